@@ -1,0 +1,33 @@
+# Builds the OBJECT library of one subsystem folder from every source in it
+# (tests/ and schema/ excluded).
+function(brennick_subsystem name)
+  file(GLOB srcs CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.ui ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
+  if(NOT srcs)
+    set(srcs ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
+  endif()
+  add_library(brennick_${name} OBJECT ${srcs})
+  target_include_directories(brennick_${name} PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(brennick_${name} PUBLIC ${BRENNICK_QT_LIBS} CURL::libcurl
+                        PkgConfig::XLSXWRITER PkgConfig::MINIZIP ZLIB::ZLIB)
+  target_compile_definitions(brennick_${name} PUBLIC
+    BRENNICK_SCHEMA_DIR="${BRENNICK_SCHEMA_DIR}"
+    BRENNICK_ONLINE_SCHEMA_DIR="${BRENNICK_ONLINE_SCHEMA_DIR}"
+    BRENNICK_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+endfunction()
+
+# One QtTest executable and one ctest per <folder>/tests/test_*.cpp.
+function(brennick_add_tests folder)
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/tests/test_*.cpp)
+  foreach(src IN LISTS tests)
+    get_filename_component(stem ${src} NAME_WE)
+    set(target ${folder}_${stem})
+    add_executable(${target} ${src})
+    target_link_libraries(${target} PRIVATE brennick brennick_testing Qt6::Test)
+    add_test(NAME ${target} COMMAND ${target})
+    set_tests_properties(${target} PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+      TIMEOUT 900)
+  endforeach()
+endfunction()

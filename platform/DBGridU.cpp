@@ -1,0 +1,205 @@
+#include "DBGridU.h"
+
+#include <QApplication>
+#include <QHeaderView>
+
+#include "platform/DialogsU.h"
+
+TDataSetModel::TDataSetModel(QObject *parent) : QAbstractTableModel(parent) {}
+
+void TDataSetModel::SetDataSource(TDataSource *src)
+{
+    if (Src)
+        disconnect(Src, nullptr, this, nullptr);
+    Src = src;
+    if (Src) {
+        connect(Src, &TDataSource::DataSetReset, this, &TDataSetModel::Reset);
+        connect(Src, &TDataSource::RecordChanged, this, [this](int row) {
+            if (row < 0 || row >= rowCount())
+                return;
+            emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+        });
+        connect(Src, &TDataSource::destroyed, this, &TDataSetModel::Reset);
+    }
+    Reset();
+}
+
+void TDataSetModel::SetColumns(const QStringList &fieldNames)
+{
+    Columns = fieldNames;
+    Reset();
+}
+
+void TDataSetModel::Reset()
+{
+    beginResetModel();
+    Cached = Shown();
+    endResetModel();
+}
+
+QList<TField *> TDataSetModel::Shown() const
+{
+    QList<TField *> out;
+    TDataSet *ds = Src ? Src->DataSet() : nullptr;
+    if (!ds || !ds->Active())
+        return out;
+    if (Columns.isEmpty()) {
+        for (TField *f : ds->Fields())
+            if (f->Visible)
+                out << f;
+    } else {
+        for (const QString &n : Columns)
+            if (TField *f = ds->FindField(n); f && f->Index >= 0 && f->Visible)
+                out << f;
+    }
+    return out;
+}
+
+TField *TDataSetModel::FieldOfColumn(int column) const
+{
+    return column >= 0 && column < Cached.size() ? Cached[column] : nullptr;
+}
+
+int TDataSetModel::rowCount(const QModelIndex &parent) const
+{
+    if (parent.isValid())
+        return 0;
+    TDataSet *ds = Src ? Src->DataSet() : nullptr;
+    return ds && ds->Active() ? ds->RecordCount() : 0;
+}
+
+int TDataSetModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(Cached.size());
+}
+
+QVariant TDataSetModel::data(const QModelIndex &index, int role) const
+{
+    TField *f = FieldOfColumn(index.column());
+    TDataSet *ds = Src ? Src->DataSet() : nullptr;
+    if (!f || !ds || !ds->Active())
+        return QVariant();
+    const QVariant v = ds->RowValue(index.row(), f->Index);
+    if (f->DataType == TFieldType::Boolean) {
+        if (role == Qt::CheckStateRole)
+            return v.toBool() ? Qt::Checked : Qt::Unchecked;
+        return QVariant();
+    }
+    if (role != Qt::DisplayRole && role != Qt::EditRole)
+        return QVariant();
+    return f->DisplayTextOf(v);
+}
+
+QVariant TDataSetModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return QVariant();
+    if (orientation == Qt::Vertical)
+        return section + 1;
+    TField *f = FieldOfColumn(section);
+    if (!f)
+        return QVariant();
+    return f->DisplayLabel.isEmpty() ? f->FieldName : f->DisplayLabel;
+}
+
+Qt::ItemFlags TDataSetModel::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags fl = QAbstractTableModel::flags(index);
+    TField *f = FieldOfColumn(index.column());
+    TDataSet *ds = Src ? Src->DataSet() : nullptr;
+    if (f && ds && ds->Active() && !ds->ReadOnly && !f->ReadOnly && ds->UpdateObject) {
+        fl |= Qt::ItemIsEditable;
+        if (f->DataType == TFieldType::Boolean)
+            fl |= Qt::ItemIsUserCheckable;
+    }
+    return fl;
+}
+
+bool TDataSetModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    TField *f = FieldOfColumn(index.column());
+    TDataSet *ds = Src ? Src->DataSet() : nullptr;
+    if (!f || !ds || !ds->Active() || !(flags(index) & Qt::ItemIsEditable))
+        return false;
+    if (role != Qt::EditRole && !(role == Qt::CheckStateRole && f->DataType == TFieldType::Boolean))
+        return false;
+    LastError.clear();
+    try {
+        if (ds->RecNo() != index.row() + 1)
+            ds->SetRecNo(index.row() + 1);
+        ds->Edit();
+        if (role == Qt::CheckStateRole)
+            f->SetAsBoolean(value.toInt() == Qt::Checked);
+        else if (value.typeId() == QMetaType::QString)
+            f->SetAsString(value.toString());
+        else
+            f->SetValue(value);
+        ds->Post();
+        return true;
+    } catch (const EAbort &) {
+        return false;
+    } catch (const EDatabaseError &e) {
+        LastError = e.Message;
+    } catch (const std::exception &e) {
+        LastError = QString::fromUtf8(e.what());
+    }
+    // The row stays in editing with what was typed, as a user expects after
+    // a refused post; the message is the error's own text.
+    Dialogs::MessageBox(LastError, QApplication::applicationName(), TMsgButtons::OK, TMsgKind::Error);
+    return false;
+}
+
+// ---------------------------------------------------------------- TDBGrid
+
+TDBGrid::TDBGrid(QWidget *parent) : QTableView(parent), Model(new TDataSetModel(this))
+{
+    setModel(Model);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    connect(Model, &QAbstractItemModel::modelReset, this, [this] {
+        if (TDataSource *s = Model->DataSource(); s && s->DataSet())
+            FollowDataSet(s->DataSet()->RecNo() - 1);
+    });
+}
+
+void TDBGrid::SetDataSource(TDataSource *src)
+{
+    if (TDataSource *old = Model->DataSource())
+        disconnect(old, nullptr, this, nullptr);
+    Model->SetDataSource(src);
+    if (src)
+        connect(src, &TDataSource::Scrolled, this, &TDBGrid::FollowDataSet);
+}
+
+void TDBGrid::FollowDataSet(int row)
+{
+    if (Syncing || row < 0 || row >= Model->rowCount())
+        return;
+    Syncing = true;
+    const int col = currentIndex().isValid() ? currentIndex().column() : 0;
+    setCurrentIndex(Model->index(row, col));
+    Syncing = false;
+}
+
+void TDBGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QTableView::currentChanged(current, previous);
+    if (Syncing || !current.isValid() || (previous.isValid() && current.row() == previous.row()))
+        return;
+    TDataSource *src = Model->DataSource();
+    TDataSet *ds = src ? src->DataSet() : nullptr;
+    if (!ds || !ds->Active() || ds->RecNo() == current.row() + 1)
+        return;
+    Syncing = true;
+    try {
+        ds->SetRecNo(current.row() + 1);
+    } catch (const EAbort &) {
+    } catch (const std::exception &e) {
+        Dialogs::MessageBox(QString::fromUtf8(e.what()), QApplication::applicationName(), TMsgButtons::OK,
+                            TMsgKind::Error);
+    }
+    Syncing = false;
+    if (ds->RecNo() != current.row() + 1)
+        FollowDataSet(ds->RecNo() - 1);
+}

@@ -1,0 +1,58 @@
+#pragma once
+// Data-aware grid: a table model over a data source and a view that keeps
+// the dataset's current row and the grid's selection together. Edits typed
+// into the grid post through the dataset, so its handlers run exactly as
+// when code posts.
+
+#include <QAbstractTableModel>
+#include <QPointer>
+#include <QTableView>
+
+#include "platform/DataSetU.h"
+
+class TDataSetModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit TDataSetModel(QObject *parent = nullptr);
+    void SetDataSource(TDataSource *src);
+    TDataSource *DataSource() const { return Src; }
+
+    // The fields shown, in order; empty means every visible field.
+    void SetColumns(const QStringList &fieldNames);
+    TField *FieldOfColumn(int column) const;
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+
+    // The last error that an edit raised (shown to the user already).
+    QString LastError;
+
+private:
+    void Reset();
+    QList<TField *> Shown() const;
+    QPointer<TDataSource> Src;
+    QStringList Columns;
+    QList<TField *> Cached;
+};
+
+class TDBGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit TDBGrid(QWidget *parent = nullptr);
+    void SetDataSource(TDataSource *src);
+    TDataSource *DataSource() const { return Model->DataSource(); }
+    TDataSetModel *DataModel() const { return Model; }
+    void SetColumns(const QStringList &fieldNames) { Model->SetColumns(fieldNames); }
+
+protected:
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+
+private:
+    void FollowDataSet(int row);
+    TDataSetModel *Model;
+    bool Syncing = false;
+};

@@ -1,0 +1,1288 @@
+#include "DataSetU.h"
+
+#include <QAtomicInt>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlRecord>
+#include <QSqlDriver>
+#include <QMetaType>
+#include <algorithm>
+
+void Abort() { throw EAbort(); }
+
+namespace {
+
+QString errorText(const QSqlError &e)
+{
+    QString db = e.databaseText().trimmed();
+    QString drv = e.driverText().trimmed();
+    if (db.isEmpty())
+        return drv.isEmpty() ? QStringLiteral("Unknown database error") : drv;
+    return db;
+}
+
+QString uniqueConnectionName(const QString &name)
+{
+    static QAtomicInt counter;
+    return QStringLiteral("%1#%2").arg(name.isEmpty() ? QStringLiteral("db") : name).arg(counter.fetchAndAddRelaxed(1));
+}
+
+bool isIdentChar(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; }
+
+} // namespace
+
+// ---------------------------------------------------------------- TParsedSql
+
+TParsedSql TParsedSql::Parse(const QString &sql)
+{
+    TParsedSql out;
+    out.Sql.reserve(sql.size());
+    const int n = int(sql.size());
+    for (int i = 0; i < n; ++i) {
+        const QChar c = sql[i];
+        if (c == u'\'' || c == u'"') {
+            // Quoted text and identifiers pass through whole, doubled quotes included.
+            int j = i + 1;
+            while (j < n) {
+                if (sql[j] == c) {
+                    if (j + 1 < n && sql[j + 1] == c) {
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++j;
+            }
+            out.Sql += QStringView(sql).mid(i, std::min(j, n - 1) - i + 1);
+            i = j;
+            continue;
+        }
+        if (c == u'-' && i + 1 < n && sql[i + 1] == u'-') {
+            int j = sql.indexOf(u'\n', i);
+            if (j < 0)
+                j = n - 1;
+            out.Sql += QStringView(sql).mid(i, j - i + 1);
+            i = j;
+            continue;
+        }
+        if (c == u'/' && i + 1 < n && sql[i + 1] == u'*') {
+            int j = sql.indexOf(QStringLiteral("*/"), i + 2);
+            j = j < 0 ? n - 1 : j + 1;
+            out.Sql += QStringView(sql).mid(i, j - i + 1);
+            i = j;
+            continue;
+        }
+        if (c == u':' && i + 1 < n && (sql[i + 1].isLetter() || sql[i + 1] == u'_')
+            && (i == 0 || !isIdentChar(sql[i - 1]))) {
+            int j = i + 1;
+            while (j < n && isIdentChar(sql[j]))
+                ++j;
+            out.Names.append(sql.mid(i + 1, j - i - 1).toUpper());
+            out.Sql += u'?';
+            i = j - 1;
+            continue;
+        }
+        out.Sql += c;
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------- TDatabase
+
+TDatabase::TDatabase(const QString &name, QObject *parent) : QObject(parent), ConnName(uniqueConnectionName(name))
+{
+    setObjectName(name);
+}
+
+TDatabase::~TDatabase()
+{
+    Close();
+    QSqlDatabase::removeDatabase(ConnName);
+}
+
+QSqlDatabase TDatabase::Connection() const
+{
+    return QSqlDatabase::database(ConnName, false);
+}
+
+void TDatabase::Open()
+{
+    if (Connected())
+        return;
+    QSqlDatabase db = QSqlDatabase::contains(ConnName) ? QSqlDatabase::database(ConnName, false)
+                                                        : QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), ConnName);
+    if (!db.isValid())
+        throw EDatabaseError(QStringLiteral("The Firebird database driver (QIBASE) is not installed."));
+    db.setDatabaseName(DatabaseName);
+    db.setUserName(UserName);
+    db.setPassword(Password);
+    QStringList opts;
+    if (!CharSet.isEmpty())
+        opts << QStringLiteral("ISC_DPB_LC_CTYPE=%1").arg(CharSet);
+    if (!Role.isEmpty())
+        opts << QStringLiteral("ISC_DPB_SQL_ROLE_NAME=%1").arg(Role);
+    db.setConnectOptions(opts.join(u';'));
+    if (!db.open())
+        throw EDatabaseError(errorText(db.lastError()));
+}
+
+void TDatabase::Close()
+{
+    if (!QSqlDatabase::contains(ConnName))
+        return;
+    QSqlDatabase db = QSqlDatabase::database(ConnName, false);
+    if (DefaultTransaction && DefaultTransaction->Active()) {
+        db.commit();
+        DefaultTransaction->FActive = false;
+    }
+    if (db.isOpen())
+        db.close();
+}
+
+bool TDatabase::Connected() const
+{
+    return QSqlDatabase::contains(ConnName) && QSqlDatabase::database(ConnName, false).isOpen();
+}
+
+void TDatabase::ExecSQL(const QString &sql, const QVariantHash &params)
+{
+    TParsedSql p = TParsedSql::Parse(sql);
+    QSqlQuery q(Connection());
+    if (!q.prepare(p.Sql))
+        throw EDatabaseError(errorText(q.lastError()));
+    for (const QString &n : p.Names) {
+        QVariant v;
+        for (auto it = params.begin(); it != params.end(); ++it)
+            if (it.key().compare(n, Qt::CaseInsensitive) == 0)
+                v = it.value();
+        q.addBindValue(v);
+    }
+    if (DefaultTransaction && DefaultTransaction->Active())
+        DefaultTransaction->MarkDirty();
+    if (!q.exec())
+        throw EDatabaseError(errorText(q.lastError()));
+}
+
+// ---------------------------------------------------------------- TTransaction
+
+TTransaction::TTransaction(TDatabase *db, QObject *parent) : QObject(parent), DefaultDatabase(db)
+{
+    if (db && !db->DefaultTransaction)
+        db->DefaultTransaction = this;
+}
+
+void TTransaction::SetActive(bool on)
+{
+    if (on == FActive)
+        return;
+    on ? StartTransaction() : Commit();
+}
+
+static QSqlDatabase txDb(TDatabase *db)
+{
+    if (!db || !db->Connected())
+        throw EDatabaseError(QStringLiteral("Database not connected"));
+    return db->Connection();
+}
+
+void TTransaction::Begin(QSqlDatabase &db)
+{
+    if (!db.transaction())
+        throw EDatabaseError(errorText(db.lastError()));
+    FActive = true;
+    FDirty = false;
+    ++DefaultDatabase->FGeneration;
+}
+
+void TTransaction::StartTransaction()
+{
+    QSqlDatabase db = txDb(DefaultDatabase);
+    if (FActive)
+        throw EDatabaseError(QStringLiteral("Transaction is active"));
+    Begin(db);
+}
+
+void TTransaction::Commit()
+{
+    QSqlDatabase db = txDb(DefaultDatabase);
+    if (!FActive)
+        return;
+    if (!db.commit())
+        throw EDatabaseError(errorText(db.lastError()));
+    FActive = false;
+    FDirty = false;
+}
+
+void TTransaction::Rollback()
+{
+    QSqlDatabase db = txDb(DefaultDatabase);
+    if (!FActive)
+        return;
+    FActive = false;
+    FDirty = false;
+    if (!db.rollback())
+        throw EDatabaseError(errorText(db.lastError()));
+}
+
+void TTransaction::CommitRetaining()
+{
+    QSqlDatabase db = txDb(DefaultDatabase);
+    if (!FActive)
+        throw EDatabaseError(QStringLiteral("Transaction is not active"));
+    if (!db.commit())
+        throw EDatabaseError(errorText(db.lastError()));
+    FActive = false;
+    Begin(db);
+}
+
+void TTransaction::RollbackRetaining()
+{
+    QSqlDatabase db = txDb(DefaultDatabase);
+    if (!FActive)
+        throw EDatabaseError(QStringLiteral("Transaction is not active"));
+    FActive = false;
+    if (!db.rollback())
+        throw EDatabaseError(errorText(db.lastError()));
+    Begin(db);
+}
+
+void TTransaction::Renew()
+{
+    if (FActive && !FDirty)
+        CommitRetaining();
+}
+
+// ---------------------------------------------------------------- TField
+
+QVariant TField::Value() const { return Index < 0 ? QVariant() : Owner->CurrentValue(Index); }
+QVariant TField::OldValue() const { return Index < 0 ? QVariant() : Owner->CurrentOldValue(Index); }
+bool TField::IsNull() const { return Value().isNull(); }
+
+void TField::SetValue(const QVariant &v)
+{
+    if (Index < 0)
+        throw EDatabaseError(QStringLiteral("Field '%1' is not in the open dataset").arg(FieldName));
+    QVariant stored = v;
+    if (!v.isNull()) {
+        // Keep the column's own type so that grids and comparisons agree.
+        switch (DataType) {
+        case TFieldType::Integer: stored = v.toInt(); break;
+        case TFieldType::LargeInt: stored = v.toLongLong(); break;
+        case TFieldType::Float: stored = v.toDouble(); break;
+        case TFieldType::Boolean: stored = v.toBool(); break;
+        case TFieldType::String: stored = v.toString(); break;
+        case TFieldType::Memo: stored = v.typeId() == QMetaType::QByteArray ? QString::fromUtf8(v.toByteArray()) : v.toString(); break;
+        case TFieldType::BCD:
+            stored = CurrencyToVariant(CurrencyFromVariant(v), Scale > 0 ? Scale : 2);
+            break;
+        case TFieldType::Date: stored = v.toDate(); break;
+        case TFieldType::Time: stored = v.toTime(); break;
+        case TFieldType::DateTime: stored = v.toDateTime(); break;
+        default: break;
+        }
+        if (DataType == TFieldType::String && Size > 0 && stored.toString().size() > Size)
+            throw EDatabaseError(QStringLiteral("Value too long for field '%1' (at most %2 characters)")
+                                     .arg(FieldName)
+                                     .arg(Size));
+    }
+    Owner->SetFieldValue(Index, stored);
+    if (OnChange)
+        OnChange(*this);
+}
+
+void TField::Clear() { SetValue(QVariant()); }
+
+QString TField::AsString() const
+{
+    const QVariant v = Value();
+    if (v.isNull())
+        return QString();
+    if (v.typeId() == QMetaType::QByteArray)
+        return QString::fromUtf8(v.toByteArray());
+    if (v.typeId() == QMetaType::Bool)
+        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    if (v.typeId() == QMetaType::Double)
+        return QString::number(v.toDouble(), 'g', 15);
+    return v.toString();
+}
+
+int TField::AsInteger() const
+{
+    const QVariant v = Value();
+    if (v.isNull())
+        return 0;
+    if (v.typeId() == QMetaType::QString) {
+        bool ok = false;
+        const int i = v.toString().trimmed().toInt(&ok);
+        if (ok)
+            return i;
+        const double d = v.toString().trimmed().toDouble(&ok);
+        if (!ok)
+            throw EDatabaseError(QStringLiteral("'%1' is not a valid integer value").arg(v.toString()));
+        return int(d);
+    }
+    return v.toInt();
+}
+
+qint64 TField::AsLargeInt() const
+{
+    const QVariant v = Value();
+    return v.isNull() ? 0 : v.toLongLong();
+}
+
+double TField::AsFloat() const
+{
+    const QVariant v = Value();
+    if (v.isNull())
+        return 0.0;
+    if (v.typeId() == QMetaType::QString) {
+        bool ok = false;
+        const double d = v.toString().trimmed().toDouble(&ok);
+        if (!ok)
+            throw EDatabaseError(QStringLiteral("'%1' is not a valid floating point value").arg(v.toString()));
+        return d;
+    }
+    return v.toDouble();
+}
+
+Currency TField::AsCurrency() const
+{
+    const QVariant v = Value();
+    return v.isNull() ? Currency() : CurrencyFromVariant(v);
+}
+
+bool TField::AsBoolean() const
+{
+    const QVariant v = Value();
+    if (v.isNull())
+        return false;
+    if (v.typeId() == QMetaType::QString) {
+        const QString s = v.toString().trimmed().toUpper();
+        return s == u"TRUE" || s == u"T" || s == u"Y" || s == u"YES" || s == u"1";
+    }
+    return v.toBool();
+}
+
+QDate TField::AsDate() const
+{
+    const QVariant v = Value();
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().date();
+    return v.toDate();
+}
+
+QTime TField::AsTime() const
+{
+    const QVariant v = Value();
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().time();
+    return v.toTime();
+}
+
+QDateTime TField::AsDateTime() const
+{
+    const QVariant v = Value();
+    if (v.typeId() == QMetaType::QDate)
+        return QDateTime(v.toDate(), QTime(0, 0));
+    if (v.typeId() == QMetaType::QTime)
+        return QDateTime(QDate(1899, 12, 30), v.toTime());
+    return v.toDateTime();
+}
+
+void TField::SetAsString(const QString &v)
+{
+    switch (DataType) {
+    case TFieldType::Integer:
+    case TFieldType::LargeInt:
+    case TFieldType::Float:
+    case TFieldType::BCD: {
+        const QString t = v.trimmed();
+        if (t.isEmpty()) {
+            Clear();
+            return;
+        }
+        bool ok = false;
+        const double d = t.toDouble(&ok);
+        if (!ok)
+            throw EDatabaseError(QStringLiteral("'%1' is not a valid value for field '%2'").arg(v, FieldName));
+        if (DataType == TFieldType::BCD)
+            SetValue(t);
+        else if (DataType == TFieldType::Float)
+            SetValue(d);
+        else {
+            const qint64 i = t.toLongLong(&ok);
+            if (!ok)
+                throw EDatabaseError(QStringLiteral("'%1' is not a valid integer value").arg(v));
+            SetValue(i);
+        }
+        return;
+    }
+    case TFieldType::Boolean: {
+        const QString s = v.trimmed().toUpper();
+        SetValue(s == u"TRUE" || s == u"T" || s == u"Y" || s == u"YES" || s == u"1");
+        return;
+    }
+    case TFieldType::Date:
+    case TFieldType::DateTime:
+    case TFieldType::Time: {
+        const QString t = v.trimmed();
+        if (t.isEmpty()) {
+            Clear();
+            return;
+        }
+        static const char *dateFormats[] = {"M/d/yyyy", "M/d/yy", "yyyy-MM-dd"};
+        static const char *timeFormats[] = {"h:mm:ss AP", "h:mm AP", "H:mm:ss", "H:mm"};
+        if (DataType == TFieldType::Time) {
+            for (const char *f : timeFormats) {
+                QTime tm = QTime::fromString(t, QString::fromLatin1(f));
+                if (tm.isValid()) {
+                    SetValue(tm);
+                    return;
+                }
+            }
+        } else {
+            QDateTime dt = QDateTime::fromString(t, Qt::ISODate);
+            if (!dt.isValid()) {
+                for (const char *f : dateFormats) {
+                    const QString fs = QString::fromLatin1(f);
+                    for (const char *tf : timeFormats) {
+                        dt = QDateTime::fromString(t, fs + u' ' + QString::fromLatin1(tf));
+                        if (dt.isValid())
+                            break;
+                    }
+                    if (dt.isValid())
+                        break;
+                    QDate d = QDate::fromString(t, fs);
+                    if (d.isValid()) {
+                        dt = QDateTime(d, QTime(0, 0));
+                        break;
+                    }
+                }
+            }
+            if (dt.isValid()) {
+                SetValue(DataType == TFieldType::Date ? QVariant(dt.date()) : QVariant(dt));
+                return;
+            }
+        }
+        throw EDatabaseError(QStringLiteral("'%1' is not a valid date or time").arg(v));
+    }
+    default: SetValue(v);
+    }
+}
+
+void TField::SetAsInteger(int v) { SetValue(v); }
+void TField::SetAsLargeInt(qint64 v) { SetValue(v); }
+void TField::SetAsFloat(double v) { SetValue(v); }
+void TField::SetAsCurrency(const Currency &v) { SetValue(CurrencyToVariant(v)); }
+void TField::SetAsBoolean(bool v) { SetValue(v); }
+void TField::SetAsDate(const QDate &v) { SetValue(v); }
+void TField::SetAsTime(const QTime &v) { SetValue(v); }
+void TField::SetAsDateTime(const QDateTime &v) { SetValue(v); }
+
+QString TField::DisplayTextOf(const QVariant &v) const
+{
+    if (v.isNull())
+        return QString();
+    switch (DataType) {
+    case TFieldType::Float:
+    case TFieldType::BCD: {
+        const int dot = DisplayFormat.indexOf(u'.');
+        if (dot >= 0)
+            return QString::number(v.toDouble(), 'f', int(DisplayFormat.size()) - dot - 1);
+        if (DataType == TFieldType::BCD)
+            return CurrencyFromVariant(v).Format(Scale > 0 ? Scale : 2);
+        return QString::number(v.toDouble(), 'g', 15);
+    }
+    case TFieldType::Date:
+        return (v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate()).toString(QStringLiteral("M/d/yyyy"));
+    case TFieldType::Time:
+        return (v.typeId() == QMetaType::QDateTime ? v.toDateTime().time() : v.toTime()).toString(QStringLiteral("h:mm:ss AP"));
+    case TFieldType::DateTime: return v.toDateTime().toString(QStringLiteral("M/d/yyyy h:mm:ss AP"));
+    case TFieldType::Boolean: return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    default:
+        return v.typeId() == QMetaType::QByteArray ? QString::fromUtf8(v.toByteArray()) : v.toString();
+    }
+}
+
+void TParam::SetAsCurrency(const Currency &v) { Value = CurrencyToVariant(v); }
+
+// ---------------------------------------------------------------- TDataSet
+
+TDataSet::TDataSet(const QString &name, QObject *parent) : QObject(parent)
+{
+    setObjectName(name);
+}
+
+TDataSet::~TDataSet()
+{
+    for (TDataSource *s : Sources)
+        s->FDataSet = nullptr;
+}
+
+void TDataSet::SetSQL(const QString &sql)
+{
+    if (Active())
+        Close();
+    FSql = sql;
+    const TParsedSql p = TParsedSql::Parse(sql);
+    QList<TParam> params;
+    for (const QString &n : p.Names) {
+        if (std::any_of(params.begin(), params.end(), [&](const TParam &x) { return x.Name == n; }))
+            continue;
+        TParam np;
+        np.Name = n;
+        // A value set before the statement changed is kept for the same name.
+        for (const TParam &old : FParams)
+            if (old.Name == n)
+                np.Value = old.Value;
+        params.append(np);
+    }
+    FParams = params;
+}
+
+void TDataSet::SQLAdd(const QString &line)
+{
+    SetSQL(FSql.isEmpty() ? line : FSql + u'\n' + line);
+}
+
+TParam &TDataSet::ParamByName(const QString &name)
+{
+    const QString n = name.toUpper();
+    for (TParam &p : FParams)
+        if (p.Name == n)
+            return p;
+    throw EDatabaseError(QStringLiteral("Parameter '%1' not found").arg(name));
+}
+
+TTransaction *TDataSet::Tx() const
+{
+    if (Transaction)
+        return Transaction;
+    return Database ? Database->DefaultTransaction : nullptr;
+}
+
+QSqlDatabase TDataSet::Db() const
+{
+    if (!Database || !Database->Connected())
+        throw EDatabaseError(QStringLiteral("Database not connected"));
+    return Database->Connection();
+}
+
+QSqlQuery TDataSet::Run(const QString &sql, const QList<TParam> &params, bool select)
+{
+    const TParsedSql p = TParsedSql::Parse(sql);
+    QSqlQuery q(Db());
+    q.setForwardOnly(true);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (!q.prepare(p.Sql))
+        throw EDatabaseError(errorText(q.lastError()));
+    for (const QString &n : p.Names) {
+        QVariant v;
+        for (const TParam &x : params)
+            if (x.Name == n)
+                v = x.Value;
+        q.addBindValue(v);
+    }
+    if (!q.exec())
+        throw EDatabaseError(errorText(q.lastError()));
+    Q_UNUSED(select);
+    return q;
+}
+
+static TFieldType fieldTypeOf(const QSqlField &f, int *scale)
+{
+    *scale = 0;
+    switch (f.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return TFieldType::Integer;
+    case QMetaType::LongLong:
+        if (f.precision() < 0) {
+            *scale = -f.precision();
+            return TFieldType::BCD;
+        }
+        return TFieldType::LargeInt;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return TFieldType::Float;
+    case QMetaType::Bool: return TFieldType::Boolean;
+    case QMetaType::QDate: return TFieldType::Date;
+    case QMetaType::QTime: return TFieldType::Time;
+    case QMetaType::QDateTime: return TFieldType::DateTime;
+    case QMetaType::QByteArray: return TFieldType::Blob;
+    case QMetaType::QString: return TFieldType::String;
+    default: return TFieldType::Unknown;
+    }
+}
+
+void TDataSet::RebuildFields(const QSqlRecord &rec)
+{
+    for (TField *f : ActiveFields)
+        f->Index = -1;
+    ActiveFields.clear();
+    for (int i = 0; i < rec.count(); ++i) {
+        const QSqlField sf = rec.field(i);
+        const QString name = sf.name().toUpper();
+        TField *f = FieldIndex.value(name);
+        if (!f) {
+            AllFields.emplace_back(new TField(this));
+            f = AllFields.back().get();
+            f->FieldName = name;
+            FieldIndex.insert(name, f);
+        }
+        int scale = 0;
+        f->DataType = fieldTypeOf(sf, &scale);
+        f->Scale = scale;
+        f->Size = f->DataType == TFieldType::String ? int(sf.length()) : 0;
+        f->Index = i;
+        ActiveFields.push_back(f);
+    }
+}
+
+void TDataSet::Open()
+{
+    if (Active())
+        return;
+    if (TTransaction *tx = Tx())
+        tx->Renew();
+    QSqlQuery q = Run(FSql, FParams, true);
+    const QSqlRecord rec = q.record();
+    RebuildFields(rec);
+    for (int i = 0; i < rec.count(); ++i) {
+        const QSqlField sf = rec.field(i);
+        TField *f = ActiveFields[size_t(i)];
+        // The driver reports a NUMERIC column as a double with its scale as precision.
+        if (f->DataType == TFieldType::Float && sf.precision() > 0) {
+            f->DataType = TFieldType::BCD;
+            f->Scale = sf.precision();
+        }
+    }
+    Rows.clear();
+    DeletedRows.clear();
+    Pending.clear();
+    const int n = rec.count();
+    while (q.next()) {
+        auto row = std::make_unique<TRow>();
+        row->Values.resize(size_t(n));
+        for (int i = 0; i < n; ++i)
+            row->Values[size_t(i)] = q.value(i);
+        Rows.push_back(std::move(row));
+    }
+    FState = TDataSetState::Browse;
+    Cur = Rows.empty() ? -1 : 0;
+    FBof = true;
+    FEof = Rows.empty();
+    Notify(TDataSource::Reset);
+    if (AfterOpen)
+        AfterOpen(*this);
+    if (AfterScroll)
+        AfterScroll(*this);
+}
+
+void TDataSet::Close()
+{
+    if (!Active())
+        return;
+    if (BeforeClose)
+        BeforeClose(*this);
+    FState = TDataSetState::Inactive;
+    Rows.clear();
+    DeletedRows.clear();
+    Pending.clear();
+    Cur = -1;
+    FBof = FEof = true;
+    Notify(TDataSource::Reset);
+    if (AfterClose)
+        AfterClose(*this);
+}
+
+int TDataSet::ExecSQL()
+{
+    if (TTransaction *tx = Tx(); tx && tx->Active())
+        tx->MarkDirty();
+    QSqlQuery q = Run(FSql, FParams, false);
+    return q.numRowsAffected();
+}
+
+void TDataSet::CheckActive() const
+{
+    if (!Active())
+        throw EDatabaseError(QStringLiteral("Cannot perform this operation on a closed dataset"));
+}
+
+void TDataSet::CheckEditing() const
+{
+    if (FState != TDataSetState::Edit && FState != TDataSetState::Insert)
+        throw EDatabaseError(QStringLiteral("Dataset not in edit or insert mode"));
+}
+
+void TDataSet::CheckBrowseMode()
+{
+    CheckActive();
+    if (FState == TDataSetState::Edit || FState == TDataSetState::Insert)
+        Post();
+}
+
+void TDataSet::DoScroll(int to)
+{
+    if (BeforeScroll)
+        BeforeScroll(*this);
+    Cur = to;
+    Notify(TDataSource::Scroll, Cur);
+    if (AfterScroll)
+        AfterScroll(*this);
+}
+
+void TDataSet::First()
+{
+    CheckBrowseMode();
+    FBof = true;
+    FEof = Rows.empty();
+    DoScroll(Rows.empty() ? -1 : 0);
+}
+
+void TDataSet::Last()
+{
+    CheckBrowseMode();
+    FEof = true;
+    FBof = Rows.empty();
+    DoScroll(int(Rows.size()) - 1);
+}
+
+void TDataSet::Next()
+{
+    CheckBrowseMode();
+    FBof = false;
+    if (Cur + 1 < int(Rows.size()))
+        DoScroll(Cur + 1);
+    else
+        FEof = true;
+}
+
+void TDataSet::Prior()
+{
+    CheckBrowseMode();
+    FEof = false;
+    if (Cur > 0)
+        DoScroll(Cur - 1);
+    else
+        FBof = true;
+}
+
+int TDataSet::MoveBy(int distance)
+{
+    CheckBrowseMode();
+    if (Rows.empty())
+        return 0;
+    const int to = std::clamp(Cur + distance, 0, int(Rows.size()) - 1);
+    const int moved = to - Cur;
+    FBof = distance < 0 && Cur + distance < 0;
+    FEof = distance > 0 && Cur + distance >= int(Rows.size());
+    if (moved != 0)
+        DoScroll(to);
+    return moved;
+}
+
+void TDataSet::SetRecNo(int recNo)
+{
+    CheckBrowseMode();
+    if (Rows.empty())
+        return;
+    const int to = std::clamp(recNo - 1, 0, int(Rows.size()) - 1);
+    FBof = FEof = false;
+    if (to != Cur)
+        DoScroll(to);
+}
+
+bool TDataSet::Locate(const QString &keyFields, const QVariantList &values, bool caseInsensitive, bool partialKey)
+{
+    CheckBrowseMode();
+    const QStringList names = keyFields.split(u';', Qt::SkipEmptyParts);
+    if (names.size() != values.size())
+        throw EDatabaseError(QStringLiteral("Locate needs one value for each key field"));
+    std::vector<int> idx;
+    for (const QString &n : names)
+        idx.push_back(FieldByName(n.trimmed())->Index);
+    for (int r = 0; r < int(Rows.size()); ++r) {
+        bool all = true;
+        for (size_t k = 0; k < idx.size() && all; ++k) {
+            const QVariant &a = Rows[size_t(r)]->Values[size_t(idx[k])];
+            const QVariant &b = values[int(k)];
+            if (a.isNull() || b.isNull()) {
+                all = a.isNull() && b.isNull();
+                continue;
+            }
+            const bool text = a.typeId() == QMetaType::QString || a.typeId() == QMetaType::QByteArray;
+            if (text || partialKey || caseInsensitive) {
+                const QString sa = a.typeId() == QMetaType::QByteArray ? QString::fromUtf8(a.toByteArray()) : a.toString();
+                const QString sb = b.toString();
+                const Qt::CaseSensitivity cs = caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
+                all = partialKey ? sa.startsWith(sb, cs) : sa.compare(sb, cs) == 0;
+                if (!all && !text) {
+                    // numbers stored as text compare by value
+                    bool okA = false, okB = false;
+                    const double da = sa.toDouble(&okA), db = sb.toDouble(&okB);
+                    all = okA && okB && da == db;
+                }
+            } else if (a.typeId() == QMetaType::Double || b.typeId() == QMetaType::Double) {
+                all = a.toDouble() == b.toDouble();
+            } else {
+                all = QVariant::compare(a, b) == QPartialOrdering::Equivalent || a.toString() == b.toString();
+            }
+        }
+        if (all) {
+            FBof = FEof = false;
+            if (r != Cur)
+                DoScroll(r);
+            return true;
+        }
+    }
+    return false;
+}
+
+TDataSet::TBookmark TDataSet::GetBookmark() const
+{
+    return Cur >= 0 ? Rows[size_t(Cur)].get() : nullptr;
+}
+
+int TDataSet::RowIndex(const TRow *row) const
+{
+    for (size_t i = 0; i < Rows.size(); ++i)
+        if (Rows[i].get() == row)
+            return int(i);
+    return -1;
+}
+
+bool TDataSet::BookmarkValid(TBookmark b) const
+{
+    return b && RowIndex(static_cast<const TRow *>(b)) >= 0;
+}
+
+void TDataSet::GotoBookmark(TBookmark b)
+{
+    CheckBrowseMode();
+    const int i = RowIndex(static_cast<const TRow *>(b));
+    if (i < 0)
+        throw EDatabaseError(QStringLiteral("Bookmark not found"));
+    FBof = FEof = false;
+    if (i != Cur)
+        DoScroll(i);
+}
+
+TField *TDataSet::FindField(const QString &name)
+{
+    return FieldIndex.value(name.toUpper());
+}
+
+TField *TDataSet::FieldByName(const QString &name)
+{
+    TField *f = FindField(name);
+    if (!f)
+        throw EDatabaseError(QStringLiteral("%1: Field '%2' not found").arg(objectName(), name));
+    return f;
+}
+
+QList<TField *> TDataSet::Fields() const
+{
+    return QList<TField *>(ActiveFields.begin(), ActiveFields.end());
+}
+
+QVariant TDataSet::CurrentValue(int index) const
+{
+    if (Cur < 0 || !Active())
+        return QVariant();
+    const auto &vals = Rows[size_t(Cur)]->Values;
+    return index < int(vals.size()) ? vals[size_t(index)] : QVariant();
+}
+
+QVariant TDataSet::CurrentOldValue(int index) const
+{
+    if (Cur < 0 || !Active())
+        return QVariant();
+    const TRow &r = *Rows[size_t(Cur)];
+    if (FState == TDataSetState::Edit && !EditBackup.empty() && r.Old.empty())
+        return EditBackup[size_t(index)];
+    if (r.St == TRow::Inserted)
+        return QVariant();
+    return r.Old.empty() ? r.Values[size_t(index)] : r.Old[size_t(index)];
+}
+
+QVariant TDataSet::RowValue(int row, int fieldIndex) const
+{
+    if (row < 0 || row >= int(Rows.size()))
+        return QVariant();
+    const auto &vals = Rows[size_t(row)]->Values;
+    return fieldIndex >= 0 && fieldIndex < int(vals.size()) ? vals[size_t(fieldIndex)] : QVariant();
+}
+
+void TDataSet::SetFieldValue(int index, const QVariant &v)
+{
+    CheckEditing();
+    if (ReadOnly)
+        throw EDatabaseError(QStringLiteral("Cannot modify a read-only dataset"));
+    Rows[size_t(Cur)]->Values[size_t(index)] = v;
+    Notify(TDataSource::RowChanged, Cur);
+}
+
+bool TDataSet::CanModify() const
+{
+    return Active() && !ReadOnly && UpdateObject;
+}
+
+void TDataSet::AddRow(bool append)
+{
+    CheckBrowseMode();
+    if (ReadOnly)
+        throw EDatabaseError(QStringLiteral("Cannot modify a read-only dataset"));
+    if (BeforeInsert)
+        BeforeInsert(*this);
+    auto row = std::make_unique<TRow>();
+    row->Values.resize(ActiveFields.size());
+    row->St = TRow::Inserted;
+    int at = append || Cur < 0 ? int(Rows.size()) : Cur;
+    Rows.insert(Rows.begin() + at, std::move(row));
+    Cur = at;
+    FState = TDataSetState::Insert;
+    FBof = FEof = false;
+    Notify(TDataSource::Reset);
+    Notify(TDataSource::State);
+    if (!GenField.isEmpty()) {
+        QSqlQuery q = Run(QStringLiteral("SELECT GEN_ID(%1, 1) FROM RDB$DATABASE").arg(GenName), {}, true);
+        if (q.next())
+            FieldByName(GenField)->SetValue(q.value(0));
+    }
+    if (AfterInsert)
+        AfterInsert(*this);
+}
+
+void TDataSet::Insert() { AddRow(false); }
+void TDataSet::Append() { AddRow(true); }
+
+void TDataSet::Edit()
+{
+    CheckActive();
+    if (FState == TDataSetState::Edit || FState == TDataSetState::Insert)
+        return;
+    if (Rows.empty()) {
+        Append();
+        return;
+    }
+    if (ReadOnly)
+        throw EDatabaseError(QStringLiteral("Cannot modify a read-only dataset"));
+    if (BeforeEdit)
+        BeforeEdit(*this);
+    EditBackup = Rows[size_t(Cur)]->Values;
+    EditBackupStatus = Rows[size_t(Cur)]->St;
+    FState = TDataSetState::Edit;
+    Notify(TDataSource::State);
+    if (AfterEdit)
+        AfterEdit(*this);
+}
+
+void TDataSet::MarkPending(TRow *row)
+{
+    if (!row->IsPending) {
+        row->IsPending = true;
+        Pending.push_back(row);
+    }
+}
+
+void TDataSet::Post()
+{
+    CheckActive();
+    if (FState != TDataSetState::Edit && FState != TDataSetState::Insert)
+        return;
+    if (BeforePost)
+        BeforePost(*this);
+    // A handler may have ended the edit itself (cancelled the updates).
+    if (FState != TDataSetState::Edit && FState != TDataSetState::Insert)
+        return;
+    TRow *row = Rows[size_t(Cur)].get();
+    if (FState == TDataSetState::Edit) {
+        if (row->St == TRow::Unmodified) {
+            row->Old = EditBackup;
+            row->St = TRow::Modified;
+        }
+    }
+    MarkPending(row);
+    EditBackup.clear();
+    FState = TDataSetState::Browse;
+    Notify(TDataSource::State);
+    Notify(TDataSource::RowChanged, Cur);
+    if (!CachedUpdates)
+        ApplyUpdates();
+    if (AfterPost)
+        AfterPost(*this);
+}
+
+void TDataSet::Cancel()
+{
+    if (FState != TDataSetState::Edit && FState != TDataSetState::Insert)
+        return;
+    if (BeforeCancel)
+        BeforeCancel(*this);
+    if (FState == TDataSetState::Insert) {
+        Rows.erase(Rows.begin() + Cur);
+        if (Cur >= int(Rows.size()))
+            Cur = int(Rows.size()) - 1;
+        FEof = Rows.empty();
+        FState = TDataSetState::Browse;
+        Notify(TDataSource::Reset);
+    } else {
+        Rows[size_t(Cur)]->Values = EditBackup;
+        EditBackup.clear();
+        FState = TDataSetState::Browse;
+        Notify(TDataSource::RowChanged, Cur);
+    }
+    Notify(TDataSource::State);
+    if (AfterCancel)
+        AfterCancel(*this);
+}
+
+void TDataSet::Delete()
+{
+    CheckActive();
+    if (FState == TDataSetState::Insert) {
+        Cancel();
+        return;
+    }
+    if (Rows.empty())
+        throw EDatabaseError(QStringLiteral("Cannot perform this operation on an empty dataset"));
+    if (ReadOnly)
+        throw EDatabaseError(QStringLiteral("Cannot modify a read-only dataset"));
+    if (FState == TDataSetState::Edit)
+        Cancel();
+    if (BeforeDelete)
+        BeforeDelete(*this);
+    std::unique_ptr<TRow> row = std::move(Rows[size_t(Cur)]);
+    Rows.erase(Rows.begin() + Cur);
+    if (row->St == TRow::Inserted) {
+        // never stored: it simply goes
+        if (row->IsPending)
+            Pending.erase(std::find(Pending.begin(), Pending.end(), row.get()));
+    } else {
+        if (row->St == TRow::Modified) {
+            // the stored values are what the delete must find
+            row->Values = row->Old;
+        }
+        row->St = TRow::Deleted;
+        row->DeletedAt = Cur;
+        MarkPending(row.get());
+        DeletedRows.push_back(std::move(row));
+    }
+    if (Cur >= int(Rows.size()))
+        Cur = int(Rows.size()) - 1;
+    FEof = Rows.empty();
+    FBof = Rows.empty();
+    Notify(TDataSource::Reset);
+    if (!CachedUpdates)
+        ApplyUpdates();
+    if (AfterDelete)
+        AfterDelete(*this);
+    if (AfterScroll)
+        AfterScroll(*this);
+}
+
+QSqlQuery &TUpdateSql::Prepared(TPrepared &p, const QString &sql, TDatabase *db)
+{
+    // A prepared statement is bound to the transaction it was prepared in.
+    if (!p.Query || p.Sql != sql || p.Connection != db->ConnectionName() || p.Generation != db->Generation()) {
+        p.Sql = sql;
+        p.Parsed = TParsedSql::Parse(sql);
+        p.Connection = db->ConnectionName();
+        p.Generation = db->Generation();
+        p.Query = std::make_unique<QSqlQuery>(db->Connection());
+        p.Query->setNumericalPrecisionPolicy(QSql::HighPrecision);
+        if (!p.Query->prepare(p.Parsed.Sql)) {
+            const QString err = errorText(p.Query->lastError());
+            p.Query.reset();
+            throw EDatabaseError(err);
+        }
+    }
+    return *p.Query;
+}
+
+void TDataSet::ApplyUpdates()
+{
+    CheckActive();
+    if (FState == TDataSetState::Edit || FState == TDataSetState::Insert)
+        Post();
+    if (Pending.empty())
+        return;
+    if (!UpdateObject)
+        throw EDatabaseError(QStringLiteral("%1: no update statements to store the changes").arg(objectName()));
+    Db(); // connected
+    TDatabase *db = Database;
+    if (TTransaction *tx = Tx(); tx && tx->Active())
+        tx->MarkDirty();
+    auto bindRow = [&](QSqlQuery &q, const TParsedSql &parsed, const TRow &row) {
+        for (int i = 0; i < parsed.Names.size(); ++i) {
+            const QString &n = parsed.Names[i];
+            bool old = n.startsWith(QStringLiteral("OLD_"));
+            TField *f = old ? FindField(n.mid(4)) : nullptr;
+            if (!f) {
+                old = false;
+                f = FindField(n);
+            }
+            if (!f || f->Index < 0)
+                throw EDatabaseError(QStringLiteral("%1: no field for parameter '%2'").arg(objectName(), n));
+            const size_t k = size_t(f->Index);
+            const QVariant &v = old && !row.Old.empty() ? row.Old[k] : row.Values[k];
+            q.bindValue(i, v);
+        }
+    };
+    for (TRow *row : Pending) {
+        const QString *sql = nullptr;
+        TUpdateSql::TPrepared *prep = nullptr;
+        switch (row->St) {
+        case TRow::Inserted: sql = &UpdateObject->InsertSQL; prep = &UpdateObject->Ins; break;
+        case TRow::Modified: sql = &UpdateObject->ModifySQL; prep = &UpdateObject->Mod; break;
+        case TRow::Deleted: sql = &UpdateObject->DeleteSQL; prep = &UpdateObject->Del; break;
+        case TRow::Unmodified: continue;
+        }
+        if (sql->trimmed().isEmpty())
+            throw EDatabaseError(QStringLiteral("%1: no statement for this kind of change").arg(objectName()));
+        QSqlQuery &q = UpdateObject->Prepared(*prep, *sql, db);
+        bindRow(q, prep->Parsed, *row);
+        if (!q.exec())
+            throw EDatabaseError(errorText(q.lastError()));
+        q.finish();
+        if (row->St != TRow::Deleted && !UpdateObject->RefreshSQL.trimmed().isEmpty()) {
+            QSqlQuery &r = UpdateObject->Prepared(UpdateObject->Ref, UpdateObject->RefreshSQL, db);
+            bindRow(r, UpdateObject->Ref.Parsed, *row);
+            if (!r.exec())
+                throw EDatabaseError(errorText(r.lastError()));
+            if (r.next()) {
+                const QSqlRecord rec = r.record();
+                for (int i = 0; i < rec.count(); ++i)
+                    if (TField *f = FindField(rec.fieldName(i)); f && f->Index >= 0)
+                        row->Values[size_t(f->Index)] = r.value(i);
+            }
+            r.finish();
+        }
+    }
+    CommitUpdates();
+}
+
+void TDataSet::CommitUpdates()
+{
+    for (TRow *row : Pending) {
+        row->IsPending = false;
+        row->Old.clear();
+        row->St = TRow::Unmodified;
+    }
+    Pending.clear();
+    DeletedRows.clear();
+    Notify(TDataSource::Reset);
+}
+
+void TDataSet::CancelUpdates()
+{
+    if (!Active())
+        return;
+    if (FState == TDataSetState::Edit || FState == TDataSetState::Insert)
+        Cancel();
+    // Deleted rows go back where they were, the latest deletion last.
+    for (auto it = DeletedRows.rbegin(); it != DeletedRows.rend(); ++it) {
+        TRow *row = it->get();
+        row->St = row->Old.empty() ? TRow::Unmodified : TRow::Modified;
+        const int at = std::clamp(row->DeletedAt, 0, int(Rows.size()));
+        Rows.insert(Rows.begin() + at, std::move(*it));
+    }
+    DeletedRows.clear();
+    for (TRow *row : Pending) {
+        if (row->St == TRow::Modified && !row->Old.empty())
+            row->Values = row->Old;
+        row->Old.clear();
+        row->IsPending = false;
+    }
+    Rows.erase(std::remove_if(Rows.begin(), Rows.end(),
+                              [&](const std::unique_ptr<TRow> &r) { return r->St == TRow::Inserted; }),
+               Rows.end());
+    for (auto &r : Rows)
+        r->St = TRow::Unmodified;
+    Pending.clear();
+    if (Cur >= int(Rows.size()))
+        Cur = int(Rows.size()) - 1;
+    if (Cur < 0 && !Rows.empty())
+        Cur = 0;
+    FEof = Rows.empty();
+    FBof = Rows.empty();
+    Notify(TDataSource::Reset);
+}
+
+void TDataSet::ApplyAndCommit()
+{
+    try {
+        if (UpdatesPending())
+            ApplyUpdates();
+        if (Transaction && Transaction->Active())
+            Transaction->CommitRetaining();
+    } catch (const EDatabaseError &) {
+        try {
+            if (Transaction && Transaction->Active())
+                Transaction->RollbackRetaining();
+        } catch (const EDatabaseError &) {
+            // the first error is the one worth reporting
+        }
+        CancelUpdates();
+        throw;
+    }
+}
+
+void TDataSet::SetGeneratorField(const QString &field, const QString &generator)
+{
+    GenField = field;
+    GenName = generator;
+}
+
+void TDataSet::EnableControls()
+{
+    if (ControlsDisabled > 0 && --ControlsDisabled == 0) {
+        Notify(TDataSource::Reset);
+        Notify(TDataSource::Scroll, Cur);
+    }
+}
+
+void TDataSet::Notify(int kind, int row)
+{
+    if (ControlsDisabled > 0 || Sources.isEmpty())
+        return;
+    for (TDataSource *s : Sources) {
+        if (!s->Enabled)
+            continue;
+        switch (kind) {
+        case TDataSource::Reset: emit s->DataSetReset(); break;
+        case TDataSource::RowChanged: emit s->RecordChanged(row); break;
+        case TDataSource::Scroll: emit s->Scrolled(row); break;
+        case TDataSource::State: emit s->StateChanged(); break;
+        }
+    }
+}
+
+// ---------------------------------------------------------------- TUpdateSql, TDataSource
+
+TUpdateSql::TUpdateSql(const QString &name, QObject *parent) : QObject(parent)
+{
+    setObjectName(name);
+}
+
+TDataSource::TDataSource(const QString &name, QObject *parent) : QObject(parent)
+{
+    setObjectName(name);
+}
+
+TDataSource::~TDataSource() { SetDataSet(nullptr); }
+
+void TDataSource::SetDataSet(TDataSet *ds)
+{
+    if (ds == FDataSet)
+        return;
+    if (FDataSet)
+        FDataSet->Sources.removeAll(this);
+    FDataSet = ds;
+    if (FDataSet)
+        FDataSet->Sources.append(this);
+    emit DataSetReset();
+}

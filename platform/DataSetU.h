@@ -1,0 +1,401 @@
+#pragma once
+// Datasets over Qt SQL in place of the original component set: a database
+// connection with its single transaction, queries with named parameters and
+// cached updates applied through update statements, fields by name, and data
+// sources that controls bind to. Every database error reaches the caller as an
+// EDatabaseError with the database's own message.
+
+#include <QDate>
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+#include <QTime>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+#include "platform/CurrencyU.h"
+
+// A database or dataset failure; Message is the database's own text.
+class EDatabaseError : public std::runtime_error {
+public:
+    explicit EDatabaseError(const QString &message)
+        : std::runtime_error(message.toStdString()), Message(message) {}
+    QString Message;
+};
+
+// The silent exception: a handler that refuses an operation raises it and
+// the operation ends without a message.
+class EAbort : public std::exception {
+public:
+    const char *what() const noexcept override { return "Operation aborted"; }
+};
+[[noreturn]] void Abort();
+
+class TTransaction;
+class TDataSet;
+class TDataSource;
+class TUpdateSql;
+
+// One connection to one database.
+class TDatabase : public QObject {
+    Q_OBJECT
+public:
+    explicit TDatabase(const QString &name = QString(), QObject *parent = nullptr);
+    ~TDatabase() override;
+
+    // A file path opens on the embedded engine; "host/port:path" on a server.
+    QString DatabaseName;
+    QString UserName;
+    QString Password;
+    QString Role;
+    QString CharSet = QStringLiteral("UTF8");
+    TTransaction *DefaultTransaction = nullptr;
+
+    void Open();  // throws EDatabaseError
+    void Close(); // ends the transaction with a commit, as the office expects
+    bool Connected() const;
+    void SetConnected(bool on) { on ? Open() : Close(); }
+
+    QSqlDatabase Connection() const;
+    QString ConnectionName() const { return ConnName; }
+    // Counts the transactions started on the connection; statements prepared
+    // under an earlier one must be prepared again.
+    quint64 Generation() const { return FGeneration; }
+
+    // Runs one statement that returns no rows.
+    void ExecSQL(const QString &sql, const QVariantHash &params = {});
+
+private:
+    friend class TTransaction;
+    QString ConnName;
+    quint64 FGeneration = 0;
+};
+
+// The single transaction of a database. The driver starts only snapshot
+// transactions, and a retained commit would keep that snapshot, hiding what
+// the other workstations store. So a "retaining" commit or rollback ends the
+// transaction and starts the next at once: the datasets hold their rows in
+// memory and keep them and their position either way. A transaction with no
+// work of its own is renewed when a dataset opens, so a reopen shows what
+// the others have committed.
+class TTransaction : public QObject {
+    Q_OBJECT
+public:
+    explicit TTransaction(TDatabase *db = nullptr, QObject *parent = nullptr);
+
+    TDatabase *DefaultDatabase = nullptr;
+
+    bool Active() const { return FActive; }
+    void SetActive(bool on);
+    void StartTransaction();
+    void Commit();
+    void Rollback();
+    void CommitRetaining();
+    void RollbackRetaining();
+
+    // Work done since the last commit or rollback.
+    bool Dirty() const { return FDirty; }
+    void MarkDirty() { FDirty = true; }
+    // Takes a fresh snapshot when there is nothing to lose by it.
+    void Renew();
+
+private:
+    friend class TDatabase;
+    void Begin(QSqlDatabase &db);
+    bool FActive = false;
+    bool FDirty = false;
+};
+
+enum class TFieldType { Unknown, String, Integer, LargeInt, Float, BCD, Boolean, Date, Time, DateTime, Blob, Memo };
+enum class TDataSetState { Inactive, Browse, Edit, Insert };
+
+class TField {
+public:
+    QString FieldName;
+    TFieldType DataType = TFieldType::Unknown;
+    int Size = 0;       // text width
+    int Scale = 0;      // decimals of a numeric column
+    int Index = -1;     // column of the open dataset, -1 when not in it
+    // Display settings survive a reopen of the dataset.
+    QString DisplayLabel;
+    int DisplayWidth = 0;
+    bool Visible = true;
+    bool ReadOnly = false;
+    QString DisplayFormat; // "0.00", "0.000": decimals shown for numbers
+    QString EditMask;
+
+    QVariant Value() const;
+    QVariant OldValue() const;
+    void SetValue(const QVariant &v);
+    bool IsNull() const;
+    void Clear();
+
+    QString AsString() const;
+    int AsInteger() const;
+    qint64 AsLargeInt() const;
+    double AsFloat() const;
+    Currency AsCurrency() const;
+    bool AsBoolean() const;
+    QDate AsDate() const;
+    QTime AsTime() const;
+    QDateTime AsDateTime() const;
+
+    void SetAsString(const QString &v);
+    void SetAsInteger(int v);
+    void SetAsLargeInt(qint64 v);
+    void SetAsFloat(double v);
+    void SetAsCurrency(const Currency &v);
+    void SetAsBoolean(bool v);
+    void SetAsDate(const QDate &v);
+    void SetAsTime(const QTime &v);
+    void SetAsDateTime(const QDateTime &v);
+
+    // The text a grid shows, of this row's value or of any value of the column.
+    QString DisplayText() const { return DisplayTextOf(Value()); }
+    QString DisplayTextOf(const QVariant &v) const;
+    TDataSet *DataSet() const { return Owner; }
+
+    // Called after the value changed through SetValue.
+    std::function<void(TField &)> OnChange;
+
+private:
+    friend class TDataSet;
+    explicit TField(TDataSet *owner) : Owner(owner) {}
+    TDataSet *Owner;
+};
+
+// A named parameter of a statement.
+class TParam {
+public:
+    QString Name;
+    QVariant Value;
+    TParam &operator=(const QVariant &v) { Value = v; return *this; }
+    void SetAsString(const QString &v) { Value = v; }
+    void SetAsInteger(int v) { Value = v; }
+    void SetAsFloat(double v) { Value = v; }
+    void SetAsBoolean(bool v) { Value = v; }
+    void SetAsDate(const QDate &v) { Value = v; }
+    void SetAsDateTime(const QDateTime &v) { Value = v; }
+    void SetAsCurrency(const Currency &v);
+    void Clear() { Value = QVariant(); }
+};
+
+// A statement with ":Name" parameters turned into positional ones.
+struct TParsedSql {
+    QString Sql;          // with "?" in place of each parameter
+    QStringList Names;    // upper-case, one per "?", repeats kept
+    static TParsedSql Parse(const QString &sql);
+};
+
+class TDataSet : public QObject {
+    Q_OBJECT
+public:
+    using TDataSetEvent = std::function<void(TDataSet &)>;
+
+    explicit TDataSet(const QString &name = QString(), QObject *parent = nullptr);
+    ~TDataSet() override;
+
+    TDatabase *Database = nullptr;
+    TTransaction *Transaction = nullptr;
+    TUpdateSql *UpdateObject = nullptr;
+    bool CachedUpdates = true;
+    bool ReadOnly = false;
+
+    // The statement; changing it closes the dataset.
+    QString SQL() const { return FSql; }
+    void SetSQL(const QString &sql);
+    void SQLClear() { SetSQL(QString()); }
+    void SQLAdd(const QString &line);
+
+    TParam &ParamByName(const QString &name); // throws when the statement has no such parameter
+    QList<TParam> &Params() { return FParams; }
+    void SetParam(const QString &name, const QVariant &value) { ParamByName(name) = value; }
+    void Prepare() {}
+
+    void Open();
+    void Close();
+    bool Active() const { return FState != TDataSetState::Inactive; }
+    void SetActive(bool on) { on ? Open() : Close(); }
+    // Runs a statement that returns no rows; the number of rows it touched.
+    int ExecSQL();
+
+    TDataSetState State() const { return FState; }
+
+    // Navigation.
+    void First();
+    void Last();
+    void Next();
+    void Prior();
+    int MoveBy(int distance);
+    bool Eof() const { return FEof; }
+    bool Bof() const { return FBof; }
+    int RecordCount() const { return int(Rows.size()); }
+    bool IsEmpty() const { return Rows.empty(); }
+    int RecNo() const { return Cur + 1; } // 1-based, 0 when empty
+    void SetRecNo(int recNo);
+    // "A;B" and one value per field; case-insensitive / partial key matches on request.
+    bool Locate(const QString &keyFields, const QVariantList &values, bool caseInsensitive = false,
+                bool partialKey = false);
+    bool Locate(const QString &keyField, const QVariant &value, bool caseInsensitive = false,
+                bool partialKey = false)
+    {
+        return Locate(keyField, QVariantList{value}, caseInsensitive, partialKey);
+    }
+
+    // Bookmarks stay valid until the row leaves the dataset.
+    using TBookmark = const void *;
+    TBookmark GetBookmark() const;
+    bool BookmarkValid(TBookmark b) const;
+    void GotoBookmark(TBookmark b);
+
+    // Fields.
+    TField *FieldByName(const QString &name); // throws when the field is unknown
+    TField *FindField(const QString &name);   // nullptr when unknown
+    QList<TField *> Fields() const;           // of the open statement, in column order
+    int FieldCount() const { return int(ActiveFields.size()); }
+    QVariant FieldValue(const QString &name) { return FieldByName(name)->Value(); }
+
+    // Editing.
+    void Insert();
+    void Append();
+    void Edit();
+    void Post();
+    void Cancel();
+    void Delete();
+    void CheckBrowseMode(); // posts a pending edit or insert
+    bool CanModify() const;
+
+    // Cached updates.
+    bool UpdatesPending() const { return !Pending.empty(); }
+    void ApplyUpdates(); // throws EDatabaseError; pending rows stay pending on failure
+    void CancelUpdates();
+    void CommitUpdates(); // marks the pending rows stored without running anything
+
+    // Stores the pending rows and commits retaining; on failure rolls back
+    // retaining, cancels the pending rows and rethrows the database's error.
+    void ApplyAndCommit();
+
+    // A field filled from a database generator when a row is inserted.
+    void SetGeneratorField(const QString &field, const QString &generator);
+
+    // Controls.
+    void DisableControls() { ++ControlsDisabled; }
+    void EnableControls();
+    bool ControlsDisabledNow() const { return ControlsDisabled > 0; }
+
+    // Events.
+    TDataSetEvent AfterOpen, BeforeClose, AfterClose;
+    TDataSetEvent BeforeInsert, AfterInsert;
+    TDataSetEvent BeforeEdit, AfterEdit;
+    TDataSetEvent BeforePost, AfterPost;
+    TDataSetEvent BeforeCancel, AfterCancel;
+    TDataSetEvent BeforeDelete, AfterDelete;
+    TDataSetEvent BeforeScroll, AfterScroll;
+
+    // Read access for views: the value of any row, without moving.
+    QVariant RowValue(int row, int fieldIndex) const;
+
+private:
+    friend class TField;
+    friend class TDataSource;
+    friend class TUpdateSql;
+
+    struct TRow {
+        std::vector<QVariant> Values;
+        std::vector<QVariant> Old; // the stored values; empty while unchanged
+        enum Status { Unmodified, Modified, Inserted, Deleted } St = Unmodified;
+        bool IsPending = false;
+        int DeletedAt = -1;
+    };
+
+    void CheckActive() const;
+    TTransaction *Tx() const;
+    void CheckEditing() const;
+    QSqlDatabase Db() const;
+    QSqlQuery Run(const QString &sql, const QList<TParam> &params, bool select);
+    void SetFieldValue(int index, const QVariant &v);
+    QVariant CurrentValue(int index) const;
+    QVariant CurrentOldValue(int index) const;
+    void MarkPending(TRow *row);
+    void DoScroll(int to);
+    void Notify(int kind, int row = -1);
+    void AddRow(bool append);
+    void RebuildFields(const QSqlRecord &rec);
+    int RowIndex(const TRow *row) const;
+
+    QString FSql;
+    QList<TParam> FParams;
+    TDataSetState FState = TDataSetState::Inactive;
+    std::vector<std::unique_ptr<TRow>> Rows;
+    std::vector<std::unique_ptr<TRow>> DeletedRows;
+    std::vector<TRow *> Pending; // in the order of their first change
+    int Cur = -1;
+    bool FBof = true;
+    bool FEof = true;
+    std::vector<QVariant> EditBackup;
+    TRow::Status EditBackupStatus = TRow::Unmodified;
+    QHash<QString, TField *> FieldIndex;              // upper-case name
+    std::vector<std::unique_ptr<TField>> AllFields;   // persistent across opens
+    std::vector<TField *> ActiveFields;
+    QList<TDataSource *> Sources;
+    int ControlsDisabled = 0;
+    QString GenField, GenName;
+};
+
+using TQuery = TDataSet;
+
+// The statements that store a dataset's cached rows. In modify and delete
+// statements ":OLD_<FIELD>" names the stored value of a field, ":<FIELD>" its
+// new value.
+class TUpdateSql : public QObject {
+    Q_OBJECT
+public:
+    explicit TUpdateSql(const QString &name = QString(), QObject *parent = nullptr);
+    QString InsertSQL;
+    QString ModifySQL;
+    QString DeleteSQL;
+    QString RefreshSQL;
+
+private:
+    friend class TDataSet;
+    struct TPrepared {
+        QString Sql;
+        TParsedSql Parsed;
+        std::unique_ptr<QSqlQuery> Query;
+        QString Connection;
+        quint64 Generation = 0;
+    };
+    QSqlQuery &Prepared(TPrepared &p, const QString &sql, TDatabase *db);
+    TPrepared Ins, Mod, Del, Ref;
+};
+
+// What controls bind to: it forwards the dataset's changes as signals.
+class TDataSource : public QObject {
+    Q_OBJECT
+public:
+    explicit TDataSource(const QString &name = QString(), QObject *parent = nullptr);
+    ~TDataSource() override;
+    TDataSet *DataSet() const { return FDataSet; }
+    void SetDataSet(TDataSet *ds);
+    bool Enabled = true;
+
+    enum Change { Reset = 0, RowChanged = 1, Scroll = 2, State = 3 };
+
+signals:
+    void DataSetReset();               // opened, closed, rows added or removed
+    void RecordChanged(int row);       // the values of one row
+    void Scrolled(int row);            // the current row moved
+    void StateChanged();
+
+private:
+    friend class TDataSet;
+    TDataSet *FDataSet = nullptr;
+};

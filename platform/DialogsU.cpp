@@ -1,0 +1,200 @@
+#include "DialogsU.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+
+namespace {
+
+TDialogAnswerer &answerer()
+{
+    static TDialogAnswerer a;
+    return a;
+}
+
+QMessageBox::StandardButtons toQt(TMsgButtons b)
+{
+    switch (b) {
+    case TMsgButtons::OK: return QMessageBox::Ok;
+    case TMsgButtons::OKCancel: return QMessageBox::Ok | QMessageBox::Cancel;
+    case TMsgButtons::YesNo: return QMessageBox::Yes | QMessageBox::No;
+    case TMsgButtons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    }
+    return QMessageBox::Ok;
+}
+
+QMessageBox::Icon toIcon(TMsgKind k)
+{
+    switch (k) {
+    case TMsgKind::Information: return QMessageBox::Information;
+    case TMsgKind::Warning: return QMessageBox::Warning;
+    case TMsgKind::Error: return QMessageBox::Critical;
+    case TMsgKind::Confirmation: return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
+}
+
+int fromQt(int button)
+{
+    switch (button) {
+    case QMessageBox::Ok: return mrOk;
+    case QMessageBox::Cancel: return mrCancel;
+    case QMessageBox::Yes: return mrYes;
+    case QMessageBox::No: return mrNo;
+    default: return mrCancel;
+    }
+}
+
+int realBox(const QString &text, const QString &title, TMsgButtons buttons, TMsgKind kind)
+{
+    QMessageBox box(toIcon(kind), title, text, toQt(buttons), QApplication::activeWindow());
+    return fromQt(box.exec());
+}
+
+QString programTitle()
+{
+    const QString t = QApplication::applicationDisplayName();
+    return t.isEmpty() ? QApplication::applicationName() : t;
+}
+
+} // namespace
+
+namespace Dialogs {
+
+void SetAnswerer(TDialogAnswerer a) { answerer() = std::move(a); }
+bool HasAnswerer() { return bool(answerer()); }
+
+int MessageBox(const QString &text, const QString &title, TMsgButtons buttons, TMsgKind kind)
+{
+    if (answerer()) {
+        TDialogRequest r;
+        r.kind = TDialogRequest::Message;
+        r.title = title;
+        r.text = text;
+        r.buttons = buttons;
+        r.msgKind = kind;
+        return answerer()(r).result;
+    }
+    return realBox(text, title, buttons, kind);
+}
+
+void ShowMessage(const QString &text)
+{
+    if (answerer()) {
+        TDialogRequest r;
+        r.kind = TDialogRequest::ShowMessage;
+        r.title = programTitle();
+        r.text = text;
+        answerer()(r);
+        return;
+    }
+    realBox(text, programTitle(), TMsgButtons::OK, TMsgKind::Information);
+}
+
+int MessageDlg(const QString &text, TMsgKind kind, TMsgButtons buttons)
+{
+    QString title;
+    switch (kind) {
+    case TMsgKind::Information: title = QStringLiteral("Information"); break;
+    case TMsgKind::Warning: title = QStringLiteral("Warning"); break;
+    case TMsgKind::Error: title = QStringLiteral("Error"); break;
+    case TMsgKind::Confirmation: title = QStringLiteral("Confirm"); break;
+    }
+    if (answerer()) {
+        TDialogRequest r;
+        r.kind = TDialogRequest::MessageDlg;
+        r.title = title;
+        r.text = text;
+        r.buttons = buttons;
+        r.msgKind = kind;
+        return answerer()(r).result;
+    }
+    return realBox(text, title, buttons, kind);
+}
+
+int ShowModal(QDialog *form)
+{
+    if (answerer()) {
+        TDialogRequest r;
+        r.kind = TDialogRequest::ModalForm;
+        r.title = form->windowTitle();
+        r.form = form;
+        const int result = answerer()(r).result;
+        form->setResult(result);
+        return result;
+    }
+    return form->exec();
+}
+
+bool PrintDialog(QPrinter *printer, const QString &title)
+{
+    if (answerer()) {
+        TDialogRequest r;
+        r.kind = TDialogRequest::PrintDialog;
+        r.title = title.isEmpty() ? QStringLiteral("Print") : title;
+        r.printer = printer;
+        return answerer()(r).result == mrOk;
+    }
+    QPrintDialog dlg(printer, QApplication::activeWindow());
+    if (!title.isEmpty())
+        dlg.setWindowTitle(title);
+    return dlg.exec() == QDialog::Accepted;
+}
+
+static QString pick(TDialogRequest::Kind kind, const QString &title, const QString &start,
+                    const QString &filter)
+{
+    if (answerer()) {
+        TDialogRequest r;
+        r.kind = kind;
+        r.title = title;
+        r.value = start;
+        r.text = filter;
+        const TDialogAnswer a = answerer()(r);
+        return a.result == mrOk ? a.value : QString();
+    }
+    QWidget *parent = QApplication::activeWindow();
+    switch (kind) {
+    case TDialogRequest::Directory: return QFileDialog::getExistingDirectory(parent, title, start);
+    case TDialogRequest::OpenFile: return QFileDialog::getOpenFileName(parent, title, start, filter);
+    case TDialogRequest::SaveFile: return QFileDialog::getSaveFileName(parent, title, start, filter);
+    default: return QString();
+    }
+}
+
+QString SelectDirectory(const QString &title, const QString &start)
+{
+    return pick(TDialogRequest::Directory, title, start, QString());
+}
+
+QString OpenFileName(const QString &title, const QString &start, const QString &filter)
+{
+    return pick(TDialogRequest::OpenFile, title, start, filter);
+}
+
+QString SaveFileName(const QString &title, const QString &start, const QString &filter)
+{
+    return pick(TDialogRequest::SaveFile, title, start, filter);
+}
+
+QString InputText(const QString &title, const QString &prompt, const QString &value, bool *ok)
+{
+    if (answerer()) {
+        TDialogRequest r;
+        r.kind = TDialogRequest::Input;
+        r.title = title;
+        r.text = prompt;
+        r.value = value;
+        const TDialogAnswer a = answerer()(r);
+        if (ok)
+            *ok = a.result == mrOk;
+        return a.result == mrOk ? a.value : value;
+    }
+    return QInputDialog::getText(QApplication::activeWindow(), title, prompt, QLineEdit::Normal, value, ok);
+}
+
+} // namespace Dialogs

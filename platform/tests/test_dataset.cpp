@@ -1,0 +1,406 @@
+// The dataset layer against the embedded engine and a Firebird server: cached
+// rows stored through update statements, retaining commits seen by a second
+// workstation, failed applies rolled back and cancelled, grid edits posting
+// through the dataset's handlers.
+
+#include <QSignalSpy>
+#include <QSqlQuery>
+#include <QTest>
+
+#include "platform/DBGridU.h"
+#include "platform/DataSetU.h"
+#include "testing/FixtureU.h"
+
+namespace {
+
+const char *const kTable =
+    "CREATE TABLE T (REC INTEGER NOT NULL, USERNAME VARCHAR(20) NOT NULL, NAME VARCHAR(40), "
+    "AMOUNT NUMERIC(9,2), FLAG BOOLEAN, NOTES BLOB SUB_TYPE TEXT, PRIMARY KEY (REC, USERNAME))";
+
+// One workstation: a connection, its transaction and the dataset over T.
+struct TStation {
+    TDatabase Db{QStringLiteral("BKDatabase")};
+    TTransaction Tx{&Db};
+    TQuery Qry{QStringLiteral("TQry")};
+    TUpdateSql Upd{QStringLiteral("TUpd")};
+    QStringList Events;
+
+    explicit TStation(const QString &name, const QString &user = QStringLiteral("SYSDBA"),
+                      const QString &password = QString())
+    {
+        Db.DatabaseName = name;
+        Db.UserName = user;
+        Db.Password = password;
+        Db.Open();
+        Tx.StartTransaction();
+        Qry.Database = &Db;
+        Qry.Transaction = &Tx;
+        Qry.UpdateObject = &Upd;
+        Qry.SetSQL(QStringLiteral("SELECT * FROM T ORDER BY REC"));
+        Upd.InsertSQL = QStringLiteral("INSERT INTO T (REC, USERNAME, NAME, AMOUNT, FLAG, NOTES) "
+                                       "VALUES (:REC, :USERNAME, :NAME, :AMOUNT, :FLAG, :NOTES)");
+        Upd.ModifySQL = QStringLiteral("UPDATE T SET REC = :REC, USERNAME = :USERNAME, NAME = :NAME, "
+                                       "AMOUNT = :AMOUNT, FLAG = :FLAG, NOTES = :NOTES "
+                                       "WHERE REC = :OLD_REC AND USERNAME = :OLD_USERNAME");
+        Upd.DeleteSQL = QStringLiteral("DELETE FROM T WHERE REC = :OLD_REC AND USERNAME = :OLD_USERNAME");
+        Upd.RefreshSQL = QStringLiteral("SELECT * FROM T WHERE REC = :REC AND USERNAME = :USERNAME");
+        // The office's rule: every post and delete is stored and committed at once.
+        auto common = [this](TDataSet &ds) {
+            try {
+                ds.ApplyAndCommit();
+            } catch (const EDatabaseError &e) {
+                Events << QStringLiteral("error:") + e.Message;
+            }
+        };
+        Qry.AfterPost = [this, common](TDataSet &ds) { Events << QStringLiteral("AfterPost"); common(ds); };
+        Qry.AfterDelete = [this, common](TDataSet &ds) { Events << QStringLiteral("AfterDelete"); common(ds); };
+        Qry.AfterInsert = [this](TDataSet &) { Events << QStringLiteral("AfterInsert"); };
+        Qry.BeforeEdit = [this](TDataSet &) { Events << QStringLiteral("BeforeEdit"); };
+        Qry.BeforePost = [this](TDataSet &) { Events << QStringLiteral("BeforePost"); };
+        Qry.BeforeDelete = [this](TDataSet &) { Events << QStringLiteral("BeforeDelete"); };
+        Qry.AfterScroll = [this](TDataSet &ds) { Events << QStringLiteral("AfterScroll:%1").arg(ds.RecNo()); };
+    }
+
+    void Add(int rec, const QString &name, const QString &amount)
+    {
+        Qry.Append();
+        Qry.FieldByName(QStringLiteral("REC"))->SetAsInteger(rec);
+        Qry.FieldByName(QStringLiteral("USERNAME"))->SetAsString(QStringLiteral("ADMIN"));
+        Qry.FieldByName(QStringLiteral("NAME"))->SetAsString(name);
+        Qry.FieldByName(QStringLiteral("AMOUNT"))->SetAsString(amount);
+        Qry.Post();
+    }
+};
+
+// What a workstation reads of T when it opens a list, as "rec:name:amount".
+QStringList Stored(TDatabase &db)
+{
+    TQuery q;
+    q.Database = &db;
+    q.SetSQL(QStringLiteral("SELECT REC, NAME, AMOUNT FROM T ORDER BY REC"));
+    q.Open();
+    QStringList out;
+    for (; !q.Eof(); q.Next())
+        out << QStringLiteral("%1:%2:%3").arg(q.FieldByName(QStringLiteral("REC"))->AsString(),
+                                              q.FieldByName(QStringLiteral("NAME"))->AsString(),
+                                              q.FieldByName(QStringLiteral("AMOUNT"))->DisplayText());
+    return out;
+}
+
+} // namespace
+
+class TestDataSet : public QObject {
+    Q_OBJECT
+
+    Testing::TTestHome Home;
+    int Counter = 0;
+
+    QString NewLocalDatabase()
+    {
+        const QString path = Home.Root() + QStringLiteral("/t%1.fdb").arg(++Counter);
+        Testing::CreateEmptyDatabase(path);
+        TDatabase db;
+        db.DatabaseName = path;
+        db.UserName = QStringLiteral("SYSDBA");
+        db.Open();
+        db.ExecSQL(QString::fromLatin1(kTable));
+        return path;
+    }
+
+    // Runs the two-workstation checks on any database name.
+    void TwoStations(const QString &name, const QString &user, const QString &password)
+    {
+        TStation a(name, user, password), b(name, user, password);
+        a.Qry.Open();
+        a.Add(1, QStringLiteral("Ann"), QStringLiteral("12345.67"));
+        a.Add(2, QStringLiteral("Bob"), QStringLiteral("10.50"));
+        a.Add(3, QStringLiteral("Cy"), QStringLiteral("0"));
+        QVERIFY2(!a.Events.join(u' ').contains(QStringLiteral("error:")), qPrintable(a.Events.join(u'\n')));
+        // Retained commits: the other workstation sees the rows at once.
+        QCOMPARE(Stored(b.Db), (QStringList{"1:Ann:12345.67", "2:Bob:10.50", "3:Cy:0.00"}));
+        // and the first dataset keeps its rows and position.
+        QCOMPARE(a.Qry.RecordCount(), 3);
+        QCOMPARE(a.Qry.RecNo(), 3);
+
+        a.Qry.First();
+        a.Qry.Next();
+        a.Qry.Edit();
+        a.Qry.FieldByName(QStringLiteral("NAME"))->SetAsString(QStringLiteral("Robert"));
+        a.Qry.Post();
+        QCOMPARE(a.Qry.RecNo(), 2);
+        QCOMPARE(Stored(b.Db), (QStringList{"1:Ann:12345.67", "2:Robert:10.50", "3:Cy:0.00"}));
+
+        // A modify that changes the key finds the row by its stored key.
+        a.Qry.Edit();
+        a.Qry.FieldByName(QStringLiteral("REC"))->SetAsInteger(20);
+        a.Qry.Post();
+        QCOMPARE(Stored(b.Db), (QStringList{"1:Ann:12345.67", "3:Cy:0.00", "20:Robert:10.50"}));
+
+        a.Qry.First();
+        a.Qry.Delete();
+        QCOMPARE(Stored(b.Db), (QStringList{"3:Cy:0.00", "20:Robert:10.50"}));
+        QCOMPARE(a.Qry.RecordCount(), 2);
+
+        // The second workstation's dataset reads what the first stored.
+        b.Qry.Open();
+        QCOMPARE(b.Qry.RecordCount(), 2);
+        QCOMPARE(b.Qry.FieldByName(QStringLiteral("AMOUNT"))->AsCurrency(), Currency(0));
+    }
+
+private slots:
+    void parsesNamedParameters_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("positional");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("plain") << "SELECT * FROM R WHERE A = :Association AND E = :Event"
+                               << "SELECT * FROM R WHERE A = ? AND E = ?" << QStringList{"ASSOCIATION", "EVENT"};
+        QTest::newRow("repeat") << "WHERE A = :x OR B = :X" << "WHERE A = ? OR B = ?" << QStringList{"X", "X"};
+        QTest::newRow("quoted colon") << "WHERE T = '12:30' AND N = :n AND \"A:B\" = 1"
+                                      << "WHERE T = '12:30' AND N = ? AND \"A:B\" = 1" << QStringList{"N"};
+        QTest::newRow("doubled quote") << "WHERE T = 'it''s :not' AND N = :n"
+                                       << "WHERE T = 'it''s :not' AND N = ?" << QStringList{"N"};
+        QTest::newRow("comment") << "SELECT 1 -- :no\nFROM X WHERE Y = :yes" << "SELECT 1 -- :no\nFROM X WHERE Y = ?"
+                                 << QStringList{"YES"};
+        QTest::newRow("old values") << "WHERE REC = :OLD_REC" << "WHERE REC = ?" << QStringList{"OLD_REC"};
+    }
+
+    void parsesNamedParameters()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, positional);
+        QFETCH(QStringList, names);
+        const TParsedSql p = TParsedSql::Parse(sql);
+        QCOMPARE(p.Sql, positional);
+        QCOMPARE(p.Names, names);
+    }
+
+    void storesCachedRowsOnTheEmbeddedEngine() { TwoStations(NewLocalDatabase(), QStringLiteral("SYSDBA"), QString()); }
+
+    void storesCachedRowsOnTheServer()
+    {
+        const Testing::TPeers p = Testing::Peers();
+        REQUIRE_PEER(p.HasFirebird(), "Firebird server");
+        const QString target = QStringLiteral("%1/%2:%3/dataset%4.fdb")
+                                   .arg(p.FbHost)
+                                   .arg(p.FbPort)
+                                   .arg(p.FbDataDir)
+                                   .arg(QCoreApplication::applicationPid());
+        Testing::CreateEmptyDatabase(target, p.FbUser, p.FbPassword);
+        {
+            TDatabase db;
+            db.DatabaseName = target;
+            db.UserName = p.FbUser;
+            db.Password = p.FbPassword;
+            db.Open();
+            db.ExecSQL(QString::fromLatin1(kTable));
+        }
+        TwoStations(target, p.FbUser, p.FbPassword);
+        TDatabase db;
+        db.DatabaseName = target;
+        db.UserName = p.FbUser;
+        db.Password = p.FbPassword;
+        db.Open();
+        QSqlQuery(db.Connection()).exec(QStringLiteral("DROP DATABASE"));
+    }
+
+    void failedApplyRollsBackAndCancels()
+    {
+        const QString name = NewLocalDatabase();
+        TStation a(name), b(name);
+        a.Qry.Open();
+        a.Add(1, QStringLiteral("Ann"), QStringLiteral("1"));
+        // Another routine's statement, left for the next commit.
+        a.Db.ExecSQL(QStringLiteral("INSERT INTO T (REC, USERNAME, NAME) VALUES (7, 'X', 'uncommitted')"));
+        a.Events.clear();
+        a.Add(1, QStringLiteral("Duplicate"), QStringLiteral("2"));
+        const QString events = a.Events.join(u'\n');
+        QVERIFY2(events.contains(QStringLiteral("error:")), qPrintable(events));
+        QVERIFY2(events.contains(QStringLiteral("PRIMARY or UNIQUE KEY")), qPrintable(events));
+        // The dataset shows the stored rows again and nothing is pending.
+        QCOMPARE(a.Qry.RecordCount(), 1);
+        QVERIFY(!a.Qry.UpdatesPending());
+        QCOMPARE(a.Qry.FieldByName(QStringLiteral("NAME"))->AsString(), QStringLiteral("Ann"));
+        // The rollback also undid the other routine's statement.
+        QCOMPARE(Stored(a.Db), (QStringList{"1:Ann:1.00"}));
+        QCOMPARE(Stored(b.Db), (QStringList{"1:Ann:1.00"}));
+
+        // Without the rule the caller gets the database's message itself.
+        a.Qry.AfterPost = nullptr;
+        a.Add(1, QStringLiteral("Again"), QStringLiteral("3"));
+        try {
+            a.Qry.ApplyUpdates();
+            QFAIL("a duplicate key must not apply");
+        } catch (const EDatabaseError &e) {
+            QVERIFY2(e.Message.contains(QStringLiteral("PRIMARY or UNIQUE KEY")), qPrintable(e.Message));
+        }
+        QVERIFY(a.Qry.UpdatesPending());
+        a.Qry.CancelUpdates();
+        QCOMPARE(a.Qry.RecordCount(), 1);
+    }
+
+    void cancelUpdatesRestoresEditsAndDeletes()
+    {
+        const QString name = NewLocalDatabase();
+        TStation a(name);
+        a.Qry.Open();
+        a.Add(1, QStringLiteral("Ann"), QStringLiteral("1"));
+        a.Add(2, QStringLiteral("Bob"), QStringLiteral("2"));
+        a.Qry.AfterPost = nullptr;
+        a.Qry.AfterDelete = nullptr;
+        a.Qry.First();
+        a.Qry.Edit();
+        a.Qry.FieldByName(QStringLiteral("NAME"))->SetAsString(QStringLiteral("Changed"));
+        a.Qry.Post();
+        a.Qry.Delete(); // the edited row, then
+        a.Qry.Append();
+        a.Qry.FieldByName(QStringLiteral("REC"))->SetAsInteger(3);
+        a.Qry.FieldByName(QStringLiteral("USERNAME"))->SetAsString(QStringLiteral("ADMIN"));
+        a.Qry.Post();
+        QCOMPARE(a.Qry.RecordCount(), 2);
+        a.Qry.CancelUpdates();
+        QCOMPARE(a.Qry.RecordCount(), 2);
+        a.Qry.First();
+        QCOMPARE(a.Qry.FieldByName(QStringLiteral("NAME"))->AsString(), QStringLiteral("Ann"));
+        a.Qry.Next();
+        QCOMPARE(a.Qry.FieldByName(QStringLiteral("NAME"))->AsString(), QStringLiteral("Bob"));
+    }
+
+    void firesEventsInOrder()
+    {
+        const QString name = NewLocalDatabase();
+        TStation a(name);
+        a.Qry.Open();
+        QCOMPARE(a.Events, QStringList{"AfterScroll:0"});
+        a.Events.clear();
+        a.Add(1, QStringLiteral("Ann"), QStringLiteral("1"));
+        QCOMPARE(a.Events, (QStringList{"AfterInsert", "BeforePost", "AfterPost"}));
+        a.Add(2, QStringLiteral("Bob"), QStringLiteral("1"));
+        a.Events.clear();
+        a.Qry.First();
+        a.Qry.Edit();
+        a.Qry.FieldByName(QStringLiteral("NAME"))->SetAsString(QStringLiteral("Anne"));
+        a.Qry.Next(); // leaving the row posts it
+        QCOMPARE(a.Events, (QStringList{"AfterScroll:1", "BeforeEdit", "BeforePost", "AfterPost", "AfterScroll:2"}));
+        a.Events.clear();
+        a.Qry.Delete();
+        QCOMPARE(a.Events, (QStringList{"BeforeDelete", "AfterDelete", "AfterScroll:1"}));
+
+        // A handler that refuses with Abort ends the post silently.
+        a.Qry.BeforePost = [](TDataSet &) { Abort(); };
+        a.Qry.Edit();
+        a.Qry.FieldByName(QStringLiteral("NAME"))->SetAsString(QStringLiteral("Refused"));
+        QVERIFY_THROWS_EXCEPTION(EAbort, a.Qry.Post());
+        QCOMPARE(a.Qry.State(), TDataSetState::Edit);
+        a.Qry.Cancel();
+        QCOMPARE(a.Qry.FieldByName(QStringLiteral("NAME"))->AsString(), QStringLiteral("Anne"));
+    }
+
+    void navigatesAndLocates()
+    {
+        const QString name = NewLocalDatabase();
+        TStation a(name);
+        a.Qry.Open();
+        QVERIFY(a.Qry.IsEmpty());
+        QVERIFY(a.Qry.Eof() && a.Qry.Bof());
+        for (int i = 1; i <= 5; ++i)
+            a.Add(i, QStringLiteral("N%1").arg(i), QString::number(i));
+        a.Qry.Open();
+        a.Qry.First();
+        int seen = 0;
+        while (!a.Qry.Eof()) {
+            ++seen;
+            a.Qry.Next();
+        }
+        QCOMPARE(seen, 5);
+        QVERIFY(a.Qry.Locate(QStringLiteral("NAME"), QStringLiteral("n3"), true));
+        QCOMPARE(a.Qry.FieldByName(QStringLiteral("REC"))->AsInteger(), 3);
+        QVERIFY(a.Qry.Locate(QStringLiteral("REC;USERNAME"), QVariantList{5, QStringLiteral("ADMIN")}));
+        QCOMPARE(a.Qry.RecNo(), 5);
+        QVERIFY(!a.Qry.Locate(QStringLiteral("REC"), 9));
+        const auto mark = a.Qry.GetBookmark();
+        a.Qry.First();
+        a.Qry.GotoBookmark(mark);
+        QCOMPARE(a.Qry.RecNo(), 5);
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, a.Qry.FieldByName(QStringLiteral("NOSUCH")));
+        // Values: a boolean never set reads false, text blobs read as text.
+        QCOMPARE(a.Qry.FieldByName(QStringLiteral("FLAG"))->AsBoolean(), false);
+        a.Qry.Edit();
+        a.Qry.FieldByName(QStringLiteral("NOTES"))->SetAsString(QStringLiteral("Zoë's notes"));
+        a.Qry.Post();
+        a.Qry.Close();
+        a.Qry.Open();
+        a.Qry.Last();
+        QCOMPARE(a.Qry.FieldByName(QStringLiteral("NOTES"))->AsString(), QStringLiteral("Zoë's notes"));
+        QCOMPARE(a.Qry.FieldByName(QStringLiteral("AMOUNT"))->DataType, TFieldType::BCD);
+    }
+
+    void parametersSelectRows()
+    {
+        const QString name = NewLocalDatabase();
+        TStation a(name);
+        a.Qry.Open();
+        a.Add(1, QStringLiteral("O'Brien; DROP TABLE T"), QStringLiteral("1"));
+        a.Add(2, QStringLiteral("Bob"), QStringLiteral("1"));
+        TQuery q;
+        q.Database = &a.Db;
+        q.SetSQL(QStringLiteral("SELECT REC FROM T WHERE NAME = :Name OR REC = :REC + 100"));
+        q.ParamByName(QStringLiteral("name")) = QStringLiteral("O'Brien; DROP TABLE T");
+        q.ParamByName(QStringLiteral("Rec")) = 0;
+        q.Open();
+        QCOMPARE(q.RecordCount(), 1);
+        QCOMPARE(q.FieldByName(QStringLiteral("REC"))->AsInteger(), 1);
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, q.ParamByName(QStringLiteral("Missing")));
+    }
+
+    void gridEditsPostThroughTheDataSet()
+    {
+        Testing::TDialogRecorder dialogs;
+        const QString name = NewLocalDatabase();
+        TStation a(name), b(name);
+        a.Qry.Open();
+        a.Add(1, QStringLiteral("Ann"), QStringLiteral("1"));
+        a.Add(2, QStringLiteral("Bob"), QStringLiteral("2"));
+        TDataSource src(QStringLiteral("TSrc"));
+        src.SetDataSet(&a.Qry);
+        TDBGrid grid;
+        grid.SetDataSource(&src);
+        TDataSetModel *m = grid.DataModel();
+        QCOMPARE(m->rowCount(), 2);
+        const int nameCol = [&] {
+            for (int c = 0; c < m->columnCount(); ++c)
+                if (m->FieldOfColumn(c)->FieldName == u"NAME")
+                    return c;
+            return -1;
+        }();
+        QVERIFY(nameCol >= 0);
+        QCOMPARE(m->headerData(nameCol, Qt::Horizontal).toString(), QStringLiteral("NAME"));
+
+        a.Events.clear();
+        QVERIFY(m->setData(m->index(0, nameCol), QStringLiteral("Annie")));
+        QCOMPARE(a.Events, (QStringList{"AfterScroll:1", "BeforeEdit", "BeforePost", "AfterPost"}));
+        QCOMPARE(Stored(b.Db), (QStringList{"1:Annie:1.00", "2:Bob:2.00"}));
+        QCOMPARE(m->data(m->index(0, nameCol)).toString(), QStringLiteral("Annie"));
+
+        // Selecting a row in the grid moves the dataset, and the other way round.
+        grid.setCurrentIndex(m->index(1, nameCol));
+        QCOMPARE(a.Qry.RecNo(), 2);
+        a.Qry.First();
+        QCOMPARE(grid.currentIndex().row(), 0);
+
+        // A refusing handler stores nothing and shows nothing.
+        a.Qry.BeforePost = [](TDataSet &) { Abort(); };
+        QVERIFY(!m->setData(m->index(1, nameCol), QStringLiteral("Refused")));
+        QVERIFY(dialogs.Shown.isEmpty());
+        a.Qry.Cancel();
+        // A failing handler's message reaches the user.
+        a.Qry.BeforePost = [](TDataSet &) { throw EDatabaseError(QStringLiteral("Invalid time value!")); };
+        QVERIFY(!m->setData(m->index(1, nameCol), QStringLiteral("Bad")));
+        QCOMPARE(dialogs.Texts(), QStringList{"Invalid time value!"});
+        a.Qry.Cancel();
+        QCOMPARE(Stored(b.Db), (QStringList{"1:Annie:1.00", "2:Bob:2.00"}));
+    }
+};
+
+QTEST_MAIN(TestDataSet)
+#include "test_dataset.moc"

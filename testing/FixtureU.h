@@ -1,0 +1,121 @@
+#pragma once
+// Shared test fixture: a temporary home, a fresh local database per test,
+// a dialog answerer that records what was shown, the printed-page reader and
+// the addresses of the test peers that scripts/services started.
+
+#include "platform/DialogsU.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <functional>
+#include <memory>
+
+namespace Testing {
+
+// A temporary home: HOME, XDG_CONFIG_HOME and XDG_DOCUMENTS_DIR point into
+// it for the life of the object, so the registry file and the documents
+// folder are the test's own. The previous values come back on destruction.
+class TTestHome {
+public:
+    TTestHome();
+    ~TTestHome();
+    QString Root() const;
+    QString Documents() const; // <home>/Documents
+    QString Config() const;    // <home>/.config
+    // The Stadivo folder of the documents folder, made on demand.
+    QString StadivoDir() const;
+
+private:
+    QTemporaryDir Dir;
+    QList<std::pair<QByteArray, QByteArray>> Saved;
+};
+
+// The model local database, built once per test run from core/schema/ with
+// scripts/makedb (rebuilt when a schema file is newer than it).
+QString ModelDatabase();
+
+// A fresh copy of the model database at dir/name; returns its path.
+QString FreshDatabase(const QString &dir, const QString &name = QStringLiteral("BKDATABASE.IB"));
+
+// Records every dialog shown while installed and answers from a queue of
+// answers (mrOk for a message box when the queue is empty, the request's own
+// start value for pickers). A handler may be set to fill modal forms.
+class TDialogRecorder {
+public:
+    TDialogRecorder();
+    ~TDialogRecorder();
+
+    QList<TDialogRequest> Shown;           // in order
+    QList<TDialogAnswer> Answers;          // consumed front first
+    std::function<TDialogAnswer(const TDialogRequest &)> OnForm; // for ModalForm requests
+
+    void Answer(int result, const QString &value = QString()) { Answers.append({result, value}); }
+    QStringList Texts() const;  // the texts of every request, in order
+    QStringList Titles() const; // the titles of every request, in order
+    bool Saw(const QString &text) const;
+    void Clear() { Shown.clear(); }
+};
+
+// The text of a PDF through pdftotext -layout; page 0 means all pages,
+// otherwise the one page (1-based). Empty with a QWARN when it cannot run.
+QString PdfText(const QString &pdfPath, int page = 0);
+int PdfPageCount(const QString &pdfPath);
+
+// The test peers started by scripts/services, from the environment:
+//   BRENNICK_FB_HOST, BRENNICK_FB_PORT, BRENNICK_FB_USER, BRENNICK_FB_PASSWORD,
+//   BRENNICK_FB_DATADIR (a folder the server reads and writes databases in),
+//   BRENNICK_ECHO_HOST, BRENNICK_ECHO_PORT,
+//   BRENNICK_FTP_HOST, BRENNICK_FTP_PORT, BRENNICK_FTP_USER, BRENNICK_FTP_PASSWORD, BRENNICK_FTP_ROOT,
+//   BRENNICK_CL_DATABASE (alias of the online service's database on the server).
+// BRENNICK_PEERS_REQUIRED=1 (set by scripts/test) turns a missing peer into a failure.
+struct TPeers {
+    QString FbHost;
+    int FbPort = 0;
+    QString FbUser;
+    QString FbPassword;
+    QString FbDataDir;
+    QString EchoHost;
+    int EchoPort = 0;
+    QString FtpHost;
+    int FtpPort = 0;
+    QString FtpUser;
+    QString FtpPassword;
+    QString FtpRoot;
+    QString ClDatabase;
+    bool HasFirebird() const { return FbPort > 0; }
+    bool HasEcho() const { return EchoPort > 0; }
+    bool HasFtp() const { return FtpPort > 0; }
+};
+TPeers Peers();
+bool PeersRequired();
+
+// A database on the test Firebird server, made from the model database's
+// schema by scripts/makedb; returns "host/port:path".
+QString ServerDatabase(const QString &name);
+
+} // namespace Testing
+
+// Skips (by hand) or fails (under scripts/test) when a peer is missing.
+#define REQUIRE_PEER(has, what)                                                                   \
+    do {                                                                                           \
+        if (!(has)) {                                                                              \
+            if (Testing::PeersRequired())                                                          \
+                QFAIL("test peer missing: " what " (scripts/services should have started it)");    \
+            QSKIP("test peer missing: " what "; run the tests with scripts/test");                 \
+        }                                                                                          \
+    } while (0)
+
+namespace Testing {
+// An empty database file made with isql-fb (no tables), for tests of layers
+// that bring their own tables.
+// A target "host/port:path" makes it on a server with the given login.
+QString CreateEmptyDatabase(const QString &target, const QString &user = QStringLiteral("SYSDBA"),
+                            const QString &password = QString());
+// Runs a program and returns its exit code; output goes to *out when given.
+int RunProgram(const QString &program, const QStringList &args, QString *out = nullptr, int timeoutMs = 120000,
+               const QByteArray &input = QByteArray());
+QString SourceDir();
+QString BinaryDir();
+} // namespace Testing

@@ -1,0 +1,52 @@
+#pragma once
+// The online service's stand-in for tests: a connection to its database on
+// the test Firebird server, opened as the program's Caldrith connection
+// opens it (host/port:Caldrith, the server's user and password, UTF8), and
+// a reset that empties every table and restarts every key generator.
+//
+// Test executables may run at the same time and all share the one
+// stand-in database, so the object holds a lock on it from construction to
+// destruction: make one per test executable (in initTestCase) and Reset()
+// in init().
+
+#include "testing/FixtureU.h"
+
+#include <QLockFile>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace Testing {
+
+class TOnlineService {
+public:
+    TOnlineService();
+    ~TOnlineService();
+    TOnlineService(const TOnlineService &) = delete;
+    TOnlineService &operator=(const TOnlineService &) = delete;
+
+    // True when the Firebird peer and the stand-in database are there.
+    static bool Available();
+    // The database name the program's connection is given: "host/port:alias".
+    static QString DatabaseName();
+
+    // Opens the connection (once); false with the reason in Error().
+    bool Open();
+    QSqlDatabase Db() const;
+    QString Error() const { return FError; }
+
+    // Deletes every row of every table and restarts every generator, so a
+    // test starts from an empty service whose generated keys begin at 1.
+    bool Reset();
+
+    QStringList Tables() const;     // the service's own tables, as the server names them
+    QStringList Generators() const; // its own generators
+
+private:
+    QString ConnName;
+    QString FError;
+    std::unique_ptr<QLockFile> Lock;
+};
+
+} // namespace Testing
