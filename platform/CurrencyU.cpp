@@ -35,7 +35,7 @@ Currency Currency::FromDouble(double d)
 {
     if (!std::isfinite(d))
         overflow();
-    // The product in double precision, as the 64-bit program formed it.
+    // The product in double precision, then the processor's rounding.
     const double p = d * double(Scale);
     if (!(p >= double(MinScaled) && p < double(MaxScaledExcl)))
         overflow();

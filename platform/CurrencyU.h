@@ -5,16 +5,15 @@
 //
 // Rounding rules, and why:
 // - From floating point (FromDouble, * double, / double) the product with
-//   10000 is rounded to the nearest integer, halves to even. That is the money
-//   rule of the system's 64-bit program: its floating-point to money
-//   conversion multiplies in double precision and rounds with the processor's
-//   default mode, round-half-even.
+//   10000 is rounded to the nearest integer, halves to even. That is the
+//   system's money rule: FromDouble forms the product in double precision and
+//   rounds it in the processor's default mode, round-half-even; the
+//   operators keep the exact amount in the product and round only the result.
 // - Typed or stored text (Parse, CurrencyFromVariant) is read exactly; digits
 //   past the fourth decimal round halves to even as well.
 // - To two decimals (Format, RoundTo, CurrencyToVariant) halves go away from
 //   zero: that is what the database engine does when a four-decimal value goes
-//   into a NUMERIC(p,2) column, and what the system's "%.2f" formatting did, so
-//   the amount shown is the amount stored. A value that rounds to zero shows
+//   into a NUMERIC(p,2) column, so the amount shown is the amount stored. A value that rounds to zero shows
 //   as "0.00", never "-0.00".
 //
 // Overflow, division by zero and text that is not a number throw

@@ -22,8 +22,8 @@ QFont qtFont(const TFont &f)
     q.setItalic(f.Italic);
     q.setUnderline(f.Underline);
     q.setStrikeOut(f.StrikeOut);
-    // Letters as typed, without ligatures or kerning, like the reports'
-    // original output; it also keeps the printed text plain to read back.
+    // Letters as typed, without ligatures or kerning: column widths are
+    // those of the plain text, and the printed words read back as typed.
     q.setStyleStrategy(QFont::PreferNoShaping);
     q.setKerning(false);
     return q;

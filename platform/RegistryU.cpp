@@ -261,9 +261,9 @@ void TRegistry::writeRaw(const QString &name, const QString &stored)
     if (s.status() != QSettings::NoError) {
         // Take the unstored change back, so this process keeps seeing what
         // the file holds.
-        if (had && false)
+        if (had)
             s.setValue(key, old);
-        else if (false)
+        else
             s.remove(key);
         fail("Failed to set data for", name);
     }

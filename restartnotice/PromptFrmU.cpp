@@ -65,6 +65,8 @@ void TPromptFrm::resizeEvent(QResizeEvent *event)
 
 int RunKeystair(QApplication &app)
 {
+    // The program's title goes in the application name: a display name would
+    // be added to the window's title ("Stadivo") by the window system.
     QApplication::setApplicationName(QStringLiteral("Key Stair"));
     QApplication::setOrganizationName(QStringLiteral("Stadivo, LLC"));
     QApplication::setApplicationVersion(QStringLiteral("1.0.0.0"));

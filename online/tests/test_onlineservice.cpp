@@ -190,7 +190,7 @@ const TExpectedTable ExpectedTables[] = {
     {"wAccounts",
          ""},
     {"wMessages",
-         "REC:i*+ PRODUCERID:i EVENT:i MAIL_REC:i DATE_CREATED:t REASON:t100 TO_EMAIL:t100 "
+         "REC:i*+ PRODUCERID:i EVENT:i MAIL_REC:i DATE_CREATED:ts REASON:t100 TO_EMAIL:t100 "
          "TO_PHONE:t100 TEXTBODY:t140 FROM_EMAIL:t100 TO_PASSWORD:t100 MSG_SENT:b SMS_MSG:b "
          "EMAIL_MSG:b EMAIL_PASSWORD:b "},
     {"wMail",
@@ -211,7 +211,7 @@ const TExpectedTable ExpectedTables[] = {
          "REC:i*+ BUGREC:i BDATE:d BTIME:tm USERCODE:t10 DESCRIPTION:t255 "},
     {"wChannels",
          "CHANNEL:i*+ CUSTID:i FEATREC:i PLAYREC:i BLOCK_NUM:i DESCRIPTION:t100 BANNER_URL:t256 "
-         "APPROVED:b PAYSEASON:b PAYSEASONAMT:g SEASONENDDT:d CREATED:t "},
+         "APPROVED:b PAYSEASON:b PAYSEASONAMT:g SEASONENDDT:d CREATED:ts "},
     {"wChannelsDet",
          "CHANNEL:i PRODUCERID:i EVENT:i "},
     {"wPlayList",
@@ -651,9 +651,10 @@ private slots:
         QCOMPARE(Count(Db, QStringLiteral("SELECT COUNT(*) FROM wFields WHERE ProducerID = 7 AND Rec = 1")), 1);
     }
 
-    // Selected from, its result set opened and never read, as the upload
-    // does: the event row exists afterwards, once, and keeps what was
-    // written into it before.
+    // Selected from and its result set opened, as the upload does: the event
+    // row exists afterwards, once, and keeps what was written into it
+    // before. Firebird runs a selectable procedure as its rows are fetched,
+    // so opening means fetching the first row, as a dataset's Open does.
     void testCreateEventIfNotPresent()
     {
         auto create = [this] {
@@ -663,6 +664,7 @@ private slots:
             q.bindValue(QStringLiteral(":Association"), QStringLiteral("Rim Country"));
             q.bindValue(QStringLiteral(":Event"), 3);
             QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+            QVERIFY(q.next());
         };
         const QString count = QStringLiteral(
             "SELECT COUNT(*) FROM wEvents WHERE ProducerID = 7 AND Association = 'Rim Country' AND Event = 3");
@@ -674,8 +676,12 @@ private slots:
         QCOMPARE(Count(Db, count), 1);
         QCOMPARE(Count(Db, count + QStringLiteral(" AND EName = 'Spring Jackpot'")), 1);
         // another association's event of the same number is another row
-        QVERIFY(q.exec(QStringLiteral("SELECT * FROM CREATE_EVENT_IFNOTPRESENT(7, 'High Desert', 3)")));
-        q.finish();
+        {
+            QSqlQuery other(Db); // its work is committed when it goes
+            QVERIFY(other.exec(QStringLiteral("SELECT * FROM CREATE_EVENT_IFNOTPRESENT(7, 'High Desert', 3)")));
+            QVERIFY(other.next());
+            QVERIFY(other.value(0).toBool()); // CREATED: this call made the row
+        }
         QCOMPARE(Count(Db, QStringLiteral("SELECT COUNT(*) FROM wEvents WHERE ProducerID = 7 AND Event = 3")), 2);
     }
 

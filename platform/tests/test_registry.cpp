@@ -153,31 +153,60 @@ void TestRegistry::unwritableStore_data()
     QTest::addColumn<QString>("blocker");
     // Tests run as root, where file modes do not stop writing: put something
     // in the way instead.
-    QTest::newRow("the file is a folder") << "Stadivo/Registry.ini";
-    QTest::newRow("the folder is a file") << "Stadivo";
+    QTest::newRow("the file is a folder") << "folder";
+    QTest::newRow("the folder is a file") << "file";
+    QTest::newRow("the folder cannot be changed") << "immutable";
 }
+
+// Makes files and folders immutable (chattr +i) for its life, so that even
+// root cannot change them.
+class TImmutable {
+public:
+    explicit TImmutable(const QStringList &paths) : Paths(paths)
+    {
+        Ok = Testing::RunProgram(QStringLiteral("chattr"), QStringList{QStringLiteral("+i")} + Paths) == 0;
+    }
+    ~TImmutable() { Testing::RunProgram(QStringLiteral("chattr"), QStringList{QStringLiteral("-i")} + Paths); }
+    bool Ok = false;
+
+private:
+    QStringList Paths;
+};
 
 void TestRegistry::unwritableStore()
 {
     QFETCH(QString, blocker);
+    const QString folder = Home->Config() + QStringLiteral("/Stadivo");
     {
         TRegistry reg;
         reg.SetRootKey(HKEY_LOCAL_MACHINE);
         QVERIFY(reg.OpenKey(QStringLiteral("SOFTWARE\\Stadivo"), true));
         reg.WriteString(QStringLiteral("DBName"), QStringLiteral("BKDATABASE.IB"));
     }
-    QVERIFY(QDir(Home->Config() + QStringLiteral("/Stadivo")).removeRecursively());
-    if (blocker.endsWith(QLatin1String(".ini"))) {
-        QVERIFY(QDir().mkpath(Home->Config() + u'/' + blocker));
+    std::unique_ptr<TImmutable> frozen;
+    QString kept; // what the store still holds
+    if (blocker == QLatin1String("immutable")) {
+        // The file itself stays writable, so the failure shows only when the
+        // change is stored (written beside it, then moved over it).
+        frozen = std::make_unique<TImmutable>(QStringList{folder});
+        if (!frozen->Ok)
+            QSKIP("chattr +i is not allowed here");
+        kept = QStringLiteral("BKDATABASE.IB");
     } else {
-        QFile f(Home->Config() + u'/' + blocker);
-        QVERIFY(f.open(QIODevice::WriteOnly));
+        QVERIFY(QDir(folder).removeRecursively());
+        if (blocker == QLatin1String("folder")) {
+            QVERIFY(QDir().mkpath(folder + QStringLiteral("/Registry.ini")));
+        } else {
+            QFile f(folder);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
     }
 
     TRegistry reg;
     reg.SetRootKey(HKEY_LOCAL_MACHINE);
     QVERIFY(!reg.OpenKey(ProgramKey, true));
     QVERIFY(!reg.KeyExists(ProgramKey));
+    QCOMPARE(reg.OpenKey(QStringLiteral("SOFTWARE\\Stadivo"), false), !kept.isEmpty());
     try {
         reg.WriteString(QStringLiteral("DBName"), QStringLiteral("Other.IB"));
         QFAIL("a write to an unwritable store went through");
@@ -185,10 +214,12 @@ void TestRegistry::unwritableStore()
         QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("Failed to set data for 'DBName'"));
     }
     QVERIFY_THROWS_EXCEPTION(ERegistryException, reg.WriteInteger(QStringLiteral("AppID"), 1));
+    QVERIFY(!reg.DeleteValue(QStringLiteral("DBName")));
     // What could not be stored is not read back either.
     TRegistry fresh;
     fresh.SetRootKey(HKEY_LOCAL_MACHINE);
-    QVERIFY(fresh.ReadString(QStringLiteral("DBName")) != QStringLiteral("Other.IB"));
+    fresh.OpenKey(QStringLiteral("SOFTWARE\\Stadivo"), false);
+    QCOMPARE(fresh.ReadString(QStringLiteral("DBName")), kept);
     QVERIFY(!fresh.ValueExists(QStringLiteral("AppID")));
 }
 
