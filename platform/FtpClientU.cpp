@@ -251,30 +251,7 @@ bool TFtpClient::List(QList<TFtpItem> &items)
     long reply = 0;
     curl_easy_getinfo(D->Curl, CURLINFO_RESPONSE_CODE, &reply);
     if (rc == CURLE_OK) {
-        for (const QByteArray &raw : out.split('\n')) {
-            const QByteArray line = raw.endsWith('\r') ? raw.chopped(1) : raw;
-            const int sp = line.indexOf(' ');
-            if (sp < 0)
-                continue;
-            TFtpItem item;
-            item.Name = QString::fromUtf8(line.mid(sp + 1));
-            for (const QByteArray &fact : line.left(sp).split(';')) {
-                const int eq = fact.indexOf('=');
-                if (eq < 0)
-                    continue;
-                const QByteArray key = fact.left(eq).toLower(), value = fact.mid(eq + 1);
-                if (key == "type") {
-                    const QByteArray t = value.toLower();
-                    if (t == "cdir" || t == "pdir")
-                        item.Name.clear();
-                    item.IsDir = t == "dir" || t == "cdir" || t == "pdir";
-                } else if (key == "size") {
-                    item.Size = value.toLongLong();
-                }
-            }
-            if (!item.Name.isEmpty() && item.Name != QLatin1String(".") && item.Name != QLatin1String(".."))
-                items << item;
-        }
+        items = ParseMlsd(out);
         FError.clear();
         return true;
     }
@@ -288,26 +265,7 @@ bool TFtpClient::List(QList<TFtpItem> &items)
     curl_easy_setopt(D->Curl, CURLOPT_WRITEDATA, &out);
     if (!Perform(curl_easy_perform(D->Curl)))
         return false;
-    // perms links owner group size month day time-or-year name
-    static const QRegularExpression unixLine(
-        QStringLiteral("^([-dlbcps])\\S*\\s+\\d+\\s+\\S+\\s+\\S+\\s+(\\d+)\\s+\\S+\\s+\\S+\\s+\\S+\\s(.+)$"));
-    for (const QByteArray &raw : out.split('\n')) {
-        const QString line = QString::fromUtf8(raw.endsWith('\r') ? raw.chopped(1) : raw);
-        const QRegularExpressionMatch m = unixLine.match(line);
-        if (!m.hasMatch())
-            continue;
-        TFtpItem item;
-        item.IsDir = m.captured(1) == QLatin1String("d");
-        item.Size = m.captured(2).toLongLong();
-        item.Name = m.captured(3);
-        if (m.captured(1) == QLatin1String("l")) {
-            const int arrow = item.Name.indexOf(QLatin1String(" -> "));
-            if (arrow >= 0)
-                item.Name.truncate(arrow);
-        }
-        if (item.Name != QLatin1String(".") && item.Name != QLatin1String(".."))
-            items << item;
-    }
+    items = ParseUnixList(out);
     return true;
 }
 
@@ -359,4 +317,59 @@ bool TFtpClient::Get(const QString &remoteName, const QString &localPath)
     if (!out.commit())
         return Fail(QStringLiteral("Cannot write %1: %2").arg(localPath, out.errorString()));
     return true;
+}
+
+QList<TFtpItem> TFtpClient::ParseMlsd(const QByteArray &listing)
+{
+    QList<TFtpItem> items;
+    for (const QByteArray &raw : listing.split('\n')) {
+        const QByteArray line = raw.endsWith('\r') ? raw.chopped(1) : raw;
+        const int sp = line.indexOf(' ');
+        if (sp < 0)
+            continue;
+        TFtpItem item;
+        item.Name = QString::fromUtf8(line.mid(sp + 1));
+        bool self = false;
+        for (const QByteArray &fact : line.left(sp).split(';')) {
+            const int eq = fact.indexOf('=');
+            if (eq < 0)
+                continue;
+            const QByteArray key = fact.left(eq).toLower(), value = fact.mid(eq + 1).toLower();
+            if (key == "type") {
+                self = value == "cdir" || value == "pdir";
+                item.IsDir = value == "dir" || self;
+            } else if (key == "size") {
+                item.Size = value.toLongLong();
+            }
+        }
+        if (!self && !item.Name.isEmpty() && item.Name != QLatin1String(".") && item.Name != QLatin1String(".."))
+            items << item;
+    }
+    return items;
+}
+
+QList<TFtpItem> TFtpClient::ParseUnixList(const QByteArray &listing)
+{
+    // perms links owner group size month day time-or-year name
+    static const QRegularExpression unixLine(
+        QStringLiteral("^([-dlbcps])\\S*\\s+\\d+\\s+\\S+\\s+\\S+\\s+(\\d+)\\s+\\S+\\s+\\S+\\s+\\S+\\s(.+)$"));
+    QList<TFtpItem> items;
+    for (const QByteArray &raw : listing.split('\n')) {
+        const QString line = QString::fromUtf8(raw.endsWith('\r') ? raw.chopped(1) : raw);
+        const QRegularExpressionMatch m = unixLine.match(line);
+        if (!m.hasMatch())
+            continue;
+        TFtpItem item;
+        item.IsDir = m.captured(1) == QLatin1String("d");
+        item.Size = m.captured(2).toLongLong();
+        item.Name = m.captured(3);
+        if (m.captured(1) == QLatin1String("l")) {
+            const int arrow = item.Name.indexOf(QLatin1String(" -> "));
+            if (arrow >= 0)
+                item.Name.truncate(arrow);
+        }
+        if (item.Name != QLatin1String(".") && item.Name != QLatin1String(".."))
+            items << item;
+    }
+    return items;
 }

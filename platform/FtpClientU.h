@@ -58,6 +58,11 @@ public:
 
     QString LastError() const { return FError; }
 
+    // The two listing forms the client reads: MLSD (RFC 3659) and the usual
+    // Unix "ls -l" lines of a plain LIST.
+    static QList<TFtpItem> ParseMlsd(const QByteArray &listing);
+    static QList<TFtpItem> ParseUnixList(const QByteArray &listing);
+
 private:
     struct TImpl;
     TImpl *D;

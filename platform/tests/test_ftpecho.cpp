@@ -195,6 +195,36 @@ private slots:
         QDir(p.FtpRoot + u'/' + ProducerDir() + u'/' + name).removeRecursively();
     }
 
+    // The two listing forms, as servers send them: folders told apart from
+    // files, names with blanks kept whole, the folder's own entries left out.
+    void testListingsParse()
+    {
+        const QList<TFtpItem> mlsd = TFtpClient::ParseMlsd(
+            "type=cdir;modify=20240101120000; .\r\n"
+            "type=pdir;modify=20240101120000; ..\r\n"
+            "type=dir;modify=20240101120000;perm=el; Spring Jackpot\r\n"
+            "Type=File;Size=76804;modify=20240101120000; Open 1D - Go 1.mp4\r\n");
+        QCOMPARE(mlsd.size(), 2);
+        QCOMPARE(mlsd[0].Name, QStringLiteral("Spring Jackpot"));
+        QVERIFY(mlsd[0].IsDir);
+        QCOMPARE(mlsd[1].Name, QStringLiteral("Open 1D - Go 1.mp4"));
+        QVERIFY(!mlsd[1].IsDir);
+        QCOMPARE(mlsd[1].Size, qint64(76804));
+
+        const QList<TFtpItem> unix = TFtpClient::ParseUnixList(
+            "total 12\r\n"
+            "drwxr-xr-x    2 ftp      ftp          4096 Mar 01 10:12 Spring Jackpot\r\n"
+            "-rw-r--r--    1 ftp      ftp         76804 Mar 01  2023 Open 1D - Go 1.mp4\r\n"
+            "lrwxrwxrwx    1 ftp      ftp            11 Mar 01 10:12 latest -> Spring\r\n");
+        QCOMPARE(unix.size(), 3);
+        QCOMPARE(unix[0].Name, QStringLiteral("Spring Jackpot"));
+        QVERIFY(unix[0].IsDir);
+        QCOMPARE(unix[1].Name, QStringLiteral("Open 1D - Go 1.mp4"));
+        QCOMPARE(unix[1].Size, qint64(76804));
+        QVERIFY(!unix[1].IsDir);
+        QCOMPARE(unix[2].Name, QStringLiteral("latest"));
+    }
+
     void testRefusedLogin()
     {
         const Testing::TPeers p = Testing::Peers();
