@@ -1,13 +1,48 @@
 #include <QApplication>
-#include <QMainWindow>
+
+#include "core/AppObjU.h"
+#include "core/Globals.h"
+#include "mainwindow/MainFrmU.h"
+#include "platform/DataSetU.h"
+#include "platform/DialogsU.h"
+
+namespace {
+
+// The application's default error handler: an error that no routine
+// handled shows its text, and the program goes on; EAbort is silent.
+class TBrennickApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const EAbort &) {
+        } catch (const EDatabaseError &e) {
+            Dialogs::ShowMessage(e.Message);
+        } catch (const std::exception &e) {
+            Dialogs::ShowMessage(QString::fromLocal8Bit(e.what()));
+        }
+        return false;
+    }
+};
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName("Brennick9");
-    QApplication::setOrganizationName("Stadivo, LLC");
-    QMainWindow w;
-    w.setWindowTitle("Brennick9");
-    w.show();
-    return app.exec();
+    TBrennickApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Brennick9"));
+    QApplication::setOrganizationName(QStringLiteral("Stadivo, LLC"));
+
+    CreateDataModules();
+    MainFrm = new TMainFrm();
+    if (!ApplicationTerminated())
+        MainFrm->show();
+    const int rc = app.exec();
+
+    delete MainFrm;
+    MainFrm = nullptr;
+    DestroyDataModules();
+    return rc;
 }

@@ -61,18 +61,12 @@ QString programTitle()
     return t.isEmpty() ? QApplication::applicationName() : t;
 }
 
-} // namespace
-
-namespace Dialogs {
-
-void SetAnswerer(TDialogAnswerer a) { answerer() = std::move(a); }
-bool HasAnswerer() { return bool(answerer()); }
-
-int MessageBox(const QString &text, const QString &title, TMsgButtons buttons, TMsgKind kind)
+// A message of any kind: to the answerer when one is installed, else on screen.
+int box(TDialogRequest::Kind what, const QString &text, const QString &title, TMsgButtons buttons, TMsgKind kind)
 {
     if (answerer()) {
         TDialogRequest r;
-        r.kind = TDialogRequest::Message;
+        r.kind = what;
         r.title = title;
         r.text = text;
         r.buttons = buttons;
@@ -82,17 +76,21 @@ int MessageBox(const QString &text, const QString &title, TMsgButtons buttons, T
     return realBox(text, title, buttons, kind);
 }
 
+} // namespace
+
+namespace Dialogs {
+
+void SetAnswerer(TDialogAnswerer a) { answerer() = std::move(a); }
+bool HasAnswerer() { return bool(answerer()); }
+
+int MessageBox(const QString &text, const QString &title, TMsgButtons buttons, TMsgKind kind)
+{
+    return box(TDialogRequest::Message, text, title, buttons, kind);
+}
+
 void ShowMessage(const QString &text)
 {
-    if (answerer()) {
-        TDialogRequest r;
-        r.kind = TDialogRequest::ShowMessage;
-        r.title = programTitle();
-        r.text = text;
-        answerer()(r);
-        return;
-    }
-    realBox(text, programTitle(), TMsgButtons::OK, TMsgKind::Information);
+    box(TDialogRequest::ShowMessage, text, programTitle(), TMsgButtons::OK, TMsgKind::Information);
 }
 
 int MessageDlg(const QString &text, TMsgKind kind, TMsgButtons buttons)
@@ -104,16 +102,7 @@ int MessageDlg(const QString &text, TMsgKind kind, TMsgButtons buttons)
     case TMsgKind::Error: title = QStringLiteral("Error"); break;
     case TMsgKind::Confirmation: title = QStringLiteral("Confirm"); break;
     }
-    if (answerer()) {
-        TDialogRequest r;
-        r.kind = TDialogRequest::MessageDlg;
-        r.title = title;
-        r.text = text;
-        r.buttons = buttons;
-        r.msgKind = kind;
-        return answerer()(r).result;
-    }
-    return realBox(text, title, buttons, kind);
+    return box(TDialogRequest::MessageDlg, text, title, buttons, kind);
 }
 
 int ShowModal(QDialog *form)
@@ -123,8 +112,11 @@ int ShowModal(QDialog *form)
         r.kind = TDialogRequest::ModalForm;
         r.title = form->windowTitle();
         r.form = form;
+        // Shown as on screen, so the form's show handler runs before it is answered.
+        form->show();
         const int result = answerer()(r).result;
         form->setResult(result);
+        form->hide();
         return result;
     }
     return form->exec();

@@ -266,6 +266,7 @@ TPeers Peers()
     p.FtpUser = env("BRENNICK_FTP_USER");
     p.FtpPassword = env("BRENNICK_FTP_PASSWORD");
     p.FtpRoot = env("BRENNICK_FTP_ROOT");
+    p.FtpProducer = env("BRENNICK_FTP_PRODUCER");
     p.ClDatabase = env("BRENNICK_CL_DATABASE");
     if (p.FbHost.isEmpty())
         p.FbPort = 0;

@@ -68,6 +68,7 @@ int PdfPageCount(const QString &pdfPath);
 //   BRENNICK_FB_DATADIR (a folder the server reads and writes databases in),
 //   BRENNICK_ECHO_HOST, BRENNICK_ECHO_PORT,
 //   BRENNICK_FTP_HOST, BRENNICK_FTP_PORT, BRENNICK_FTP_USER, BRENNICK_FTP_PASSWORD, BRENNICK_FTP_ROOT,
+//   BRENNICK_FTP_PRODUCER,
 //   BRENNICK_CL_DATABASE (alias of the online service's database on the server).
 // BRENNICK_PEERS_REQUIRED=1 (set by scripts/test) turns a missing peer into a failure.
 struct TPeers {
@@ -83,6 +84,7 @@ struct TPeers {
     QString FtpUser;
     QString FtpPassword;
     QString FtpRoot;
+    QString FtpProducer; // the producer folder under FtpRoot
     QString ClDatabase;
     bool HasFirebird() const { return FbPort > 0; }
     bool HasEcho() const { return EchoPort > 0; }

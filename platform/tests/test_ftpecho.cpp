@@ -15,7 +15,8 @@ namespace {
 // The producer's folder on the test FTP server.
 QString ProducerDir()
 {
-    return qEnvironmentVariable("BRENNICK_FTP_PRODUCER", QStringLiteral("PID_1001"));
+    const QString dir = Testing::Peers().FtpProducer;
+    return dir.isEmpty() ? QStringLiteral("PID_1001") : dir;
 }
 
 // Every byte value, with line ends among them: an ASCII-mode transfer

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QString>
+
+class TDBObj {
+public:
+    QString DBName;
+    QString PrgmDir;
+    QString SysDir;
+};

@@ -1,0 +1,73 @@
+#include "Globals.h"
+
+#include "accounting/AcctModU.h"
+#include "core/AppObjU.h"
+#include "core/NextModU.h"
+#include "core/QryModU.h"
+#include "core/ServerModU.h"
+#include "core/SysModU.h"
+#include "events/EventModU.h"
+#include "online/CLWebModU.h"
+#include "online/IOModU.h"
+#include "online/WebModU.h"
+#include "races/PayModU.h"
+
+TServerMod *ServerMod = nullptr;
+TQryMod *QryMod = nullptr;
+TEventMod *EventMod = nullptr;
+TSysMod *SysMod = nullptr;
+TPayMod *PayMod = nullptr;
+TAcctMod *AcctMod = nullptr;
+TNextMod *NextMod = nullptr;
+TCLWebMod *CLWebMod = nullptr;
+TWebMod *WebMod = nullptr;
+TIOMod *IOMod = nullptr;
+
+TMainFrm *MainFrm = nullptr;
+
+TAppObj *AppObj = nullptr;
+TGlobalObj *GlobalObj = nullptr;
+TServerObj *ServerObj = nullptr;
+TSysObj *SysObj = nullptr;
+TWebObj *WebObj = nullptr;
+TDBObj *DBObj = nullptr;
+TPrnObj *PrnObj = nullptr;
+TFtpObj *FtpObj = nullptr;
+TSetupObj *SetupObj = nullptr;
+
+TEventObj *EventObj = nullptr;
+TEClassObj *EClassObj = nullptr;
+TRaceObj *RaceObj = nullptr;
+TGamesObj *GamesObj = nullptr;
+TChargesObj *ChargesObj = nullptr;
+TCardObj *CardObj = nullptr;
+TCtrlsObj *CtrlsObj = nullptr;
+TAcctObj *AcctObj = nullptr;
+
+void CreateDataModules()
+{
+    ServerMod = new TServerMod();
+    QryMod = new TQryMod();
+    EventMod = new TEventMod();
+    SysMod = new TSysMod();
+    PayMod = new TPayMod();
+    AcctMod = new TAcctMod();
+    NextMod = new TNextMod();
+    CLWebMod = new TCLWebMod();
+    WebMod = new TWebMod();
+    IOMod = new TIOMod();
+}
+
+void DestroyDataModules()
+{
+    FreeObject(IOMod);
+    FreeObject(WebMod);
+    FreeObject(CLWebMod);
+    FreeObject(NextMod);
+    FreeObject(AcctMod);
+    FreeObject(PayMod);
+    FreeObject(SysMod);
+    FreeObject(EventMod);
+    FreeObject(QryMod);
+    FreeObject(ServerMod);
+}

@@ -1,0 +1,114 @@
+#pragma once
+// The program's global instances. Each exists once, is reached by its name
+// from every part of the program, and is made and freed in a fixed order:
+// the data modules by the main block (CreateDataModules), the main window
+// after them, the global objects by TAppObj::CreateObjects and the domain
+// objects by CreateDomainObjects. A pointer is null while its object does
+// not exist.
+
+#include <QString>
+#include <vector>
+
+#include "platform/CurrencyU.h"
+
+class TServerMod;
+class TQryMod;
+class TEventMod;
+class TSysMod;
+class TPayMod;
+class TAcctMod;
+class TNextMod;
+class TCLWebMod;
+class TWebMod;
+class TIOMod;
+
+class TMainFrm;
+
+class TAppObj;
+class TGlobalObj;
+class TServerObj;
+class TSysObj;
+class TWebObj;
+class TDBObj;
+class TPrnObj;
+class TFtpObj;
+class TSetupObj;
+
+class TEventObj;
+class TEClassObj;
+class TRaceObj;
+class TGamesObj;
+class TChargesObj;
+class TCardObj;
+class TCtrlsObj;
+class TAcctObj;
+
+// Scratch state that the subsystems hand to each other.
+class TGlobalObj {
+public:
+    int FrmResult = 0;           // last dialog: 1 OK, 0 or -1 cancelled
+    std::vector<int> DoArray;    // draw positions of the random draw
+    int LineHeight = 0;          // printer pixels of one text line
+    int AmountPrinted = 0;       // position of the next printed line
+    int PixelsPerInchX = 0;
+    int PixelsPerInchY = 0;
+    int PageNum = 0;
+    bool NewPage = false;        // a continuation page was started
+    Currency Debits;             // running totals of postings and balances
+    Currency Credits;
+    Currency Balance;
+    QString MemoDesc;            // memo-value row at the start of its edit
+    int MemoRnd = 0;
+    int Rides = 0;               // ledger line at the start of its edit
+    QString jRider;
+    QString jHorse;
+    QString jMemo;
+    int jTeam = 0;
+    int fPosition = 0;           // bytes of the running file transfer
+    int fSize = 0;
+    bool UpdJournal = false;     // a check row of the event payments was posted
+    bool UpdateRider = false;    // run-list handlers: before to after
+    bool DeleteRider = false;
+};
+
+// Data modules, in creation order.
+extern TServerMod *ServerMod;
+extern TQryMod *QryMod;
+extern TEventMod *EventMod;
+extern TSysMod *SysMod;
+extern TPayMod *PayMod;
+extern TAcctMod *AcctMod;
+extern TNextMod *NextMod;
+extern TCLWebMod *CLWebMod;
+extern TWebMod *WebMod;
+extern TIOMod *IOMod;
+
+// The main window.
+extern TMainFrm *MainFrm;
+
+// The application object and the global objects it owns, in creation order.
+extern TAppObj *AppObj;
+extern TGlobalObj *GlobalObj;
+extern TServerObj *ServerObj;
+extern TSysObj *SysObj;
+extern TWebObj *WebObj;
+extern TDBObj *DBObj;
+extern TPrnObj *PrnObj;
+extern TFtpObj *FtpObj;
+extern TSetupObj *SetupObj;
+
+// Domain objects, in creation order.
+extern TEventObj *EventObj;
+extern TEClassObj *EClassObj;
+extern TRaceObj *RaceObj;
+extern TGamesObj *GamesObj;
+extern TChargesObj *ChargesObj;
+extern TCardObj *CardObj;
+extern TCtrlsObj *CtrlsObj;
+extern TAcctObj *AcctObj;
+
+// The main block's first step: the ten data modules, in order. None opens
+// a connection.
+void CreateDataModules();
+// Frees them in reverse order, at exit.
+void DestroyDataModules();

@@ -1,0 +1,64 @@
+#pragma once
+// Record numbers of new rows: a new key is greater than every key of its
+// table, also while several workstations insert at once.
+//
+// Each numbered column has a database sequence named <TABLE>_<COLUMN>
+// (RIDERS_REC, ALLNAMES_RIDERID ...). One statement takes the sequence's
+// next value and the table's highest key by one probe of the column's
+// descending index; when the table already holds that value or more (rows
+// made before the sequence, or by other means), the sequence is moved past
+// it. Sequence values are never given twice, so two workstations never get
+// the same number, and a number is taken when it is asked for, before the
+// caller inserts. Numbers of rows that were deleted, or never inserted, are
+// not given again.
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <memory>
+
+class QSqlQuery;
+
+class TNextMod : public QObject {
+public:
+    explicit TNextMod(QObject *parent = nullptr);
+    ~TNextMod() override;
+
+    int NextAcctRec();
+    int NextAssocRec();
+    int NextChildRec();
+    int NextDefClassRec();
+    int NextDefClassDetRec();
+    int NextDrawRec();
+    int NextEClassRec();
+    int NextEClassDetRec();
+    int NextEventRec();
+    int NextGameRec();
+    int NextGJRec();
+    int NextHorseRec();
+    int NextMailRec();
+    int NextMediaRec();
+    int NextMemberRec();
+    int NextNameRec();
+    int NextPayoutRec();
+    int NextRiderRec();
+    int NextRiderID();
+    int NextRideRec();
+    int NextScoreRec();
+    int NextTeamRec();
+
+    // The next value of any numbered key column (Events.EVENT, Teams.TEAMID,
+    // the per-user tables' REC ...). Table and column are names from the
+    // program, never typed text. A database error reaches the caller.
+    int NextKey(const QString &table, const QString &column = QStringLiteral("REC"));
+
+    // The sequence that numbers a column.
+    static QString GeneratorName(const QString &table, const QString &column);
+
+    // Drops the prepared statements (before the connection goes).
+    void Unprepare();
+
+private:
+    struct TStatement;
+    QHash<QString, std::shared_ptr<TStatement>> Statements;
+};

@@ -1,0 +1,332 @@
+#include "ServerModU.h"
+
+#include <QFile>
+#include <QHash>
+#include <QTextStream>
+#include <memory>
+
+#include "core/Globals.h"
+#include "core/NextModU.h"
+#include "platform/DataSetU.h"
+#include "platform/DialogsU.h"
+#include "platform/EchoClientU.h"
+#include "platform/RegistryU.h"
+
+const QString DatabaseKey = QStringLiteral("SOFTWARE\\Stadivo");
+
+std::unique_ptr<TQuery> LocalQuery(const QString &sql)
+{
+    auto q = std::make_unique<TQuery>();
+    q->Database = ServerMod->BKDatabase;
+    q->Transaction = ServerMod->BKTransaction;
+    q->SetSQL(sql);
+    return q;
+}
+
+namespace {
+
+// The ten values of the database key, in the order they are read and written.
+const char *const DatabaseValues[] = {"DBPort",     "DBHost",   "DBName",  "DBPath",  "DBProtocol",
+                                      "DBServerType", "GraphDir", "MediaDir", "TempDir", "TimerDir"};
+
+QString *DatabaseField(TServerMod &m, int i)
+{
+    QString *fields[] = {&m.DBPort,       &m.DBHost,   &m.DBName,   &m.DBPath,  &m.DBProtocol,
+                         &m.DBServerType, &m.GraphDir, &m.MediaDir, &m.TempDir, &m.TimerDir};
+    return fields[i];
+}
+
+const QHash<QString, QString> &ConnectionDefaults()
+{
+    static const QHash<QString, QString> defaults = [] {
+        QHash<QString, QString> d;
+        QFile f(QStringLiteral(":/core/ConnectionDefaults.ini"));
+        if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+            return d;
+        QTextStream in(&f);
+        while (!in.atEnd()) {
+            const QString line = in.readLine().trimmed();
+            const qsizetype eq = line.indexOf(u'=');
+            if (line.isEmpty() || line.startsWith(u'#') || eq <= 0)
+                continue;
+            d.insert(line.left(eq).trimmed(), line.mid(eq + 1).trimmed());
+        }
+        return d;
+    }();
+    return defaults;
+}
+
+// A stored value, as text whatever its type; the default when it is missing
+// or unreadable.
+QString Setting(const TRegistry *reg, const QString &name)
+{
+    if (reg && reg->ValueExists(name)) {
+        try {
+            return reg->ReadString(name);
+        } catch (const ERegistryException &) {
+            try {
+                return QString::number(reg->ReadInteger(name));
+            } catch (const ERegistryException &) {
+            }
+        }
+    }
+    return ConnectionDefaults().value(name);
+}
+
+QString QuotedName(const QString &name)
+{
+    return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"';
+}
+
+QString QuotedText(const QString &text)
+{
+    return u'\'' + QString(text).replace(u'\'', QStringLiteral("''")) + u'\'';
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- TSecurityService
+
+TSecurityService::TSecurityService(TServerMod *owner) : QObject(owner), Owner(owner)
+{
+    setObjectName(QStringLiteral("BKSecure"));
+}
+
+bool TSecurityService::OnServer() const
+{
+    return !TServerMod::IsLocalProtocol(Owner->DBProtocol) && !Owner->DBServer.isEmpty();
+}
+
+void TSecurityService::Run(const QStringList &statements)
+{
+    const TConnectionSettings s = TServerMod::ReadConnections_REG();
+    TDatabase db(QStringLiteral("BKSecureDB"));
+    db.DatabaseName = Owner->DBServer;
+    db.UserName = s.SecUser;
+    db.Password = s.SecPassword;
+    TTransaction tx(&db);
+    db.Open();
+    tx.StartTransaction();
+    try {
+        for (const QString &sql : statements)
+            db.ExecSQL(sql);
+        tx.Commit();
+    } catch (...) {
+        if (tx.Active())
+            tx.Rollback();
+        throw;
+    }
+    db.Close();
+}
+
+QStringList TSecurityService::DisplayUsers()
+{
+    QStringList users;
+    if (!OnServer())
+        return users;
+    const TConnectionSettings s = TServerMod::ReadConnections_REG();
+    TDatabase db(QStringLiteral("BKSecureDB"));
+    db.DatabaseName = Owner->DBServer;
+    db.UserName = s.SecUser;
+    db.Password = s.SecPassword;
+    db.Open();
+    TQuery q;
+    q.Database = &db;
+    q.SetSQL(QStringLiteral("SELECT SEC$USER_NAME FROM SEC$USERS ORDER BY SEC$USER_NAME"));
+    q.Open();
+    for (q.First(); !q.Eof(); q.Next())
+        users << q.FieldByName(QStringLiteral("SEC$USER_NAME"))->AsString().trimmed().toUpper();
+    q.Close();
+    db.Close();
+    return users;
+}
+
+// User names and passwords cannot be parameters of these statements, so
+// they go in quoted: a name as a delimited identifier, a password as a
+// string literal, each with its quotes doubled.
+void TSecurityService::AddUser(const QString &userName, const QString &password)
+{
+    if (!OnServer())
+        return;
+    const QString user = QuotedName(userName.toUpper());
+    Run({QStringLiteral("CREATE USER %1 PASSWORD %2").arg(user, QuotedText(password)),
+         QStringLiteral("GRANT %1 TO %2").arg(QuotedName(TServerMod::ReadConnections_REG().DBRole.toUpper()), user)});
+}
+
+void TSecurityService::ModifyUser(const QString &userName, const QString &password)
+{
+    if (!OnServer())
+        return;
+    Run({QStringLiteral("ALTER USER %1 PASSWORD %2").arg(QuotedName(userName.toUpper()), QuotedText(password))});
+}
+
+void TSecurityService::DeleteUser(const QString &userName)
+{
+    if (!OnServer())
+        return;
+    Run({QStringLiteral("DROP USER %1").arg(QuotedName(userName.toUpper()))});
+}
+
+// ---------------------------------------------------------------- TServerMod
+
+TServerMod::TServerMod(QObject *parent) : QObject(parent)
+{
+    setObjectName(QStringLiteral("ServerMod"));
+    BKDatabase = new TDatabase(QStringLiteral("BKDatabase"), this);
+    BKTransaction = new TTransaction(BKDatabase, this);
+    BKTransaction->setObjectName(QStringLiteral("BKTransaction"));
+    BKDatabase->DefaultTransaction = BKTransaction;
+    Caldrith = new TDatabase(QStringLiteral("Caldrith"), this);
+    CLTransaction = new TTransaction(Caldrith, this);
+    CLTransaction->setObjectName(QStringLiteral("CLTransaction"));
+    Caldrith->DefaultTransaction = CLTransaction;
+    BKSecure = new TSecurityService(this);
+    DBServerType = QStringLiteral("IBServer");
+}
+
+TServerMod::~TServerMod()
+{
+    // Statements prepared on the connection go before the connection does.
+    if (NextMod)
+        NextMod->Unprepare();
+}
+
+bool TServerMod::IsLocalProtocol(const QString &protocol)
+{
+    return protocol.isEmpty() || protocol.compare(QStringLiteral("local"), Qt::CaseInsensitive) == 0;
+}
+
+QString TServerMod::DatabaseNameOf(const QString &protocol, const QString &path, const QString &name,
+                                   const QString &host, const QString &port)
+{
+    if (IsLocalProtocol(protocol))
+        return path + name;
+    return port.isEmpty() ? host + u':' + name : host + u'/' + port + u':' + name;
+}
+
+TConnectionSettings TServerMod::ReadConnections_REG()
+{
+    TRegistry reg;
+    reg.SetRootKey(HKEY_LOCAL_MACHINE);
+    const TRegistry *r = reg.OpenKeyReadOnly(DatabaseKey) ? &reg : nullptr;
+    TConnectionSettings s;
+    s.DBUser = Setting(r, QStringLiteral("DBUser"));
+    s.DBPassword = Setting(r, QStringLiteral("DBPassword"));
+    s.DBRole = Setting(r, QStringLiteral("DBRole"));
+    s.CLHost = Setting(r, QStringLiteral("CLHost"));
+    s.CLPort = Setting(r, QStringLiteral("CLPort"));
+    s.CLName = Setting(r, QStringLiteral("CLName"));
+    s.CLUser = Setting(r, QStringLiteral("CLUser"));
+    s.CLPassword = Setting(r, QStringLiteral("CLPassword"));
+    s.CLEchoPort = Setting(r, QStringLiteral("CLEchoPort"));
+    s.SecUser = Setting(r, QStringLiteral("SecUser"));
+    s.SecPassword = Setting(r, QStringLiteral("SecPassword"));
+    return s;
+}
+
+bool TServerMod::ReadDatabase_REG()
+{
+    TRegistry reg;
+    reg.SetRootKey(HKEY_LOCAL_MACHINE);
+    if (!reg.OpenKeyReadOnly(DatabaseKey))
+        return false;
+    try {
+        for (int i = 0; i < 10; ++i)
+            *DatabaseField(*this, i) = reg.ReadString(QString::fromLatin1(DatabaseValues[i]));
+    } catch (const ERegistryException &) {
+        reg.CloseKey();
+        Dialogs::ShowMessage(QStringLiteral("ERROR in ReadDatabase_Reg"));
+        return false;
+    }
+    reg.CloseKey();
+    DBServer = DatabaseNameOf(DBProtocol, DBPath, DBName, DBHost, DBPort);
+    return true;
+}
+
+bool TServerMod::WriteDatabase_REG()
+{
+    TRegistry reg;
+    reg.SetRootKey(HKEY_LOCAL_MACHINE);
+    if (!reg.KeyExists(DatabaseKey))
+        reg.OpenKey(DatabaseKey, true);
+    reg.CloseKey();
+    if (!reg.OpenKey(DatabaseKey, false))
+        return false;
+    for (int i = 0; i < 10; ++i)
+        reg.WriteString(QString::fromLatin1(DatabaseValues[i]), *DatabaseField(*this, i));
+    reg.CloseKey();
+    return true;
+}
+
+bool TServerMod::ReadCaldrith_REG()
+{
+    TRegistry reg;
+    reg.SetRootKey(HKEY_LOCAL_MACHINE);
+    if (!reg.OpenKeyReadOnly(DatabaseKey))
+        return false;
+    CLServerType = reg.ReadString(QStringLiteral("CLServerType"));
+    CLHost = reg.ReadString(QStringLiteral("CLHost"));
+    CLName = reg.ReadString(QStringLiteral("CLName"));
+    CLServer = CLHost + CLName;
+    reg.CloseKey();
+    return true;
+}
+
+bool TServerMod::InitDatabase()
+{
+    DBConnected = false;
+    BKDatabase->Close();
+    if (!ReadDatabase_REG())
+        return false;
+    try {
+        const TConnectionSettings s = ReadConnections_REG();
+        BKDatabase->DatabaseName = DBServer;
+        BKDatabase->UserName = s.DBUser;
+        BKDatabase->Password = s.DBPassword;
+        BKDatabase->Role = s.DBRole;
+        BKDatabase->Open();
+        DBConnected = BKDatabase->Connected();
+        if (DBConnected && !BKTransaction->Active())
+            BKTransaction->StartTransaction();
+    } catch (const EDatabaseError &) {
+        DBConnected = false;
+        BKDatabase->Close();
+        Dialogs::ShowMessage(QStringLiteral("Unable to connect to ") + DBName + QStringLiteral("!"));
+    }
+    return DBConnected;
+}
+
+bool TServerMod::EchoServer()
+{
+    const TConnectionSettings s = ReadConnections_REG();
+    TEchoClient echo;
+    echo.Host = s.CLHost;
+    bool ok = false;
+    echo.Port = s.CLEchoPort.toInt(&ok);
+    if (!ok || !echo.Connect())
+        return false;
+    const QString answer = echo.Echo(QStringLiteral("Hello"));
+    echo.Disconnect();
+    return answer == QStringLiteral("Hello");
+}
+
+bool TServerMod::InitCaldrith()
+{
+    CLConnected = false;
+    Caldrith->Close();
+    if (!EchoServer())
+        return false;
+    try {
+        const TConnectionSettings s = ReadConnections_REG();
+        Caldrith->DatabaseName = DatabaseNameOf(QStringLiteral("TCP"), QString(), s.CLName, s.CLHost, s.CLPort);
+        Caldrith->UserName = s.CLUser;
+        Caldrith->Password = s.CLPassword;
+        Caldrith->Open();
+        CLConnected = Caldrith->Connected();
+    } catch (const EDatabaseError &) {
+        CLConnected = false;
+        Caldrith->Close();
+        Dialogs::ShowMessage(QStringLiteral("Error connecting to Stadivo Server."));
+    }
+    return CLConnected;
+}

@@ -1,0 +1,121 @@
+#pragma once
+// The two database connections of the program and their settings: the
+// office's local database (BKDatabase, BKTransaction), the online service's
+// database (Caldrith, CLTransaction), and the database server's users
+// (BKSecure).
+//
+// Settings, all strings under HKEY_LOCAL_MACHINE "SOFTWARE\Stadivo" (the
+// database key):
+//   "DBHost", "DBPort", "DBName", "DBPath", "DBProtocol", "DBServerType",
+//   "GraphDir", "MediaDir", "TempDir", "TimerDir"   the local database and
+//       folders, read by ReadDatabase_REG, written by WriteDatabase_REG
+//   "DBUser", "DBPassword", "DBRole"   the local connection's login
+//   "CLHost", "CLPort", "CLName", "CLUser", "CLPassword"   the online
+//       service's database
+//   "CLEchoPort"   the online service's echo endpoint (same host)
+//   "SecUser", "SecPassword"   the database server's administrator, for
+//       the server users
+// A connection value that is missing takes the installed default from
+// ConnectionDefaults.ini (a resource of the program); defaults are never
+// written back, so no password lands in the settings file by itself.
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+#include "platform/DataSetU.h"
+
+class TServerMod;
+
+// The login and endpoints of the connections.
+struct TConnectionSettings {
+    QString DBUser;
+    QString DBPassword;
+    QString DBRole;
+    QString CLHost;
+    QString CLPort;
+    QString CLName;
+    QString CLUser;
+    QString CLPassword;
+    QString CLEchoPort;
+    QString SecUser;
+    QString SecPassword;
+};
+
+// The users of the database server that holds the local database. Each
+// call makes its own administrator connection; on the embedded engine there
+// are no server users and every call does nothing.
+class TSecurityService : public QObject {
+public:
+    explicit TSecurityService(TServerMod *owner);
+
+    // True when the local database is on a server.
+    bool OnServer() const;
+    // The server's user names, upper case.
+    QStringList DisplayUsers();
+    // A new server user holding the local database's role.
+    void AddUser(const QString &userName, const QString &password);
+    void ModifyUser(const QString &userName, const QString &password);
+    void DeleteUser(const QString &userName);
+
+private:
+    void Run(const QStringList &statements);
+    TServerMod *Owner;
+};
+
+class TServerMod : public QObject {
+public:
+    explicit TServerMod(QObject *parent = nullptr);
+    ~TServerMod() override;
+
+    TDatabase *BKDatabase;
+    TTransaction *BKTransaction;
+    TDatabase *Caldrith;
+    TTransaction *CLTransaction;
+    TSecurityService *BKSecure;
+
+    QString DBPort;
+    QString DBHost;
+    QString DBPath;
+    QString DBProtocol;
+    QString DBServerType;
+    QString DBServer;
+    QString DBName;
+    bool DBConnected = false;
+    bool CLConnected = false;
+    bool Internet = false;
+    QString GraphDir;
+    QString MediaDir;
+    QString TempDir;
+    QString TimerDir;
+    QString CLServerType;
+    QString CLHost;
+    QString CLName;
+    QString CLServer;
+
+    bool InitDatabase();
+    bool EchoServer();
+    bool InitCaldrith();
+
+    bool ReadDatabase_REG();
+    bool WriteDatabase_REG();
+    bool ReadCaldrith_REG();
+
+    // The connection settings as stored, with the defaults filled in.
+    static TConnectionSettings ReadConnections_REG();
+
+    // "Local" in any case, or empty: the database is a file on this machine.
+    static bool IsLocalProtocol(const QString &protocol);
+    // The database name: the file's path, or host/port:name on a server
+    // ("/port" left out when the port is empty).
+    static QString DatabaseNameOf(const QString &protocol, const QString &path, const QString &name,
+                                  const QString &host, const QString &port);
+};
+
+// The registry key of the local database settings.
+extern const QString DatabaseKey;
+
+// A query of a routine on the local connection and its transaction; the
+// routine runs it and lets it go.
+std::unique_ptr<TQuery> LocalQuery(const QString &sql);

@@ -1,0 +1,728 @@
+#include "SysObjU.h"
+
+#include <QCoreApplication>
+#include <algorithm>
+#include <QPair>
+#include <QRegularExpression>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <unordered_set>
+
+#include "core/Globals.h"
+#include "core/NextModU.h"
+#include "core/ServerModU.h"
+#include "platform/DataSetU.h"
+#include "platform/DialogsU.h"
+#include "platform/ProcessU.h"
+#include "platform/RegistryU.h"
+
+#ifndef BRENNICK_VERSION_MAJOR
+#error "core/CMakeLists.txt gives the program's version"
+#endif
+
+// ---------------------------------------------------------------- version
+
+QString TVersionNumber::Digits() const
+{
+    return QString::number(Major) + QString::number(Minor) + QString::number(Release) + QString::number(Build);
+}
+
+std::optional<TVersionNumber> TVersionNumber::Parse(const QString &dotted)
+{
+    const QStringList parts = dotted.trimmed().split(u'.');
+    if (parts.size() != 4)
+        return std::nullopt;
+    int n[4];
+    for (int i = 0; i < 4; ++i) {
+        bool ok = false;
+        n[i] = parts[i].toInt(&ok);
+        if (!ok || n[i] < 0)
+            return std::nullopt;
+    }
+    return TVersionNumber{n[0], n[1], n[2], n[3]};
+}
+
+TVersionNumber ProgramVersion()
+{
+    return TVersionNumber{BRENNICK_VERSION_MAJOR, BRENNICK_VERSION_MINOR, BRENNICK_VERSION_RELEASE,
+                          BRENNICK_VERSION_BUILD};
+}
+
+QString ProgramDirOf(const QString &filePath)
+{
+    const qsizetype slash = filePath.lastIndexOf(u'/');
+    return slash < 0 ? QString() : filePath.left(slash + 1);
+}
+
+// ---------------------------------------------------------------- queries
+
+namespace {
+
+using TValues = QList<QPair<QString, QVariant>>;
+
+void Bind(TQuery &q, const TValues &values)
+{
+    for (const auto &[name, value] : values)
+        q.ParamByName(name) = value;
+}
+
+QString WhereOf(const TValues &keys)
+{
+    QStringList parts;
+    for (const auto &k : keys)
+        parts << k.first + QStringLiteral(" = :") + k.first;
+    return parts.join(QStringLiteral(" AND "));
+}
+
+// Opens the rows of a table that match the key; the caller reads the first.
+std::unique_ptr<TQuery> SelectRow(const QString &table, const TValues &keys)
+{
+    auto q = LocalQuery(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE ") + WhereOf(keys));
+    Bind(*q, keys);
+    q->Open();
+    return q;
+}
+
+void Update(const QString &table, const TValues &keys, const TValues &columns)
+{
+    QStringList set;
+    for (const auto &c : columns)
+        set << c.first + QStringLiteral(" = :") + c.first;
+    auto q = LocalQuery(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + set.join(QStringLiteral(", "))
+                        + QStringLiteral(" WHERE ") + WhereOf(keys));
+    Bind(*q, columns);
+    Bind(*q, keys);
+    q->ExecSQL();
+}
+
+// The save family's write: the row of the key is updated (every row of the
+// key, should there be two), or made with a new record number. Nothing is
+// committed here; the shared transaction's next commit keeps it.
+void SaveRow(const QString &table, const TValues &keys, const QList<TValues> &updates, const TValues &insert)
+{
+    bool found = false;
+    {
+        auto q = SelectRow(table, keys);
+        found = !q->IsEmpty();
+    }
+    if (found) {
+        for (const TValues &u : updates)
+            Update(table, keys, u);
+        return;
+    }
+    TValues all;
+    all << qMakePair(QStringLiteral("REC"), QVariant(NextMod->NextKey(table)));
+    all << keys << insert;
+    QStringList cols, params;
+    for (const auto &c : all) {
+        cols << c.first;
+        params << u':' + c.first;
+    }
+    auto q = LocalQuery(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + cols.join(QStringLiteral(", "))
+                        + QStringLiteral(") VALUES (") + params.join(QStringLiteral(", ")) + u')');
+    Bind(*q, all);
+    q->ExecSQL();
+}
+
+// The set family's read: the first row of the key, if any, goes to read.
+bool SetRow(const QString &table, const TValues &keys, const std::function<void(TQuery &)> &read)
+{
+    auto q = SelectRow(table, keys);
+    if (q->IsEmpty())
+        return false;
+    q->First();
+    read(*q);
+    return true;
+}
+
+int I(TQuery &q, const char *f) { return q.FieldByName(QString::fromLatin1(f))->AsInteger(); }
+QString S(TQuery &q, const char *f) { return q.FieldByName(QString::fromLatin1(f))->AsString(); }
+bool B(TQuery &q, const char *f) { return q.FieldByName(QString::fromLatin1(f))->AsBoolean(); }
+double D(TQuery &q, const char *f) { return q.FieldByName(QString::fromLatin1(f))->AsFloat(); }
+
+QPair<QString, QVariant> V(const char *name, const QVariant &v) { return qMakePair(QString::fromLatin1(name), v); }
+
+} // namespace
+
+// ---------------------------------------------------------------- TSysObj
+
+TSysObj::TSysObj() : RandomEngine(std::random_device{}()) {}
+
+void TSysObj::SaveUser()
+{
+    QCoreApplication::processEvents();
+    bool found = false;
+    {
+        auto q = SelectRow(QStringLiteral("BKUsers"), {V("UName", UserName)});
+        found = !q->IsEmpty();
+    }
+    if (!found)
+        return;
+    auto q = LocalQuery(QStringLiteral(
+        "UPDATE BKusers SET Association = :Association, Event = :Event, OnLine = :OnLine, ByLast = :ByLast "
+        "WHERE UserID = :UserID"));
+    Bind(*q, {V("Association", Association), V("Event", Event), V("OnLine", Online), V("ByLast", ByLast),
+              V("UserID", UserID)});
+    q->ExecSQL();
+}
+
+bool TSysObj::LoadUser(const QString &UName)
+{
+    return SetRow(QStringLiteral("BKUsers"), {V("UName", UName)}, [&](TQuery &q) {
+        UserID = I(q, "USERID");
+        UserName = S(q, "UNAME");
+        PassWord = S(q, "UPASS");
+        PassKey = S(q, "UKEY");
+        UserCode = S(q, "USERCODE");
+        UserAccess = S(q, "ACCESS");
+        UInterface = S(q, "UINTERFACE");
+        Association = S(q, "ASSOCIATION");
+        Event = I(q, "EVENT");
+        ByLast = B(q, "BYLAST");
+        Online = B(q, "ONLINE");
+    });
+}
+
+// Keys of the four tables; UserID leads every one, so users never meet.
+#define ASSOC_KEYS V("UserID", UserID), V("Association", Association)
+#define EVENT_KEYS ASSOC_KEYS, V("Event", Event)
+
+void TSysObj::SaveUserAssoc()
+{
+    SaveRow(QStringLiteral("UserAssoc"), {ASSOC_KEYS}, {{V("Event", Event)}}, {V("Event", Event)});
+}
+
+bool TSysObj::SetUserAssoc()
+{
+    return SetRow(QStringLiteral("UserAssoc"), {ASSOC_KEYS}, [&](TQuery &q) { Event = I(q, "EVENT"); });
+}
+
+void TSysObj::SaveUserEvent()
+{
+    const TValues rounds{V("EClass", RClass), V("ERound", RRound), V("EDesc", RndName), V("CClass", CClass),
+                         V("CRound", CRound), V("CDesc", CDesc),   V("GClass", GClass), V("GRound", GRound),
+                         V("GDesc", GDesc),   V("TClass", TClass), V("TRound", TRound), V("TDesc", TDesc)};
+    TValues display = rounds;
+    display << V("HideHorses", false) << V("HideMemo", false) << V("Started", Started) << V("Finished", Finished)
+            << V("PoolPlay", PoolPlay) << V("ShowWinnings", ShowWinnings) << V("ShowBatter", ShowBatter)
+            << V("ShowBases", ShowBases) << V("StartBroadcast", StartBroadcast) << V("StopBroadcast", StopBroadcast)
+            << V("LiveStreaming", LiveStreaming) << V("RecordMixer", RecordMixer) << V("RecordAudio", RecordAudio)
+            << V("AssociateAudio", AssociateAudio) << V("TStream", TStream) << V("TPattern", TPattern)
+            << V("MotionDetection", MotionDetection) << V("ShowPlayer", ShowPlayer) << V("Roster", Roster)
+            << V("BlackOut", Blackout);
+    const TValues video{V("InterNet", InternetAccess),
+                        V("HiLights", HiLites),
+                        V("ControlsPanel", ControlsPanel),
+                        V("InitCameras", InitCameras),
+                        V("Mixer", Mixer),
+                        V("Blend", Blend),
+                        V("BlendCount", BlendCount),
+                        V("BlendRate", BlendRate),
+                        V("RecordingMethod", RecordingMethod),
+                        V("CompressorMode", CompressorMode),
+                        V("AspectRatio", AspectRatio),
+                        V("VideoCompressor", VideoCompressor),
+                        V("AudioRendering", AudioRendering),
+                        V("AudioCompressor", AudioCompressor),
+                        V("Audio", Audio),
+                        V("Audio0", Audio0),
+                        V("Audio1", Audio1),
+                        V("Audio2", Audio2),
+                        V("Audio3", Audio3),
+                        V("Mute", Mute),
+                        V("MuteSpeaker", MuteSpeaker),
+                        V("MuteRendering", MuteRendering),
+                        V("AudioVolume", AudioVolume),
+                        V("AudioDevice", AudioDevice),
+                        V("AudioSync", AudioSync),
+                        V("AudioSyncVal", AudioSyncVal),
+                        V("AudioBitRate", AudioBitRate),
+                        V("AudioInput", AudioInput),
+                        V("AudioInputLevel", AudioInputLevel),
+                        V("Audio0Level", Audio0Level),
+                        V("Audio1Level", Audio1Level),
+                        V("Audio2Level", Audio2Level),
+                        V("Audio3Level", Audio3Level),
+                        V("BitRate", BitRate),
+                        V("FrameRate", FrameRate),
+                        V("VideoQuality", VideoQuality),
+                        V("VideoSizeNdx", VideoSizeNdx)};
+    SaveRow(QStringLiteral("UserEvents"), {EVENT_KEYS}, {display, video}, rounds);
+    SaveUserAssoc();
+}
+
+bool TSysObj::SetUserEvent()
+{
+    const bool found = SetRow(QStringLiteral("UserEvents"), {EVENT_KEYS}, [&](TQuery &q) {
+        RClass = S(q, "ECLASS");
+        RRound = I(q, "EROUND");
+        RndName = S(q, "EDESC");
+        CClass = S(q, "CCLASS");
+        CRound = I(q, "CROUND");
+        CDesc = S(q, "CDESC");
+        GClass = S(q, "GCLASS");
+        GRound = I(q, "GROUND");
+        GDesc = S(q, "GDESC");
+        TClass = S(q, "TCLASS");
+        TRound = I(q, "TROUND");
+        TDesc = S(q, "TDESC");
+        HideHorses = B(q, "HIDEHORSES");
+        HideMemo = B(q, "HIDEMEMO");
+        Started = B(q, "STARTED");
+        Finished = B(q, "FINISHED");
+        PoolPlay = B(q, "POOLPLAY");
+        ShowWinnings = B(q, "SHOWWINNINGS");
+        ShowBatter = B(q, "SHOWBATTER");
+        ShowBases = B(q, "SHOWBASES");
+        StartBroadcast = B(q, "STARTBROADCAST");
+        StopBroadcast = B(q, "STOPBROADCAST");
+        LiveStreaming = B(q, "LIVESTREAMING");
+        RecordMixer = B(q, "RECORDMIXER");
+        RecordAudio = B(q, "RECORDAUDIO");
+        AssociateAudio = B(q, "ASSOCIATEAUDIO");
+        TStream = B(q, "TSTREAM");
+        TPattern = S(q, "TPATTERN");
+        MotionDetection = B(q, "MOTIONDETECTION");
+        ShowPlayer = B(q, "SHOWPLAYER");
+        Roster = B(q, "ROSTER");
+        Blackout = B(q, "BLACKOUT");
+        InternetAccess = B(q, "INTERNET");
+        HiLites = B(q, "HILIGHTS");
+        ControlsPanel = B(q, "CONTROLSPANEL");
+        InitCameras = B(q, "INITCAMERAS");
+        Mixer = B(q, "MIXER");
+        Blend = B(q, "BLEND");
+        BlendCount = I(q, "BLENDCOUNT");
+        BlendRate = I(q, "BLENDRATE");
+        RecordingMethod = I(q, "RECORDINGMETHOD");
+        CompressorMode = I(q, "COMPRESSORMODE");
+        AspectRatio = I(q, "ASPECTRATIO");
+        VideoCompressor = I(q, "VIDEOCOMPRESSOR");
+        AudioRendering = B(q, "AUDIORENDERING");
+        AudioCompressor = I(q, "AUDIOCOMPRESSOR");
+        Audio = B(q, "AUDIO");
+        Audio0 = B(q, "AUDIO0");
+        Audio1 = B(q, "AUDIO1");
+        Audio2 = B(q, "AUDIO2");
+        Audio3 = B(q, "AUDIO3");
+        Mute = B(q, "MUTE");
+        MuteSpeaker = B(q, "MUTESPEAKER");
+        MuteRendering = B(q, "MUTERENDERING");
+        AudioVolume = I(q, "AUDIOVOLUME");
+        AudioDevice = I(q, "AUDIODEVICE");
+        AudioSync = B(q, "AUDIOSYNC");
+        AudioSyncVal = I(q, "AUDIOSYNCVAL");
+        AudioBitRate = I(q, "AUDIOBITRATE");
+        AudioInput = I(q, "AUDIOINPUT");
+        AudioInputLevel = I(q, "AUDIOINPUTLEVEL");
+        Audio0Level = I(q, "AUDIO0LEVEL");
+        Audio1Level = I(q, "AUDIO1LEVEL");
+        Audio2Level = I(q, "AUDIO2LEVEL");
+        Audio3Level = I(q, "AUDIO3LEVEL");
+        BitRate = I(q, "BITRATE");
+        FrameRate = D(q, "FRAMERATE");
+        if (FrameRate < 1)
+            FrameRate = 30;
+        VideoQuality = I(q, "VIDEOQUALITY");
+        VideoSizeNdx = I(q, "VIDEOSIZENDX");
+    });
+    return found ? SetRClass() : false;
+}
+
+void TSysObj::SaveRClass()
+{
+    if (RRound == 0)
+        RRound = 1;
+    const TValues cols{V("ERound", RRound), V("EDesc", RndName)};
+    SaveRow(QStringLiteral("UserClasses"), {EVENT_KEYS, V("EClass", RClass)}, {cols}, cols);
+    SaveUserEvent();
+}
+
+bool TSysObj::SetRClass()
+{
+    const bool found = SetRow(QStringLiteral("UserClasses"), {EVENT_KEYS, V("EClass", RClass)}, [&](TQuery &q) {
+        RRound = I(q, "EROUND");
+        RndName = S(q, "EDESC");
+    });
+    return found ? SetRRound() : false;
+}
+
+void TSysObj::SaveRRound()
+{
+    if (RRound == 0)
+        RRound = 1;
+    const TValues cols{V("EDesc", RndName), V("RiderID", RiderID), V("RiderRec", RiderRec), V("Draw_Num", Draw_Num),
+                       V("Game_Num", Game_Num), V("TDraw", TDraw),   V("TOrder", TOrder),     V("TPos", TPos),
+                       V("VTeamID", VTeamID),   V("HTeamID", HTeamID), V("Status", Status), V("Archived", Archived)};
+    SaveRow(QStringLiteral("UserRounds"), {EVENT_KEYS, V("EClass", RClass), V("ERound", RRound)}, {cols}, cols);
+    SaveRClass();
+}
+
+bool TSysObj::SetRRound()
+{
+    return SetRow(QStringLiteral("UserRounds"), {EVENT_KEYS, V("EClass", RClass), V("ERound", RRound)},
+                  [&](TQuery &q) {
+                      RiderID = I(q, "RIDERID");
+                      RiderRec = I(q, "RIDERREC");
+                      Draw_Num = I(q, "DRAW_NUM");
+                      Game_Num = I(q, "GAME_NUM");
+                      TDraw = B(q, "TDRAW");
+                      TOrder = S(q, "TORDER");
+                      TPos = I(q, "TPOS");
+                      VTeamID = I(q, "VTEAMID");
+                      HTeamID = I(q, "HTEAMID");
+                      Status = S(q, "STATUS");
+                      Archived = B(q, "ARCHIVED");
+                  });
+}
+
+void TSysObj::SaveCClass()
+{
+    if (CRound == 0)
+        CRound = 1;
+    const TValues cols{V("ERound", CRound), V("EDesc", CDesc)};
+    SaveRow(QStringLiteral("UserClasses"), {EVENT_KEYS, V("EClass", CClass)}, {cols}, cols);
+}
+
+bool TSysObj::SetCClass()
+{
+    const bool found = SetRow(QStringLiteral("UserClasses"), {EVENT_KEYS, V("EClass", CClass)}, [&](TQuery &q) {
+        CRound = I(q, "EROUND");
+        CDesc = S(q, "EDESC");
+    });
+    if (found && CRound == 0)
+        CRound = 1;
+    return found;
+}
+
+void TSysObj::SaveCRound()
+{
+    if (CRound == 0)
+        CRound = 1;
+    const TValues cols{V("EDesc", CDesc)};
+    SaveRow(QStringLiteral("UserRounds"), {EVENT_KEYS, V("EClass", CClass), V("ERound", CRound)}, {cols}, cols);
+}
+
+bool TSysObj::SetCRound()
+{
+    if (CRound == 0)
+        CRound = 1;
+    return SetRow(QStringLiteral("UserRounds"), {EVENT_KEYS, V("EClass", CClass), V("ERound", CRound)},
+                  [&](TQuery &q) { CDesc = S(q, "EDESC"); });
+}
+
+void TSysObj::SaveGClass()
+{
+    if (GRound == 0)
+        GRound = 1;
+    const TValues cols{V("ERound", GRound), V("EDesc", GDesc)};
+    SaveRow(QStringLiteral("UserClasses"), {EVENT_KEYS, V("EClass", GClass)}, {cols}, cols);
+}
+
+bool TSysObj::SetGClass()
+{
+    const bool found = SetRow(QStringLiteral("UserClasses"), {EVENT_KEYS, V("EClass", GClass)}, [&](TQuery &q) {
+        GRound = I(q, "EROUND");
+        GDesc = S(q, "EDESC");
+    });
+    if (found && GRound == 0)
+        GRound = 1;
+    return found;
+}
+
+void TSysObj::SaveGRound()
+{
+    if (GRound == 0)
+        GRound = 1;
+    const TValues update{V("RiderID", RiderID), V("RiderRec", RiderRec), V("RDraw", RDraw),   V("Draw_Num", Draw_Num),
+                         V("Game_Num", Game_Num), V("TDraw", TDraw),     V("TOrder", TOrder), V("TPos", TPos),
+                         V("VTeamID", VTeamID),   V("HTeamID", HTeamID), V("Status", Status), V("Archived", Archived),
+                         V("Standings", Standings), V("Payouts", Payouts)};
+    const TValues insert{V("EDesc", GDesc),       V("RiderID", RiderID), V("RiderRec", RiderRec),
+                         V("RDraw", RDraw),       V("Draw_Num", Draw_Num), V("Game_Num", Game_Num),
+                         V("VTeamID", VTeamID),   V("HTeamID", HTeamID), V("Standings", Standings),
+                         V("Payouts", Payouts)};
+    SaveRow(QStringLiteral("UserRounds"), {EVENT_KEYS, V("EClass", GClass), V("ERound", GRound)}, {update}, insert);
+}
+
+bool TSysObj::SetGRound()
+{
+    if (GRound == 0)
+        GRound = 1;
+    return SetRow(QStringLiteral("UserRounds"), {EVENT_KEYS, V("EClass", GClass), V("ERound", GRound)},
+                  [&](TQuery &q) {
+                      GDesc = S(q, "EDESC");
+                      RiderID = I(q, "RIDERID");
+                      RiderRec = I(q, "RIDERREC");
+                      RDraw = B(q, "RDRAW");
+                      Draw_Num = I(q, "DRAW_NUM");
+                      Game_Num = I(q, "GAME_NUM");
+                      TDraw = B(q, "TDRAW");
+                      TOrder = S(q, "TORDER");
+                      TPos = I(q, "TPOS");
+                      VTeamID = I(q, "VTEAMID");
+                      HTeamID = I(q, "HTEAMID");
+                      Status = S(q, "STATUS");
+                      Archived = B(q, "ARCHIVED");
+                      Standings = B(q, "STANDINGS");
+                      Payouts = B(q, "PAYOUTS");
+                  });
+}
+
+void TSysObj::SaveTClass()
+{
+    if (TRound == 0)
+        TRound = 1;
+    const TValues cols{V("ERound", TRound), V("EDesc", TDesc)};
+    SaveRow(QStringLiteral("UserClasses"), {EVENT_KEYS, V("EClass", TClass)}, {cols}, cols);
+}
+
+bool TSysObj::SetTClass()
+{
+    const bool found = SetRow(QStringLiteral("UserClasses"), {EVENT_KEYS, V("EClass", TClass)}, [&](TQuery &q) {
+        TRound = I(q, "EROUND");
+        TDesc = S(q, "EDESC");
+    });
+    if (found && TRound == 0)
+        TRound = 1;
+    return found;
+}
+
+void TSysObj::SaveTRound()
+{
+    if (TRound == 0)
+        TRound = 1;
+    const TValues cols{V("EDesc", TDesc), V("TDraw", TDraw), V("TOrder", TOrder), V("TPos", TPos)};
+    SaveRow(QStringLiteral("UserRounds"), {EVENT_KEYS, V("EClass", TClass), V("ERound", TRound)}, {cols}, cols);
+}
+
+bool TSysObj::SetTRound()
+{
+    const bool found = SetRow(QStringLiteral("UserRounds"), {EVENT_KEYS, V("EClass", TClass), V("ERound", TRound)},
+                              [&](TQuery &q) {
+                                  TDesc = S(q, "EDESC");
+                                  TDraw = B(q, "TDRAW");
+                                  TOrder = S(q, "TORDER");
+                                  TPos = I(q, "TPOS");
+                              });
+    if (found && TRound == 0)
+        TRound = 1;
+    return found;
+}
+
+#undef EVENT_KEYS
+#undef ASSOC_KEYS
+
+// ---------------------------------------------------------------- registry and workstation
+
+QString TSysObj::ProgramKey() const
+{
+    return DatabaseKey + u'\\' + App;
+}
+
+bool TSysObj::ReadProgram_REG()
+{
+    TRegistry reg;
+    reg.SetRootKey(HKEY_LOCAL_MACHINE);
+    if (!reg.KeyExists(ProgramKey()) || !reg.OpenKeyReadOnly(ProgramKey()))
+        return false;
+    try {
+        if (reg.ValueExists(QStringLiteral("AppID")))
+            AppID = reg.ReadInteger(QStringLiteral("AppID"));
+        if (reg.ValueExists(QStringLiteral("App")))
+            App = reg.ReadString(QStringLiteral("App"));
+        if (reg.ValueExists(QStringLiteral("InternetAccess")))
+            InternetAccess = reg.ReadBool(QStringLiteral("InternetAccess"));
+        if (reg.ValueExists(QStringLiteral("InternetPrompt")))
+            InternetPrompt = reg.ReadBool(QStringLiteral("InternetPrompt"));
+        if (reg.ValueExists(QStringLiteral("AchDir")))
+            AchDir = reg.ReadString(QStringLiteral("AchDir"));
+        if (reg.ValueExists(QStringLiteral("PrgmDir")))
+            PrgmDir = reg.ReadString(QStringLiteral("PrgmDir"));
+        if (reg.ValueExists(QStringLiteral("PrgmName")))
+            PrgmName = reg.ReadString(QStringLiteral("PrgmName"));
+        if (reg.ValueExists(QStringLiteral("Setup")))
+            Setup = reg.ReadBool(QStringLiteral("Setup"));
+    } catch (const ERegistryException &) {
+        return false;
+    }
+    return true;
+}
+
+bool TSysObj::WriteProgram_REG()
+{
+    try {
+        TRegistry reg;
+        reg.SetRootKey(HKEY_LOCAL_MACHINE);
+        const QString key = ProgramKey();
+        if (!reg.KeyExists(key) && !reg.OpenKey(key, true))
+            throw ERegistryException("Failed to create the program key");
+        reg.CloseKey();
+        if (!reg.OpenKey(key, false))
+            return false;
+        reg.WriteInteger(QStringLiteral("AppID"), AppID);
+        reg.WriteString(QStringLiteral("App"), App);
+        reg.WriteBool(QStringLiteral("InternetAccess"), InternetAccess);
+        reg.WriteBool(QStringLiteral("InternetPrompt"), InternetPrompt);
+        reg.WriteString(QStringLiteral("PrgmDir"), PrgmDir);
+        reg.WriteString(QStringLiteral("PrgmName"), PrgmName);
+        reg.WriteBool(QStringLiteral("Setup"), Setup);
+        reg.CloseKey();
+    } catch (const ERegistryException &) {
+        Dialogs::ShowMessage(QStringLiteral("Error writing to registry."));
+        return false;
+    }
+    return true;
+}
+
+bool TSysObj::GetMachineName()
+{
+    MachineName.clear();
+    TRegistry reg;
+    reg.SetRootKey(HKEY_LOCAL_MACHINE);
+    if (reg.OpenKeyReadOnly(QStringLiteral("SYSTEM\\CurrentControlSet\\Control\\ComputerName\\ComputerName"))) {
+        MachineName = reg.ReadString(QStringLiteral("ComputerName"));
+        reg.CloseKey();
+    }
+    return !MachineName.isEmpty();
+}
+
+bool TSysObj::InitWS()
+{
+    if (!GetMachineName())
+        return false;
+    LoadConfig();
+    return true;
+}
+
+void TSysObj::LoadConfig()
+{
+    const bool found = SetRow(QStringLiteral("Config"), {V("ID", MachineName)}, [&](TQuery &q) {
+        Port = I(q, "PORT");
+        Baud = I(q, "BAUD");
+        Parity = I(q, "PARITY");
+        DataBits = I(q, "DATABITS");
+        StopBits = I(q, "STOPBITS");
+        USB = B(q, "USB");
+        Drag = I(q, "DRAGNUM");
+        Penalty = I(q, "PENALTY");
+        EPayments = B(q, "EPAYMENTS");
+        Messaging = I(q, "MESSAGING");
+    });
+    if (found)
+        return;
+    Port = 0;
+    Baud = 2;
+    Parity = 0;
+    StopBits = 0;
+    DataBits = 8;
+    USB = false;
+    Drag = 5;
+    Penalty = 5;
+    // The new row's notice time counts from now, not from the next start.
+    Messaging = 5;
+    SaveConfig();
+}
+
+void TSysObj::SaveConfig()
+{
+    bool found = false;
+    {
+        auto q = SelectRow(QStringLiteral("Config"), {V("ID", MachineName)});
+        found = !q->IsEmpty();
+    }
+    const TValues values{V("ID", MachineName), V("Port", Port),       V("Baud", Baud),       V("Parity", Parity),
+                         V("DataBits", DataBits), V("StopBits", StopBits), V("USB", USB), V("DragNum", Drag),
+                         V("Penalty", Penalty), V("Messaging", found ? Messaging : 5)};
+    auto q = LocalQuery(
+        found ? QStringLiteral("UPDATE Config SET Port = :Port, Baud = :Baud, Parity = :Parity, DataBits = :DataBits, "
+                               "StopBits = :StopBits, USB = :USB, DragNum = :DragNum, Penalty = :Penalty, "
+                               "Messaging = :Messaging WHERE ID = :ID")
+              : QStringLiteral("INSERT INTO Config (ID, Port, Baud, Parity, DataBits, StopBits, USB, DragNum, Penalty, "
+                               "Messaging) VALUES (:ID, :Port, :Baud, :Parity, :DataBits, :StopBits, :USB, :DragNum, "
+                               ":Penalty, :Messaging)"));
+    Bind(*q, values);
+    q->ExecSQL();
+}
+
+// ---------------------------------------------------------------- utility routines
+
+void TSysObj::ExecNewProcess(const QStringList &CommandLine)
+{
+    const QString program = CommandLine.value(0);
+    if (!StartProcess(program, CommandLine.mid(1)))
+        Dialogs::ShowMessage(QStringLiteral("Unable to run ") + CommandLine.join(u' '));
+}
+
+QString TSysObj::Get_Prgm_Dir() const
+{
+    return ProgramDirOf(QCoreApplication::applicationFilePath());
+}
+
+void TSysObj::GetAppVersion()
+{
+    AppVersionNumber = ProgramVersion();
+    AppVersion = AppVersionNumber.Digits();
+}
+
+int TSysObj::HashStr(const QString &Str) const
+{
+    int sum = 0;
+    for (const QChar c : Str) {
+        const char16_t u = c.unicode();
+        if ((u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z'))
+            sum += u;
+    }
+    return sum;
+}
+
+void TSysObj::RandomDraw(int StartNum, int EndNum)
+{
+    std::vector<int> &out = GlobalObj->DoArray;
+    out.clear();
+    if (EndNum < StartNum)
+        return;
+    const int count = EndNum - StartNum + 1;
+    out.assign(size_t(count), 0);
+    // Places not yet filled hold 0, so a 0 drawn is drawn again too.
+    std::unordered_set<int> taken{0};
+    std::uniform_int_distribution<int> pick(StartNum, 3 * EndNum - 1);
+    for (int i = 0; i < count;) {
+        const int a = pick(RandomEngine);
+        if (taken.insert(a).second)
+            out[size_t(i++)] = a;
+    }
+}
+
+QString TSysObj::StripText(const QString &S) const
+{
+    static const QRegularExpression nonDigit(QStringLiteral("\\D"));
+    return QString(S).remove(nonDigit);
+}
+
+QString TSysObj::UpperLower(const QString &S) const
+{
+    QStringList pieces = S.split(u' ');
+    for (QString &p : pieces)
+        if (!p.isEmpty())
+            p = p.left(1).toUpper() + p.mid(1).toLower();
+    return pieces.join(u' ');
+}
+
+void TSysObj::AdjStr(const QString &Str, const QString &Adj, int Len, std::array<QChar, 99> &Buffer) const
+{
+    Buffer.fill(QChar(0));
+    Len = std::clamp(Len, 0, 98);
+    const QString s = Str.toUpper().trimmed();
+    QString field;
+    if (s.size() >= Len)
+        field = s.left(Len);
+    else if (Adj == QStringLiteral("L"))
+        field = s + QString(Len - s.size(), u' ');
+    else
+        field = QString(Len - s.size(), u'0') + s;
+    for (int i = 0; i < Len; ++i)
+        Buffer[size_t(i)] = field[i];
+    Buffer[size_t(Len)] = QChar(0);
+}

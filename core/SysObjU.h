@@ -1,0 +1,410 @@
+#pragma once
+// The program's working state: the user, the selection of every screen and
+// what each user chose last (kept in UserAssoc, UserEvents, UserClasses and
+// UserRounds), the program's own settings and this workstation's Config row,
+// and the small routines every subsystem shares.
+
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <compare>
+#include <cstdint>
+#include <optional>
+#include <random>
+
+#include "platform/CurrencyU.h"
+
+class QWidget;
+
+// A program version: four numbers, compared as a tuple.
+struct TVersionNumber {
+    int Major = 0;
+    int Minor = 0;
+    int Release = 0;
+    int Build = 0;
+    auto operator<=>(const TVersionNumber &) const = default;
+    // The four numbers in decimal, run together ("9101012" for 9.10.10.12).
+    QString Digits() const;
+    // "9.10.10.12"; empty when a part is missing or not a number.
+    static std::optional<TVersionNumber> Parse(const QString &dotted);
+};
+
+// The version of this program.
+TVersionNumber ProgramVersion();
+
+// Sets a flag for the life of the guard and gives it its old value back,
+// also when an exception leaves the scope.
+class TFlagGuard {
+public:
+    explicit TFlagGuard(bool &flag) : Flag(flag), Old(flag) { Flag = true; }
+    ~TFlagGuard() { Flag = Old; }
+    TFlagGuard(const TFlagGuard &) = delete;
+    TFlagGuard &operator=(const TFlagGuard &) = delete;
+
+private:
+    bool &Flag;
+    bool Old;
+};
+
+class TSysObj {
+public:
+    TSysObj();
+
+    // User.
+    int UserID = 0;
+    QString UserName;
+    QString PassWord;
+    QString PassKey;
+    QString UserCode;
+    QString UserAccess;
+    QString UInterface;
+    bool Online = false;
+    bool ByLast = false;
+    QString MachineName;
+
+    // Program.
+    QString App;
+    int AppID = 0;
+    QString AppVersion;
+    TVersionNumber AppVersionNumber;
+    QString PrgmDir;
+    QString PrgmName;
+    QString AchDir;
+    bool InternetAccess = false;
+    bool InternetPrompt = false;
+    QString InternetMsg;
+    bool Connected = false;
+    bool Setup = false;
+    bool GotWebAccount = false;
+
+    // Selection in view.
+    QString Association;
+    QString AssocDesc;
+    int Event = 0;
+    QString EName;
+    bool IsEvent = false;
+    int TabResult = 0;
+    QWidget *TabSheet = nullptr;
+    int aEvent = 0;
+    QString aEName;
+    QString RClass;
+    int RRound = 0;
+    QString RndName;
+    QString CClass;
+    int CRound = 0;
+    QString CDesc;
+    QString GClass;
+    int GRound = 0;
+    QString GDesc;
+    QString TClass;
+    int TRound = 0;
+    QString TDesc;
+    QString RDesc;
+
+    // Position in the current class round.
+    int RiderID = 0;
+    int RiderRec = 0;
+    QString RName;
+    QString Horse;
+    bool RDraw = false;
+    bool Standings = false;
+    bool Payouts = false;
+    int Draw_Num = 0;
+    int Game_Num = 0;
+    bool TDraw = false;
+    QString TOrder;
+    int TPos = 0;
+    int VTeamID = 0;
+    int HTeamID = 0;
+    QString Status;
+    bool Archived = false;
+
+    // Display and video settings of the event.
+    bool HideHorses = false;
+    bool HideMemo = false;
+    bool Started = false;
+    bool Finished = false;
+    bool PoolPlay = false;
+    bool ShowWinnings = false;
+    bool ShowBatter = false;
+    bool ShowBases = false;
+    bool StartBroadcast = false;
+    bool StopBroadcast = false;
+    bool LiveStreaming = false;
+    bool RecordMixer = false;
+    bool RecordAudio = false;
+    bool AssociateAudio = false;
+    bool TStream = false;
+    bool MotionDetection = false;
+    bool ShowPlayer = false;
+    bool Blackout = false;
+    bool Roster = false;
+    bool HiLites = false;
+    bool ControlsPanel = false;
+    bool InitCameras = false;
+    bool Mixer = false;
+    bool Blend = false;
+    bool AudioRendering = false;
+    bool Audio = false;
+    bool Audio0 = false;
+    bool Audio1 = false;
+    bool Audio2 = false;
+    bool Audio3 = false;
+    bool Mute = false;
+    bool MuteSpeaker = false;
+    bool MuteRendering = false;
+    bool AudioSync = false;
+    QString TPattern;
+    int BlendCount = 0;
+    int BlendRate = 0;
+    int RecordingMethod = 0;
+    int CompressorMode = 0;
+    int AspectRatio = 0;
+    int VideoCompressor = 0;
+    int AudioCompressor = 0;
+    int AudioVolume = 0;
+    int AudioDevice = 0;
+    int AudioSyncVal = 0;
+    int AudioBitRate = 0;
+    int AudioInput = 0;
+    int AudioInputLevel = 0;
+    int Audio0Level = 0;
+    int Audio1Level = 0;
+    int Audio2Level = 0;
+    int Audio3Level = 0;
+    int BitRate = 0;
+    int VideoQuality = 0;
+    int VideoSizeNdx = 0;
+    double FrameRate = 0;
+
+    // This workstation (its Config row).
+    int Port = 0;
+    int Baud = 0;
+    int Parity = 0;
+    int DataBits = 0;
+    int StopBits = 0;
+    bool USB = false;
+    int Drag = 0;
+    int Penalty = 0;
+    bool EPayments = false;
+    int Messaging = 0;
+    int CardPort = 0;
+    int CardBaud = 0;
+    int CardBits = 0;
+    int CardParity = 0;
+    int CardStop = 0;
+    bool CardUSB = false;
+    QString CC_Login;
+    QString CC_Tran_Key;
+    bool CC_Testmode = false;
+    QString CC_Device_Type;
+    QString CC_Market_Type;
+
+    // Setup, producer and association.
+    int TimeZone = 0;
+    QString mHost;
+    QString mUsername;
+    QString mPassword;
+    int AgentID = 0;
+    QString AgentName;
+    QString AgentEmail;
+    QString AgentPhone;
+    bool UseLogo = false;
+    bool BackUp = false;
+    bool Restricted = false;
+    bool SingleSource = false;
+    QString PName;
+    QString PContact;
+    QString PAddress;
+    QString PAddress2;
+    QString PCity;
+    QString PState;
+    QString PZip;
+    QString PCSZ;
+    QString PCountry;
+    QString PPhone;
+    QString PMail;
+    bool Notifications = false;
+    QString ECategory;
+    QString EType;
+    bool Owner = false;
+    int OwnerID = 0;
+    int TFormat = 0;
+    int DrAccount = 0;
+    QString DrDescription;
+    int ArAccount = 0;
+    QString ArDescription;
+    int PcAccount = 0;
+    QString PcDescription;
+    int ApAccount = 0;
+    QString ApDescription;
+    int DNSalesAccount = 0;
+    QString DNSalesDescription;
+    int SalesAccount = 0;
+    QString SalesDescription;
+    int AdAccount = 0;
+    QString AdDescription;
+    int PSalesAccount = 0;
+    QString PSalesDescription;
+    int FeeAccount = 0;
+    QString FeeDescription;
+    int ComAccount = 0;
+    QString ComDescription;
+    int AddAccount = 0;
+    QString AddDescription;
+    int PoAccount = 0;
+    QString PoDescription;
+    int ReAccount = 0;
+    QString ReDescription;
+    int YtdAccount = 0;
+    QString YtdDescription;
+
+    // Report options and round control flags.
+    bool LastFirst = false;
+    bool PrintDrag = false;
+    bool ByDesc = false;
+    bool ShowHorses = false;
+    bool Times = false;
+    bool Carryover = false;
+    bool Member = false;
+    bool Qualifiers = false;
+    bool OmitLines = false;
+    bool Shadow = false;
+    bool Timer = false;
+    int hFont = 0;
+    int tFont = 0;
+    int LinesPerPage = 0;
+    int Start = 0;
+    int Finish = 0;
+    bool Go = false;
+    bool Void = false;
+    bool Print = false;
+
+    // Point of sale, payments and checks.
+    int Section = 0;
+    QString SectionButtons;
+    QString SectionName;
+    Currency Balance;
+    Currency DueAmt;
+    Currency PmtAmt;
+    bool ACH = false;
+    bool Cash = false;
+    bool Checks = false;
+    QString CkState;
+    int CKey = 0;
+    int GJRec = 0;
+    int Check = 0;
+    int CustID = 0;
+    QString EMail;
+    QString NickName;
+    int NumPadValue = 0;
+    QString KeyedText;
+
+    // The contestant's records before the current edit.
+    QString InsertName;
+    QString PriorName;
+    QString PriorNotes;
+    QString PriorAddress;
+    QString PriorCSZ;
+    QString PriorPhone;
+    QString PriorEMail;
+    QString PriorDOB;
+    QString PriorSS;
+    QString PriorBio;
+    QString PriorPaySponsor;
+    QString PriorSponsor;
+    QString PriorHorse;
+    QString PriorMemo;
+    QString PriorRiderName;
+    QString PriorRiderHorse;
+
+    // Posting and games options.
+    bool AddNew = false;
+    bool AllRounds = false;
+    bool OverWrite = false;
+    bool Upload = false;
+    bool Results = false;
+    int Flight = 0;
+    int Bracket = 0;
+    QString Facility;
+    QString DGroup;
+    QString Notice;
+    bool PostNotice = false;
+    bool SortByWinnings = false;
+    int FeatRec = 0;
+    int PlayRec = 0;
+    QString AppImage;
+
+    // Work flags.
+    bool UpDating = false;   // code refills lists: handlers return at once
+    bool Scrolling = false;  // a contestant list is reopened or searched
+    bool UpdBank = false;
+    bool Handicap = false;
+    bool UseTime = false;
+    bool CanUpdate = false;
+    bool UpdateRider = false;
+    bool Running = false;
+    bool LoggingOn = false;
+    bool Testing = false;
+    bool TestMode = false;
+    bool UpdScores = false;
+    bool ShowBank = false;
+    int DefNdx = 0;
+
+    // The one random engine of the program, seeded once; tests fix the seed.
+    std::mt19937 RandomEngine;
+    void SeedRandom(uint32_t seed) { RandomEngine.seed(seed); }
+
+    // The user's row.
+    void SaveUser();
+    bool LoadUser(const QString &UName);
+
+    // What the user chose last, per association, event, class and round.
+    void SaveUserAssoc();
+    bool SetUserAssoc();
+    void SaveUserEvent();
+    bool SetUserEvent();
+    void SaveRClass();
+    bool SetRClass();
+    void SaveRRound();
+    bool SetRRound();
+    void SaveCClass();
+    bool SetCClass();
+    void SaveCRound();
+    bool SetCRound();
+    void SaveGClass();
+    bool SetGClass();
+    void SaveGRound();
+    bool SetGRound();
+    void SaveTClass();
+    bool SetTClass();
+    void SaveTRound();
+    bool SetTRound();
+
+    // The program's registry key and this workstation.
+    bool ReadProgram_REG();
+    bool WriteProgram_REG();
+    bool GetMachineName();
+    bool InitWS();
+    void LoadConfig();
+    void SaveConfig();
+    QString ProgramKey() const;
+
+    // Utility routines.
+    // Starts a program with its arguments (the first item is the program),
+    // never through a shell; "Unable to run " and the command when it
+    // cannot start.
+    void ExecNewProcess(const QStringList &CommandLine);
+    QString Get_Prgm_Dir() const;
+    void GetAppVersion();
+    int HashStr(const QString &Str) const;
+    void RandomDraw(int StartNum, int EndNum);
+    QString StripText(const QString &S) const;
+    QString UpperLower(const QString &S) const;
+    void AdjStr(const QString &Str, const QString &Adj, int Len, std::array<QChar, 99> &Buffer) const;
+    bool CheckSetup() const { return false; }
+};
+
+// The folder of a program file: the path up to and with its last "/";
+// empty when there is none.
+QString ProgramDirOf(const QString &filePath);

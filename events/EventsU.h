@@ -1,0 +1,7 @@
+#pragma once
+
+class TEventObj {
+};
+
+class TEClassObj {
+};
