@@ -37,10 +37,12 @@ int main(int argc, char *argv[])
 
     CreateDataModules();
     MainFrm = new TMainFrm();
+    CreateForms();
     if (!ApplicationTerminated())
         MainFrm->show();
     const int rc = app.exec();
 
+    DestroyForms();
     delete MainFrm;
     MainFrm = nullptr;
     DestroyDataModules();

@@ -2,6 +2,11 @@
 
 #include "accounting/AcctModU.h"
 #include "core/AppObjU.h"
+#include "core/BKMsgDlgU.h"
+#include "core/GaugeFormU.h"
+#include "core/NetDirDlgU.h"
+#include "core/NumPadFrmU.h"
+#include "core/OrderFrmU.h"
 #include "core/NextModU.h"
 #include "core/QryModU.h"
 #include "core/ServerModU.h"
@@ -70,4 +75,22 @@ void DestroyDataModules()
     FreeObject(EventMod);
     FreeObject(QryMod);
     FreeObject(ServerMod);
+}
+
+void CreateForms()
+{
+    NumPadFrm = new TNumPadFrm();
+    GaugeForm = new TGaugeForm();
+    BKMsgDlg = new TBKMsgDlg();
+    NetDirDlg = new TNetDirDlg();
+    OrderFrm = new TOrderFrm();
+}
+
+void DestroyForms()
+{
+    FreeObject(OrderFrm);
+    FreeObject(NetDirDlg);
+    FreeObject(BKMsgDlg);
+    FreeObject(GaugeForm);
+    FreeObject(NumPadFrm);
 }

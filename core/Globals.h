@@ -112,3 +112,8 @@ extern TAcctObj *AcctObj;
 void CreateDataModules();
 // Frees them in reverse order, at exit.
 void DestroyDataModules();
+
+// The main block's step after the main window: one instance of every other
+// form, in the order of the program's form list; freed in reverse at exit.
+void CreateForms();
+void DestroyForms();

@@ -114,7 +114,8 @@ inline QString KeyedDatabase(const QString &dir, const QString &name = QStringLi
 }
 
 // The program's objects as at start-up: the data modules, the application
-// object with the global objects, the domain objects; freed as at exit.
+// object with the global objects, the domain objects and the forms; freed
+// as at exit.
 struct TProgram {
     TProgram()
     {
@@ -122,9 +123,11 @@ struct TProgram {
         AppObj = new TAppObj();
         AppObj->CreateObjects();
         CreateDomainObjects();
+        CreateForms();
     }
     ~TProgram()
     {
+        DestroyForms();
         DestroyDomainObjects();
         if (AppObj) {
             AppObj->DestroyObjects();

@@ -4,9 +4,11 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QProgressBar>
 #include <QTimer>
 
 #include "core/DBLibU.h"
+#include "core/GaugeFormU.h"
 #include "core/tests/CoreFixture.h"
 #include "mainwindow/MainFrmU.h"
 
@@ -115,6 +117,9 @@ private slots:
         AddContestant(4, QStringLiteral("Kim Ray"), QStringLiteral("Keep"), 1);
         AddContestant(5, QStringLiteral("No Lines"), QString(), 0);
         AppObj->UpdateDB();
+        QCOMPARE(GaugeForm->windowTitle(), QStringLiteral("Updating the Database"));
+        QCOMPARE(GaugeForm->Gauge1->value(), 6);
+        QVERIFY(!GaugeForm->isVisible());
         QCOMPARE(NameOf(1), QStringLiteral("John|Smith"));
         QCOMPARE(NameOf(2), QStringLiteral("Mary Ann|Jones"));
         QCOMPARE(NameOf(3), QStringLiteral("Cher|"));
