@@ -12,14 +12,14 @@
 #include <functional>
 
 #include "core/NextModU.h"
-#include "core/tests/CoreFixture.h"
+#include "testing/ProgramU.h"
 
 static const int kRows = 100000;
 
 // Inserts `rows` rows with the keys `next` gives; milliseconds.
 static double Insert(int rows, const std::function<int()> &next)
 {
-    CoreTest::TConnected c;
+    Testing::TConnected c;
     TDatabase *db = ServerMod->BKDatabase;
     QSqlQuery ins(db->Connection());
     ins.prepare(QStringLiteral("INSERT INTO Riders (REC, USERNAME, ASSOCIATION, EVENT, ECLASS, ROUND_NUM, RNAME) "

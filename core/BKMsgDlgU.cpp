@@ -12,7 +12,6 @@
 #include <QPushButton>
 #include <exception>
 
-TBKMsgDlg *BKMsgDlg = nullptr;
 
 namespace {
 

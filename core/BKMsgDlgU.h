@@ -43,7 +43,6 @@ private:
     std::unique_ptr<Ui::TBKMsgDlg> ui;
 };
 
-extern TBKMsgDlg *BKMsgDlg;
 
 // Prints the lines of BKMsgDlg's memo on the current printer, one page.
 // Errors are shown in an error box, never thrown.

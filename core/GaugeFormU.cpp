@@ -6,7 +6,6 @@
 #include <QGuiApplication>
 #include <QProgressBar>
 
-TGaugeForm *GaugeForm = nullptr;
 
 TGaugeForm::TGaugeForm(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::TGaugeForm>())
 {

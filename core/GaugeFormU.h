@@ -35,4 +35,3 @@ private:
     std::unique_ptr<Ui::TGaugeForm> ui;
 };
 
-extern TGaugeForm *GaugeForm;

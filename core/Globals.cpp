@@ -18,6 +18,11 @@
 #include "races/PayModU.h"
 
 TServerMod *ServerMod = nullptr;
+TNumPadFrm *NumPadFrm = nullptr;
+TGaugeForm *GaugeForm = nullptr;
+TBKMsgDlg *BKMsgDlg = nullptr;
+TNetDirDlg *NetDirDlg = nullptr;
+TOrderFrm *OrderFrm = nullptr;
 TQryMod *QryMod = nullptr;
 TEventMod *EventMod = nullptr;
 TSysMod *SysMod = nullptr;

@@ -42,6 +42,11 @@ class TChargesObj;
 class TCardObj;
 class TCtrlsObj;
 class TAcctObj;
+class TBKMsgDlg;
+class TGaugeForm;
+class TNumPadFrm;
+class TOrderFrm;
+class TNetDirDlg;
 
 // Scratch state that the subsystems hand to each other.
 class TGlobalObj {
@@ -106,6 +111,13 @@ extern TChargesObj *ChargesObj;
 extern TCardObj *CardObj;
 extern TCtrlsObj *CtrlsObj;
 extern TAcctObj *AcctObj;
+
+// The shared dialogs, one long-lived instance each.
+extern TNumPadFrm *NumPadFrm;
+extern TGaugeForm *GaugeForm;
+extern TBKMsgDlg *BKMsgDlg;
+extern TNetDirDlg *NetDirDlg;
+extern TOrderFrm *OrderFrm;
 
 // The main block's first step: the ten data modules, in order. None opens
 // a connection.

@@ -23,7 +23,6 @@
 #include <QStorageInfo>
 #include <QTreeView>
 
-TNetDirDlg *NetDirDlg = nullptr;
 
 namespace {
 

@@ -93,4 +93,3 @@ private:
     QFileSystemModel *DirModel;
 };
 
-extern TNetDirDlg *NetDirDlg;

@@ -12,7 +12,6 @@
 #include <QRegularExpression>
 #include <limits>
 
-TNumPadFrm *NumPadFrm = nullptr;
 
 TNumPadFrm::TNumPadFrm(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::TNumPadFrm>())
 {

@@ -52,4 +52,3 @@ private:
     std::unique_ptr<Ui::TNumPadFrm> ui;
 };
 
-extern TNumPadFrm *NumPadFrm;

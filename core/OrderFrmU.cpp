@@ -8,7 +8,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-TOrderFrm *OrderFrm = nullptr;
 
 TOrderFrm::TOrderFrm(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::TOrderFrm>())
 {

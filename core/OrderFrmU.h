@@ -38,4 +38,3 @@ private:
     std::unique_ptr<Ui::TOrderFrm> ui;
 };
 
-extern TOrderFrm *OrderFrm;

@@ -9,10 +9,10 @@
 
 #include "core/DBLibU.h"
 #include "core/GaugeFormU.h"
-#include "core/tests/CoreFixture.h"
+#include "testing/ProgramU.h"
 #include "mainwindow/MainFrmU.h"
 
-using namespace CoreTest;
+using namespace Testing;
 
 namespace {
 
@@ -46,7 +46,7 @@ private slots:
     void mainWindowMakesAndFreesTheObjects()
     {
         Testing::TTestHome home;
-        const QString db = KeyedDatabase(home.StadivoDir());
+        const QString db = Testing::FreshDatabase(home.StadivoDir());
         PointAtFile(db);
         Testing::TDialogRecorder dialogs;
         QStringList made;

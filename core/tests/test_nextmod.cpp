@@ -10,9 +10,9 @@
 #include <QThread>
 
 #include "core/NextModU.h"
-#include "core/tests/CoreFixture.h"
+#include "testing/ProgramU.h"
 
-using namespace CoreTest;
+using namespace Testing;
 
 namespace {
 
@@ -176,7 +176,6 @@ private slots:
         REQUIRE_PEER(peers.HasFirebird(), "Firebird server");
         Testing::TTestHome home;
         const QString target = Testing::ServerDatabase(QStringLiteral("core_nextmod.fdb"));
-        AddKeySequences(target, peers.FbUser, peers.FbPassword);
         PointAtServer(target);
 
         const QString startFile = home.Root() + QStringLiteral("/go");

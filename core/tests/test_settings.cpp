@@ -11,9 +11,9 @@
 #include <future>
 #include <thread>
 
-#include "core/tests/CoreFixture.h"
+#include "testing/ProgramU.h"
 
-using namespace CoreTest;
+using namespace Testing;
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <QSet>
 #include <QTest>
 
-#include "core/tests/CoreFixture.h"
+#include "testing/ProgramU.h"
 
-using namespace CoreTest;
+using namespace Testing;
 
 class TestSysUtils : public QObject {
     Q_OBJECT

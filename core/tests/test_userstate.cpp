@@ -5,9 +5,9 @@
 #include <QApplication>
 #include <QTest>
 
-#include "core/tests/CoreFixture.h"
+#include "testing/ProgramU.h"
 
-using namespace CoreTest;
+using namespace Testing;
 
 namespace {
 

@@ -1,0 +1,92 @@
+#pragma once
+// The program as a test needs it: its objects made by the same routines as
+// at start-up, and the database key pointed at a test database.
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QString>
+#include <QTest>
+
+#include "core/AppObjU.h"
+#include "core/AssocU.h"
+#include "core/Globals.h"
+#include "core/ServerModU.h"
+#include "core/SysObjU.h"
+#include "platform/RegistryU.h"
+#include "testing/FixtureU.h"
+
+namespace Testing {
+
+inline void WriteDatabaseValue(const QString &name, const QString &value)
+{
+    TRegistry reg;
+    reg.SetRootKey(HKEY_LOCAL_MACHINE);
+    QVERIFY(reg.OpenKey(DatabaseKey, true));
+    reg.WriteString(name, value);
+}
+
+// The database key as the installation writes it, for a file here.
+inline void PointAtFile(const QString &path)
+{
+    const QFileInfo fi(path);
+    WriteDatabaseValue(QStringLiteral("DBPath"), fi.absolutePath() + u'/');
+    WriteDatabaseValue(QStringLiteral("DBName"), fi.fileName());
+    WriteDatabaseValue(QStringLiteral("DBProtocol"), QStringLiteral("Local"));
+    WriteDatabaseValue(QStringLiteral("DBServerType"), QStringLiteral("IBServer"));
+}
+
+// The database key for "host/port:path" on a server.
+inline void PointAtServer(const QString &target)
+{
+    const qsizetype slash = target.indexOf(u'/');
+    const qsizetype colon = target.indexOf(u':');
+    WriteDatabaseValue(QStringLiteral("DBHost"), target.left(slash));
+    WriteDatabaseValue(QStringLiteral("DBPort"), target.mid(slash + 1, colon - slash - 1));
+    WriteDatabaseValue(QStringLiteral("DBName"), target.mid(colon + 1));
+    WriteDatabaseValue(QStringLiteral("DBProtocol"), QStringLiteral("TCP"));
+    WriteDatabaseValue(QStringLiteral("DBServerType"), QStringLiteral("IBServer"));
+}
+
+// The program's objects as at start-up: the data modules, the application
+// object with the global objects, the domain objects and the forms; freed
+// as at exit.
+struct TProgram {
+    TProgram()
+    {
+        CreateDataModules();
+        AppObj = new TAppObj();
+        AppObj->CreateObjects();
+        CreateDomainObjects();
+        CreateForms();
+    }
+    ~TProgram()
+    {
+        DestroyForms();
+        DestroyDomainObjects();
+        if (AppObj) {
+            AppObj->DestroyObjects();
+            delete AppObj;
+            AppObj = nullptr;
+        }
+        DestroyDataModules();
+    }
+    TProgram(const TProgram &) = delete;
+    TProgram &operator=(const TProgram &) = delete;
+};
+
+// A home, a fresh local database there, the program's objects, connected.
+struct TConnected {
+    Testing::TTestHome Home;
+    QString DbPath;
+    TProgram Program;
+    explicit TConnected(bool connect = true)
+    {
+        DbPath = FreshDatabase(Home.StadivoDir());
+        PointAtFile(DbPath);
+        if (connect && !ServerMod->InitDatabase())
+            qFatal("cannot open the test database %s", qPrintable(DbPath));
+    }
+};
+
+} // namespace Testing
