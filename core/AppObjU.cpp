@@ -90,9 +90,12 @@ void TAppObj::BackupDB()
     DBObj->DBName = ServerMod->DBName;
     DBObj->PrgmDir = SysObj->PrgmDir;
     DBObj->SysDir = ServerMod->DBPath;
-    // The copy belongs to the database file utilities, which this build does
-    // not have yet: nothing is copied, and the user is told so.
-    Dialogs::MessageBox(QStringLiteral("Backup was unsuccessful!"), QStringLiteral("Stadivo"));
+    // The server's own name for it, so a database on a server is backed up too.
+    DBObj->Database = ServerMod->DBServer;
+    DBObj->BackupDir = DefaultBackupDir();
+    const bool ok = DBObj->BackupDB();
+    Dialogs::MessageBox(ok ? QStringLiteral("Database successfully backed up") : QStringLiteral("Backup was unsuccessful!"),
+                        QStringLiteral("Stadivo"));
 }
 
 TNameParts SplitRiderName(const QString &RName)

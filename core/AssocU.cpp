@@ -1,13 +1,30 @@
 #include "AssocU.h"
 
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <algorithm>
+#include <vector>
+
 #include "accounting/AcctU.h"
 #include "accounting/CardU.h"
 #include "accounting/ChargesU.h"
 #include "core/AppObjU.h"
 #include "core/CtrlsU.h"
 #include "core/Globals.h"
+#include "core/NextModU.h"
+#include "core/PrnObjects.h"
+#include "core/QryModU.h"
+#include "core/ServerModU.h"
+#include "core/SysObjU.h"
 #include "events/EventsU.h"
 #include "games/GamesU.h"
+#include "mainwindow/MainFrmU.h"
+#include "platform/DataSetU.h"
+#include "platform/DialogsU.h"
 #include "races/RacesU.h"
 
 bool CreateDomainObjects()
@@ -38,4 +55,656 @@ void DestroyDomainObjects()
     FreeObject(RaceObj);
     FreeObject(EClassObj);
     FreeObject(EventObj);
+}
+
+// ---------------------------------------------------------------- built queries
+
+void TBuiltQuery::ApplyTo(TDataSet &Query) const
+{
+    Query.Close();
+    Query.SetSQL(SQL);
+    for (const auto &[name, value] : Params)
+        Query.ParamByName(name) = value;
+}
+
+namespace {
+
+std::unique_ptr<TQuery> ServerQuery(const QString &sql)
+{
+    auto q = std::make_unique<TQuery>();
+    q->Database = ServerMod->Caldrith;
+    q->Transaction = ServerMod->CLTransaction;
+    q->SetSQL(sql);
+    return q;
+}
+
+QString Contains(const QString &value)
+{
+    return u'%' + value + u'%';
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- association downloads
+
+bool DownloadAssociations()
+{
+    if (!ServerMod->CLConnected)
+        return false;
+    ProgressShow(QStringLiteral("Downloading Associations"), 0);
+    if (MainFrm)
+        MainFrm->ProgressBar2->setValue(0);
+    auto online = ServerQuery(QStringLiteral("SELECT * FROM wAssociations ORDER BY Association ASC"));
+    online->Open();
+    ProgressShow(QStringLiteral("Downloading Associations"), online->RecordCount() + 1);
+    auto local = LocalQuery(QStringLiteral("SELECT * FROM Associations WHERE Association = :Association"));
+    auto insert = LocalQuery(QStringLiteral(
+        "INSERT INTO Associations (Rec, UserName, Association, Active_Now, Description) "
+        "VALUES (:Rec, :UserName, :Association, :Active_Now, :Description)"));
+    for (online->First(); !online->Eof(); online->Next()) {
+        const QVariant association = online->FieldByName(QStringLiteral("ASSOCIATION"))->Value();
+        local->Close();
+        local->ParamByName(QStringLiteral("Association")) = association;
+        local->Open();
+        if (local->IsEmpty()) {
+            insert->ParamByName(QStringLiteral("Rec")) = NextMod->NextAssocRec();
+            insert->ParamByName(QStringLiteral("UserName")) = SysObj->UserName;
+            insert->ParamByName(QStringLiteral("Association")) = association;
+            insert->ParamByName(QStringLiteral("Active_Now")) = false;
+            insert->ParamByName(QStringLiteral("Description")) =
+                online->FieldByName(QStringLiteral("DESCRIPTION"))->Value();
+            insert->ExecSQL();
+        }
+        ProgressStep();
+    }
+    ProgressHide();
+    QCoreApplication::processEvents();
+    return true;
+}
+
+bool DownloadMemberships()
+{
+    if (!ServerMod->CLConnected)
+        return false;
+    auto names = LocalQuery(QStringLiteral("SELECT * FROM AllNames WHERE Association = :Association ORDER BY RName ASC"));
+    names->ParamByName(QStringLiteral("Association")) = SysObj->Association;
+    names->Open();
+    ProgressShow(QStringLiteral("Downloading Memberships"), names->RecordCount());
+    auto online = ServerQuery(QStringLiteral("Select * From wMembers Where CustID = :CustID"));
+    auto local = LocalQuery(QStringLiteral("SELECT * FROM Members WHERE RiderID = :RiderID and Assoc = :Assoc"));
+    auto insert = LocalQuery(QStringLiteral(
+        "INSERT INTO Members (Rec, Association, RiderID, Assoc, State, District, Member, Horse, Rank) "
+        "Values (:Rec, :Association, :RiderID, :Assoc, :State, :District, :Member, :Horse, :Rank)"));
+    auto update = LocalQuery(QStringLiteral("UPDATE Members SET State = :State, District = :District, Member = :Member, "
+                                            "Horse = :Horse, Rank = :Rank WHERE Rec = :Rec"));
+    bool result = false;
+    for (names->First(); !names->Eof(); names->Next()) {
+        const int custID = names->FieldByName(QStringLiteral("CUSTID"))->AsInteger();
+        if (custID > 0) {
+            online->Close();
+            online->ParamByName(QStringLiteral("CustID")) = custID;
+            online->Open();
+            const QVariant riderID = names->FieldByName(QStringLiteral("RIDERID"))->Value();
+            for (online->First(); !online->Eof(); online->Next()) {
+                const QVariant assoc = online->FieldByName(QStringLiteral("ASSOCIATION"))->Value();
+                local->Close();
+                local->ParamByName(QStringLiteral("RiderID")) = riderID;
+                local->ParamByName(QStringLiteral("Assoc")) = assoc;
+                local->Open();
+                TQuery &target = local->IsEmpty() ? *insert : *update;
+                for (const char *column : {"State", "District", "Member", "Horse", "Rank"})
+                    target.ParamByName(QString::fromLatin1(column)) =
+                        online->FieldByName(QString::fromLatin1(column).toUpper())->Value();
+                if (local->IsEmpty()) {
+                    insert->ParamByName(QStringLiteral("Rec")) = NextMod->NextMemberRec();
+                    insert->ParamByName(QStringLiteral("Association")) =
+                        names->FieldByName(QStringLiteral("ASSOCIATION"))->Value();
+                    insert->ParamByName(QStringLiteral("RiderID")) = riderID;
+                    insert->ParamByName(QStringLiteral("Assoc")) = assoc;
+                    insert->ExecSQL();
+                } else {
+                    for (local->First(); !local->Eof(); local->Next()) {
+                        update->ParamByName(QStringLiteral("Rec")) = local->FieldByName(QStringLiteral("REC"))->Value();
+                        update->ExecSQL();
+                    }
+                }
+                result = true;
+            }
+        }
+        ProgressStep();
+    }
+    ProgressHide();
+    QCoreApplication::processEvents();
+    return result;
+}
+
+void DownloadAssociationsCmd()
+{
+    if (!ServerMod->CLConnected)
+        return;
+    if (Dialogs::MessageBox(QStringLiteral("Download Associations?"), QStringLiteral("Stadivo"), TMsgButtons::YesNo,
+                            TMsgKind::Confirmation) != mrYes)
+        return;
+    Dialogs::ShowMessage(DownloadAssociations() ? QStringLiteral("Associations Downloaded!")
+                                                : QStringLiteral("Unable to download!"));
+}
+
+void DownloadMembershipsCmd()
+{
+    if (!ServerMod->CLConnected)
+        return;
+    if (Dialogs::MessageBox(QStringLiteral("Download Memberships?"), QStringLiteral("Stadivo"), TMsgButtons::YesNo,
+                            TMsgKind::Confirmation) != mrYes)
+        return;
+    if (DownloadMemberships())
+        Dialogs::MessageBox(QStringLiteral("Memberships Downloaded!"), QStringLiteral("Stadivo"));
+}
+
+TBuiltQuery BuildProducerQuery(const QString &RName, const QString &City, const QString &State, const QString &Zip)
+{
+    TBuiltQuery q;
+    q.SQL = QStringLiteral("SELECT DISTINCT wProducers.CustID, wNames.RName, wNames.Email, wNames.City, wNames.State, "
+                           "wNames.Zip, wNames.Phone FROM wProducers, wNames WHERE wNames.CustID = wProducers.CustID");
+    const std::pair<const char *, const QString *> criteria[] = {
+        {"RName", &RName}, {"City", &City}, {"State", &State}, {"Zip", &Zip}};
+    for (const auto &[column, value] : criteria) {
+        if (value->isEmpty())
+            continue;
+        const QString name = QString::fromLatin1(column);
+        q.SQL += QStringLiteral(" AND wNames.%1 LIKE :%1").arg(name);
+        q.Params.append({name, Contains(*value)});
+    }
+    q.SQL += QStringLiteral(" ORDER BY wNames.RName ASC");
+    return q;
+}
+
+// ---------------------------------------------------------------- contestant search and lists
+
+namespace {
+
+// A control of the main window, by its name; null while there is none.
+template <class T>
+T *MainControl(const char *name)
+{
+    return MainFrm ? MainFrm->findChild<T *>(QString::fromLatin1(name)) : nullptr;
+}
+
+void ClearText(const char *name)
+{
+    if (auto *label = MainControl<QLabel>(name))
+        label->clear();
+    else if (auto *edit = MainControl<QLineEdit>(name))
+        edit->clear();
+}
+
+void ShowField(TDataSet &q, const char *name, bool visible)
+{
+    if (TField *f = q.FindField(QString::fromLatin1(name)))
+        f->Visible = visible;
+}
+
+} // namespace
+
+TBuiltQuery BuildContestantQuery(const QString &LastName, const QString &CSZ, const QString &Assoc,
+                                 const QString &District, bool Parent, bool Student, bool Teacher, bool Alumni)
+{
+    TBuiltQuery q;
+    QStringList conditions;
+    auto membership = [&](bool withAssoc, bool withDistrict) {
+        QString c = QStringLiteral("EXISTS (SELECT 1 FROM Members WHERE Members.RiderID = AllNames.RiderID");
+        if (withAssoc) {
+            c += QStringLiteral(" AND Members.Assoc = :Assoc");
+            q.Params.append({QStringLiteral("Assoc"), Assoc});
+        }
+        if (withDistrict) {
+            c += QStringLiteral(" AND Members.District = :District");
+            q.Params.append({QStringLiteral("District"), District});
+        }
+        conditions << c + u')';
+    };
+    if (!CSZ.isEmpty()) {
+        conditions << QStringLiteral("CSZ LIKE :CSZ");
+        q.Params.append({QStringLiteral("CSZ"), Contains(CSZ)});
+        if (!LastName.isEmpty()) {
+            conditions << QStringLiteral("Last_Name LIKE :LastName");
+            q.Params.append({QStringLiteral("LastName"), Contains(LastName)});
+        }
+        if (!Assoc.isEmpty())
+            membership(true, !District.isEmpty());
+    } else if (!LastName.isEmpty()) {
+        // As typed: only the user's own wildcards act.
+        conditions << QStringLiteral("Last_Name LIKE :LastName");
+        q.Params.append({QStringLiteral("LastName"), LastName});
+        if (!Assoc.isEmpty())
+            membership(true, !District.isEmpty());
+    } else if (!Assoc.isEmpty() && !District.isEmpty()) {
+        membership(true, true);
+    } else if (!Assoc.isEmpty()) {
+        conditions << QStringLiteral("Association = :Assoc");
+        q.Params.append({QStringLiteral("Assoc"), Assoc});
+    } else if (!District.isEmpty()) {
+        membership(false, true);
+    }
+    if (Parent)
+        conditions << QStringLiteral("Parent = TRUE");
+    if (Student)
+        conditions << QStringLiteral("Student = TRUE");
+    if (Teacher)
+        conditions << QStringLiteral("Teacher = TRUE");
+    if (Alumni)
+        conditions << QStringLiteral("Alumn = TRUE");
+    q.SQL = conditions.isEmpty()
+                ? QStringLiteral("SELECT * FROM AllNames ORDER BY Last_Name ASC, First_Name ASC")
+                : QStringLiteral("SELECT * FROM AllNames WHERE ") + conditions.join(QStringLiteral(" AND ")) +
+                      QStringLiteral(" Order By Last_Name Asc, First_Name Asc");
+    return q;
+}
+
+void RefreshContestants()
+{
+    TFlagGuard updating(SysObj->UpDating);
+    // The contestant list's scroll handler keeps to itself from here on.
+    SysObj->Scrolling = true;
+    const QCheckBox *byLastCk = MainControl<QCheckBox>("ByLastCk");
+    const bool byLast = byLastCk ? byLastCk->isChecked() : SysObj->ByLast;
+    TQuery &q = *QryMod->NamesQry;
+    q.Close();
+    q.SetSQL(byLast ? QStringLiteral("SELECT * FROM AllNames WHERE Association = :Association "
+                                     "ORDER BY Last_Name ASC, First_Name ASC")
+                    : QStringLiteral("SELECT * FROM AllNames WHERE Association = :Association ORDER BY RName ASC"));
+    q.ParamByName(QStringLiteral("Association")) = SysObj->Association;
+    q.Open();
+    if (auto *total = MainControl<QLabel>("NamesTot"))
+        total->setText(QString::number(q.RecordCount()) + QStringLiteral(" Contestants"));
+    ClearText("BegBalance");
+    ClearText("Payment");
+    ClearText("Balance");
+    ShowField(q, "RNAME", !byLast);
+    ShowField(q, "LAST_NAME", byLast);
+    ShowField(q, "FIRST_NAME", byLast);
+    for (const char *name : {"DUE", "NOTES", "CUSTID", "PAYBYACH", "PAYBYCHECK", "PAYBYCASH", "PAYSPONSOR", "SPONSOR"})
+        ShowField(q, name, true);
+    q.First();
+    if (!SysObj->RName.isEmpty())
+        q.Locate(QStringLiteral("RNAME"), SysObj->RName, true, true);
+    if (!q.IsEmpty()) {
+        SysObj->RiderID = q.FieldByName(QStringLiteral("RIDERID"))->AsInteger();
+        SysObj->RName = q.FieldByName(QStringLiteral("RNAME"))->AsString();
+    }
+    QCoreApplication::processEvents();
+}
+
+void RefreshNamesLookup()
+{
+    TQuery &q = *QryMod->NamesLuQry;
+    q.Close();
+    q.SetSQL(QStringLiteral("Select * From AllNames Where Association = :Association Order By RName ASC"));
+    q.ParamByName(QStringLiteral("Association")) = SysObj->Association;
+    q.Open();
+}
+
+void RefreshHorsesLookup()
+{
+    TQuery &q = *QryMod->HorsesLuQry;
+    q.Close();
+    q.SetSQL(QStringLiteral("Select * From Horses Where Association = :Association and RiderID = :RiderID"));
+    q.ParamByName(QStringLiteral("Association")) = SysObj->Association;
+    q.ParamByName(QStringLiteral("RiderID")) = SysObj->RiderID;
+    q.Open();
+}
+
+void RefreshSectionNames()
+{
+    if (const auto *button = MainControl<QAbstractButton>("rViewAcctsBtn"))
+        RefreshSectionNames(button->text());
+}
+
+void RefreshSectionNames(const QString &ViewCaption)
+{
+    QString sql = QStringLiteral("SELECT * FROM AllNames WHERE Association = :Association and Event = :Event and "
+                                 "Section = :Section");
+    QVariant due;
+    if (ViewCaption.contains(QStringLiteral("Open")))
+        due = true;
+    else if (ViewCaption.contains(QStringLiteral("Closed")))
+        due = false;
+    else if (!ViewCaption.contains(QStringLiteral("All")))
+        return;
+    if (due.isValid())
+        sql += QStringLiteral(" and Due = :Due");
+    TQuery &q = *QryMod->rNamesQry;
+    q.Close();
+    q.SetSQL(sql + QStringLiteral(" ORDER BY RName ASC"));
+    q.ParamByName(QStringLiteral("Association")) = SysObj->Association;
+    q.ParamByName(QStringLiteral("Event")) = SysObj->Event;
+    q.ParamByName(QStringLiteral("Section")) = SysObj->Section;
+    if (due.isValid())
+        q.ParamByName(QStringLiteral("Due")) = due;
+    q.Open();
+}
+
+void AddRetailName(const QString &Name)
+{
+    TQuery &q = *QryMod->rNamesQry;
+    if (q.State() == TDataSetState::Edit || q.State() == TDataSetState::Insert)
+        q.Post();
+    else if (q.State() == TDataSetState::Browse)
+        q.Insert();
+    if (q.State() != TDataSetState::Insert)
+        return;
+    q.FieldByName(QStringLiteral("DUE"))->SetAsBoolean(true);
+    q.FieldByName(QStringLiteral("RNAME"))->SetAsString(Name);
+    q.Post();
+    // The name's button on a tiled section sheet comes with the main
+    // window's point-of-sale page.
+}
+
+// ---------------------------------------------------------------- contestant reports
+
+namespace {
+
+void Font(int size, bool bold = false, bool underline = false)
+{
+    TFont &f = Printer()->Canvas().Font;
+    f.Size = size;
+    f.Bold = bold;
+    f.Underline = underline;
+    f.Italic = false;
+    f.StrikeOut = false;
+}
+
+QString LongDate(const QDate &d)
+{
+    return d.toString(QStringLiteral("dddd, MMMM d, yyyy"));
+}
+
+QString Text(TDataSet &q, const char *field)
+{
+    return q.FieldByName(QString::fromLatin1(field))->AsString();
+}
+
+QString Money(TDataSet &q, const char *field)
+{
+    TField *f = q.FieldByName(QString::fromLatin1(field));
+    return f->IsNull() ? QString() : f->AsCurrency().Format(2);
+}
+
+// The rows of the picker's list that are selected, as a set of positions.
+std::vector<bool> SelectedRows(const TContestantPick &Pick)
+{
+    std::vector<bool> out(size_t(Pick.List ? Pick.List->RecordCount() : 0), false);
+    for (int i : Pick.Selected)
+        if (i >= 0 && size_t(i) < out.size())
+            out[size_t(i)] = true;
+    return out;
+}
+
+// The most rows a contestant's table holds.
+constexpr int MaxNamesRows = 100;
+
+std::vector<TNamesRec> ContestantTable(bool Detail, TDataSet &names)
+{
+    std::vector<TNamesRec> rows;
+    auto row = [&rows](size_t i) -> TNamesRec & {
+        if (rows.size() <= i)
+            rows.resize(i + 1);
+        return rows[i];
+    };
+    const QVariant association = names.FieldByName(QStringLiteral("ASSOCIATION"))->Value();
+    const QVariant riderID = names.FieldByName(QStringLiteral("RIDERID"))->Value();
+    auto horses = LocalQuery(QStringLiteral("SELECT * FROM Horses WHERE Association = :Association and RiderID = :RiderID"));
+    horses->ParamByName(QStringLiteral("Association")) = association;
+    horses->ParamByName(QStringLiteral("RiderID")) = riderID;
+    horses->Open();
+    if (MainFrm) {
+        MainFrm->ProgressBar2->setMaximum(horses->RecordCount());
+        MainFrm->ProgressBar2->setValue(0);
+    }
+    size_t h = 0;
+    for (horses->First(); !horses->Eof() && h < MaxNamesRows; horses->Next(), ++h) {
+        TNamesRec &r = row(h);
+        r.hOrder = Text(*horses, "HORDER");
+        r.hHorse = Text(*horses, "HORSE");
+        r.AQHA = Text(*horses, "AQHA");
+        if (MainFrm)
+            MainFrm->ProgressBar2->setValue(int(h) + 1);
+    }
+    if (!Detail)
+        return rows;
+    auto members = LocalQuery(QStringLiteral(
+        "Select * From Members Where Association = :Association and RiderID = :RiderID Order by AOrder Asc"));
+    members->ParamByName(QStringLiteral("Association")) = association;
+    members->ParamByName(QStringLiteral("RiderID")) = riderID;
+    members->Open();
+    auto points = LocalQuery(QStringLiteral("SELECT * FROM MembersDet WHERE Association = :Association and "
+                                            "RiderID = :RiderID and MRec = :MRec ORDER BY Rec ASC, Div ASC"));
+    size_t m = 0;
+    for (members->First(); !members->Eof(); members->Next()) {
+        points->Close();
+        points->ParamByName(QStringLiteral("Association")) = association;
+        points->ParamByName(QStringLiteral("RiderID")) = riderID;
+        points->ParamByName(QStringLiteral("MRec")) = members->FieldByName(QStringLiteral("REC"))->Value();
+        points->Open();
+        bool first = true;
+        for (points->First(); !points->Eof() && m < MaxNamesRows; points->Next(), ++m) {
+            TNamesRec &r = row(m);
+            if (first) {
+                r.Assoc = Text(*members, "ASSOC");
+                r.Dist = Text(*members, "DISTRICT");
+                r.Member = Text(*members, "MEMBER");
+                r.mHorse = Text(*members, "HORSE");
+                first = false;
+            }
+            r.EClass = Text(*points, "ECLASS");
+            r.EDiv = Text(*points, "DIV");
+            r.Points = Text(*points, "POINTS");
+            r.RMoney = Money(*points, "RMONEY");
+        }
+    }
+    return rows;
+}
+
+void InfoNewPage()
+{
+    PrnObj->RptHeader(QStringLiteral("Contestant Information"), true);
+    for (int i = 0; i < 3; ++i)
+        PrnObj->PrintSubHeader(QStringLiteral(" "));
+    PrnObj->FramePage();
+    PrintContestantColumns();
+}
+
+} // namespace
+
+void PrintContestantColumns()
+{
+    Font(8, true, true);
+    PrnObj->PrintLine({{QStringLiteral("Name"), 15}, {QStringLiteral("Address"), 15}, {QStringLiteral("CSZ"), 15},
+                       {QStringLiteral("Phone"), 15}, {QStringLiteral("Email"), 30}, {QStringLiteral("SS"), 15}},
+                      false);
+    PrnObj->DrawLine();
+    Font(8);
+}
+
+void PrintContestantInfo(bool Detail, const TContestantPick &Pick)
+{
+    TDataSet &list = *Pick.List;
+    const std::vector<bool> selected = SelectedRows(Pick);
+    const QString date = LongDate(EventObj->EDate);
+    int lines = 0;
+    PrnObj->BeginReport(QStringLiteral("Contestant Information"), poLandscape);
+    Font(12);
+    PrnObj->PrintHeader(date + QStringLiteral("  ") + SysObj->EName);
+    PrnObj->PrintHeader(QStringLiteral("Contestant Information"));
+    Font(8);
+    PrnObj->PrintHeader(QStringLiteral("Association: ") + SysObj->Association);
+    PrnObj->PrintHeader(QStringLiteral("Producer: ") + SysObj->PName);
+    PrnObj->Skip(1);
+    Font(10);
+    PrnObj->PrintLine({{QStringLiteral("Date: "), 6}, {date, 40}}, false);
+    PrnObj->PrintSubHeader(QStringLiteral("  "));
+    PrnObj->FramePage();
+    PrintContestantColumns();
+    Font(9);
+    ProgressShow(QStringLiteral("Printing Contestants!"), int(std::count(selected.begin(), selected.end(), true)) + 1);
+    auto pageTest = [&lines](int font) {
+        if (lines >= 50 || PrnObj->PageFull()) {
+            InfoNewPage();
+            Font(font);
+            lines = 0;
+        }
+    };
+    int index = 0;
+    for (list.First(); !list.Eof() && !PrnObj->Aborted(); list.Next(), ++index) {
+        if (selected[size_t(index)]) {
+            PrnObj->PrintLine({{Text(list, "RNAME"), 15}, {Text(list, "ADDRESS"), 15}, {Text(list, "CSZ"), 15},
+                               {Text(list, "PHONE"), 15}, {Text(list, "EMAIL"), 30}, {Text(list, "SS"), 15}},
+                              false);
+            const std::vector<TNamesRec> table = ContestantTable(Detail, list);
+            if (!table.empty()) {
+                Font(9, true);
+                TPrnItems heads;
+                if (Detail)
+                    heads = {{QStringLiteral("Assoc"), 6}, {QStringLiteral("District"), 8}, {QStringLiteral("Member"), 8},
+                             {QStringLiteral("Horse"), 15}, {QStringLiteral("Class"), 15}, {QStringLiteral("Div"), 5},
+                             {QStringLiteral("Points"), 6}, {QStringLiteral("Money"), 7}};
+                heads << TPrnItem{QStringLiteral("Order"), 5} << TPrnItem{QStringLiteral("Horses"), 20}
+                      << TPrnItem{QStringLiteral("AQHA"), 6};
+                PrnObj->PrintLine(heads, false);
+                Font(9);
+                for (const TNamesRec &r : table) {
+                    TPrnItems cells;
+                    if (Detail)
+                        cells = {{r.Assoc, 6},  {r.Dist, 10}, {r.Member, 6}, {r.mHorse, 15},
+                                 {r.EClass, 15}, {r.EDiv, 7},  {r.Points, 5}, {r.RMoney, 6}};
+                    cells << TPrnItem{QString(), 1} << TPrnItem{r.hOrder, 4} << TPrnItem{r.hHorse, 20}
+                          << TPrnItem{r.AQHA, 6};
+                    PrnObj->PrintLine(cells, false);
+                    ++lines;
+                    pageTest(9);
+                }
+            }
+            PrnObj->DrawLine();
+            pageTest(8);
+        }
+        ProgressStep();
+        ++lines;
+        QCoreApplication::processEvents();
+    }
+    PrnObj->EndReport();
+    ProgressHide();
+}
+
+void PrintBalanceColumns()
+{
+    Font(8, true, true);
+    PrnObj->PrintLine({{QStringLiteral("Name"), 15}, {QStringLiteral("Phone"), 10}, {QStringLiteral("Email"), 20},
+                       {QStringLiteral("Balance"), 8}},
+                      false);
+    PrnObj->DrawLine();
+}
+
+void PrintContestantBalances()
+{
+    auto q = LocalQuery(QStringLiteral("SELECT * FROM AllNames WHERE Association = :Association AND Due = :Due "
+                                       "ORDER BY RName ASC"));
+    q->ParamByName(QStringLiteral("Association")) = SysObj->Association;
+    q->ParamByName(QStringLiteral("Due")) = true;
+    q->Open();
+    const QString date = LongDate(EventObj->EDate);
+    PrnObj->BeginReport(QStringLiteral("Contestant with Balances"), poPortrait);
+    Font(12);
+    PrnObj->PrintHeader(date + QStringLiteral("  ") + SysObj->EName);
+    PrnObj->PrintHeader(QStringLiteral("Contestants with Balances"));
+    Font(8);
+    PrnObj->PrintHeader(SysObj->EName);
+    PrnObj->Skip(1);
+    Font(10);
+    PrnObj->PrintLine({{QStringLiteral("Date: "), 6}, {date, 40}}, false);
+    PrnObj->PrintSubHeader(QStringLiteral(" "));
+    PrnObj->FramePage();
+    Font(9);
+    ProgressShow(QStringLiteral("Contestants with Balances!"), q->RecordCount() + 1);
+    PrintBalanceColumns();
+    Font(9);
+    int lines = 0;
+    for (q->First(); !q->Eof() && !PrnObj->Aborted(); q->Next()) {
+        PrnObj->PrintLine({{Text(*q, "RNAME"), 15}, {Text(*q, "PHONE"), 10}, {Text(*q, "EMAIL"), 20},
+                           {Money(*q, "BALANCE"), 8}},
+                          false);
+        PrnObj->DrawLine();
+        ++lines;
+        if (lines >= 50 || PrnObj->PageFull()) {
+            PrnObj->RptHeader(QStringLiteral("Contestants with Balances"), true);
+            PrnObj->PrintSubHeader(QStringLiteral(" "));
+            PrnObj->PrintSubHeader(QStringLiteral(" "));
+            PrnObj->FramePage();
+            PrintBalanceColumns();
+            Font(8);
+            lines = 0;
+        }
+        ProgressStep();
+        QCoreApplication::processEvents();
+    }
+    PrnObj->EndReport();
+    q.reset();
+    ProgressHide();
+}
+
+void PrintLabels(const TContestantPick &Pick)
+{
+    TDataSet &list = *Pick.List;
+    const std::vector<bool> selected = SelectedRows(Pick);
+    PrnObj->BeginReport(QStringLiteral("Labels"), poPortrait);
+    Font(10);
+    PrnObj->PrintHeader(SysObj->PName);
+    PrnObj->PrintHeader(QStringLiteral("Brennick Labels"));
+    PrnObj->PrintSubHeader(QStringLiteral(" "));
+    PrnObj->PrintSubHeader(QStringLiteral(" "));
+    ProgressShow(QStringLiteral("Printing Labels"), list.RecordCount() + 1);
+
+    TLabelRec labels[3];
+    int filled = 0;
+    int rowsOnPage = 0;
+    auto printRow = [&]() {
+        // A new page only when there is a row to put on it; also before a
+        // row that would run past the bottom of the paper.
+        if (rowsOnPage == 11 || (rowsOnPage > 0 && PrnObj->PageFull(6))) {
+            PrnObj->RptHeader(QStringLiteral("Brennick Labels"), true);
+            for (int i = 0; i < 3; ++i)
+                PrnObj->PrintSubHeader(QStringLiteral(" "));
+            Font(10);
+            rowsOnPage = 0;
+        }
+        const int lh = GlobalObj->LineHeight;
+        const int half = lh / 2 + ((lh % 2) != 0 && (lh / 2) % 2 != 0 ? 1 : 0); // halves to even
+        for (int line = 0; line < 3; ++line) {
+            TPrnItems items;
+            for (const TLabelRec &l : labels)
+                items << TPrnItem{QString(), 1}
+                      << TPrnItem{line == 0 ? l.Name : line == 1 ? l.Address : l.CSZ, 27};
+            PrnObj->PrintLine(items, false);
+            if (line < 2)
+                GlobalObj->AmountPrinted += half;
+        }
+        for (TLabelRec &l : labels)
+            l = TLabelRec{};
+        filled = 0;
+        PrnObj->PrintSubHeader(QStringLiteral(" "));
+        PrnObj->PrintSubHeader(QStringLiteral(" "));
+        ++rowsOnPage;
+    };
+    int index = 0;
+    for (list.First(); !list.Eof() && !PrnObj->Aborted(); list.Next(), ++index) {
+        if (selected[size_t(index)]) {
+            labels[filled++] = {Text(list, "RNAME"), Text(list, "ADDRESS"), Text(list, "CSZ")};
+            if (filled == 3)
+                printRow();
+        }
+        ProgressStep();
+        QCoreApplication::processEvents();
+    }
+    if (filled > 0 && !PrnObj->Aborted())
+        printRow();
+    PrnObj->EndReport();
+    ProgressHide();
 }

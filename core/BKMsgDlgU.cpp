@@ -4,6 +4,7 @@
 
 #include "Globals.h"
 #include "platform/DialogsU.h"
+#include "core/PrnObjects.h"
 #include "platform/PrinterU.h"
 
 #include <QApplication>
@@ -21,51 +22,6 @@ void ArrowCursor()
     while (QGuiApplication::overrideCursor())
         QGuiApplication::restoreOverrideCursor();
 }
-
-// The page layout of the report pages, for the memo: the same spacing and
-// 80-unit columns, from x = 20. Kept here until the memo prints through the
-// shared printing primitives.
-struct TMemoPage {
-    TPrinter &P;
-    int Spacing() const
-    {
-        const int lh = GlobalObj->LineHeight;
-        const int ppi = GlobalObj->PixelsPerInchY;
-        if (lh <= 0 || ppi < lh)
-            return 0;
-        return (ppi % lh) / (ppi / lh);
-    }
-    void Metrics()
-    {
-        GlobalObj->LineHeight = P.Canvas().TextHeight(QStringLiteral("X"));
-        GlobalObj->PixelsPerInchX = P.PixelsPerInchX();
-        GlobalObj->PixelsPerInchY = P.PixelsPerInchY();
-    }
-    void Header(const QString &s)
-    {
-        if (P.Aborted())
-            return;
-        Metrics();
-        const int x = P.PageWidth() / 2 - P.Canvas().TextWidth(s) / 2;
-        P.Canvas().TextOut(x, GlobalObj->AmountPrinted, s);
-        const int pitch = GlobalObj->LineHeight + Spacing();
-        GlobalObj->AmountPrinted += pitch + pitch / 2;
-    }
-    // One cell of the given width in column units.
-    void Line(const QString &text, int units)
-    {
-        Metrics();
-        const int u = P.PageWidth() / (P.Orientation() == poPortrait ? 80 : 132);
-        const int top = GlobalObj->AmountPrinted;
-        const int bottom = top + GlobalObj->LineHeight + Spacing();
-        if (!P.Aborted()) {
-            P.Canvas().Brush.Color = Qt::white;
-            P.Canvas().Brush.Style = bsSolid;
-            P.Canvas().TextRect(TRect{20, top, 20 + units * u, bottom}, 20, top, text);
-        }
-        GlobalObj->AmountPrinted = bottom;
-    }
-};
 
 } // namespace
 
@@ -123,26 +79,23 @@ void PrintMsgMemo()
 {
     TPrinter &p = *Printer();
     try {
-        GlobalObj->AmountPrinted = 0;
-        GlobalObj->PageNum = 1;
+        TPrnItems items;
         GlobalObj->NewPage = true;
-        TMemoPage page{p};
-        page.Metrics();
-
-        p.SetOrientation(poPortrait);
         p.Canvas().Font.Bold = true;
         p.Canvas().Font.Size = 12;
-        p.Title = QStringLiteral("Stadivo Message");
-        p.BeginDoc();
+        PrnObj->BeginReport(QStringLiteral("Stadivo Message"), poPortrait);
 
-        page.Header(QStringLiteral("STADIVO MESSAGE"));
-        page.Line(QStringLiteral(" "), 2); // skip one line
+        PrnObj->PrintHeader(QStringLiteral("STADIVO MESSAGE"));
+        PrnObj->Skip(1);
 
         p.Canvas().Font.Bold = false;
         p.Canvas().Font.Size = 10;
-        for (const QString &line : BKMsgDlg->Lines())
-            page.Line(line, 80);
-        p.EndDoc();
+        for (const QString &line : BKMsgDlg->Lines()) {
+            items.append({line, 80});
+            PrnObj->PrintLine(items, false);
+            items.clear();
+        }
+        PrnObj->EndReport();
     } catch (const std::exception &e) {
         if (p.Printing())
             p.Abort();

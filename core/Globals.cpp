@@ -1,9 +1,12 @@
 #include "Globals.h"
 
 #include "accounting/AcctModU.h"
+#include "core/AbortFormU.h"
+#include "core/AdminFrmU.h"
 #include "core/AppObjU.h"
 #include "core/BKMsgDlgU.h"
 #include "core/GaugeFormU.h"
+#include "core/LogonFrmU.h"
 #include "core/NetDirDlgU.h"
 #include "core/NumPadFrmU.h"
 #include "core/OrderFrmU.h"
@@ -23,6 +26,9 @@ TGaugeForm *GaugeForm = nullptr;
 TBKMsgDlg *BKMsgDlg = nullptr;
 TNetDirDlg *NetDirDlg = nullptr;
 TOrderFrm *OrderFrm = nullptr;
+TAbortForm *AbortForm = nullptr;
+TAdminFrm *AdminFrm = nullptr;
+TLogonFrm *LogonFrm = nullptr;
 TQryMod *QryMod = nullptr;
 TEventMod *EventMod = nullptr;
 TSysMod *SysMod = nullptr;
@@ -89,10 +95,16 @@ void CreateForms()
     BKMsgDlg = new TBKMsgDlg();
     NetDirDlg = new TNetDirDlg();
     OrderFrm = new TOrderFrm();
+    AbortForm = new TAbortForm();
+    AdminFrm = new TAdminFrm();
+    LogonFrm = new TLogonFrm();
 }
 
 void DestroyForms()
 {
+    FreeObject(LogonFrm);
+    FreeObject(AdminFrm);
+    FreeObject(AbortForm);
     FreeObject(OrderFrm);
     FreeObject(NetDirDlg);
     FreeObject(BKMsgDlg);

@@ -47,6 +47,9 @@ class TGaugeForm;
 class TNumPadFrm;
 class TOrderFrm;
 class TNetDirDlg;
+class TAbortForm;
+class TAdminFrm;
+class TLogonFrm;
 
 // Scratch state that the subsystems hand to each other.
 class TGlobalObj {
@@ -118,6 +121,9 @@ extern TGaugeForm *GaugeForm;
 extern TBKMsgDlg *BKMsgDlg;
 extern TNetDirDlg *NetDirDlg;
 extern TOrderFrm *OrderFrm;
+extern TAbortForm *AbortForm;
+extern TAdminFrm *AdminFrm;
+extern TLogonFrm *LogonFrm;
 
 // The main block's first step: the ten data modules, in order. None opens
 // a connection.

@@ -1,8 +1,196 @@
 #pragma once
+// The long-lived datasets that the main window's pages, the contestant
+// window and the domain objects share, each with its update statements
+// (...Upd) and the data source that controls bind to (...Src). Every post
+// and delete of an editable dataset is stored and committed at once; a new
+// row gets its record number, user and scope keys before any control shows
+// it. Nothing opens when the module is made.
 
 #include <QObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+#include "platform/DataSetU.h"
+
+// Tells the user that a change did not reach the database, with the
+// database's own reason ("Stadivo", OK).
+void ShowNotSaved(const QString &reason);
+
+// Statements that store a dataset's rows of Table: an insert of every
+// column, a modify of every column and a delete found by the stored values
+// of the key, and a refresh by the key.
+void BuildUpdateSql(TUpdateSql &Upd, const QString &Table, const QStringList &Columns, const QStringList &Keys);
+
+// For a routine that runs its own statements on the local connection: they
+// are committed (retaining) by Commit(); leaving the scope without it rolls
+// them back, so no later rollback of someone else's work can undo them and
+// no half-done routine stays pending.
+class TLocalWork {
+public:
+    TLocalWork();
+    ~TLocalWork();
+    void Commit();
+    TLocalWork(const TLocalWork &) = delete;
+    TLocalWork &operator=(const TLocalWork &) = delete;
+
+private:
+    bool Done = false;
+};
+
+// Rounds a time to d decimals, a half going to the even digit. Throws
+// std::range_error for more than 20 decimals or a result that is no number.
+double RoundTime(double t, int decimals);
+
+// One earlier round of the class as the running total sees it.
+struct TEarlierRound {
+    bool Counts = false;  // a "Long" or "Short" round
+    bool Found = false;   // the contestant has an entry in it
+    bool HasTime = false; // that entry has a time
+    double Time = 0;
+    int Cows = 0;
+};
+
+struct TRunningTotal {
+    double Time = 999.999;
+    int Cows = 0;
+};
+
+// The total over the earlier long and short rounds plus this run (already
+// rounded time t with c cattle); 999.999 and 0 when a counted round gave no
+// valid time or the earlier total reached 900.
+TRunningTotal RunningTotal(double t, int c, const std::vector<TEarlierRound> &earlier, int decimals);
 
 class TQryMod : public QObject {
 public:
-    explicit TQryMod(QObject *parent = nullptr) : QObject(parent) { setObjectName(QStringLiteral("QryMod")); }
+    explicit TQryMod(QObject *parent = nullptr);
+    ~TQryMod() override;
+
+    // Contestants, animals, teams, ledger.
+    TQuery *NamesQry, *NamesLuQry, *HorsesQry, *HorsesLuQry, *TeamsQry, *TeamsLuQry, *JournalQry, *MemoVal,
+        *MemoLuVal, *MembersQry, *MembersDetQry, *Charges, *Comments;
+    TUpdateSql *NamesUpd, *HorsesUpd, *TeamsUpd, *JournalUpd, *MemoUpd, *MembersUpd, *MembersDetUpd, *ChargesUpd;
+    TDataSource *NamesSrc, *NamesLuSrc, *HorsesSrc, *HorsesLuSrc, *TeamsSrc, *TeamsLuSrc, *JournalSrc, *MemoSrc,
+        *MemoLuSrc, *MembersSrc, *MembersDetSrc, *ChargesSrc, *CommentsSrc;
+
+    // Run lists.
+    TQuery *RidersQry, *RidesQry, *ScoresQry, *EClasses, *EClassesDet;
+    TUpdateSql *RidersUpd, *RidesUpd, *ScoresUpd, *EClassesUpd;
+    TDataSource *RidersSrc, *RidesSrc, *ScoresSrc, *EClassesSrc, *EClassesDetSrc;
+
+    // Member points results.
+    TQuery *MbrResultsQry, *MbrResultsTimeQry, *MbrResultsDetQry;
+    TUpdateSql *MbrResultsUpd, *MbrResultsTimeUpd, *MbrResultsDetUpd;
+    TDataSource *MbrResultsSrc, *MbrResultsTimeSrc, *MbrResultsDetSrc;
+
+    // Event and association.
+    TQuery *EventsQry, *Associations;
+    TDataSource *EventsSrc;
+
+    // Games.
+    TQuery *PlayersQry, *PoolQry, *TourneyQry, *GamesQry, *RostersQry, *ParksQry, *FieldsQry;
+    TUpdateSql *PlayersUpd, *PoolUpd, *TourneyUpd, *GamesUpd, *RostersUpd, *ParksUpd, *FieldsUpd;
+    TDataSource *PlayersSrc, *PoolSrc, *TourneySrc, *GamesSr, *RostersSrc, *ParksSrc, *FieldsSrc;
+
+    // Point of sale.
+    TQuery *rNamesQry, *rJournalQry, *SectionsQry;
+    TUpdateSql *rNamesUpd, *rJournalUpd, *SectionsUpd;
+    TDataSource *rNamesSrc, *rJournalSrc, *SectionsSrc;
+
+    // Video and web.
+    TQuery *AdsList, *AdsListLu, *PlayList, *PlayListDet, *PlayType, *HiLites, *MediaQry, *WireQry, *JournalLuQry;
+    TUpdateSql *AdsListUpd, *PlayListUpd, *PlayListDetUpd, *PlayTypeUpd, *HiLitesUpd, *MediaUpd, *WireUpd;
+    TDataSource *AdsListSrc, *AdsListLuSrc, *PlayListSrc, *PlayListDetSrc, *PlayTypeSrc, *HiLitesSrc, *MediaSrc,
+        *WireSrc;
+
+    void DataModuleCreate() {}
+
+    // Stores what is still pending in the shared datasets and commits the
+    // transaction; a failure rolls it back.
+    void CommitDB();
+    // Closes the shared datasets under the progress panel.
+    void CloseQrys();
+
+    // The apply-and-commit rule of every editable dataset: true when the
+    // change is stored and committed. On failure the transaction is rolled
+    // back retaining, the dataset shows its stored rows again and the user
+    // is told the change was not saved.
+    bool StoreChanges(TDataSet &DataSet);
+
+    // Every dataset of the module, and the table each one reads.
+    const std::vector<TQuery *> &DataSets() const { return FAll; }
+    QString TableOf(const TDataSet &DataSet) const;
+
+    // Users dataset of the log-on module, stored by CommitDB when set.
+    TQuery *UsersQry = nullptr;
+
+    // The run list.
+    void RidersQryAfterInsert(TDataSet &DataSet);
+    void RidersQryBeforeEdit(TDataSet &DataSet);
+    void RidersQryBeforePost(TDataSet &DataSet);
+    void RidersQryAfterPost(TDataSet &DataSet);
+    void RidersQryAfterDelete(TDataSet &DataSet);
+    void RidesQryAfterPost(TDataSet &DataSet);
+    void RidesQryAfterDelete(TDataSet &DataSet);
+    void ScoresQryAfterInsert(TDataSet &DataSet);
+    void ScoresQryAfterPost(TDataSet &DataSet);
+    void ScoresQryAfterDelete(TDataSet &DataSet);
+    void PlayersQryAfterInsert(TDataSet &DataSet);
+    void PlayersQryAfterPost(TDataSet &DataSet);
+    void PlayersQryAfterDelete(TDataSet &DataSet);
+
+    // The other datasets' fills and rules.
+    void ChargesAfterInsert(TDataSet &DataSet);
+    void EClassesAfterInsert(TDataSet &DataSet);
+    void EClassesDetAfterInsert(TDataSet &DataSet);
+    void PoolQryAfterInsert(TDataSet &DataSet);
+    void TourneyQryAfterInsert(TDataSet &DataSet);
+    void GamesQryAfterInsert(TDataSet &DataSet);
+    void RostersQryAfterInsert(TDataSet &DataSet);
+    void ParksQryAfterInsert(TDataSet &DataSet);
+    void FieldsQryAfterInsert(TDataSet &DataSet);
+    void rNamesQryAfterInsert(TDataSet &DataSet);
+    void rNamesQryAfterPost(TDataSet &DataSet);
+    void rJournalQryAfterInsert(TDataSet &DataSet);
+    void SectionsQryAfterInsert(TDataSet &DataSet);
+    void AdsListAfterInsert(TDataSet &DataSet);
+    void PlayListAfterInsert(TDataSet &DataSet);
+    void PlayListBeforePost(TDataSet &DataSet);
+    void PlayListDetAfterInsert(TDataSet &DataSet);
+    void PlayListDetBeforePost(TDataSet &DataSet);
+    void PlayTypeAfterInsert(TDataSet &DataSet);
+    void PlayTypeBeforePost(TDataSet &DataSet);
+    void HiLitesAfterInsert(TDataSet &DataSet);
+    void MediaQryAfterInsert(TDataSet &DataSet);
+    void WireQryAfterInsert(TDataSet &DataSet);
+    void WireQryBeforePost(TDataSet &DataSet);
+    void WireQryAfterPost(TDataSet &DataSet);
+    void WireQryBeforeDelete(TDataSet &DataSet);
+    void NamesQryAfterInsert(TDataSet &DataSet);
+    void JournalQryAfterInsert(TDataSet &DataSet);
+    void MemoValAfterInsert(TDataSet &DataSet);
+
+    // The new-row fill: REC (next record number of the table), USERNAME
+    // where the table has it, and ASSOCIATION and EVENT when scoped.
+    void FillNewRow(TDataSet &DataSet, bool scoped);
+
+private:
+    struct TEntry {
+        TQuery *DataSet;
+        TUpdateSql *Update;
+        QString Table;
+        QStringList Keys;
+        QStringList Columns; // the columns the update statements were built for
+    };
+    TQuery *Make(TUpdateSql **upd, TDataSource **src, const QString &name, const QString &updName,
+                 const QString &srcName, const QString &table, const QString &order, const QString &keys,
+                 bool cached = true);
+    void BuildUpdates(TEntry &e);
+    void Wire(TQuery *ds);
+    TEntry *EntryOf(const TDataSet &ds);
+    int HighestPlusOne(const QString &sql, const QVariantHash &params);
+
+    std::vector<TEntry> FEntries;
+    std::vector<TQuery *> FAll;
 };

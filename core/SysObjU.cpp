@@ -1,6 +1,10 @@
 #include "SysObjU.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QLabel>
+#include <QPasswordDigestor>
+#include <QRandomGenerator>
 #include <algorithm>
 #include <QPair>
 #include <QRegularExpression>
@@ -9,7 +13,9 @@
 #include <memory>
 #include <unordered_set>
 
+#include "core/AppObjU.h"
 #include "core/Globals.h"
+#include "core/LogonFrmU.h"
 #include "core/NextModU.h"
 #include "core/ServerModU.h"
 #include "platform/DataSetU.h"
@@ -725,4 +731,207 @@ void TSysObj::AdjStr(const QString &Str, const QString &Adj, int Len, std::array
     for (int i = 0; i < Len; ++i)
         Buffer[size_t(i)] = field[i];
     Buffer[size_t(Len)] = QChar(0);
+}
+
+// ---------------------------------------------------------------- passwords
+
+namespace {
+
+const QString DigestTag = QStringLiteral("pbkdf2-sha256");
+constexpr int DigestIterations = 100000;
+constexpr int SaltBytes = 16;
+constexpr int DigestBytes = 32;
+
+QByteArray Derive(const QString &PassWord, const QByteArray &salt, int iterations)
+{
+    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, PassWord.toUtf8(), salt, iterations,
+                                              DigestBytes);
+}
+
+bool SameBytes(const QByteArray &a, const QByteArray &b)
+{
+    // Every byte is looked at, whatever differs first.
+    unsigned char diff = a.size() == b.size() ? 0 : 1;
+    const qsizetype n = std::max(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i)
+        diff |= static_cast<unsigned char>((i < a.size() ? a[i] : 0) ^ (i < b.size() ? b[i] : 0));
+    return diff == 0;
+}
+
+} // namespace
+
+QString HashPassWord(const QString &PassWord)
+{
+    QByteArray salt(SaltBytes, Qt::Uninitialized);
+    QRandomGenerator::system()->generate(salt.begin(), salt.end());
+    return DigestTag + u'$' + QString::number(DigestIterations) + u'$' + QString::fromLatin1(salt.toBase64()) + u'$'
+           + QString::fromLatin1(Derive(PassWord, salt, DigestIterations).toBase64());
+}
+
+bool IsPassWordHash(const QString &Stored)
+{
+    return Stored.startsWith(DigestTag + u'$') && Stored.count(u'$') == 3;
+}
+
+bool PassWordMatches(const QString &Stored, const QString &Typed)
+{
+    if (!IsPassWordHash(Stored))
+        return SameBytes(Stored.toUtf8(), Typed.toUtf8());
+    const QStringList parts = Stored.split(u'$');
+    bool ok = false;
+    const int iterations = parts[1].toInt(&ok);
+    if (!ok || iterations < 1)
+        return false;
+    const QByteArray salt = QByteArray::fromBase64(parts[2].toLatin1());
+    const QByteArray digest = QByteArray::fromBase64(parts[3].toLatin1());
+    return SameBytes(Derive(Typed, salt, iterations), digest);
+}
+
+bool CheckUserPassWord(int UserID, const QString &Stored, const QString &Typed)
+{
+    if (!PassWordMatches(Stored, Typed))
+        return false;
+    if (!IsPassWordHash(Stored)) {
+        auto q = LocalQuery(QStringLiteral("UPDATE BKUsers SET UPass = :UPass WHERE UserID = :UserID"));
+        Bind(*q, {V("UPass", HashPassWord(Typed)), V("UserID", UserID)});
+        q->ExecSQL();
+        ServerMod->BKTransaction->CommitRetaining();
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- users and log-on
+
+bool TSysObj::LogonUser()
+{
+    const QDate today = QDate::currentDate();
+    const QTime now = QTime::currentTime();
+    Online = false;
+    QString typed;
+
+    int appRows = 0;
+    {
+        auto q = SelectRow(QStringLiteral("BKusers"), {V("UName", App)});
+        appRows = q->RecordCount();
+    }
+    bool anyUser = appRows > 0;
+    if (!anyUser) {
+        auto q = LocalQuery(QStringLiteral("SELECT FIRST 1 UserID FROM BKUsers"));
+        q->Open();
+        anyUser = !q->IsEmpty();
+    }
+
+    LogonFrm->UserName.clear();
+    LogonFrm->PassWord.clear();
+    if (!anyUser) {
+        // The first user is made only once a password has been chosen for it.
+        LogonFrm->NewUser = true;
+        Dialogs::ShowModal(LogonFrm);
+        LogonFrm->NewUser = false;
+        if (GlobalObj->FrmResult != 1)
+            return false;
+        typed = LogonFrm->PassWord;
+        UserID = 1;
+        UserName = App;
+        Association = QStringLiteral("DEMO");
+        auto q = LocalQuery(QStringLiteral(
+            "INSERT INTO BKusers (UserID, UName, UPass, UserCode, Association, Access, Online, UInterface) "
+            "VALUES (:UserID, :UName, :UPass, :UserCode, :Association, :Access, :Online, :UInterface)"));
+        Bind(*q, {V("UserID", UserID), V("UName", UserName), V("UPass", HashPassWord(typed)),
+                  V("UserCode", QStringLiteral("Mgr")), V("Association", Association),
+                  V("Access", App == QStringLiteral("Brennick") ? QStringLiteral("Admin") : QStringLiteral("Power")),
+                  V("Online", false), V("UInterface", UInterface)});
+        q->ExecSQL();
+        ServerMod->BKTransaction->CommitRetaining();
+    } else {
+        LogonFrm->raise();
+        LogonFrm->Label1->setText(QStringLiteral("User Name: "));
+        Dialogs::ShowModal(LogonFrm);
+        if (GlobalObj->FrmResult != 1)
+            return false;
+        UserName = LogonFrm->UserName;
+        typed = LogonFrm->PassWord;
+        bool online = false;
+        {
+            auto q = SelectRow(QStringLiteral("BKUsers"), {V("UName", UserName)});
+            online = !q->IsEmpty() && B(*q, "ONLINE");
+        }
+        if (online
+            && Dialogs::MessageBox(UserName + QStringLiteral(" is already Online. Logon anyway?"),
+                                   QStringLiteral("Stadivo"), TMsgButtons::YesNo, TMsgKind::Confirmation)
+                   != mrYes)
+            return false;
+    }
+
+    LoadUser(UserName);
+    if (!UpdDBUsers(UserName, typed))
+        return false;
+    auto q = LocalQuery(QStringLiteral("UPDATE BKUsers SET MachineName = :MachineName, LogDate = :LogDate, "
+                                       "LogTime = :LogTime, Online = :Online WHERE UName = :UName"));
+    Bind(*q, {V("MachineName", MachineName), V("LogDate", today), V("LogTime", now), V("Online", Online),
+              V("UName", UserName)});
+    q->ExecSQL();
+    ServerMod->BKTransaction->CommitRetaining();
+    return true;
+}
+
+bool TSysObj::UpdDBUsers(const QString &UName, const QString &TypedPassWord)
+{
+    // One server user per name whatever its letter case, so two program
+    // users may not differ in case alone.
+    {
+        auto q = LocalQuery(QStringLiteral("SELECT UName FROM BKUsers WHERE UPPER(UName) = :UName"));
+        Bind(*q, {V("UName", UName.toUpper())});
+        q->Open();
+        for (q->First(); !q->Eof(); q->Next())
+            if (S(*q, "UNAME") != UName) {
+                Dialogs::MessageBox(QStringLiteral("The user name ") + UName
+                                        + QStringLiteral(" differs from another user's only in letter case."),
+                                    QStringLiteral("Stadivo"), TMsgButtons::OK, TMsgKind::Error);
+                return false;
+            }
+    }
+    TSecurityService *sec = ServerMod->BKSecure;
+    if (!sec->OnServer() || TypedPassWord.isEmpty())
+        return true;
+    const QString upper = UName.toUpper();
+    if (sec->DisplayUsers().contains(upper))
+        sec->ModifyUser(upper, TypedPassWord);
+    else
+        sec->AddUser(upper, TypedPassWord);
+    return true;
+}
+
+void TSysObj::RestrictSetup()
+{
+    bool found = false;
+    {
+        auto q = SelectRow(QStringLiteral("Setup"), {V("Rec", 1)});
+        found = !q->IsEmpty();
+    }
+    if (found)
+        Update(QStringLiteral("Setup"), {V("Rec", 1)}, {V("Restricted", Restricted)});
+}
+
+QString TSysObj::FindPassKeyUser(const QString &Key)
+{
+    QStringList names;
+    if (!Key.isEmpty()) {
+        auto q = LocalQuery(QStringLiteral("SELECT UserID, UName, UKey FROM BKUsers"));
+        q->Open();
+        for (q->First(); !q->Eof(); q->Next()) {
+            const QString stored = S(*q, "UKEY");
+            if (!stored.isEmpty() && PassWordMatches(stored, Key))
+                names << S(*q, "UNAME");
+        }
+    }
+    if (names.size() == 1) {
+        PassKeyTries = 0;
+        return names.first();
+    }
+    if (++PassKeyTries >= TLogonFrm::MaxTries) {
+        Dialogs::ShowMessage(QStringLiteral("Too many tries, App will terminate!"));
+        ApplicationTerminate();
+    }
+    return QString();
 }

@@ -100,6 +100,8 @@ public:
     int TRound = 0;
     QString TDesc;
     QString RDesc;
+    QString VClass; // class and round of the highlights being recorded
+    int VRound = 0;
 
     // Position in the current class round.
     int RiderID = 0;
@@ -403,7 +405,35 @@ public:
     QString UpperLower(const QString &S) const;
     void AdjStr(const QString &Str, const QString &Adj, int Len, std::array<QChar, 99> &Buffer) const;
     bool CheckSetup() const { return false; }
+
+    // Users, log-on and restricted access.
+    // Logs a user on at start-up through "User Logon"; on an empty users
+    // table the person at the keyboard first chooses the password of the
+    // first user. False when no one logged on.
+    bool LogonUser();
+    // Mirrors the program user as a user of the database server holding the
+    // local database, with the password as typed (an empty one is never
+    // given to the server). False when another program user has the same
+    // name in other letter case.
+    bool UpdDBUsers(const QString &UName, const QString &TypedPassWord);
+    // The Restricted flag into Setup row 1.
+    void RestrictSetup();
+    // The one user whose keypad pass key is Key, or empty. Wrong keys count
+    // like wrong passwords: the fourth wrong one in a row ends the program.
+    QString FindPassKeyUser(const QString &Key);
+    int PassKeyTries = 0;
 };
+
+// Passwords and pass keys are kept as a salted PBKDF2-HMAC-SHA256 digest,
+// "pbkdf2-sha256$<iterations>$<salt>$<digest>" (base64), never in clear.
+QString HashPassWord(const QString &PassWord);
+bool IsPassWordHash(const QString &Stored);
+// Compares in constant time. A stored value that is not a digest (an older
+// database) is compared as text, so the caller can rehash it once.
+bool PassWordMatches(const QString &Stored, const QString &Typed);
+// The typed password of a BKUsers row checked; a matching plain one is
+// replaced by its digest.
+bool CheckUserPassWord(int UserID, const QString &Stored, const QString &Typed);
 
 // The folder of a program file: the path up to and with its last "/";
 // empty when there is none.

@@ -1,7 +1,130 @@
 #pragma once
+// The open event and the class last selected in it. Neither is saved: the
+// event's Events row and the class's EClasses and EClassesDet rows are the
+// stored truth, and these objects are refilled from them.
+
+#include <QDate>
+#include <QString>
+#include <QTime>
+
+#include "platform/CurrencyU.h"
+
+class TDataSet;
 
 class TEventObj {
+public:
+    QString EState;
+    QDate BDate;
+    QTime BTime;
+    QDate EDate;
+    QTime ETime;
+    bool AllowCC = false;
+    bool AllowJoin = false;
+    QString App;
+    bool AppSet = false;
+    QString AppType;
+    bool AutoUpload = false;
+    bool Brackets = false;
+    bool Broadcast = false;
+    int Channel = 0;
+    bool Charges = false;
+    bool Classes = false;
+    bool Contestants = false;
+    bool Draws = false;
+    bool Drags = false;
+    QString ECategory;
+    QString EType;
+    QString Players;
+    int FacilityID = 0;
+    bool Facilities = false;
+    int ETimeZone = 0;
+    bool ExpandLedger = false;
+    bool FieldStream = false;
+    bool FixedFees = false;
+    bool GameMgr = false;
+    bool HeaderHealer = false;
+    bool HideFees = false;
+    bool Horses = false;
+    QString HorsesCaption;
+    bool HorsesTable = false;
+    bool LeaderRiders = false;
+    bool isProduct = false;
+    bool Judged = false;
+    bool Ledger = false;
+    bool Members = false;
+    bool Names = false;
+    QString NamesCaption;
+    bool OmitHiLo = false;
+    bool AvgScores = false;
+    bool Payouts = false;
+    bool Dunmeral = false;
+    bool PayLive = false;
+    bool PayDaily = false;
+    Currency PayDailyAmt;
+    bool PayAll = false;
+    Currency PayAllAmt;
+    bool PayGames = false;
+    Currency PayGamesAmt;
+    bool PayDown = false;
+    Currency PayDownAmt;
+    int PayLicenses = 0;
+    bool Points = false;
+    bool PoolPlay = false;
+    bool Standings = false;
+    bool Timed = false;
+    bool TimeMgr = false;
+    bool Rankings = false;
+    bool RequireSS = false;
+    bool Rebuild = false;
+    bool Remarket = false;
+    bool RunLists = false;
+    bool RunMgr = false;
+    bool Schedule = false;
+    bool Scoring = false;
+    bool ScoreMgr = false;
+    bool SellAds = false;
+    bool ShowLogo = false;
+    bool ShowScoring = false;
+    bool TakeRegs = false;
+    QString EClassLabel;
+    QString RClassLabel;
+    bool Teams = false;
+    bool TestMode = false;
+    int TEvent = 0;
+    bool THeader = false;
+    bool TMulti = false;
+    bool Tournament = false;
+    int TPID = 0;
+    bool UseBtns = false;
+    bool Web = false;
+    bool WebUpd = false;
+
+    // Copies the row open in QryMod.EventsQry into the object; nothing
+    // unless an event is open (TSysObj.IsEvent) and the dataset is active.
+    void SetEventParms();
+    // The event editor's copy of the row being edited (its own dataset).
+    void SetEditorParms(TDataSet &EventQry);
 };
 
 class TEClassObj {
+public:
+    QString EClass;
+    int EOrder = 0;
+    QString Description;
+    QString Carrys;
+    QString PayRules;
+    bool Scoring = false;
+    QString EType;
+    bool Race = false;
+    bool Fixed = false;
+    QString Seg;
+    int Riders = 0;
+    int Points = 0;
+    bool Use = false;
+    Currency Fee;
+    bool Broadcast = false;
+    bool Dunmeral = false;
+    bool Schedule = false;
+    int Rounds = 0;
+    QString Rank;
 };

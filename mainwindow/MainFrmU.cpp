@@ -1,6 +1,9 @@
 #include "MainFrmU.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QProgressBar>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
@@ -10,6 +13,7 @@
 #include "core/Globals.h"
 #include "core/ServerModU.h"
 #include "core/SysObjU.h"
+#include "platform/DBGridU.h"
 
 TMainFrm::TMainFrm(QWidget *parent) : QMainWindow(parent)
 {
@@ -20,6 +24,18 @@ TMainFrm::TMainFrm(QWidget *parent) : QMainWindow(parent)
     Timer1->setInterval(3000);
     Timer1->setSingleShot(true);
     connect(Timer1, &QTimer::timeout, this, &TMainFrm::Timer1Timer);
+    ProgressPanel = new QLabel(this);
+    ProgressPanel->setObjectName(QStringLiteral("ProgressPanel"));
+    ProgressPanel->hide();
+    ProgressBar1 = new QProgressBar(ProgressPanel);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar2 = new QProgressBar(ProgressPanel);
+    ProgressBar2->setObjectName(QStringLiteral("ProgressBar2"));
+    RidersGrid = new TDBGrid(this);
+    RidersGrid->setObjectName(QStringLiteral("RidersGrid"));
+    RidersGrid->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    RidersGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    RidersGrid->hide();
     FormCreate();
 }
 
@@ -95,4 +111,32 @@ void TMainFrm::FormClose()
     AppObj->DestroyObjects();
     delete AppObj;
     AppObj = nullptr;
+}
+
+void ProgressShow(const QString &caption, int max)
+{
+    if (!MainFrm)
+        return;
+    MainFrm->ProgressPanel->setText(caption);
+    MainFrm->ProgressBar1->setMaximum(max);
+    MainFrm->ProgressBar1->setValue(0);
+    MainFrm->ProgressPanel->show();
+    QCoreApplication::processEvents();
+}
+
+void ProgressStep()
+{
+    if (!MainFrm)
+        return;
+    MainFrm->ProgressBar1->setValue(MainFrm->ProgressBar1->value() + 1);
+    QCoreApplication::processEvents();
+}
+
+void ProgressHide()
+{
+    if (!MainFrm)
+        return;
+    MainFrm->ProgressBar1->setValue(MainFrm->ProgressBar1->maximum());
+    MainFrm->ProgressPanel->hide();
+    QCoreApplication::processEvents();
 }

@@ -5,7 +5,10 @@
 
 #include <QMainWindow>
 
+class QLabel;
+class QProgressBar;
 class QTimer;
+class TDBGrid;
 
 class TMainFrm : public QMainWindow {
     Q_OBJECT
@@ -14,6 +17,12 @@ public:
     ~TMainFrm() override;
 
     QTimer *Timer1;
+    // Progress of long operations: the panel's text is the running step.
+    QLabel *ProgressPanel;
+    QProgressBar *ProgressBar1;
+    QProgressBar *ProgressBar2;
+    // The run list of the current class round (multi-select).
+    TDBGrid *RidersGrid;
 
     void FormCreate();
     void FormShow();
@@ -28,3 +37,9 @@ private:
     bool FShown = false;
     bool FObjectsMade = false;
 };
+
+// The progress panel of the main window, for routines that run long; each
+// lets the window repaint. Nothing happens while there is no main window.
+void ProgressShow(const QString &caption, int max);
+void ProgressStep();
+void ProgressHide();

@@ -1,4 +1,138 @@
 #pragma once
+// The race object: the settings and working values of the class round that
+// the run-list page shows (the round itself is SysObj's Association, Event,
+// RClass and RRound), and the operations that make a class and a round
+// current, count its entries and purse, and make and move its entries.
+
+#include <QDate>
+#include <QList>
+#include <QPair>
+#include <QSet>
+#include <QString>
+#include <QVector>
+#include <memory>
+#include <vector>
+
+#include "platform/CurrencyU.h"
+
+class TCarryFrm;
+class TClearListFrm;
+
+// The purse of a round: entries x riders per entry x fee x percentage paid
+// back, plus added money. Riders of 0 or less count as 1, a percentage of 0
+// or less as 100 %; added money counts also without entries.
+Currency Purse(int Entries, int Riders, Currency Fee, double PayPercent, Currency Added);
+
+// The order of a round's run list by its state.
+enum class TRunOrder { ByName, ByDraw, ByPlace };
+TRunOrder RunOrderOf(bool RDraw, bool Standings, bool Payouts);
+QString RunOrderSql(TRunOrder Order);
+// The statement of the current round's run list in that order.
+QString RunListSql(TRunOrder Order);
+
+// Division names: "1D" .. "6D", and "NT" for an entry without a valid time.
+constexpr int DivisionCount = 6;
+QString DivisionName(int Division); // 1-based
+const QString &NoTimeDivision();
+
+struct TRiderRec {
+    QList<int> Rec;
+    QStringList UserName;
+    QString RDiv;
+    int Place = 0;
+    int RiderID = 0;
+    QString RName;
+    QString Horse;
+    int RDraw = 0;
+    double RTime = 0;
+    int Count = 0;
+    int TeamID = 0;
+    int Start = 0;
+    bool Done = false;
+    QString Riders;
+};
+
+struct TDivRec {
+    QString RDiv;
+    int Places = 0;
+    std::vector<TRiderRec> Rider;
+};
+
+struct TRndRec {
+    std::vector<TDivRec> DivRec; // one per division in use
+};
+
+struct TClassRec {
+    QString EClass;
+};
+
+// The event's race classes in class order (draw-positions heading and report).
+extern std::vector<TClassRec> ClassList;
 
 class TRaceObj {
+public:
+    TRaceObj();
+    ~TRaceObj();
+
+    bool AllRiders = false;
+    int Points = 0;
+    QDate RDate;
+    QString EType;
+    int Divs = 0;
+    int Seg = 0;
+    bool MarkCarryovers = false;
+    bool Team = false;
+    int TRounds = 0;
+    int Method = 0, UnPaid = 0, Empty = 0, TFormat = 0;
+    int Entries = 0;
+    int Riders = 0;
+    Currency Added;
+    Currency Fee;
+    Currency Pay, Fees;
+    double PayPercent = 0;
+    QString AddRule;
+    QString EFormat;
+    QString RType;
+    bool UseTime = false;
+    Currency RMoney;
+    int Cows = 0;
+    bool Maintain = false;
+    int Rounds = 0;
+    double D1 = 0, D2 = 0, D3 = 0, D4 = 0, D5 = 0, D6 = 0;
+    double D1t = 0, D2t = 0, D3t = 0, D4t = 0, D5t = 0, D6t = 0;
+    double BTime = 0;
+    double D1Time = 0, D2Time = 0, D3Time = 0, D4Time = 0, D5Time = 0, D6Time = 0;
+    Currency D1Money, D2Money, D3Money, D4Money, D5Money, D6Money;
+    Currency D1Paid, D2Paid, D3Paid, D4Paid, D5Paid, D6Paid;
+    Currency D1UnPaid, D2UnPaid, D3UnPaid, D4UnPaid, D5UnPaid, D6UnPaid;
+    int D1Places = 0, D2Places = 0, D3Places = 0, D4Places = 0, D5Places = 0, D6Places = 0;
+    int D1PlacesPaid = 0, D2PlacesPaid = 0, D3PlacesPaid = 0, D4PlacesPaid = 0, D5PlacesPaid = 0, D6PlacesPaid = 0;
+    bool Handicap = false;
+
+    // The current class and round.
+    void ChangeClass();
+    void ChangeRound();
+    void ComputeMoney();
+    // Reopens the run list in the order of the round's state.
+    void ShowRound();
+
+    // Entries.
+    void AddRider(int Gos);
+    void CarryTime();
+    void MarkCarrys();
+    void DeleteRiders();
+    void AnalyzeRiders();
+    void AnalyzeTeams() {}
+    void CommentsSort(const QString &AFieldName);
+    // Deletes the given entries (REC, USERNAME) of the run list with their
+    // scores, and frees their ledger lines' team link.
+    void DeleteEntries(const QSet<QPair<int, QString>> &Keys);
+
+    TCarryFrm *CarryForm();
+    TClearListFrm *ClearListForm();
+
+private:
+    bool AdminCheck();
+    std::unique_ptr<TCarryFrm> FCarryFrm;
+    std::unique_ptr<TClearListFrm> FClearListFrm;
 };

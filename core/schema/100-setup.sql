@@ -83,12 +83,12 @@ CREATE TABLE SetupDet (
     CONSTRAINT PK_SETUPDET PRIMARY KEY (ASSOCIATION)
 );
 
--- UPASS holds a password hash, hence 255 characters.
+-- UPASS and UKEY hold a password hash and a pass-key hash, hence 255 characters.
 CREATE TABLE BKUsers (
     USERID      INTEGER NOT NULL,
     UNAME       VARCHAR(30),
     UPASS       VARCHAR(255),
-    UKEY        VARCHAR(30),
+    UKEY        VARCHAR(255),
     USERCODE    VARCHAR(10),
     ACCESS      VARCHAR(30),
     JUDGE       BOOLEAN DEFAULT FALSE,

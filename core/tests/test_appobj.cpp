@@ -101,7 +101,7 @@ private slots:
         dialogs.Clear();
         SysObj->PrgmDir = QStringLiteral("/opt/brennick/");
         AppObj->BackupDB();
-        QCOMPARE(dialogs.Texts(), (QStringList{"Backup Database?", "Backup was unsuccessful!"}));
+        QCOMPARE(dialogs.Texts(), (QStringList{"Backup Database?", "Database successfully backed up"}));
         QCOMPARE(dialogs.Titles(), (QStringList{"Stadivo", "Stadivo"}));
         QCOMPARE(DBObj->DBName, QStringLiteral("BKDATABASE.IB"));
         QCOMPARE(DBObj->PrgmDir, QStringLiteral("/opt/brennick/"));

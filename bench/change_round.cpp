@@ -1,0 +1,83 @@
+// ChangeRound on a round of 5,000 entries and of ten times as many: count
+// the entries, store the purse, load the round and reopen its run list in
+// draw order. Goal: under 0.3 s for 5,000, and at most twelve times that
+// for 50,000. Prints the best of five runs for each size.
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QSqlQuery>
+#include <algorithm>
+#include <cstdio>
+
+#include "core/QryModU.h"
+#include "races/RacesU.h"
+#include "races/tests/RaceFixtureU.h"
+
+using namespace RaceFixture;
+
+static double BestOfFive(const QString &cls)
+{
+    Select(cls, 1);
+    RaceObj->ChangeClass();
+    double best = 1e9;
+    for (int i = 0; i < 5; ++i) {
+        QElapsedTimer t;
+        t.start();
+        RaceObj->ChangeRound();
+        best = std::min(best, t.nsecsElapsed() / 1e9);
+    }
+    return best;
+}
+
+static void Fill(const QString &cls, int entries)
+{
+    MakeClass(cls, 1);
+    MakeRound(cls, 1, {{QStringLiteral("FEE"), 25}, {QStringLiteral("PAYPERCENT"), 80.0}, {QStringLiteral("ADDED"), 100},
+                       {QStringLiteral("RDRAW"), true}});
+    QSqlQuery q(ServerMod->BKDatabase->Connection());
+    q.prepare(QStringLiteral("INSERT INTO Riders (REC, USERNAME, ASSOCIATION, EVENT, ECLASS, ROUND_NUM, RNAME, HORSE, "
+                             "DGROUP, RDRAW, RTIME) VALUES (?, 'ADMIN', ?, ?, ?, 1, ?, ?, ?, ?, ?)"));
+    for (int i = 0; i < entries; ++i) {
+        q.bindValue(0, NextMod->NextRiderRec());
+        q.bindValue(1, Assoc);
+        q.bindValue(2, Event);
+        q.bindValue(3, cls);
+        q.bindValue(4, QStringLiteral("Rider %1").arg(entries - i));
+        q.bindValue(5, QStringLiteral("Horse %1").arg(i % 97));
+        q.bindValue(6, QString::number(1 + i % 4));
+        q.bindValue(7, i / 4 + 1);
+        q.bindValue(8, 14.0 + (i % 1000) / 100.0);
+        if (!q.exec())
+            qFatal("insert failed");
+    }
+    ServerMod->BKTransaction->CommitRetaining();
+}
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    const int small = argc > 1 ? atoi(argv[1]) : 5000;
+    Testing::TConnected c;
+    MakeEvent();
+    Fill(QStringLiteral("Small"), small);
+    Fill(QStringLiteral("Large"), small * 10);
+    const double a = BestOfFive(QStringLiteral("Small"));
+    const int rowsA = QryMod->RidersQry->RecordCount();
+    const double b = BestOfFive(QStringLiteral("Large"));
+    const int rowsB = QryMod->RidersQry->RecordCount();
+    // The run list really is in draw order.
+    TQuery &r = *QryMod->RidersQry;
+    QPair<QString, int> last;
+    for (r.First(); !r.Eof(); r.Next()) {
+        const QPair<QString, int> key{r.FieldByName(QStringLiteral("DGROUP"))->AsString(),
+                                      r.FieldByName(QStringLiteral("RDRAW"))->AsInteger()};
+        if (key < last)
+            qFatal("the run list is out of draw order");
+        last = key;
+    }
+    std::printf("ChangeRound, %d entries: %.3f s (goal < 0.300 s)\n", rowsA, a);
+    std::printf("ChangeRound, %d entries: %.3f s, %.1f times the small round (goal <= 12)\n", rowsB, b, b / a);
+    std::printf("purse of the large round: %s\n", qPrintable(RaceObj->RMoney.Format(2)));
+    return a < 0.3 && b / a <= 12.0 ? 0 : 1;
+}

@@ -1,0 +1,296 @@
+#include "DBLibU.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProgressBar>
+#include <QStandardPaths>
+
+#include "core/GaugeFormU.h"
+#include "core/Globals.h"
+#include "core/ServerModU.h"
+#include "platform/DataSetU.h"
+#include "platform/DialogsU.h"
+#include "platform/FbBackupU.h"
+
+namespace {
+
+const QString Stadivo = QStringLiteral("Stadivo");
+
+// The progress window, when the program has made it.
+struct TGauge {
+    void Title(const QString &title, int max = -1)
+    {
+        if (!GaugeForm)
+            return;
+        GaugeForm->setWindowTitle(title);
+        if (max >= 0)
+            GaugeForm->Gauge1->setMaximum(max);
+        GaugeForm->Gauge1->setValue(0);
+        GaugeForm->show();
+        QCoreApplication::processEvents();
+    }
+    void Step()
+    {
+        if (GaugeForm)
+            GaugeForm->Gauge1->setValue(GaugeForm->Gauge1->value() + 1);
+        QCoreApplication::processEvents();
+    }
+    void Close()
+    {
+        if (!GaugeForm)
+            return;
+        GaugeForm->Gauge1->setValue(GaugeForm->Gauge1->maximum());
+        GaugeForm->close();
+    }
+};
+
+QString Slash(const QString &dir)
+{
+    return dir.endsWith(u'/') ? dir : dir + u'/';
+}
+
+QStringList FilesOf(const QString &dir)
+{
+    return QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+void MakeWritable(const QString &file)
+{
+    QFile::setPermissions(file, QFile::permissions(file) | QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+// Deletes a file, read-only or not; true when it is gone.
+bool RemoveFile(const QString &file)
+{
+    if (!QFileInfo::exists(file))
+        return true;
+    MakeWritable(file);
+    QFile::remove(file);
+    return !QFileInfo::exists(file);
+}
+
+const QString Partial = QStringLiteral(".partial");
+
+} // namespace
+
+QString StadivoDocumentsDir()
+{
+    return Slash(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)) + Stadivo + u'/';
+}
+
+QString DefaultBackupDir()
+{
+    return StadivoDocumentsDir() + QStringLiteral("Backup");
+}
+
+bool TDBObj::BackupDB()
+{
+    QString root = BackupDir.isEmpty() ? DefaultBackupDir() : BackupDir;
+    while (root.size() > 1 && root.endsWith(u'/'))
+        root.chop(1);
+    if (!QDir(root).exists() && !QDir().mkpath(root))
+        throw ECreateFolder(root);
+
+    TGauge gauge;
+    gauge.Title(QStringLiteral("Backing Up Database"), int(FilesOf(SysDir).size()) + 1);
+    const QString dayName = (Today.isValid() ? Today : QDate::currentDate()).toString(QStringLiteral("yyMMdd"));
+    const QString day = root + u'/' + dayName;
+    if (!QDir(day).exists() && !QDir().mkpath(day))
+        throw ECreateFolder(day);
+
+    const bool result = CopyDB(day);
+    if (result) {
+        const QStringList folders = QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+        for (qsizetype i = 0; i + 10 < folders.size(); ++i) {
+            if (folders[i] == dayName)
+                continue;
+            const QString old = root + u'/' + folders[i];
+            for (const QString &f : FilesOf(old)) {
+                RemoveFile(old + u'/' + f);
+                gauge.Step();
+            }
+            if (!QDir(root).rmdir(folders[i]))
+                Dialogs::MessageDlg(QStringLiteral("Cannot remove directory"), TMsgKind::Warning, TMsgButtons::OK);
+        }
+    }
+    QCoreApplication::processEvents();
+    gauge.Close();
+    return result;
+}
+
+bool TDBObj::CopyDB(const QString &Dest)
+{
+    TGauge gauge;
+    gauge.Title(QStringLiteral("Copying current tables"));
+    const QString dir = Slash(Dest);
+    const QString source = Database.isEmpty() ? SysDir + DBName : Database;
+    // On a server DBName is the server's path; the backup takes its file name.
+    const QString target = dir + BackupName(QFileInfo(DBName).fileName());
+    const QString partial = target + Partial;
+
+    bool made = false;
+    bool replaceFailed = false;
+    if (FbOnServer(source) || QFileInfo::exists(source)) {
+        RemoveFile(partial);
+        const TConnectionSettings s = TServerMod::ReadConnections_REG();
+        LastError.clear();
+        // The engine writes the whole backup or reports why not; only a
+        // complete one replaces the folder's earlier backup.
+        if (FbBackup(source, partial, {s.SecUser, s.SecPassword}, &LastError) && QFileInfo(partial).size() > 0) {
+            const qint64 size = QFileInfo(partial).size();
+            gauge.Title(QStringLiteral("Removing old tables"), int(FilesOf(dir).size()));
+            for (const QString &f : FilesOf(dir)) {
+                if (dir + f != partial && !RemoveFile(dir + f))
+                    replaceFailed = true;
+                gauge.Step();
+            }
+            if (!replaceFailed && QFile::rename(partial, target)) {
+                MakeWritable(target);
+                made = QFileInfo(target).size() == size;
+            } else {
+                replaceFailed = true;
+            }
+        }
+        if (!made)
+            RemoveFile(partial);
+    }
+    if (!made)
+        Dialogs::MessageBox(replaceFailed ? QStringLiteral("ERROR in CopyDB: Unable to set Write Attributes.")
+                                          : QStringLiteral("ERROR in CopyDB: Unable to copy database."),
+                            QStringLiteral("Stadivo"));
+    gauge.Step();
+    return made;
+}
+
+bool TDBObj::CopyFileTo(const QString &Source, const QString &Dest)
+{
+    if (!QFileInfo::exists(Source))
+        return false;
+    if (!RemoveFile(Dest))
+        return false;
+    if (!QFile::copy(Source, Dest) || !QFileInfo::exists(Dest))
+        return false;
+    MakeWritable(Dest);
+    return true;
+}
+
+bool TDBObj::CopyDir(const QString &Source, const QString &Dest)
+{
+    if (QDir::cleanPath(QFileInfo(Source).absoluteFilePath()) == QDir::cleanPath(QFileInfo(Dest).absoluteFilePath())) {
+        Dialogs::MessageBox(QStringLiteral("Unable to copy database on itself."), QStringLiteral("Stadivo"));
+        return false;
+    }
+    if (!QDir().mkpath(Dest))
+        return false;
+    const QStringList files = FilesOf(Source);
+    TGauge gauge;
+    gauge.Title(QStringLiteral("Copying Files"), int(files.size()));
+    bool result = true;
+    for (const QString &f : files) {
+        // Lock files belong to the running engine and stay behind.
+        if (!f.contains(QStringLiteral("LCK")) && !CopyFileTo(Slash(Source) + f, Slash(Dest) + f))
+            result = false;
+        gauge.Step();
+    }
+    gauge.Close();
+    return result;
+}
+
+bool TDBObj::MoveDir(const QString &Source, const QString &Dest)
+{
+    // The source's files are deleted only after every one of them has a
+    // copy in the destination.
+    if (!CopyDir(Source, Dest))
+        return false;
+    const QStringList files = FilesOf(Source);
+    TGauge gauge;
+    gauge.Title(QStringLiteral("Deleting Files"), int(files.size()));
+    for (const QString &f : files) {
+        RemoveFile(Slash(Source) + f);
+        gauge.Step();
+    }
+    QDir::setCurrent(Dest);
+    if (!QDir().rmdir(Source))
+        Dialogs::MessageDlg(QStringLiteral("Unable to remove the ") + Source + QStringLiteral(" directory."),
+                            TMsgKind::Warning, TMsgButtons::OK);
+    gauge.Close();
+    return true;
+}
+
+bool TDBObj::RestoreDB(const QString &Source)
+{
+    TGauge gauge;
+    const QStringList files = FilesOf(Source);
+    gauge.Title(QStringLiteral("Restoring Database"), int(2 * files.size()));
+    if (!QDir(SysDir).exists() && !QDir().mkpath(SysDir)) {
+        gauge.Close();
+        return false;
+    }
+    const QString sys = Slash(SysDir);
+    const TConnectionSettings s = TServerMod::ReadConnections_REG();
+
+    // Every restored file is made whole beside the old ones first.
+    QStringList staged;
+    QStringList names;
+    bool result = true;
+    for (const QString &f : files) {
+        const bool backup = f.endsWith(QStringLiteral(".fbk"), Qt::CaseInsensitive);
+        const QString name = backup ? f.chopped(4) : f;
+        const QString part = sys + name + Partial;
+        RemoveFile(part);
+        const bool ok = backup ? FbRestore(Slash(Source) + f, part, {s.SecUser, s.SecPassword}, &LastError)
+                               : CopyFileTo(Slash(Source) + f, part);
+        gauge.Step();
+        if (!ok) {
+            RemoveFile(part);
+            result = false;
+            break;
+        }
+        staged << part;
+        names << name;
+    }
+    if (!result) {
+        for (const QString &p : staged)
+            RemoveFile(p);
+        gauge.Close();
+        return false;
+    }
+    for (const QString &f : FilesOf(sys)) {
+        if (!staged.contains(sys + f))
+            RemoveFile(sys + f);
+        gauge.Step();
+    }
+    for (qsizetype i = 0; i < staged.size(); ++i) {
+        if (!QFile::rename(staged[i], sys + names[i]))
+            result = false;
+        else
+            MakeWritable(sys + names[i]);
+    }
+    gauge.Close();
+    return result;
+}
+
+bool TDBObj::RemoveFolder(const QString &Folder)
+{
+    try {
+        return QFileInfo(Folder).isDir() && QFile::moveToTrash(Folder);
+    } catch (...) {
+        return false;
+    }
+}
+
+bool TDBObj::ModifyDB()
+{
+    // Only a database made before the column had its present name still
+    // has START.
+    auto q = LocalQuery(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATION_FIELDS "
+                                       "WHERE RDB$RELATION_NAME = 'ACCOUNTS' AND RDB$FIELD_NAME = 'START'"));
+    q->Open();
+    const bool old = q->Fields().at(0)->AsInteger() > 0;
+    q->Close();
+    if (old)
+        ServerMod->BKDatabase->ExecSQL(QStringLiteral("ALTER TABLE ACCOUNTS ALTER START TO START_NUM"));
+    return true;
+}

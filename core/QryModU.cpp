@@ -1,0 +1,831 @@
+#include "QryModU.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QTime>
+#include <cmath>
+#include <stdexcept>
+
+#include "core/Globals.h"
+#include "core/NextModU.h"
+#include "core/ServerModU.h"
+#include "core/SysObjU.h"
+#include "events/EventsU.h"
+#include "mainwindow/MainFrmU.h"
+#include "online/ServerU.h"
+#include "platform/DialogsU.h"
+#include "races/RacesU.h"
+
+namespace {
+
+const QString Title = QStringLiteral("Stadivo");
+
+void Say(const QString &text)
+{
+    Dialogs::MessageBox(text, Title, TMsgButtons::OK, TMsgKind::Information);
+}
+
+TField *F(TDataSet &ds, const char *name) { return ds.FieldByName(QString::fromLatin1(name)); }
+
+// The field when the open statement has it.
+TField *Has(TDataSet &ds, const char *name)
+{
+    TField *f = ds.FindField(QString::fromLatin1(name));
+    return f && f->Index >= 0 ? f : nullptr;
+}
+
+} // namespace
+
+void ShowNotSaved(const QString &reason)
+{
+    Dialogs::MessageBox(QStringLiteral("Your change was not saved.\n\n") + reason, Title, TMsgButtons::OK,
+                        TMsgKind::Error);
+}
+
+// ---------------------------------------------------------------- TLocalWork
+
+TLocalWork::TLocalWork() = default;
+
+TLocalWork::~TLocalWork()
+{
+    if (Done || !ServerMod || !ServerMod->BKTransaction->Active())
+        return;
+    try {
+        ServerMod->BKTransaction->RollbackRetaining();
+    } catch (const EDatabaseError &) {
+        // the error that brought us here is the one the caller reports
+    }
+}
+
+void TLocalWork::Commit()
+{
+    if (ServerMod->BKTransaction->Active())
+        ServerMod->BKTransaction->CommitRetaining();
+    Done = true;
+}
+
+// ---------------------------------------------------------------- times
+
+double RoundTime(double t, int decimals)
+{
+    if (decimals < 0)
+        decimals = 0;
+    if (decimals > 20 || !std::isfinite(t))
+        throw std::range_error("Invalid time value");
+    const long double scale = std::pow(10.0L, decimals);
+    const long double x = (long double)t * scale;
+    if (!std::isfinite(double(x)))
+        throw std::range_error("Invalid time value");
+    long double r = std::floor(x);
+    const long double frac = x - r;
+    // A typed half (15.125) is stored a hair off in binary: treat it as a half.
+    const long double eps = 1e-9L * std::max(1.0L, std::fabs(x));
+    if (std::fabs(frac - 0.5L) <= eps)
+        r = std::fmod(r, 2.0L) == 0 ? r : r + 1;
+    else if (frac > 0.5L)
+        r += 1;
+    const double out = double(r / scale);
+    if (!std::isfinite(out))
+        throw std::range_error("Invalid time value");
+    return out;
+}
+
+TRunningTotal RunningTotal(double t, int c, const std::vector<TEarlierRound> &earlier, int decimals)
+{
+    double total = 0;
+    int cattle = 0;
+    for (const TEarlierRound &r : earlier) {
+        if (!r.Counts)
+            continue;
+        if (!r.Found || !r.HasTime || total >= 900 || r.Time >= 900)
+            total = 999.999;
+        else {
+            total += RoundTime(r.Time, decimals);
+            cattle += r.Cows;
+        }
+    }
+    TRunningTotal out;
+    if (total < 900) {
+        out.Cows = cattle + c;
+        out.Time = RoundTime(total + t, decimals);
+    }
+    return out;
+}
+
+void BuildUpdateSql(TUpdateSql &Upd, const QString &Table, const QStringList &Columns, const QStringList &Keys)
+{
+    QStringList sets, params, oldKeys, keys;
+    for (const QString &c : Columns) {
+        sets << c + QStringLiteral(" = :") + c;
+        params << u':' + c;
+    }
+    for (const QString &k : Keys) {
+        oldKeys << k + QStringLiteral(" = :OLD_") + k;
+        keys << k + QStringLiteral(" = :") + k;
+    }
+    Upd.InsertSQL = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(Table, Columns.join(u", "), params.join(u", "));
+    Upd.ModifySQL = QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(Table, sets.join(u", "), oldKeys.join(u" AND "));
+    Upd.DeleteSQL = QStringLiteral("DELETE FROM %1 WHERE %2").arg(Table, oldKeys.join(u" AND "));
+    Upd.RefreshSQL = QStringLiteral("SELECT * FROM %1 WHERE %2").arg(Table, keys.join(u" AND "));
+}
+
+// ---------------------------------------------------------------- the module
+
+TQuery *TQryMod::Make(TUpdateSql **upd, TDataSource **src, const QString &name, const QString &updName,
+                      const QString &srcName, const QString &table, const QString &order, const QString &keys,
+                      bool cached)
+{
+    auto *q = new TQuery(name, this);
+    q->Database = ServerMod ? ServerMod->BKDatabase : nullptr;
+    q->Transaction = ServerMod ? ServerMod->BKTransaction : nullptr;
+    q->CachedUpdates = cached;
+    q->SetSQL(QStringLiteral("SELECT * FROM ") + table + (order.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + order));
+    TUpdateSql *u = nullptr;
+    if (upd) {
+        u = new TUpdateSql(updName, this);
+        q->UpdateObject = u;
+        *upd = u;
+    }
+    if (src) {
+        *src = new TDataSource(srcName, this);
+        (*src)->SetDataSet(q);
+    }
+    FEntries.push_back({q, u, table, keys.isEmpty() ? QStringList() : keys.split(u';'), {}});
+    FAll.push_back(q);
+    return q;
+}
+
+TQryMod::TQryMod(QObject *parent) : QObject(parent)
+{
+    setObjectName(QStringLiteral("QryMod"));
+    const QString RU = QStringLiteral("REC;USERNAME"), R = QStringLiteral("REC"), N;
+#define BK_EDIT(ds, stem, srcName, table, order, keys)                                                   \
+    ds = Make(&stem##Upd, &srcName, QStringLiteral(#ds), QStringLiteral(#stem "Upd"), QStringLiteral(#srcName), \
+              QStringLiteral(table), QStringLiteral(order), keys)
+#define BK_VIEW(ds, srcName, table, order)                                                               \
+    ds = Make(nullptr, &srcName, QStringLiteral(#ds), N, QStringLiteral(#srcName), QStringLiteral(table),   \
+              QStringLiteral(order), N)
+    BK_EDIT(NamesQry, Names, NamesSrc, "AllNames", "", RU);
+    BK_VIEW(NamesLuQry, NamesLuSrc, "AllNames", "");
+    BK_EDIT(HorsesQry, Horses, HorsesSrc, "Horses", "", RU);
+    BK_VIEW(HorsesLuQry, HorsesLuSrc, "Horses", "");
+    BK_EDIT(TeamsQry, Teams, TeamsSrc, "Teams", "", R);
+    BK_VIEW(TeamsLuQry, TeamsLuSrc, "Teams", "");
+    BK_EDIT(JournalQry, Journal, JournalSrc, "Journal", "", RU);
+    BK_EDIT(MemoVal, Memo, MemoSrc, "MemoVal", "EORDER ASC", QStringLiteral("REC;USERID"));
+    BK_VIEW(MemoLuVal, MemoLuSrc, "MemoVal", "EORDER ASC");
+    BK_EDIT(MembersQry, Members, MembersSrc, "Members", "", R);
+    BK_EDIT(MembersDetQry, MembersDet, MembersDetSrc, "MembersDet", "", R);
+    BK_EDIT(Charges, Charges, ChargesSrc, "Journal", "RNAME ASC", RU);
+    BK_VIEW(Comments, CommentsSrc, "Comments", "RNAME ASC");
+    Comments->CachedUpdates = false;
+    BK_EDIT(RidersQry, Riders, RidersSrc, "Riders", "", RU);
+    BK_EDIT(RidesQry, Rides, RidesSrc, "Rides", "", RU);
+    BK_EDIT(ScoresQry, Scores, ScoresSrc, "Scores", "", RU);
+    BK_EDIT(EClasses, EClasses, EClassesSrc, "EClasses", "", RU);
+    BK_VIEW(EClassesDet, EClassesDetSrc, "EClassesDet", "");
+    BK_EDIT(MbrResultsQry, MbrResults, MbrResultsSrc, "MbrResults", "", RU);
+    BK_EDIT(MbrResultsTimeQry, MbrResultsTime, MbrResultsTimeSrc, "MbrResultsTime", "", RU);
+    BK_EDIT(MbrResultsDetQry, MbrResultsDet, MbrResultsDetSrc, "MbrResultsDet", "", RU);
+    BK_VIEW(EventsQry, EventsSrc, "Events", "");
+    Associations = Make(nullptr, nullptr, QStringLiteral("Associations"), N, N, QStringLiteral("Associations"), N, N,
+                        false);
+    BK_EDIT(PlayersQry, Players, PlayersSrc, "Riders", "", R);
+    BK_EDIT(PoolQry, Pool, PoolSrc, "Games", "GAME ASC", RU);
+    BK_EDIT(TourneyQry, Tourney, TourneySrc, "Games", "", RU);
+    BK_EDIT(GamesQry, Games, GamesSr, "Games", "", RU);
+    BK_EDIT(RostersQry, Rosters, RostersSrc, "Rosters", "", R);
+    BK_EDIT(ParksQry, Parks, ParksSrc, "Parks", "PARK ASC", RU);
+    BK_EDIT(FieldsQry, Fields, FieldsSrc, "FieldsQry", "", RU);
+    BK_EDIT(rNamesQry, rNames, rNamesSrc, "AllNames", "", RU);
+    BK_EDIT(rJournalQry, rJournal, rJournalSrc, "Journal", "", RU);
+    BK_EDIT(SectionsQry, Sections, SectionsSrc, "Sections", "", QStringLiteral("SECTION;USERNAME"));
+    BK_EDIT(AdsList, AdsList, AdsListSrc, "AdsList", "", RU);
+    BK_VIEW(AdsListLu, AdsListLuSrc, "AdsList", "");
+    AdsListLu->CachedUpdates = false;
+    BK_EDIT(PlayList, PlayList, PlayListSrc, "PlayList", "", RU);
+    BK_EDIT(PlayListDet, PlayListDet, PlayListDetSrc, "PlayListDet", "VSLOT ASC", RU);
+    BK_EDIT(PlayType, PlayType, PlayTypeSrc, "PlayType", "", RU);
+    BK_EDIT(HiLites, HiLites, HiLitesSrc, "HiLites", "BDATE ASC, BTIME ASC", RU);
+    BK_EDIT(MediaQry, Media, MediaSrc, "Media", "MPOS ASC", RU);
+    BK_EDIT(WireQry, Wire, WireSrc, "Wire", "", RU);
+    JournalLuQry = Make(nullptr, nullptr, QStringLiteral("JournalLuQry"), N, N, QStringLiteral("Journal"), N, N);
+#undef BK_EDIT
+#undef BK_VIEW
+
+    for (TQuery *q : FAll)
+        Wire(q);
+    DataModuleCreate();
+}
+
+TQryMod::~TQryMod() = default;
+
+TQryMod::TEntry *TQryMod::EntryOf(const TDataSet &ds)
+{
+    for (TEntry &e : FEntries)
+        if (e.DataSet == &ds)
+            return &e;
+    return nullptr;
+}
+
+QString TQryMod::TableOf(const TDataSet &DataSet) const
+{
+    for (const TEntry &e : FEntries)
+        if (e.DataSet == &DataSet)
+            return e.Table;
+    return QString();
+}
+
+// The update statements cover every column of the open statement and find
+// the row by the stored values of its key.
+void TQryMod::BuildUpdates(TEntry &e)
+{
+    if (!e.Update || !e.DataSet->Active())
+        return;
+    QStringList cols;
+    for (TField *f : e.DataSet->Fields())
+        cols << f->FieldName;
+    if (cols == e.Columns)
+        return;
+    e.Columns = cols;
+    BuildUpdateSql(*e.Update, e.Table, cols, e.Keys);
+}
+
+void TQryMod::Wire(TQuery *ds)
+{
+    ds->AfterOpen = [this](TDataSet &d) {
+        if (TEntry *e = EntryOf(d))
+            BuildUpdates(*e);
+    };
+    if (ds == EClassesDet)
+        ds->AfterInsert = [this](TDataSet &d) { EClassesDetAfterInsert(d); };
+    if (!ds->UpdateObject)
+        return;
+    auto common = [this](TDataSet &d) { StoreChanges(d); };
+    ds->AfterPost = common;
+    ds->AfterDelete = common;
+    using H = void (TQryMod::*)(TDataSet &);
+    auto bind = [this](TDataSet::TDataSetEvent &ev, H h) { ev = [this, h](TDataSet &d) { (this->*h)(d); }; };
+    // Fills and rules, dataset by dataset.
+    if (ds == RidersQry) {
+        bind(ds->AfterInsert, &TQryMod::RidersQryAfterInsert);
+        bind(ds->BeforeEdit, &TQryMod::RidersQryBeforeEdit);
+        bind(ds->BeforePost, &TQryMod::RidersQryBeforePost);
+        bind(ds->AfterPost, &TQryMod::RidersQryAfterPost);
+        bind(ds->AfterDelete, &TQryMod::RidersQryAfterDelete);
+    } else if (ds == RidesQry) {
+        bind(ds->AfterPost, &TQryMod::RidesQryAfterPost);
+        bind(ds->AfterDelete, &TQryMod::RidesQryAfterDelete);
+    } else if (ds == ScoresQry) {
+        bind(ds->AfterInsert, &TQryMod::ScoresQryAfterInsert);
+        bind(ds->AfterPost, &TQryMod::ScoresQryAfterPost);
+        bind(ds->AfterDelete, &TQryMod::ScoresQryAfterDelete);
+    } else if (ds == PlayersQry) {
+        bind(ds->AfterInsert, &TQryMod::PlayersQryAfterInsert);
+        bind(ds->AfterPost, &TQryMod::PlayersQryAfterPost);
+        bind(ds->AfterDelete, &TQryMod::PlayersQryAfterDelete);
+    } else if (ds == Charges)
+        bind(ds->AfterInsert, &TQryMod::ChargesAfterInsert);
+    else if (ds == EClasses)
+        bind(ds->AfterInsert, &TQryMod::EClassesAfterInsert);
+    else if (ds == PoolQry)
+        bind(ds->AfterInsert, &TQryMod::PoolQryAfterInsert);
+    else if (ds == TourneyQry)
+        bind(ds->AfterInsert, &TQryMod::TourneyQryAfterInsert);
+    else if (ds == GamesQry)
+        bind(ds->AfterInsert, &TQryMod::GamesQryAfterInsert);
+    else if (ds == RostersQry)
+        bind(ds->AfterInsert, &TQryMod::RostersQryAfterInsert);
+    else if (ds == ParksQry)
+        bind(ds->AfterInsert, &TQryMod::ParksQryAfterInsert);
+    else if (ds == FieldsQry)
+        bind(ds->AfterInsert, &TQryMod::FieldsQryAfterInsert);
+    else if (ds == rNamesQry) {
+        bind(ds->AfterInsert, &TQryMod::rNamesQryAfterInsert);
+        bind(ds->AfterPost, &TQryMod::rNamesQryAfterPost);
+    } else if (ds == rJournalQry)
+        bind(ds->AfterInsert, &TQryMod::rJournalQryAfterInsert);
+    else if (ds == SectionsQry)
+        bind(ds->AfterInsert, &TQryMod::SectionsQryAfterInsert);
+    else if (ds == AdsList)
+        bind(ds->AfterInsert, &TQryMod::AdsListAfterInsert);
+    else if (ds == PlayList) {
+        bind(ds->AfterInsert, &TQryMod::PlayListAfterInsert);
+        bind(ds->BeforePost, &TQryMod::PlayListBeforePost);
+    } else if (ds == PlayListDet) {
+        bind(ds->AfterInsert, &TQryMod::PlayListDetAfterInsert);
+        bind(ds->BeforePost, &TQryMod::PlayListDetBeforePost);
+    } else if (ds == PlayType) {
+        bind(ds->AfterInsert, &TQryMod::PlayTypeAfterInsert);
+        bind(ds->BeforePost, &TQryMod::PlayTypeBeforePost);
+    } else if (ds == HiLites)
+        bind(ds->AfterInsert, &TQryMod::HiLitesAfterInsert);
+    else if (ds == MediaQry)
+        bind(ds->AfterInsert, &TQryMod::MediaQryAfterInsert);
+    else if (ds == WireQry) {
+        bind(ds->AfterInsert, &TQryMod::WireQryAfterInsert);
+        bind(ds->BeforePost, &TQryMod::WireQryBeforePost);
+        bind(ds->AfterPost, &TQryMod::WireQryAfterPost);
+        bind(ds->BeforeDelete, &TQryMod::WireQryBeforeDelete);
+    } else if (ds == NamesQry)
+        bind(ds->AfterInsert, &TQryMod::NamesQryAfterInsert);
+    else if (ds == JournalQry)
+        bind(ds->AfterInsert, &TQryMod::JournalQryAfterInsert);
+    else if (ds == MemoVal)
+        bind(ds->AfterInsert, &TQryMod::MemoValAfterInsert);
+    else if (ds == HorsesQry || ds == MembersQry || ds == MembersDetQry || ds == MbrResultsQry
+             || ds == MbrResultsTimeQry || ds == MbrResultsDetQry)
+        ds->AfterInsert = [this](TDataSet &d) { FillNewRow(d, false); };
+    else if (ds == TeamsQry)
+        ds->AfterInsert = [this](TDataSet &d) { FillNewRow(d, false); };
+}
+
+// EClassesDet has no update statements but refuses inserts all the same.
+bool TQryMod::StoreChanges(TDataSet &DataSet)
+{
+    try {
+        DataSet.ApplyAndCommit();
+        return true;
+    } catch (const EDatabaseError &e) {
+        ShowNotSaved(e.Message);
+        return false;
+    }
+}
+
+// ---------------------------------------------------------------- fills
+
+int TQryMod::HighestPlusOne(const QString &sql, const QVariantHash &params)
+{
+    auto q = LocalQuery(sql);
+    for (auto it = params.begin(); it != params.end(); ++it)
+        q->ParamByName(it.key()) = it.value();
+    q->Open();
+    return (q->IsEmpty() ? 0 : q->Fields().at(0)->AsInteger()) + 1;
+}
+
+void TQryMod::FillNewRow(TDataSet &DataSet, bool scoped)
+{
+    const QString table = TableOf(DataSet);
+    if (TField *f = Has(DataSet, "REC"))
+        f->SetAsInteger(NextMod->NextKey(table));
+    if (TField *f = Has(DataSet, "USERNAME"))
+        f->SetAsString(SysObj->UserName);
+    if (scoped) {
+        F(DataSet, "ASSOCIATION")->SetAsString(SysObj->Association);
+        F(DataSet, "EVENT")->SetAsInteger(SysObj->Event);
+    }
+}
+
+void TQryMod::ChargesAfterInsert(TDataSet &DataSet) { FillNewRow(DataSet, true); }
+
+void TQryMod::EClassesAfterInsert(TDataSet &DataSet) { DataSet.CancelUpdates(); }
+void TQryMod::EClassesDetAfterInsert(TDataSet &DataSet) { DataSet.CancelUpdates(); }
+
+void TQryMod::PoolQryAfterInsert(TDataSet &DataSet)
+{
+    TourneyQryAfterInsert(DataSet);
+    if (EventObj && EventObj->PayGames && F(DataSet, "PRICE")->IsNull())
+        F(DataSet, "PRICE")->SetAsCurrency(EventObj->PayGamesAmt);
+}
+
+void TQryMod::TourneyQryAfterInsert(TDataSet &DataSet)
+{
+    FillNewRow(DataSet, true);
+    F(DataSet, "POOL")->SetAsBoolean(SysObj->PoolPlay);
+    F(DataSet, "ECLASS")->SetAsString(SysObj->GClass);
+    F(DataSet, "RCLASS")->SetAsString(SysObj->GDesc);
+}
+
+void TQryMod::GamesQryAfterInsert(TDataSet &DataSet)
+{
+    FillNewRow(DataSet, true);
+    F(DataSet, "TPID")->SetAsInteger(EventObj ? EventObj->TPID : 0);
+    F(DataSet, "TEVENT")->SetAsInteger(EventObj ? EventObj->TEvent : 0);
+    F(DataSet, "POOL")->SetAsBoolean(SysObj->PoolPlay);
+}
+
+// Roster rows name their team by TEAMID: the current team's goes there.
+void TQryMod::RostersQryAfterInsert(TDataSet &DataSet)
+{
+    FillNewRow(DataSet, false);
+    if (TeamsQry->Active() && !TeamsQry->IsEmpty())
+        F(DataSet, "TEAMID")->SetValue(TeamsQry->FieldByName(QStringLiteral("TEAMID"))->Value());
+}
+
+void TQryMod::ParksQryAfterInsert(TDataSet &DataSet) { FillNewRow(DataSet, false); }
+
+void TQryMod::FieldsQryAfterInsert(TDataSet &DataSet)
+{
+    FillNewRow(DataSet, false);
+    const QString park = ParksQry->Active() && !ParksQry->IsEmpty()
+                             ? ParksQry->FieldByName(QStringLiteral("PARK"))->AsString()
+                             : QString();
+    F(DataSet, "PARK")->SetAsString(park);
+    F(DataSet, "FLDNUM")->SetAsInteger(
+        HighestPlusOne(QStringLiteral("SELECT MAX(FLDNUM) FROM FieldsQry WHERE PARK = :PARK"), {{QStringLiteral("PARK"), park}}));
+    F(DataSet, "SCHEDULE")->SetAsBoolean(true);
+    F(DataSet, "FOPEN")->SetAsBoolean(true);
+}
+
+void TQryMod::rNamesQryAfterInsert(TDataSet &DataSet)
+{
+    FillNewRow(DataSet, false);
+    F(DataSet, "RIDERID")->SetAsInteger(NextMod->NextRiderID());
+    F(DataSet, "EVENT")->SetAsInteger(SysObj->Event);
+    F(DataSet, "SECTION")->SetAsInteger(SysObj->Section);
+}
+
+void TQryMod::rNamesQryAfterPost(TDataSet &DataSet)
+{
+    if (!StoreChanges(DataSet))
+        return;
+    SysObj->RiderID = F(DataSet, "RIDERID")->AsInteger();
+    SysObj->RName = F(DataSet, "RNAME")->AsString();
+}
+
+void TQryMod::rJournalQryAfterInsert(TDataSet &DataSet)
+{
+    FillNewRow(DataSet, true);
+    F(DataSet, "RIDERID")->SetAsInteger(SysObj->RiderID);
+    F(DataSet, "JDATE")->SetAsDate(QDate::currentDate());
+    F(DataSet, "USERCODE")->SetAsString(SysObj->UserCode);
+}
+
+void TQryMod::SectionsQryAfterInsert(TDataSet &DataSet)
+{
+    F(DataSet, "SECTION")->SetAsInteger(NextMod->NextKey(QStringLiteral("Sections"), QStringLiteral("SECTION")));
+    F(DataSet, "USERNAME")->SetAsString(SysObj->UserName);
+    F(DataSet, "ASSOCIATION")->SetAsString(SysObj->Association);
+}
+
+void TQryMod::AdsListAfterInsert(TDataSet &DataSet) { FillNewRow(DataSet, true); }
+
+void TQryMod::PlayListAfterInsert(TDataSet &DataSet)
+{
+    FillNewRow(DataSet, true);
+    F(DataSet, "VORDER")->SetAsInteger(
+        HighestPlusOne(QStringLiteral("SELECT MAX(VORDER) FROM PlayList WHERE ASSOCIATION = :A AND EVENT = :E"),
+                       {{QStringLiteral("A"), SysObj->Association}, {QStringLiteral("E"), SysObj->Event}}));
+}
+
+void TQryMod::PlayListBeforePost(TDataSet &DataSet)
+{
+    if (DataSet.State() == TDataSetState::Insert)
+        F(DataSet, "REC")->SetAsInteger(NextMod->NextKey(QStringLiteral("PlayList")));
+}
+
+void TQryMod::PlayListDetAfterInsert(TDataSet &DataSet)
+{
+    FillNewRow(DataSet, false);
+    if (PlayList->Active() && !PlayList->IsEmpty())
+        F(DataSet, "PLAYREC")->SetValue(PlayList->FieldByName(QStringLiteral("REC"))->Value());
+}
+
+void TQryMod::PlayListDetBeforePost(TDataSet &DataSet)
+{
+    if (DataSet.State() != TDataSetState::Insert)
+        return;
+    F(DataSet, "VSLOT")->SetAsInteger(HighestPlusOne(QStringLiteral("SELECT MAX(VSLOT) FROM PlayListDet WHERE PLAYREC = :P"),
+                                                    {{QStringLiteral("P"), F(DataSet, "PLAYREC")->Value()}}));
+}
+
+void TQryMod::PlayTypeAfterInsert(TDataSet &DataSet)
+{
+    FillNewRow(DataSet, false);
+    F(DataSet, "CATEGORY")->SetAsString(EventObj ? EventObj->ECategory : QString());
+    F(DataSet, "APP")->SetAsString(EventObj ? EventObj->EType : QString());
+}
+
+void TQryMod::PlayTypeBeforePost(TDataSet &DataSet)
+{
+    F(DataSet, "REC")->SetAsInteger(NextMod->NextKey(QStringLiteral("PlayType")));
+}
+
+void TQryMod::HiLitesAfterInsert(TDataSet &DataSet)
+{
+    FillNewRow(DataSet, true);
+    F(DataSet, "ECLASS")->SetAsString(SysObj->VClass);
+    F(DataSet, "ROUND_NUM")->SetAsInteger(SysObj->VRound);
+    F(DataSet, "BDATE")->SetAsDate(QDate::currentDate());
+    F(DataSet, "BTIME")->SetAsTime(QTime::currentTime());
+}
+
+// Media rows name their field by FIELDNUM: the position follows the
+// highest of the current field's media.
+void TQryMod::MediaQryAfterInsert(TDataSet &DataSet)
+{
+    FillNewRow(DataSet, false);
+    QVariant field;
+    if (FieldsQry->Active() && !FieldsQry->IsEmpty())
+        field = FieldsQry->FieldByName(QStringLiteral("FLDNUM"))->Value();
+    F(DataSet, "FIELDNUM")->SetValue(field);
+    F(DataSet, "MPOS")->SetAsInteger(HighestPlusOne(QStringLiteral("SELECT MAX(MPOS) FROM Media WHERE FIELDNUM = :F"),
+                                                   {{QStringLiteral("F"), field}}));
+}
+
+void TQryMod::WireQryAfterInsert(TDataSet &DataSet) { FillNewRow(DataSet, true); }
+
+void TQryMod::WireQryBeforePost(TDataSet &DataSet)
+{
+    if (F(DataSet, "DESCRIPTION")->AsString().isEmpty())
+        DataSet.CancelUpdates();
+}
+
+namespace {
+
+// The online copy's producer and event: the tournament's, or this
+// workstation's producer and the open event.
+std::pair<int, int> WireOwner()
+{
+    if (EventObj && EventObj->Tournament)
+        return {EventObj->TPID, EventObj->TEvent};
+    return {ServerObj ? ServerObj->ProducerID : 0, SysObj->Event};
+}
+
+std::unique_ptr<TQuery> OnlineQuery(const QString &sql, const QString &description)
+{
+    auto q = std::make_unique<TQuery>();
+    q->Database = ServerMod->Caldrith;
+    q->Transaction = ServerMod->CLTransaction;
+    q->SetSQL(sql);
+    const auto [producer, event] = WireOwner();
+    q->ParamByName(QStringLiteral("ProducerID")) = producer;
+    q->ParamByName(QStringLiteral("Event")) = event;
+    q->ParamByName(QStringLiteral("Description")) = description;
+    return q;
+}
+
+const QString WireWhere =
+    QStringLiteral(" WHERE ProducerID = :ProducerID AND Event = :Event AND Description = :Description");
+
+void CommitOnline()
+{
+    if (ServerMod->CLTransaction->Active())
+        ServerMod->CLTransaction->CommitRetaining();
+}
+
+} // namespace
+
+void TQryMod::WireQryAfterPost(TDataSet &DataSet)
+{
+    if (!StoreChanges(DataSet) || !ServerMod->CLConnected)
+        return;
+    const QString desc = F(DataSet, "DESCRIPTION")->AsString();
+    auto found = OnlineQuery(QStringLiteral("SELECT COUNT(*) FROM wWire") + WireWhere, desc);
+    found->Open();
+    const bool exists = found->Fields().at(0)->AsInteger() > 0;
+    auto q = OnlineQuery(exists ? QStringLiteral("UPDATE wWire SET Duration = :Duration, Description = :Description") + WireWhere
+                                : QStringLiteral("INSERT INTO wWire (ProducerID, Association, Event, Duration, Description) "
+                                                 "VALUES (:ProducerID, :Association, :Event, :Duration, :Description)"),
+                         desc);
+    q->ParamByName(QStringLiteral("Duration")) = F(DataSet, "DURATION")->Value();
+    if (!exists)
+        q->ParamByName(QStringLiteral("Association")) = F(DataSet, "ASSOCIATION")->Value();
+    q->ExecSQL();
+    CommitOnline();
+}
+
+void TQryMod::WireQryBeforeDelete(TDataSet &DataSet)
+{
+    if (!ServerMod->CLConnected || !ServerMod->Caldrith->Connected())
+        return;
+    OnlineQuery(QStringLiteral("DELETE FROM wWire") + WireWhere, F(DataSet, "DESCRIPTION")->AsString())->ExecSQL();
+    CommitOnline();
+}
+
+void TQryMod::NamesQryAfterInsert(TDataSet &DataSet)
+{
+    FillNewRow(DataSet, false);
+    F(DataSet, "RIDERID")->SetAsInteger(NextMod->NextRiderID());
+    F(DataSet, "RNAME")->SetAsString(SysObj->InsertName);
+}
+
+void TQryMod::JournalQryAfterInsert(TDataSet &DataSet)
+{
+    F(DataSet, "REC")->SetAsInteger(NextMod->NextGJRec());
+    F(DataSet, "USERNAME")->SetAsString(SysObj->UserName);
+}
+
+void TQryMod::MemoValAfterInsert(TDataSet &DataSet) { DataSet.CancelUpdates(); }
+
+// ---------------------------------------------------------------- the run list
+
+void TQryMod::RidersQryBeforeEdit(TDataSet &DataSet)
+{
+    SysObj->PriorRiderName = F(DataSet, "RNAME")->AsString();
+    SysObj->PriorRiderHorse = F(DataSet, "HORSE")->AsString();
+    GlobalObj->UpdateRider = true;
+    GlobalObj->DeleteRider = false;
+}
+
+void TQryMod::RidersQryAfterInsert(TDataSet &)
+{
+    if (SysObj->TabResult == 2) {
+        SysObj->PriorRiderName.clear();
+        SysObj->PriorRiderHorse.clear();
+        GlobalObj->UpdateRider = false;
+        GlobalObj->DeleteRider = true;
+    } else {
+        Say(QStringLiteral("You must enter Riders from the Contestant Ledger. Insert Aborted!"));
+        GlobalObj->UpdateRider = false;
+    }
+}
+
+void TQryMod::RidersQryBeforePost(TDataSet &DataSet)
+{
+    if (DataSet.State() == TDataSetState::Insert) {
+        if (!F(DataSet, "RNAME")->AsString().isEmpty())
+            Say(QStringLiteral("You must add Riders from the Contestant Ledger. Update cancelled!"));
+        GlobalObj->UpdateRider = false;
+        DataSet.CancelUpdates();
+        return;
+    }
+    TField *name = F(DataSet, "RNAME"), *horse = F(DataSet, "HORSE");
+    if (name->AsString() != SysObj->PriorRiderName || horse->AsString() != SysObj->PriorRiderHorse) {
+        Say(QStringLiteral("You must make all Name and Horse changes from the Contestant Ledger. Update cancelled!"));
+        name->SetAsString(SysObj->PriorRiderName);
+        horse->SetAsString(SysObj->PriorRiderHorse);
+    }
+    TField *rtime = F(DataSet, "RTIME");
+    if (rtime->IsNull())
+        return;
+    const QString text = rtime->AsString();
+    if (text.isEmpty() || !(text.at(0).isDigit() || text.at(0) == u'.')) {
+        rtime->Clear();
+        return;
+    }
+    const int d = SysObj->TFormat;
+    try {
+        const double t = RoundTime(rtime->AsFloat(), d);
+        rtime->SetAsFloat(t);
+        F(DataSet, "VTIME")->SetAsFloat(t);
+        const int c = F(DataSet, "COWS")->AsInteger();
+        TField *rtime1 = F(DataSet, "RTIME1"), *cows1 = F(DataSet, "COWS1");
+        if (t >= 900) {
+            cows1->SetAsInteger(0);
+            rtime1->SetAsFloat(999.999);
+            return;
+        }
+        if (SysObj->RRound <= 1) {
+            rtime1->SetAsFloat(t);
+            cows1->SetValue(F(DataSet, "COWS")->Value());
+            return;
+        }
+        // The earlier rounds' types, then this contestant's entries in them.
+        std::vector<TEarlierRound> earlier(size_t(SysObj->RRound - 1));
+        auto types = LocalQuery(QStringLiteral(
+            "SELECT ROUND_NUM, ETYPE FROM EClassesDet WHERE Association = :Association AND Event = :Event "
+            "AND EClass = :EClass AND Round_Num < :Round_Num"));
+        types->ParamByName(QStringLiteral("Association")) = SysObj->Association;
+        types->ParamByName(QStringLiteral("Event")) = SysObj->Event;
+        types->ParamByName(QStringLiteral("EClass")) = SysObj->RClass;
+        types->ParamByName(QStringLiteral("Round_Num")) = SysObj->RRound;
+        types->Open();
+        for (; !types->Eof(); types->Next()) {
+            const int i = types->Fields().at(0)->AsInteger();
+            const QString type = types->Fields().at(1)->AsString();
+            if (i >= 1 && i < SysObj->RRound && (type == u"Long" || type == u"Short"))
+                earlier[size_t(i - 1)].Counts = true;
+        }
+        QString sql = QStringLiteral(
+            "SELECT ROUND_NUM, RTIME, COWS FROM Riders WHERE Association = :Association AND Event = :Event "
+            "AND EClass = :EClass AND Round_Num < :Round_Num AND RName = :RName");
+        const QString h = horse->AsString();
+        const bool teams = EventObj && EventObj->Players == u"Teams";
+        if (!h.isEmpty())
+            sql += QStringLiteral(" AND Horse = :Horse");
+        if (teams)
+            sql += QStringLiteral(" AND TeamID = :TeamID");
+        sql += QStringLiteral(" ORDER BY Rec ASC");
+        auto runs = LocalQuery(sql);
+        runs->ParamByName(QStringLiteral("Association")) = SysObj->Association;
+        runs->ParamByName(QStringLiteral("Event")) = SysObj->Event;
+        runs->ParamByName(QStringLiteral("EClass")) = SysObj->RClass;
+        runs->ParamByName(QStringLiteral("Round_Num")) = SysObj->RRound;
+        runs->ParamByName(QStringLiteral("RName")) = name->AsString();
+        if (!h.isEmpty())
+            runs->ParamByName(QStringLiteral("Horse")) = h;
+        if (teams)
+            runs->ParamByName(QStringLiteral("TeamID")) = F(DataSet, "TEAMID")->Value();
+        runs->Open();
+        for (; !runs->Eof(); runs->Next()) {
+            const int i = runs->Fields().at(0)->AsInteger();
+            if (i < 1 || i >= SysObj->RRound || earlier[size_t(i - 1)].Found)
+                continue; // the first entry of a round counts
+            TEarlierRound &r = earlier[size_t(i - 1)];
+            r.Found = true;
+            r.HasTime = !runs->Fields().at(1)->IsNull();
+            r.Time = runs->Fields().at(1)->AsFloat();
+            r.Cows = runs->Fields().at(2)->AsInteger();
+        }
+        const TRunningTotal total = RunningTotal(t, c, earlier, d);
+        rtime1->SetAsFloat(total.Time);
+        cows1->SetAsInteger(total.Cows);
+    } catch (const std::range_error &) {
+        Say(QStringLiteral("Invalid time value!"));
+        rtime->Clear();
+    }
+}
+
+void TQryMod::RidersQryAfterPost(TDataSet &DataSet)
+{
+    if (!StoreChanges(DataSet))
+        return; // nothing was stored: nothing follows it
+    if (GlobalObj->UpdateRider) {
+        if (F(DataSet, "RDRAW")->AsInteger() > 0) {
+            TLocalWork work;
+            auto q = LocalQuery(QStringLiteral(
+                "UPDATE Journal SET DGroup = :DGroup, RDraw = :RDraw, VTime = :VTime WHERE Rec = :Rec"));
+            q->ParamByName(QStringLiteral("DGroup")) = F(DataSet, "DGROUP")->Value();
+            q->ParamByName(QStringLiteral("RDraw")) = F(DataSet, "RDRAW")->Value();
+            q->ParamByName(QStringLiteral("VTime")) = F(DataSet, "VTIME")->Value();
+            q->ParamByName(QStringLiteral("Rec")) = F(DataSet, "GJREC")->Value();
+            q->ExecSQL();
+            work.Commit();
+        }
+        if (F(DataSet, "CARRYOVER")->AsBoolean() && RaceObj)
+            RaceObj->CarryTime();
+    }
+    if (GlobalObj->DeleteRider) {
+        GlobalObj->DeleteRider = false;
+        DataSet.Delete();
+    }
+}
+
+void TQryMod::RidersQryAfterDelete(TDataSet &DataSet)
+{
+    StoreChanges(DataSet);
+    // The count follows the rows shown, stored or put back.
+    if (RaceObj)
+        RaceObj->ComputeMoney();
+}
+
+void TQryMod::RidesQryAfterPost(TDataSet &DataSet) { StoreChanges(DataSet); }
+void TQryMod::RidesQryAfterDelete(TDataSet &DataSet) { StoreChanges(DataSet); }
+
+void TQryMod::ScoresQryAfterInsert(TDataSet &DataSet)
+{
+    FillNewRow(DataSet, false);
+    const bool row = RidersQry->Active() && !RidersQry->IsEmpty();
+    for (const char *k : {"ASSOCIATION", "EVENT", "ECLASS", "ROUND_NUM"})
+        F(DataSet, k)->SetValue(row ? RidersQry->FieldByName(QString::fromLatin1(k))->Value() : QVariant());
+    // The score belongs to the entry it was typed under.
+    if (row)
+        F(DataSet, "RIDERREC")->SetValue(RidersQry->FieldByName(QStringLiteral("REC"))->Value());
+}
+
+void TQryMod::ScoresQryAfterPost(TDataSet &DataSet) { StoreChanges(DataSet); }
+void TQryMod::ScoresQryAfterDelete(TDataSet &DataSet) { StoreChanges(DataSet); }
+
+void TQryMod::PlayersQryAfterInsert(TDataSet &DataSet)
+{
+    if (EventObj && EventObj->Players == u"Teams")
+        Say(QStringLiteral("You must enter Teams from the Contestant Ledger. Insert Aborted!"));
+    else
+        Say(QStringLiteral("You must enter Players from the Contestant Ledger. Insert Aborted!"));
+    DataSet.CancelUpdates();
+}
+
+void TQryMod::PlayersQryAfterPost(TDataSet &DataSet) { StoreChanges(DataSet); }
+void TQryMod::PlayersQryAfterDelete(TDataSet &DataSet) { StoreChanges(DataSet); }
+
+// ---------------------------------------------------------------- module-wide
+
+void TQryMod::CommitDB()
+{
+    TTransaction *tx = ServerMod->BKTransaction;
+    if (!tx->Active())
+        return;
+    const std::vector<TQuery *> order = {AdsList,     Charges,       HorsesQry,  JournalQry,  MbrResultsQry,
+                                         MbrResultsTimeQry, MbrResultsDetQry, MembersQry, MembersDetQry, MemoVal,
+                                         NamesQry,    PlayersQry,    PlayList,   PlayListDet, PlayType,
+                                         PoolQry,     RidersQry,     rJournalQry, RostersQry, rNamesQry,
+                                         SectionsQry, TeamsQry,      TourneyQry, UsersQry,    WireQry};
+    try {
+        for (TQuery *q : order)
+            if (q && q->Active() && q->UpdatesPending())
+                q->ApplyUpdates();
+        if (tx->Active())
+            tx->Commit();
+    } catch (const EDatabaseError &) {
+        try {
+            tx->Rollback();
+        } catch (const EDatabaseError &) {
+        }
+    }
+}
+
+void TQryMod::CloseQrys()
+{
+    ProgressShow(QStringLiteral("Closing open tables"), 30);
+    const std::vector<TQuery *> order = {Associations, Charges,      Comments,      EventsQry,   HorsesQry,
+                                         HorsesLuQry,  JournalQry,   rJournalQry,   MembersQry,  MembersDetQry,
+                                         MbrResultsQry, MbrResultsTimeQry, MbrResultsDetQry, MemoVal, NamesQry,
+                                         NamesLuQry,   rNamesQry,    AdsList,       RidersQry,   SectionsQry,
+                                         TeamsQry};
+    for (TQuery *q : order) {
+        q->Close();
+        ProgressStep();
+    }
+    ProgressHide();
+}

@@ -1,0 +1,485 @@
+#include "RacesU.h"
+
+#include <QAbstractItemView>
+#include <QCoreApplication>
+#include <QItemSelectionModel>
+#include <QRadioButton>
+#include <QSet>
+
+#include "core/AdminFrmU.h"
+#include "core/Globals.h"
+#include "core/NextModU.h"
+#include "core/OrderFrmU.h"
+#include "core/QryModU.h"
+#include "core/ServerModU.h"
+#include "core/SysObjU.h"
+#include "events/EventsU.h"
+#include "mainwindow/MainFrmU.h"
+#include "platform/DBGridU.h"
+#include "platform/DialogsU.h"
+#include "races/CarryFrmU.h"
+#include "races/ClearListFrmU.h"
+
+std::vector<TClassRec> ClassList;
+
+namespace {
+
+const QString Title = QStringLiteral("Stadivo");
+
+int Ask(const QString &text)
+{
+    return Dialogs::MessageBox(text, Title, TMsgButtons::YesNo, TMsgKind::Confirmation);
+}
+
+// The four scope keys of the current round.
+void BindRound(TQuery &q, bool withRound = true)
+{
+    q.ParamByName(QStringLiteral("Association")) = SysObj->Association;
+    q.ParamByName(QStringLiteral("Event")) = SysObj->Event;
+    q.ParamByName(QStringLiteral("EClass")) = SysObj->RClass;
+    if (withRound)
+        q.ParamByName(QStringLiteral("Round_Num")) = SysObj->RRound;
+}
+
+const QString RoundWhere = QStringLiteral(
+    " WHERE Association = :Association AND Event = :Event AND EClass = :EClass AND Round_Num = :Round_Num");
+
+int CountOf(const QString &sql, const std::function<void(TQuery &)> &bind)
+{
+    auto q = LocalQuery(sql);
+    bind(*q);
+    q->Open();
+    return q->Fields().at(0)->AsInteger();
+}
+
+TField *F(TDataSet &ds, const char *name) { return ds.FieldByName(QString::fromLatin1(name)); }
+
+} // namespace
+
+// ---------------------------------------------------------------- plain rules
+
+Currency Purse(int Entries, int Riders, Currency Fee, double PayPercent, Currency Added)
+{
+    const int64_t count = int64_t(Entries) * int64_t(Riders > 0 ? Riders : 1);
+    const Currency fees = Fee * count;
+    return (PayPercent > 0 ? fees * (PayPercent / 100.0) : fees) + Added;
+}
+
+TRunOrder RunOrderOf(bool RDraw, bool Standings, bool Payouts)
+{
+    if (Standings || Payouts)
+        return TRunOrder::ByPlace;
+    return RDraw ? TRunOrder::ByDraw : TRunOrder::ByName;
+}
+
+QString RunOrderSql(TRunOrder Order)
+{
+    switch (Order) {
+    case TRunOrder::ByPlace: return QStringLiteral("Div ASC, Place ASC");
+    case TRunOrder::ByDraw: return QStringLiteral("DGroup ASC, RDraw ASC");
+    case TRunOrder::ByName: break;
+    }
+    return QStringLiteral("RName ASC");
+}
+
+// The engine sorts whole rows, and a run-list row is wide: only the keys
+// are sorted, and the rows are fetched in that order by their primary key.
+QString RunListSql(TRunOrder Order)
+{
+    return QStringLiteral("SELECT R.* FROM (SELECT FIRST 2147483647 REC, USERNAME FROM Riders") + RoundWhere
+           + QStringLiteral(" ORDER BY ") + RunOrderSql(Order)
+           + QStringLiteral(") K JOIN Riders R ON R.REC = K.REC AND R.USERNAME = K.USERNAME");
+}
+
+QString DivisionName(int Division) { return QStringLiteral("%1D").arg(Division); }
+
+const QString &NoTimeDivision()
+{
+    static const QString nt = QStringLiteral("NT");
+    return nt;
+}
+
+// ---------------------------------------------------------------- TRaceObj
+
+TRaceObj::TRaceObj() = default;
+TRaceObj::~TRaceObj() = default;
+
+TCarryFrm *TRaceObj::CarryForm()
+{
+    if (!FCarryFrm)
+        FCarryFrm = std::make_unique<TCarryFrm>();
+    return FCarryFrm.get();
+}
+
+TClearListFrm *TRaceObj::ClearListForm()
+{
+    if (!FClearListFrm)
+        FClearListFrm = std::make_unique<TClearListFrm>();
+    return FClearListFrm.get();
+}
+
+void TRaceObj::ChangeClass()
+{
+    QCoreApplication::processEvents();
+    TQuery *c = QryMod->EClasses;
+    {
+        TFlagGuard guard(SysObj->UpDating);
+        c->Close();
+        c->SetSQL(QStringLiteral(
+            "SELECT * FROM EClasses WHERE Association = :Association AND Event = :Event AND EClass = :EClass"));
+        BindRound(*c, false);
+        c->Prepare();
+        c->Open();
+    }
+    if (c->IsEmpty())
+        return;
+    TEClassObj &e = *EClassObj;
+    e.EClass = F(*c, "ECLASS")->AsString();
+    e.EOrder = F(*c, "EORDER")->AsInteger();
+    e.Description = F(*c, "DESCRIPTION")->AsString();
+    e.Carrys = F(*c, "CARRYS")->AsString();
+    e.PayRules = F(*c, "PAYRULES")->AsString();
+    e.Scoring = F(*c, "SCORING")->AsBoolean();
+    e.EType = F(*c, "ETYPE")->AsString();
+    e.Race = F(*c, "RACE")->AsBoolean();
+    e.Seg = F(*c, "SEG")->AsString();
+    e.Points = F(*c, "POINTS")->AsInteger();
+    e.Use = F(*c, "USE")->AsBoolean();
+    e.Fee = F(*c, "FEE")->AsCurrency();
+    e.Riders = F(*c, "RIDERS")->AsInteger();
+    e.Rounds = CountOf(QStringLiteral("SELECT COUNT(*) FROM EClassesDet WHERE Association = :Association "
+                                      "AND Event = :Event AND EClass = :EClass"),
+                       [](TQuery &q) { BindRound(q, false); });
+}
+
+void TRaceObj::ChangeRound()
+{
+    // Entries and purse into the round's row, committed at once.
+    Entries = CountOf(QStringLiteral("SELECT COUNT(*) FROM Riders") + RoundWhere, [](TQuery &q) { BindRound(q); });
+    {
+        auto det = LocalQuery(QStringLiteral("SELECT RIDERS, FEE, PAYPERCENT, ADDED FROM EClassesDet") + RoundWhere);
+        BindRound(*det);
+        det->Open();
+        // Only the round's one row is recounted; duplicates are left alone
+        // rather than given another round's purse.
+        if (det->RecordCount() == 1) {
+            Riders = F(*det, "RIDERS")->IsNull() ? 1 : F(*det, "RIDERS")->AsInteger();
+            Fee = F(*det, "FEE")->AsCurrency();
+            PayPercent = F(*det, "PAYPERCENT")->AsFloat();
+            Added = F(*det, "ADDED")->AsCurrency();
+            RMoney = Purse(Entries, Riders, Fee, PayPercent, Added);
+            TLocalWork work;
+            auto upd = LocalQuery(QStringLiteral("UPDATE EClassesDet SET Entries = :Entries, RMoney = :RMoney") + RoundWhere);
+            upd->ParamByName(QStringLiteral("Entries")) = Entries;
+            upd->ParamByName(QStringLiteral("RMoney")).SetAsCurrency(RMoney);
+            BindRound(*upd);
+            upd->ExecSQL();
+            work.Commit();
+        }
+    }
+
+    TQuery *d = QryMod->EClassesDet;
+    {
+        TFlagGuard guard(SysObj->UpDating);
+        d->Close();
+        d->SetSQL(QStringLiteral("SELECT * FROM EClassesDet") + RoundWhere);
+        BindRound(*d);
+        d->Prepare();
+        d->Open();
+    }
+    if (d->RecordCount() == 1) {
+        SysObj->RndName = F(*d, "RNAME")->AsString();
+        AllRiders = F(*d, "ALLRIDERS")->AsBoolean();
+        RDate = F(*d, "RDATE")->AsDate();
+        Riders = F(*d, "RIDERS")->AsInteger();
+        Seg = F(*d, "SEG")->AsInteger();
+        Team = F(*d, "TEAM")->AsBoolean();
+        Entries = F(*d, "ENTRIES")->AsInteger();
+        Fee = F(*d, "FEE")->AsCurrency();
+        PayPercent = F(*d, "PAYPERCENT")->AsFloat();
+        Added = F(*d, "ADDED")->AsCurrency();
+        RMoney = F(*d, "RMONEY")->AsCurrency();
+        Maintain = F(*d, "MAINTAIN")->AsBoolean();
+        EFormat = F(*d, "EFORMAT")->AsString();
+        RType = F(*d, "ETYPE")->AsString();
+        SysObj->RDraw = F(*d, "RDRAW")->AsBoolean();
+        SysObj->Standings = F(*d, "STANDINGS")->AsBoolean();
+        SysObj->Payouts = F(*d, "PAID")->AsBoolean();
+        SysObj->SetRRound();
+    }
+    ShowRound();
+}
+
+void TRaceObj::ShowRound()
+{
+    // The time format of the association's payout rule; 3 without one rule.
+    const QString assoc = EClassObj->PayRules.isEmpty() ? SysObj->Association : EClassObj->PayRules;
+    auto rule = LocalQuery(QStringLiteral("SELECT R.TFORMAT FROM Associations A JOIN Rules R ON R.DESCRIPTION = "
+                                          "A.RULEDESCRIPTION WHERE A.ASSOCIATION = :Association"));
+    rule->ParamByName(QStringLiteral("Association")) = assoc;
+    rule->Open();
+    SysObj->TFormat = rule->RecordCount() == 1 ? rule->Fields().at(0)->AsInteger() : 3;
+    TFormat = SysObj->TFormat;
+    if (SysObj->RRound < 1)
+        SysObj->RRound = 1;
+
+    TQuery *r = QryMod->RidersQry;
+    {
+        TFlagGuard guard(SysObj->UpDating);
+        r->Close();
+        r->SetSQL(RunListSql(RunOrderOf(SysObj->RDraw, SysObj->Standings, SysObj->Payouts)));
+        BindRound(*r);
+        r->Prepare();
+        r->Open();
+        r->First();
+    }
+    ComputeMoney();
+}
+
+void TRaceObj::ComputeMoney()
+{
+    if (Maintain)
+        return;
+    if (AllRiders) {
+        Entries = CountOf(QStringLiteral("SELECT COUNT(*) FROM Riders") + RoundWhere + QStringLiteral(" AND RTime > :RTime"),
+                          [](TQuery &q) {
+                              BindRound(q);
+                              q.ParamByName(QStringLiteral("RTime")) = 0;
+                          });
+    } else {
+        Entries = QryMod->RidersQry->Active() ? QryMod->RidersQry->RecordCount() : 0;
+    }
+    // The round's riders per entry, as the stored purse counts them.
+    RMoney = Purse(Entries, Riders, Fee, PayPercent, Added);
+}
+
+// ---------------------------------------------------------------- entries
+
+void TRaceObj::AddRider(int Gos)
+{
+    TQuery &j = *QryMod->JournalQry;
+    auto cls = LocalQuery(QStringLiteral(
+        "Select * From EClasses Where Association = :Association and Event = :Event and EClass = :EClass"));
+    cls->ParamByName(QStringLiteral("Association")) = F(j, "ASSOCIATION")->Value();
+    cls->ParamByName(QStringLiteral("Event")) = F(j, "EVENT")->Value();
+    cls->ParamByName(QStringLiteral("EClass")) = F(j, "ECLASS")->Value();
+    cls->Open();
+    if (cls->RecordCount() != 1 || !F(*cls, "RACE")->AsBoolean())
+        return;
+    const QString type = F(*cls, "ETYPE")->AsString();
+    if (type != u"Timed" && type != u"Judged")
+        return;
+    if (Gos <= 0)
+        return;
+    TLocalWork work;
+    auto ins = LocalQuery(QStringLiteral(
+        "Insert Into Riders (Rec, UserName, Association, Event, EClass, Round_Num, RiderID, RName, Horse, TeamID, "
+        "DGroup, RDraw, Carryover, GJRec)Values (:REc, :UserName, :Association, :Event, :EClass, :Round_Num, "
+        ":RiderID, :RName, :Horse, :TeamID, :DGroup, :RDraw, :Carryover, :GJRec)"));
+    const QString eclass = F(j, "ECLASS")->AsString().isEmpty() ? F(j, "RMEMO")->AsString() : F(j, "ECLASS")->AsString();
+    for (int i = 0; i < Gos; ++i) {
+        ins->ParamByName(QStringLiteral("Rec")) = NextMod->NextRiderRec();
+        for (const char *c : {"UserName", "Association", "Event", "Round_Num", "RiderID", "RName", "Horse", "TeamID",
+                              "DGroup", "RDraw"})
+            ins->ParamByName(QString::fromLatin1(c)) = j.FieldByName(QString::fromLatin1(c))->Value();
+        ins->ParamByName(QStringLiteral("EClass")) = eclass;
+        ins->ParamByName(QStringLiteral("Carryover")) = F(j, "CARRY")->AsBoolean();
+        ins->ParamByName(QStringLiteral("GJRec")) = F(j, "REC")->Value();
+        ins->ExecSQL();
+    }
+    work.Commit();
+}
+
+void TRaceObj::CarryTime()
+{
+    TQuery &src = *QryMod->RidersQry;
+    if (!src.Active() || src.IsEmpty())
+        return;
+    const int eorder = QryMod->EClasses->Active() && !QryMod->EClasses->IsEmpty()
+                           ? F(*QryMod->EClasses, "EORDER")->AsInteger()
+                           : EClassObj->EOrder;
+    auto later = LocalQuery(QStringLiteral("SELECT ECLASS, CARRYS FROM EClasses WHERE Association = :Association AND "
+                                           "Event = :Event AND EOrder > :EOrder AND Race = :Race ORDER BY EOrder ASC"));
+    later->ParamByName(QStringLiteral("Association")) = SysObj->Association;
+    later->ParamByName(QStringLiteral("Event")) = SysObj->Event;
+    later->ParamByName(QStringLiteral("EOrder")) = eorder;
+    later->ParamByName(QStringLiteral("Race")) = true;
+    later->Open();
+    const QString horse = F(src, "HORSE")->AsString();
+    QString sql = QStringLiteral("Update Riders Set RTime = :RTime, VTime = :VTime Where Association = :Association "
+                                 "and Event = :Event and EClass = :EClass and Round_Num = :Round_Num and RName = :RName");
+    if (!horse.isEmpty())
+        sql += QStringLiteral(" and Horse = :Horse");
+    sql += QStringLiteral(" and Carryover = :Carryover");
+    auto upd = LocalQuery(sql);
+    TLocalWork work;
+    for (; !later->Eof(); later->Next()) {
+        if (later->Fields().at(1)->AsString().toLower() == u"nocarry")
+            break;
+        upd->ParamByName(QStringLiteral("RTime")) = F(src, "RTIME")->AsFloat();
+        upd->ParamByName(QStringLiteral("VTime")) = F(src, "VTIME")->AsFloat();
+        upd->ParamByName(QStringLiteral("Association")) = SysObj->Association;
+        upd->ParamByName(QStringLiteral("Event")) = SysObj->Event;
+        upd->ParamByName(QStringLiteral("EClass")) = later->Fields().at(0)->AsString();
+        upd->ParamByName(QStringLiteral("Round_Num")) = SysObj->RRound;
+        upd->ParamByName(QStringLiteral("RName")) = F(src, "RNAME")->AsString();
+        if (!horse.isEmpty())
+            upd->ParamByName(QStringLiteral("Horse")) = horse;
+        upd->ParamByName(QStringLiteral("Carryover")) = true;
+        upd->ExecSQL();
+    }
+    work.Commit();
+}
+
+void TRaceObj::MarkCarrys()
+{
+    TQuery &r = *QryMod->RidersQry;
+    if (MarkCarryovers && Ask(QStringLiteral("Carry times to incentive classes?")) == mrYes && r.Active()) {
+        ProgressShow(QStringLiteral("Carrying Times"), r.RecordCount() + 1);
+        for (r.First(); !r.Eof(); r.Next()) {
+            if (F(r, "CARRYOVER")->AsBoolean())
+                CarryTime();
+            ProgressStep();
+        }
+        ProgressHide();
+    }
+    TLocalWork work;
+    auto upd = LocalQuery(QStringLiteral("UPDATE Riders SET Carryover = :Carryover") + RoundWhere);
+    upd->ParamByName(QStringLiteral("Carryover")) = MarkCarryovers;
+    BindRound(*upd);
+    upd->ExecSQL();
+    work.Commit();
+    ShowRound();
+}
+
+bool TRaceObj::AdminCheck()
+{
+    if (SysObj->UserAccess == u"Admin")
+        return true;
+    if (!AdminFrm)
+        return false;
+    GlobalObj->FrmResult = 0;
+    Dialogs::ShowModal(AdminFrm);
+    return GlobalObj->FrmResult == 1;
+}
+
+void TRaceObj::DeleteRiders()
+{
+    TClearListFrm *frm = ClearListForm();
+    frm->NoTimesCk->setEnabled(true);
+    frm->ClearListCk->setText(QStringLiteral("Clear Run List"));
+    if (Dialogs::ShowModal(frm) != mrOk)
+        return;
+    TQuery &r = *QryMod->RidersQry;
+    if (frm->SelectedCk->isChecked()) {
+        // The selected rows of the run-list grid, by their keys.
+        QSet<QPair<int, QString>> chosen;
+        if (MainFrm && MainFrm->RidersGrid->selectionModel() && r.Active()) {
+            for (const QModelIndex &ix : MainFrm->RidersGrid->selectionModel()->selectedRows()) {
+                const int rec = F(r, "REC")->Index, user = F(r, "USERNAME")->Index;
+                chosen.insert({r.RowValue(ix.row(), rec).toInt(), r.RowValue(ix.row(), user).toString()});
+            }
+        }
+        if (chosen.isEmpty()) {
+            Dialogs::MessageBox(QStringLiteral("There are no records selected?"), Title);
+        } else if (Ask(QStringLiteral("Clear selected records?")) == mrYes && AdminCheck()) {
+            DeleteEntries(chosen);
+        }
+    } else if (frm->NoTimesCk->isChecked()) {
+        if (Ask(QStringLiteral("Clear No-Times?")) == mrYes && AdminCheck()) {
+            TLocalWork work;
+            r.Close();
+            r.SetSQL(QStringLiteral("DELETE FROM Riders") + RoundWhere + QStringLiteral(" AND Div = :Div"));
+            BindRound(r);
+            r.ParamByName(QStringLiteral("Div")) = NoTimeDivision();
+            r.ExecSQL();
+            work.Commit();
+        }
+    } else if (frm->ClearListCk->isChecked()) {
+        if (Ask(QStringLiteral("Clear Run List for this class?")) == mrYes && AdminCheck()) {
+            TLocalWork work;
+            if (r.Active()) {
+                auto line = LocalQuery(QStringLiteral("UPDATE Journal SET TeamID = :TeamID WHERE UserName = :UserName and Rec = :Rec"));
+                for (r.First(); !r.Eof(); r.Next()) {
+                    line->ParamByName(QStringLiteral("TeamID")) = 0;
+                    line->ParamByName(QStringLiteral("UserName")) = F(r, "USERNAME")->Value();
+                    line->ParamByName(QStringLiteral("Rec")) = F(r, "GJREC")->Value();
+                    line->ExecSQL();
+                }
+            }
+            r.Close();
+            r.SetSQL(QStringLiteral("DELETE FROM Riders") + RoundWhere);
+            BindRound(r);
+            r.ExecSQL();
+            r.SetSQL(QStringLiteral("DELETE FROM Scores") + RoundWhere);
+            BindRound(r);
+            r.ExecSQL();
+            work.Commit();
+        }
+    }
+    ChangeRound();
+}
+
+void TRaceObj::DeleteEntries(const QSet<QPair<int, QString>> &Keys)
+{
+    TQuery &r = *QryMod->RidersQry;
+    if (!r.Active())
+        return;
+    auto scores = LocalQuery(QStringLiteral("DELETE FROM Scores WHERE RiderRec = :RiderRec"));
+    auto line = LocalQuery(QStringLiteral("UPDATE Journal SET TeamID = :TeamID WHERE Rec = :Rec"));
+    r.First();
+    while (!r.Eof() && !r.IsEmpty()) {
+        if (!Keys.contains({F(r, "REC")->AsInteger(), F(r, "USERNAME")->AsString()})) {
+            r.Next();
+            continue;
+        }
+        TLocalWork work;
+        scores->ParamByName(QStringLiteral("RiderRec")) = F(r, "REC")->Value();
+        scores->ExecSQL();
+        line->ParamByName(QStringLiteral("TeamID")) = 0;
+        line->ParamByName(QStringLiteral("Rec")) = F(r, "GJREC")->Value();
+        line->ExecSQL();
+        work.Commit();
+        const int before = r.RecordCount();
+        r.Delete(); // stored and committed by the run list's own rule
+        if (r.RecordCount() == before)
+            r.Next(); // not deleted: go on with the next one
+    }
+}
+
+void TRaceObj::CommentsSort(const QString &AFieldName)
+{
+    // Only these columns can order the comments; anything else keeps the name order.
+    static const QStringList columns{QStringLiteral("RName"), QStringLiteral("Invoice"), QStringLiteral("Description")};
+    QString column = QStringLiteral("RName");
+    for (const QString &c : columns)
+        if (c.compare(AFieldName, Qt::CaseInsensitive) == 0)
+            column = c;
+    OrderFrm->SequentialCk->setVisible(false);
+    OrderFrm->ClearCk->setVisible(false);
+    OrderFrm->ComputeAvgCk->setVisible(false);
+    GlobalObj->FrmResult = 0;
+    Dialogs::ShowModal(OrderFrm);
+    if (GlobalObj->FrmResult != 1)
+        return;
+    TQuery &c = *QryMod->Comments;
+    TFlagGuard guard(SysObj->UpDating);
+    c.Close();
+    c.SetSQL(QStringLiteral("SELECT * FROM Comments WHERE Association = :Association AND Event = :Event ORDER BY ")
+             + column + (OrderFrm->DescendingCk->isChecked() ? QStringLiteral(" DESC") : QStringLiteral(" ASC")));
+    c.ParamByName(QStringLiteral("Association")) = SysObj->Association;
+    c.ParamByName(QStringLiteral("Event")) = SysObj->Event;
+    c.Open();
+}
+
+// Tallies the round's entries per contestant; nothing keeps the tally.
+void TRaceObj::AnalyzeRiders()
+{
+    QHash<int, int> tally;
+    TQuery &r = *QryMod->RidersQry;
+    if (!r.Active())
+        return;
+    const int id = F(r, "RIDERID")->Index;
+    for (int i = 0; i < r.RecordCount(); ++i)
+        ++tally[r.RowValue(i, id).toInt()];
+}
