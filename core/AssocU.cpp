@@ -1,12 +1,22 @@
 #include "AssocU.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QMenu>
+#include <QTabBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "accounting/AcctU.h"
@@ -19,10 +29,12 @@
 #include "core/PrnObjects.h"
 #include "core/QryModU.h"
 #include "core/ServerModU.h"
+#include "core/SetupU.h"
 #include "core/SysObjU.h"
 #include "events/EventsU.h"
 #include "games/GamesU.h"
 #include "mainwindow/MainFrmU.h"
+#include "online/ServerU.h"
 #include "platform/DataSetU.h"
 #include "platform/DialogsU.h"
 #include "races/RacesU.h"
@@ -707,4 +719,423 @@ void PrintLabels(const TContestantPick &Pick)
         printRow();
     PrnObj->EndReport();
     ProgressHide();
+}
+
+// ------------------------------------------------- start-up and selection
+
+namespace {
+
+void Repaint() { QCoreApplication::processEvents(); }
+
+void Stage(const QString &text)
+{
+    if (MainFrm)
+        MainFrm->ProgressPanel->setText(text);
+}
+
+void Advance(bool reset)
+{
+    if (!MainFrm)
+        return;
+    MainFrm->ProgressBar1->setValue(MainFrm->ProgressBar1->value() + 1);
+    if (reset)
+        MainFrm->ProgressBar2->setValue(0);
+}
+
+// Hourglass for the whole sequence, the panel hidden again however it ends.
+struct TStartUpPanel {
+    TStartUpPanel()
+    {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        if (!MainFrm)
+            return;
+        MainFrm->MainControl->setCurrentWidget(MainFrm->SplashTab);
+        MainFrm->ProgressPanel->show();
+        MainFrm->ProgressBar1->setMaximum(9);
+        MainFrm->ProgressBar1->setValue(0);
+        MainFrm->ProgressBar2->setValue(0);
+    }
+    ~TStartUpPanel()
+    {
+        if (MainFrm)
+            MainFrm->ProgressPanel->hide();
+        QApplication::restoreOverrideCursor();
+    }
+    TStartUpPanel(const TStartUpPanel &) = delete;
+    TStartUpPanel &operator=(const TStartUpPanel &) = delete;
+};
+
+void SetVisible(QAction *a, bool visible)
+{
+    if (a)
+        a->setVisible(visible);
+}
+
+void SetVisible(QWidget *w, bool visible)
+{
+    if (w)
+        w->setVisible(visible);
+}
+
+void SetTabShown(QTabWidget *control, QWidget *page, bool shown)
+{
+    control->setTabVisible(control->indexOf(page), shown);
+}
+
+} // namespace
+
+bool StartUp()
+{
+    TStartUpPanel panel;
+
+    Stage(QStringLiteral("Version information"));
+    Repaint();
+    AppObj->GetAppVersion();
+
+    Stage(QStringLiteral("Reading registry"));
+    Advance(false);
+    Repaint();
+    if (!SysObj->ReadProgram_REG())
+        SysObj->WriteProgram_REG();
+
+    Stage(QStringLiteral("Initializing database"));
+    Advance(false);
+    Repaint();
+    SysObj->Connected = ServerMod->InitDatabase();
+    if (!SysObj->Connected)
+        return false;
+
+    Stage(QStringLiteral("Loading config"));
+    Advance(true);
+    Repaint();
+    if (!SysObj->InitWS())
+        return false;
+
+    Stage(QStringLiteral("Loading user info"));
+    Advance(true);
+    if (!SysObj->LogonUser())
+        return false;
+
+    Stage(QStringLiteral("Loading setup"));
+    Advance(false);
+    Repaint();
+    // A database without its setup row gets one with the defaults on the
+    // first try; the start goes on with those.
+    if (!SetupObj->LoadSetup() && !SetupObj->LoadSetup())
+        return false;
+
+    Advance(true);
+    Stage(QStringLiteral("Logging onto Stadivo"));
+    Repaint();
+    ServerMod->Internet = SysObj->InternetAccess && ServerMod->InitCaldrith();
+    if (ServerMod->Internet)
+        ServerObj->LoadProducer();
+    SysObj->InternetMsg = ServerMod->Internet ? QStringLiteral("Online") : QStringLiteral("Offline");
+
+    // The service's version check; its answer never stops the start.
+    Advance(true);
+    Repaint();
+
+    Advance(true);
+    Stage(QStringLiteral("Loading association and event info"));
+    Repaint();
+    if (MainFrm)
+        MainFrm->AssociationCombo->setEditText(SysObj->Association);
+    RefreshAssociation();
+
+    Advance(true);
+    Stage(QStringLiteral("Checking for updates"));
+    Repaint();
+
+    if (MainFrm)
+        MainFrm->ProgressBar1->setValue(MainFrm->ProgressBar1->maximum());
+    Repaint();
+    return true;
+}
+
+QString EventItemText(int Event, const QDate &BDate, const QString &EName)
+{
+    const int blanks = Event < 10 ? 3 : Event < 100 ? 2 : 1;
+    return QString::number(Event) + QString(blanks, u' ') + BDate.toString(QStringLiteral("MM/dd/yy")) + u' '
+           + EName;
+}
+
+int EventOfItem(const QString &Item)
+{
+    return Item.section(u' ', 0, 0, QString::SectionSkipEmpty).toInt();
+}
+
+QString EventNameOfItem(const QString &Item)
+{
+    static const QRegularExpression item(QStringLiteral("^\\s*\\d+\\s+\\S+ (.*)$"));
+    const QRegularExpressionMatch m = item.match(Item);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
+void RefreshAssociation()
+{
+    TMainFrm *f = MainFrm;
+    if (f) {
+        f->ProgressBar2->setMaximum(7);
+        f->ProgressBar2->setValue(0);
+        f->MainControl->setCurrentWidget(f->EventsTab);
+    }
+    SysObj->SaveUserAssoc();
+    if (f)
+        SysObj->Association = f->AssociationCombo->currentText();
+    SysObj->SetUserAssoc();
+
+    const auto step = [f](const QString &text, const std::function<void()> &work) {
+        if (!text.isEmpty())
+            Stage(text);
+        Repaint();
+        work();
+        if (f)
+            f->ProgressBar2->setValue(f->ProgressBar2->value() + 1);
+    };
+    step(QStringLiteral("Refreshing association"), LoadAssociation);
+    step(QStringLiteral("Loading setup detail"), [] { SetupObj->LoadSetupDet(); });
+    step(QStringLiteral("Refreshing contestants"), RefreshContestants);
+    step(QString(), RefreshNamesLookup);
+    step(QStringLiteral("Setting display"), SetMainInterface);
+    Repaint();
+
+    bool userEvent = false;
+    {
+        TFlagGuard updating(SysObj->UpDating);
+        if (f)
+            f->EventsCombo->clear();
+        auto del = LocalQuery(QStringLiteral("Delete From MemoVal Where UserID = :UserID"));
+        del->ParamByName(QStringLiteral("UserID")) = SysObj->UserID;
+        del->ExecSQL();
+
+        auto q = LocalQuery(QStringLiteral("SELECT * FROM Events WHERE Association = :Association ORDER BY BDate DESC"));
+        q->ParamByName(QStringLiteral("Association")) = SysObj->Association;
+        q->Open();
+        if (q->IsEmpty()) {
+            const int answer = Dialogs::MessageBox(
+                QStringLiteral("The ") + SysObj->Association
+                    + QStringLiteral(" Association has no Events. Create a new event?"),
+                QStringLiteral("Stadivo"), TMsgButtons::YesNo, TMsgKind::Confirmation);
+            // The event editor that a Yes opens comes with the event pages.
+            if (answer != mrYes && SysObj->UInterface.toLower() == u"merisand") {
+                RefreshSectionNames();
+            } else if (answer != mrYes) {
+                EventObj->SellAds = false;
+                EventObj->Broadcast = false;
+                EventObj->Brackets = false;
+                EventObj->Timed = false;
+                EventObj->TakeRegs = false;
+                EventObj->Points = false;
+                EventObj->Web = false;
+                EventObj->Contestants = true;
+                RefreshContestants();
+            }
+        } else {
+            QStringList items;
+            for (q->First(); !q->Eof(); q->Next()) {
+                const QString name = q->FieldByName(QStringLiteral("ENAME"))->AsString();
+                if (name.isEmpty())
+                    continue;
+                const int event = q->FieldByName(QStringLiteral("EVENT"))->AsInteger();
+                const QDate bdate = q->FieldByName(QStringLiteral("BDATE"))->AsDate();
+                items << EventItemText(event, bdate, name);
+                if (event == SysObj->Event) {
+                    EventObj->BDate = bdate;
+                    SysObj->EName = name;
+                    userEvent = true;
+                }
+            }
+            if (f)
+                f->EventsCombo->addItems(items);
+            if (!items.isEmpty()) {
+                if (!userEvent) {
+                    q->First();
+                    SysObj->Event = q->FieldByName(QStringLiteral("EVENT"))->AsInteger();
+                    EventObj->BDate = q->FieldByName(QStringLiteral("BDATE"))->AsDate();
+                    SysObj->EName = q->FieldByName(QStringLiteral("ENAME"))->AsString();
+                }
+                if (f) {
+                    if (userEvent)
+                        f->EventsCombo->setEditText(EventItemText(SysObj->Event, EventObj->BDate, SysObj->EName));
+                    else
+                        f->EventsCombo->setCurrentIndex(0);
+                }
+            }
+        }
+    }
+    ShowCurrentEvent();
+    if (f)
+        f->setWindowTitle(QStringLiteral("Brennick9 v") + SysObj->AppVersion + QStringLiteral(" - ")
+                          + ServerMod->DBName + QStringLiteral(" Logged in as: ") + SysObj->UserName
+                          + QStringLiteral(" | ") + SysObj->InternetMsg);
+    Repaint();
+}
+
+void ShowCurrentEvent()
+{
+    {
+        TFlagGuard updating(SysObj->UpDating);
+        LoadEvent();
+        if (SysObj->IsEvent)
+            SysObj->SaveUser();
+        if (MainFrm)
+            MainFrm->DialogTimer->stop();
+    }
+    QApplication::restoreOverrideCursor();
+}
+
+void LoadEvent()
+{
+    TFlagGuard updating(SysObj->UpDating);
+    TQuery &q = *QryMod->EventsQry;
+    q.Close();
+    q.SetSQL(QStringLiteral("SELECT * FROM Events WHERE Association = :Association AND Event = :Event"));
+    q.ParamByName(QStringLiteral("Association")) = SysObj->Association;
+    q.ParamByName(QStringLiteral("Event")) = SysObj->Event;
+    q.Open();
+    SysObj->IsEvent = q.RecordCount() == 1;
+    if (SysObj->IsEvent) {
+        EventObj->SetEventParms();
+        SysObj->SetUserEvent();
+    }
+}
+
+void LoadAssociation()
+{
+    TQuery &q = *QryMod->Associations;
+    q.Close();
+    q.SetSQL(QStringLiteral("SELECT * FROM Associations WHERE Association = :Association ORDER BY Association ASC"));
+    q.ParamByName(QStringLiteral("Association")) = SysObj->Association;
+    q.Open();
+    if (q.RecordCount() != 1)
+        return;
+    SysObj->Owner = false;
+    SysObj->OwnerID = q.FieldByName(QStringLiteral("OWNERID"))->AsInteger();
+    if (ServerObj->CustID > 0 && ServerObj->CustID == SysObj->OwnerID)
+        SysObj->Owner = true;
+    SysObj->AssocDesc = q.FieldByName(QStringLiteral("DESCRIPTION"))->AsString();
+    SysObj->Drag = 5;
+    SysObj->Penalty = 5;
+    SysObj->TFormat = 3;
+    const QString rule = q.FieldByName(QStringLiteral("RULEDESCRIPTION"))->AsString();
+    if (rule.isEmpty())
+        return;
+    auto r = LocalQuery(QStringLiteral("SELECT * FROM Rules WHERE Description = :Description"));
+    r->ParamByName(QStringLiteral("Description")) = rule;
+    r->Open();
+    if (r->IsEmpty())
+        return;
+    const auto positive = [&r](const char *field, int fallback) {
+        const int v = r->FieldByName(QString::fromLatin1(field))->AsInteger();
+        return v > 0 ? v : fallback;
+    };
+    SysObj->Drag = positive("DRAGNUM", 5);
+    SysObj->Penalty = positive("PENALTY", 5);
+    SysObj->TFormat = positive("TFORMAT", 3);
+}
+
+void SetMainInterface()
+{
+    TMainFrm *f = MainFrm;
+    if (!f)
+        return;
+    f->ShowMainMnu(true);
+    f->MainPage->setVisible(true);
+    f->EventsCombo->clear();
+    f->WebEPmtsMnu->setEnabled(SysObj->EPayments);
+    f->NewDatabaseMnu->setVisible(false);
+
+    const QList<QAction *> fileItems{f->ChangeDatabaseMnu, f->BackupDatabaseMnu, f->ImportMnu->menuAction(),
+                                     f->ExportMnu->menuAction(), f->RebuildLinksMnu, f->SetupMnu,
+                                     f->NewEventMnu, f->EditEventMnu, f->DeleteEventMnu};
+    const auto files = [&fileItems](bool visible) {
+        for (QAction *a : fileItems)
+            a->setVisible(visible);
+    };
+    const QString ui = SysObj->UInterface.toLower();
+    const bool power = SysObj->UserAccess == u"Admin" || SysObj->UserAccess == u"Power";
+    if (ui == u"merisand") {
+        f->MainPage->setCurrentWidget(f->RetailTab);
+        f->RetailControl->setCurrentWidget(f->SectionTab);
+        for (QMenu *m : {f->GenerateMnu, f->ReportsMnu, f->WebMnu, f->AccountingMnu})
+            m->menuAction()->setVisible(false);
+        SetVisible(f->PostPointsMnu, false);
+        SetVisible(f->PostStatsMnu, false);
+        files(false);
+        SetVisible(f->NewEventBtn, false);
+        SetVisible(f->EditEventBtn, false);
+        if (power) {
+            files(true);
+            f->AccountingMnu->menuAction()->setVisible(true);
+            f->WebMnu->menuAction()->setVisible(true);
+            f->WebMnu->menuAction()->setEnabled(ServerMod->Internet);
+            SetVisible(f->EditEventBtn, true);
+        }
+    } else if (ui == u"tolvarin") {
+        f->MainPage->setCurrentWidget(f->CompetitionTab);
+        for (QMenu *m : {f->GenerateMnu, f->ReportsMnu, f->WebMnu, f->AccountingMnu, f->ImportMnu, f->ExportMnu})
+            m->menuAction()->setVisible(false);
+        for (QAction *a : {f->SetupMnu, f->NewEventMnu, f->EditEventMnu, f->DeleteEventMnu, f->BackupDatabaseMnu,
+                           f->NewDatabaseMnu, f->RebuildLinksMnu, f->GenPayoutMnu, f->GenPaymentsMnu})
+            a->setVisible(false);
+        for (QWidget *w : std::initializer_list<QWidget *>{f->EditEventBtn, f->NewEventBtn, f->PrnEventBtn, f->ClearBtn,
+                                                           f->PickTeamBtn, f->GenNxtRndBtn, f->GenDrawBtn, f->DragBtn})
+            w->setVisible(false);
+        f->RaceControl->setCurrentWidget(f->DatabaseTab);
+        SetTabShown(f->RaceControl, f->DatabaseTab, true);
+        for (QWidget *page : {f->RacesTab, f->BracketsTab, f->ChargesTab, f->PointsTab, f->WebTab})
+            SetTabShown(f->RaceControl, page, false);
+    } else {
+        f->MainPage->setCurrentWidget(f->CompetitionTab);
+        const QList<QWidget *> buttons{f->NewEventBtn, f->EditEventBtn, f->ClearBtn,
+                                       f->GenNxtRndBtn, f->GenDrawBtn, f->DragBtn};
+        files(power);
+        if (power)
+            f->GenerateMnu->menuAction()->setVisible(true);
+        f->AccountingMnu->menuAction()->setVisible(power);
+        f->WebMnu->menuAction()->setVisible(power);
+        if (power)
+            f->WebMnu->menuAction()->setEnabled(ServerMod->Internet);
+        for (QWidget *w : buttons)
+            w->setVisible(power);
+        f->GenPayoutMnu->setVisible(power && EventObj->Payouts);
+        f->GenPaymentsMnu->setVisible(power && EventObj->Payouts);
+    }
+}
+
+void KeypadLogon(const QString &Key)
+{
+    if (MainFrm && MainFrm->UserKey->isEnabled())
+        MainFrm->UserKey->clear();
+    if (Key.isEmpty()) {
+        Dialogs::MessageBox(QStringLiteral("You must enter a value using the keypad to logon."),
+                            QStringLiteral("Stadivo"), TMsgButtons::OK, TMsgKind::Information);
+        return;
+    }
+    SysObj->UserName.clear();
+    SysObj->PassKey.clear();
+    // Keys are kept as digests, so the match is made by the log-on routines.
+    const QString user = SysObj->FindPassKeyUser(Key);
+    if (user.isEmpty()) {
+        Dialogs::MessageBox(QStringLiteral("Invalid Passkey!"), QStringLiteral("Stadivo"), TMsgButtons::OK,
+                            TMsgKind::Information);
+        return;
+    }
+    SysObj->UserName = user;
+    SysObj->PassKey = Key;
+    if (SysObj->LoadUser(SysObj->UserName))
+        RefreshAssociation();
+}
+
+void CloseMainDataSets()
+{
+    Repaint();
+    TFlagGuard updating(SysObj->UpDating);
+    TQryMod &m = *QryMod;
+    for (TQuery *q : {m.Associations, m.EventsQry, m.GamesQry, m.HorsesQry, m.JournalQry, m.MediaQry, m.MemoVal,
+                      m.NamesQry, m.PlayersQry, m.PoolQry, m.RidesQry, m.RidersQry, m.ScoresQry, m.TeamsQry,
+                      m.TourneyQry, m.WireQry})
+        if (q->Active())
+            q->Close();
 }

@@ -3,6 +3,7 @@
 // association and event through SysObj, the shared datasets and the main
 // window.
 
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -79,3 +80,32 @@ void PrintContestantColumns();
 void PrintContestantBalances();
 void PrintBalanceColumns();
 void PrintLabels(const TContestantPick &Pick);
+
+// ------------------------------------------------- start-up and selection
+
+// Brings the program from the empty main window to a working screen under
+// the progress panel. False when the database, configuration, log-on or
+// setup stage failed (that stage has said why).
+bool StartUp();
+// Switches every screen to the association in the main window's
+// association box and to its current event.
+void RefreshAssociation();
+// Brings the screens to SysObj.Event.
+void ShowCurrentEvent();
+// Reopens EventsQry on the current event; IsEvent tells whether it exists.
+void LoadEvent();
+// Reopens Associations on the current association and takes its owner,
+// description and run settings when exactly one row is found.
+void LoadAssociation();
+// Which pages, menus and buttons the user's interface and access allow.
+void SetMainInterface();
+// Log-on with the keypad's pass key.
+void KeypadLogon(const QString &Key);
+// Closes the shared datasets of the main screens.
+void CloseMainDataSets();
+// An item of the event boxes: the number padded to four places, the start
+// date and the name; EventOfItem reads the number back (0 when none).
+QString EventItemText(int Event, const QDate &BDate, const QString &EName);
+int EventOfItem(const QString &Item);
+// The event name of an item: what follows the number, the date and a blank.
+QString EventNameOfItem(const QString &Item);

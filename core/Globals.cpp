@@ -7,6 +7,8 @@
 #include "core/BKMsgDlgU.h"
 #include "core/GaugeFormU.h"
 #include "core/LogonFrmU.h"
+#include "core/DisclaimerFrmU.h"
+#include "core/SetupFrmU.h"
 #include "core/NetDirDlgU.h"
 #include "core/NumPadFrmU.h"
 #include "core/OrderFrmU.h"
@@ -29,6 +31,8 @@ TOrderFrm *OrderFrm = nullptr;
 TAbortForm *AbortForm = nullptr;
 TAdminFrm *AdminFrm = nullptr;
 TLogonFrm *LogonFrm = nullptr;
+TSetupFrm *SetupFrm = nullptr;
+TDisclaimerFrm *DisclaimerFrm = nullptr;
 TQryMod *QryMod = nullptr;
 TEventMod *EventMod = nullptr;
 TSysMod *SysMod = nullptr;
@@ -98,10 +102,14 @@ void CreateForms()
     AbortForm = new TAbortForm();
     AdminFrm = new TAdminFrm();
     LogonFrm = new TLogonFrm();
+    SetupFrm = new TSetupFrm();
+    DisclaimerFrm = new TDisclaimerFrm();
 }
 
 void DestroyForms()
 {
+    FreeObject(DisclaimerFrm);
+    FreeObject(SetupFrm);
     FreeObject(LogonFrm);
     FreeObject(AdminFrm);
     FreeObject(AbortForm);

@@ -50,6 +50,8 @@ class TNetDirDlg;
 class TAbortForm;
 class TAdminFrm;
 class TLogonFrm;
+class TSetupFrm;
+class TDisclaimerFrm;
 
 // Scratch state that the subsystems hand to each other.
 class TGlobalObj {
@@ -124,6 +126,8 @@ extern TOrderFrm *OrderFrm;
 extern TAbortForm *AbortForm;
 extern TAdminFrm *AdminFrm;
 extern TLogonFrm *LogonFrm;
+extern TSetupFrm *SetupFrm;
+extern TDisclaimerFrm *DisclaimerFrm;
 
 // The main block's first step: the ten data modules, in order. None opens
 // a connection.

@@ -9,6 +9,7 @@
 #include "core/Globals.h"
 #include "core/NextModU.h"
 #include "core/ServerModU.h"
+#include "core/SysModU.h"
 #include "core/SysObjU.h"
 #include "events/EventsU.h"
 #include "mainwindow/MainFrmU.h"
@@ -257,6 +258,7 @@ void TQryMod::Wire(TQuery *ds)
         if (TEntry *e = EntryOf(d))
             BuildUpdates(*e);
     };
+    // EClassesDet has no update statements but refuses inserts all the same.
     if (ds == EClassesDet)
         ds->AfterInsert = [this](TDataSet &d) { EClassesDetAfterInsert(d); };
     if (!ds->UpdateObject)
@@ -334,13 +336,10 @@ void TQryMod::Wire(TQuery *ds)
     else if (ds == MemoVal)
         bind(ds->AfterInsert, &TQryMod::MemoValAfterInsert);
     else if (ds == HorsesQry || ds == MembersQry || ds == MembersDetQry || ds == MbrResultsQry
-             || ds == MbrResultsTimeQry || ds == MbrResultsDetQry)
-        ds->AfterInsert = [this](TDataSet &d) { FillNewRow(d, false); };
-    else if (ds == TeamsQry)
+             || ds == MbrResultsTimeQry || ds == MbrResultsDetQry || ds == TeamsQry)
         ds->AfterInsert = [this](TDataSet &d) { FillNewRow(d, false); };
 }
 
-// EClassesDet has no update statements but refuses inserts all the same.
 bool TQryMod::StoreChanges(TDataSet &DataSet)
 {
     try {
@@ -800,7 +799,7 @@ void TQryMod::CommitDB()
                                          MbrResultsTimeQry, MbrResultsDetQry, MembersQry, MembersDetQry, MemoVal,
                                          NamesQry,    PlayersQry,    PlayList,   PlayListDet, PlayType,
                                          PoolQry,     RidersQry,     rJournalQry, RostersQry, rNamesQry,
-                                         SectionsQry, TeamsQry,      TourneyQry, UsersQry,    WireQry};
+                                         SectionsQry, TeamsQry,      TourneyQry, SysMod ? SysMod->UsersQry : nullptr, WireQry};
     try {
         for (TQuery *q : order)
             if (q && q->Active() && q->UpdatesPending())

@@ -122,9 +122,6 @@ public:
     const std::vector<TQuery *> &DataSets() const { return FAll; }
     QString TableOf(const TDataSet &DataSet) const;
 
-    // Users dataset of the log-on module, stored by CommitDB when set.
-    TQuery *UsersQry = nullptr;
-
     // The run list.
     void RidersQryAfterInsert(TDataSet &DataSet);
     void RidersQryBeforeEdit(TDataSet &DataSet);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/CurrencyU.h"
+#include "races/PayoutCalcU.h"
 
 class TCarryFrm;
 class TClearListFrm;
@@ -128,11 +129,26 @@ public:
     // scores, and frees their ledger lines' team link.
     void DeleteEntries(const QSet<QPair<int, QString>> &Keys);
 
+    // Payouts of the current round, and the winner payments table of its class.
+    void GenPayouts();
+    void GenPayments();
+    // The division figures and the round's state into the round's row.
+    void SaveResults();
+    // The payout report's page heading (full on the first page) and its
+    // column titles.
+    void PayoutHeader(bool NewPage);
+    void PayoutColumnNames();
+
     TCarryFrm *CarryForm();
     TClearListFrm *ClearListForm();
 
 private:
     bool AdminCheck();
+    PayoutCalc::TPayoutInput ReadPayoutInput();
+    std::vector<PayoutCalc::TEntry> ReadEntries();
+    void WriteEntries(const std::vector<PayoutCalc::TEntry> &entries);
+    void TakeSetup(const PayoutCalc::TPayoutSetup &s);
+    void TakeDivisions(const std::vector<PayoutCalc::TDivision> &divs);
     std::unique_ptr<TCarryFrm> FCarryFrm;
     std::unique_ptr<TClearListFrm> FClearListFrm;
 };

@@ -60,11 +60,17 @@ private slots:
             QVERIFY(AppObj && GlobalObj && SetupObj && EventObj && AcctObj);
             QCOMPARE(frm.windowTitle(), QStringLiteral("Brennick9"));
 
-            // First showing, then the start until the database is open.
+            // First showing, then the start's stages until the database is
+            // open (the whole sequence with its log-on is the main window's).
             frm.show();
             QVERIFY(frm.Timer1->isActive());
             QCOMPARE(SysObj->App, QStringLiteral("Brennick"));
-            frm.Timer1Timer();
+            frm.Timer1->stop();
+            AppObj->GetAppVersion();
+            if (!SysObj->ReadProgram_REG())
+                SysObj->WriteProgram_REG();
+            SysObj->Connected = ServerMod->InitDatabase();
+            QVERIFY(SysObj->InitWS());
             QVERIFY(SysObj->Connected);
             QVERIFY(ServerMod->DBConnected);
             QCOMPARE(SysObj->AppVersion, ProgramVersion().Digits());

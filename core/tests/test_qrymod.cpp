@@ -145,6 +145,7 @@ private slots:
         QTest::newRow("format 2") << 2 << QVariant(15.12345) << QVariant(15.12);
         QTest::newRow("negative") << 3 << QVariant(-4.5) << QVariant();
         QTest::newRow("empty") << 3 << QVariant() << QVariant();
+        QTest::newRow("format beyond 20 decimals") << 21 << QVariant(15.5) << QVariant();
     }
     void timeEntry()
     {
@@ -152,6 +153,7 @@ private slots:
         QFETCH(QVariant, typed);
         QFETCH(QVariant, stored);
         TConnected c;
+        TDialogRecorder dialogs;
         MakeEvent();
         MakeClass(QStringLiteral("Open"), 1);
         MakeRound(QStringLiteral("Open"), 1);
@@ -166,6 +168,7 @@ private slots:
         TypeTime(typed);
         const QVariant t = Value(QStringLiteral("Riders"), QStringLiteral("RTIME"), rec);
         QCOMPARE(t.isNull(), stored.isNull());
+        QCOMPARE(dialogs.Texts(), format > 20 ? QStringList{"Invalid time value!"} : QStringList{});
         if (!stored.isNull()) {
             QCOMPARE(t.toDouble(), stored.toDouble());
             QCOMPARE(Value(QStringLiteral("Riders"), QStringLiteral("RTIME1"), rec).toDouble(), stored.toDouble());

@@ -1,0 +1,526 @@
+// The setup dialog: users and their server logins, associations with their
+// formats, places and handicaps, point-of-sale sections, the producer page's
+// category and type checks, and what closing keeps.
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QImage>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QTest>
+
+#include "core/DisclaimerFrmU.h"
+#include "core/SetupFrmU.h"
+#include "core/SysModU.h"
+#include "testing/ProgramU.h"
+
+using namespace Testing;
+
+namespace {
+
+std::unique_ptr<TQuery> Select(const QString &sql, const QVariantHash &params = {})
+{
+    auto q = LocalQuery(sql);
+    for (auto it = params.begin(); it != params.end(); ++it)
+        q->ParamByName(it.key()) = it.value();
+    q->Open();
+    return q;
+}
+
+void Exec(const QString &sql, const QVariantHash &params = {})
+{
+    auto q = LocalQuery(sql);
+    for (auto it = params.begin(); it != params.end(); ++it)
+        q->ParamByName(it.key()) = it.value();
+    q->ExecSQL();
+    ServerMod->BKTransaction->CommitRetaining();
+}
+
+int Count(const QString &table, const QString &where = QString(), const QVariantHash &params = {})
+{
+    auto q = Select(QStringLiteral("SELECT COUNT(*) FROM ") + table +
+                        (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where),
+                    params);
+    return q->Fields().at(0)->AsInteger();
+}
+
+void AddAssociation(int rec, const QString &name, const QString &appType, bool active)
+{
+    Exec(QStringLiteral("INSERT INTO Associations (Rec, UserName, Association, "
+                        "AppType, Active_Now) "
+                        "VALUES (:R, 'Brennick', :A, :T, :Act)"),
+         {{QStringLiteral("R"), rec},
+          {QStringLiteral("A"), name},
+          {QStringLiteral("T"), appType},
+          {QStringLiteral("Act"), active}});
+}
+
+// A format with one places row, a handicap row and a section.
+void AddRules(int base, const QString &assoc, const QString &format)
+{
+    const QVariantHash p{{QStringLiteral("R"), base}, {QStringLiteral("A"), assoc}, {QStringLiteral("F"), format}};
+    Exec(QStringLiteral("INSERT INTO Formats (Rec, UserName, Association, "
+                        "EFormat, D1) VALUES (:R, 'Brennick', :A, :F, 40)"),
+         p);
+    Exec(QStringLiteral("INSERT INTO Places (Rec, UserName, Association, "
+                        "EFormat, Entries, RPlaces, P1) "
+                        "VALUES (:R, 'Brennick', :A, :F, 10, 2, 60)"),
+         p);
+    Exec(QStringLiteral("INSERT INTO Handicap (Rec, UserName, Association, "
+                        "Points, RTime) VALUES (:R, 'Brennick', :A, 5, 0.5)"),
+         {{QStringLiteral("R"), base}, {QStringLiteral("A"), assoc}});
+    Exec(QStringLiteral("INSERT INTO Sections (Section, UserName, Association, "
+                        "SOrder, SName) VALUES (:R, 'Brennick', :A, 1, 'Snacks')"),
+         {{QStringLiteral("R"), base}, {QStringLiteral("A"), assoc}});
+}
+
+QStringList Messages(const TDialogRecorder &rec)
+{
+    QStringList l;
+    for (const TDialogRequest &r : rec.Shown)
+        if (r.kind != TDialogRequest::ModalForm)
+            l << r.text;
+    return l;
+}
+
+// A user row typed in and posted through the users dataset.
+void PostUser(const QString &name, const QString &password, const QString &association = QStringLiteral("DEMO"))
+{
+    TDataSet *u = SysMod->UsersQry;
+    u->Append();
+    u->FieldByName(QStringLiteral("UNAME"))->SetAsString(name);
+    if (!password.isEmpty())
+        u->FieldByName(QStringLiteral("UPASS"))->SetAsString(password);
+    u->FieldByName(QStringLiteral("ASSOCIATION"))->SetAsString(association);
+    u->Post();
+}
+
+bool ServerLogonWorks(const QString &user, const QString &password)
+{
+    const QString conn = QStringLiteral("setupfrm-probe");
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), conn);
+        db.setDatabaseName(ServerMod->BKDatabase->DatabaseName);
+        db.setUserName(user);
+        db.setPassword(password);
+        ok = db.open();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(conn);
+    return ok;
+}
+
+// Statements run as the server's administrator on the test database.
+bool AsAdministrator(const TPeers &peers, const QStringList &statements)
+{
+    const QString conn = QStringLiteral("setupfrm-admin");
+    bool ok = true;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), conn);
+        db.setDatabaseName(ServerMod->BKDatabase->DatabaseName);
+        db.setUserName(peers.FbUser);
+        db.setPassword(peers.FbPassword);
+        ok = db.open();
+        for (const QString &sql : statements) {
+            if (!ok)
+                break;
+            QSqlQuery q(db);
+            ok = q.exec(sql);
+            if (!ok)
+                qWarning("%s", qPrintable(q.lastError().text()));
+            db.commit();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(conn);
+    return ok;
+}
+
+} // namespace
+
+class TestSetupFrm : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TConnected> C;
+
+    void Become()
+    {
+        SysObj->UserName = QStringLiteral("Brennick");
+        SysObj->UserAccess = QStringLiteral("Admin");
+        SysObj->UInterface = QStringLiteral("Brennick");
+        SysObj->MachineName = QStringLiteral("ARENA-PC");
+        SysObj->Association = QStringLiteral("DEMO");
+        SysObj->Event = 7;
+    }
+    void Open(QWidget *page)
+    {
+        SetupFrm->show();
+        SetupFrm->PageControl->setCurrentWidget(page);
+    }
+
+private slots:
+    void init()
+    {
+        C = std::make_unique<TConnected>();
+        Become();
+    }
+    void cleanup()
+    {
+        if (SetupFrm)
+            SetupFrm->hide();
+        C.reset();
+    }
+
+    // The first user gets USERID 1 and the least rights; its password is
+    // kept as a digest; missing rights are warned about after the save.
+    void newUsersAreNumberedGuestsWithHashedPasswords()
+    {
+        Exec(QStringLiteral("DELETE FROM BKUsers"));
+        TDialogRecorder rec;
+        Open(SetupFrm->UserNameTab);
+        QVERIFY(SysMod->UsersQry->Active());
+        PostUser(QStringLiteral("Rider"), QStringLiteral("arena-7"));
+        QVERIFY(Messages(rec).isEmpty());
+        auto q = Select(QStringLiteral("SELECT * FROM BKUsers"));
+        QCOMPARE(q->RecordCount(), 1);
+        QCOMPARE(q->FieldByName(QStringLiteral("USERID"))->AsInteger(), 1);
+        QCOMPARE(q->FieldByName(QStringLiteral("ACCESS"))->AsString(), QStringLiteral("Guest"));
+        QCOMPARE(q->FieldByName(QStringLiteral("UINTERFACE"))->AsString(), QStringLiteral("Brennick"));
+        QCOMPARE(q->FieldByName(QStringLiteral("MACHINENAME"))->AsString(), QStringLiteral("ARENA-PC"));
+        QCOMPARE(q->FieldByName(QStringLiteral("EVENT"))->AsInteger(), 7);
+        const QString stored = q->FieldByName(QStringLiteral("UPASS"))->AsString();
+        QVERIFY(IsPassWordHash(stored));
+        QVERIFY(PassWordMatches(stored, QStringLiteral("arena-7")));
+
+        // An edit that leaves the password alone keeps the digest.
+        TDataSet *u = SysMod->UsersQry;
+        u->Edit();
+        u->FieldByName(QStringLiteral("USERCODE"))->SetAsString(QStringLiteral("R1"));
+        u->Post();
+        QCOMPARE(Select(QStringLiteral("SELECT UPass FROM BKUsers"))->Fields().at(0)->AsString(), stored);
+
+        PostUser(QStringLiteral("Gate"), QString(), QString());
+        QCOMPARE(Messages(rec), QStringList{QStringLiteral("Warning: You need to specify an Association.")});
+        QCOMPARE(Count(QStringLiteral("BKUsers"), QStringLiteral("UName = 'Gate'")), 1);
+        rec.Clear();
+        u->Edit();
+        u->FieldByName(QStringLiteral("ACCESS"))->Clear();
+        u->Post();
+        QCOMPARE(Messages(rec),
+                 QStringList{QStringLiteral("Warning: You need to specify Access Rights and an Association.")});
+    }
+
+    // Server logins follow the users: a rename moves it, a delete drops it.
+    void serverLoginsFollowTheUsers()
+    {
+        const TPeers peers = Peers();
+        REQUIRE_PEER(peers.HasFirebird(), "Firebird server");
+        C.reset();
+        C = std::make_unique<TConnected>(false);
+        PointAtServer(ServerDatabase(QStringLiteral("core_setupfrm.fdb")));
+        WriteDatabaseValue(QStringLiteral("SecPassword"), peers.FbPassword);
+        QVERIFY(ServerMod->InitDatabase());
+        QVERIFY(ServerMod->BKSecure->OnServer());
+        Become();
+        Exec(QStringLiteral("DELETE FROM BKUsers"));
+        const QString first = QStringLiteral("Roper%1").arg(QCoreApplication::applicationPid());
+        const QString second = QStringLiteral("Header%1").arg(QCoreApplication::applicationPid());
+        struct TDrop {
+            QStringList Users;
+            ~TDrop()
+            {
+                for (const QString &u : Users)
+                    try {
+                        if (ServerMod && ServerMod->BKSecure->DisplayUsers().contains(u))
+                            ServerMod->BKSecure->DeleteUser(u);
+                    } catch (...) {
+                    }
+            }
+        } drop{{first.toUpper(), second.toUpper()}};
+
+        TDialogRecorder rec;
+        Open(SetupFrm->UserNameTab);
+        PostUser(first, QStringLiteral("loop-1"));
+        QVERIFY(ServerMod->BKSecure->DisplayUsers().contains(first.toUpper()));
+        QVERIFY(ServerLogonWorks(first.toUpper(), QStringLiteral("loop-1")));
+
+        TDataSet *u = SysMod->UsersQry;
+        QVERIFY(u->Locate(QStringLiteral("UNAME"), first));
+        u->Edit();
+        u->FieldByName(QStringLiteral("UNAME"))->SetAsString(second);
+        u->FieldByName(QStringLiteral("UPASS"))->SetAsString(QStringLiteral("loop-2"));
+        u->Post();
+        QStringList users = ServerMod->BKSecure->DisplayUsers();
+        QVERIFY(!users.contains(first.toUpper()));
+        QVERIFY(users.contains(second.toUpper()));
+        QVERIFY(ServerLogonWorks(second.toUpper(), QStringLiteral("loop-2")));
+
+        // A delete the database refuses keeps the row and the login.
+        QVERIFY(AsAdministrator(peers, {QStringLiteral("CREATE EXCEPTION E_KEEP_USER 'kept'"),
+                                        QStringLiteral("CREATE TRIGGER BKUSERS_KEEP FOR BKUsers BEFORE DELETE AS "
+                                                       "BEGIN EXCEPTION E_KEEP_USER; END")}));
+        ServerMod->BKTransaction->CommitRetaining();
+        QVERIFY(u->Locate(QStringLiteral("UNAME"), second));
+        u->Delete();
+        QCOMPARE(Count(QStringLiteral("BKUsers")), 1);
+        QVERIFY(ServerMod->BKSecure->DisplayUsers().contains(second.toUpper()));
+        QCOMPARE(rec.Shown.size(), 1);
+        QVERIFY(rec.Shown[0].text.startsWith(QStringLiteral("Your change was not saved.")));
+        rec.Clear();
+        QVERIFY(AsAdministrator(peers, {QStringLiteral("DROP TRIGGER BKUSERS_KEEP")}));
+        ServerMod->BKTransaction->CommitRetaining();
+
+        SetupFrm->PageControlChange(0); // the users page again, read fresh
+        QVERIFY(u->Locate(QStringLiteral("UNAME"), second));
+        u->Delete();
+        QCOMPARE(Count(QStringLiteral("BKUsers")), 0);
+        QVERIFY(!ServerMod->BKSecure->DisplayUsers().contains(second.toUpper()));
+        QVERIFY(Messages(rec).isEmpty());
+    }
+
+    // Deleting an association takes its formats, places and handicaps, and
+    // nothing of another association; its sections stay.
+    void deletingAnAssociationTakesItsRules()
+    {
+        AddAssociation(1, QStringLiteral("APRA"), QStringLiteral("race"), true);
+        AddAssociation(2, QStringLiteral("BBRA"), QStringLiteral("race"), true);
+        AddRules(1, QStringLiteral("APRA"), QStringLiteral("2D"));
+        AddRules(2, QStringLiteral("BBRA"), QStringLiteral("2D"));
+        TDialogRecorder rec;
+        Open(SetupFrm->SchedulesTab);
+        QCOMPARE(SetupFrm->Associations->RecordCount(), 2);
+        QCOMPARE(SetupFrm->Formats->RecordCount(), 1);
+        QCOMPARE(SetupFrm->Places->RecordCount(), 1);
+        QCOMPARE(SetupFrm->Handicap->RecordCount(), 1);
+        QVERIFY(SetupFrm->Associations->Locate(QStringLiteral("ASSOCIATION"), QStringLiteral("APRA")));
+        SetupFrm->Associations->Delete();
+        const QVariantHash a{{QStringLiteral("A"), QStringLiteral("APRA")}};
+        const QVariantHash b{{QStringLiteral("A"), QStringLiteral("BBRA")}};
+        QCOMPARE(Count(QStringLiteral("Associations"), QStringLiteral("Association = :A"), a), 0);
+        for (const QString &t : {QStringLiteral("Formats"), QStringLiteral("Places"), QStringLiteral("Handicap")}) {
+            QCOMPARE(Count(t, QStringLiteral("Association = :A"), a), 0);
+            QCOMPARE(Count(t, QStringLiteral("Association = :A"), b), 1);
+        }
+        QCOMPARE(Count(QStringLiteral("Sections"), QStringLiteral("Association = :A"), a), 1);
+        QVERIFY(Messages(rec).isEmpty());
+    }
+
+    // A format without a name is never stored; deleting a format takes only
+    // its own association's places.
+    void formatsNeedANameAndKeepTheirPlaces()
+    {
+        AddAssociation(1, QStringLiteral("APRA"), QStringLiteral("race"), true);
+        AddAssociation(2, QStringLiteral("BBRA"), QStringLiteral("race"), true);
+        AddRules(1, QStringLiteral("APRA"), QStringLiteral("2D"));
+        AddRules(2, QStringLiteral("BBRA"), QStringLiteral("2D"));
+        TDialogRecorder rec;
+        Open(SetupFrm->SchedulesTab);
+        TDataSet *f = SetupFrm->Formats;
+        f->Append();
+        f->FieldByName(QStringLiteral("D1"))->SetAsFloat(50);
+        f->Post();
+        QCOMPARE(Count(QStringLiteral("Formats")), 2);
+        QCOMPARE(f->RecordCount(), 1);
+
+        f->Append();
+        f->FieldByName(QStringLiteral("EFORMAT"))->SetAsString(QStringLiteral("3D"));
+        f->Post();
+        QCOMPARE(Count(QStringLiteral("Formats"), QStringLiteral("Association = 'APRA' AND EFormat = '3D'")), 1);
+
+        QVERIFY(f->Locate(QStringLiteral("EFORMAT"), QStringLiteral("2D")));
+        SetupFrm->Places->First();
+        SetupFrm->DelFormatBtnClick();
+        QVERIFY(rec.Saw(QStringLiteral("Clear this Format as well as its place percentages?")));
+        QCOMPARE(Count(QStringLiteral("Formats"), QStringLiteral("Association = 'APRA' AND EFormat = '2D'")), 0);
+        QCOMPARE(Count(QStringLiteral("Places"), QStringLiteral("Association = 'APRA'")), 0);
+        QCOMPARE(Count(QStringLiteral("Places"), QStringLiteral("Association = 'BBRA' AND EFormat = '2D'")), 1);
+    }
+
+    // A retail association hides the formats; a race one shows its own.
+    void retailHidesTheFormats()
+    {
+        AddAssociation(1, QStringLiteral("APRA"), QStringLiteral("race"), true);
+        AddAssociation(2, QStringLiteral("SHOP"), QStringLiteral("Retail"), true);
+        AddRules(1, QStringLiteral("APRA"), QStringLiteral("4D"));
+        Open(SetupFrm->SchedulesTab);
+        QVERIFY(!SetupFrm->FormatsControl->isHidden());
+        SetupFrm->Associations->Last();
+        QVERIFY(SetupFrm->FormatsControl->isHidden());
+        SetupFrm->Associations->First();
+        QVERIFY(!SetupFrm->FormatsControl->isHidden());
+        QCOMPARE(SetupFrm->Formats->FieldByName(QStringLiteral("EFORMAT"))->AsString(), QStringLiteral("4D"));
+        QCOMPARE(SetupFrm->Places->RecordCount(), 1);
+        QCOMPARE(SetupFrm->Handicap->RecordCount(), 1);
+    }
+
+    // Sections are ordered within their association and numbered over the
+    // table; the drop-down lists only active associations.
+    void sectionsOrderAndActiveAssociations()
+    {
+        AddAssociation(1, QStringLiteral("APRA"), QStringLiteral("race"), true);
+        AddAssociation(2, QStringLiteral("OLD"), QStringLiteral("race"), false);
+        AddRules(40, QStringLiteral("OLD"), QStringLiteral("2D"));
+        TDialogRecorder rec;
+        SysObj->Association = QString();
+        Open(SetupFrm->SectionsTab);
+        QCOMPARE(SetupFrm->sAssocCombo->currentText(), QStringLiteral("APRA"));
+        QCOMPARE(SetupFrm->sAssocCombo->count(), 1);
+        TDataSet *s = SetupFrm->SectionsQry;
+        for (const QString &name : {QStringLiteral("Drinks"), QStringLiteral("Tack")}) {
+            s->Append();
+            s->FieldByName(QStringLiteral("SNAME"))->SetAsString(name);
+            s->Post();
+        }
+        auto q = Select(QStringLiteral("SELECT Section, SOrder FROM Sections WHERE "
+                                       "Association = 'APRA' ORDER BY SOrder"));
+        QCOMPARE(q->RecordCount(), 2);
+        QCOMPARE(q->FieldByName(QStringLiteral("SORDER"))->AsInteger(), 1);
+        QVERIFY(q->FieldByName(QStringLiteral("SECTION"))->AsInteger() > 40);
+        q->Next();
+        QCOMPARE(q->FieldByName(QStringLiteral("SORDER"))->AsInteger(), 2);
+
+        SetupFrm->sAssocCombo->setEditText(QString());
+        SetupFrm->RefreshSectionsBtnClick();
+        QCOMPARE(Messages(rec), QStringList{QStringLiteral("You must specify an association in the drop down combo.")});
+    }
+
+    // Category and type names must be listed names, whole.
+    void categoryAndTypeMustBeListed()
+    {
+        Exec(QStringLiteral("DELETE FROM Apps"));
+        Exec(QStringLiteral("INSERT INTO Apps (Rec, UserName, ECategory, App) "
+                            "VALUES (1, 'Brennick', 'Rodeo', 'Barrels')"));
+        TDialogRecorder rec;
+        Open(SetupFrm->ProducerTab);
+        SetupFrm->EventCatCombo->setEditText(QStringLiteral("Rod"));
+        SetupFrm->EventCatComboExit();
+        QCOMPARE(SetupFrm->EventCatCombo->currentText(), QString());
+        SetupFrm->EventCatCombo->setEditText(QStringLiteral("Rodeo"));
+        SetupFrm->EventCatComboExit();
+        QCOMPARE(SetupFrm->EventCatCombo->currentText(), QStringLiteral("Rodeo"));
+        SetupFrm->EventTypeCombo->setEditText(QStringLiteral("Barr"));
+        SetupFrm->EventTypeComboExit();
+        QCOMPARE(SetupFrm->EventTypeCombo->currentText(), QString());
+        QCOMPARE(Messages(rec),
+                 QStringList{QStringLiteral("The event type must be selected from one of the names listed.")});
+        SetupFrm->EventTypeCombo->setEditText(QStringLiteral("Barrels"));
+        SetupFrm->EventTypeComboExit();
+        QCOMPARE(SetupFrm->EventTypeCombo->currentText(), QStringLiteral("Barrels"));
+        QCOMPARE(rec.Shown.size(), 1);
+    }
+
+    // OK stores the producer page; Cancel keeps only what the handlers
+    // stored; every closing writes the card reader's choices back.
+    void okStoresCancelKeepsTheTimeZoneOnly()
+    {
+        SysObj->Association = QStringLiteral("APRA");
+        TDialogRecorder rec;
+        Open(SetupFrm->ProducerTab);
+        QVERIFY(SysObj->UpdBank || SysObj->PName.isEmpty());
+        SetupFrm->sName->setText(QStringLiteral("Loop Arena"));
+        SetupFrm->TimeZoneCombo->setCurrentIndex(4);
+        QCOMPARE(SysObj->TimeZone, 4);
+        QVERIFY(SysObj->UpdBank);
+        QTest::mouseClick(SetupFrm->CancelBtn, Qt::LeftButton);
+        QCOMPARE(SysObj->TimeZone, 4);
+        QVERIFY(SysObj->PName != QStringLiteral("Loop Arena"));
+        // Five zeros select Com1, no parity, one stop bit; the design keeps
+        // 9600 baud and 8 bits.
+        QCOMPARE(SysObj->CardPort, 0);
+        QCOMPARE(SysObj->CardBaud, 5);
+        QCOMPARE(SysObj->CardBits, 8);
+        QCOMPARE(SysObj->CardParity, 0);
+        QCOMPARE(SysObj->CardStop, 0);
+
+        Open(SetupFrm->ProducerTab);
+        QVERIFY(SetupFrm->sName->text() != QStringLiteral("Loop Arena"));
+        SetupFrm->sName->setText(QStringLiteral("Loop Arena"));
+        SetupFrm->TimeZoneCombo->setCurrentIndex(4);
+        QTest::mouseClick(SetupFrm->OkBtn, Qt::LeftButton);
+        QCOMPARE(SysObj->PName, QStringLiteral("Loop Arena"));
+        SysObj->PName.clear();
+        Open(SetupFrm->ProducerTab);
+        QCOMPARE(SetupFrm->sName->text(), QStringLiteral("Loop Arena"));
+        QCOMPARE(SetupFrm->TimeZoneCombo->currentIndex(), 4);
+        QVERIFY(Messages(rec).isEmpty());
+    }
+
+    // "Grant Role" grants to the program's role, never to PUBLIC; the
+    // program's own login holds no grant option, so the refusal is told.
+    void grantRoleNeverGrantsPublic()
+    {
+        TDialogRecorder rec;
+        Open(SetupFrm->ProducerTab);
+        QVERIFY(SetupFrm->GrantRoleBtn->isHidden());
+        SetupFrm->GrantRoleBtnClick();
+        QCOMPARE(
+            Count(QStringLiteral("RDB$USER_PRIVILEGES"), QStringLiteral("RDB$USER = 'PUBLIC' AND RDB$RELATION_NAME IN "
+                                                                        "(SELECT RDB$RELATION_NAME FROM RDB$RELATIONS "
+                                                                        "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0)")),
+            0);
+        QCOMPARE(rec.Shown.size(), 1);
+        QVERIFY(rec.Shown[0].text.contains(QStringLiteral("GRANT failed")));
+    }
+
+    // The disclaimer window edits the current association's text, stored
+    // on OK; a pasted logo is stored with the row's post.
+    void disclaimerAndLogoAreStored()
+    {
+        AddAssociation(1, QStringLiteral("APRA"), QStringLiteral("race"), true);
+        TDialogRecorder rec;
+        Open(SetupFrm->SchedulesTab);
+        rec.OnForm = [](const TDialogRequest &r) {
+            TDialogAnswer a;
+            a.result = mrCancel;
+            if (r.form == DisclaimerFrm) {
+                DisclaimerFrm->DisclaimerMemo->setPlainText(QStringLiteral("Ride at your own risk."));
+                a.result = mrOk;
+            }
+            return a;
+        };
+        SetupFrm->DisclaimerBtnClick();
+        QCOMPARE(
+            QString::fromUtf8(
+                Select(QStringLiteral("SELECT Disclaimer FROM Associations"))->Fields().at(0)->Value().toByteArray()),
+            QStringLiteral("Ride at your own risk."));
+
+        QImage img(8, 8, QImage::Format_RGB32);
+        img.fill(Qt::red);
+        QApplication::clipboard()->setImage(img);
+        SetupFrm->PasteLogoBtnClick();
+        QCOMPARE(SetupFrm->Associations->State(), TDataSetState::Edit);
+        SetupFrm->Associations->Post();
+        QImage stored;
+        QVERIFY(stored.loadFromData(
+            Select(QStringLiteral("SELECT Logo FROM Associations"))->Fields().at(0)->Value().toByteArray()));
+        QCOMPARE(stored.size(), QSize(8, 8));
+        QCOMPARE(Messages(rec), QStringList());
+    }
+
+    // Only an Admin sees the users and the sections.
+    void pagesByAccess()
+    {
+        SysObj->UserAccess = QStringLiteral("Power");
+        Open(SetupFrm->ProducerTab);
+        QTabWidget *pc = SetupFrm->PageControl;
+        QVERIFY(!pc->isTabVisible(pc->indexOf(SetupFrm->UserNameTab)));
+        QVERIFY(!pc->isTabVisible(pc->indexOf(SetupFrm->SectionsTab)));
+        QVERIFY(pc->isTabVisible(pc->indexOf(SetupFrm->SchedulesTab)));
+        QVERIFY(!pc->isTabVisible(pc->indexOf(SetupFrm->CardTab)));
+        QCOMPARE(pc->currentWidget(), SetupFrm->ProducerTab);
+        QCOMPARE(SetupFrm->windowTitle(), QStringLiteral("Setup"));
+        TDialogRecorder rec;
+        SetupFrm->UpdateCustIDBtnClick();
+        QCOMPARE(Messages(rec), QStringList{QStringLiteral("You are not connected to the server!")});
+    }
+};
+
+QTEST_MAIN(TestSetupFrm)
+#include "test_setupfrm.moc"

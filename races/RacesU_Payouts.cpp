@@ -1,0 +1,534 @@
+// The payout run of the current class round and the winner payments table:
+// the rows are read here, the arithmetic is PayoutCalc's, the results are
+// written back to the run list and the round's row.
+
+#include <QCoreApplication>
+#include <QLocale>
+#include <QPlainTextEdit>
+
+#include "RacesU.h"
+#include "core/BKMsgDlgU.h"
+#include "core/Globals.h"
+#include "core/NextModU.h"
+#include "core/PrnObjects.h"
+#include "core/QryModU.h"
+#include "core/ServerModU.h"
+#include "core/SysObjU.h"
+#include "events/EventsU.h"
+#include "mainwindow/MainFrmU.h"
+#include "platform/DialogsU.h"
+#include "races/PayModU.h"
+#include "races/PayoutCalcU.h"
+
+using namespace PayoutCalc;
+
+namespace {
+
+const QString Title = QStringLiteral("Stadivo");
+const QString NoWinningsText = QStringLiteral("There are no Winnings to pay!");
+
+const QString RoundWhere = QStringLiteral(
+    " WHERE Association = :Association AND Event = :Event AND EClass = :EClass AND Round_Num = :Round_Num");
+const QString ClassWhere = QStringLiteral(" WHERE Association = :Association AND Event = :Event AND EClass = :EClass");
+
+void BindClass(TQuery &q)
+{
+    q.ParamByName(QStringLiteral("Association")) = SysObj->Association;
+    q.ParamByName(QStringLiteral("Event")) = SysObj->Event;
+    q.ParamByName(QStringLiteral("EClass")) = SysObj->RClass;
+}
+
+void BindRound(TQuery &q, int round)
+{
+    BindClass(q);
+    q.ParamByName(QStringLiteral("Round_Num")) = round;
+}
+
+TField *F(TDataSet &ds, const QString &name) { return ds.FieldByName(name); }
+
+std::optional<double> OptFloat(TDataSet &ds, const QString &name)
+{
+    TField *f = F(ds, name);
+    return f->IsNull() ? std::nullopt : std::optional<double>(f->AsFloat());
+}
+
+QVariant OptVariant(const std::optional<double> &v) { return v ? QVariant(*v) : QVariant(); }
+
+int CountRiders(int round)
+{
+    auto q = LocalQuery(QStringLiteral("SELECT COUNT(*) FROM Riders") + RoundWhere);
+    BindRound(*q, round);
+    q->Open();
+    return q->Fields().at(0)->AsInteger();
+}
+
+void ShowProblems(const QString &caption, const QStringList &lines)
+{
+    if (!BKMsgDlg)
+        return;
+    BKMsgDlg->setWindowTitle(caption);
+    BKMsgDlg->MsgMemo->setPlainText(lines.join(u'\n'));
+    Dialogs::ShowModal(BKMsgDlg);
+}
+
+} // namespace
+
+TPayoutInput TRaceObj::ReadPayoutInput()
+{
+    TPayoutInput in;
+    EClassObj->PayRules = SysObj->Association;
+
+    auto checks = LocalQuery(QStringLiteral("SELECT COUNT(*) FROM Journal") + RoundWhere
+                             + QStringLiteral(" AND Payout = :Payout AND CCheck = :CCheck"));
+    BindRound(*checks, SysObj->RRound);
+    checks->ParamByName(QStringLiteral("Payout")) = true;
+    checks->ParamByName(QStringLiteral("CCheck")) = true;
+    checks->Open();
+    in.ChecksWritten = checks->Fields().at(0)->AsInteger() > 0;
+
+    auto cls = LocalQuery(QStringLiteral("SELECT ETYPE, RIDERS, PAYRULES FROM EClasses") + ClassWhere);
+    BindClass(*cls);
+    cls->Open();
+    if (!cls->IsEmpty()) {
+        const QString type = F(*cls, QStringLiteral("ETYPE"))->AsString();
+        if (!type.isEmpty())
+            EClassObj->EType = type;
+        const int riders = F(*cls, QStringLiteral("RIDERS"))->AsInteger();
+        EClassObj->Riders = riders >= 1 ? riders : 1;
+        const QString rules = F(*cls, QStringLiteral("PAYRULES"))->AsString();
+        if (!rules.isEmpty())
+            EClassObj->PayRules = rules;
+    }
+    in.ClassType = EClassObj->EType;
+    in.ClassRiders = EClassObj->Riders;
+
+    auto rules = LocalQuery(QStringLiteral("SELECT R.METHOD, R.UNPAID, R.EMPTY, R.TFORMAT FROM Associations A JOIN Rules R "
+                                           "ON R.DESCRIPTION = A.RULEDESCRIPTION WHERE A.ASSOCIATION = :Association"));
+    rules->ParamByName(QStringLiteral("Association")) = EClassObj->PayRules;
+    rules->Open();
+    for (; !rules->Eof(); rules->Next())
+        in.Rules.push_back({rules->Fields().at(0)->AsInteger(), rules->Fields().at(1)->AsInteger(),
+                            rules->Fields().at(2)->AsInteger(), rules->Fields().at(3)->AsInteger()});
+
+    auto det = LocalQuery(QStringLiteral("SELECT * FROM EClassesDet") + RoundWhere);
+    BindRound(*det, SysObj->RRound);
+    det->Open();
+    TRoundRow &rd = in.Round;
+    rd.Found = !det->IsEmpty();
+    if (rd.Found) {
+        TField *f = F(*det, QStringLiteral("EFORMAT"));
+        if (!f->IsNull())
+            rd.EFormat = f->AsString();
+        if (!F(*det, QStringLiteral("FEE"))->IsNull())
+            rd.Fee = F(*det, QStringLiteral("FEE"))->AsCurrency();
+        rd.PayPercent = OptFloat(*det, QStringLiteral("PAYPERCENT"));
+        if (!F(*det, QStringLiteral("ADDED"))->IsNull())
+            rd.Added = F(*det, QStringLiteral("ADDED"))->AsCurrency();
+        rd.AddRule = F(*det, QStringLiteral("ADDRULE"))->AsString();
+        rd.EType = F(*det, QStringLiteral("ETYPE"))->AsString();
+        rd.Maintain = F(*det, QStringLiteral("MAINTAIN"))->AsBoolean();
+        rd.AllRiders = F(*det, QStringLiteral("ALLRIDERS"))->AsBoolean();
+        rd.Entries = F(*det, QStringLiteral("ENTRIES"))->AsInteger();
+    }
+    in.RidersInRound = CountRiders(SysObj->RRound);
+    in.RidersInRound1 = rd.AllRiders ? CountRiders(1) : in.RidersInRound;
+
+    if (rd.EType == u"Avg") {
+        auto earlier = LocalQuery(QStringLiteral("SELECT COUNT(*) FROM EClassesDet") + ClassWhere
+                                  + QStringLiteral(" AND Round_Num < :Round_Num AND (EType = :Long OR EType = :Short)"));
+        BindRound(*earlier, SysObj->RRound);
+        earlier->ParamByName(QStringLiteral("Long")) = QStringLiteral("Long");
+        earlier->ParamByName(QStringLiteral("Short")) = QStringLiteral("Short");
+        earlier->Open();
+        in.EarlierGoRounds = earlier->Fields().at(0)->AsInteger();
+    }
+
+    auto formats = LocalQuery(QStringLiteral("SELECT * FROM Formats WHERE Association = :Association"));
+    formats->ParamByName(QStringLiteral("Association")) = EClassObj->PayRules;
+    formats->Open();
+    for (; !formats->Eof(); formats->Next()) {
+        TFormatRow row;
+        row.EFormat = F(*formats, QStringLiteral("EFORMAT"))->AsString();
+        for (int n = 1; n <= DivisionCount; ++n) {
+            row.D.push_back(OptFloat(*formats, QStringLiteral("D%1").arg(n)));
+            row.DT.push_back(OptFloat(*formats, QStringLiteral("D%1T").arg(n)));
+        }
+        in.Formats.push_back(std::move(row));
+    }
+
+    if (rd.EFormat) {
+        auto places = LocalQuery(QStringLiteral("SELECT * FROM Places WHERE Association = :Association AND EFormat = :EFormat"));
+        places->ParamByName(QStringLiteral("Association")) = EClassObj->PayRules;
+        places->ParamByName(QStringLiteral("EFormat")) = *rd.EFormat;
+        places->Open();
+        for (; !places->Eof(); places->Next()) {
+            TPlacesRow row;
+            row.Entries = F(*places, QStringLiteral("ENTRIES"))->AsInteger();
+            row.RMoney = F(*places, QStringLiteral("RMONEY"))->AsCurrency();
+            row.RPlaces = F(*places, QStringLiteral("RPLACES"))->AsInteger();
+            for (int p = 1; p <= 30; ++p)
+                row.P.push_back(F(*places, QStringLiteral("P%1").arg(p))->AsFloat());
+            in.Places.push_back(std::move(row));
+        }
+    }
+    return in;
+}
+
+void TRaceObj::TakeSetup(const TPayoutSetup &s)
+{
+    Method = s.Rule.Method;
+    UnPaid = s.Rule.UnPaid;
+    Empty = s.Rule.Empty;
+    TFormat = s.Rule.TFormat;
+    Fee = s.Fee;
+    PayPercent = s.PayPercent;
+    Pay = s.Pay;
+    Fees = s.Fees;
+    Added = s.Added;
+    AddRule = s.AddRule;
+    RMoney = s.RMoney;
+    Entries = s.Entries;
+    EFormat = s.EFormat;
+    RType = s.RType;
+    Rounds = s.Rounds;
+    Divs = s.Divs;
+    double *d[] = {&D1, &D2, &D3, &D4, &D5, &D6};
+    double *dt[] = {&D1t, &D2t, &D3t, &D4t, &D5t, &D6t};
+    for (size_t i = 0; i < size_t(DivisionCount); ++i) {
+        *d[i] = i < s.D.size() ? s.D[i] : 0;
+        *dt[i] = i < s.Dt.size() ? s.Dt[i] : NoTime;
+    }
+}
+
+void TRaceObj::TakeDivisions(const std::vector<TDivision> &divs)
+{
+    double *limit[] = {&D1Time, &D2Time, &D3Time, &D4Time, &D5Time, &D6Time};
+    Currency *money[] = {&D1Money, &D2Money, &D3Money, &D4Money, &D5Money, &D6Money};
+    Currency *paid[] = {&D1Paid, &D2Paid, &D3Paid, &D4Paid, &D5Paid, &D6Paid};
+    Currency *unpaid[] = {&D1UnPaid, &D2UnPaid, &D3UnPaid, &D4UnPaid, &D5UnPaid, &D6UnPaid};
+    int *places[] = {&D1Places, &D2Places, &D3Places, &D4Places, &D5Places, &D6Places};
+    int *placesPaid[] = {&D1PlacesPaid, &D2PlacesPaid, &D3PlacesPaid, &D4PlacesPaid, &D5PlacesPaid, &D6PlacesPaid};
+    for (size_t i = 0; i < size_t(DivisionCount); ++i) {
+        const TDivision *dv = i < divs.size() ? &divs[i] : nullptr;
+        *limit[i] = dv ? dv->Limit : NoTime;
+        *money[i] = dv ? dv->Money : Currency();
+        *paid[i] = dv ? dv->Paid : Currency();
+        *unpaid[i] = dv ? dv->Money - dv->Paid : Currency();
+        *places[i] = dv ? dv->Places : 0;
+        *placesPaid[i] = dv ? dv->PlacesPaid : 0;
+    }
+}
+
+std::vector<TEntry> TRaceObj::ReadEntries()
+{
+    std::vector<TEntry> out;
+    auto q = LocalQuery(QStringLiteral("SELECT REC, USERNAME, RTIME, VTIME, RTIME1, RTIME2, COWS, COWS1 FROM Riders")
+                        + RoundWhere + QStringLiteral(" ORDER BY DGroup, RDraw, REC"));
+    BindRound(*q, SysObj->RRound);
+    q->Open();
+    out.reserve(size_t(q->RecordCount()));
+    for (int order = 0; !q->Eof(); q->Next(), ++order) {
+        TEntry e;
+        e.Rec = F(*q, QStringLiteral("REC"))->AsInteger();
+        e.UserName = F(*q, QStringLiteral("USERNAME"))->AsString();
+        e.RunOrder = order;
+        e.RTime = OptFloat(*q, QStringLiteral("RTIME"));
+        e.VTime = OptFloat(*q, QStringLiteral("VTIME"));
+        e.RTime1 = OptFloat(*q, QStringLiteral("RTIME1"));
+        e.RTime2 = OptFloat(*q, QStringLiteral("RTIME2"));
+        e.Cows = F(*q, QStringLiteral("COWS"))->AsInteger();
+        e.Cows1 = F(*q, QStringLiteral("COWS1"))->AsInteger();
+        out.push_back(std::move(e));
+    }
+    return out;
+}
+
+void TRaceObj::WriteEntries(const std::vector<TEntry> &entries)
+{
+    TLocalWork work;
+    auto upd = LocalQuery(QStringLiteral(
+        "UPDATE Riders SET Div = :Div, Place = :Place, RMoney = :RMoney, ACH = :ACH, RCheck = :RCheck, Cash = :Cash, "
+        "RTime = :RTime, VTime = :VTime, RTime1 = :RTime1 WHERE Rec = :Rec AND UserName = :UserName"));
+    for (const TEntry &e : entries) {
+        upd->ParamByName(QStringLiteral("Div")) = e.Div.isEmpty() ? QVariant() : QVariant(e.Div);
+        upd->ParamByName(QStringLiteral("Place")) = e.Place;
+        upd->ParamByName(QStringLiteral("RMoney")).SetAsCurrency(e.RMoney);
+        upd->ParamByName(QStringLiteral("ACH")) = e.ACH;
+        upd->ParamByName(QStringLiteral("RCheck")) = e.RCheck;
+        upd->ParamByName(QStringLiteral("Cash")) = e.Cash;
+        upd->ParamByName(QStringLiteral("RTime")) = OptVariant(e.RTime);
+        upd->ParamByName(QStringLiteral("VTime")) = OptVariant(e.VTime);
+        upd->ParamByName(QStringLiteral("RTime1")) = OptVariant(e.RTime1);
+        upd->ParamByName(QStringLiteral("Rec")) = e.Rec;
+        upd->ParamByName(QStringLiteral("UserName")) = e.UserName;
+        upd->ExecSQL();
+    }
+    work.Commit();
+}
+
+void TRaceObj::SaveResults()
+{
+    const double limit[] = {D1Time, D2Time, D3Time, D4Time, D5Time, D6Time};
+    const Currency money[] = {D1Money, D2Money, D3Money, D4Money, D5Money, D6Money};
+    const Currency paid[] = {D1Paid, D2Paid, D3Paid, D4Paid, D5Paid, D6Paid};
+    const int places[] = {D1Places, D2Places, D3Places, D4Places, D5Places, D6Places};
+    const int placesPaid[] = {D1PlacesPaid, D2PlacesPaid, D3PlacesPaid, D4PlacesPaid, D5PlacesPaid, D6PlacesPaid};
+    QStringList sets;
+    for (int n = 1; n <= DivisionCount; ++n)
+        sets << QStringLiteral("D%1Money = :D%1Money, D%1Paid = :D%1Paid, D%1Places = :D%1Places, "
+                               "D%1PlacesPaid = :D%1PlacesPaid, D%1Time = :D%1Time")
+                    .arg(n);
+    TLocalWork work;
+    auto upd = LocalQuery(QStringLiteral("UPDATE EClassesDet SET ") + sets.join(QStringLiteral(", "))
+                          + QStringLiteral(", Entries = :Entries, RMoney = :RMoney, RDraw = :RDraw, "
+                                           "Standings = :Standings, Paid = :Paid")
+                          + RoundWhere);
+    for (int i = 0; i < DivisionCount; ++i) {
+        const QString n = QString::number(i + 1);
+        upd->ParamByName(QStringLiteral("D%1Money").arg(n)).SetAsCurrency(money[i]);
+        upd->ParamByName(QStringLiteral("D%1Paid").arg(n)).SetAsCurrency(paid[i]);
+        upd->ParamByName(QStringLiteral("D%1Places").arg(n)) = places[i];
+        upd->ParamByName(QStringLiteral("D%1PlacesPaid").arg(n)) = placesPaid[i];
+        // Where the division starts: the best time, then the limit before.
+        upd->ParamByName(QStringLiteral("D%1Time").arg(n)) = i == 0 ? BTime : limit[i - 1];
+    }
+    upd->ParamByName(QStringLiteral("Entries")) = Entries;
+    upd->ParamByName(QStringLiteral("RMoney")).SetAsCurrency(RMoney);
+    upd->ParamByName(QStringLiteral("RDraw")) = SysObj->RDraw;
+    upd->ParamByName(QStringLiteral("Standings")) = SysObj->Standings;
+    upd->ParamByName(QStringLiteral("Paid")) = SysObj->Payouts;
+    BindRound(*upd, SysObj->RRound);
+    upd->ExecSQL();
+    work.Commit();
+}
+
+void TRaceObj::GenPayouts()
+{
+    {
+        TFlagGuard guard(SysObj->UpDating);
+        QryMod->RidersQry->Close();
+        if (PayMod)
+            PayMod->StandingsQry->Close();
+    }
+    if (BKMsgDlg)
+        BKMsgDlg->MsgMemo->clear();
+    ProgressShow(QStringLiteral("Initializing Payouts"), 7);
+    UseTime = true;
+
+    TCheckResult check = CheckPayoutParms(ReadPayoutInput());
+    bool go = check.Ok;
+    if (!go && check.AskToProceed)
+        go = Dialogs::MessageBox(ProceedQuestion, Title, TMsgButtons::YesNo, TMsgKind::Confirmation) == mrYes;
+    if (!go) {
+        ProgressHide();
+        ShowProblems(CheckCaption, check.Problems);
+    } else {
+        TPayoutSetup &s = check.Setup;
+        // The purse as the round selection counts it.
+        s.RMoney = Purse(s.Entries, s.Riders, s.Fee, s.PayPercent * 100.0, s.Added);
+        s.Fees = s.RMoney - s.Added;
+        EClassObj->EType = s.ClassType;
+        EClassObj->Riders = s.Riders;
+        TakeSetup(s);
+
+        std::vector<TEntry> entries = ReadEntries();
+        ProgressStep();
+        const TPayoutResult result = ComputePayouts(s, entries);
+        if (!result.Paid()) {
+            // No schedule row: nothing paid, the round stays unpaid.
+            ProgressHide();
+            ShowProblems(CheckCaption, {result.Missing});
+        } else {
+            for (int i = 0; i < 4; ++i)
+                ProgressStep();
+            BTime = result.Best.BTime;
+            Cows = result.Best.Cows;
+            TakeDivisions(result.Divisions);
+            WriteEntries(entries);
+            ProgressStep();
+            SysObj->Payouts = true;
+            SaveResults();
+            ProgressStep();
+            SysObj->SaveRRound();
+            ProgressHide();
+        }
+    }
+    ChangeRound();
+    QCoreApplication::processEvents();
+}
+
+void TRaceObj::GenPayments()
+{
+    {
+        TLocalWork work;
+        auto del = LocalQuery(QStringLiteral("DELETE FROM Payouts") + ClassWhere);
+        BindClass(*del);
+        del->ExecSQL();
+        work.Commit();
+    }
+    auto won = LocalQuery(QStringLiteral("SELECT * FROM Riders") + RoundWhere
+                          + QStringLiteral(" AND RMoney > 0 AND ACH = :No AND RCheck = :No AND Cash = :No "
+                                           "ORDER BY Div ASC, Place ASC"));
+    BindRound(*won, SysObj->RRound);
+    won->ParamByName(QStringLiteral("No")) = false;
+    won->Open();
+    if (won->IsEmpty()) {
+        Dialogs::MessageBox(NoWinningsText, Title);
+        ChangeRound();
+        return;
+    }
+
+    ProgressShow(QStringLiteral("Generating Payouts"), won->RecordCount() + 1);
+    const bool teams = EventObj && EventObj->Players == u"Teams";
+    auto names = LocalQuery(QStringLiteral("SELECT PAYSPONSOR, SPONSOR, PAYBYACH, PAYBYCHECK, PAYBYCASH FROM AllNames "
+                                           "WHERE Association = :Association AND RiderID = :RiderID"));
+    auto ins = LocalQuery(QStringLiteral(
+        "INSERT INTO Payouts (Rec, UserName, Association, Event, EClass, RiderID, RiderRec, RName, Sponsored, Horse, "
+        "Div, Place, Amount, ACH, RCheck, Cash) VALUES (:Rec, :UserName, :Association, :Event, :EClass, :RiderID, "
+        ":RiderRec, :RName, :Sponsored, :Horse, :Div, :Place, :Amount, :ACH, :RCheck, :Cash)"));
+    {
+        TLocalWork work;
+        for (; !won->Eof(); won->Next()) {
+            TDataSet &r = *won;
+            names->Close();
+            names->ParamByName(QStringLiteral("Association")) = F(r, QStringLiteral("ASSOCIATION"))->Value();
+            names->ParamByName(QStringLiteral("RiderID")) = F(r, QStringLiteral("RIDERID"))->Value();
+            names->Open();
+            const bool found = !names->IsEmpty();
+            const bool sponsor = found && F(*names, QStringLiteral("PAYSPONSOR"))->AsBoolean();
+            const QString rname = F(r, QStringLiteral("RNAME"))->AsString();
+            const QString horse = F(r, QStringLiteral("HORSE"))->AsString();
+
+            ins->ParamByName(QStringLiteral("Rec")) = NextMod->NextPayoutRec();
+            for (const char *c : {"UserName", "Association", "Event", "EClass", "RiderID", "Horse", "Div", "Place"})
+                ins->ParamByName(QString::fromLatin1(c)) = r.FieldByName(QString::fromLatin1(c))->Value();
+            ins->ParamByName(QStringLiteral("RiderRec")) = F(r, QStringLiteral("REC"))->Value();
+            ins->ParamByName(QStringLiteral("RName")) =
+                sponsor ? F(*names, QStringLiteral("SPONSOR"))->AsString() : rname;
+            ins->ParamByName(QStringLiteral("Sponsored")) =
+                sponsor ? (teams ? rname + u',' + horse : rname) : QVariant();
+            ins->ParamByName(QStringLiteral("Amount")).SetAsCurrency(F(r, QStringLiteral("RMONEY"))->AsCurrency());
+            ins->ParamByName(QStringLiteral("ACH")) = found && F(*names, QStringLiteral("PAYBYACH"))->AsBoolean();
+            ins->ParamByName(QStringLiteral("RCheck")) = found && F(*names, QStringLiteral("PAYBYCHECK"))->AsBoolean();
+            ins->ParamByName(QStringLiteral("Cash")) = found && F(*names, QStringLiteral("PAYBYCASH"))->AsBoolean();
+            ins->ExecSQL();
+            ProgressStep();
+        }
+        work.Commit();
+    }
+    ProgressHide();
+
+    auto count = LocalQuery(QStringLiteral("SELECT COUNT(*) FROM Payouts") + ClassWhere);
+    BindClass(*count);
+    count->Open();
+    if (count->Fields().at(0)->AsInteger() == 0)
+        Dialogs::MessageBox(NoWinningsText, Title);
+    ChangeRound();
+}
+
+// ---------------------------------------------------------------- report
+
+void TRaceObj::PayoutHeader(bool NewPage)
+{
+    TFont &f = Printer()->Canvas().Font;
+    const int head = SysObj->Timer ? SysObj->hFont : 10;
+    const int small = SysObj->Timer ? SysObj->hFont - 2 : 8;
+    GlobalObj->AmountPrinted = 0;
+    f.Size = head;
+    const QString longForm = QStringLiteral("dddd, MMMM d, yyyy");
+    QString dates = QLocale::c().toString(EventObj->BDate, longForm);
+    if (EventObj->EDate > EventObj->BDate)
+        dates += QStringLiteral(" thru ") + QLocale::c().toString(EventObj->EDate, longForm);
+
+    if (NewPage) {
+        if (!PrnObj->Aborted()) {
+            f.Bold = true;
+            PrnObj->PrintNewPage(SysObj->EName + u' ' + dates, QDate::currentDate());
+            PrnObj->PrintSubHeader(QStringLiteral(" "));
+        }
+    } else {
+        auto det = LocalQuery(QStringLiteral("SELECT * FROM EClassesDet") + RoundWhere);
+        BindRound(*det, SysObj->RRound);
+        det->Open();
+        f.Bold = true;
+        f.Underline = true;
+        PrnObj->PrintHeader(SysObj->EName);
+        PrnObj->PrintHeader(dates);
+        f.Bold = f.Underline = false;
+        f.Size = small;
+        PrnObj->PrintHeader(QStringLiteral("Association: ") + SysObj->AssocDesc);
+        PrnObj->PrintHeader(QStringLiteral("Producer: ") + SysObj->PName);
+        f.Bold = true;
+        f.Size = head;
+        PrnObj->PrintHeader(SysObj->RClass + QStringLiteral(" Results"));
+        const QString round = QString::number(SysObj->RRound);
+        PrnObj->PrintHeader(SysObj->RDesc.isEmpty()
+                                ? QStringLiteral("Round: ") + round + QStringLiteral(",  ")
+                                      + QLocale::c().toString(RDate, longForm)
+                                : QStringLiteral("Round: ") + round + u' ' + SysObj->RDesc + QStringLiteral(", ")
+                                      + QLocale::c().toString(RDate, QStringLiteral("MMMM d, yyyy")));
+        f.Bold = false;
+        f.Size = 8;
+        f.Underline = true;
+        PrnObj->PrintHeader(QStringLiteral("(Entries  x  Riders  x  Fee  x  %) + Added = Money"));
+        f.Underline = false;
+        PrnObj->PrintHeader(QStringLiteral("(") + QString::number(Entries) + QStringLiteral("  X  ")
+                            + QString::number(EClassObj->Riders) + QStringLiteral("  X  ") + Fee.ToText()
+                            + QStringLiteral("  X  ") + QString::number(PayPercent) + QStringLiteral(") + ")
+                            + Added.ToText() + QStringLiteral("  =  $") + RMoney.ToText());
+        f.Underline = true;
+        PrnObj->PrintHeader(QStringLiteral(
+            "1D Time Paid  Places | 2D Time  Paid Places | 3D Time  Paid Places | 4D Time  Paid Places"));
+        f.Underline = false;
+        QStringList divs;
+        for (int n = 1; n <= 4; ++n) {
+            double start = 0;
+            Currency paid;
+            int places = 0;
+            if (det->RecordCount() == 1) {
+                start = F(*det, QStringLiteral("D%1TIME").arg(n))->AsFloat();
+                paid = F(*det, QStringLiteral("D%1PAID").arg(n))->AsCurrency();
+                places = F(*det, QStringLiteral("D%1PLACESPAID").arg(n))->AsInteger();
+            }
+            divs << (start > 0 ? QString::asprintf("%3.3f", start) : QStringLiteral("00.000")) + QStringLiteral("  $")
+                        + paid.ToText() + QStringLiteral("  ") + QString::number(places);
+        }
+        PrnObj->PrintHeader(divs.join(QStringLiteral("  | ")));
+        PrnObj->PrintSubHeader(QStringLiteral(" "));
+    }
+    PrnObj->FramePage();
+    PayoutColumnNames();
+}
+
+void TRaceObj::PayoutColumnNames()
+{
+    TFont &f = Printer()->Canvas().Font;
+    f.Size = SysObj->Timer ? SysObj->tFont : 8;
+    TPrnItems items{{QStringLiteral("Place"), 5}};
+    if (EventObj->Players == u"Teams")
+        items << TPrnItem{QStringLiteral("TeamID"), 5} << TPrnItem{QStringLiteral("iPnts"), 5};
+    if (EventObj->Names) {
+        if (SysObj->LastFirst)
+            items << TPrnItem{QStringLiteral("Last"), 10} << TPrnItem{QStringLiteral("First"), 10};
+        else
+            items << TPrnItem{EventObj->NamesCaption, 20};
+    }
+    if (SysObj->ShowHorses)
+        items << TPrnItem{EventObj->HorsesCaption, 20};
+    if (SysObj->Member && EventObj->Members)
+        items << TPrnItem{QStringLiteral("Card#"), 6};
+    if (EClassObj->EType == u"Judged")
+        items << TPrnItem{QStringLiteral("Score"), 11};
+    else if (SysObj->UseTime)
+        items << TPrnItem{RType == u"Avg" ? QStringLiteral("AvgTime") : QStringLiteral("Time"), 11};
+    else
+        items << TPrnItem{SysObj->RRound == EClassObj->Rounds ? QStringLiteral("TotTime") : QStringLiteral("AvgTime"), 11};
+    if (SysObj->Carryover)
+        items << TPrnItem{QStringLiteral("Carry"), 6};
+    items << TPrnItem{QStringLiteral("Money"), 12};
+    f.Bold = f.Underline = true;
+    PrnObj->PrintLine(items, false);
+    f.Bold = f.Underline = false;
+    if (!SysObj->OmitLines)
+        PrnObj->DrawLine();
+}
