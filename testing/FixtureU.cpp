@@ -1,5 +1,6 @@
 #include "FixtureU.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -191,6 +192,20 @@ TDialogRecorder::TDialogRecorder()
             a.result = mrYes;
         return a;
     });
+}
+
+void TDialogRecorder::FillForms(std::function<void(QDialog *)> act)
+{
+    OnForm = [act](const TDialogRequest &r) {
+        auto *form = qobject_cast<QDialog *>(r.form);
+        form->setResult(mrNone);
+        form->show();
+        act(form);
+        TDialogAnswer a;
+        a.result = form->isVisible() ? int(mrNone) : form->result();
+        form->hide();
+        return a;
+    };
 }
 
 TDialogRecorder::~TDialogRecorder() { Dialogs::SetAnswerer({}); }

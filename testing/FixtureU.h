@@ -52,6 +52,10 @@ public:
     std::function<TDialogAnswer(const TDialogRequest &)> OnForm; // for ModalForm requests
 
     void Answer(int result, const QString &value = QString()) { Answers.append({result, value}); }
+    // Modal forms are answered as a user would: the form is open, act does
+    // what the user does, and the form's own result is the answer (a form
+    // left open counts as not closed).
+    void FillForms(std::function<void(QDialog *)> act);
     QStringList Texts() const;  // the texts of every request, in order
     QStringList Titles() const; // the titles of every request, in order
     bool Saw(const QString &text) const;

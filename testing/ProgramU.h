@@ -48,6 +48,25 @@ inline void PointAtServer(const QString &target)
     WriteDatabaseValue(QStringLiteral("DBServerType"), QStringLiteral("IBServer"));
 }
 
+// A routine query on the local database, opened with its parameters.
+inline std::unique_ptr<TQuery> Select(const QString &sql, const QVariantHash &params = {})
+{
+    auto q = LocalQuery(sql);
+    for (auto it = params.begin(); it != params.end(); ++it)
+        q->ParamByName(it.key()) = it.value();
+    q->Open();
+    return q;
+}
+
+// A statement on the local database, left for the next commit.
+inline void Exec(const QString &sql, const QVariantHash &params = {})
+{
+    auto q = LocalQuery(sql);
+    for (auto it = params.begin(); it != params.end(); ++it)
+        q->ParamByName(it.key()) = it.value();
+    q->ExecSQL();
+}
+
 // The program's objects as at start-up: the data modules, the application
 // object with the global objects, the domain objects and the forms; freed
 // as at exit.

@@ -27,25 +27,10 @@ Q_DECLARE_METATYPE(TTry)
 
 namespace {
 
-// The form opens, the user acts, and whatever the form did is the answer.
-void Fill(TDialogRecorder &rec, std::function<void(QDialog *)> act)
-{
-    rec.OnForm = [act](const TDialogRequest &r) {
-        auto *form = qobject_cast<QDialog *>(r.form);
-        form->setResult(mrNone);
-        form->show();
-        act(form);
-        TDialogAnswer a;
-        a.result = form->isVisible() ? int(mrNone) : form->result();
-        form->hide();
-        return a;
-    };
-}
-
 // Types each try into "User Logon" and presses OK, while the form is open.
 void TypeTries(TDialogRecorder &rec, const QList<TTry> &tries)
 {
-    Fill(rec, [tries](QDialog *) {
+    rec.FillForms([tries](QDialog *) {
         for (const TTry &t : tries) {
             if (!LogonFrm->isVisible())
                 break;
@@ -69,12 +54,6 @@ void AddUser(int id, const QString &name, const QString &stored, const QString &
     q->ParamByName(QStringLiteral("Association")) = association;
     q->ExecSQL();
     ServerMod->BKTransaction->CommitRetaining();
-}
-
-void Exec(const QString &sql)
-{
-    auto q = LocalQuery(sql);
-    q->ExecSQL();
 }
 
 QString Stored(const QString &name)
@@ -158,7 +137,7 @@ private slots:
     void firstStartMakesBrennickWithTheChosenPassword()
     {
         TDialogRecorder rec;
-        Fill(rec, [](QDialog *) {
+        rec.FillForms([](QDialog *) {
             QVERIFY(LogonFrm->NewUser);
             QCOMPARE(LogonFrm->UserNameFld->text(), QStringLiteral("Brennick"));
             QVERIFY(LogonFrm->UserNameFld->isReadOnly());
@@ -197,7 +176,7 @@ private slots:
     void firstStartCancelledMakesNoUser()
     {
         TDialogRecorder rec;
-        Fill(rec, [](QDialog *) { QTest::mouseClick(LogonFrm->CancelBtn, Qt::LeftButton); });
+        rec.FillForms([](QDialog *) { QTest::mouseClick(LogonFrm->CancelBtn, Qt::LeftButton); });
         QVERIFY(!SysObj->LogonUser());
         QCOMPARE(UserCount(), 0);
     }
@@ -208,7 +187,7 @@ private slots:
     {
         AddUser(1, QStringLiteral("Brennick"), QString());
         TDialogRecorder rec;
-        Fill(rec, [](QDialog *) { QTest::mouseClick(LogonFrm->CancelBtn, Qt::LeftButton); });
+        rec.FillForms([](QDialog *) { QTest::mouseClick(LogonFrm->CancelBtn, Qt::LeftButton); });
         QVERIFY(!SysObj->LogonUser());
         QCOMPARE(rec.Shown.size(), 1);
         QCOMPARE(rec.Shown[0].title, QStringLiteral("User Logon"));
@@ -227,7 +206,7 @@ private slots:
         QFETCH(bool, loggedOn);
         AddUser(7, QStringLiteral("Marta"), HashPassWord(QStringLiteral("gate")), QStringLiteral("Power"), true);
         TDialogRecorder rec;
-        Fill(rec, [&](QDialog *) {
+        rec.FillForms([&](QDialog *) {
             LogonFrm->UserNameFld->setText(QStringLiteral("Marta"));
             LogonFrm->PassWordFld->setText(QStringLiteral("gate"));
             QTest::mouseClick(LogonFrm->OkBtn, Qt::LeftButton);
@@ -290,7 +269,7 @@ private slots:
         AddUser(1, QStringLiteral("Ada"), HashPassWord(QStringLiteral("admin-pw")), QStringLiteral("Admin"));
         AddUser(2, QStringLiteral("Pete"), HashPassWord(QStringLiteral("power-pw")), QStringLiteral("Power"));
         TDialogRecorder rec;
-        Fill(rec, [&](QDialog *) {
+        rec.FillForms([&](QDialog *) {
             AdminFrm->UserNameFld->setText(name);
             AdminFrm->PasswordFld->setText(password);
             QTest::mouseClick(AdminFrm->OkBtn, Qt::LeftButton);
@@ -307,7 +286,7 @@ private slots:
     {
         ServerMod->CLConnected = false;
         TDialogRecorder rec;
-        Fill(rec, [](QDialog *) {
+        rec.FillForms([](QDialog *) {
             AdminFrm->UserNameFld->setText(QStringLiteral("office"));
             AdminFrm->PasswordFld->setText(QStringLiteral("pw"));
             QTest::mouseClick(AdminFrm->BackOfficeCk, Qt::LeftButton);
@@ -368,7 +347,7 @@ private slots:
         QVERIFY(ServerMod->InitCaldrith());
 
         TDialogRecorder rec;
-        Fill(rec, [&](QDialog *) {
+        rec.FillForms([&](QDialog *) {
             AdminFrm->UserNameFld->setText(name);
             AdminFrm->PasswordFld->setText(password);
             QTest::mouseClick(AdminFrm->BackOfficeCk, Qt::LeftButton);
@@ -547,7 +526,7 @@ private slots:
                 QStringLiteral("IPRA"));
         TDialogRecorder rec;
         // A form left open after the tries is cancelled.
-        Fill(rec, [tries](QDialog *) {
+        rec.FillForms([tries](QDialog *) {
             for (const TTry &t : tries) {
                 if (!LogonFrm->isVisible())
                     break;

@@ -24,23 +24,13 @@ using namespace Testing;
 
 namespace {
 
-std::unique_ptr<TQuery> Select(const QString &sql, const QVariantHash &params = {})
+// Test rows are committed at once, as another workstation would see them.
+void ExecCommitted(const QString &sql, const QVariantHash &params = {})
 {
-    auto q = LocalQuery(sql);
-    for (auto it = params.begin(); it != params.end(); ++it)
-        q->ParamByName(it.key()) = it.value();
-    q->Open();
-    return q;
-}
-
-void Exec(const QString &sql, const QVariantHash &params = {})
-{
-    auto q = LocalQuery(sql);
-    for (auto it = params.begin(); it != params.end(); ++it)
-        q->ParamByName(it.key()) = it.value();
-    q->ExecSQL();
+    Testing::Exec(sql, params);
     ServerMod->BKTransaction->CommitRetaining();
 }
+
 
 int Count(const QString &table, const QString &where = QString(), const QVariantHash &params = {})
 {
@@ -52,7 +42,7 @@ int Count(const QString &table, const QString &where = QString(), const QVariant
 
 void AddAssociation(int rec, const QString &name, const QString &appType, bool active)
 {
-    Exec(QStringLiteral("INSERT INTO Associations (Rec, UserName, Association, "
+    ExecCommitted(QStringLiteral("INSERT INTO Associations (Rec, UserName, Association, "
                         "AppType, Active_Now) "
                         "VALUES (:R, 'Brennick', :A, :T, :Act)"),
          {{QStringLiteral("R"), rec},
@@ -65,17 +55,17 @@ void AddAssociation(int rec, const QString &name, const QString &appType, bool a
 void AddRules(int base, const QString &assoc, const QString &format)
 {
     const QVariantHash p{{QStringLiteral("R"), base}, {QStringLiteral("A"), assoc}, {QStringLiteral("F"), format}};
-    Exec(QStringLiteral("INSERT INTO Formats (Rec, UserName, Association, "
+    ExecCommitted(QStringLiteral("INSERT INTO Formats (Rec, UserName, Association, "
                         "EFormat, D1) VALUES (:R, 'Brennick', :A, :F, 40)"),
          p);
-    Exec(QStringLiteral("INSERT INTO Places (Rec, UserName, Association, "
+    ExecCommitted(QStringLiteral("INSERT INTO Places (Rec, UserName, Association, "
                         "EFormat, Entries, RPlaces, P1) "
                         "VALUES (:R, 'Brennick', :A, :F, 10, 2, 60)"),
          p);
-    Exec(QStringLiteral("INSERT INTO Handicap (Rec, UserName, Association, "
+    ExecCommitted(QStringLiteral("INSERT INTO Handicap (Rec, UserName, Association, "
                         "Points, RTime) VALUES (:R, 'Brennick', :A, 5, 0.5)"),
          {{QStringLiteral("R"), base}, {QStringLiteral("A"), assoc}});
-    Exec(QStringLiteral("INSERT INTO Sections (Section, UserName, Association, "
+    ExecCommitted(QStringLiteral("INSERT INTO Sections (Section, UserName, Association, "
                         "SOrder, SName) VALUES (:R, 'Brennick', :A, 1, 'Snacks')"),
          {{QStringLiteral("R"), base}, {QStringLiteral("A"), assoc}});
 }
@@ -182,7 +172,7 @@ private slots:
     // kept as a digest; missing rights are warned about after the save.
     void newUsersAreNumberedGuestsWithHashedPasswords()
     {
-        Exec(QStringLiteral("DELETE FROM BKUsers"));
+        ExecCommitted(QStringLiteral("DELETE FROM BKUsers"));
         TDialogRecorder rec;
         Open(SetupFrm->UserNameTab);
         QVERIFY(SysMod->UsersQry->Active());
@@ -229,7 +219,7 @@ private slots:
         QVERIFY(ServerMod->InitDatabase());
         QVERIFY(ServerMod->BKSecure->OnServer());
         Become();
-        Exec(QStringLiteral("DELETE FROM BKUsers"));
+        ExecCommitted(QStringLiteral("DELETE FROM BKUsers"));
         const QString first = QStringLiteral("Roper%1").arg(QCoreApplication::applicationPid());
         const QString second = QStringLiteral("Header%1").arg(QCoreApplication::applicationPid());
         struct TDrop {
@@ -394,8 +384,8 @@ private slots:
     // Category and type names must be listed names, whole.
     void categoryAndTypeMustBeListed()
     {
-        Exec(QStringLiteral("DELETE FROM Apps"));
-        Exec(QStringLiteral("INSERT INTO Apps (Rec, UserName, ECategory, App) "
+        ExecCommitted(QStringLiteral("DELETE FROM Apps"));
+        ExecCommitted(QStringLiteral("INSERT INTO Apps (Rec, UserName, ECategory, App) "
                             "VALUES (1, 'Brennick', 'Rodeo', 'Barrels')"));
         TDialogRecorder rec;
         Open(SetupFrm->ProducerTab);

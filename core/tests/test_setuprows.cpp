@@ -19,23 +19,6 @@ using namespace Testing;
 
 namespace {
 
-std::unique_ptr<TQuery> Select(const QString &sql, const QVariantHash &params = {})
-{
-    auto q = LocalQuery(sql);
-    for (auto it = params.begin(); it != params.end(); ++it)
-        q->ParamByName(it.key()) = it.value();
-    q->Open();
-    return q;
-}
-
-void Exec(const QString &sql, const QVariantHash &params = {})
-{
-    auto q = LocalQuery(sql);
-    for (auto it = params.begin(); it != params.end(); ++it)
-        q->ParamByName(it.key()) = it.value();
-    q->ExecSQL();
-}
-
 int Count(const QString &table, const QString &association)
 {
     auto q = Select(QStringLiteral("SELECT COUNT(*) FROM ") + table + QStringLiteral(" WHERE Association = :A"),

@@ -33,23 +33,6 @@ using Testing::TDialogRecorder;
 
 namespace {
 
-// Fills a form shown through the dialog seam as a user would: the form
-// opens (its show handler runs), the user acts, and the form's own result
-// is the answer. A form the user's actions left open counts as not closed.
-void Fill(TDialogRecorder &rec, std::function<void(QDialog *)> act)
-{
-    rec.OnForm = [act](const TDialogRequest &r) {
-        auto *form = qobject_cast<QDialog *>(r.form);
-        form->setResult(mrNone);
-        form->show();
-        act(form);
-        TDialogAnswer a;
-        a.result = form->isVisible() ? int(mrNone) : form->result();
-        form->hide();
-        return a;
-    };
-}
-
 QList<TDialogRequest> Messages(const TDialogRecorder &rec)
 {
     QList<TDialogRequest> l;
@@ -183,7 +166,7 @@ void TestSharedDialogs::messageShowsTheCallersLines()
     TDialogRecorder rec;
     const QStringList lines{"Class 1D has no payout rule", "", "   Round 2: no entries", "Done"};
     QStringList seen;
-    Fill(rec, [&](QDialog *) {
+    rec.FillForms([&](QDialog *) {
         seen = BKMsgDlg->Lines();
         QVERIFY(!BKMsgDlg->AbortBtn->isVisible());
         Press(BKMsgDlg, "OkBtn");
@@ -201,7 +184,7 @@ void TestSharedDialogs::messageShowsTheCallersLines()
     BKMsgDlg->setWindowTitle(QStringLiteral("PayAll Message"));
     BKMsgDlg->AbortBtn->setVisible(true);
     bool abortShown = false;
-    Fill(rec, [&](QDialog *) {
+    rec.FillForms([&](QDialog *) {
         abortShown = BKMsgDlg->AbortBtn->isVisible();
         Press(BKMsgDlg, "AbortBtn");
     });
@@ -233,7 +216,7 @@ void TestSharedDialogs::messageResults()
     BKMsgDlg->MsgMemo->setPlainText(QStringLiteral("one line"));
 
     TDialogRecorder rec;
-    Fill(rec, [&](QDialog *f) {
+    rec.FillForms([&](QDialog *f) {
         rec.Answer(printAnswer); // for the printer dialog, if asked
         if (action == QLatin1String("close"))
             f->close();
@@ -253,7 +236,7 @@ void TestSharedDialogs::messagePrintPrintsTheMemo()
     BKMsgDlg->MsgMemo->setPlainText(lines.join(u'\n'));
 
     TDialogRecorder rec;
-    Fill(rec, [&](QDialog *f) { Press(f, "PrnBtn"); });
+    rec.FillForms([&](QDialog *f) { Press(f, "PrnBtn"); });
     QCOMPARE(Dialogs::ShowModal(BKMsgDlg), int(mrAbort));
     QCOMPARE(rec.Shown.size(), 2);
     QCOMPARE(rec.Shown[1].kind, TDialogRequest::PrintDialog);
@@ -347,7 +330,7 @@ void TestSharedDialogs::keypad()
     const char *const digitBtn[] = {"ZeroBtn", "OneBtn", "TwoBtn", "ThreeBtn", "FourBtn",
                                     "FiveBtn", "SixBtn", "SevenBtn", "EightBtn", "NineBtn"};
     TDialogRecorder rec;
-    Fill(rec, [&](QDialog *f) {
+    rec.FillForms([&](QDialog *f) {
         QCOMPARE(f->focusWidget(), static_cast<QWidget *>(NumPadFrm->EnterBtn));
         for (const QChar k : keys) {
             if (k.isDigit())
@@ -373,7 +356,7 @@ void TestSharedDialogs::keypadRefusesTextThatIsNoNumber()
     SysObj->NumPadValue = 8;
     NumPadFrm->NumPadText = QStringLiteral("8");
     TDialogRecorder rec;
-    Fill(rec, [&](QDialog *f) {
+    rec.FillForms([&](QDialog *f) {
         NumPadFrm->NumPadVal->setText(QStringLiteral("12a"));
         Press(f, "EnterBtn");
     });
@@ -417,7 +400,7 @@ void TestSharedDialogs::sortOrder()
     QVERIFY(OrderFrm->AscendingCk->isChecked()); // as designed
     GlobalObj->FrmResult = 0;
     TDialogRecorder rec;
-    Fill(rec, [&](QDialog *f) {
+    rec.FillForms([&](QDialog *f) {
         f->findChild<QRadioButton *>(option)->click();
         rec.Answer(answer);
         Press(f, button);
@@ -485,7 +468,7 @@ void TestSharedDialogs::pickerListsTheDocumentsFolder()
     TDialogRecorder rec;
     QStringList filters;
     QStringList seen;
-    Fill(rec, [&](QDialog *) {
+    rec.FillForms([&](QDialog *) {
         for (int i = 0; i < NetDirDlg->NetFilterCombo->count(); ++i)
             filters << NetDirDlg->NetFilterCombo->itemText(i);
         NetDirDlg->NetFilterCombo->setCurrentIndex(filter);
@@ -506,7 +489,7 @@ void TestSharedDialogs::pickerChoosesFolderAndFile()
     // OK at once: the field's first text.
     TDialogRecorder rec;
     GlobalObj->FrmResult = 7;
-    Fill(rec, [&](QDialog *f) {
+    rec.FillForms([&](QDialog *f) {
         QCOMPARE(GlobalObj->FrmResult, 0);
         Press(f, "OkBtn");
     });
@@ -517,7 +500,7 @@ void TestSharedDialogs::pickerChoosesFolderAndFile()
 
     // A click on a picture previews it and names it; the user then wanders off
     // to another folder and double-clicks.
-    Fill(rec, [&](QDialog *) {
+    rec.FillForms([&](QDialog *) {
         ClickFile(QStringLiteral("a.png"));
         QCOMPARE(NetDirDlg->FNameFld->text(), QStringLiteral("a.png"));
         QVERIFY(!NetDirDlg->NetImage->pixmap().isNull());
@@ -530,7 +513,7 @@ void TestSharedDialogs::pickerChoosesFolderAndFile()
 
     // The next use starts at Documents again and keeps the name.
     QString dir, name;
-    Fill(rec, [&](QDialog *f) {
+    rec.FillForms([&](QDialog *f) {
         dir = NetDirDlg->CurrentDir();
         name = NetDirDlg->FNameFld->text();
         Press(f, "OkBtn");
@@ -545,7 +528,7 @@ void TestSharedDialogs::pickerClickOnNoPictureLeavesTheName()
 {
     MakeDocuments(Home->Documents());
     TDialogRecorder rec;
-    Fill(rec, [&](QDialog *f) {
+    rec.FillForms([&](QDialog *f) {
         ClickFile(QStringLiteral("bad.jpg"));
         Press(f, "OkBtn");
     });
@@ -559,7 +542,7 @@ void TestSharedDialogs::pickerClickOnNoPictureLeavesTheName()
 void TestSharedDialogs::pickerCancel()
 {
     TDialogRecorder rec;
-    Fill(rec, [&](QDialog *f) {
+    rec.FillForms([&](QDialog *f) {
         NetDirDlg->FNameFld->setText(QStringLiteral("typed.png"));
         Press(f, "CancelBtn");
     });
@@ -585,7 +568,7 @@ void TestSharedDialogs::pickerDelete()
     const QString path = Home->Documents() + QStringLiteral("/b.bmp");
     TDialogRecorder rec;
     QStringList after;
-    Fill(rec, [&](QDialog *) {
+    rec.FillForms([&](QDialog *) {
         ClickFile(QStringLiteral("b.bmp"));
         rec.Answer(answer);
         NetDirDlg->DeleteMnu->trigger();
