@@ -340,7 +340,7 @@ void TQryMod::Wire(TQuery *ds)
         ds->AfterInsert = [this](TDataSet &d) { FillNewRow(d, false); };
 }
 
-bool TQryMod::StoreChanges(TDataSet &DataSet)
+bool StoreDataSet(TDataSet &DataSet)
 {
     try {
         DataSet.ApplyAndCommit();
@@ -349,6 +349,11 @@ bool TQryMod::StoreChanges(TDataSet &DataSet)
         ShowNotSaved(e.Message);
         return false;
     }
+}
+
+bool TQryMod::StoreChanges(TDataSet &DataSet)
+{
+    return StoreDataSet(DataSet);
 }
 
 // ---------------------------------------------------------------- fills

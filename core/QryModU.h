@@ -18,6 +18,11 @@
 // database's own reason ("Stadivo", OK).
 void ShowNotSaved(const QString &reason);
 
+// The apply-and-commit rule of every editable dataset: stores the pending
+// rows and commits; a failure is rolled back, cancelled and told. True when
+// stored.
+bool StoreDataSet(TDataSet &DataSet);
+
 // Statements that store a dataset's rows of Table: an insert of every
 // column, a modify of every column and a delete found by the stored values
 // of the key, and a refresh by the key.

@@ -97,21 +97,6 @@ TQuery *MakeQuery(const QString &name, const QString &table, const QStringList &
     return q;
 }
 
-// The apply-and-commit rule; a failure is undone and told. True when stored.
-bool Store(TDataSet &DataSet)
-{
-    try {
-        if (DataSet.UpdatesPending())
-            DataSet.ApplyAndCommit();
-        else if (DataSet.Transaction && DataSet.Transaction->Active())
-            DataSet.Transaction->CommitRetaining();
-        return true;
-    } catch (const EDatabaseError &e) {
-        ShowNotSaved(e.Message);
-        return false;
-    }
-}
-
 bool Editing(const TDataSet &ds)
 {
     return ds.State() == TDataSetState::Edit || ds.State() == TDataSetState::Insert;
@@ -859,7 +844,7 @@ void DropServerLogin(const QString &name)
 void TSetupFrm::UsersQryAfterPost(TDataSet &DataSet)
 {
     const QString name = DataSet.FieldByName(QStringLiteral("UNAME"))->AsString();
-    if (Store(DataSet)) {
+    if (StoreDataSet(DataSet)) {
         // A rename moves the login: the old name loses it; the new one gets
         // it now with a typed password, else at its next log-on.
         if (!PostedOldName.isEmpty() && PostedOldName.toUpper() != name.toUpper())
@@ -887,7 +872,7 @@ void TSetupFrm::UsersQryAfterPost(TDataSet &DataSet)
 void TSetupFrm::UsersQryAfterDelete(TDataSet &DataSet)
 {
     // The login goes only with the row: a failed delete keeps both.
-    if (Store(DataSet))
+    if (StoreDataSet(DataSet))
         DropServerLogin(OldUsername);
     OldPassword.clear();
 }
@@ -1028,12 +1013,12 @@ void TSetupFrm::AssociationsBeforeDelete(TDataSet &DataSet)
 
 void TSetupFrm::AssociationsAfterPost(TDataSet &DataSet)
 {
-    Store(DataSet);
+    StoreDataSet(DataSet);
 }
 
 void TSetupFrm::AssociationsAfterDelete(TDataSet &DataSet)
 {
-    Store(DataSet);
+    StoreDataSet(DataSet);
 }
 
 void TSetupFrm::FormatsAfterScroll(TDataSet &DataSet)
@@ -1065,12 +1050,12 @@ void TSetupFrm::FormatsAfterPost(TDataSet &DataSet)
         DataSet.CancelUpdates();
         return;
     }
-    Store(DataSet);
+    StoreDataSet(DataSet);
 }
 
 void TSetupFrm::FormatsAfterDelete(TDataSet &DataSet)
 {
-    Store(DataSet);
+    StoreDataSet(DataSet);
 }
 
 void TSetupFrm::PlacesAfterInsert(TDataSet &DataSet)
@@ -1083,12 +1068,12 @@ void TSetupFrm::PlacesAfterInsert(TDataSet &DataSet)
 
 void TSetupFrm::PlacesAfterPost(TDataSet &DataSet)
 {
-    Store(DataSet);
+    StoreDataSet(DataSet);
 }
 
 void TSetupFrm::PlacesAfterDelete(TDataSet &DataSet)
 {
-    Store(DataSet);
+    StoreDataSet(DataSet);
 }
 
 void TSetupFrm::HandicapAfterInsert(TDataSet &DataSet)
@@ -1100,12 +1085,12 @@ void TSetupFrm::HandicapAfterInsert(TDataSet &DataSet)
 
 void TSetupFrm::HandicapAfterPost(TDataSet &DataSet)
 {
-    Store(DataSet);
+    StoreDataSet(DataSet);
 }
 
 void TSetupFrm::HandicapAfterDelete(TDataSet &DataSet)
 {
-    Store(DataSet);
+    StoreDataSet(DataSet);
 }
 
 void TSetupFrm::SectionsQryAfterInsert(TDataSet &DataSet)
@@ -1127,12 +1112,12 @@ void TSetupFrm::SectionsQryAfterInsert(TDataSet &DataSet)
 
 void TSetupFrm::SectionsQryAfterPost(TDataSet &DataSet)
 {
-    Store(DataSet);
+    StoreDataSet(DataSet);
 }
 
 void TSetupFrm::SectionsQryAfterDelete(TDataSet &DataSet)
 {
-    Store(DataSet);
+    StoreDataSet(DataSet);
 }
 
 void TSetupFrm::RefreshAssocBtnClick()

@@ -15,19 +15,6 @@ const QStringList UserColumns{
     QStringLiteral("MACHINENAME"), QStringLiteral("LOGDATE"),    QStringLiteral("LOGTIME"),
     QStringLiteral("ASSOCIATION"), QStringLiteral("EVENT"),      QStringLiteral("BYLAST")};
 
-// Stores the pending rows and commits; a failure is undone and told.
-void Store(TDataSet &DataSet)
-{
-    try {
-        if (DataSet.UpdatesPending())
-            DataSet.ApplyAndCommit();
-        else if (DataSet.Transaction && DataSet.Transaction->Active())
-            DataSet.Transaction->CommitRetaining();
-    } catch (const EDatabaseError &e) {
-        ShowNotSaved(e.Message);
-    }
-}
-
 } // namespace
 
 TSysMod::TSysMod(QObject *parent) : QObject(parent)
@@ -60,10 +47,10 @@ TSysMod::TSysMod(QObject *parent) : QObject(parent)
 
 void TSysMod::UsersQryAfterPost(TDataSet &DataSet)
 {
-    Store(DataSet);
+    StoreDataSet(DataSet);
 }
 
 void TSysMod::UsersQryAfterDelete(TDataSet &DataSet)
 {
-    Store(DataSet);
+    StoreDataSet(DataSet);
 }
