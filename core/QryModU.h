@@ -173,6 +173,8 @@ public:
     void JournalQryAfterInsert(TDataSet &DataSet);
     void MemoValAfterInsert(TDataSet &DataSet);
 
+    // Contestant, ledger and member-points rules.
+
     // The new-row fill: REC (next record number of the table), USERNAME
     // where the table has it, and ASSOCIATION and EVENT when scoped.
     void FillNewRow(TDataSet &DataSet, bool scoped);

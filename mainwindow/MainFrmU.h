@@ -91,6 +91,12 @@ public:
     void LogoffUserMnuClick();
     void ExitMnuClick();
 
+    // Run-list page and race commands (MainFrmU_RunList.cpp).
+
+    // Run-list reports (MainFrmU_Reports.cpp).
+
+    // Charges panel of the contestant page (MainFrmU_Charges.cpp).
+
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;

@@ -139,6 +139,17 @@ public:
     void PayoutHeader(bool NewPage);
     void PayoutColumnNames();
 
+    // Draws, next go and qualifiers, run-list download, run-list headings
+    // and the carry-over report.
+
+    // Run-list display and race controls.
+
+    // Standings and stored results.
+
+    // Charge posting.
+
+    // Race reports.
+
     TCarryFrm *CarryForm();
     TClearListFrm *ClearListForm();
 
