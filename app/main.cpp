@@ -1,10 +1,13 @@
 #include <QApplication>
+#include <QDialog>
+#include <QTimer>
 
 #include "core/AppObjU.h"
 #include "core/Globals.h"
 #include "mainwindow/MainFrmU.h"
 #include "platform/DataSetU.h"
 #include "platform/DialogsU.h"
+#include "platform/SignalsU.h"
 
 namespace {
 
@@ -27,6 +30,23 @@ public:
     }
 };
 
+// Ends the program the way the user would: open dialogs are cancelled
+// first, so no routine that waits on one goes on over closed objects.
+void EndOnRequest()
+{
+    if (QWidget *modal = QApplication::activeModalWidget()) {
+        if (auto *dlg = qobject_cast<QDialog *>(modal))
+            dlg->reject();
+        else
+            modal->close();
+        QTimer::singleShot(50, EndOnRequest);
+        return;
+    }
+    if (MainFrm && MainFrm->isVisible())
+        MainFrm->close();
+    QApplication::quit();
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -35,6 +55,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Brennick9"));
     QApplication::setOrganizationName(QStringLiteral("Stadivo, LLC"));
 
+    QuitOnSignals(EndOnRequest);
     CreateDataModules();
     MainFrm = new TMainFrm();
     CreateForms();

@@ -1,4 +1,5 @@
 #include "DataSetU.h"
+#include "SignalsU.h"
 
 #include <QAtomicInt>
 #include <QSqlError>
@@ -124,6 +125,7 @@ void TDatabase::Open()
     db.setConnectOptions(opts.join(u';'));
     if (!db.open())
         throw EDatabaseError(errorText(db.lastError()));
+    ReclaimQuitSignals();
 }
 
 void TDatabase::Close()
