@@ -827,14 +827,18 @@ bool StartUp()
     Advance(true);
     Stage(QStringLiteral("Logging onto Stadivo"));
     Repaint();
-    ServerMod->Internet = SysObj->InternetAccess && ServerMod->InitCaldrith();
-    if (ServerMod->Internet)
+    // Offline is no failure: the program works without the service.
+    if (ServerObj->Logon()) {
+        ServerObj->GetDefaults();
+        ServerObj->GetBlockInfo();
+        SysObj->GotWebAccount = ServerObj->LoadAccount();
         ServerObj->LoadProducer();
-    SysObj->InternetMsg = ServerMod->Internet ? QStringLiteral("Online") : QStringLiteral("Offline");
+    }
 
     // The service's version check; its answer never stops the start.
     Advance(true);
     Repaint();
+    ServerObj->CheckAppVersion(SysObj->App);
 
     Advance(true);
     Stage(QStringLiteral("Loading association and event info"));
@@ -846,6 +850,7 @@ bool StartUp()
     Advance(true);
     Stage(QStringLiteral("Checking for updates"));
     Repaint();
+    ServerObj->CheckUpdate();
 
     if (MainFrm)
         MainFrm->ProgressBar1->setValue(MainFrm->ProgressBar1->maximum());

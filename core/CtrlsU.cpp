@@ -8,43 +8,28 @@
 #include "core/ServerModU.h"
 #include "core/SysObjU.h"
 
-namespace {
-
-void BindRound(TQuery &q)
-{
-    q.ParamByName(QStringLiteral("Association")) = SysObj->Association;
-    q.ParamByName(QStringLiteral("Event")) = SysObj->Event;
-    q.ParamByName(QStringLiteral("EClass")) = SysObj->RClass;
-    q.ParamByName(QStringLiteral("Round_Num")) = SysObj->RRound;
-}
-
-const QString Where = QStringLiteral(
-    " WHERE Association = :Association and Event = :Event and EClass = :EClass and Round_Num = :Round_Num");
-
-} // namespace
-
 void TCtrlsObj::Controls(bool WriteBool)
 {
     TLocalWork work;
-    auto q = LocalQuery(QStringLiteral("SELECT * FROM Ctrls") + Where);
-    BindRound(*q);
+    auto q = LocalQuery(QStringLiteral("SELECT * FROM Ctrls") + RoundScopeWhere());
+    BindRoundScope(*q);
     q->Open();
     if (q->IsEmpty()) {
         auto ins = LocalQuery(QStringLiteral(
             "INSERT INTO Ctrls (Association, Event, EClass, Round_Num, Carryover, Go, Void, Print) VALUES "
             "(:Association, :Event, :EClass, :Round_Num, :Carryover, :Go, :Void, :Print)"));
-        BindRound(*ins);
+        BindRoundScope(*ins);
         for (const char *f : {"Carryover", "Go", "Void", "Print"})
             ins->ParamByName(QString::fromLatin1(f)) = false;
         ins->ExecSQL();
     }
     if (WriteBool) {
-        auto upd = LocalQuery(QStringLiteral("Update Ctrls SET Carryover = :Carryover, Go = :Go, Void = :Void, Print = :Print") + Where);
+        auto upd = LocalQuery(QStringLiteral("Update Ctrls SET Carryover = :Carryover, Go = :Go, Void = :Void, Print = :Print") + RoundScopeWhere());
         upd->ParamByName(QStringLiteral("Carryover")) = SysObj->Carryover;
         upd->ParamByName(QStringLiteral("Go")) = SysObj->Go;
         upd->ParamByName(QStringLiteral("Void")) = SysObj->Void;
         upd->ParamByName(QStringLiteral("Print")) = SysObj->Print;
-        BindRound(*upd);
+        BindRoundScope(*upd);
         upd->ExecSQL();
     } else {
         q->Close();

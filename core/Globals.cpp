@@ -18,9 +18,21 @@
 #include "core/SysModU.h"
 #include "events/EventModU.h"
 #include "online/CLWebModU.h"
+#include "online/CLLogonFrmU.h"
 #include "online/IOModU.h"
+#include "online/InetPromptFrmU.h"
 #include "online/WebModU.h"
+#include "races/CopyPercentsFrmU.h"
+#include "races/DescFrmU.h"
+#include "races/DragFrmU.h"
+#include "races/DrawOrderFrmU.h"
 #include "races/PayModU.h"
+#include "races/PayDlgU.h"
+#include "races/PayHowFrmU.h"
+#include "races/EditPayoutsFrmU.h"
+#include "races/RptOptionsFrmU.h"
+#include "races/QualifyingFrmU.h"
+#include "races/RulesFrmU.h"
 
 TServerMod *ServerMod = nullptr;
 TNumPadFrm *NumPadFrm = nullptr;
@@ -33,6 +45,18 @@ TAdminFrm *AdminFrm = nullptr;
 TLogonFrm *LogonFrm = nullptr;
 TSetupFrm *SetupFrm = nullptr;
 TDisclaimerFrm *DisclaimerFrm = nullptr;
+TInetPromptFrm *InetPromptFrm = nullptr;
+TCLLogonFrm *CLLogonFrm = nullptr;
+TRptOptionsFrm *RptOptionsFrm = nullptr;
+TPayHowFrm *PayHowFrm = nullptr;
+TCopyPercentsFrm *CopyPercentsFrm = nullptr;
+TRulesFrm *RulesFrm = nullptr;
+TDescFrm *DescFrm = nullptr;
+TDrawOrderFrm *DrawOrderFrm = nullptr;
+TDragFrm *DragFrm = nullptr;
+TQualifyingFrm *QualifyingFrm = nullptr;
+TPayDlg *PayDlg = nullptr;
+TEditPayoutsFrm *EditPayoutsFrm = nullptr;
 TQryMod *QryMod = nullptr;
 TEventMod *EventMod = nullptr;
 TSysMod *SysMod = nullptr;
@@ -104,10 +128,34 @@ void CreateForms()
     LogonFrm = new TLogonFrm();
     SetupFrm = new TSetupFrm();
     DisclaimerFrm = new TDisclaimerFrm();
+    InetPromptFrm = new TInetPromptFrm();
+    CLLogonFrm = new TCLLogonFrm();
+    RptOptionsFrm = new TRptOptionsFrm();
+    PayHowFrm = new TPayHowFrm();
+    CopyPercentsFrm = new TCopyPercentsFrm();
+    RulesFrm = new TRulesFrm();
+    DescFrm = new TDescFrm();
+    DrawOrderFrm = new TDrawOrderFrm();
+    DragFrm = new TDragFrm();
+    QualifyingFrm = new TQualifyingFrm();
+    EditPayoutsFrm = new TEditPayoutsFrm();
+    PayDlg = new TPayDlg();
 }
 
 void DestroyForms()
 {
+    FreeObject(PayDlg);
+    FreeObject(EditPayoutsFrm);
+    FreeObject(QualifyingFrm);
+    FreeObject(DragFrm);
+    FreeObject(DrawOrderFrm);
+    FreeObject(DescFrm);
+    FreeObject(RulesFrm);
+    FreeObject(CopyPercentsFrm);
+    FreeObject(PayHowFrm);
+    FreeObject(RptOptionsFrm);
+    FreeObject(CLLogonFrm);
+    FreeObject(InetPromptFrm);
     FreeObject(DisclaimerFrm);
     FreeObject(SetupFrm);
     FreeObject(LogonFrm);

@@ -52,6 +52,18 @@ class TAdminFrm;
 class TLogonFrm;
 class TSetupFrm;
 class TDisclaimerFrm;
+class TInetPromptFrm;
+class TCLLogonFrm;
+class TRptOptionsFrm;
+class TPayHowFrm;
+class TCopyPercentsFrm;
+class TRulesFrm;
+class TDescFrm;
+class TDrawOrderFrm;
+class TDragFrm;
+class TQualifyingFrm;
+class TPayDlg;
+class TEditPayoutsFrm;
 
 // Scratch state that the subsystems hand to each other.
 class TGlobalObj {
@@ -128,6 +140,18 @@ extern TAdminFrm *AdminFrm;
 extern TLogonFrm *LogonFrm;
 extern TSetupFrm *SetupFrm;
 extern TDisclaimerFrm *DisclaimerFrm;
+extern TInetPromptFrm *InetPromptFrm;
+extern TCLLogonFrm *CLLogonFrm;
+extern TRptOptionsFrm *RptOptionsFrm;
+extern TPayHowFrm *PayHowFrm;
+extern TCopyPercentsFrm *CopyPercentsFrm;
+extern TRulesFrm *RulesFrm;
+extern TDescFrm *DescFrm;
+extern TDrawOrderFrm *DrawOrderFrm;
+extern TDragFrm *DragFrm;
+extern TQualifyingFrm *QualifyingFrm;
+extern TPayDlg *PayDlg;
+extern TEditPayoutsFrm *EditPayoutsFrm;
 
 // The main block's first step: the ten data modules, in order. None opens
 // a connection.

@@ -216,6 +216,7 @@ TQryMod::TQryMod(QObject *parent) : QObject(parent)
 
     for (TQuery *q : FAll)
         Wire(q);
+    WireRules(); // the contestant, ledger and member-points rules (QryModU_Rules.cpp)
     DataModuleCreate();
 }
 
@@ -596,21 +597,6 @@ void TQryMod::WireQryBeforeDelete(TDataSet &DataSet)
     OnlineQuery(QStringLiteral("DELETE FROM wWire") + WireWhere, F(DataSet, "DESCRIPTION")->AsString())->ExecSQL();
     CommitOnline();
 }
-
-void TQryMod::NamesQryAfterInsert(TDataSet &DataSet)
-{
-    FillNewRow(DataSet, false);
-    F(DataSet, "RIDERID")->SetAsInteger(NextMod->NextRiderID());
-    F(DataSet, "RNAME")->SetAsString(SysObj->InsertName);
-}
-
-void TQryMod::JournalQryAfterInsert(TDataSet &DataSet)
-{
-    F(DataSet, "REC")->SetAsInteger(NextMod->NextGJRec());
-    F(DataSet, "USERNAME")->SetAsString(SysObj->UserName);
-}
-
-void TQryMod::MemoValAfterInsert(TDataSet &DataSet) { DataSet.CancelUpdates(); }
 
 // ---------------------------------------------------------------- the run list
 

@@ -174,6 +174,73 @@ public:
     void MemoValAfterInsert(TDataSet &DataSet);
 
     // Contestant, ledger and member-points rules.
+    // Binds the rules below to their datasets; the module's constructor
+    // calls it last.
+    void WireRules();
+    void NamesQryBeforeEdit(TDataSet &DataSet);
+    void NamesQryBeforePost(TDataSet &DataSet);
+    void NamesQryAfterPost(TDataSet &DataSet);
+    void NamesQryBeforeDelete(TDataSet &DataSet);
+    void NamesQryAfterDelete(TDataSet &DataSet);
+    void NamesQryAfterScroll(TDataSet &DataSet);
+    void HorsesQryBeforeInsert(TDataSet &DataSet);
+    void HorsesQryAfterInsert(TDataSet &DataSet);
+    void HorsesQryBeforeEdit(TDataSet &DataSet);
+    void HorsesQryBeforePost(TDataSet &DataSet);
+    void HorsesQryAfterPost(TDataSet &DataSet);
+    void HorsesQryAfterDelete(TDataSet &DataSet);
+    void HorsesQryAfterScroll(TDataSet &DataSet);
+    void TeamsQryAfterInsert(TDataSet &DataSet);
+    void TeamsQryBeforePost(TDataSet &DataSet);
+    void TeamsQryAfterPost(TDataSet &DataSet);
+    void TeamsQryAfterDelete(TDataSet &DataSet);
+    void JournalQryBeforeEdit(TDataSet &DataSet);
+    void JournalQryBeforePost(TDataSet &DataSet);
+    void JournalQryAfterPost(TDataSet &DataSet);
+    void JournalQryBeforeDelete(TDataSet &DataSet);
+    void JournalQryAfterDelete(TDataSet &DataSet);
+    void JournalQryAfterScroll(TDataSet &DataSet);
+    void MemoValBeforeEdit(TDataSet &DataSet);
+    void MemoValBeforePost(TDataSet &DataSet);
+    void MemoValAfterPost(TDataSet &DataSet);
+    void MemoValAfterDelete(TDataSet &DataSet);
+    void MembersQryAfterInsert(TDataSet &DataSet);
+    void MembersQryBeforePost(TDataSet &DataSet);
+    void MembersQryAfterPost(TDataSet &DataSet);
+    void MembersQryAfterDelete(TDataSet &DataSet);
+    void MembersQryAfterScroll(TDataSet &DataSet);
+    void MembersDetQryAfterInsert(TDataSet &DataSet);
+    void MembersDetQryAfterPost(TDataSet &DataSet);
+    void MembersDetQryAfterDelete(TDataSet &DataSet);
+    // Member points results (QryModU_MbrResults.cpp).
+    void MbrResultsQryAfterInsert(TDataSet &DataSet);
+    void MbrResultsQryAfterScroll(TDataSet &DataSet);
+    void MbrResultsQryBeforeDelete(TDataSet &DataSet);
+    void MbrResultsQryAfterPost(TDataSet &DataSet);
+    void MbrResultsQryAfterDelete(TDataSet &DataSet);
+    void MbrResultsTimeQryAfterInsert(TDataSet &DataSet);
+    void MbrResultsTimeQryAfterScroll(TDataSet &DataSet);
+    void MbrResultsTimeQryBeforeDelete(TDataSet &DataSet);
+    void MbrResultsTimeQryAfterPost(TDataSet &DataSet);
+    void MbrResultsTimeQryAfterDelete(TDataSet &DataSet);
+    void MbrResultsDetQryAfterInsert(TDataSet &DataSet);
+    void MbrResultsDetQryBeforeEdit(TDataSet &DataSet);
+    void MbrResultsDetQryBeforeDelete(TDataSet &DataSet);
+    void MbrResultsDetQryAfterPost(TDataSet &DataSet);
+    void MbrResultsDetQryAfterDelete(TDataSet &DataSet);
+    // Adds points and money to the contestant's standing in the class and
+    // division of every membership in Assoc (and District when given).
+    void AddToStandings(int RiderID, const QString &Assoc, const QString &District, const QString &EClass,
+                        const QString &Div, int Points, Currency Money);
+    // The ledger page's services that these rules lean on: the selected
+    // contestant's ledger (lines, animals, teams) and balance, renames
+    // into the run lists and ledger lines, and the entries kept in step
+    // with a posted line.
+    void ShowLedger(bool DelRec);
+    void JournalBal();
+    void CorrectName(int RiderID, const QString &CurrentStr, const QString &PriorStr);
+    void CorrectHorse(int RiderID, const QString &CurrentStr, const QString &PriorStr);
+    void JournalAferPost();
 
     // The new-row fill: REC (next record number of the table), USERNAME
     // where the table has it, and ASSOCIATION and EVENT when scoped.

@@ -31,10 +31,13 @@
 #include "core/SetupU.h"
 #include "core/SysModU.h"
 #include "core/SysObjU.h"
+#include "online/CLLogonFrmU.h"
 #include "online/ServerU.h"
 #include "platform/DBGridU.h"
 #include "platform/DialogsU.h"
 #include "platform/PrinterU.h"
+#include "races/CopyPercentsFrmU.h"
+#include "races/RulesFrmU.h"
 
 namespace {
 
@@ -490,6 +493,7 @@ void TSetupFrm::LoadSetupInfo()
     SysObj->TabResult = 3;
     SetupObj->LoadSetup();
     SetupObj->LoadSetupDet();
+    ServerObj->LoadAccount();
     CustID->setText(QString::number(ServerObj->CustID));
     ProducerID->setText(QString::number(ServerObj->ProducerID));
     sName->setText(SysObj->PName);
@@ -567,6 +571,12 @@ void TSetupFrm::OkBtnClick()
     } catch (const EDatabaseError &e) {
         ShowNotSaved(e.Message);
         return;
+    }
+    try {
+        ServerObj->UpdAssociation(SysObj->Association);
+    } catch (const EDatabaseError &e) {
+        // Saved here all the same; only the service's copy is behind.
+        Dialogs::MessageBox(e.Message, QStringLiteral("Stadivo"), TMsgButtons::OK, TMsgKind::Error);
     }
     accept();
 }
@@ -717,14 +727,23 @@ void TSetupFrm::TimeZoneComboChange(int index)
 
 void TSetupFrm::UpdateCustIDBtnClick()
 {
+    if (!ServerMod->CLConnected && ServerObj->Logon()) {
+        ServerObj->GetDefaults();
+        ServerObj->GetBlockInfo();
+        SysObj->GotWebAccount = ServerObj->LoadAccount();
+        ServerObj->LoadProducer();
+    }
     if (!ServerMod->CLConnected) {
         Dialogs::ShowMessage(QStringLiteral("You are not connected to the server!"));
         return;
     }
-    if (ServerObj->LoadProducer()) {
-        CustID->setText(QString::number(ServerObj->CustID));
-        ProducerID->setText(QString::number(ServerObj->ProducerID));
-    }
+    CLLogonFrm->SigninOnly = ServerObj->CustID != 0;
+    Dialogs::ShowModal(CLLogonFrm);
+    if (GlobalObj->FrmResult != 1)
+        return;
+    ServerObj->LoadAccount();
+    CustID->setText(QString::number(ServerObj->CustID));
+    ProducerID->setText(QString::number(ServerObj->ProducerID));
 }
 
 void TSetupFrm::GrantRoleBtnClick()
@@ -1179,8 +1198,7 @@ void TSetupFrm::ClearPlacesBtnClick()
 
 void TSetupFrm::CopyAssocBtnClick()
 {
-    // The copy-percentages window belongs to the race engine and is not
-    // made yet.
+    Dialogs::ShowModal(CopyPercentsFrm);
 }
 
 void TSetupFrm::PrintAssocBtnClick()
@@ -1211,7 +1229,22 @@ void TSetupFrm::PasteLogoBtnClick()
 
 void TSetupFrm::RulesBtnClick()
 {
-    // The payout-rule window belongs to the race engine and is not made yet.
+    if (!Associations->Active() || Associations->IsEmpty())
+        return;
+    RulesFrm->Association = Cur(Associations, QStringLiteral("ASSOCIATION"));
+    RulesFrm->Rule = Associations->FieldByName(QStringLiteral("RULE"))->AsInteger();
+    RulesFrm->RuleDesc = Cur(Associations, QStringLiteral("RULEDESCRIPTION"));
+    if (Dialogs::ShowModal(RulesFrm) != mrOk)
+        return;
+    Guarded([this] {
+        if (Associations->State() == TDataSetState::Browse)
+            Associations->Edit();
+        if (Editing(*Associations)) {
+            Associations->FieldByName(QStringLiteral("RULE"))->SetAsInteger(RulesFrm->Rule);
+            Associations->FieldByName(QStringLiteral("RULEDESCRIPTION"))->SetAsString(RulesFrm->RuleDesc);
+            Associations->Post();
+        }
+    });
 }
 
 void TSetupFrm::DisclaimerBtnClick()

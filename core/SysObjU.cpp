@@ -935,3 +935,31 @@ QString TSysObj::FindPassKeyUser(const QString &Key)
     }
     return QString();
 }
+
+const QString &ClassScopeWhere()
+{
+    static const QString where =
+        QStringLiteral(" WHERE Association = :Association AND Event = :Event AND EClass = :EClass");
+    return where;
+}
+
+const QString &RoundScopeWhere()
+{
+    static const QString where = ClassScopeWhere() + QStringLiteral(" AND Round_Num = :Round_Num");
+    return where;
+}
+
+void BindClassScope(TDataSet &q)
+{
+    q.ParamByName(QStringLiteral("Association")) = SysObj->Association;
+    q.ParamByName(QStringLiteral("Event")) = SysObj->Event;
+    q.ParamByName(QStringLiteral("EClass")) = SysObj->RClass;
+}
+
+void BindRoundScope(TDataSet &q, int Round)
+{
+    BindClassScope(q);
+    q.ParamByName(QStringLiteral("Round_Num")) = Round;
+}
+
+void BindRoundScope(TDataSet &q) { BindRoundScope(q, SysObj->RRound); }

@@ -438,3 +438,12 @@ bool CheckUserPassWord(int UserID, const QString &Stored, const QString &Typed);
 // The folder of a program file: the path up to and with its last "/";
 // empty when there is none.
 QString ProgramDirOf(const QString &filePath);
+
+class TDataSet;
+// The rows of the current class (SysObj's Association, Event and RClass)
+// and of one of its rounds: the conditions and their bindings.
+const QString &ClassScopeWhere(); // " WHERE Association = … AND EClass = :EClass"
+const QString &RoundScopeWhere(); // ClassScopeWhere() + " AND Round_Num = :Round_Num"
+void BindClassScope(TDataSet &q);
+void BindRoundScope(TDataSet &q, int Round);
+void BindRoundScope(TDataSet &q); // the current round

@@ -115,6 +115,10 @@ TMainFrm::TMainFrm(QWidget *parent) : QMainWindow(parent)
     resize(1296, 681);
     BuildFrame();
     BuildMenus();
+    ConnectReports();
+    ConnectRunList();
+    ConnectOnline();
+    ConnectCharges();
     FormCreate();
 }
 
@@ -269,10 +273,12 @@ void TMainFrm::BuildCompetition()
     auto *lookup = Named(new QLineEdit(competition), "LookUpName");
     lookup->setToolTip(QStringLiteral("Lookup in Database"));
     row->addWidget(lookup);
-    row->addWidget(Named(new QLabel(QStringLiteral("0. Contestants"), competition), "NamesTot"));
+    NamesTot = Named(new QLabel(QStringLiteral("0. Contestants"), competition), "NamesTot");
+    row->addWidget(NamesTot);
     row->addStretch();
     row->addWidget(Named(new QCheckBox(QStringLiteral("Hide Ledger"), competition), "LedgerCk"));
-    row->addWidget(Named(new QCheckBox(QStringLiteral("By Last"), competition), "ByLastCk"));
+    ByLastCk = Named(new QCheckBox(QStringLiteral("By Last"), competition), "ByLastCk");
+    row->addWidget(ByLastCk);
     row->addWidget(Named(new QCheckBox(QStringLiteral("Hide Horses"), competition), "HideHorsesCk"));
     row->addWidget(Named(new QCheckBox(QStringLiteral("Hide Charges"), competition), "HideMemoCk"));
     row->addWidget(Named(new QCheckBox(QStringLiteral("Hide Teams"), competition), "HideTeamsCk"));
@@ -280,42 +286,74 @@ void TMainFrm::BuildCompetition()
     auto *names = Named(new QFrame(DatabaseTab), "NamesPanel");
     auto *namesBox = new QHBoxLayout(names);
     namesBox->setContentsMargins(0, 0, 0, 0);
-    auto *namesGrid = Named(new TDBGrid(names), "NamesGrid");
-    namesGrid->setToolTip(QStringLiteral("Double click a record to edit"));
+    NamesGrid = Named(new TDBGrid(names), "NamesGrid");
+    NamesGrid->setToolTip(QStringLiteral("Double click a record to edit"));
     if (QryMod)
-        namesGrid->SetDataSource(QryMod->NamesSrc);
-    namesBox->addWidget(namesGrid);
+        NamesGrid->SetDataSource(QryMod->NamesSrc);
+    namesBox->addWidget(NamesGrid, 2);
+    // The contestant's animals and teams (multi-select: the rows to charge)
+    // and the charge memo grid.
+    auto pickGrid = [](QFrame *panel, const char *name, TDataSource *src) {
+        auto *box = new QVBoxLayout(panel);
+        box->setContentsMargins(0, 0, 0, 0);
+        auto *grid = Named(new TDBGrid(panel), name);
+        grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+        if (src)
+            grid->SetDataSource(src);
+        box->addWidget(grid);
+        return grid;
+    };
+    HorsesPanel = Named(new QFrame(names), "HorsesPanel");
+    HorsesGrid = pickGrid(HorsesPanel, "HorsesGrid", QryMod ? QryMod->HorsesSrc : nullptr);
+    namesBox->addWidget(HorsesPanel, 1);
+    TeamsPanel = Named(new QFrame(names), "TeamsPanel");
+    TeamsGrid = pickGrid(TeamsPanel, "TeamsGrid", QryMod ? QryMod->TeamsSrc : nullptr);
+    namesBox->addWidget(TeamsPanel, 1);
+    ChargesPanel = Named(new QFrame(names), "ChargesPanel");
+    auto *charges = new QVBoxLayout(ChargesPanel);
+    charges->setContentsMargins(0, 0, 0, 0);
+    MemoGrid = Named(new TDBGrid(ChargesPanel), "MemoGrid");
+    if (QryMod)
+        MemoGrid->SetDataSource(QryMod->MemoSrc);
+    charges->addWidget(MemoGrid, 1);
+    PostBtn = Named(new QPushButton(QStringLiteral("Post"), ChargesPanel), "PostBtn");
+    PostBtn->setToolTip(QStringLiteral("Post charges in Memo table to Ledger"));
+    charges->addWidget(PostBtn);
+    ChargeBtnsControl = Named(new QTabWidget(ChargesPanel), "ChargeBtnsControl");
+    charges->addWidget(ChargeBtnsControl);
+    namesBox->addWidget(ChargesPanel, 1);
     db->addWidget(names, 1);
     LedgerControl = Named(new QTabWidget(DatabaseTab), "LedgerControl");
-    AddPage(LedgerControl, "FeesTab", QStringLiteral("Transactions"));
+    QWidget *fees = AddPage(LedgerControl, "FeesTab", QStringLiteral("Transactions"));
+    auto *feesBox = new QVBoxLayout(fees);
+    feesBox->setContentsMargins(0, 0, 0, 0);
+    auto *feesRow = new QHBoxLayout();
+    UpdRidersCk = Named(new QCheckBox(QStringLiteral("Update Run List"), fees), "UpdRidersCk");
+    UpdateSTVCk = Named(new QCheckBox(QStringLiteral("Update Stadivo"), fees), "UpdateSTVCk");
+    feesRow->addWidget(UpdRidersCk);
+    feesRow->addWidget(UpdateSTVCk);
+    feesRow->addStretch();
+    feesRow->addWidget(new QLabel(QStringLiteral("Balance:"), fees));
+    auto *balance = Named(new QLineEdit(fees), "Balance");
+    balance->setReadOnly(true);
+    feesRow->addWidget(balance);
+    feesRow->addWidget(new QLabel(QStringLiteral("Payment:"), fees));
+    Payment = Named(new QLineEdit(fees), "Payment");
+    feesRow->addWidget(Payment);
+    AutoPayCk = Named(new QCheckBox(QStringLiteral("Auto Pay"), fees), "AutoPayCk");
+    feesRow->addWidget(AutoPayCk);
+    feesBox->addLayout(feesRow);
+    ReceiptsGrid = Named(new TDBGrid(fees), "ReceiptsGrid");
+    if (QryMod)
+        ReceiptsGrid->SetDataSource(QryMod->JournalSrc);
+    feesBox->addWidget(ReceiptsGrid, 1);
     AddPage(LedgerControl, "MembersTab", QStringLiteral("Member Info"));
     AddPage(LedgerControl, "CommentsTab", QStringLiteral("Comments"));
     db->addWidget(LedgerControl);
 
     // The run list.
-    auto *races = new QVBoxLayout(RacesTab);
-    races->setContentsMargins(0, 0, 0, 0);
-    auto *racePanel = Named(new QFrame(RacesTab), "RacePanel");
-    auto *raceRow = new QHBoxLayout(racePanel);
-    raceRow->addWidget(Named(new QComboBox(racePanel), "RaceClassCombo"));
-    raceRow->addWidget(Named(new QComboBox(racePanel), "RaceRoundCombo"));
-    ClearBtn = SpeedButton(racePanel, raceRow, "ClearBtn", QStringLiteral("Clear"));
-    raceRow->addStretch();
-    DragBtn = Button(racePanel, raceRow, "DragBtn", QStringLiteral("Drag"));
-    GenDrawBtn = Button(racePanel, raceRow, "GenDrawBtn", QStringLiteral("Draw"));
-    GenNxtRndBtn = Button(racePanel, raceRow, "GenNxtRndBtn", QStringLiteral("Next Round"));
-    GenStandingsBtn = Button(racePanel, raceRow, "GenStandingsBtn", QStringLiteral("Generate Standings"));
-    PickTeamBtn = Button(racePanel, raceRow, "PickTeamBtn", QStringLiteral("Pick Teams"));
-    for (QWidget *w : std::initializer_list<QWidget *>{ClearBtn, DragBtn, GenDrawBtn, GenNxtRndBtn, GenStandingsBtn,
-                                                       PickTeamBtn})
-        w->setEnabled(false);
-    races->addWidget(racePanel);
-    RidersGrid = Named(new TDBGrid(RacesTab), "RidersGrid");
-    RidersGrid->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    RidersGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    if (QryMod)
-        RidersGrid->SetDataSource(QryMod->RidersSrc);
-    races->addWidget(RidersGrid, 1);
+    BuildRacesTab();
 }
 
 void TMainFrm::BuildRetail()

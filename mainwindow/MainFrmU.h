@@ -7,6 +7,7 @@
 #include <QMainWindow>
 
 class QAction;
+class QCheckBox;
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -90,12 +91,93 @@ public:
     void LogoffBtnClick();
     void LogoffUserMnuClick();
     void ExitMnuClick();
+    // The internet status prompt (MainFrmU_Online.cpp).
+    void ConnectOnline(); // wires InternetBtn
+    void InternetBtnClick();
 
     // Run-list page and race commands (MainFrmU_RunList.cpp).
+    QFrame *ClassesPanel, *PayoutsPanel, *StatsBar, *DivisionsPanel, *RacePanel, *ClassPanel, *RaceBtnsPanel,
+        *FormatPanel, *SplitPanel;
+    // The purse line (Entries x Fee x Riders x PayPercent + Added = RMoney)
+    // and divisions 1 to 5: money, paid, places paid and starting time.
+    QLabel *EntriesLbl, *FeeLbl, *RidersLbl, *PayPercentLbl, *AddedLbl, *RMoneyLbl, *FormatLbl, *SplitLbl;
+    QLabel *DivMoneyLbl[5], *DivPaidLbl[5], *DivPlacesLbl[5], *DivTimeLbl[5];
+    QToolButton *EditMoneyBtn, *PrnRunListBtn, *PostRunlistBtn, *ExpandRidersRides, *ExpandRideScores;
+    QPushButton *EditPaymentsBtn, *GenPaymentsBtn, *GenPayoutsBtn, *RefreshBtn;
+    QComboBox *RaceClassCombo, *RaceRoundCombo;
+    TDBGrid *RidesGrid, *ScoresGrid;
+    QMenu *RidersPopUpMnu;
+    QAction *EditPopMnu, *DeleteRecordsMnu;
+
+    // The "RUN LISTS" page's controls, made by BuildCompetition; its menu
+    // commands, wired once the menus exist.
+    void BuildRacesTab();
+    void ConnectRunList();
+    void RaceClassComboDropDown();
+    void RaceClassComboChange();
+    void RaceRoundComboDropDown();
+    void RaceRoundComboChange();
+    void RaceClassComboKeyPress();
+    void RefreshBtnClick();
+    void RidersGridKeyPress(int Key);
+    void RidersGridTitleButtonClick(const QString &FieldName);
+    void ExpandRidersRidesBeforeExpand();
+    void ExpandRidersRidesAfterCollapse();
+    void ExpandRideScoresBeforeExpand();
+    void ExpandRideScoresAfterCollapse();
+    // The purse line and division panel from the round's row.
+    void ShowRoundFigures();
+
+    void GenDrawMnuClick();
+    void GenDrawBtnClick();
+    void GenDragMnuClick();
+    void DragBtnClick();
+    void GenCarryoversMnuClick();
+    void GenHCapsMnuClick();
+    void UndoHCapsMnuClick();
+    void GenAveragesMnuClick();
+    void GenQualifiersMnuClick();
+    void GenNxtRndMnuClick();
+    void GenNxtRndBtnClick();
+    void GenStandingsBtnClick();
+    void GenPayoutsBtnClick();
+    void GenPayoutMnuClick();
+    void GenPaymentsBtnClick();
+    void GenPaymentsMnuClick();
+    void EditMoneyBtnClick();
+    void ClearBtnClick();
+    void DeleteRecordsMnuClick();
+    void EditPopMnuClick();
 
     // Run-list reports (MainFrmU_Reports.cpp).
+    void ConnectReports(); // wires the report menu entries and PrnRunListBtn
+    void PrnByNameMnuClick();
+    void PrnByTimeMnuClick();
+    void PrnByDrawMnuClick();
+    void PrnByRunMnuClick();
+    void ScoreKeeperSheetMnuClick();
+    void CarryoversMnuClick();
+    void PrnStandingsMnuClick();
+    void PrnPayoutsMnuClick();
+    void DrawPosMnuClick();
+    void PrnRunListBtnClick();
 
     // Charges panel of the contestant page (MainFrmU_Charges.cpp).
+    // Controls of the contestant page: made in BuildCompetition, wired by
+    // ConnectCharges.
+    QCheckBox *ByLastCk = nullptr, *UpdRidersCk = nullptr, *AutoPayCk = nullptr, *UpdateSTVCk = nullptr;
+    QLabel *NamesTot = nullptr;
+    TDBGrid *NamesGrid = nullptr, *HorsesGrid = nullptr, *TeamsGrid = nullptr, *MemoGrid = nullptr,
+            *ReceiptsGrid = nullptr;
+    QFrame *HorsesPanel = nullptr, *TeamsPanel = nullptr, *ChargesPanel = nullptr;
+    QPushButton *PostBtn = nullptr;
+    QLineEdit *Payment = nullptr;
+    QTabWidget *ChargeBtnsControl = nullptr; // sheets of charge buttons
+    void ConnectCharges();
+    void PostBtnClick();
+    void MemoGridKeyPress();
+    void PaymentKeyPress();
+    void PostChargesMnuClick();
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -1,13 +1,38 @@
 #include "ServerU.h"
 
+#include <QDateTime>
+
 #include "core/Globals.h"
 #include "core/ServerModU.h"
 #include "core/SysObjU.h"
 #include "platform/DataSetU.h"
+#include "platform/DialogsU.h"
 
 namespace {
 
-std::unique_ptr<TQuery> OnlineQuery(const QString &sql)
+QString S(TQuery &q, const char *name)
+{
+    TField *f = q.FindField(QLatin1String(name));
+    return f ? f->AsString() : QString();
+}
+
+int I(TQuery &q, const char *name)
+{
+    TField *f = q.FindField(QLatin1String(name));
+    return f ? f->AsInteger() : 0;
+}
+
+bool B(TQuery &q, const char *name)
+{
+    TField *f = q.FindField(QLatin1String(name));
+    return f ? f->AsBoolean() : false;
+}
+
+bool Online() { return ServerMod->CLConnected; }
+
+} // namespace
+
+std::unique_ptr<TDataSet> TServerObj::Query(const QString &sql)
 {
     if (!ServerMod->CLTransaction->Active())
         ServerMod->CLTransaction->StartTransaction();
@@ -18,39 +43,290 @@ std::unique_ptr<TQuery> OnlineQuery(const QString &sql)
     return q;
 }
 
-} // namespace
+// The service takes each statement on its own; one retained commit after a
+// write does that over our single transaction.
+void TServerObj::Commit()
+{
+    if (ServerMod->CLTransaction->Active())
+        ServerMod->CLTransaction->CommitRetaining();
+}
+
+// ---------------------------------------------------------------- the link
+
+bool TServerObj::Logon()
+{
+    bool result = false;
+    if (SysObj->InternetAccess) {
+        ServerMod->Internet = ServerMod->InitCaldrith();
+        result = ServerMod->Internet;
+    }
+    SysObj->InternetMsg = ServerMod->CLConnected ? QStringLiteral("Online") : QStringLiteral("Offline");
+    return result;
+}
+
+bool TServerObj::isCLConnected()
+{
+    try {
+        if (!ServerMod->Caldrith->Connected())
+            ServerMod->Caldrith->Open();
+        ServerMod->CLConnected = ServerMod->Caldrith->Connected();
+        return ServerMod->CLConnected;
+    } catch (const EDatabaseError &) {
+        Dialogs::ShowMessage(QStringLiteral("Unable to connect to Caldrith!"));
+        return false;
+    }
+}
+
+void TServerObj::NoServerMsg()
+{
+    Dialogs::ShowMessage(QStringLiteral("Unable to process, you are not connected to Stadivo."));
+}
+
+// ---------------------------------------------------------------- service settings
+
+void TServerObj::GetDefaults()
+{
+    if (!Online())
+        return;
+    auto q = Query(QStringLiteral("SELECT * FROM wDefaults WHERE Company = :Company"));
+    q->ParamByName(QStringLiteral("Company")) = QStringLiteral("stadivo");
+    q->Open();
+    if (q->RecordCount() != 1)
+        return;
+    Cash = S(*q, "CASH");
+    CPayments = S(*q, "CPAYMENTS");
+    PPayments = S(*q, "PPAYMENTS");
+    VPayments = S(*q, "VPAYMENTS");
+    Receivables = S(*q, "RECEIVABLES");
+    Sales = S(*q, "SALES");
+    TSales = S(*q, "TSALES");
+    CSales = S(*q, "CSALES");
+    FSales = S(*q, "FSALES");
+    AdSales = S(*q, "ADSALES");
+    PSales = S(*q, "PSALES");
+    DNSales = S(*q, "DNSALES");
+    Commissions = S(*q, "COMMISSIONS");
+    Returns = S(*q, "RETURNS");
+    Payouts = S(*q, "PAYOUTS");
+    BankFees = S(*q, "BANKFEES");
+    EPayments = S(*q, "EPAYMENTS");
+    EReturns = S(*q, "ERETURNS");
+    Escrow = S(*q, "ESCROW");
+    ACHCharges = S(*q, "ACHCHARGES");
+    TField *fee = q->FindField(QStringLiteral("BILL_MIN"));
+    Bill_Min = fee ? fee->AsFloat() : 0;
+}
+
+bool TServerObj::GetBlockInfo()
+{
+    if (!Online())
+        return false;
+    auto q = Query(QStringLiteral("SELECT * FROM wBlocks WHERE Block = :Block"));
+    q->ParamByName(QStringLiteral("Block")) = Block;
+    q->Open();
+    if (q->RecordCount() != 1)
+        return false;
+    FTP_Enabled = B(*q, "FTP_ENABLED");
+    FTP_Port = I(*q, "FTP_PORT");
+    FTP_Host = S(*q, "FTP_HOST");
+    FTP_Username = S(*q, "FTP_USERNAME");
+    FTP_Password = S(*q, "FTP_PASSWORD");
+    FTP_BroadcastsDir = S(*q, "FTP_BROADCASTSDIR");
+    FTP_ChannelsDir = S(*q, "FTP_CHANNELSDIR");
+    FTP_ImagesDir = S(*q, "FTP_IMAGESDIR");
+    FTP_UpdatesDir = S(*q, "FTP_UPDATESDIR");
+    FTP_UploadsDir = S(*q, "FTP_UPLOADSDIR");
+    FTP_BannersDir = S(*q, "FTP_BANNERSDIR");
+    URL_Banner = S(*q, "URL_BANNER");
+    PubPoint = QStringLiteral("PID_") + QString::number(ProducerID);
+    BroadcastsPath = FTP_BroadcastsDir + u'\\' + PubPoint;
+    FTP_ChannelsPubDir = FTP_ChannelsDir + u'\\' + PubPoint;
+    // Every transfer sets up its own client from these fields, so there is no
+    // shared client to reconfigure here.
+    return true;
+}
+
+// ---------------------------------------------------------------- account and producer
+
+bool TServerObj::LoadAccount()
+{
+    GotWebAccount = false;
+    if (Online()) {
+        auto q = Query(QStringLiteral("SELECT * FROM wNames WHERE CustID = :CustID"));
+        q->ParamByName(QStringLiteral("CustID")) = CustID;
+        q->Open();
+        if (q->RecordCount() == 1) {
+            Question = S(*q, "QUESTION");
+            Answer = S(*q, "ANSWER");
+            RName = S(*q, "RNAME");
+            Contact = S(*q, "CONTACT");
+            Address = S(*q, "ADDRESS");
+            Address2 = S(*q, "ADDRESS2");
+            City = S(*q, "CITY");
+            State = S(*q, "STATE");
+            Zip = S(*q, "ZIP");
+            Country = S(*q, "COUNTRY");
+            Phone = S(*q, "PHONE");
+            EMail = S(*q, "EMAIL");
+            PassWord = S(*q, "UPASSWORD");
+            Bank_Name = S(*q, "BANK_NAME");
+            Bank_Route = S(*q, "BANK_ROUTE");
+            Account_Name = S(*q, "ACCOUNT_NAME");
+            Account_Number = S(*q, "ACCOUNT_NUMBER");
+            Savings = B(*q, "SAVINGS");
+            SysObj->Restricted = B(*q, "RESTRICTED");
+            if (SysObj->Restricted)
+                SysObj->RestrictSetup();
+            GotWebAccount = true;
+        }
+    }
+    if (GotWebAccount)
+        LoadProducer();
+    return GotWebAccount;
+}
+
+bool TServerObj::LoadProducer()
+{
+    if (!Online() || CustID <= 0)
+        return false;
+    if (ProducerID == 0)
+        ProducerID = NewProducer();
+    {
+        auto q = Query(QStringLiteral("SELECT * FROM wProducers WHERE ProducerID = :ProducerID"));
+        q->ParamByName(QStringLiteral("ProducerID")) = ProducerID;
+        q->Open();
+        Block = q->IsEmpty() ? 0 : I(*q, "BLOCK_NUM");
+    }
+    return GetBlockInfo();
+}
 
 int TServerObj::NewProducer()
 {
-    if (CustID <= 0 || !ServerMod->CLConnected)
+    if (CustID <= 0 || !Online())
         return 0;
     {
-        auto q = OnlineQuery(QStringLiteral(
+        auto q = Query(QStringLiteral(
             "INSERT INTO wProducers (Association, CustID, Block_Num) VALUES (:Association, :CustID, :Block_Num)"));
         q->ParamByName(QStringLiteral("Association")) = SysObj->Association;
         q->ParamByName(QStringLiteral("CustID")) = CustID;
         q->ParamByName(QStringLiteral("Block_Num")) = 1;
         q->ExecSQL();
-        ServerMod->CLTransaction->CommitRetaining();
+        Commit();
     }
-    auto q = OnlineQuery(QStringLiteral("SELECT FIRST 1 ProducerID FROM wProducers WHERE CustID = :CustID AND "
+    // The highest number is the row just made, even when older ones exist.
+    auto q = Query(QStringLiteral("SELECT FIRST 1 ProducerID FROM wProducers WHERE CustID = :CustID AND "
                                         "Association = :Association ORDER BY ProducerID DESC"));
     q->ParamByName(QStringLiteral("CustID")) = CustID;
     q->ParamByName(QStringLiteral("Association")) = SysObj->Association;
     q->Open();
-    ProducerID = q->IsEmpty() ? 0 : q->FieldByName(QStringLiteral("PRODUCERID"))->AsInteger();
+    ProducerID = q->IsEmpty() ? 0 : I(*q, "PRODUCERID");
     return ProducerID;
 }
 
-bool TServerObj::LoadProducer()
+bool TServerObj::UpdAssociation(const QString &AssocStr)
 {
-    if (!ServerMod->CLConnected || CustID <= 0)
+    if (!Online())
         return false;
-    if (ProducerID == 0)
-        ProducerID = NewProducer();
-    auto q = OnlineQuery(QStringLiteral("SELECT Block_Num FROM wProducers WHERE ProducerID = :ProducerID"));
-    q->ParamByName(QStringLiteral("ProducerID")) = ProducerID;
-    q->Open();
-    Block = q->IsEmpty() ? 0 : q->FieldByName(QStringLiteral("BLOCK_NUM"))->AsInteger();
+    auto setup = LocalQuery(QStringLiteral("SELECT * FROM SetupDet WHERE Association = :Association"));
+    setup->ParamByName(QStringLiteral("Association")) = AssocStr;
+    setup->Open();
+    if (setup->RecordCount() != 1 || I(*setup, "PRODUCERID") <= 0)
+        return false;
+    const int producer = I(*setup, "PRODUCERID");
+    const QString association = S(*setup, "ASSOCIATION");
+
+    auto bank = LocalQuery(QStringLiteral("SELECT * FROM Accounts WHERE Association = :Association AND Account = :Account"));
+    bank->ParamByName(QStringLiteral("Association")) = association;
+    bank->ParamByName(QStringLiteral("Account")) = I(*setup, "DRACCOUNT");
+    bank->Open();
+    const bool hasBank = !bank->IsEmpty();
+
+    bool exists = false;
+    {
+        auto q = Query(QStringLiteral("SELECT * FROM wProducers WHERE ProducerID = :ProducerID AND "
+                                            "Association = :Association AND CustID = :CustID"));
+        q->ParamByName(QStringLiteral("ProducerID")) = producer;
+        q->ParamByName(QStringLiteral("Association")) = association;
+        q->ParamByName(QStringLiteral("CustID")) = CustID;
+        q->Open();
+        exists = !q->IsEmpty();
+    }
+    auto q = Query(
+        exists ? QStringLiteral("UPDATE wProducers Set RName = :RName, Address = :Address, Address2 = :Address2, "
+                                "City = :City, State = :State, Zip = :Zip, EMail = :EMail, Website = :Website, "
+                                "Phone = :Phone, Bank_Online = :Bank_Online, Bank_Name = :Bank_Name, "
+                                "Bank_Route = :Bank_Route, Account_Name = :Account_Name, "
+                                "Account_Number = :Account_Number, Savings = :Savings WHERE ProducerID = "
+                                ":ProducerID AND Association = :Association AND CustID = :CustID")
+               : QStringLiteral("INSERT INTO wProducers (Association, CustID, RName, Address, Address2, City, State, "
+                                "Zip, EMail, Website, Phone, Bank_Online, Bank_Name, Bank_Route, Account_Name, "
+                                "Account_Number, Savings) VALUES (:Association, :CustID, :RName, :Address, "
+                                ":Address2, :City, :State, :Zip, :EMail, :Website, :Phone, :Bank_Online, "
+                                ":Bank_Name, :Bank_Route, :Account_Name, :Account_Number, :Savings)"));
+    if (exists)
+        q->ParamByName(QStringLiteral("ProducerID")) = producer;
+    q->ParamByName(QStringLiteral("Association")) = association;
+    q->ParamByName(QStringLiteral("CustID")) = CustID;
+    q->ParamByName(QStringLiteral("RName")) = S(*setup, "PNAME");
+    q->ParamByName(QStringLiteral("Address")) = S(*setup, "ADDRESS");
+    q->ParamByName(QStringLiteral("Address2")) = S(*setup, "ADDRESS2");
+    q->ParamByName(QStringLiteral("City")) = S(*setup, "CITY");
+    q->ParamByName(QStringLiteral("State")) = S(*setup, "STATE");
+    q->ParamByName(QStringLiteral("Zip")) = S(*setup, "ZIP");
+    q->ParamByName(QStringLiteral("EMail")) = S(*setup, "EMAIL");
+    q->ParamByName(QStringLiteral("Website")) = S(*setup, "WEBSITE");
+    q->ParamByName(QStringLiteral("Phone")) = S(*setup, "PHONE");
+    q->ParamByName(QStringLiteral("Bank_Online")) = hasBank && B(*bank, "BANK_ONLINE");
+    q->ParamByName(QStringLiteral("Bank_Name")) = hasBank ? S(*bank, "BANK_NAME") : QString();
+    q->ParamByName(QStringLiteral("Bank_Route")) = hasBank ? S(*bank, "BANK_ROUTE") : QString();
+    q->ParamByName(QStringLiteral("Account_Name")) = hasBank ? S(*bank, "ACCOUNT_NAME") : QString();
+    q->ParamByName(QStringLiteral("Account_Number")) = hasBank ? S(*bank, "ACCOUNT_NUMBER") : QString();
+    q->ParamByName(QStringLiteral("Savings")) = hasBank && B(*bank, "SAVINGS");
+    q->ExecSQL();
+    Commit();
     return true;
+}
+
+// ---------------------------------------------------------------- messages
+
+void TServerObj::TextMessage(const QString &ToPhone, const QString &Reason, const QString &Body)
+{
+    if (!Online())
+        return;
+    auto q = Query(QStringLiteral(
+        "INSERT INTO wMessages (Date_Created, SMS_Msg, ProducerID, To_Phone, TextBody, Reason) "
+        "VALUES (:Date_Created, :SMS_Msg, :ProducerID, :To_Phone, :TextBody, :Reason)"));
+    q->ParamByName(QStringLiteral("Date_Created")) = QDateTime::currentDateTime();
+    q->ParamByName(QStringLiteral("SMS_Msg")) = true;
+    q->ParamByName(QStringLiteral("ProducerID")) = ProducerID;
+    q->ParamByName(QStringLiteral("To_Phone")) = ToPhone;
+    q->ParamByName(QStringLiteral("TextBody")) = Body;
+    q->ParamByName(QStringLiteral("Reason")) = Reason;
+    q->ExecSQL();
+    Commit();
+}
+
+void TServerObj::EmailPassword(const QString &Email)
+{
+    if (!Online())
+        return;
+    {
+        auto q = Query(QStringLiteral("SELECT * FROM wNames WHERE Email = :Email"));
+        q->ParamByName(QStringLiteral("Email")) = Email;
+        q->Open();
+        if (q->RecordCount() != 1)
+            return;
+    }
+    // No password in the queue: the service, which holds the account, sends
+    // the reminder to the address on file.
+    auto q = Query(QStringLiteral(
+        "INSERT INTO wMessages (Date_Created, EMail_Msg, To_Email, Email_PassWord, Reason) "
+        "VALUES (:Date_Created, :EMail_Msg, :To_Email, :EMail_PassWord, :Reason)"));
+    q->ParamByName(QStringLiteral("Date_Created")) = QDateTime::currentDateTime();
+    q->ParamByName(QStringLiteral("EMail_Msg")) = true;
+    q->ParamByName(QStringLiteral("To_Email")) = Email;
+    q->ParamByName(QStringLiteral("EMail_PassWord")) = true;
+    q->ParamByName(QStringLiteral("Reason")) = QStringLiteral("Forgot Password");
+    q->ExecSQL();
+    Commit();
 }

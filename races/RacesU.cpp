@@ -31,19 +31,6 @@ int Ask(const QString &text)
     return Dialogs::MessageBox(text, Title, TMsgButtons::YesNo, TMsgKind::Confirmation);
 }
 
-// The four scope keys of the current round.
-void BindRound(TQuery &q, bool withRound = true)
-{
-    q.ParamByName(QStringLiteral("Association")) = SysObj->Association;
-    q.ParamByName(QStringLiteral("Event")) = SysObj->Event;
-    q.ParamByName(QStringLiteral("EClass")) = SysObj->RClass;
-    if (withRound)
-        q.ParamByName(QStringLiteral("Round_Num")) = SysObj->RRound;
-}
-
-const QString RoundWhere = QStringLiteral(
-    " WHERE Association = :Association AND Event = :Event AND EClass = :EClass AND Round_Num = :Round_Num");
-
 int CountOf(const QString &sql, const std::function<void(TQuery &)> &bind)
 {
     auto q = LocalQuery(sql);
@@ -76,17 +63,22 @@ QString RunOrderSql(TRunOrder Order)
 {
     switch (Order) {
     case TRunOrder::ByPlace: return QStringLiteral("Div ASC, Place ASC");
-    case TRunOrder::ByDraw: return QStringLiteral("DGroup ASC, RDraw ASC");
+    case TRunOrder::ByDraw: return DrawOrderSql();
     case TRunOrder::ByName: break;
     }
     return QStringLiteral("RName ASC");
+}
+
+QString DrawOrderSql()
+{
+    return QStringLiteral("CHAR_LENGTH(TRIM(DGroup)) ASC, TRIM(DGroup) ASC, RDraw ASC");
 }
 
 // The engine sorts whole rows, and a run-list row is wide: only the keys
 // are sorted, and the rows are fetched in that order by their primary key.
 QString RunListSql(TRunOrder Order)
 {
-    return QStringLiteral("SELECT R.* FROM (SELECT FIRST 2147483647 REC, USERNAME FROM Riders") + RoundWhere
+    return QStringLiteral("SELECT R.* FROM (SELECT FIRST 2147483647 REC, USERNAME FROM Riders") + RoundScopeWhere()
            + QStringLiteral(" ORDER BY ") + RunOrderSql(Order)
            + QStringLiteral(") K JOIN Riders R ON R.REC = K.REC AND R.USERNAME = K.USERNAME");
 }
@@ -127,7 +119,7 @@ void TRaceObj::ChangeClass()
         c->Close();
         c->SetSQL(QStringLiteral(
             "SELECT * FROM EClasses WHERE Association = :Association AND Event = :Event AND EClass = :EClass"));
-        BindRound(*c, false);
+        BindClassScope(*c);
         c->Prepare();
         c->Open();
     }
@@ -149,16 +141,16 @@ void TRaceObj::ChangeClass()
     e.Riders = F(*c, "RIDERS")->AsInteger();
     e.Rounds = CountOf(QStringLiteral("SELECT COUNT(*) FROM EClassesDet WHERE Association = :Association "
                                       "AND Event = :Event AND EClass = :EClass"),
-                       [](TQuery &q) { BindRound(q, false); });
+                       [](TQuery &q) { BindClassScope(q); });
 }
 
 void TRaceObj::ChangeRound()
 {
     // Entries and purse into the round's row, committed at once.
-    Entries = CountOf(QStringLiteral("SELECT COUNT(*) FROM Riders") + RoundWhere, [](TQuery &q) { BindRound(q); });
+    Entries = CountOf(QStringLiteral("SELECT COUNT(*) FROM Riders") + RoundScopeWhere(), [](TQuery &q) { BindRoundScope(q); });
     {
-        auto det = LocalQuery(QStringLiteral("SELECT RIDERS, FEE, PAYPERCENT, ADDED FROM EClassesDet") + RoundWhere);
-        BindRound(*det);
+        auto det = LocalQuery(QStringLiteral("SELECT RIDERS, FEE, PAYPERCENT, ADDED FROM EClassesDet") + RoundScopeWhere());
+        BindRoundScope(*det);
         det->Open();
         // Only the round's one row is recounted; duplicates are left alone
         // rather than given another round's purse.
@@ -169,10 +161,10 @@ void TRaceObj::ChangeRound()
             Added = F(*det, "ADDED")->AsCurrency();
             RMoney = Purse(Entries, Riders, Fee, PayPercent, Added);
             TLocalWork work;
-            auto upd = LocalQuery(QStringLiteral("UPDATE EClassesDet SET Entries = :Entries, RMoney = :RMoney") + RoundWhere);
+            auto upd = LocalQuery(QStringLiteral("UPDATE EClassesDet SET Entries = :Entries, RMoney = :RMoney") + RoundScopeWhere());
             upd->ParamByName(QStringLiteral("Entries")) = Entries;
             upd->ParamByName(QStringLiteral("RMoney")).SetAsCurrency(RMoney);
-            BindRound(*upd);
+            BindRoundScope(*upd);
             upd->ExecSQL();
             work.Commit();
         }
@@ -182,8 +174,8 @@ void TRaceObj::ChangeRound()
     {
         TFlagGuard guard(SysObj->UpDating);
         d->Close();
-        d->SetSQL(QStringLiteral("SELECT * FROM EClassesDet") + RoundWhere);
-        BindRound(*d);
+        d->SetSQL(QStringLiteral("SELECT * FROM EClassesDet") + RoundScopeWhere());
+        BindRoundScope(*d);
         d->Prepare();
         d->Open();
     }
@@ -205,35 +197,35 @@ void TRaceObj::ChangeRound()
         SysObj->RDraw = F(*d, "RDRAW")->AsBoolean();
         SysObj->Standings = F(*d, "STANDINGS")->AsBoolean();
         SysObj->Payouts = F(*d, "PAID")->AsBoolean();
+        LoadResults(*d);
         SysObj->SetRRound();
     }
     ShowRound();
 }
 
-void TRaceObj::ShowRound()
+// The division figures as SaveResults stored them, so that storing the
+// round's state again never writes another round's figures over them.
+void TRaceObj::LoadResults(TDataSet &d)
 {
-    // The time format of the association's payout rule; 3 without one rule.
-    const QString assoc = EClassObj->PayRules.isEmpty() ? SysObj->Association : EClassObj->PayRules;
-    auto rule = LocalQuery(QStringLiteral("SELECT R.TFORMAT FROM Associations A JOIN Rules R ON R.DESCRIPTION = "
-                                          "A.RULEDESCRIPTION WHERE A.ASSOCIATION = :Association"));
-    rule->ParamByName(QStringLiteral("Association")) = assoc;
-    rule->Open();
-    SysObj->TFormat = rule->RecordCount() == 1 ? rule->Fields().at(0)->AsInteger() : 3;
-    TFormat = SysObj->TFormat;
-    if (SysObj->RRound < 1)
-        SysObj->RRound = 1;
-
-    TQuery *r = QryMod->RidersQry;
-    {
-        TFlagGuard guard(SysObj->UpDating);
-        r->Close();
-        r->SetSQL(RunListSql(RunOrderOf(SysObj->RDraw, SysObj->Standings, SysObj->Payouts)));
-        BindRound(*r);
-        r->Prepare();
-        r->Open();
-        r->First();
+    Currency *money[] = {&D1Money, &D2Money, &D3Money, &D4Money, &D5Money, &D6Money};
+    Currency *paid[] = {&D1Paid, &D2Paid, &D3Paid, &D4Paid, &D5Paid, &D6Paid};
+    int *places[] = {&D1Places, &D2Places, &D3Places, &D4Places, &D5Places, &D6Places};
+    int *placesPaid[] = {&D1PlacesPaid, &D2PlacesPaid, &D3PlacesPaid, &D4PlacesPaid, &D5PlacesPaid, &D6PlacesPaid};
+    double *limit[] = {&D1Time, &D2Time, &D3Time, &D4Time, &D5Time};
+    for (int i = 0; i < DivisionCount; ++i) {
+        const QString n = QString::number(i + 1);
+        *money[i] = d.FieldByName(QStringLiteral("D%1MONEY").arg(n))->AsCurrency();
+        *paid[i] = d.FieldByName(QStringLiteral("D%1PAID").arg(n))->AsCurrency();
+        *places[i] = d.FieldByName(QStringLiteral("D%1PLACES").arg(n))->AsInteger();
+        *placesPaid[i] = d.FieldByName(QStringLiteral("D%1PLACESPAID").arg(n))->AsInteger();
+        // A division's stored time is where it starts: the best time, then
+        // the limit of the division before.
+        const double start = d.FieldByName(QStringLiteral("D%1TIME").arg(n))->AsFloat();
+        if (i == 0)
+            BTime = start;
+        else
+            *limit[i - 1] = start;
     }
-    ComputeMoney();
 }
 
 void TRaceObj::ComputeMoney()
@@ -241,9 +233,9 @@ void TRaceObj::ComputeMoney()
     if (Maintain)
         return;
     if (AllRiders) {
-        Entries = CountOf(QStringLiteral("SELECT COUNT(*) FROM Riders") + RoundWhere + QStringLiteral(" AND RTime > :RTime"),
+        Entries = CountOf(QStringLiteral("SELECT COUNT(*) FROM Riders") + RoundScopeWhere() + QStringLiteral(" AND RTime > :RTime"),
                           [](TQuery &q) {
-                              BindRound(q);
+                              BindRoundScope(q);
                               q.ParamByName(QStringLiteral("RTime")) = 0;
                           });
     } else {
@@ -344,9 +336,9 @@ void TRaceObj::MarkCarrys()
         ProgressHide();
     }
     TLocalWork work;
-    auto upd = LocalQuery(QStringLiteral("UPDATE Riders SET Carryover = :Carryover") + RoundWhere);
+    auto upd = LocalQuery(QStringLiteral("UPDATE Riders SET Carryover = :Carryover") + RoundScopeWhere());
     upd->ParamByName(QStringLiteral("Carryover")) = MarkCarryovers;
-    BindRound(*upd);
+    BindRoundScope(*upd);
     upd->ExecSQL();
     work.Commit();
     ShowRound();
@@ -389,8 +381,8 @@ void TRaceObj::DeleteRiders()
         if (Ask(QStringLiteral("Clear No-Times?")) == mrYes && AdminCheck()) {
             TLocalWork work;
             r.Close();
-            r.SetSQL(QStringLiteral("DELETE FROM Riders") + RoundWhere + QStringLiteral(" AND Div = :Div"));
-            BindRound(r);
+            r.SetSQL(QStringLiteral("DELETE FROM Riders") + RoundScopeWhere() + QStringLiteral(" AND Div = :Div"));
+            BindRoundScope(r);
             r.ParamByName(QStringLiteral("Div")) = NoTimeDivision();
             r.ExecSQL();
             work.Commit();
@@ -408,11 +400,11 @@ void TRaceObj::DeleteRiders()
                 }
             }
             r.Close();
-            r.SetSQL(QStringLiteral("DELETE FROM Riders") + RoundWhere);
-            BindRound(r);
+            r.SetSQL(QStringLiteral("DELETE FROM Riders") + RoundScopeWhere());
+            BindRoundScope(r);
             r.ExecSQL();
-            r.SetSQL(QStringLiteral("DELETE FROM Scores") + RoundWhere);
-            BindRound(r);
+            r.SetSQL(QStringLiteral("DELETE FROM Scores") + RoundScopeWhere());
+            BindRoundScope(r);
             r.ExecSQL();
             work.Commit();
         }

@@ -16,7 +16,9 @@
 #include "platform/CurrencyU.h"
 #include "races/PayoutCalcU.h"
 
+class QObject;
 class TCarryFrm;
+class TDataSet;
 class TClearListFrm;
 
 // The purse of a round: entries x riders per entry x fee x percentage paid
@@ -28,6 +30,9 @@ Currency Purse(int Entries, int Riders, Currency Fee, double PayPercent, Currenc
 enum class TRunOrder { ByName, ByDraw, ByPlace };
 TRunOrder RunOrderOf(bool RDraw, bool Standings, bool Payouts);
 QString RunOrderSql(TRunOrder Order);
+// The ORDER BY of run order: draw groups by their number (group 10 after
+// group 9; DGroup is text), then position.
+QString DrawOrderSql();
 // The statement of the current round's run list in that order.
 QString RunListSql(TRunOrder Order);
 
@@ -141,20 +146,121 @@ public:
 
     // Draws, next go and qualifiers, run-list download, run-list headings
     // and the carry-over report.
+    void GenDraw();
+    void NewDraw();
+    void AddDraw(int g, int b);
+    void OrderDraw(int i);
+    void DrawSplitRiders(int b);
+    void DrawStock(int i, int StockQty);
+    void GenStock();
+    void NewHeatDraw();
+    void SetDrag();
+    // Numbers 1..StockQty in a fresh order into DoArray, a last slot of 0.
+    void RandomStock(int StockQty);
+    void GenNextGo();
+    void GenQualifiers(int Num);
+    void CopyAllRiders(bool Go);
+    void CopySelectedRiders(int Next);
+    void CopyTopNumber(int Num);
+    void CopyTopPercent(int Num);
+    void CopyAvgTime(int r);
+    void CopyAvgCows(int r);
+    // Results of the online run list into the round's entries; false when
+    // the online connection is down.
+    bool DownloadRunlist();
+    // The event's judges' scores replaced by the online ones; false offline.
+    bool DownloadScores();
+    void AveragesColNames();
+    void CarryColNames();
+    void DrawColumnNames();
+    void DrawPosColumnNames();
+    void HeatColumnNames();
+    void PrintCarryOvers();
 
     // Run-list display and race controls.
+    // The grid's columns and titles for the event, class and round.
+    void ViewRidersQry();
+    // The race menus and buttons of the main window for the event and class.
+    void RaceControls(bool TurnOn);
+    // The member-points menu items and page.
+    void PointsControls(bool TurnOn);
+    // The current contestant's memberships into QryMod->MembersQry.
+    void RefreshMembers();
+    // Every entry's RTime from its ride scores, by the round type.
+    void RecalcScores();
+    // One entry's ride scores, in the order the round type reads them, as
+    // the value stored in RTime; nullopt without scores.
+    static std::optional<double> CombineScores(const QString &RType, const std::vector<double> &Scores,
+                                               bool OmitHiLo, bool AvgScores);
+    // A click on a run-list column title: that column's command (sort,
+    // number, clear, groups, carry-overs, drags, stock), then the columns
+    // and the purse afresh.
+    void RidersQrySort(const QString &AFieldName);
+    // Each entry's total time over the class's earlier long and short
+    // rounds plus this one, into RTime1.
+    void ComputeAvg();
 
     // Standings and stored results.
+    // Divisions and places of the round's entries by time (UseTime: RTime,
+    // else RTime1).
+    void TimedStandings();
+    // One division of the team entries by cattle then time; marks the
+    // round's standings.
+    void TeamStandings();
+    // Places of a judged round, the higher score first.
+    void JudgedStandings();
+    // The standings' parameter check; false ends the standings silently.
+    bool CheckStandingsParms();
+    // Places the round's entries by the class type, without money.
+    void GenStandings();
+    // Accumulated times and cows over the class's earlier go-rounds.
+    void GenAverages();
+    // Handicapped times from the association's handicap table.
+    void GenHCaps();
+    // Each entry's draw group and draw into its ledger line.
+    void StoreDraw();
+    // The raw times back in place of the handicapped ones.
+    void UndoHCaps();
+    // The current ledger line's changes into the entries made from it.
+    void UpdRider();
+    // The marked rows of Payouts as open checks with one line per place won.
+    void RecordPayouts();
 
     // Charge posting.
+    // Sender is the clicked charge button (a TChargeBtn).
+    void PostBtnCharges(QObject *Sender);
+    void PostMemoCharges();
+    void PostRaceCharges(const QString &EClass, const QString &RMemo, int Round_Num, int Qty);
+    void PostHorseCharges(const QString &EClass, const QString &RMemo, int Round_Num, int Qty);
+    void PostTeamCharges(const QString &EClass, const QString &RMemo, int Round_Num, int Qty);
+    void PostHeaderCharges(const QString &EClass, const QString &RMemo, int Round_Num, int Qty);
+    void PostClassPmt();
+    void PostCharges();
 
-    // Race reports.
+    // Race reports. Each prints on the printer the caller chose (or the PDF
+    // file set on it) and reads the report options in SysObj.
+    void RidersHeader(bool NewPage, const QString &RptTitle);
+    void StandingsHeader(bool NewPage, const QString &RptTitle);
+    void RidersColumnNames();
+    void RunColumnNames();
+    void ScoreColumnNames();
+    void StandingsColNames();
+    void PrintPayouts();
+    void PrintStandings();
+    void PrintAverages();
+    void PrintRiders(bool Rider); // true: by name, false: by time
+    void PrintRun();
+    void PrintDraw();
+    void PrintHeats();
+    void Scorekeeper();
+    void PrintDrawPos();
 
     TCarryFrm *CarryForm();
     TClearListFrm *ClearListForm();
 
 private:
     bool AdminCheck();
+    void LoadResults(TDataSet &d);
     PayoutCalc::TPayoutInput ReadPayoutInput();
     std::vector<PayoutCalc::TEntry> ReadEntries();
     void WriteEntries(const std::vector<PayoutCalc::TEntry> &entries);

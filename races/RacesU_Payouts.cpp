@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QLocale>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 
 #include "RacesU.h"
 #include "core/BKMsgDlgU.h"
@@ -27,23 +28,6 @@ namespace {
 const QString Title = QStringLiteral("Stadivo");
 const QString NoWinningsText = QStringLiteral("There are no Winnings to pay!");
 
-const QString RoundWhere = QStringLiteral(
-    " WHERE Association = :Association AND Event = :Event AND EClass = :EClass AND Round_Num = :Round_Num");
-const QString ClassWhere = QStringLiteral(" WHERE Association = :Association AND Event = :Event AND EClass = :EClass");
-
-void BindClass(TQuery &q)
-{
-    q.ParamByName(QStringLiteral("Association")) = SysObj->Association;
-    q.ParamByName(QStringLiteral("Event")) = SysObj->Event;
-    q.ParamByName(QStringLiteral("EClass")) = SysObj->RClass;
-}
-
-void BindRound(TQuery &q, int round)
-{
-    BindClass(q);
-    q.ParamByName(QStringLiteral("Round_Num")) = round;
-}
-
 TField *F(TDataSet &ds, const QString &name) { return ds.FieldByName(name); }
 
 std::optional<double> OptFloat(TDataSet &ds, const QString &name)
@@ -56,8 +40,8 @@ QVariant OptVariant(const std::optional<double> &v) { return v ? QVariant(*v) : 
 
 int CountRiders(int round)
 {
-    auto q = LocalQuery(QStringLiteral("SELECT COUNT(*) FROM Riders") + RoundWhere);
-    BindRound(*q, round);
+    auto q = LocalQuery(QStringLiteral("SELECT COUNT(*) FROM Riders") + RoundScopeWhere());
+    BindRoundScope(*q, round);
     q->Open();
     return q->Fields().at(0)->AsInteger();
 }
@@ -78,16 +62,16 @@ TPayoutInput TRaceObj::ReadPayoutInput()
     TPayoutInput in;
     EClassObj->PayRules = SysObj->Association;
 
-    auto checks = LocalQuery(QStringLiteral("SELECT COUNT(*) FROM Journal") + RoundWhere
+    auto checks = LocalQuery(QStringLiteral("SELECT COUNT(*) FROM Journal") + RoundScopeWhere()
                              + QStringLiteral(" AND Payout = :Payout AND CCheck = :CCheck"));
-    BindRound(*checks, SysObj->RRound);
+    BindRoundScope(*checks, SysObj->RRound);
     checks->ParamByName(QStringLiteral("Payout")) = true;
     checks->ParamByName(QStringLiteral("CCheck")) = true;
     checks->Open();
     in.ChecksWritten = checks->Fields().at(0)->AsInteger() > 0;
 
-    auto cls = LocalQuery(QStringLiteral("SELECT ETYPE, RIDERS, PAYRULES FROM EClasses") + ClassWhere);
-    BindClass(*cls);
+    auto cls = LocalQuery(QStringLiteral("SELECT ETYPE, RIDERS, PAYRULES FROM EClasses") + ClassScopeWhere());
+    BindClassScope(*cls);
     cls->Open();
     if (!cls->IsEmpty()) {
         const QString type = F(*cls, QStringLiteral("ETYPE"))->AsString();
@@ -110,8 +94,8 @@ TPayoutInput TRaceObj::ReadPayoutInput()
         in.Rules.push_back({rules->Fields().at(0)->AsInteger(), rules->Fields().at(1)->AsInteger(),
                             rules->Fields().at(2)->AsInteger(), rules->Fields().at(3)->AsInteger()});
 
-    auto det = LocalQuery(QStringLiteral("SELECT * FROM EClassesDet") + RoundWhere);
-    BindRound(*det, SysObj->RRound);
+    auto det = LocalQuery(QStringLiteral("SELECT * FROM EClassesDet") + RoundScopeWhere());
+    BindRoundScope(*det, SysObj->RRound);
     det->Open();
     TRoundRow &rd = in.Round;
     rd.Found = !det->IsEmpty();
@@ -134,9 +118,9 @@ TPayoutInput TRaceObj::ReadPayoutInput()
     in.RidersInRound1 = rd.AllRiders ? CountRiders(1) : in.RidersInRound;
 
     if (rd.EType == u"Avg") {
-        auto earlier = LocalQuery(QStringLiteral("SELECT COUNT(*) FROM EClassesDet") + ClassWhere
+        auto earlier = LocalQuery(QStringLiteral("SELECT COUNT(*) FROM EClassesDet") + ClassScopeWhere()
                                   + QStringLiteral(" AND Round_Num < :Round_Num AND (EType = :Long OR EType = :Short)"));
-        BindRound(*earlier, SysObj->RRound);
+        BindRoundScope(*earlier, SysObj->RRound);
         earlier->ParamByName(QStringLiteral("Long")) = QStringLiteral("Long");
         earlier->ParamByName(QStringLiteral("Short")) = QStringLiteral("Short");
         earlier->Open();
@@ -223,8 +207,8 @@ std::vector<TEntry> TRaceObj::ReadEntries()
 {
     std::vector<TEntry> out;
     auto q = LocalQuery(QStringLiteral("SELECT REC, USERNAME, RTIME, VTIME, RTIME1, RTIME2, COWS, COWS1 FROM Riders")
-                        + RoundWhere + QStringLiteral(" ORDER BY DGroup, RDraw, REC"));
-    BindRound(*q, SysObj->RRound);
+                        + RoundScopeWhere() + QStringLiteral(" ORDER BY ") + DrawOrderSql() + QStringLiteral(", REC"));
+    BindRoundScope(*q, SysObj->RRound);
     q->Open();
     out.reserve(size_t(q->RecordCount()));
     for (int order = 0; !q->Eof(); q->Next(), ++order) {
@@ -263,42 +247,6 @@ void TRaceObj::WriteEntries(const std::vector<TEntry> &entries)
         upd->ParamByName(QStringLiteral("UserName")) = e.UserName;
         upd->ExecSQL();
     }
-    work.Commit();
-}
-
-void TRaceObj::SaveResults()
-{
-    const double limit[] = {D1Time, D2Time, D3Time, D4Time, D5Time, D6Time};
-    const Currency money[] = {D1Money, D2Money, D3Money, D4Money, D5Money, D6Money};
-    const Currency paid[] = {D1Paid, D2Paid, D3Paid, D4Paid, D5Paid, D6Paid};
-    const int places[] = {D1Places, D2Places, D3Places, D4Places, D5Places, D6Places};
-    const int placesPaid[] = {D1PlacesPaid, D2PlacesPaid, D3PlacesPaid, D4PlacesPaid, D5PlacesPaid, D6PlacesPaid};
-    QStringList sets;
-    for (int n = 1; n <= DivisionCount; ++n)
-        sets << QStringLiteral("D%1Money = :D%1Money, D%1Paid = :D%1Paid, D%1Places = :D%1Places, "
-                               "D%1PlacesPaid = :D%1PlacesPaid, D%1Time = :D%1Time")
-                    .arg(n);
-    TLocalWork work;
-    auto upd = LocalQuery(QStringLiteral("UPDATE EClassesDet SET ") + sets.join(QStringLiteral(", "))
-                          + QStringLiteral(", Entries = :Entries, RMoney = :RMoney, RDraw = :RDraw, "
-                                           "Standings = :Standings, Paid = :Paid")
-                          + RoundWhere);
-    for (int i = 0; i < DivisionCount; ++i) {
-        const QString n = QString::number(i + 1);
-        upd->ParamByName(QStringLiteral("D%1Money").arg(n)).SetAsCurrency(money[i]);
-        upd->ParamByName(QStringLiteral("D%1Paid").arg(n)).SetAsCurrency(paid[i]);
-        upd->ParamByName(QStringLiteral("D%1Places").arg(n)) = places[i];
-        upd->ParamByName(QStringLiteral("D%1PlacesPaid").arg(n)) = placesPaid[i];
-        // Where the division starts: the best time, then the limit before.
-        upd->ParamByName(QStringLiteral("D%1Time").arg(n)) = i == 0 ? BTime : limit[i - 1];
-    }
-    upd->ParamByName(QStringLiteral("Entries")) = Entries;
-    upd->ParamByName(QStringLiteral("RMoney")).SetAsCurrency(RMoney);
-    upd->ParamByName(QStringLiteral("RDraw")) = SysObj->RDraw;
-    upd->ParamByName(QStringLiteral("Standings")) = SysObj->Standings;
-    upd->ParamByName(QStringLiteral("Paid")) = SysObj->Payouts;
-    BindRound(*upd, SysObj->RRound);
-    upd->ExecSQL();
     work.Commit();
 }
 
@@ -361,15 +309,15 @@ void TRaceObj::GenPayments()
 {
     {
         TLocalWork work;
-        auto del = LocalQuery(QStringLiteral("DELETE FROM Payouts") + ClassWhere);
-        BindClass(*del);
+        auto del = LocalQuery(QStringLiteral("DELETE FROM Payouts") + ClassScopeWhere());
+        BindClassScope(*del);
         del->ExecSQL();
         work.Commit();
     }
-    auto won = LocalQuery(QStringLiteral("SELECT * FROM Riders") + RoundWhere
+    auto won = LocalQuery(QStringLiteral("SELECT * FROM Riders") + RoundScopeWhere()
                           + QStringLiteral(" AND RMoney > 0 AND ACH = :No AND RCheck = :No AND Cash = :No "
                                            "ORDER BY Div ASC, Place ASC"));
-    BindRound(*won, SysObj->RRound);
+    BindRoundScope(*won, SysObj->RRound);
     won->ParamByName(QStringLiteral("No")) = false;
     won->Open();
     if (won->IsEmpty()) {
@@ -418,8 +366,8 @@ void TRaceObj::GenPayments()
     }
     ProgressHide();
 
-    auto count = LocalQuery(QStringLiteral("SELECT COUNT(*) FROM Payouts") + ClassWhere);
-    BindClass(*count);
+    auto count = LocalQuery(QStringLiteral("SELECT COUNT(*) FROM Payouts") + ClassScopeWhere());
+    BindClassScope(*count);
     count->Open();
     if (count->Fields().at(0)->AsInteger() == 0)
         Dialogs::MessageBox(NoWinningsText, Title);
@@ -447,8 +395,8 @@ void TRaceObj::PayoutHeader(bool NewPage)
             PrnObj->PrintSubHeader(QStringLiteral(" "));
         }
     } else {
-        auto det = LocalQuery(QStringLiteral("SELECT * FROM EClassesDet") + RoundWhere);
-        BindRound(*det, SysObj->RRound);
+        auto det = LocalQuery(QStringLiteral("SELECT * FROM EClassesDet") + RoundScopeWhere());
+        BindRoundScope(*det, SysObj->RRound);
         det->Open();
         f.Bold = true;
         f.Underline = true;
@@ -531,4 +479,184 @@ void TRaceObj::PayoutColumnNames()
     f.Bold = f.Underline = false;
     if (!SysObj->OmitLines)
         PrnObj->DrawLine();
+}
+
+// ---------------------------------------------------------------- recording
+
+namespace {
+
+QString PlaceWord(int place)
+{
+    switch (place) {
+    case 1: return QStringLiteral("1st");
+    case 2: return QStringLiteral("2nd");
+    case 3: return QStringLiteral("3rd");
+    default: return QString::number(place) + QStringLiteral("th");
+    }
+}
+
+} // namespace
+
+void TRaceObj::RecordPayouts()
+{
+    auto rows = LocalQuery(QStringLiteral("SELECT * FROM Payouts") + ClassScopeWhere() + QStringLiteral(" ORDER BY Div, Place"));
+    BindClassScope(*rows);
+    rows->Open();
+    ProgressShow(QStringLiteral("Recording Payouts"), rows->RecordCount() + 1);
+
+    auto rider = LocalQuery(QStringLiteral("SELECT * FROM Riders WHERE Rec = :Rec"));
+    // One open payment per payee, kind and event: a check never joins an
+    // open ACH or cash payment of the same payee.
+    auto header = LocalQuery(QStringLiteral(
+        "SELECT REC FROM Journal WHERE Association = :Association AND Event = :Event AND RiderID = :RiderID AND "
+        "Account = :Account AND Payout = :Yes AND Status = :Status AND ACH = :ACH AND CCheck = :CCheck ORDER BY Rec"));
+    auto detail = LocalQuery(QStringLiteral(
+        "SELECT COUNT(*) FROM Journal WHERE Association = :Association AND Event = :Event AND EClass = :EClass AND "
+        "Round_Num = :Round_Num AND CCheck = :No AND Payout = :Yes AND RiderID = :RiderID AND RiderRec = :RiderRec "
+        "AND CKey = :CKey"));
+    auto insHeader = LocalQuery(QStringLiteral(
+        "INSERT INTO Journal (Rec, UserName, Association, Event, EClass, Round_Num, Web, JDate, RiderID, RName, "
+        "Horse, RMemo, Credit, Account, Payout, ACH, CCheck, Print, Status) VALUES (:Rec, :UserName, :Association, "
+        ":Event, :EClass, :Round_Num, :Web, :JDate, :RiderID, :RName, :Horse, :RMemo, :Credit, :Account, :Payout, "
+        ":ACH, :CCheck, :Print, :Status)"));
+    auto insDetail = LocalQuery(QStringLiteral(
+        "INSERT INTO Journal (Rec, UserName, Association, Event, EClass, Round_Num, CCheck, Payout, RiderID, RName, "
+        "Horse, TeamID, JDate, RMemo, Account, Debit, RiderRec, CKey) VALUES (:Rec, :UserName, :Association, :Event, "
+        ":EClass, :Round_Num, :CCheck, :Payout, :RiderID, :RName, :Horse, :TeamID, :JDate, :RMemo, :Account, "
+        ":Debit, :RiderRec, :CKey)"));
+    auto mark = LocalQuery(QStringLiteral("UPDATE Riders SET ACH = :ACH, RCheck = :RCheck, Cash = :Cash WHERE Rec = :Rec"));
+    const auto scope = [](TQuery &q) {
+        q.ParamByName(QStringLiteral("UserName")) = SysObj->UserName;
+        q.ParamByName(QStringLiteral("Association")) = SysObj->Association;
+        q.ParamByName(QStringLiteral("Event")) = SysObj->Event;
+        q.ParamByName(QStringLiteral("EClass")) = SysObj->RClass;
+        q.ParamByName(QStringLiteral("Round_Num")) = SysObj->RRound;
+    };
+
+    TLocalWork work;
+    for (; !rows->Eof(); rows->Next()) {
+        TDataSet &p = *rows;
+        if (F(p, QStringLiteral("PAY"))->AsBoolean()) {
+            rider->Close();
+            rider->ParamByName(QStringLiteral("Rec")) = F(p, QStringLiteral("RIDERREC"))->Value();
+            rider->Open();
+            if (!rider->IsEmpty()) {
+                TDataSet &r = *rider;
+                const bool ach = F(p, QStringLiteral("ACH"))->AsBoolean();
+                const bool check = F(p, QStringLiteral("RCHECK"))->AsBoolean();
+                const QVariant riderId = F(r, QStringLiteral("RIDERID"))->Value();
+                const QString horse = F(r, QStringLiteral("HORSE"))->AsString();
+                TField *rtime = F(r, QStringLiteral("RTIME"));
+                const QString memo = F(p, QStringLiteral("ECLASS"))->AsString() + u' '
+                                     + F(r, QStringLiteral("DIV"))->AsString() + QStringLiteral(": ")
+                                     + PlaceWord(F(p, QStringLiteral("PLACE"))->AsInteger()) + QStringLiteral(" Place ")
+                                     + QStringLiteral("with ") + horse + QStringLiteral(" - ")
+                                     + (rtime->IsNull() ? QString() : QString::number(rtime->AsFloat(), 'g', 15));
+
+                header->Close();
+                header->ParamByName(QStringLiteral("Association")) = SysObj->Association;
+                header->ParamByName(QStringLiteral("Event")) = SysObj->Event;
+                header->ParamByName(QStringLiteral("RiderID")) = riderId;
+                header->ParamByName(QStringLiteral("Account")) = SysObj->DrAccount;
+                header->ParamByName(QStringLiteral("Yes")) = true;
+                header->ParamByName(QStringLiteral("Status")) = QStringLiteral("Open");
+                header->ParamByName(QStringLiteral("ACH")) = ach;
+                header->ParamByName(QStringLiteral("CCheck")) = check;
+                header->Open();
+                int key = 0;
+                if (!header->IsEmpty()) {
+                    header->Last();
+                    key = header->Fields().at(0)->AsInteger();
+                } else {
+                    key = NextMod->NextGJRec();
+                    insHeader->ParamByName(QStringLiteral("Rec")) = key;
+                    scope(*insHeader);
+                    insHeader->ParamByName(QStringLiteral("Web")) = ach;
+                    insHeader->ParamByName(QStringLiteral("JDate")) = QDate::currentDate();
+                    insHeader->ParamByName(QStringLiteral("RiderID")) = riderId;
+                    insHeader->ParamByName(QStringLiteral("RName")) = F(r, QStringLiteral("RNAME"))->Value();
+                    insHeader->ParamByName(QStringLiteral("Horse")) = F(r, QStringLiteral("HORSE"))->Value();
+                    insHeader->ParamByName(QStringLiteral("RMemo")) = SysObj->EName + QStringLiteral(" Payouts");
+                    insHeader->ParamByName(QStringLiteral("Credit"))
+                        .SetAsCurrency(F(p, QStringLiteral("AMOUNT"))->AsCurrency());
+                    insHeader->ParamByName(QStringLiteral("Account")) = SysObj->DrAccount;
+                    insHeader->ParamByName(QStringLiteral("Payout")) = true;
+                    insHeader->ParamByName(QStringLiteral("ACH")) = ach;
+                    insHeader->ParamByName(QStringLiteral("CCheck")) = check;
+                    insHeader->ParamByName(QStringLiteral("Print")) = check;
+                    insHeader->ParamByName(QStringLiteral("Status")) = QStringLiteral("Open");
+                    insHeader->ExecSQL();
+                }
+
+                detail->Close();
+                detail->ParamByName(QStringLiteral("Association")) = SysObj->Association;
+                detail->ParamByName(QStringLiteral("Event")) = SysObj->Event;
+                detail->ParamByName(QStringLiteral("EClass")) = SysObj->RClass;
+                detail->ParamByName(QStringLiteral("Round_Num")) = SysObj->RRound;
+                detail->ParamByName(QStringLiteral("No")) = false;
+                detail->ParamByName(QStringLiteral("Yes")) = true;
+                detail->ParamByName(QStringLiteral("RiderID")) = riderId;
+                detail->ParamByName(QStringLiteral("RiderRec")) = F(r, QStringLiteral("REC"))->Value();
+                detail->ParamByName(QStringLiteral("CKey")) = key;
+                detail->Open();
+                if (detail->Fields().at(0)->AsInteger() == 0) {
+                    insDetail->ParamByName(QStringLiteral("Rec")) = NextMod->NextGJRec();
+                    scope(*insDetail);
+                    insDetail->ParamByName(QStringLiteral("CCheck")) = false;
+                    insDetail->ParamByName(QStringLiteral("Payout")) = true;
+                    insDetail->ParamByName(QStringLiteral("RiderID")) = riderId;
+                    insDetail->ParamByName(QStringLiteral("RName")) = F(r, QStringLiteral("RNAME"))->Value();
+                    insDetail->ParamByName(QStringLiteral("Horse")) = F(r, QStringLiteral("HORSE"))->Value();
+                    insDetail->ParamByName(QStringLiteral("TeamID")) = F(r, QStringLiteral("TEAMID"))->Value();
+                    insDetail->ParamByName(QStringLiteral("JDate")) = QDate::currentDate();
+                    insDetail->ParamByName(QStringLiteral("RMemo")) = memo.left(80);
+                    insDetail->ParamByName(QStringLiteral("Account")) = SysObj->PoAccount;
+                    insDetail->ParamByName(QStringLiteral("Debit"))
+                        .SetAsCurrency(F(p, QStringLiteral("AMOUNT"))->AsCurrency());
+                    insDetail->ParamByName(QStringLiteral("RiderRec")) = F(r, QStringLiteral("REC"))->Value();
+                    insDetail->ParamByName(QStringLiteral("CKey")) = key;
+                    insDetail->ExecSQL();
+                }
+                mark->ParamByName(QStringLiteral("ACH")) = ach;
+                mark->ParamByName(QStringLiteral("RCheck")) = check;
+                mark->ParamByName(QStringLiteral("Cash")) = F(p, QStringLiteral("CASH"))->AsBoolean();
+                mark->ParamByName(QStringLiteral("Rec")) = F(p, QStringLiteral("RIDERREC"))->Value();
+                mark->ExecSQL();
+            }
+        }
+        ProgressStep();
+    }
+    if (MainFrm)
+        MainFrm->ProgressBar1->setValue(0);
+
+    auto del = LocalQuery(QStringLiteral("DELETE FROM Payouts WHERE Association = :Association AND Event = :Event"));
+    del->ParamByName(QStringLiteral("Association")) = SysObj->Association;
+    del->ParamByName(QStringLiteral("Event")) = SysObj->Event;
+    del->ExecSQL();
+
+    // Every payment header of the event carries the sum of its lines.
+    auto heads = LocalQuery(QStringLiteral("SELECT REC FROM Journal WHERE Association = :Association AND Event = :Event "
+                                           "AND Account = :Account AND Payout = :Yes"));
+    heads->ParamByName(QStringLiteral("Association")) = SysObj->Association;
+    heads->ParamByName(QStringLiteral("Event")) = SysObj->Event;
+    heads->ParamByName(QStringLiteral("Account")) = SysObj->DrAccount;
+    heads->ParamByName(QStringLiteral("Yes")) = true;
+    heads->Open();
+    auto lines = LocalQuery(QStringLiteral("SELECT DEBIT FROM Journal WHERE CKey = :CKey ORDER BY Rec"));
+    auto credit = LocalQuery(QStringLiteral("UPDATE Journal SET Credit = :Credit WHERE Rec = :Rec"));
+    for (; !heads->Eof(); heads->Next()) {
+        lines->Close();
+        lines->ParamByName(QStringLiteral("CKey")) = heads->Fields().at(0)->Value();
+        lines->Open();
+        if (lines->IsEmpty())
+            continue;
+        Currency sum;
+        for (; !lines->Eof(); lines->Next())
+            sum = sum + lines->Fields().at(0)->AsCurrency();
+        credit->ParamByName(QStringLiteral("Credit")).SetAsCurrency(sum);
+        credit->ParamByName(QStringLiteral("Rec")) = heads->Fields().at(0)->Value();
+        credit->ExecSQL();
+    }
+    work.Commit();
+    ProgressHide();
 }

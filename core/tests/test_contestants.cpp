@@ -69,9 +69,11 @@ void AddFixture()
 
 QStringList Column(TDataSet &q, const QString &field)
 {
+    // Read without moving: moving through the contestants makes each current.
     QStringList out;
-    for (q.First(); !q.Eof(); q.Next())
-        out << q.FieldByName(field)->AsString();
+    const int index = q.FieldByName(field)->Index;
+    for (int i = 0; i < q.RecordCount(); ++i)
+        out << q.RowValue(i, index).toString();
     return out;
 }
 

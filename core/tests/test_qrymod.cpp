@@ -371,6 +371,9 @@ private slots:
             const int before = count();
             q->Open();
             q->Append();
+            // An animal without a name is not kept.
+            if (q == QryMod->HorsesQry)
+                q->FieldByName(QStringLiteral("HORSE"))->SetAsString(QStringLiteral("Dash"));
             if (q == QryMod->WireQry)
                 q->FieldByName(QStringLiteral("DESCRIPTION"))->SetAsString(QStringLiteral("Gate"));
             q->Post();

@@ -268,6 +268,7 @@ private slots:
         QCOMPARE(online.value(1).toInt(), 42);
         QCOMPARE(online.value(2).toString(), QStringLiteral("NBHA"));
         QVERIFY(!online.next());
+        QVERIFY(online.exec(QStringLiteral("INSERT INTO wBlocks (Block) VALUES (1)")));
         QVERIFY(ServerObj->LoadProducer());
         QCOMPARE(ServerObj->Block, 1);
         ServerMod->Caldrith->Close();

@@ -169,11 +169,36 @@ private slots:
                      {{QStringLiteral("DIV"), QString::fromLatin1(div)}, {QStringLiteral("PLACE"), place},
                       {QStringLiteral("DGROUP"), QString::fromLatin1(group)}, {QStringLiteral("RDRAW"), draw}});
         };
-        entry("Cal", "1D", 1, "1", 2);
-        entry("Ann", "2D", 1, "2", 1);
-        entry("Bea", "1D", 2, "1", 1);
+        // Groups 9 and 10: run order takes the group's number, not its text.
+        entry("Cal", "1D", 1, "9", 2);
+        entry("Ann", "2D", 1, "10", 1);
+        entry("Bea", "1D", 2, "9", 1);
         OpenRound(Open, 1);
         QCOMPARE(RunListNames(), names);
+    }
+
+    void storingTheRoundStateKeepsItsFigures()
+    {
+        TConnected c;
+        MakeEvent();
+        MakeClass(Open, 2);
+        MakeRound(Open, 1,
+                  {{QStringLiteral("PAID"), true}, {QStringLiteral("D1MONEY"), 100}, {QStringLiteral("D1PAID"), 90},
+                   {QStringLiteral("D1PLACES"), 3}, {QStringLiteral("D1PLACESPAID"), 2},
+                   {QStringLiteral("D1TIME"), 15.5}, {QStringLiteral("D2TIME"), 16.0}});
+        MakeRound(Open, 2);
+        const QString round1 = QStringLiteral("WHERE ROUND_NUM = 1");
+        const QString round2 = QStringLiteral("WHERE ROUND_NUM = 2");
+        OpenRound(Open, 1);
+        OpenRound(Open, 2);
+        RaceObj->SaveResults();
+        QCOMPARE(Column(QStringLiteral("EClassesDet"), QStringLiteral("D1MONEY"), round2).value(0).toDouble(), 0.0);
+        OpenRound(Open, 1);
+        RaceObj->SaveResults();
+        for (const auto &[column, value] : std::initializer_list<std::pair<const char *, double>>{
+                 {"D1MONEY", 100}, {"D1PAID", 90}, {"D1PLACES", 3}, {"D1PLACESPAID", 2}, {"D1TIME", 15.5}, {"D2TIME", 16.0}})
+            QCOMPARE(Column(QStringLiteral("EClassesDet"), QString::fromLatin1(column), round1).value(0).toDouble(), value);
+        QVERIFY(Column(QStringLiteral("EClassesDet"), QStringLiteral("PAID"), round1).value(0).toBool());
     }
 
     void changeClassLoadsTheClass()

@@ -1,0 +1,238 @@
+// The start-up sequence from the end of the main window's 3000 ms timer to
+// the window ready on its event, offscreen, on a local database with 10,000
+// contestants and 50 events (the user's event with classes, entries and
+// ledger lines). Each run makes the program's objects and window afresh, as
+// a new start of the program does. Goal: under 0.5 s. Prints the best of
+// three; --stages also prints what each routine of the sequence takes.
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+#include "core/AppObjU.h"
+#include "core/AssocU.h"
+#include "core/Globals.h"
+#include "core/SetupU.h"
+#include "core/LogonFrmU.h"
+#include "core/NextModU.h"
+#include "core/ServerModU.h"
+#include "core/SysObjU.h"
+#include "mainwindow/MainFrmU.h"
+#include "platform/RegistryU.h"
+#include "races/tests/RaceFixtureU.h"
+#include "testing/FixtureU.h"
+#include "testing/ProgramU.h"
+
+using namespace RaceFixture;
+
+namespace {
+
+const int Contestants = 10000;
+const int Events = 50;
+const QString PassWord = QStringLiteral("arena-7");
+
+void Run(QSqlQuery &q)
+{
+    if (!q.exec())
+        qFatal("insert failed: %s", qPrintable(q.lastQuery()));
+}
+
+void Fill()
+{
+    QSqlQuery q(ServerMod->BKDatabase->Connection());
+    Put(QStringLiteral("Associations"), {{QStringLiteral("REC"), NextMod->NextAssocRec()},
+                                         {QStringLiteral("USERNAME"), QStringLiteral("ADMIN")},
+                                         {QStringLiteral("ASSOCIATION"), Assoc},
+                                         {QStringLiteral("APPTYPE"), QStringLiteral("race")},
+                                         {QStringLiteral("ACTIVE_NOW"), true}});
+    q.prepare(QStringLiteral("INSERT INTO AllNames (REC, USERNAME, ASSOCIATION, RIDERID, RNAME, LAST_NAME, "
+                             "FIRST_NAME, PHONE) VALUES (?, 'ADMIN', ?, ?, ?, ?, ?, '555-0100')"));
+    for (int i = 0; i < Contestants; ++i) {
+        q.bindValue(0, NextMod->NextNameRec());
+        q.bindValue(1, Assoc);
+        q.bindValue(2, NextMod->NextRiderID());
+        q.bindValue(3, QStringLiteral("Rider%1 Family%2").arg(i).arg(i % 997));
+        q.bindValue(4, QStringLiteral("Family%1").arg(i % 997));
+        q.bindValue(5, QStringLiteral("Rider%1").arg(i));
+        Run(q);
+    }
+    q.prepare(QStringLiteral("INSERT INTO Events (REC, USERNAME, ASSOCIATION, EVENT, ENAME, BDATE, PLAYERS) "
+                             "VALUES (?, 'ADMIN', ?, ?, ?, ?, 'Competitors')"));
+    for (int e = 1; e <= Events; ++e) {
+        q.bindValue(0, NextMod->NextEventRec());
+        q.bindValue(1, Assoc);
+        q.bindValue(2, e);
+        q.bindValue(3, QStringLiteral("Barrel Race %1").arg(e));
+        q.bindValue(4, QDate(2026, 1, 1).addDays(7 * e));
+        Run(q);
+    }
+    ServerMod->BKTransaction->CommitRetaining();
+    // The user's event, the latest, with a day's classes and entries.
+    SysObj->UserName = QStringLiteral("ADMIN");
+    for (int c = 1; c <= 5; ++c) {
+        const QString cls = QStringLiteral("Open %1D").arg(c);
+        MakeClass(cls, c);
+        MakeRound(cls, 1);
+    }
+    q.prepare(QStringLiteral("INSERT INTO Riders (REC, USERNAME, ASSOCIATION, EVENT, ECLASS, ROUND_NUM, RNAME, "
+                             "RIDERID, DGROUP, RDRAW, RTIME) VALUES (?, 'ADMIN', ?, ?, ?, 1, ?, ?, '1', ?, ?)"));
+    for (int i = 0; i < 500; ++i) {
+        q.bindValue(0, NextMod->NextRiderRec());
+        q.bindValue(1, Assoc);
+        q.bindValue(2, Event);
+        q.bindValue(3, QStringLiteral("Open %1D").arg(i % 5 + 1));
+        q.bindValue(4, QStringLiteral("Rider%1 Family%2").arg(i).arg(i % 997));
+        q.bindValue(5, i + 1);
+        q.bindValue(6, i / 5 + 1);
+        q.bindValue(7, 15.0 + (i * 7919 % 3000) / 1000.0);
+        Run(q);
+    }
+    q.prepare(QStringLiteral("INSERT INTO Journal (REC, USERNAME, ASSOCIATION, EVENT, RIDERID, RNAME, DEBIT) "
+                             "VALUES (?, 'ADMIN', ?, ?, ?, ?, 25)"));
+    for (int i = 0; i < 500; ++i) {
+        q.bindValue(0, NextMod->NextGJRec());
+        q.bindValue(1, Assoc);
+        q.bindValue(2, Event);
+        q.bindValue(3, i + 1);
+        q.bindValue(4, QStringLiteral("Rider%1 Family%2").arg(i).arg(i % 997));
+        Run(q);
+    }
+    q.prepare(QStringLiteral("INSERT INTO BKUsers (UserID, UName, UPass, UserCode, Association, Event, Access, "
+                             "Online, UInterface) VALUES (1, 'Brennick', ?, 'Mgr', ?, ?, 'Admin', FALSE, 'Brennick')"));
+    q.bindValue(0, HashPassWord(PassWord));
+    q.bindValue(1, Assoc);
+    q.bindValue(2, Event);
+    Run(q);
+    ServerMod->BKTransaction->CommitRetaining();
+}
+
+void NoInternet()
+{
+    TRegistry reg;
+    reg.SetRootKey(HKEY_LOCAL_MACHINE);
+    if (!reg.OpenKey(DatabaseKey + QStringLiteral("\\Brennick"), true))
+        qFatal("no registry key");
+    reg.WriteBool(QStringLiteral("InternetAccess"), false);
+}
+
+// With --stages: where the time goes, each routine of the sequence run
+// once more on the started program.
+bool Stages = false;
+
+void Time(const char *what, const std::function<void()> &work)
+{
+    QElapsedTimer t;
+    t.start();
+    work();
+    std::printf("  %-36s %.3f s\n", what, t.nsecsElapsed() / 1e9);
+}
+
+void TimeStages()
+{
+    Time("database connection", [] {
+        ServerMod->BKDatabase->Close();
+        ServerMod->InitDatabase();
+    });
+    Time("version (GetAppVersion)", [] { AppObj->GetAppVersion(); });
+    Time("registry (ReadProgram_REG)", [] { SysObj->ReadProgram_REG(); });
+    Time("password check", [] { PassWordMatches(HashPassWord(PassWord), PassWord); });
+    Time("logon (LogonUser)", [] { SysObj->LogonUser(); });
+    Time("machine row (InitWS)", [] { SysObj->InitWS(); });
+    Time("setup (LoadSetup)", [] { SetupObj->LoadSetup(); });
+    Time("association (LoadAssociation)", LoadAssociation);
+    Time("setup detail (LoadSetupDet)", [] { SetupObj->LoadSetupDet(); });
+    Time("contestants (RefreshContestants)", RefreshContestants);
+    Time("names lookup (RefreshNamesLookup)", RefreshNamesLookup);
+    Time("display (SetMainInterface)", SetMainInterface);
+    Time("event (ShowCurrentEvent)", ShowCurrentEvent);
+    Time("whole association (RefreshAssociation)", RefreshAssociation);
+}
+
+double OneStart(Testing::TDialogRecorder &rec)
+{
+    CreateDataModules();
+    MainFrm = new TMainFrm();
+    CreateForms();
+    MainFrm->show();
+    MainFrm->Timer1->stop();
+    QCoreApplication::processEvents();
+
+    rec.OnForm = [](const TDialogRequest &r) {
+        auto *form = qobject_cast<QDialog *>(r.form);
+        form->setResult(mrNone);
+        form->show();
+        if (form == LogonFrm) {
+            LogonFrm->UserNameFld->setText(QStringLiteral("Brennick"));
+            LogonFrm->PassWordFld->setText(PassWord);
+            LogonFrm->OkBtn->click();
+        }
+        TDialogAnswer a;
+        a.result = form->isVisible() ? int(mrCancel) : form->result();
+        form->hide();
+        return a;
+    };
+    QElapsedTimer t;
+    t.start();
+    MainFrm->Timer1Timer();
+    const double s = t.nsecsElapsed() / 1e9;
+    if (ApplicationTerminated())
+        qFatal("the start failed");
+    if (SysObj->Event != Event || MainFrm->MainControl->currentWidget() != MainFrm->EventsTab)
+        qFatal("the window is not on the user's event");
+
+    if (Stages)
+        TimeStages();
+
+    MainFrm->close();
+    DestroyForms();
+    delete MainFrm;
+    MainFrm = nullptr;
+    DestroyDataModules();
+    return s;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    Testing::TTestHome home;
+    Testing::PointAtFile(Testing::FreshDatabase(home.StadivoDir()));
+    NoInternet();
+    {
+        Testing::TProgram program;
+        if (!ServerMod->InitDatabase())
+            qFatal("cannot open the database");
+        QElapsedTimer t;
+        t.start();
+        Fill();
+        std::printf("database filled in %.1f s\n", t.nsecsElapsed() / 1e9);
+    }
+
+    Testing::TDialogRecorder rec;
+    double best = 1e9;
+    for (int i = 0; i < 3; ++i)
+        best = std::min(best, OneStart(rec));
+    Stages = argc > 1 && QByteArray(argv[1]) == "--stages";
+    if (Stages) {
+        std::printf("stages, once more on a started program:\n");
+        OneStart(rec);
+    }
+    QStringList asked;
+    for (const TDialogRequest &r : rec.Shown)
+        if (r.kind != TDialogRequest::ModalForm)
+            asked << r.text;
+    if (!asked.isEmpty())
+        std::printf("messages shown: %s\n", qPrintable(asked.join(QStringLiteral(" | "))));
+    std::printf("StartUp to the window ready, %d contestants, %d events: %.3f s (goal < 0.5 s)\n", Contestants,
+                Events, best);
+    return best < 0.5 ? 0 : 1;
+}

@@ -1,0 +1,185 @@
+// The member points results: headers, their classes and divisions, and the
+// placings, linked top-down; each placing's points and money are kept in
+// the contestant's membership standings.
+
+#include "QryModU.h"
+
+#include "core/Globals.h"
+#include "core/SysObjU.h"
+
+namespace {
+
+TField *F(TDataSet &ds, const char *name) { return ds.FieldByName(QString::fromLatin1(name)); }
+
+// A placing as the standings count it.
+struct TPlacing {
+    bool Valid = false;
+    int RiderID = 0;
+    QString Assoc, District, EClass, Div;
+    int Points = 0;
+    Currency Money;
+
+    static TPlacing Of(TDataSet &ds)
+    {
+        TPlacing p;
+        p.Valid = true;
+        p.RiderID = F(ds, "RIDERID")->AsInteger();
+        p.Assoc = F(ds, "ASSOC")->AsString();
+        p.District = F(ds, "DISTRICT")->AsString();
+        p.EClass = F(ds, "ECLASS")->AsString();
+        p.Div = F(ds, "DIV")->AsString();
+        p.Points = F(ds, "POINTS")->AsInteger();
+        p.Money = F(ds, "RMONEY")->AsCurrency();
+        return p;
+    }
+    bool SameStanding(const TPlacing &o) const
+    {
+        return RiderID == o.RiderID && Assoc == o.Assoc && District == o.District && EClass == o.EClass && Div == o.Div;
+    }
+};
+
+// The placing as stored before the edit or delete in progress: the
+// standings take only the change.
+TPlacing StoredPlacing;
+
+// Deletes every row of a detail level, each through its own rules.
+void DeleteAll(TDataSet &ds)
+{
+    if (!ds.Active())
+        return;
+    ds.First();
+    while (!ds.IsEmpty()) {
+        const int before = ds.RecordCount();
+        ds.Delete();
+        if (ds.RecordCount() == before)
+            break; // refused: leave the rest
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- headers
+
+void TQryMod::MbrResultsQryAfterInsert(TDataSet &DataSet) { FillNewRow(DataSet, true); }
+
+void TQryMod::MbrResultsQryAfterScroll(TDataSet &DataSet)
+{
+    TQuery &t = *MbrResultsTimeQry;
+    t.Close();
+    t.SetSQL(QStringLiteral("Select * From MbrResultsTime Where PKey = :PKey Order by EOrder Asc, EClass Asc, Div Asc"));
+    t.ParamByName(QStringLiteral("PKey")) = DataSet.IsEmpty() ? QVariant() : F(DataSet, "REC")->Value();
+    t.Open();
+}
+
+void TQryMod::MbrResultsQryBeforeDelete(TDataSet &) { DeleteAll(*MbrResultsTimeQry); }
+void TQryMod::MbrResultsQryAfterPost(TDataSet &DataSet) { StoreChanges(DataSet); }
+void TQryMod::MbrResultsQryAfterDelete(TDataSet &DataSet) { StoreChanges(DataSet); }
+
+// ---------------------------------------------------------------- classes and divisions
+
+void TQryMod::MbrResultsTimeQryAfterInsert(TDataSet &DataSet) { FillNewRow(DataSet, false); }
+
+void TQryMod::MbrResultsTimeQryAfterScroll(TDataSet &DataSet)
+{
+    TQuery &d = *MbrResultsDetQry;
+    d.Close();
+    d.SetSQL(QStringLiteral("Select * From MbrResultsDet Where PKey = :PKey and EOrder = :EOrder and EClass = :EClass "
+                            "and Div = :Div Order By Round_Num Asc, Div Asc, Place Asc"));
+    const bool row = !DataSet.IsEmpty();
+    for (const char *k : {"PKEY", "EORDER", "ECLASS", "DIV"})
+        d.ParamByName(QString::fromLatin1(k)) = row ? F(DataSet, k)->Value() : QVariant();
+    d.Open();
+}
+
+void TQryMod::MbrResultsTimeQryBeforeDelete(TDataSet &) { DeleteAll(*MbrResultsDetQry); }
+void TQryMod::MbrResultsTimeQryAfterPost(TDataSet &DataSet) { StoreChanges(DataSet); }
+void TQryMod::MbrResultsTimeQryAfterDelete(TDataSet &DataSet) { StoreChanges(DataSet); }
+
+// ---------------------------------------------------------------- placings
+
+void TQryMod::MbrResultsDetQryAfterInsert(TDataSet &DataSet)
+{
+    FillNewRow(DataSet, false);
+    StoredPlacing = TPlacing();
+}
+
+void TQryMod::MbrResultsDetQryBeforeEdit(TDataSet &DataSet) { StoredPlacing = TPlacing::Of(DataSet); }
+void TQryMod::MbrResultsDetQryBeforeDelete(TDataSet &DataSet) { StoredPlacing = TPlacing::Of(DataSet); }
+
+void TQryMod::MbrResultsDetQryAfterDelete(TDataSet &DataSet)
+{
+    const TPlacing gone = StoredPlacing;
+    StoredPlacing = TPlacing();
+    if (StoreChanges(DataSet) && gone.Valid)
+        AddToStandings(gone.RiderID, gone.Assoc, gone.District, gone.EClass, gone.Div, -gone.Points, -gone.Money);
+}
+
+// A placing counts once: a new one adds its points and money, an edited one
+// adds the change from what was stored. Nothing is counted for a placing
+// that did not reach the database.
+void TQryMod::MbrResultsDetQryAfterPost(TDataSet &DataSet)
+{
+    const TPlacing before = StoredPlacing;
+    StoredPlacing = TPlacing();
+    if (!StoreChanges(DataSet))
+        return;
+    const TPlacing now = TPlacing::Of(DataSet);
+    if (before.Valid && before.SameStanding(now)) {
+        AddToStandings(now.RiderID, now.Assoc, now.District, now.EClass, now.Div, now.Points - before.Points,
+                       now.Money - before.Money);
+        return;
+    }
+    if (before.Valid)
+        AddToStandings(before.RiderID, before.Assoc, before.District, before.EClass, before.Div, -before.Points,
+                       -before.Money);
+    AddToStandings(now.RiderID, now.Assoc, now.District, now.EClass, now.Div, now.Points, now.Money);
+}
+
+void TQryMod::AddToStandings(int RiderID, const QString &Assoc, const QString &District, const QString &EClass,
+                             const QString &Div, int Points, Currency Money)
+{
+    if (Points == 0 && Money == Currency())
+        return;
+    TQuery &m = *MembersQry;
+    m.Close();
+    m.SetSQL(District.isEmpty()
+                 ? QStringLiteral("SELECT * FROM Members WHERE Association = :Association AND RiderID = :RiderID AND "
+                                  "Assoc = :Assoc")
+                 : QStringLiteral("SELECT * FROM Members WHERE Association = :Association AND RiderID = :RiderID AND "
+                                  "Assoc = :Assoc AND District = :District"));
+    m.ParamByName(QStringLiteral("Association")) = SysObj->Association;
+    m.ParamByName(QStringLiteral("RiderID")) = RiderID;
+    m.ParamByName(QStringLiteral("Assoc")) = Assoc;
+    if (!District.isEmpty())
+        m.ParamByName(QStringLiteral("District")) = District;
+    m.Open();
+    TQuery &d = *MembersDetQry;
+    for (m.First(); !m.Eof(); m.Next()) {
+        d.Close();
+        d.SetSQL(QStringLiteral("SELECT * FROM MembersDet WHERE Association = :Association AND RiderID = :RiderID AND "
+                                "MRec = :MRec AND EClass = :EClass AND Div = :Div"));
+        d.ParamByName(QStringLiteral("Association")) = SysObj->Association;
+        d.ParamByName(QStringLiteral("RiderID")) = F(m, "RIDERID")->Value();
+        d.ParamByName(QStringLiteral("MRec")) = F(m, "REC")->Value();
+        d.ParamByName(QStringLiteral("EClass")) = EClass;
+        d.ParamByName(QStringLiteral("Div")) = Div;
+        d.Open();
+        if (!d.IsEmpty()) {
+            d.Edit();
+            F(d, "RMONEY")->SetAsCurrency(F(d, "RMONEY")->AsCurrency() + Money);
+            F(d, "POINTS")->SetAsInteger(F(d, "POINTS")->AsInteger() + Points);
+            d.Post();
+            if (!d.IsEmpty() && F(d, "RMONEY")->AsCurrency() == Currency() && F(d, "POINTS")->AsInteger() == 0)
+                d.Delete();
+        } else {
+            d.Append();
+            F(d, "ASSOCIATION")->SetAsString(SysObj->Association);
+            F(d, "RIDERID")->SetValue(F(m, "RIDERID")->Value());
+            F(d, "ECLASS")->SetAsString(EClass);
+            F(d, "DIV")->SetAsString(Div);
+            F(d, "RMONEY")->SetAsCurrency(Money);
+            F(d, "POINTS")->SetAsInteger(Points);
+            d.Post();
+        }
+    }
+}

@@ -1,0 +1,706 @@
+// The contestant ledger's dataset rules: contestants, animals, teams, ledger
+// lines, memo values and memberships, and the ledger page's services they
+// lean on.
+
+#include "QryModU.h"
+
+#include <QCheckBox>
+#include <QDate>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTabWidget>
+
+#include "core/AssocU.h"
+#include "core/Globals.h"
+#include "core/NextModU.h"
+#include "core/ServerModU.h"
+#include "core/SysObjU.h"
+#include "events/EventsU.h"
+#include "mainwindow/MainFrmU.h"
+#include "online/ServerU.h"
+#include "platform/DBGridU.h"
+#include "platform/DialogsU.h"
+#include "races/RacesU.h"
+
+namespace {
+
+const QString Title = QStringLiteral("Stadivo");
+
+TField *F(TDataSet &ds, const char *name) { return ds.FieldByName(QString::fromLatin1(name)); }
+
+bool Ask(const QString &text)
+{
+    return Dialogs::MessageBox(text, Title, TMsgButtons::YesNo, TMsgKind::Confirmation) == mrYes;
+}
+
+bool Ticked(QCheckBox *TMainFrm::*box)
+{
+    return MainFrm && MainFrm->*box && (MainFrm->*box)->isChecked();
+}
+
+QString NoQuotes(QString s)
+{
+    s.remove(u'\'');
+    s.remove(u'"');
+    return s;
+}
+
+// The contestant's values that an edit asks about, in the order they are
+// compared and put back.
+const char *const NameFields[] = {"RNAME", "NOTES", "ADDRESS", "CSZ",  "PHONE",     "EMAIL",
+                                  "DOB",   "SS",    "BIO",     "PAYSPONSOR", "SPONSOR"};
+// The values as they were, to put back exactly (dates and flags too).
+QVariantList PriorNameValues;
+
+QString *PriorText(int i)
+{
+    QString *const prior[] = {&SysObj->PriorName,  &SysObj->PriorNotes, &SysObj->PriorAddress,
+                              &SysObj->PriorCSZ,   &SysObj->PriorPhone, &SysObj->PriorEMail,
+                              &SysObj->PriorDOB,   &SysObj->PriorSS,    &SysObj->PriorBio,
+                              &SysObj->PriorPaySponsor, &SysObj->PriorSponsor};
+    return prior[i];
+}
+
+std::unique_ptr<TQuery> Query(const QString &sql, const QVariantHash &params)
+{
+    auto q = LocalQuery(sql);
+    for (auto it = params.begin(); it != params.end(); ++it)
+        q->ParamByName(it.key()) = it.value();
+    return q;
+}
+
+// The one row's value of the first column, or null unless exactly one row.
+QVariant Single(const QString &sql, const QVariantHash &params)
+{
+    auto q = Query(sql, params);
+    q->Open();
+    return q->RecordCount() == 1 ? q->Fields().at(0)->Value() : QVariant();
+}
+
+// Lines whose money is posted: payments, checks and the lines a check pays.
+const QString MoneyLines = QStringLiteral(
+    "((DEBIT IS NOT NULL AND DEBIT <> 0) OR COALESCE(CKEY, 0) > 0 OR COALESCE(RCHECK, 0) > 0 OR CCHECK = TRUE "
+    "OR PAYOUT = TRUE)");
+
+void ScrollToFirstColumn(TDBGrid *grid)
+{
+    if (grid)
+        grid->horizontalScrollBar()->setValue(0);
+}
+
+// The grid's current column moved to the field, when the grid shows it.
+void FocusColumn(TDBGrid *grid, const QString &field)
+{
+    if (!grid || !grid->model())
+        return;
+    TDataSetModel *m = grid->DataModel();
+    for (int c = 0; c < m->columnCount(); ++c)
+        if (TField *f = m->FieldOfColumn(c); f && f->FieldName.compare(field, Qt::CaseInsensitive) == 0) {
+            const QModelIndex cur = grid->currentIndex();
+            grid->setCurrentIndex(m->index(cur.isValid() ? cur.row() : 0, c));
+            return;
+        }
+}
+
+} // namespace
+
+void TQryMod::WireRules()
+{
+    using H = void (TQryMod::*)(TDataSet &);
+    auto bind = [this](TDataSet::TDataSetEvent &ev, H h) { ev = [this, h](TDataSet &d) { (this->*h)(d); }; };
+    bind(NamesQry->AfterInsert, &TQryMod::NamesQryAfterInsert);
+    bind(NamesQry->BeforeEdit, &TQryMod::NamesQryBeforeEdit);
+    bind(NamesQry->BeforePost, &TQryMod::NamesQryBeforePost);
+    bind(NamesQry->AfterPost, &TQryMod::NamesQryAfterPost);
+    bind(NamesQry->BeforeDelete, &TQryMod::NamesQryBeforeDelete);
+    bind(NamesQry->AfterDelete, &TQryMod::NamesQryAfterDelete);
+    bind(NamesQry->AfterScroll, &TQryMod::NamesQryAfterScroll);
+    bind(HorsesQry->BeforeInsert, &TQryMod::HorsesQryBeforeInsert);
+    bind(HorsesQry->AfterInsert, &TQryMod::HorsesQryAfterInsert);
+    bind(HorsesQry->BeforeEdit, &TQryMod::HorsesQryBeforeEdit);
+    bind(HorsesQry->BeforePost, &TQryMod::HorsesQryBeforePost);
+    bind(HorsesQry->AfterPost, &TQryMod::HorsesQryAfterPost);
+    bind(HorsesQry->AfterDelete, &TQryMod::HorsesQryAfterDelete);
+    bind(HorsesQry->AfterScroll, &TQryMod::HorsesQryAfterScroll);
+    bind(TeamsQry->AfterInsert, &TQryMod::TeamsQryAfterInsert);
+    bind(TeamsQry->BeforePost, &TQryMod::TeamsQryBeforePost);
+    bind(TeamsQry->AfterPost, &TQryMod::TeamsQryAfterPost);
+    bind(TeamsQry->AfterDelete, &TQryMod::TeamsQryAfterDelete);
+    bind(JournalQry->AfterInsert, &TQryMod::JournalQryAfterInsert);
+    bind(JournalQry->BeforeEdit, &TQryMod::JournalQryBeforeEdit);
+    bind(JournalQry->BeforePost, &TQryMod::JournalQryBeforePost);
+    bind(JournalQry->AfterPost, &TQryMod::JournalQryAfterPost);
+    bind(JournalQry->BeforeDelete, &TQryMod::JournalQryBeforeDelete);
+    bind(JournalQry->AfterDelete, &TQryMod::JournalQryAfterDelete);
+    bind(JournalQry->AfterScroll, &TQryMod::JournalQryAfterScroll);
+    bind(MemoVal->AfterInsert, &TQryMod::MemoValAfterInsert);
+    bind(MemoVal->BeforeEdit, &TQryMod::MemoValBeforeEdit);
+    bind(MemoVal->BeforePost, &TQryMod::MemoValBeforePost);
+    bind(MemoVal->AfterPost, &TQryMod::MemoValAfterPost);
+    bind(MemoVal->AfterDelete, &TQryMod::MemoValAfterDelete);
+    bind(MembersQry->AfterInsert, &TQryMod::MembersQryAfterInsert);
+    bind(MembersQry->BeforePost, &TQryMod::MembersQryBeforePost);
+    bind(MembersQry->AfterPost, &TQryMod::MembersQryAfterPost);
+    bind(MembersQry->AfterDelete, &TQryMod::MembersQryAfterDelete);
+    bind(MembersQry->AfterScroll, &TQryMod::MembersQryAfterScroll);
+    bind(MembersDetQry->AfterInsert, &TQryMod::MembersDetQryAfterInsert);
+    bind(MembersDetQry->AfterPost, &TQryMod::MembersDetQryAfterPost);
+    bind(MembersDetQry->AfterDelete, &TQryMod::MembersDetQryAfterDelete);
+    bind(MbrResultsQry->AfterInsert, &TQryMod::MbrResultsQryAfterInsert);
+    bind(MbrResultsQry->AfterScroll, &TQryMod::MbrResultsQryAfterScroll);
+    bind(MbrResultsQry->BeforeDelete, &TQryMod::MbrResultsQryBeforeDelete);
+    bind(MbrResultsQry->AfterPost, &TQryMod::MbrResultsQryAfterPost);
+    bind(MbrResultsQry->AfterDelete, &TQryMod::MbrResultsQryAfterDelete);
+    bind(MbrResultsTimeQry->AfterInsert, &TQryMod::MbrResultsTimeQryAfterInsert);
+    bind(MbrResultsTimeQry->AfterScroll, &TQryMod::MbrResultsTimeQryAfterScroll);
+    bind(MbrResultsTimeQry->BeforeDelete, &TQryMod::MbrResultsTimeQryBeforeDelete);
+    bind(MbrResultsTimeQry->AfterPost, &TQryMod::MbrResultsTimeQryAfterPost);
+    bind(MbrResultsTimeQry->AfterDelete, &TQryMod::MbrResultsTimeQryAfterDelete);
+    bind(MbrResultsDetQry->AfterInsert, &TQryMod::MbrResultsDetQryAfterInsert);
+    bind(MbrResultsDetQry->BeforeEdit, &TQryMod::MbrResultsDetQryBeforeEdit);
+    bind(MbrResultsDetQry->BeforeDelete, &TQryMod::MbrResultsDetQryBeforeDelete);
+    bind(MbrResultsDetQry->AfterPost, &TQryMod::MbrResultsDetQryAfterPost);
+    bind(MbrResultsDetQry->AfterDelete, &TQryMod::MbrResultsDetQryAfterDelete);
+}
+
+// ---------------------------------------------------------------- contestants
+
+void TQryMod::NamesQryAfterInsert(TDataSet &DataSet)
+{
+    FillNewRow(DataSet, true);
+    F(DataSet, "RIDERID")->SetAsInteger(NextMod->NextRiderID());
+    F(DataSet, "RNAME")->SetAsString(SysObj->InsertName);
+    // A new contestant has nothing to compare or rename.
+    for (int i = 0; i < 11; ++i)
+        PriorText(i)->clear();
+    PriorNameValues.clear();
+    ScrollToFirstColumn(MainFrm ? MainFrm->NamesGrid : nullptr);
+}
+
+void TQryMod::NamesQryBeforeEdit(TDataSet &DataSet)
+{
+    if (SysObj->UpDating)
+        return;
+    PriorNameValues.clear();
+    for (int i = 0; i < 11; ++i) {
+        TField *f = F(DataSet, NameFields[i]);
+        *PriorText(i) = f->AsString();
+        PriorNameValues << f->Value();
+    }
+}
+
+void TQryMod::NamesQryBeforePost(TDataSet &DataSet)
+{
+    if (SysObj->UpDating)
+        return;
+    TField *rname = F(DataSet, "RNAME"), *first = F(DataSet, "FIRST_NAME"), *last = F(DataSet, "LAST_NAME");
+    if (Ticked(&TMainFrm::ByLastCk)) {
+        rname->SetAsString(first->AsString() + u' ' + last->AsString());
+    } else {
+        const QString name = rname->AsString();
+        const qsizetype blank = name.indexOf(u' ');
+        first->SetAsString(blank < 0 ? QString() : name.left(blank));
+        last->SetAsString(blank < 0 ? name : name.mid(blank + 1));
+    }
+    for (TField *f : {rname, last, first})
+        f->SetAsString(NoQuotes(f->AsString()));
+
+    if (DataSet.State() != TDataSetState::Edit || PriorNameValues.size() != 11)
+        return;
+    QStringList now, before;
+    for (int i = 0; i < 11; ++i) {
+        now << F(DataSet, NameFields[i])->AsString();
+        before << *PriorText(i);
+    }
+    if (now.join(QString()) == before.join(QString()))
+        return;
+    if (!Ask(QStringLiteral("Accept changes to ") + SysObj->PriorName + u'?'))
+        for (int i = 0; i < 11; ++i)
+            F(DataSet, NameFields[i])->SetValue(PriorNameValues.at(i));
+}
+
+void TQryMod::NamesQryAfterPost(TDataSet &DataSet)
+{
+    // A row that code refills was never checked nor saved: nothing to rename.
+    const bool byCode = SysObj->UpDating;
+    {
+        TFlagGuard guard(SysObj->UpDating);
+        StoreChanges(DataSet);
+    }
+    const QString name = F(DataSet, "RNAME")->AsString();
+    if (!byCode && !SysObj->PriorName.isEmpty() && name != SysObj->PriorName) {
+        try {
+            CorrectName(F(DataSet, "RIDERID")->AsInteger(), name, SysObj->PriorName);
+        } catch (const EDatabaseError &e) {
+            ShowNotSaved(e.Message);
+        }
+    }
+    if (MainFrm && MainFrm->NamesTot)
+        MainFrm->NamesTot->setText(QString::number(DataSet.RecordCount()) + QStringLiteral(" Contestants"));
+}
+
+// The contestant's other rows go with it; they are committed with the
+// contestant row by the after-delete rule. Posted money stays on the books:
+// a contestant with payments or checks is deleted only when the user says
+// so, and then every ledger line stays.
+void TQryMod::NamesQryBeforeDelete(TDataSet &DataSet)
+{
+    const QVariantHash who{{QStringLiteral("Association"), SysObj->Association},
+                           {QStringLiteral("RiderID"), F(DataSet, "RIDERID")->Value()}};
+    const QString where = QStringLiteral(" WHERE Association = :Association and RiderID = :RiderID");
+    const int money = Single(QStringLiteral("SELECT COUNT(*) FROM Journal") + where + QStringLiteral(" AND ") + MoneyLines,
+                             who)
+                          .toInt();
+    if (money > 0
+        && !Ask(F(DataSet, "RNAME")->AsString()
+                + QStringLiteral(" has payments or checks in the ledger. The ledger lines are kept. Delete the contestant?")))
+        Abort();
+    QStringList tables{QStringLiteral("Mail"), QStringLiteral("Journal"), QStringLiteral("Children"),
+                       QStringLiteral("Horses"), QStringLiteral("Riders")};
+    if (money > 0)
+        tables.removeAll(QStringLiteral("Journal"));
+    for (const QString &t : tables)
+        Query(QStringLiteral("DELETE FROM ") + t + where, who)->ExecSQL();
+}
+
+void TQryMod::NamesQryAfterDelete(TDataSet &DataSet)
+{
+    TFlagGuard guard(SysObj->UpDating);
+    StoreChanges(DataSet);
+    RefreshContestants();
+}
+
+void TQryMod::NamesQryAfterScroll(TDataSet &DataSet)
+{
+    if (SysObj->UpDating || DataSet.IsEmpty())
+        return;
+    SysObj->CustID = F(DataSet, "CUSTID")->AsInteger();
+    SysObj->RiderID = F(DataSet, "RIDERID")->AsInteger();
+    SysObj->RName = F(DataSet, "RNAME")->AsString();
+    SysObj->NickName = F(DataSet, "NICKNAME")->AsString();
+    SysObj->EMail = F(DataSet, "EMAIL")->AsString();
+    if (!SysObj->Scrolling)
+        ShowLedger(false);
+}
+
+// ---------------------------------------------------------------- animals
+
+void TQryMod::HorsesQryBeforeInsert(TDataSet &) { SysObj->PriorHorse.clear(); }
+
+void TQryMod::HorsesQryAfterInsert(TDataSet &DataSet)
+{
+    FillNewRow(DataSet, false);
+    F(DataSet, "HORDER")->SetAsInteger(
+        HighestPlusOne(QStringLiteral("SELECT MAX(HORDER) FROM Horses WHERE Association = :A AND RiderID = :R"),
+                       {{QStringLiteral("A"), SysObj->Association}, {QStringLiteral("R"), SysObj->RiderID}}));
+    F(DataSet, "ASSOCIATION")->SetAsString(SysObj->Association);
+    F(DataSet, "RIDERID")->SetAsInteger(SysObj->RiderID);
+    FocusColumn(MainFrm ? MainFrm->HorsesGrid : nullptr, QStringLiteral("HORSE"));
+}
+
+void TQryMod::HorsesQryBeforeEdit(TDataSet &DataSet) { SysObj->PriorHorse = F(DataSet, "HORSE")->AsString(); }
+
+void TQryMod::HorsesQryBeforePost(TDataSet &DataSet)
+{
+    TField *horse = F(DataSet, "HORSE");
+    horse->SetAsString(NoQuotes(horse->AsString()));
+}
+
+void TQryMod::HorsesQryAfterPost(TDataSet &DataSet)
+{
+    StoreChanges(DataSet);
+    const QString horse = F(DataSet, "HORSE")->AsString();
+    // A cleared name removes the animal; its entries keep the name they had.
+    if (!SysObj->PriorHorse.isEmpty() && !horse.isEmpty() && horse != SysObj->PriorHorse) {
+        try {
+            CorrectHorse(F(DataSet, "RIDERID")->AsInteger(), horse, SysObj->PriorHorse);
+        } catch (const EDatabaseError &e) {
+            ShowNotSaved(e.Message);
+        }
+    }
+    if (horse.isEmpty()) {
+        DataSet.Delete();
+        return;
+    }
+    TFlagGuard guard(SysObj->UpDating);
+    DataSet.Close();
+    DataSet.SetSQL(QStringLiteral(
+        "SELECT * FROM Horses WHERE Association = :Association and RiderID = :RiderID ORDER BY HOrder ASC"));
+    DataSet.ParamByName(QStringLiteral("Association")) = SysObj->Association;
+    DataSet.ParamByName(QStringLiteral("RiderID")) = SysObj->RiderID;
+    DataSet.Open();
+}
+
+void TQryMod::HorsesQryAfterDelete(TDataSet &DataSet) { StoreChanges(DataSet); }
+
+void TQryMod::HorsesQryAfterScroll(TDataSet &DataSet)
+{
+    SysObj->Horse = DataSet.IsEmpty() ? QString() : F(DataSet, "HORSE")->AsString();
+}
+
+// ---------------------------------------------------------------- teams
+
+void TQryMod::TeamsQryAfterInsert(TDataSet &DataSet)
+{
+    F(DataSet, "REC")->SetAsInteger(NextMod->NextKey(QStringLiteral("Teams")));
+    F(DataSet, "TEAMID")->SetAsInteger(NextMod->NextKey(QStringLiteral("Teams"), QStringLiteral("TEAMID")));
+    F(DataSet, "ASSOCIATION")->SetAsString(SysObj->Association);
+    F(DataSet, "RIDERID")->SetAsInteger(SysObj->RiderID);
+    FocusColumn(MainFrm ? MainFrm->TeamsGrid : nullptr, QStringLiteral("TNAME"));
+}
+
+// Team names travel into file names and the online service: none of the
+// characters the message names may stay.
+void TQryMod::TeamsQryBeforePost(TDataSet &DataSet)
+{
+    static const QString forbidden = QStringLiteral("\\'/:?\"<>|");
+    for (const char *name : {"TNAME", "NICKNAME"}) {
+        TField *f = F(DataSet, name);
+        QString text = f->AsString();
+        const qsizetype before = text.size();
+        for (QChar c : forbidden)
+            text.remove(c);
+        if (text.size() == before)
+            continue;
+        Dialogs::MessageBox(QStringLiteral("Control ''\\/:?\"<>| characters are forbidden"), Title);
+        f->SetAsString(text);
+    }
+}
+
+void TQryMod::TeamsQryAfterPost(TDataSet &DataSet) { StoreChanges(DataSet); }
+void TQryMod::TeamsQryAfterDelete(TDataSet &DataSet) { StoreChanges(DataSet); }
+
+// ---------------------------------------------------------------- ledger lines
+
+void TQryMod::JournalQryAfterInsert(TDataSet &DataSet)
+{
+    GlobalObj->Rides = 0;
+    GlobalObj->jRider.clear();
+    GlobalObj->jHorse.clear();
+    GlobalObj->jMemo.clear();
+    GlobalObj->jTeam = 0;
+    F(DataSet, "REC")->SetAsInteger(NextMod->NextGJRec());
+    F(DataSet, "USERNAME")->SetAsString(SysObj->UserName);
+    F(DataSet, "ASSOCIATION")->SetAsString(SysObj->Association);
+    F(DataSet, "EVENT")->SetAsInteger(SysObj->Event);
+    F(DataSet, "RIDERID")->SetAsInteger(SysObj->RiderID);
+    F(DataSet, "JDATE")->SetAsDate(QDate::currentDate());
+    F(DataSet, "DGROUP")->SetAsString(QStringLiteral("0"));
+    F(DataSet, "RDRAW")->SetAsInteger(0);
+}
+
+void TQryMod::JournalQryBeforeEdit(TDataSet &DataSet)
+{
+    GlobalObj->Rides = F(DataSet, "GOS")->AsInteger();
+    GlobalObj->jRider = F(DataSet, "RNAME")->AsString();
+    GlobalObj->jHorse = F(DataSet, "HORSE")->AsString();
+    GlobalObj->jMemo = F(DataSet, "RMEMO")->AsString();
+    GlobalObj->jTeam = F(DataSet, "TEAMID")->AsInteger();
+}
+
+void TQryMod::JournalQryBeforePost(TDataSet &DataSet)
+{
+    F(DataSet, "USERCODE")->SetAsString(SysObj->UserCode);
+    TField *debit = F(DataSet, "DEBIT"), *credit = F(DataSet, "CREDIT"), *account = F(DataSet, "ACCOUNT"),
+           *memo = F(DataSet, "RMEMO"), *eclass = F(DataSet, "ECLASS");
+    const bool named = !F(DataSet, "RNAME")->AsString().isEmpty();
+    const QString text = memo->AsString();
+    if (!named && text.isEmpty()) {
+        if (!debit->IsNull()) {
+            credit->Clear();
+            account->SetAsInteger(SysObj->PcAccount);
+            memo->SetAsString(SysObj->PcDescription);
+        } else if (!credit->IsNull()) {
+            debit->Clear();
+            account->SetAsInteger(SysObj->SalesAccount);
+            memo->SetAsString(SysObj->SalesDescription);
+        }
+        return;
+    }
+    if (!text.isEmpty()) {
+        const QVariantHash scope{{QStringLiteral("Association"), SysObj->Association},
+                                 {QStringLiteral("Event"), SysObj->Event}};
+        QVariantHash byClass = scope;
+        byClass[QStringLiteral("EClass")] = eclass->AsString().isEmpty() ? text : eclass->AsString();
+        auto cls = Query(QStringLiteral("SELECT ECLASS, DESCRIPTION FROM EClasses WHERE Association = :Association "
+                                        "AND Event = :Event AND EClass = :EClass"),
+                         byClass);
+        cls->Open();
+        auto accountOf = [](const QString &description) {
+            const QVariant a = Single(QStringLiteral("SELECT ACCOUNT FROM Accounts WHERE Association = :Association "
+                                                     "AND Description = :Description"),
+                                      {{QStringLiteral("Association"), SysObj->Association},
+                                       {QStringLiteral("Description"), description}});
+            return a.isNull() ? SysObj->SalesAccount : a.toInt();
+        };
+        if (cls->RecordCount() == 1) {
+            account->SetAsInteger(accountOf(cls->Fields().at(1)->AsString()));
+            eclass->SetAsString(cls->Fields().at(0)->AsString());
+        } else {
+            QVariantHash byItem = scope;
+            byItem[QStringLiteral("Description")] = text;
+            const int items = Single(QStringLiteral("SELECT COUNT(*) FROM EItems WHERE Association = :Association AND "
+                                                    "Event = :Event AND Description = :Description"),
+                                     byItem)
+                                  .toInt();
+            account->SetAsInteger(items == 1 ? accountOf(text) : SysObj->SalesAccount);
+        }
+    } else if (!debit->IsNull()) {
+        account->SetAsInteger(SysObj->PcAccount);
+        memo->SetAsString(SysObj->PcDescription);
+    } else if (!credit->IsNull()) {
+        account->SetAsInteger(SysObj->SalesAccount);
+        memo->SetAsString(SysObj->SalesDescription);
+    }
+    TField *price = F(DataSet, "PRICE");
+    if (price->IsNull())
+        return;
+    if (F(DataSet, "ROUND_NUM")->AsInteger() < 1)
+        F(DataSet, "ROUND_NUM")->SetAsInteger(1);
+    TField *gos = F(DataSet, "GOS");
+    if (gos->AsInteger() < 1)
+        gos->SetAsInteger(1);
+    credit->SetAsCurrency(price->AsCurrency() * gos->AsInteger());
+}
+
+void TQryMod::JournalQryAfterPost(TDataSet &DataSet)
+{
+    if (!StoreChanges(DataSet))
+        return; // the line is not stored: nothing follows it
+    try {
+        JournalAferPost();
+        const bool fromService = F(DataSet, "WEB")->AsBoolean() && F(DataSet, "WREC")->AsInteger() > 0;
+        if (!Ticked(&TMainFrm::UpdateSTVCk) || !SysObj->Online || !ServerMod->CLConnected || !SysObj->CanUpdate
+            || !fromService)
+            return;
+        if (!Ask(QStringLiteral("Update entry on Stadivo?")))
+            return;
+        TQuery upd;
+        upd.Database = ServerMod->Caldrith;
+        upd.Transaction = ServerMod->CLTransaction;
+        upd.SetSQL(QStringLiteral(
+            "UPDATE wJournal SET RName = :RName, Horse = :Horse, DGroup = :DGroup, Draw = :Draw, Loc = :Loc, "
+            "Qty = :Qty, Price = :Price, Debit = :Debit, Credit = :Credit WHERE ProducerID = :ProducerID AND "
+            "Association = :Association AND Event = :Event AND Rec = :Rec"));
+        for (const char *c : {"RName", "Horse", "DGroup", "Association", "Event"})
+            upd.ParamByName(QString::fromLatin1(c)) = DataSet.FieldByName(QString::fromLatin1(c))->Value();
+        upd.ParamByName(QStringLiteral("Draw")) = F(DataSet, "RDRAW")->Value();
+        upd.ParamByName(QStringLiteral("Loc")) = F(DataSet, "RLOC")->Value();
+        upd.ParamByName(QStringLiteral("Qty")) = F(DataSet, "GOS")->Value();
+        for (const char *c : {"Price", "Debit", "Credit"}) {
+            TField *f = DataSet.FieldByName(QString::fromLatin1(c));
+            upd.ParamByName(QString::fromLatin1(c)) = f->IsNull() ? QVariant() : QVariant(f->AsCurrency().ToDouble());
+        }
+        upd.ParamByName(QStringLiteral("ProducerID")) = ServerObj->ProducerID;
+        upd.ParamByName(QStringLiteral("Rec")) = F(DataSet, "WREC")->Value();
+        upd.ExecSQL();
+        if (ServerMod->CLTransaction->Active())
+            ServerMod->CLTransaction->CommitRetaining();
+
+        const QString phone = NamesQry->Active() && !NamesQry->IsEmpty() ? F(*NamesQry, "PHONE")->AsString() : QString();
+        if (!SysObj->Notifications || SysObj->PPhone.isEmpty() || phone.isEmpty())
+            return;
+        if (!Ask(QStringLiteral("Notify contestant?")))
+            return;
+        const QString to = SysObj->StripText(phone.startsWith(u'1') ? phone : QStringLiteral("1") + phone);
+        ServerObj->TextMessage(to, QStringLiteral("Notify ACH Payment"),
+                               SysObj->Association
+                                   + QStringLiteral(" - We have just updated your account, please check your Ledger."));
+    } catch (const EDatabaseError &e) {
+        // The line is stored; what followed it without a commit is undone.
+        try {
+            ServerMod->BKTransaction->RollbackRetaining();
+        } catch (const EDatabaseError &) {
+        }
+        DataSet.CancelUpdates();
+        ShowNotSaved(e.Message);
+    }
+}
+
+void TQryMod::JournalQryBeforeDelete(TDataSet &DataSet)
+{
+    Query(QStringLiteral("DELETE FROM Riders WHERE GJRec = :GJRec"), {{QStringLiteral("GJRec"), F(DataSet, "REC")->Value()}})
+        ->ExecSQL();
+}
+
+void TQryMod::JournalQryAfterDelete(TDataSet &DataSet)
+{
+    StoreChanges(DataSet);
+    JournalBal();
+}
+
+void TQryMod::JournalQryAfterScroll(TDataSet &) { JournalBal(); }
+
+// ---------------------------------------------------------------- memo values
+
+void TQryMod::MemoValAfterInsert(TDataSet &DataSet) { DataSet.CancelUpdates(); }
+
+void TQryMod::MemoValBeforeEdit(TDataSet &DataSet)
+{
+    GlobalObj->MemoDesc = F(DataSet, "RMEMO")->AsString();
+    GlobalObj->MemoRnd = F(DataSet, "ROUND_NUM")->AsInteger();
+}
+
+void TQryMod::MemoValBeforePost(TDataSet &DataSet)
+{
+    if (F(DataSet, "GOS")->AsInteger() < 1)
+        F(DataSet, "GOS")->SetAsInteger(1);
+    if (F(DataSet, "RMEMO")->AsString() != GlobalObj->MemoDesc)
+        F(DataSet, "RMEMO")->SetAsString(GlobalObj->MemoDesc);
+    if (F(DataSet, "ROUND_NUM")->AsInteger() != GlobalObj->MemoRnd)
+        F(DataSet, "ROUND_NUM")->SetAsInteger(GlobalObj->MemoRnd);
+}
+
+void TQryMod::MemoValAfterPost(TDataSet &DataSet) { StoreChanges(DataSet); }
+void TQryMod::MemoValAfterDelete(TDataSet &DataSet) { StoreChanges(DataSet); }
+
+// ---------------------------------------------------------------- memberships
+
+void TQryMod::MembersQryAfterInsert(TDataSet &DataSet)
+{
+    F(DataSet, "REC")->SetAsInteger(NextMod->NextMemberRec());
+    F(DataSet, "AORDER")->SetAsInteger(
+        HighestPlusOne(QStringLiteral("SELECT MAX(AORDER) FROM Members WHERE Association = :A AND RiderID = :R"),
+                       {{QStringLiteral("A"), SysObj->Association}, {QStringLiteral("R"), SysObj->RiderID}}));
+    F(DataSet, "ASSOCIATION")->SetAsString(SysObj->Association);
+    F(DataSet, "RIDERID")->SetAsInteger(SysObj->RiderID);
+}
+
+void TQryMod::MembersQryBeforePost(TDataSet &DataSet)
+{
+    TField *horse = F(DataSet, "HORSE");
+    horse->SetAsString(horse->AsString().remove(u'\''));
+}
+
+void TQryMod::MembersQryAfterPost(TDataSet &DataSet) { StoreChanges(DataSet); }
+void TQryMod::MembersQryAfterDelete(TDataSet &DataSet) { StoreChanges(DataSet); }
+
+void TQryMod::MembersQryAfterScroll(TDataSet &DataSet)
+{
+    TQuery &d = *MembersDetQry;
+    d.Close();
+    d.SetSQL(QStringLiteral("Select * From MembersDet Where Association = :Association and RiderID = :RiderID and "
+                            "MRec = :MRec ORDER BY EClass ASC, Div ASC"));
+    const bool row = !DataSet.IsEmpty();
+    d.ParamByName(QStringLiteral("Association")) = row ? F(DataSet, "ASSOCIATION")->Value() : QVariant();
+    d.ParamByName(QStringLiteral("RiderID")) = row ? F(DataSet, "RIDERID")->Value() : QVariant();
+    d.ParamByName(QStringLiteral("MRec")) = row ? F(DataSet, "REC")->Value() : QVariant();
+    d.Open();
+}
+
+void TQryMod::MembersDetQryAfterInsert(TDataSet &DataSet)
+{
+    F(DataSet, "REC")->SetAsInteger(NextMod->NextKey(QStringLiteral("MembersDet")));
+    if (MembersQry->State() == TDataSetState::Insert)
+        MembersQry->Post();
+    F(DataSet, "ASSOCIATION")->SetAsString(SysObj->Association);
+    F(DataSet, "RIDERID")->SetAsInteger(SysObj->RiderID);
+    F(DataSet, "MREC")->SetValue(MembersQry->Active() && !MembersQry->IsEmpty() ? F(*MembersQry, "REC")->Value()
+                                                                                 : QVariant());
+}
+
+void TQryMod::MembersDetQryAfterPost(TDataSet &DataSet) { StoreChanges(DataSet); }
+void TQryMod::MembersDetQryAfterDelete(TDataSet &DataSet) { StoreChanges(DataSet); }
+
+// ---------------------------------------------------------------- ledger page services
+
+void TQryMod::ShowLedger(bool)
+{
+    TFlagGuard guard(SysObj->UpDating);
+    const QVariantHash who{{QStringLiteral("Association"), SysObj->Association},
+                           {QStringLiteral("RiderID"), SysObj->RiderID}};
+    auto reopen = [&who](TQuery &q, const QString &sql, bool event) {
+        q.Close();
+        q.SetSQL(sql);
+        for (auto it = who.begin(); it != who.end(); ++it)
+            q.ParamByName(it.key()) = it.value();
+        if (event)
+            q.ParamByName(QStringLiteral("Event")) = SysObj->Event;
+        q.Open();
+    };
+    reopen(*JournalQry,
+           QStringLiteral("SELECT * FROM Journal WHERE Association = :Association AND Event = :Event AND "
+                          "RiderID = :RiderID ORDER BY Rec ASC"),
+           true);
+    reopen(*HorsesQry,
+           QStringLiteral("SELECT * FROM Horses WHERE Association = :Association and RiderID = :RiderID ORDER BY "
+                          "HOrder ASC"),
+           false);
+    reopen(*TeamsQry,
+           QStringLiteral("SELECT * FROM Teams WHERE Association = :Association and RiderID = :RiderID ORDER BY "
+                          "TeamID ASC"),
+           false);
+    SysObj->Horse = HorsesQry->IsEmpty() ? QString() : F(*HorsesQry, "HORSE")->AsString();
+    JournalBal();
+    if (MainFrm && MainFrm->LedgerControl && RaceObj && MainFrm->LedgerControl->currentWidget()
+        && MainFrm->LedgerControl->currentWidget()->objectName() == u"MembersTab")
+        RaceObj->RefreshMembers();
+}
+
+void TQryMod::JournalBal()
+{
+    auto q = Query(QStringLiteral("SELECT DEBIT, CREDIT FROM Journal WHERE Association = :Association AND "
+                                  "Event = :Event AND RiderID = :RiderID"),
+                   {{QStringLiteral("Association"), SysObj->Association},
+                    {QStringLiteral("Event"), SysObj->Event},
+                    {QStringLiteral("RiderID"), SysObj->RiderID}});
+    q->Open();
+    Currency balance;
+    for (; !q->Eof(); q->Next())
+        balance += q->Fields().at(0)->AsCurrency() - q->Fields().at(1)->AsCurrency();
+    SysObj->Balance = balance;
+    if (MainFrm)
+        if (auto *shown = MainFrm->findChild<QLineEdit *>(QStringLiteral("Balance")))
+            shown->setText(balance.Format(2));
+}
+
+namespace {
+
+void Rename(const char *column, int RiderID, const QString &CurrentStr, const QString &PriorStr)
+{
+    TLocalWork work;
+    for (const char *table : {"Riders", "Journal"})
+        Query(QStringLiteral("UPDATE %1 SET %2 = :Current WHERE Association = :Association AND RiderID = :RiderID "
+                             "AND %2 = :Prior")
+                  .arg(QString::fromLatin1(table), QString::fromLatin1(column)),
+              {{QStringLiteral("Current"), CurrentStr},
+               {QStringLiteral("Association"), SysObj->Association},
+               {QStringLiteral("RiderID"), RiderID},
+               {QStringLiteral("Prior"), PriorStr}})
+            ->ExecSQL();
+    work.Commit();
+}
+
+} // namespace
+
+void TQryMod::CorrectName(int RiderID, const QString &CurrentStr, const QString &PriorStr)
+{
+    Rename("RNAME", RiderID, CurrentStr, PriorStr);
+    ShowLedger(false);
+}
+
+void TQryMod::CorrectHorse(int RiderID, const QString &CurrentStr, const QString &PriorStr)
+{
+    Rename("HORSE", RiderID, CurrentStr, PriorStr);
+    ShowLedger(false);
+}
+
+void TQryMod::JournalAferPost()
+{
+    if (SysObj->UInterface.toLower() != u"brennick" || !Ticked(&TMainFrm::UpdRidersCk) || !RaceObj)
+        return;
+    TQuery &j = *JournalQry;
+    const int gos = F(j, "GOS")->AsInteger();
+    if (gos == GlobalObj->Rides) {
+        RaceObj->UpdRider();
+        return;
+    }
+    // The old entries go only together with the new ones.
+    TLocalWork work;
+    Query(QStringLiteral("DELETE FROM Riders WHERE GJRec = :GJRec"), {{QStringLiteral("GJRec"), F(j, "REC")->Value()}})
+        ->ExecSQL();
+    RaceObj->AddRider(gos);
+    work.Commit();
+}

@@ -1,0 +1,823 @@
+// The "RUN LISTS" page: choosing the class and round with the user's memory
+// of both, the run list where times are typed down the rows, the rides and
+// scores of scored classes, and the race commands of the page, the Generate
+// menu and the run list's pop-up menu. The work itself is the race object's.
+
+#include <QAction>
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyledItemDelegate>
+#include <QTabWidget>
+#include <QToolButton>
+
+#include "MainFrmU.h"
+#include "core/AssocU.h"
+#include "core/Globals.h"
+#include "core/QryModU.h"
+#include "core/ServerModU.h"
+#include "core/SysObjU.h"
+#include "events/EventsU.h"
+#include "platform/DBGridU.h"
+#include "platform/DialogsU.h"
+#include "races/EditPayoutsFrmU.h"
+#include "races/PayDlgU.h"
+#include "races/PayHowFrmU.h"
+#include "races/QualifyingFrmU.h"
+#include "races/RacesU.h"
+
+namespace {
+
+const QString Title = QStringLiteral("Stadivo");
+
+template <class T>
+T *Named(T *w, const char *name)
+{
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
+bool Ask(const QString &text)
+{
+    return Dialogs::MessageBox(text, Title, TMsgButtons::YesNo, TMsgKind::Confirmation) == mrYes;
+}
+
+void Notice(const QString &text) { Dialogs::MessageBox(text, Title); }
+
+int Rows()
+{
+    TQuery *r = QryMod->RidersQry;
+    return r->Active() ? r->RecordCount() : 0;
+}
+
+bool Editing(TDataSet &ds) { return ds.State() == TDataSetState::Edit || ds.State() == TDataSetState::Insert; }
+
+// A combo whose list is rebuilt as it drops down, and that hands any typed
+// key to its window.
+class TRaceCombo : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+    std::function<void()> OnDropDown;
+    std::function<void()> OnKey;
+    void showPopup() override
+    {
+        if (OnDropDown)
+            OnDropDown();
+        QComboBox::showPopup();
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override
+    {
+        if (OnKey && !e->text().isEmpty()) {
+            OnKey();
+            return;
+        }
+        QComboBox::keyPressEvent(e);
+    }
+};
+
+// Shows text in a combo whose items are rebuilt on every drop-down.
+void SetComboText(QComboBox *c, const QString &text)
+{
+    int i = c->findText(text);
+    if (i < 0) {
+        c->addItem(text);
+        i = c->count() - 1;
+    }
+    c->setCurrentIndex(i);
+}
+
+// Enter in the run list: the typed value is stored and the cursor goes one
+// row down, as a timer types times down the list. The view stores the value
+// first (queued by the delegate); the move is queued behind it.
+class TRunListDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        const bool enter = event->type() == QEvent::KeyPress
+                           && (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Return
+                               || static_cast<QKeyEvent *>(event)->key() == Qt::Key_Enter);
+        const bool handled = QStyledItemDelegate::eventFilter(object, event);
+        if (enter && MainFrm)
+            QMetaObject::invokeMethod(
+                MainFrm,
+                [] {
+                    // A refused value leaves the row where it is, to be corrected.
+                    if (MainFrm && MainFrm->RidersGrid->DataModel()->LastError.isEmpty())
+                        MainFrm->RidersGridKeyPress(13);
+                },
+                Qt::QueuedConnection);
+        return handled;
+    }
+};
+
+class TRunListKeys : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress && MainFrm) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                MainFrm->RidersGridKeyPress(13);
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+QLabel *Figure(QWidget *parent, QBoxLayout *row, const char *name, const QString &caption)
+{
+    row->addWidget(new QLabel(caption, parent));
+    auto *l = Named(new QLabel(parent), name);
+    l->setFrameShape(QFrame::StyledPanel);
+    l->setMinimumWidth(50);
+    row->addWidget(l);
+    return l;
+}
+
+QString Money(TField *f) { return f->IsNull() ? QStringLiteral("0.00") : TPayDlg::MoneyText(f->AsCurrency()); }
+
+} // namespace
+
+void TMainFrm::BuildRacesTab()
+{
+    auto *races = new QVBoxLayout(RacesTab);
+    races->setContentsMargins(0, 0, 0, 0);
+    races->setSpacing(2);
+
+    // Class, round and the race buttons.
+    RacePanel = Named(new QFrame(RacesTab), "RacePanel");
+    auto *raceRow = new QHBoxLayout(RacePanel);
+    raceRow->setContentsMargins(2, 2, 2, 2);
+    ClassPanel = Named(new QFrame(RacePanel), "ClassPanel");
+    auto *classRow = new QHBoxLayout(ClassPanel);
+    classRow->setContentsMargins(0, 0, 0, 0);
+    classRow->addWidget(new QLabel(QStringLiteral("Class:"), ClassPanel));
+    auto *classCombo = Named(new TRaceCombo(ClassPanel), "RaceClassCombo");
+    classCombo->OnDropDown = [this] { RaceClassComboDropDown(); };
+    classCombo->OnKey = [this] { RaceClassComboKeyPress(); };
+    classCombo->setMinimumWidth(200);
+    RaceClassCombo = classCombo;
+    classRow->addWidget(RaceClassCombo);
+    classRow->addWidget(new QLabel(QStringLiteral("Round:"), ClassPanel));
+    auto *roundCombo = Named(new TRaceCombo(ClassPanel), "RaceRoundCombo");
+    roundCombo->OnDropDown = [this] { RaceRoundComboDropDown(); };
+    roundCombo->OnKey = [this] { RaceClassComboKeyPress(); };
+    roundCombo->setMinimumWidth(140);
+    RaceRoundCombo = roundCombo;
+    classRow->addWidget(RaceRoundCombo);
+    RefreshBtn = Named(new QPushButton(QStringLiteral("Refresh"), ClassPanel), "RefreshBtn");
+    classRow->addWidget(RefreshBtn);
+    auto speed = [](QWidget *parent, QBoxLayout *row, const char *name, const QString &text, const QString &hint) {
+        auto *b = Named(new QToolButton(parent), name);
+        b->setText(text);
+        b->setToolTip(hint);
+        row->addWidget(b);
+        return b;
+    };
+    ClearBtn = speed(ClassPanel, classRow, "ClearBtn", QStringLiteral("X"), QStringLiteral("Delete records"));
+    PrnRunListBtn = speed(ClassPanel, classRow, "PrnRunListBtn", QStringLiteral("P"), QStringLiteral("Print Run List"));
+    PostRunlistBtn = speed(ClassPanel, classRow, "PostRunlistBtn", QStringLiteral("S"), QStringLiteral("Post Run List"));
+    PostRunlistBtn->setEnabled(false); // the online posting is not built here
+    raceRow->addWidget(ClassPanel);
+    raceRow->addStretch();
+    RaceBtnsPanel = Named(new QFrame(RacePanel), "RaceBtnsPanel");
+    auto *btnRow = new QHBoxLayout(RaceBtnsPanel);
+    btnRow->setContentsMargins(0, 0, 0, 0);
+    auto button = [](QWidget *parent, QBoxLayout *row, const char *name, const QString &caption) {
+        auto *b = Named(new QPushButton(caption, parent), name);
+        row->addWidget(b);
+        return b;
+    };
+    DragBtn = button(RaceBtnsPanel, btnRow, "DragBtn", QStringLiteral("Drag"));
+    GenDrawBtn = button(RaceBtnsPanel, btnRow, "GenDrawBtn", QStringLiteral("Draw"));
+    GenNxtRndBtn = button(RaceBtnsPanel, btnRow, "GenNxtRndBtn", QStringLiteral("Next Round"));
+    GenStandingsBtn = button(RaceBtnsPanel, btnRow, "GenStandingsBtn", QStringLiteral("Generate Standings"));
+    PickTeamBtn = button(RaceBtnsPanel, btnRow, "PickTeamBtn", QStringLiteral("Pick Teams"));
+    PickTeamBtn->setEnabled(false); // team picking belongs to the games engine
+    FormatPanel = Named(new QFrame(RaceBtnsPanel), "FormatPanel");
+    auto *formatRow = new QHBoxLayout(FormatPanel);
+    formatRow->setContentsMargins(0, 0, 0, 0);
+    FormatLbl = Figure(FormatPanel, formatRow, "FormatLbl", QStringLiteral("Format:"));
+    btnRow->addWidget(FormatPanel);
+    SplitPanel = Named(new QFrame(RaceBtnsPanel), "SplitPanel");
+    auto *splitRow = new QHBoxLayout(SplitPanel);
+    splitRow->setContentsMargins(0, 0, 0, 0);
+    SplitLbl = Figure(SplitPanel, splitRow, "SplitLbl", QStringLiteral("Split:"));
+    btnRow->addWidget(SplitPanel);
+    raceRow->addWidget(RaceBtnsPanel);
+    races->addWidget(RacePanel);
+
+    // The purse line and the divisions.
+    ClassesPanel = Named(new QFrame(RacesTab), "ClassesPanel");
+    auto *classes = new QVBoxLayout(ClassesPanel);
+    classes->setContentsMargins(2, 0, 2, 0);
+    PayoutsPanel = Named(new QFrame(ClassesPanel), "PayoutsPanel");
+    auto *payouts = new QHBoxLayout(PayoutsPanel);
+    payouts->setContentsMargins(0, 0, 0, 0);
+    StatsBar = Named(new QFrame(PayoutsPanel), "StatsBar");
+    auto *stats = new QHBoxLayout(StatsBar);
+    stats->setContentsMargins(0, 0, 0, 0);
+    EntriesLbl = Figure(StatsBar, stats, "EntriesLbl", QStringLiteral("Entries"));
+    FeeLbl = Figure(StatsBar, stats, "FeeLbl", QStringLiteral("x Fee"));
+    RidersLbl = Figure(StatsBar, stats, "RidersLbl", QStringLiteral("x Riders"));
+    PayPercentLbl = Figure(StatsBar, stats, "PayPercentLbl", QStringLiteral("x %"));
+    AddedLbl = Figure(StatsBar, stats, "AddedLbl", QStringLiteral("+ Added"));
+    RMoneyLbl = Figure(StatsBar, stats, "RMoneyLbl", QStringLiteral("= Money"));
+    EditMoneyBtn = Named(new QToolButton(StatsBar), "EditMoneyBtn");
+    EditMoneyBtn->setText(QStringLiteral("..."));
+    EditMoneyBtn->setToolTip(QStringLiteral("Edit Payout Parameters"));
+    stats->addWidget(EditMoneyBtn);
+    payouts->addWidget(StatsBar);
+    payouts->addStretch();
+    EditPaymentsBtn = button(PayoutsPanel, payouts, "EditPaymentsBtn", QStringLiteral("Edit Payments"));
+    EditPaymentsBtn->setEnabled(false); // the event payments window is not built here
+    GenPaymentsBtn = button(PayoutsPanel, payouts, "GenPaymentsBtn", QStringLiteral("Generate Payments"));
+    GenPayoutsBtn = button(PayoutsPanel, payouts, "GenPayoutsBtn", QStringLiteral("Compute Payouts"));
+    classes->addWidget(PayoutsPanel);
+    DivisionsPanel = Named(new QFrame(ClassesPanel), "DivisionsPanel");
+    auto *divs = new QGridLayout(DivisionsPanel);
+    divs->setContentsMargins(0, 0, 0, 0);
+    const QStringList heads{QStringLiteral("Money"), QStringLiteral("Paid"), QStringLiteral("Places"),
+                            QStringLiteral("Time")};
+    for (int h = 0; h < heads.size(); ++h)
+        divs->addWidget(new QLabel(heads[h], DivisionsPanel), h + 1, 0);
+    for (int d = 0; d < 5; ++d) {
+        divs->addWidget(new QLabel(QStringLiteral("%1D").arg(d + 1), DivisionsPanel), 0, d + 1, Qt::AlignCenter);
+        QLabel **cells[] = {&DivMoneyLbl[d], &DivPaidLbl[d], &DivPlacesLbl[d], &DivTimeLbl[d]};
+        const char *names[] = {"Money", "Paid", "PlacesPaid", "Time"};
+        for (int h = 0; h < 4; ++h) {
+            auto *l = new QLabel(DivisionsPanel);
+            l->setObjectName(QStringLiteral("D%1%2Lbl").arg(d + 1).arg(QString::fromLatin1(names[h])));
+            l->setFrameShape(QFrame::StyledPanel);
+            l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            *cells[h] = l;
+            divs->addWidget(l, h + 1, d + 1);
+        }
+    }
+    classes->addWidget(DivisionsPanel);
+    races->addWidget(ClassesPanel);
+
+    // The run list, with the rides and scores of scored classes beneath.
+    RidersGrid = Named(new TDBGrid(RacesTab), "RidersGrid");
+    RidersGrid->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    RidersGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    RidersGrid->setItemDelegate(new TRunListDelegate(RidersGrid));
+    RidersGrid->installEventFilter(new TRunListKeys(RidersGrid));
+    RidersGrid->setContextMenuPolicy(Qt::CustomContextMenu);
+    RidersGrid->horizontalHeader()->setSectionsClickable(true);
+    if (QryMod)
+        RidersGrid->SetDataSource(QryMod->RidersSrc);
+    races->addWidget(RidersGrid, 1);
+    RidersPopUpMnu = Named(new QMenu(RidersGrid), "RidersPopUpMnu");
+    EditPopMnu = Named(RidersPopUpMnu->addAction(QStringLiteral("&Edit Payouts")), "EditPopMnu");
+    DeleteRecordsMnu = Named(RidersPopUpMnu->addAction(QStringLiteral("Delete Records")), "DeleteRecordsMnu");
+    connect(RidersGrid, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &p) { RidersPopUpMnu->popup(RidersGrid->viewport()->mapToGlobal(p)); });
+
+    auto *nested = Named(new QFrame(RacesTab), "RidesPanel");
+    auto *nestedRow = new QHBoxLayout(nested);
+    nestedRow->setContentsMargins(0, 0, 0, 0);
+    ExpandRidersRides = Named(new QToolButton(nested), "ExpandRidersRides");
+    ExpandRidersRides->setText(QStringLiteral("SCORE"));
+    ExpandRidersRides->setCheckable(true);
+    ExpandRidersRides->hide();
+    nestedRow->addWidget(ExpandRidersRides, 0, Qt::AlignTop);
+    RidesGrid = Named(new TDBGrid(nested), "RidesGrid");
+    RidesGrid->hide();
+    if (QryMod)
+        RidesGrid->SetDataSource(QryMod->RidesSrc);
+    nestedRow->addWidget(RidesGrid, 1);
+    ExpandRideScores = Named(new QToolButton(nested), "ExpandRideScores");
+    ExpandRideScores->setText(QStringLiteral("RIDE"));
+    ExpandRideScores->setCheckable(true);
+    ExpandRideScores->hide();
+    nestedRow->addWidget(ExpandRideScores, 0, Qt::AlignTop);
+    ScoresGrid = Named(new TDBGrid(nested), "ScoresGrid");
+    ScoresGrid->hide();
+    if (QryMod)
+        ScoresGrid->SetDataSource(QryMod->ScoresSrc);
+    nestedRow->addWidget(ScoresGrid, 1);
+    races->addWidget(nested);
+
+    connect(RaceClassCombo, &QComboBox::activated, this, [this] { RaceClassComboChange(); });
+    connect(RaceRoundCombo, &QComboBox::activated, this, [this] { RaceRoundComboChange(); });
+    connect(RefreshBtn, &QPushButton::clicked, this, &TMainFrm::RefreshBtnClick);
+    connect(RidersGrid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
+        if (TField *f = RidersGrid->DataModel()->FieldOfColumn(column))
+            RidersGridTitleButtonClick(f->FieldName);
+    });
+    connect(ExpandRidersRides, &QToolButton::toggled, this, [this](bool open) {
+        if (open) {
+            ExpandRidersRidesBeforeExpand();
+            RidesGrid->show();
+        } else {
+            if (ExpandRideScores->isChecked())
+                ExpandRideScores->setChecked(false);
+            RidesGrid->hide();
+            ExpandRidersRidesAfterCollapse();
+        }
+    });
+    connect(ExpandRideScores, &QToolButton::toggled, this, [this](bool open) {
+        if (open) {
+            ExpandRideScoresBeforeExpand();
+            ScoresGrid->show();
+        } else {
+            ScoresGrid->hide();
+            ExpandRideScoresAfterCollapse();
+        }
+    });
+    connect(DragBtn, &QPushButton::clicked, this, &TMainFrm::DragBtnClick);
+    connect(GenDrawBtn, &QPushButton::clicked, this, &TMainFrm::GenDrawBtnClick);
+    connect(GenNxtRndBtn, &QPushButton::clicked, this, &TMainFrm::GenNxtRndBtnClick);
+    connect(GenStandingsBtn, &QPushButton::clicked, this, &TMainFrm::GenStandingsBtnClick);
+    connect(GenPayoutsBtn, &QPushButton::clicked, this, &TMainFrm::GenPayoutsBtnClick);
+    connect(GenPaymentsBtn, &QPushButton::clicked, this, &TMainFrm::GenPaymentsBtnClick);
+    connect(EditMoneyBtn, &QToolButton::clicked, this, &TMainFrm::EditMoneyBtnClick);
+    connect(ClearBtn, &QToolButton::clicked, this, &TMainFrm::ClearBtnClick);
+    connect(DeleteRecordsMnu, &QAction::triggered, this, &TMainFrm::DeleteRecordsMnuClick);
+    connect(EditPopMnu, &QAction::triggered, this, &TMainFrm::EditPopMnuClick);
+}
+
+void TMainFrm::ConnectRunList()
+{
+    const std::pair<const char *, void (TMainFrm::*)()> items[] = {
+        {"GenDrawMnu", &TMainFrm::GenDrawMnuClick},
+        {"GenDragMnu", &TMainFrm::GenDragMnuClick},
+        {"GenCarryoversMnu", &TMainFrm::GenCarryoversMnuClick},
+        {"GenHCapsMnu", &TMainFrm::GenHCapsMnuClick},
+        {"UndoHCapsMnu", &TMainFrm::UndoHCapsMnuClick},
+        {"GenAveragesMnu", &TMainFrm::GenAveragesMnuClick},
+        {"GenQualifiersMnu", &TMainFrm::GenQualifiersMnuClick},
+        {"GenNxtRndMnu", &TMainFrm::GenNxtRndMnuClick},
+        {"GenStandingsMnu", &TMainFrm::GenStandingsBtnClick},
+        {"GenPayoutMnu", &TMainFrm::GenPayoutMnuClick},
+        {"GenPaymentsMnu", &TMainFrm::GenPaymentsMnuClick},
+    };
+    for (const auto &[name, handler] : items) {
+        QAction *a = MenuItem(QString::fromLatin1(name));
+        if (!a)
+            continue;
+        a->setEnabled(true);
+        connect(a, &QAction::triggered, this, handler);
+    }
+}
+
+// ---------------------------------------------------------------- class and round
+
+void TMainFrm::RaceClassComboDropDown()
+{
+    if (!ServerMod || !ServerMod->DBConnected)
+        return;
+    if (!SysObj->RClass.isEmpty() && SysObj->RRound > 0)
+        SysObj->SaveRClass();
+    RaceClassCombo->clear();
+    auto q = LocalQuery(QStringLiteral("SELECT EClass FROM EClasses WHERE Association = :Association AND "
+                                       "Event = :Event AND Race = :Race AND (EType = :Timed OR EType = :Judged) "
+                                       "ORDER BY EOrder ASC"));
+    q->ParamByName(QStringLiteral("Association")) = SysObj->Association;
+    q->ParamByName(QStringLiteral("Event")) = SysObj->Event;
+    q->ParamByName(QStringLiteral("Race")) = true;
+    q->ParamByName(QStringLiteral("Timed")) = QStringLiteral("Timed");
+    q->ParamByName(QStringLiteral("Judged")) = QStringLiteral("Judged");
+    q->Open();
+    for (; !q->Eof(); q->Next())
+        RaceClassCombo->addItem(q->Fields().at(0)->AsString());
+    RaceClassCombo->setCurrentIndex(RaceClassCombo->findText(SysObj->RClass));
+}
+
+void TMainFrm::RaceClassComboChange()
+{
+    SysObj->UpDating = false;
+    SysObj->SaveRClass();
+    SysObj->RClass = RaceClassCombo->currentText();
+    RaceObj->ChangeClass();
+    if (!SysObj->SetRClass()) {
+        auto q = LocalQuery(QStringLiteral("SELECT Round_Num, RName FROM EClassesDet WHERE Association = :Association "
+                                           "AND Event = :Event AND EClass = :EClass ORDER BY Round_Num"));
+        q->ParamByName(QStringLiteral("Association")) = SysObj->Association;
+        q->ParamByName(QStringLiteral("Event")) = SysObj->Event;
+        q->ParamByName(QStringLiteral("EClass")) = SysObj->RClass;
+        q->Open();
+        SysObj->RRound = q->IsEmpty() ? 0 : q->Fields().at(0)->AsInteger();
+        SysObj->RndName = q->IsEmpty() ? QString() : q->Fields().at(1)->AsString();
+    }
+    SetComboText(RaceRoundCombo, QString::number(SysObj->RRound) + u' ' + SysObj->RndName);
+    SysObj->SaveRClass();
+    RaceObj->ChangeRound();
+}
+
+void TMainFrm::RaceRoundComboDropDown()
+{
+    if (!ServerMod || !ServerMod->DBConnected)
+        return;
+    if (SysObj->RRound > 0)
+        SysObj->SaveRRound();
+    const QString current = RaceRoundCombo->currentText();
+    RaceRoundCombo->clear();
+    auto q = LocalQuery(QStringLiteral("SELECT Round_Num, RName FROM EClassesDet WHERE Association = :Association "
+                                       "AND Event = :Event AND EClass = :EClass AND COALESCE(EType, '') <> :Brackets "
+                                       "ORDER BY Round_Num ASC"));
+    q->ParamByName(QStringLiteral("Association")) = SysObj->Association;
+    q->ParamByName(QStringLiteral("Event")) = SysObj->Event;
+    q->ParamByName(QStringLiteral("EClass")) = SysObj->RClass;
+    q->ParamByName(QStringLiteral("Brackets")) = QStringLiteral("Brackets");
+    q->Open();
+    for (; !q->Eof(); q->Next())
+        RaceRoundCombo->addItem(q->Fields().at(0)->AsString() + u' ' + q->Fields().at(1)->AsString());
+    RaceRoundCombo->setCurrentIndex(RaceRoundCombo->findText(current));
+}
+
+void TMainFrm::RaceRoundComboChange()
+{
+    SysObj->UpDating = false;
+    SysObj->SaveRRound();
+    const QString text = RaceRoundCombo->currentText();
+    const qsizetype blank = text.indexOf(u' ');
+    const QString number = blank < 0 ? text : text.left(blank);
+    if (!number.isEmpty()) {
+        bool ok = false;
+        const int round = number.toInt(&ok);
+        if (ok)
+            SysObj->RRound = round;
+    }
+    SysObj->RndName = blank < 0 ? text : text.mid(blank + 1);
+    SysObj->SetRRound();
+    RaceObj->ChangeRound();
+    SysObj->SaveRRound();
+}
+
+void TMainFrm::RaceClassComboKeyPress()
+{
+    if (RidersGrid->isVisible() && RidersGrid->isEnabled())
+        RidersGrid->setFocus();
+}
+
+void TMainFrm::RefreshBtnClick()
+{
+    SysObj->UpDating = false;
+    QryMod->RidersQry->Close();
+    if (ServerMod->BKTransaction->Active())
+        ServerMod->BKTransaction->Commit();
+    RefreshAssociation();
+    ShowCurrentEvent();
+    RaceObj->ChangeRound();
+    RaceControl->setCurrentWidget(RacesTab);
+}
+
+void TMainFrm::ShowRoundFigures()
+{
+    TQuery &d = *QryMod->EClassesDet;
+    const bool row = d.Active() && d.RecordCount() == 1;
+    auto field = [&d](const QString &name) { return d.FieldByName(name); };
+    if (!row) {
+        for (QLabel *l : {EntriesLbl, FeeLbl, RidersLbl, PayPercentLbl, AddedLbl, RMoneyLbl, FormatLbl, SplitLbl})
+            l->clear();
+        for (int i = 0; i < 5; ++i)
+            for (QLabel *l : {DivMoneyLbl[i], DivPaidLbl[i], DivPlacesLbl[i], DivTimeLbl[i]})
+                l->clear();
+        return;
+    }
+    EntriesLbl->setText(field(QStringLiteral("ENTRIES"))->DisplayText());
+    FeeLbl->setText(Money(field(QStringLiteral("FEE"))));
+    TQuery &c = *QryMod->EClasses;
+    RidersLbl->setText(c.Active() && !c.IsEmpty() ? c.FieldByName(QStringLiteral("RIDERS"))->DisplayText() : QString());
+    PayPercentLbl->setText(field(QStringLiteral("PAYPERCENT"))->DisplayText());
+    AddedLbl->setText(Money(field(QStringLiteral("ADDED"))));
+    RMoneyLbl->setText(Money(field(QStringLiteral("RMONEY"))));
+    FormatLbl->setText(field(QStringLiteral("EFORMAT"))->DisplayText());
+    SplitLbl->setText(field(QStringLiteral("DSPLIT"))->DisplayText());
+    for (int i = 0; i < 5; ++i) {
+        const QString n = QString::number(i + 1);
+        DivMoneyLbl[i]->setText(Money(field(u'D' + n + QStringLiteral("MONEY"))));
+        DivPaidLbl[i]->setText(Money(field(u'D' + n + QStringLiteral("PAID"))));
+        DivPlacesLbl[i]->setText(field(u'D' + n + QStringLiteral("PLACESPAID"))->DisplayText());
+        TField *t = field(u'D' + n + QStringLiteral("TIME"));
+        DivTimeLbl[i]->setText(t->IsNull() ? QString() : QString::number(t->AsFloat(), 'f', 3));
+    }
+}
+
+// ---------------------------------------------------------------- the run list
+
+void TMainFrm::RidersGridKeyPress(int Key)
+{
+    if (Key != 13)
+        return;
+    TQuery &r = *QryMod->RidersQry;
+    if (!r.Active())
+        return;
+    try {
+        if (Editing(r))
+            r.Post();
+        r.Next();
+    } catch (const EAbort &) {
+    } catch (const std::exception &e) {
+        Dialogs::MessageBox(QString::fromUtf8(e.what()), QCoreApplication::applicationName(), TMsgButtons::OK,
+                            TMsgKind::Error);
+    }
+}
+
+// The column commands behind a title (sort, renumber, drag, stock) are the
+// race object's.
+void TMainFrm::RidersGridTitleButtonClick(const QString &FieldName)
+{
+    if (SysObj->UpDating || FieldName.isEmpty())
+        return;
+    RaceObj->RidersQrySort(FieldName);
+}
+
+namespace {
+
+QString RideCaption() { return EventObj->EType == u"Golf" ? QStringLiteral("HOLE") : QStringLiteral("RIDE"); }
+
+} // namespace
+
+void TMainFrm::ExpandRidersRidesBeforeExpand()
+{
+    TQuery &r = *QryMod->RidersQry, &rides = *QryMod->RidesQry;
+    {
+        TFlagGuard guard(SysObj->UpDating);
+        rides.Close();
+        rides.SetSQL(QStringLiteral("SELECT * FROM Rides") + RoundScopeWhere()
+                     + QStringLiteral(" AND DGroup = :DGroup AND RiderRec = :RiderRec ORDER BY Score DESC"));
+        BindRoundScope(rides);
+        const bool row = r.Active() && !r.IsEmpty();
+        rides.ParamByName(QStringLiteral("DGroup")) = row ? r.FieldByName(QStringLiteral("DGROUP"))->Value() : QVariant();
+        rides.ParamByName(QStringLiteral("RiderRec")) = row ? r.FieldByName(QStringLiteral("REC"))->Value() : QVariant();
+        rides.Open();
+    }
+    if (TField *f = rides.FindField(QStringLiteral("RIDE")))
+        f->DisplayLabel = RideCaption();
+    RidesGrid->SetColumns({QStringLiteral("RIDE"), QStringLiteral("SCORE"), QStringLiteral("RIDE_TIME"),
+                           QStringLiteral("NOSCORE"), QStringLiteral("PENALTY")});
+    ExpandRideScores->setVisible(true);
+}
+
+void TMainFrm::ExpandRidersRidesAfterCollapse()
+{
+    TQuery &r = *QryMod->RidersQry;
+    if (r.Active() && !r.IsEmpty()) {
+        // An entry without rides keeps the time typed for it.
+        TLocalWork work;
+        auto upd = LocalQuery(QStringLiteral(
+            "UPDATE Riders SET RTime = (SELECT SUM(Score) FROM Rides WHERE RiderRec = :RiderRec) WHERE Rec = :Rec "
+            "AND UserName = :UserName AND EXISTS (SELECT 1 FROM Rides WHERE RiderRec = :RiderRec2)"));
+        const QVariant rec = r.FieldByName(QStringLiteral("REC"))->Value();
+        upd->ParamByName(QStringLiteral("RiderRec")) = rec;
+        upd->ParamByName(QStringLiteral("RiderRec2")) = rec;
+        upd->ParamByName(QStringLiteral("Rec")) = rec;
+        upd->ParamByName(QStringLiteral("UserName")) = r.FieldByName(QStringLiteral("USERNAME"))->Value();
+        upd->ExecSQL();
+        work.Commit();
+    }
+    ExpandRideScores->setVisible(false);
+}
+
+void TMainFrm::ExpandRideScoresBeforeExpand()
+{
+    TQuery &rides = *QryMod->RidesQry, &scores = *QryMod->ScoresQry;
+    const bool ride = rides.Active() && !rides.IsEmpty();
+    {
+        TFlagGuard guard(SysObj->UpDating);
+        scores.Close();
+        // The ride's own scores: its group, ride and entry.
+        scores.SetSQL(QStringLiteral("SELECT * FROM Scores") + RoundScopeWhere()
+                      + QStringLiteral(" AND DGroup = :DGroup AND Ride = :Ride AND RiderRec = :RiderRec "
+                                       "ORDER BY Score DESC"));
+        BindRoundScope(scores);
+        scores.ParamByName(QStringLiteral("DGroup")) = ride ? rides.FieldByName(QStringLiteral("DGROUP"))->Value() : QVariant();
+        scores.ParamByName(QStringLiteral("Ride")) = ride ? rides.FieldByName(QStringLiteral("RIDE"))->Value() : QVariant();
+        scores.ParamByName(QStringLiteral("RiderRec")) =
+            ride ? rides.FieldByName(QStringLiteral("RIDERREC"))->Value() : QVariant();
+        scores.Open();
+    }
+    if (TField *f = scores.FindField(QStringLiteral("RIDE")))
+        f->DisplayLabel = RideCaption();
+    if (TField *f = scores.FindField(QStringLiteral("JNAME")))
+        f->DisplayLabel = QStringLiteral("JUDGE");
+    ScoresGrid->SetColumns({QStringLiteral("RIDE"), QStringLiteral("SCORE"), QStringLiteral("JUDGEID"),
+                            QStringLiteral("JNAME")});
+}
+
+void TMainFrm::ExpandRideScoresAfterCollapse()
+{
+    TQuery &r = *QryMod->RidersQry, &rides = *QryMod->RidesQry;
+    if (r.Active() && !r.IsEmpty() && rides.Active() && !rides.IsEmpty()) {
+        // The total goes to this entry's own ride, found by entry and ride.
+        TLocalWork work;
+        auto upd = LocalQuery(QStringLiteral(
+            "UPDATE Rides SET Score = (SELECT SUM(Score) FROM Scores WHERE RiderRec = :RiderRec AND Ride = :Ride) "
+            "WHERE RiderRec = :RiderRec2 AND Ride = :Ride2"));
+        const QVariant rec = r.FieldByName(QStringLiteral("REC"))->Value();
+        const QVariant ride = rides.FieldByName(QStringLiteral("RIDE"))->Value();
+        upd->ParamByName(QStringLiteral("RiderRec")) = rec;
+        upd->ParamByName(QStringLiteral("RiderRec2")) = rec;
+        upd->ParamByName(QStringLiteral("Ride")) = ride;
+        upd->ParamByName(QStringLiteral("Ride2")) = ride;
+        upd->ExecSQL();
+        work.Commit();
+    }
+    ExpandRideScores->setVisible(false);
+}
+
+// ---------------------------------------------------------------- race commands
+
+void TMainFrm::GenDrawMnuClick()
+{
+    if (SysObj->UpDating)
+        return;
+    if (RaceControl->currentWidget() != RacesTab) {
+        Dialogs::ShowMessage(QStringLiteral("Please select the race from the Classes Tab!"));
+        return;
+    }
+    if (EClassObj->Seg != u"Heat")
+        RaceObj->GenDraw();
+    else if (Ask(QStringLiteral("Generate Heats?")))
+        RaceObj->NewHeatDraw();
+}
+
+void TMainFrm::GenDrawBtnClick()
+{
+    SysObj->UpDating = false;
+    if (EClassObj->Seg != u"Heat")
+        RaceObj->GenDraw();
+    else if (Ask(QStringLiteral("Generate Heats?")))
+        RaceObj->NewHeatDraw();
+}
+
+void TMainFrm::GenDragMnuClick() { RaceObj->SetDrag(); }
+
+void TMainFrm::DragBtnClick()
+{
+    SysObj->UpDating = false;
+    RaceObj->SetDrag();
+}
+
+void TMainFrm::GenCarryoversMnuClick() { RaceObj->MarkCarrys(); }
+
+void TMainFrm::GenHCapsMnuClick()
+{
+    if (SysObj->UpDating)
+        return;
+    if (RaceControl->currentWidget() != RacesTab)
+        Notice(QStringLiteral("You must select the race classes tab before proceeding."));
+    else if (Rows() == 0)
+        Notice(QStringLiteral("There are no records to Handicap."));
+    else if (Ask(QStringLiteral("Generate Handicaps for this Round?")))
+        RaceObj->GenHCaps();
+}
+
+void TMainFrm::UndoHCapsMnuClick()
+{
+    if (SysObj->LoggingOn)
+        return;
+    if (RaceControl->currentWidget() != RacesTab)
+        Notice(QStringLiteral("You must select the race classes tab before proceeding."));
+    else if (Rows() == 0)
+        Notice(QStringLiteral("There are no records to undo Handicaps."));
+    else if (Ask(QStringLiteral("Undo Handicaps for this Round?")))
+        RaceObj->UndoHCaps();
+}
+
+void TMainFrm::GenAveragesMnuClick()
+{
+    if (!Ask(QStringLiteral("Generate Averages?")))
+        return;
+    RaceObj->GenAverages();
+    RaceObj->ChangeRound();
+}
+
+void TMainFrm::GenQualifiersMnuClick()
+{
+    if (!Ask(QStringLiteral("Generate Qualifiers?")))
+        return;
+    TQualifyingFrm &f = *QualifyingFrm;
+    f.NumberCk->setChecked(true);
+    f.AllCk->setEnabled(false);
+    f.MarkedCk->setEnabled(false);
+    GlobalObj->FrmResult = 0;
+    Dialogs::ShowModal(&f);
+    if (GlobalObj->FrmResult != 1)
+        return;
+    const QString value = f.NumberVal->text();
+    if (value.isEmpty()) {
+        Notice(QStringLiteral("Value field undefined."));
+        return;
+    }
+    bool ok = false;
+    const int n = value.toInt(&ok);
+    if (!ok) {
+        Notice(QStringLiteral("Value is not a valid number."));
+        return;
+    }
+    RaceObj->GenQualifiers(n);
+}
+
+void TMainFrm::GenNxtRndMnuClick()
+{
+    if (SysObj->UpDating || RaceControl->currentWidget() != RacesTab)
+        return;
+    if (Ask(QStringLiteral("Generate Next Round?")))
+        RaceObj->GenNextGo();
+}
+
+void TMainFrm::GenNxtRndBtnClick()
+{
+    SysObj->UpDating = false;
+    if (Ask(QStringLiteral("Generate Next Round?")))
+        RaceObj->GenNextGo();
+}
+
+void TMainFrm::GenStandingsBtnClick()
+{
+    SysObj->UpDating = false;
+    if (!Ask(QStringLiteral("Generate Standings?")))
+        return;
+    RaceControl->setCurrentWidget(RacesTab);
+    RaceObj->UseTime = true;
+    TQuery &r = *QryMod->RidersQry;
+    const int round = r.Active() && !r.IsEmpty() ? r.FieldByName(QStringLiteral("ROUND_NUM"))->AsInteger() : 0;
+    const auto run = [] {
+        SysObj->Standings = true;
+        SysObj->Payouts = false;
+        RaceObj->GenStandings();
+        RaceObj->SaveResults();
+    };
+    if (round == 1) {
+        run();
+    } else {
+        PayHowFrm->AverageCk->setText(round == EClassObj->Rounds ? QStringLiteral("Use Total Values")
+                                                                 : QStringLiteral("Use Avg Values"));
+        if (Dialogs::ShowModal(PayHowFrm) == mrOk) {
+            RaceObj->UseTime = PayHowFrm->TimeCk->isChecked();
+            run();
+            SysObj->SaveRRound();
+        }
+    }
+    RaceObj->ChangeRound();
+}
+
+void TMainFrm::GenPayoutsBtnClick()
+{
+    SysObj->UpDating = false;
+    if (Rows() <= 0)
+        Notice(QStringLiteral("There are no riders to process!"));
+    else if (Ask(QStringLiteral("Compute payouts for this Class?")))
+        RaceObj->GenPayouts();
+}
+
+void TMainFrm::GenPayoutMnuClick()
+{
+    if (SysObj->UpDating)
+        return;
+    RaceControl->setCurrentWidget(RacesTab);
+    if (Rows() < 2)
+        Notice(QStringLiteral("There are no riders to process in this round!"));
+    else if (Ask(QStringLiteral("Compute payouts for this round?")))
+        RaceObj->GenPayouts();
+}
+
+void TMainFrm::GenPaymentsBtnClick()
+{
+    SysObj->UpDating = false;
+    if (Rows() <= 0)
+        Notice(QStringLiteral("There are no riders to process!"));
+    else
+        RaceObj->GenPayments();
+}
+
+void TMainFrm::GenPaymentsMnuClick()
+{
+    if (SysObj->UpDating)
+        return;
+    RaceControl->setCurrentWidget(RacesTab);
+    RaceObj->GenPayments();
+}
+
+void TMainFrm::EditMoneyBtnClick() { Dialogs::ShowModal(PayDlg); }
+
+void TMainFrm::ClearBtnClick() { RaceObj->DeleteRiders(); }
+
+void TMainFrm::DeleteRecordsMnuClick() { RaceObj->DeleteRiders(); }
+
+void TMainFrm::EditPopMnuClick()
+{
+    GlobalObj->FrmResult = 0;
+    Dialogs::ShowModal(EditPayoutsFrm);
+    TQuery &r = *QryMod->RidersQry;
+    if (GlobalObj->FrmResult == 1 && r.Active() && Editing(r))
+        r.Post();
+}

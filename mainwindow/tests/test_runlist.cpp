@@ -1,0 +1,658 @@
+// The "RUN LISTS" page driven through the window: the class and round boxes
+// with the user's memory, times typed down the run list (on a server, seen
+// from a second workstation), the race commands' refusals and questions,
+// a whole round from draw to payments, the race controls, and the two
+// money dialogs.
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include "core/QryModU.h"
+#include "events/EventsU.h"
+#include "mainwindow/MainFrmU.h"
+#include "platform/DBGridU.h"
+#include "platform/DialogsU.h"
+#include "races/DrawOrderFrmU.h"
+#include "races/EditPayoutsFrmU.h"
+#include "races/PayDlgU.h"
+#include "races/PayHowFrmU.h"
+#include "races/RacesU.h"
+#include "races/tests/RaceFixtureU.h"
+
+using namespace Testing;
+using namespace RaceFixture;
+
+namespace {
+
+// The program as the main block makes it, on the database the key names.
+struct TWindow {
+    TWindow()
+    {
+        CreateDataModules();
+        MainFrm = new TMainFrm();
+        CreateForms();
+    }
+    ~TWindow()
+    {
+        if (MainFrm->isVisible())
+            MainFrm->close();
+        DestroyForms();
+        delete MainFrm;
+        MainFrm = nullptr;
+        DestroyDataModules();
+    }
+    TWindow(const TWindow &) = delete;
+    TWindow &operator=(const TWindow &) = delete;
+};
+
+const QString A = QStringLiteral("Open A"), B = QStringLiteral("Open B");
+
+// On screen as after a log-on; the first showing sets the working defaults,
+// so the user comes after it.
+void ShowWindow()
+{
+    MainFrm->show();
+    MainFrm->Timer1->stop();
+    MainFrm->MainControl->setCurrentWidget(MainFrm->EventsTab);
+    MainFrm->MainPage->setCurrentWidget(MainFrm->CompetitionTab);
+    MainFrm->RaceControl->setCurrentWidget(MainFrm->RacesTab);
+}
+
+void Become()
+{
+    SysObj->UserID = 1;
+    SysObj->UInterface = QStringLiteral("Brennick");
+    Select(QString(), 0);
+    EventObj->Players = QStringLiteral("Competitors");
+    EventObj->Draws = EventObj->Standings = EventObj->Payouts = EventObj->Drags = true;
+}
+
+// Classes A and B, two rounds each, five entries in every round.
+void TwoClasses()
+{
+    MakeEvent();
+    MakeClass(A, 1);
+    MakeClass(B, 2);
+    for (const QString &cls : {A, B})
+        for (int r = 1; r <= 2; ++r) {
+            MakeRound(cls, r);
+            for (int i = 1; i <= 5; ++i)
+                AddEntry(cls, r, QStringLiteral("%1 rider %2 go %3").arg(cls.right(1)).arg(i).arg(r),
+                         {{QStringLiteral("RIDERID"), i}});
+        }
+}
+
+void ChooseClass(const QString &cls)
+{
+    MainFrm->RaceClassComboDropDown();
+    const int i = MainFrm->RaceClassCombo->findText(cls);
+    QVERIFY(i >= 0);
+    MainFrm->RaceClassCombo->setCurrentIndex(i);
+    MainFrm->RaceClassComboChange();
+}
+
+void ChooseRound(int round)
+{
+    MainFrm->RaceRoundComboDropDown();
+    for (int i = 0; i < MainFrm->RaceRoundCombo->count(); ++i)
+        if (MainFrm->RaceRoundCombo->itemText(i).startsWith(QString::number(round) + u' '))
+            MainFrm->RaceRoundCombo->setCurrentIndex(i);
+    MainFrm->RaceRoundComboChange();
+}
+
+QString CurrentName() { return QryMod->RidersQry->FieldByName(QStringLiteral("RNAME"))->AsString(); }
+
+// Each request as its text, or a form by its title in brackets.
+QStringList Seen(const TDialogRecorder &rec)
+{
+    QStringList out;
+    for (const TDialogRequest &r : rec.Shown)
+        out << (r.kind == TDialogRequest::ModalForm ? u'[' + r.title + u']' : r.text);
+    return out;
+}
+
+// Types text into the run list's cell of field at the current row and
+// presses Enter, as a timer does.
+void TypeTime(const QString &field, const QString &text)
+{
+    TDBGrid *g = MainFrm->RidersGrid;
+    int col = -1;
+    for (int c = 0; c < g->DataModel()->columnCount(); ++c)
+        if (g->DataModel()->FieldOfColumn(c)->FieldName == field)
+            col = c;
+    QVERIFY(col >= 0);
+    const QModelIndex ix = g->DataModel()->index(QryMod->RidersQry->RecNo() - 1, col);
+    g->setCurrentIndex(ix);
+    g->edit(ix);
+    QLineEdit *editor = nullptr;
+    for (QLineEdit *e : g->viewport()->findChildren<QLineEdit *>())
+        if (e->isVisible())
+            editor = e;
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+} // namespace
+
+class TestRunList : public QObject {
+    Q_OBJECT
+
+private slots:
+    // A class reopens at the round the user left it on; a class never
+    // worked opens at its first round.
+    void classAndRoundMemory()
+    {
+        TTestHome home;
+        PointAtFile(FreshDatabase(home.StadivoDir()));
+        TWindow w;
+        ShowWindow(); // before the connection: the first showing resets its state
+        QVERIFY(ServerMod->InitDatabase());
+        TDialogRecorder rec;
+        Become();
+        TwoClasses();
+        MainFrm->RaceClassComboDropDown();
+        QCOMPARE(MainFrm->RaceClassCombo->count(), 2);
+        QCOMPARE(MainFrm->RaceClassCombo->itemText(0), A);
+
+        ChooseClass(A);
+        QCOMPARE(SysObj->RRound, 1);
+        QCOMPARE(MainFrm->RaceRoundCombo->currentText(), QStringLiteral("1 Go 1"));
+        ChooseRound(2);
+        QCOMPARE(SysObj->RRound, 2);
+        QCOMPARE(QryMod->RidersQry->RecordCount(), 5);
+        QCOMPARE(CurrentName(), QStringLiteral("A rider 1 go 2"));
+
+        ChooseClass(B);
+        QCOMPARE(SysObj->RClass, B);
+        QCOMPARE(SysObj->RRound, 1);
+        QCOMPARE(CurrentName(), QStringLiteral("B rider 1 go 1"));
+
+        ChooseClass(A);
+        QCOMPARE(SysObj->RRound, 2);
+        QCOMPARE(MainFrm->RaceRoundCombo->currentText(), QStringLiteral("2 Go 2"));
+        QCOMPARE(CurrentName(), QStringLiteral("A rider 1 go 2"));
+
+        // Any key in a box moves into the run list.
+        QTest::keyClick(MainFrm->RaceRoundCombo, Qt::Key_5);
+        QCOMPARE(MainFrm->focusWidget(), static_cast<QWidget *>(MainFrm->RidersGrid));
+
+        // Refresh ends on the run lists with the round reopened.
+        MainFrm->RaceControl->setCurrentWidget(MainFrm->DatabaseTab);
+        MainFrm->RefreshBtnClick();
+        QCOMPARE(MainFrm->RaceControl->currentWidget(), MainFrm->RacesTab);
+        QVERIFY(QryMod->RidersQry->Active());
+    }
+
+    // On a server: Enter stores the typed time for every workstation and
+    // moves down; a refused time stores nothing.
+    void timesTypedDownTheList()
+    {
+        const TPeers peers = Peers();
+        REQUIRE_PEER(peers.HasFirebird(), "Firebird server");
+        TTestHome home;
+        PointAtServer(ServerDatabase(QStringLiteral("mainwindow_runlist.fdb")));
+        TWindow w;
+        ShowWindow(); // before the connection: the first showing resets its state
+        QVERIFY(ServerMod->InitDatabase());
+        Become();
+        TwoClasses();
+        ChooseClass(A);
+        SysObj->TabResult = 2;
+
+        TDatabase other(QStringLiteral("runlist-second"));
+        other.DatabaseName = ServerMod->BKDatabase->DatabaseName;
+        other.UserName = ServerMod->BKDatabase->UserName;
+        other.Password = ServerMod->BKDatabase->Password;
+        other.Role = ServerMod->BKDatabase->Role;
+        TTransaction tx(&other);
+        other.DefaultTransaction = &tx;
+        other.Open();
+        auto seen = [&other, &tx](int rec) {
+            tx.Renew();
+            TQuery q;
+            q.Database = &other;
+            q.Transaction = &tx;
+            q.SetSQL(QStringLiteral("SELECT RTIME FROM Riders WHERE REC = :R"));
+            q.ParamByName(QStringLiteral("R")) = rec;
+            q.Open();
+            return q.Fields().at(0)->Value();
+        };
+
+        TDialogRecorder rec;
+        QryMod->RidersQry->First();
+        const int first = QryMod->RidersQry->FieldByName(QStringLiteral("REC"))->AsInteger();
+        TypeTime(QStringLiteral("RTIME"), QStringLiteral("15.2504"));
+        QVERIFY2(rec.Shown.isEmpty(), qPrintable(Seen(rec).join(u'|')));
+        QCOMPARE(QryMod->RidersQry->RecNo(), 2);
+        QCOMPARE(seen(first).toDouble(), 15.25);
+
+        // Letters are refused by the column; the cursor stays to correct it.
+        const int second = QryMod->RidersQry->FieldByName(QStringLiteral("REC"))->AsInteger();
+        TypeTime(QStringLiteral("RTIME"), QStringLiteral("abc"));
+        QCOMPARE(rec.Shown.size(), 1);
+        QCOMPARE(QryMod->RidersQry->RecNo(), 2);
+        QVERIFY(seen(second).isNull());
+        QryMod->RidersQry->Cancel();
+
+        // A time that cannot be rounded: the message, and no time stored.
+        Put(QStringLiteral("Associations"), {{QStringLiteral("REC"), 1}, {QStringLiteral("USERNAME"), QStringLiteral("ADMIN")},
+                                             {QStringLiteral("ASSOCIATION"), Assoc}, {QStringLiteral("RULEDESCRIPTION"), QStringLiteral("Fine")}});
+        Put(QStringLiteral("Rules"), {{QStringLiteral("RULE"), 1}, {QStringLiteral("DESCRIPTION"), QStringLiteral("Fine")},
+                                      {QStringLiteral("TFORMAT"), 21}});
+        RaceObj->ChangeRound();
+        QryMod->RidersQry->SetRecNo(2);
+        rec.Clear();
+        TypeTime(QStringLiteral("RTIME"), QStringLiteral("14.5"));
+        QCOMPARE(Seen(rec), QStringList{QStringLiteral("Invalid time value!")});
+        QVERIFY(seen(second).isNull());
+        QCOMPARE(QryMod->RidersQry->RecNo(), 3);
+
+        // Enter on an unchanged row only moves down.
+        rec.Clear();
+        MainFrm->RidersGridKeyPress(13);
+        QCOMPARE(QryMod->RidersQry->RecNo(), 4);
+        QVERIFY(rec.Shown.isEmpty());
+        other.Close();
+    }
+
+    // Every command's refusal or question on an empty, a one-entry round,
+    // and from another page; every question answered No.
+    void commands_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("entries");
+        QTest::addColumn<bool>("onRaces");
+        QTest::addColumn<QString>("seg");
+        QTest::addColumn<QStringList>("seen");
+        const QStringList none;
+        auto row = [](const char *name, const char *cmd, int n, bool races, const QStringList &seen,
+                      const char *seg = "") {
+            QTest::newRow(name) << QString::fromLatin1(cmd) << n << races << QString::fromLatin1(seg) << seen;
+        };
+        row("payouts button, empty", "GenPayoutsBtn", 0, true, {"There are no riders to process!"});
+        row("payouts button, one", "GenPayoutsBtn", 1, true, {"Compute payouts for this Class?"});
+        row("payouts menu, one", "GenPayoutMnu", 1, false, {"There are no riders to process in this round!"});
+        row("payments button, empty", "GenPaymentsBtn", 0, true, {"There are no riders to process!"});
+        row("payments menu, empty", "GenPaymentsMnu", 0, false, {"There are no Winnings to pay!"});
+        row("handicaps, other page", "GenHCapsMnu", 1, false, {"You must select the race classes tab before proceeding."});
+        row("handicaps, empty", "GenHCapsMnu", 0, true, {"There are no records to Handicap."});
+        row("handicaps, one", "GenHCapsMnu", 1, true, {"Generate Handicaps for this Round?"});
+        row("undo handicaps, empty", "UndoHCapsMnu", 0, true, {"There are no records to undo Handicaps."});
+        row("undo handicaps, one", "UndoHCapsMnu", 1, true, {"Undo Handicaps for this Round?"});
+        row("draw menu, other page", "GenDrawMnu", 1, false, {"Please select the race from the Classes Tab!"});
+        row("heats button", "GenDrawBtn", 1, false, {"Generate Heats?"}, "Heat");
+        row("heats menu", "GenDrawMnu", 1, true, {"Generate Heats?"}, "Heat");
+        row("next round menu, other page", "GenNxtRndMnu", 1, false, none);
+        row("next round menu", "GenNxtRndMnu", 1, true, {"Generate Next Round?"});
+        row("next round button", "GenNxtRndBtn", 1, false, {"Generate Next Round?"});
+        row("standings", "GenStandingsBtn", 1, true, {"Generate Standings?"});
+        row("averages", "GenAveragesMnu", 1, true, {"Generate Averages?"});
+        row("qualifiers", "GenQualifiersMnu", 1, true, {"Generate Qualifiers?"});
+    }
+    void commands()
+    {
+        QFETCH(QString, command);
+        QFETCH(int, entries);
+        QFETCH(bool, onRaces);
+        QFETCH(QString, seg);
+        QFETCH(QStringList, seen);
+        TTestHome home;
+        PointAtFile(FreshDatabase(home.StadivoDir()));
+        TWindow w;
+        QVERIFY(ServerMod->InitDatabase());
+        Become();
+        MakeEvent();
+        MakeClass(A, 1, {{QStringLiteral("SEG"), seg}});
+        MakeRound(A, 1);
+        for (int i = 0; i < entries; ++i)
+            AddEntry(A, 1, QStringLiteral("Solo"), {{QStringLiteral("RTIME"), 15.0}});
+        ChooseClass(A);
+        MainFrm->RaceControl->setCurrentWidget(onRaces ? MainFrm->RacesTab : MainFrm->DatabaseTab);
+        TDialogRecorder rec;
+        for (int i = 0; i < 3; ++i)
+            rec.Answer(mrNo);
+        const QHash<QString, void (TMainFrm::*)()> handlers{
+            {"GenPayoutsBtn", &TMainFrm::GenPayoutsBtnClick}, {"GenPayoutMnu", &TMainFrm::GenPayoutMnuClick},
+            {"GenPaymentsBtn", &TMainFrm::GenPaymentsBtnClick}, {"GenPaymentsMnu", &TMainFrm::GenPaymentsMnuClick},
+            {"GenHCapsMnu", &TMainFrm::GenHCapsMnuClick}, {"UndoHCapsMnu", &TMainFrm::UndoHCapsMnuClick},
+            {"GenDrawMnu", &TMainFrm::GenDrawMnuClick}, {"GenDrawBtn", &TMainFrm::GenDrawBtnClick},
+            {"GenNxtRndMnu", &TMainFrm::GenNxtRndMnuClick}, {"GenNxtRndBtn", &TMainFrm::GenNxtRndBtnClick},
+            {"GenStandingsBtn", &TMainFrm::GenStandingsBtnClick}, {"GenAveragesMnu", &TMainFrm::GenAveragesMnuClick},
+            {"GenQualifiersMnu", &TMainFrm::GenQualifiersMnuClick}};
+        QVERIFY(handlers.contains(command));
+        (MainFrm->*handlers[command])();
+        QCOMPARE(Seen(rec), seen);
+        for (const TDialogRequest &r : rec.Shown)
+            if (r.kind == TDialogRequest::Message)
+                QCOMPARE(r.title, QStringLiteral("Stadivo"));
+        // Nothing refused or declined touched the round.
+        QCOMPARE(Column(QStringLiteral("EClassesDet"), QStringLiteral("PAID")).value(0).toBool(), false);
+        QCOMPARE(Column(QStringLiteral("EClassesDet"), QStringLiteral("STANDINGS")).value(0).toBool(), false);
+    }
+
+    // Standings on an empty round read round 0 and ask how to place.
+    void standingsOnALaterRoundAskTheMethod()
+    {
+        TTestHome home;
+        PointAtFile(FreshDatabase(home.StadivoDir()));
+        TWindow w;
+        QVERIFY(ServerMod->InitDatabase());
+        Become();
+        TwoClasses();
+        ChooseClass(A);
+        ChooseRound(2);
+        TDialogRecorder rec;
+        rec.Answer(mrYes);
+        QString caption;
+        rec.FillForms([&caption](QDialog *d) {
+            caption = PayHowFrm->AverageCk->text();
+            PayHowFrm->CancelBtn->click();
+            Q_UNUSED(d);
+        });
+        MainFrm->GenStandingsBtnClick();
+        QCOMPARE(Seen(rec), (QStringList{"Generate Standings?", "[Payout Method]"}));
+        QCOMPARE(caption, QStringLiteral("Use Total Values"));
+        QCOMPARE(Column(QStringLiteral("EClassesDet"), QStringLiteral("STANDINGS"), QStringLiteral("WHERE ROUND_NUM = 2"))
+                     .value(0)
+                     .toBool(),
+                 false);
+    }
+
+    // Draw, standings, payouts and payments of the engine's golden round,
+    // through the page's buttons.
+    void wholeRound()
+    {
+        TTestHome home;
+        PointAtFile(FreshDatabase(home.StadivoDir()));
+        TWindow w;
+        ShowWindow(); // before the connection: the first showing resets its state
+        QVERIFY(ServerMod->InitDatabase());
+        Become();
+        MakeEvent();
+        MakeClass(A, 1);
+        Put(QStringLiteral("Associations"), {{QStringLiteral("REC"), 1}, {QStringLiteral("USERNAME"), QStringLiteral("ADMIN")},
+                                             {QStringLiteral("ASSOCIATION"), Assoc}, {QStringLiteral("RULEDESCRIPTION"), QStringLiteral("Barrels")}});
+        Put(QStringLiteral("Rules"), {{QStringLiteral("RULE"), 1}, {QStringLiteral("DESCRIPTION"), QStringLiteral("Barrels")},
+                                      {QStringLiteral("METHOD"), 1}, {QStringLiteral("UNPAID"), 1},
+                                      {QStringLiteral("EMPTY"), 1}, {QStringLiteral("TFORMAT"), 3}});
+        Put(QStringLiteral("Formats"), {{QStringLiteral("REC"), 1}, {QStringLiteral("USERNAME"), QStringLiteral("ADMIN")},
+                                        {QStringLiteral("ASSOCIATION"), Assoc}, {QStringLiteral("EFORMAT"), QStringLiteral("3D")},
+                                        {QStringLiteral("D1"), 50.0}, {QStringLiteral("D1T"), 0.5}, {QStringLiteral("D2"), 30.0},
+                                        {QStringLiteral("D2T"), 1.0}, {QStringLiteral("D3"), 20.0}, {QStringLiteral("D3T"), 2.0}});
+        int prec = 0;
+        for (const auto &[entries, p] : QList<QPair<int, QList<double>>>{{20, {40, 30, 20, 10}}, {8, {50, 30, 20}}, {5, {60, 40}}}) {
+            QVariantHash h{{QStringLiteral("REC"), ++prec}, {QStringLiteral("USERNAME"), QStringLiteral("ADMIN")},
+                           {QStringLiteral("ASSOCIATION"), Assoc}, {QStringLiteral("EFORMAT"), QStringLiteral("3D")},
+                           {QStringLiteral("ENTRIES"), entries}, {QStringLiteral("RPLACES"), int(p.size())}};
+            for (int i = 0; i < p.size(); ++i)
+                h[QStringLiteral("P%1").arg(i + 1)] = p[i];
+            Put(QStringLiteral("Places"), h);
+        }
+        MakeRound(A, 1, {{QStringLiteral("FEE"), 100}, {QStringLiteral("PAYPERCENT"), 100.0},
+                         {QStringLiteral("EFORMAT"), QStringLiteral("3D")}});
+        const QList<QVariant> times{15.0, 15.2, 15.2, 15.4, 15.6, 15.7, 15.8, 16.1, 16.5, 17.0, 950.0, QVariant()};
+        QList<int> recs;
+        for (int i = 0; i < times.size(); ++i)
+            recs << AddEntry(A, 1, QStringLiteral("Rider %1").arg(i + 1, 2, 10, QChar(u'0')),
+                             {{QStringLiteral("RTIME"), times[i]}, {QStringLiteral("VTIME"), times[i]},
+                              {QStringLiteral("RIDERID"), 100 + i}});
+        ChooseClass(A);
+        TDialogRecorder rec;
+        rec.FillForms([](QDialog *d) {
+            if (d == DrawOrderFrm) {
+                DrawOrderFrm->NewDrawCk->setChecked(true);
+                DrawOrderFrm->OkBtn->click();
+            }
+        });
+
+        MainFrm->GenDrawBtnClick();
+        QVERIFY(SysObj->RDraw);
+        QList<int> draws;
+        for (int r : recs)
+            draws << Value(QStringLiteral("Riders"), QStringLiteral("RDRAW"), r).toInt();
+        std::sort(draws.begin(), draws.end());
+        QCOMPARE(draws.first(), 1);
+        QCOMPARE(draws.last(), 12);
+        QCOMPARE(QSet<int>(draws.begin(), draws.end()).size(), 12);
+
+        const QStringList places{"1D/1", "1D/2", "1D/2", "1D/4", "2D/1", "2D/2", "2D/3", "3D/1", "3D/2", "3D/3", "NT/1", "NT/3"};
+        auto placesNow = [&recs] {
+            QStringList out;
+            for (int r : recs)
+                out << Value(QStringLiteral("Riders"), QStringLiteral("DIV"), r).toString() + u'/'
+                           + Value(QStringLiteral("Riders"), QStringLiteral("PLACE"), r).toString();
+            return out;
+        };
+        // Standings place by time alone: a division's bound opens the next.
+        rec.Answer(mrYes);
+        MainFrm->GenStandingsBtnClick();
+        QCOMPARE(placesNow(), (QStringList{"1D/1", "1D/2", "1D/2", "1D/4", "2D/1", "2D/2", "2D/3", "3D/1", "3D/2", "NT/1",
+                                           "NT/2", "NT/3"}));
+        QVERIFY(SysObj->Standings);
+        QCOMPARE(MainFrm->RidersGrid->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("DIV"));
+
+        rec.Answer(mrYes);
+        MainFrm->GenPayoutsBtnClick();
+        QVERIFY(rec.Saw(QStringLiteral("Compute payouts for this Class?")));
+        QCOMPARE(placesNow(), places);
+        QStringList money;
+        for (int r : recs)
+            money << CurrencyFromVariant(Value(QStringLiteral("Riders"), QStringLiteral("RMONEY"), r)).Format(2);
+        QCOMPARE(money, (QStringList{"240.00", "150.00", "150.00", "60.00", "162.00", "118.80", "79.20", "139.20",
+                                     "100.80", "0.00", "0.00", "0.00"}));
+        // The page shows the paid round's figures.
+        QCOMPARE(MainFrm->EntriesLbl->text(), QStringLiteral("12"));
+        QCOMPARE(MainFrm->RMoneyLbl->text(), QStringLiteral("1,200.00"));
+        QCOMPARE(MainFrm->DivMoneyLbl[0]->text(), QStringLiteral("600.00"));
+        QCOMPARE(MainFrm->DivTimeLbl[1]->text(), QStringLiteral("15.500"));
+
+        MainFrm->GenPaymentsBtnClick();
+        QCOMPARE(Column(QStringLiteral("Payouts"), QStringLiteral("COUNT(*)"), {}, {}, QStringLiteral("1")).value(0).toInt(), 9);
+        MainFrm->RidersGrid->resize(1200, 400);
+        MainFrm->resize(1280, 720);
+        QCoreApplication::processEvents();
+        MainFrm->grab().save(QStringLiteral("/tmp/runlist.png"));
+    }
+
+    // The race controls follow the event, the class and the user.
+    void raceControls_data()
+    {
+        QTest::addColumn<QString>("access");
+        QTest::addColumn<QString>("seg");
+        QTest::addColumn<bool>("association");
+        QTest::newRow("admin") << "Admin" << "" << true;
+        QTest::newRow("guest, heats") << "Guest" << "Heat" << true;
+        QTest::newRow("HEAT is no heat here") << "Power" << "HEAT" << true;
+        QTest::newRow("no association") << "Admin" << "" << false;
+    }
+    void raceControls()
+    {
+        QFETCH(QString, access);
+        QFETCH(QString, seg);
+        QFETCH(bool, association);
+        TTestHome home;
+        TWindow w;
+        TMainFrm &f = *MainFrm;
+        SysObj->UInterface = QStringLiteral("BRENNICK");
+        SysObj->UserAccess = access;
+        SysObj->Association = association ? Assoc : QString();
+        EventObj->Drags = false;
+        EventObj->Draws = EventObj->Payouts = true;
+        EventObj->EType = QStringLiteral("Team Roping");
+        EClassObj->Seg = seg;
+        RaceObj->RaceControls(true);
+        const bool power = access != u"Guest";
+        const bool heat = seg == u"Heat";
+        QVERIFY(f.DragBtn->isHidden());
+        QVERIFY(!f.GenPaymentsBtn->isHidden());
+        QCOMPARE(f.GenPaymentsBtn->isEnabled(), power);
+        QCOMPARE(f.MenuItem(QStringLiteral("GenPayoutMnu"))->isEnabled(), power);
+        QCOMPARE(!f.PickTeamBtn->isHidden(), power);
+        QCOMPARE(f.GenDrawBtn->text(), heat ? QStringLiteral("Heats") : QStringLiteral("Draw"));
+        QCOMPARE(f.MenuItem(QStringLiteral("PrnByDrawMnu"))->text(),
+                 heat ? QStringLiteral("Run List by Heat") : QStringLiteral("Run List by Draw"));
+        QCOMPARE(f.SplitPanel->isHidden(), heat);
+        QCOMPARE(f.MenuItem(QStringLiteral("GenCarryoversMnu"))->isEnabled(), association);
+        QVERIFY(!f.ClassesPanel->isHidden());
+
+        // Another interface changes nothing; points stay off without members.
+        SysObj->UInterface = QStringLiteral("Merisand");
+        EventObj->Draws = false;
+        RaceObj->RaceControls(true);
+        QVERIFY(f.MenuItem(QStringLiteral("GenDrawMnu"))->isVisible());
+        EventObj->Members = false;
+        EventObj->Points = true;
+        SysObj->UInterface = QStringLiteral("Brennick");
+        RaceObj->PointsControls(true);
+        QVERIFY(!f.MenuItem(QStringLiteral("GenPointsMnu"))->isEnabled());
+        QVERIFY(!f.RaceControl->isTabVisible(f.RaceControl->indexOf(f.PointsTab)));
+        EventObj->Members = true;
+        RaceObj->PointsControls(true);
+        QVERIFY(f.MenuItem(QStringLiteral("GenPointsMnu"))->isEnabled());
+        QVERIFY(f.RaceControl->isTabVisible(f.RaceControl->indexOf(f.PointsTab)));
+    }
+
+    void roundPayout_data()
+    {
+        QTest::addColumn<QStringList>("typed"); // entries, riders, fee, percent, added
+        QTest::addColumn<QString>("money");
+        QTest::newRow("the rule") << QStringList{"10", "1", "100.00", "80", "500.00"} << QStringLiteral("1,300.00");
+        QTest::newRow("no percent") << QStringList{"10", "1", "100.00", "0", "500.00"} << QStringLiteral("500.00");
+        QTest::newRow("all empty") << QStringList{"", "", "", "", ""} << QStringLiteral("0.00");
+    }
+    void roundPayout()
+    {
+        QFETCH(QStringList, typed);
+        QFETCH(QString, money);
+        TTestHome home;
+        TWindow w;
+        TPayDlg &d = *PayDlg;
+        RaceObj->Entries = 3;
+        EClassObj->Riders = 2;
+        RaceObj->Fee = Currency(1000);
+        RaceObj->PayPercent = 100;
+        RaceObj->Added = Currency();
+        RaceObj->Maintain = false;
+        TDialogRecorder rec;
+        QString shown;
+        rec.FillForms([&](QDialog *) {
+            QCOMPARE(d.pFee->text(), QStringLiteral("1,000.00"));
+            QCOMPARE(d.pMoney->text(), QStringLiteral("6,000.00"));
+            QLineEdit *edits[] = {d.pEntries, d.pRiders, d.pFee, d.pPercent, d.pAdded};
+            for (int i = 0; i < 5; ++i) {
+                edits[i]->setText(typed[i]);
+                emit edits[i]->editingFinished();
+            }
+            shown = d.pMoney->text();
+            d.MaintainCk->setChecked(true);
+            d.OkBtn->click();
+        });
+        MainFrm->EditMoneyBtnClick();
+        QCOMPARE(shown, money);
+        QCOMPARE(TPayDlg::MoneyText(RaceObj->RMoney), money);
+        QVERIFY(RaceObj->Maintain);
+        // "Maintain": the figures typed stand when the round is counted again.
+        const Currency kept = RaceObj->RMoney;
+        const int entries = RaceObj->Entries;
+        RaceObj->ComputeMoney();
+        QCOMPARE(RaceObj->RMoney, kept);
+        QCOMPARE(RaceObj->Entries, entries);
+        QVERIFY(rec.Texts().join(QString()).isEmpty()); // no error on the way
+    }
+
+    // "Edit Payouts" changes the money and kind of the row and stores them.
+    void editPayouts()
+    {
+        TTestHome home;
+        PointAtFile(FreshDatabase(home.StadivoDir()));
+        TWindow w;
+        QVERIFY(ServerMod->InitDatabase());
+        Become();
+        MakeEvent();
+        MakeClass(A, 1);
+        MakeRound(A, 1);
+        const int r = AddEntry(A, 1, QStringLiteral("Ann"), {{QStringLiteral("RMONEY"), 5}});
+        ChooseClass(A);
+        TDialogRecorder rec;
+        rec.FillForms([](QDialog *) {
+            QVERIFY(EditPayoutsFrm->NameFld->isReadOnly());
+            QCOMPARE(EditPayoutsFrm->NameFld->text(), QStringLiteral("Ann"));
+            EditPayoutsFrm->MoneyFld->setText(QStringLiteral("1,250.50"));
+            EditPayoutsFrm->CashCk->setChecked(true);
+            EditPayoutsFrm->OkBtn->click();
+        });
+        MainFrm->EditPopMnuClick();
+        QCOMPARE(CurrencyFromVariant(Value(QStringLiteral("Riders"), QStringLiteral("RMONEY"), r)).Format(2),
+                 QStringLiteral("1250.50"));
+        QCOMPARE(Value(QStringLiteral("Riders"), QStringLiteral("CASH"), r).toBool(), true);
+    }
+
+    // Rides total into the entry's time when they close; an entry without
+    // rides keeps its time; a ride's scores total into that ride.
+    void ridesAndScores()
+    {
+        TTestHome home;
+        PointAtFile(FreshDatabase(home.StadivoDir()));
+        TWindow w;
+        QVERIFY(ServerMod->InitDatabase());
+        Become();
+        EventObj->EType = QStringLiteral("Golf");
+        MakeEvent();
+        MakeClass(A, 1);
+        MakeRound(A, 1);
+        const int ann = AddEntry(A, 1, QStringLiteral("Ann"), {{QStringLiteral("RTIME"), 70.0}});
+        const int bo = AddEntry(A, 1, QStringLiteral("Bo"), {{QStringLiteral("RTIME"), 66.0}});
+        // Ann's first ride has the REC of her entry: the total of her second
+        // ride still goes to the second ride.
+        int rec = 100;
+        for (const auto &[rider, ride, score] : QList<std::tuple<int, int, double>>{{ann, 1, 4}, {ann, 2, 5}, {bo, 1, 3}})
+            Put(QStringLiteral("Rides"), With(Scope(A, 1), {{QStringLiteral("REC"), rider == ann && ride == 1 ? ann : ++rec},
+                                                           {QStringLiteral("USERNAME"), QStringLiteral("ADMIN")},
+                                                           {QStringLiteral("DGROUP"), QStringLiteral("0")}, {QStringLiteral("RIDERREC"), rider},
+                                                           {QStringLiteral("RIDE"), ride}, {QStringLiteral("SCORE"), score}}));
+        for (const auto &[ride, score] : QList<std::pair<int, double>>{{2, 3}, {2, 4}})
+            Put(QStringLiteral("Scores"), With(Scope(A, 1), {{QStringLiteral("REC"), ++rec}, {QStringLiteral("USERNAME"), QStringLiteral("ADMIN")},
+                                                            {QStringLiteral("DGROUP"), QStringLiteral("0")}, {QStringLiteral("RIDERREC"), ann},
+                                                            {QStringLiteral("RIDE"), ride}, {QStringLiteral("SCORE"), score}}));
+        ChooseClass(A);
+        TMainFrm &f = *MainFrm;
+        QVERIFY(QryMod->RidersQry->Locate(QStringLiteral("REC"), ann));
+        f.ExpandRidersRides->setChecked(true);
+        QCOMPARE(QryMod->RidesQry->RecordCount(), 2);
+        QCOMPARE(QryMod->RidesQry->FieldByName(QStringLiteral("RIDE"))->DisplayLabel, QStringLiteral("HOLE"));
+        QVERIFY(QryMod->RidesQry->Locate(QStringLiteral("RIDE"), 2));
+        f.ExpandRideScores->setChecked(true);
+        QCOMPARE(QryMod->ScoresQry->RecordCount(), 2);
+        f.ExpandRideScores->setChecked(false);
+        QCOMPARE(Column(QStringLiteral("Rides"), QStringLiteral("SCORE"), QStringLiteral("WHERE RIDERREC = :R"),
+                        {{QStringLiteral("R"), ann}}),
+                 (QVariantList{4.0, 7.0}));
+        f.ExpandRidersRides->setChecked(false);
+        QCOMPARE(Value(QStringLiteral("Riders"), QStringLiteral("RTIME"), ann).toDouble(), 11.0);
+        QCOMPARE(Value(QStringLiteral("Riders"), QStringLiteral("RTIME"), bo).toDouble(), 66.0);
+
+        ServerMod->BKDatabase->ExecSQL(QStringLiteral("DELETE FROM Rides WHERE RIDERREC = :R"), {{QStringLiteral("R"), bo}});
+        ServerMod->BKTransaction->CommitRetaining();
+        QVERIFY(QryMod->RidersQry->Locate(QStringLiteral("REC"), bo));
+        f.ExpandRidersRides->setChecked(true);
+        f.ExpandRidersRides->setChecked(false);
+        QCOMPARE(Value(QStringLiteral("Riders"), QStringLiteral("RTIME"), bo).toDouble(), 66.0);
+    }
+};
+
+QTEST_MAIN(TestRunList)
+#include "test_runlist.moc"

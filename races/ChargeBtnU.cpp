@@ -1,0 +1,45 @@
+#include "ChargeBtnU.h"
+
+#include <QLayout>
+
+#include "core/Globals.h"
+#include "mainwindow/MainFrmU.h"
+#include "platform/DBGridU.h"
+#include "races/RacesU.h"
+
+TChargeBtn::TChargeBtn(QWidget *parent) : QPushButton(parent) { setObjectName(QStringLiteral("ChargeBtn")); }
+
+TChargeBtn *NewRaceChargeBtn(QWidget *Sheet, const QString &Caption, const QString &Color, const QString &EClassName,
+                             const QString &EClassMemo, int EClassRnd, int EClassQty)
+{
+    auto *b = new TChargeBtn(Sheet);
+    b->setText(Caption);
+    if (!Color.isEmpty())
+        b->setStyleSheet(QStringLiteral("background-color: %1").arg(Color));
+    b->EClassName = EClassName;
+    b->EClassMemo = EClassMemo;
+    b->EClassRnd = EClassRnd;
+    b->EClassQty = EClassQty;
+    if (Sheet && Sheet->layout())
+        Sheet->layout()->addWidget(b);
+    QObject::connect(b, &QPushButton::clicked, b, [b] { ExRaceChargeBtn(b); });
+    return b;
+}
+
+void ExRaceChargeBtn(TChargeBtn *Sender)
+{
+    if (!RaceObj || !Sender)
+        return;
+    RaceObj->PostBtnCharges(Sender);
+    TDBGrid *grid = MainFrm ? MainFrm->ReceiptsGrid : nullptr;
+    if (!grid || !grid->isEnabled() || !grid->DataModel())
+        return;
+    grid->setFocus();
+    TDataSetModel *m = grid->DataModel();
+    for (int c = 0; c < m->columnCount(); ++c)
+        if (TField *f = m->FieldOfColumn(c); f && f->FieldName.compare(QStringLiteral("GOS"), Qt::CaseInsensitive) == 0) {
+            const QModelIndex cur = grid->currentIndex();
+            grid->setCurrentIndex(m->index(cur.isValid() ? cur.row() : 0, c));
+            break;
+        }
+}

@@ -1,0 +1,77 @@
+#include "EditPayoutsFrmU.h"
+
+#include "ui_EditPayoutsFrmU.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "core/Globals.h"
+#include "core/QryModU.h"
+#include "platform/DialogsU.h"
+
+TEditPayoutsFrm::TEditPayoutsFrm(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::TEditPayoutsFrm>())
+{
+    ui->setupUi(this);
+    NameFld = ui->NameFld;
+    HorseFld = ui->HorseFld;
+    TimeFld = ui->TimeFld;
+    DivisionFld = ui->DivisionFld;
+    PlaceFld = ui->PlaceFld;
+    MoneyFld = ui->MoneyFld;
+    CheckCk = ui->CheckCk;
+    CashCk = ui->CashCk;
+    OkBtn = ui->OkBtn;
+    CancelBtn = ui->CancelBtn;
+    connect(OkBtn, &QPushButton::clicked, this, &TEditPayoutsFrm::OkBtnClick);
+    connect(CancelBtn, &QPushButton::clicked, this, &TEditPayoutsFrm::CancelBtnClick);
+}
+
+TEditPayoutsFrm::~TEditPayoutsFrm() = default;
+
+void TEditPayoutsFrm::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TEditPayoutsFrm::FormShow()
+{
+    TQuery &r = *QryMod->RidersQry;
+    const bool row = r.Active() && !r.IsEmpty();
+    auto text = [&](const char *f) { return row ? r.FieldByName(QString::fromLatin1(f))->DisplayText() : QString(); };
+    NameFld->setText(text("RNAME"));
+    HorseFld->setText(text("HORSE"));
+    TimeFld->setText(text("RTIME"));
+    DivisionFld->setText(text("DIV"));
+    PlaceFld->setText(text("PLACE"));
+    MoneyFld->setText(text("RMONEY"));
+    CheckCk->setChecked(row && r.FieldByName(QStringLiteral("RCHECK"))->AsBoolean());
+    CashCk->setChecked(row && r.FieldByName(QStringLiteral("CASH"))->AsBoolean());
+}
+
+void TEditPayoutsFrm::OkBtnClick()
+{
+    TQuery &r = *QryMod->RidersQry;
+    if (r.Active() && !r.IsEmpty()) {
+        try {
+            r.Edit();
+            r.FieldByName(QStringLiteral("RMONEY"))->SetAsString(MoneyFld->text().remove(u',').remove(u'$'));
+            r.FieldByName(QStringLiteral("RCHECK"))->SetAsBoolean(CheckCk->isChecked());
+            r.FieldByName(QStringLiteral("CASH"))->SetAsBoolean(CashCk->isChecked());
+        } catch (const std::exception &e) {
+            Dialogs::MessageBox(QString::fromUtf8(e.what()), QApplication::applicationName(), TMsgButtons::OK,
+                                TMsgKind::Error);
+            return; // the money stays to be corrected
+        }
+    }
+    GlobalObj->FrmResult = 1;
+    done(mrOk);
+}
+
+void TEditPayoutsFrm::CancelBtnClick()
+{
+    GlobalObj->FrmResult = -1;
+    done(mrCancel);
+}

@@ -1,0 +1,404 @@
+// What the run-list page shows of the current round: the run list in the
+// order of the round's state, its columns and titles, the race menus and
+// buttons of the main window, and the scores of scored classes.
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QFrame>
+#include <QHeaderView>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <limits>
+#include <optional>
+
+#include "RacesU.h"
+#include "core/Globals.h"
+#include "core/QryModU.h"
+#include "core/ServerModU.h"
+#include "core/SysObjU.h"
+#include "events/EventsU.h"
+#include "mainwindow/MainFrmU.h"
+#include "platform/DBGridU.h"
+
+namespace {
+
+// The run list's columns as the grid shows them: field, width, title.
+struct TColumn {
+    const char *Field;
+    int Width;
+    const char *Title;
+};
+const TColumn RunListColumns[] = {
+    {"GO", 5, "GO"},          {"DIV", 4, "DIV"},        {"PLACE", 6, "PLACE"},      {"POINTS", 5, "iPNTS"},
+    {"RANK", 7, "RANK"},      {"RIDERID", 6, "RID"},    {"RNAME", 25, "NAME"},      {"HORSE", 25, "ANIMAL"},
+    {"HEADER", 20, "HEADER"}, {"HEALER", 20, "HEALER"}, {"LEADER", 20, "LEADER"},   {"RIDERS", 30, "RIDERS"},
+    {"SEED", 7, "SEED"},      {"DGROUP", 6, "GROUP"},   {"RDRAW", 5, "DRAW"},       {"RUN", 5, "RUN"},
+    {"STOCK", 6, "STOCK"},    {"RDRAG", 5, "DRAG"},     {"COWS", 5, "COWS"},        {"RTIME", 9, "TIME"},
+    {"SCORES", 10, "SCORES"}, {"COWS1", 9, "AVGCOWS"},  {"RTIME1", 9, "AVGTIME"},   {"CARRYOVER", 6, "CARRY"},
+    {"RMONEY", 10, "MONEY"},  {"ACH", 5, "ACH"},        {"RCHECK", 6, "CHECK"},     {"CASH", 5, "CASH"},
+};
+
+const char *const HiddenFields[] = {"REC",    "ASSOCIATION", "EVENT",  "ECLASS", "ROUND_NUM", "RIDERID", "RNAME",
+                                    "HORSE",  "TEAMID",      "LEADER", "RIDERS", "HEADER",    "HEALER",  "SEED",
+                                    "RUN",    "RDRAG",       "RDRAW",  "DGROUP", "RANK",      "CARRYOVER",
+                                    "POINTS", "STOCK",       "COWS",   "COWS1",  "DIV",       "PLACE",   "RTIME",
+                                    "RTIME1", "SCORES",      "RMONEY", "ACH",    "RCHECK",    "CASH"};
+
+QAction *Menu(const char *name) { return MainFrm ? MainFrm->MenuItem(QString::fromLatin1(name)) : nullptr; }
+
+void SetVisible(QAction *a, bool on)
+{
+    if (a)
+        a->setVisible(on);
+}
+void SetEnabled(QAction *a, bool on)
+{
+    if (a)
+        a->setEnabled(on);
+}
+void SetCaption(QAction *a, const QString &text)
+{
+    if (a)
+        a->setText(text);
+}
+
+// How a round type combines one entry's ride scores.
+struct TScoreTotal {
+    double Sum = 0;
+    int Count = 0;
+    std::optional<double> Lo, Hi;
+};
+
+} // namespace
+
+// "LoScore" and "HiScore" keep their first (best) score; the types without
+// a count of their own add every score.
+std::optional<double> TRaceObj::CombineScores(const QString &RType, const std::vector<double> &Scores, bool OmitHiLo,
+                                    bool AvgScores)
+{
+    if (Scores.empty())
+        return std::nullopt;
+    TScoreTotal t;
+    const int limit = (RType == u"Two_Lo" || RType == u"Two_Hi")       ? 2
+                      : (RType == u"Three_Lo" || RType == u"Three_Hi") ? 3
+                                                                       : std::numeric_limits<int>::max();
+    if (RType == u"LoScore" || RType == u"HiScore") {
+        t.Lo = t.Hi = Scores.front();
+        t.Sum = Scores.front();
+        t.Count = 1;
+    } else {
+        for (double s : Scores) {
+            if (t.Count >= limit)
+                break;
+            t.Sum += s;
+            ++t.Count;
+            if (RType == u"HiLoAvg") {
+                t.Lo = t.Lo ? std::min(*t.Lo, s) : s;
+                t.Hi = t.Hi ? std::max(*t.Hi, s) : s;
+            }
+        }
+    }
+    // Only what is left after dropping both ends is worth keeping.
+    if (OmitHiLo && t.Lo && t.Hi && t.Count > 2) {
+        t.Sum -= *t.Lo + *t.Hi;
+        t.Count -= 2;
+    }
+    if (AvgScores && t.Count > 0)
+        t.Sum /= t.Count;
+    return t.Sum;
+}
+
+void TRaceObj::ShowRound()
+{
+    // The time format of the association's payout rule; 3 without one rule.
+    const QString assoc = EClassObj->PayRules.isEmpty() ? SysObj->Association : EClassObj->PayRules;
+    auto rule = LocalQuery(QStringLiteral("SELECT R.TFORMAT FROM Associations A JOIN Rules R ON R.DESCRIPTION = "
+                                          "A.RULEDESCRIPTION WHERE A.ASSOCIATION = :Association"));
+    rule->ParamByName(QStringLiteral("Association")) = assoc;
+    rule->Open();
+    SysObj->TFormat = rule->RecordCount() == 1 ? rule->Fields().at(0)->AsInteger() : 3;
+    TFormat = SysObj->TFormat;
+    if (SysObj->RRound < 1)
+        SysObj->RRound = 1;
+    if (EClassObj->Scoring)
+        RecalcScores();
+
+    TQuery *r = QryMod->RidersQry;
+    {
+        TFlagGuard guard(SysObj->UpDating);
+        r->Close();
+        r->SetSQL(RunListSql(RunOrderOf(SysObj->RDraw, SysObj->Standings, SysObj->Payouts)));
+        BindRoundScope(*r);
+        r->Prepare();
+        r->Open();
+        r->First();
+    }
+    ViewRidersQry();
+    ComputeMoney();
+    RaceControls(true);
+    if (MainFrm)
+        MainFrm->ShowRoundFigures();
+}
+
+void TRaceObj::RecalcScores()
+{
+    ProgressShow(QStringLiteral("Recalculating Scores"), 1);
+    auto riders = LocalQuery(QStringLiteral("SELECT REC, DGROUP FROM Riders") + RoundScopeWhere()
+                             + QStringLiteral(" ORDER BY RName"));
+    BindRoundScope(*riders);
+    riders->Open();
+    if (MainFrm)
+        MainFrm->ProgressBar1->setMaximum(riders->RecordCount() + 1);
+    const bool low = RType == u"LoScore" || RType == u"Two_Lo" || RType == u"Three_Lo";
+    auto rides = LocalQuery(QStringLiteral("SELECT SCORE FROM Rides") + RoundScopeWhere()
+                            + QStringLiteral(" AND DGroup = :DGroup AND RiderRec = :RiderRec ORDER BY Score ")
+                            + (low ? QStringLiteral("ASC") : QStringLiteral("DESC")));
+    auto upd = LocalQuery(QStringLiteral("UPDATE Riders SET RTime = :RTime WHERE Rec = :Rec"));
+    TLocalWork work;
+    for (; !riders->Eof(); riders->Next()) {
+        rides->Close();
+        BindRoundScope(*rides);
+        rides->ParamByName(QStringLiteral("DGroup")) = riders->Fields().at(1)->Value();
+        rides->ParamByName(QStringLiteral("RiderRec")) = riders->Fields().at(0)->Value();
+        rides->Open();
+        if (MainFrm) {
+            MainFrm->ProgressBar2->setValue(0);
+            MainFrm->ProgressBar2->setMaximum(rides->RecordCount() + 1);
+        }
+        std::vector<double> scores;
+        for (; !rides->Eof(); rides->Next()) {
+            if (!rides->Fields().at(0)->IsNull())
+                scores.push_back(rides->Fields().at(0)->AsFloat());
+            if (MainFrm)
+                MainFrm->ProgressBar2->setValue(MainFrm->ProgressBar2->value() + 1);
+        }
+        // An entry without rides keeps the time typed for it.
+        if (const auto value = CombineScores(RType, scores, EventObj->OmitHiLo, EventObj->AvgScores)) {
+            upd->ParamByName(QStringLiteral("RTime")) = *value;
+            upd->ParamByName(QStringLiteral("Rec")) = riders->Fields().at(0)->Value();
+            upd->ExecSQL();
+        }
+        ProgressStep();
+    }
+    work.Commit();
+    ProgressHide();
+}
+
+void TRaceObj::ViewRidersQry()
+{
+    TQuery &q = *QryMod->RidersQry;
+    if (MainFrm) {
+        TDBGrid *grid = MainFrm->RidersGrid;
+        if (grid->DataSource() != QryMod->RidersSrc)
+            grid->SetDataSource(QryMod->RidersSrc);
+        grid->setEnabled(true);
+        grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                              | QAbstractItemView::AnyKeyPressed);
+    }
+    if (!q.Active())
+        return;
+    auto field = [&q](const char *name) { return q.FindField(QString::fromLatin1(name)); };
+    auto show = [&](const char *name, bool on = true) {
+        if (TField *f = field(name))
+            f->Visible = on;
+    };
+    auto title = [&](const char *name, const QString &text) {
+        if (TField *f = field(name))
+            f->DisplayLabel = text;
+    };
+    QStringList order;
+    for (const TColumn &c : RunListColumns) {
+        order << QString::fromLatin1(c.Field);
+        if (TField *f = field(c.Field)) {
+            f->DisplayWidth = c.Width;
+            f->DisplayLabel = QString::fromLatin1(c.Title);
+        }
+    }
+    for (const char *t : {"RTIME", "RTIME1"})
+        if (TField *f = field(t))
+            f->DisplayFormat = QStringLiteral("0.000");
+    for (TField *f : q.Fields())
+        f->Visible = false; // only the run list's own columns ever show
+    for (const char *h : HiddenFields)
+        show(h, false);
+    if (MainFrm) {
+        MainFrm->ExpandRidersRides->setVisible(false);
+        MainFrm->ExpandRideScores->setVisible(false);
+    }
+
+    show("GO", EClassObj->Rounds != 1);
+    show("RNAME");
+    show("DGROUP");
+    show("RDRAW");
+    const auto done = [&] {
+        if (MainFrm) {
+            TDBGrid *grid = MainFrm->RidersGrid;
+            grid->SetColumns(order);
+            // Widths are in characters, as the columns were designed.
+            const int unit = grid->fontMetrics().averageCharWidth();
+            for (int c = 0; c < grid->DataModel()->columnCount(); ++c)
+                if (TField *f = grid->DataModel()->FieldOfColumn(c); f && f->DisplayWidth > 0)
+                    grid->horizontalHeader()->resizeSection(c, f->DisplayWidth * unit + 12);
+        }
+        QCoreApplication::processEvents();
+    };
+    if (EClassObj->EType == u"User-Defined") {
+        done();
+        return;
+    }
+
+    show("DIV", SysObj->Standings || SysObj->Payouts);
+    show("PLACE", SysObj->Standings || SysObj->Payouts);
+    show("RTIME");
+
+    const QString players = EventObj->Players.toLower();
+    if (players == u"competitors" || players == u"riderhorse") {
+        if (!EventObj->NamesCaption.isEmpty())
+            title("RNAME", EventObj->NamesCaption);
+        if (players == u"riderhorse" && EventObj->Horses)
+            show("HORSE");
+    } else if (players == u"headerhealer") {
+        show("RNAME", false);
+        show("HEADER");
+        show("HEALER");
+    } else if (players == u"leaderriders") {
+        show("RNAME", false);
+        show("LEADER");
+        show("RIDERS");
+    }
+
+    if (EClassObj->Seg.toLower() == u"heat") {
+        title("DGROUP", QStringLiteral("HEAT"));
+        title("RTIME", QStringLiteral("SCORE"));
+    } else {
+        title("DGROUP", QStringLiteral("GROUP"));
+        title("RTIME", QStringLiteral("TIME"));
+        show("RUN");
+        show("RDRAG", EventObj->Drags);
+        show("CARRYOVER");
+    }
+
+    if (EventObj->Scoring && EClassObj->Scoring) {
+        show("SCORES");
+        title("RTIME", QStringLiteral("SCORE"));
+        if (MainFrm)
+            MainFrm->ExpandRidersRides->setVisible(true);
+    }
+
+    const QString &type = EventObj->EType;
+    const bool last = SysObj->RRound == EClassObj->Rounds;
+    if (type == u"Barrel Racing") {
+        if (RType == u"Avg")
+            title("RTIME", QStringLiteral("AVGTIME"));
+        else if (SysObj->RRound > 1) {
+            show("RTIME1");
+            title("RTIME1", last ? QStringLiteral("TotTime") : QStringLiteral("AvgTime"));
+        }
+    } else if (type == u"Team Penning" || type == u"Team Sorting") {
+        show("COWS");
+        show("POINTS");
+        show("STOCK");
+        if (SysObj->RRound > 1 && EClassObj->EType != u"Avg") {
+            show("RTIME1");
+            show("COWS1");
+        }
+        title("COWS1", last ? QStringLiteral("TOTCOWS") : QStringLiteral("AVGCOWS"));
+        title("RTIME1", last ? QStringLiteral("TOTTIME") : QStringLiteral("AVGTIME"));
+    } else if (type == u"Team Roping") {
+        if (SysObj->RRound > 1 && RType != u"Avg") {
+            show("RTIME1");
+            title("RTIME1", last ? QStringLiteral("TOTTIME") : QStringLiteral("AVGTIME"));
+        }
+        SetEnabled(Menu("UndoHCapsMnu"), SysObj->Handicap);
+    } else if (type == u"Golf") {
+        title("RTIME", QStringLiteral("SCORE"));
+    } else if (type == u"Boxing") {
+        title("RTIME", QStringLiteral("POINTS"));
+    }
+
+    for (const char *m : {"RMONEY", "ACH", "CASH", "RCHECK"})
+        show(m, SysObj->Payouts);
+    done();
+}
+
+void TRaceObj::RaceControls(bool TurnOn)
+{
+    if (SysObj->Association.isEmpty())
+        TurnOn = false;
+    if (!MainFrm || SysObj->UInterface.toLower() != u"brennick")
+        return;
+    TMainFrm &f = *MainFrm;
+    const TEventObj &ev = *EventObj;
+
+    f.DragBtn->setVisible(ev.Drags);
+    SetVisible(Menu("GenDragMnu"), ev.Drags);
+    for (const char *m : {"GenDrawMnu", "DrawPosMnu", "PrnByDrawMnu"})
+        SetVisible(Menu(m), ev.Draws);
+    f.GenStandingsBtn->setVisible(ev.Standings);
+    for (const char *m : {"GenStandingsMnu", "PrnStandingsMnu"})
+        SetVisible(Menu(m), ev.Standings);
+    for (const char *m : {"PrnPayoutsMnu", "GenPayoutMnu", "GenPaymentsMnu"})
+        SetVisible(Menu(m), ev.Payouts);
+    f.GenPaymentsBtn->setVisible(ev.Payouts);
+    f.EditPaymentsBtn->setVisible(ev.Payouts);
+
+    // The menus compare the segment exactly, unlike the grid's titles.
+    const bool heat = EClassObj->Seg == u"Heat";
+    f.SplitPanel->setVisible(!heat);
+    SetCaption(Menu("GenDrawMnu"), heat ? QStringLiteral("Heats") : QStringLiteral("Draw"));
+    SetCaption(Menu("PrnByDrawMnu"), heat ? QStringLiteral("Run List by Heat") : QStringLiteral("Run List by Draw"));
+    f.GenDrawBtn->setText(heat ? QStringLiteral("Heats") : QStringLiteral("Draw"));
+
+    for (const char *m : {"GenCarryoversMnu", "GenHCapsMnu", "UndoHCapsMnu", "GenAveragesMnu", "GenQualifiersMnu",
+                          "GenNxtRndMnu", "DrawPosMnu", "ScoreKeeperSheetMnu", "CarryoversMnu", "PrnByNameMnu",
+                          "PrnByTimeMnu", "PrnStandingsMnu"})
+        SetEnabled(Menu(m), TurnOn);
+
+    const bool power = SysObj->UserAccess == u"Admin" || SysObj->UserAccess == u"Power";
+    if (!power) {
+        f.PickTeamBtn->setVisible(false);
+        for (const char *m : {"GenPayoutMnu", "PrnPayoutsMnu", "GenPaymentsMnu"})
+            SetEnabled(Menu(m), false);
+        f.GenPaymentsBtn->setEnabled(false);
+        f.EditPaymentsBtn->setEnabled(false);
+    } else {
+        f.PickTeamBtn->setVisible(ev.EType == u"Team Roping" || ev.EType == u"Team Sorting");
+        for (const char *m : {"GenPayoutMnu", "PrnPayoutsMnu", "GenPaymentsMnu"})
+            SetEnabled(Menu(m), true);
+        f.GenPaymentsBtn->setEnabled(true);
+        f.EditPaymentsBtn->setEnabled(true);
+    }
+    f.ClassesPanel->setVisible(ev.Payouts);
+}
+
+void TRaceObj::PointsControls(bool TurnOn)
+{
+    if (!MainFrm)
+        return;
+    TMainFrm &f = *MainFrm;
+    auto turn = [&f](bool on) {
+        SetEnabled(Menu("GenPointsMnu"), on);
+        SetEnabled(Menu("PrnPointsMnu"), on);
+        f.RaceControl->setTabVisible(f.RaceControl->indexOf(f.PointsTab), on);
+    };
+    turn(false);
+    if (!TurnOn || SysObj->UInterface.toLower() != u"brennick" || !EventObj->Members)
+        return;
+    turn(EventObj->Points);
+}
+
+void TRaceObj::RefreshMembers()
+{
+    TQuery &m = *QryMod->MembersQry;
+    TFlagGuard guard(SysObj->UpDating);
+    m.Close();
+    m.Database = ServerMod->BKDatabase;
+    m.SetSQL(QStringLiteral(
+        "SELECT * FROM Members WHERE Association = :Association AND RiderID = :RiderID ORDER BY AOrder ASC"));
+    m.ParamByName(QStringLiteral("Association")) = SysObj->Association;
+    m.ParamByName(QStringLiteral("RiderID")) = SysObj->RiderID;
+    m.Open();
+    m.First();
+}

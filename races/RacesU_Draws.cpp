@@ -1,0 +1,524 @@
+// Draws of the current class round: a new draw of every entry, a further
+// group for the entries not yet drawn, the spacing of one contestant's runs,
+// stock numbers for teams, heats, and the drag marks.
+
+#include "RacesU.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <algorithm>
+#include <numeric>
+
+#include "core/GaugeFormU.h"
+#include "core/Globals.h"
+#include "core/QryModU.h"
+#include "core/ServerModU.h"
+#include "core/SysObjU.h"
+#include "events/EventsU.h"
+#include "mainwindow/MainFrmU.h"
+#include "platform/DBGridU.h"
+#include "platform/DialogsU.h"
+#include "races/DragFrmU.h"
+#include "races/DrawOrderFrmU.h"
+
+namespace {
+
+const QString Title = QStringLiteral("Stadivo");
+
+struct TDrawRow {
+    int Rec = 0;
+    QString UserName;
+    QString RName;
+    QString DGroup;
+    int RDraw = 0;
+    int TeamID = 0;
+    int Run = 0;
+};
+
+// The round's rows that match the extra condition, in the statement's order.
+std::vector<TDrawRow> ReadRows(const QString &where, const QString &order,
+                               const std::function<void(TQuery &)> &bind = {})
+{
+    auto q = LocalQuery(QStringLiteral("SELECT REC, USERNAME, RNAME, DGROUP, RDRAW, TEAMID, RUN FROM Riders")
+                        + RoundScopeWhere() + where + QStringLiteral(" ORDER BY ") + order);
+    BindRoundScope(*q);
+    if (bind)
+        bind(*q);
+    q->Open();
+    std::vector<TDrawRow> rows;
+    rows.reserve(size_t(q->RecordCount()));
+    const QList<TField *> f = q->Fields();
+    for (; !q->Eof(); q->Next()) {
+        TDrawRow r;
+        r.Rec = f[0]->AsInteger();
+        r.UserName = f[1]->AsString();
+        r.RName = f[2]->AsString();
+        r.DGroup = f[3]->AsString();
+        r.RDraw = f[4]->AsInteger();
+        r.TeamID = f[5]->AsInteger();
+        r.Run = f[6]->AsInteger();
+        rows.push_back(std::move(r));
+    }
+    return rows;
+}
+
+// Groups are numbers kept as text: "10" comes after "9". A group that is
+// no number sorts after the numbered ones.
+struct TGroupKey {
+    bool NotNumber;
+    int Number;
+    QString Text;
+    bool operator<(const TGroupKey &o) const
+    {
+        if (NotNumber != o.NotNumber)
+            return o.NotNumber;
+        if (Number != o.Number)
+            return Number < o.Number;
+        return Text < o.Text;
+    }
+    bool operator!=(const TGroupKey &o) const { return NotNumber != o.NotNumber || Number != o.Number || Text != o.Text; }
+};
+
+TGroupKey GroupKey(const QString &g)
+{
+    bool ok = false;
+    const int n = g.trimmed().toInt(&ok);
+    return {!ok, ok ? n : 0, g};
+}
+
+// By group as a number, then position; equal keys keep the reading order.
+void SortByGroupAndDraw(std::vector<TDrawRow> &rows)
+{
+    std::stable_sort(rows.begin(), rows.end(), [](const TDrawRow &a, const TDrawRow &b) {
+        const TGroupKey ka = GroupKey(a.DGroup), kb = GroupKey(b.DGroup);
+        if (ka != kb)
+            return ka < kb;
+        return a.RDraw < b.RDraw;
+    });
+}
+
+// One row by its key.
+class TRowUpdate {
+public:
+    explicit TRowUpdate(const QString &set)
+        : Q(LocalQuery(QStringLiteral("UPDATE Riders SET ") + set + QStringLiteral(" WHERE Rec = :Rec AND UserName = :UserName")))
+    {
+    }
+    TQuery &operator*() { return *Q; }
+    void Run(const TDrawRow &r)
+    {
+        Q->ParamByName(QStringLiteral("Rec")) = r.Rec;
+        Q->ParamByName(QStringLiteral("UserName")) = r.UserName;
+        Q->ExecSQL();
+    }
+
+private:
+    std::unique_ptr<TQuery> Q;
+};
+
+// The main window's progress panel: the caption names the running step,
+// the first bar counts steps, the second rows.
+void StepCaption(const QString &caption)
+{
+    if (MainFrm) {
+        MainFrm->ProgressPanel->setText(caption);
+        QCoreApplication::processEvents();
+    }
+}
+
+void Bar1(int max)
+{
+    if (MainFrm) {
+        MainFrm->ProgressBar1->setMaximum(max);
+        MainFrm->ProgressBar1->setValue(0);
+    }
+}
+
+void Bar1Step()
+{
+    if (MainFrm)
+        MainFrm->ProgressBar1->setValue(MainFrm->ProgressBar1->value() + 1);
+    QCoreApplication::processEvents();
+}
+
+void Bar2(int max)
+{
+    if (MainFrm) {
+        MainFrm->ProgressBar2->setMaximum(max);
+        MainFrm->ProgressBar2->setValue(0);
+    }
+}
+
+void Bar2Step()
+{
+    if (MainFrm)
+        MainFrm->ProgressBar2->setValue(MainFrm->ProgressBar2->value() + 1);
+    QCoreApplication::processEvents();
+}
+
+void PanelShown(bool on)
+{
+    if (MainFrm) {
+        MainFrm->ProgressPanel->setVisible(on);
+        QCoreApplication::processEvents();
+    }
+}
+
+// The events whose teams are dealt stock: one set for the dialog, both
+// draws and the Stock column.
+bool StockEvent()
+{
+    const QString t = EventObj->EType.trimmed();
+    return t.compare(u"Team Penning", Qt::CaseInsensitive) == 0 || t.compare(u"Team Sorting", Qt::CaseInsensitive) == 0;
+}
+
+// The quantity typed in the draw dialog; false when none is usable.
+bool StockQuantity(int &qty)
+{
+    bool ok = false;
+    qty = DrawOrderFrm->StockQty->text().trimmed().toInt(&ok);
+    return ok && qty >= 0;
+}
+
+bool StockWanted() { return DrawOrderFrm->StockCk->isChecked() && StockEvent(); }
+
+} // namespace
+
+// ---------------------------------------------------------------- the draw command
+
+void TRaceObj::GenDraw()
+{
+    const std::vector<TDrawRow> rows = ReadRows(QString(), QStringLiteral("DGroup ASC, RDraw ASC"));
+    if (!rows.empty()) {
+        int maxDraw = 1, maxGroup = 0;
+        bool anyToDraw = false;
+        for (const TDrawRow &r : rows) {
+            maxDraw = std::max(maxDraw, r.RDraw);
+            if (!r.DGroup.trimmed().isEmpty()) {
+                anyToDraw = true;
+                maxGroup = std::max(maxGroup, r.DGroup.trimmed().toInt());
+            }
+        }
+        const int nextGroup = std::max(1, maxGroup + 1);
+
+        TDrawOrderFrm &f = *DrawOrderFrm;
+        (maxDraw > 1 ? f.AddDrawCk : f.NewDrawCk)->setChecked(true);
+        f.StockCk->setChecked(false);
+        f.StockCk->setEnabled(StockEvent());
+        f.StockQty->setEnabled(false);
+        f.NewDrawCk->setEnabled(true);
+        f.AddDrawCk->setEnabled(true);
+        GlobalObj->FrmResult = 0;
+        Dialogs::ShowModal(&f);
+
+        if (GlobalObj->FrmResult == 1) {
+            TLocalWork work;
+            const bool newDraw = f.NewDrawCk->isChecked();
+            if (newDraw)
+                NewDraw();
+            else
+                AddDraw(nextGroup, maxDraw + 1);
+            // A new draw that found nothing to draw leaves the round undrawn.
+            if (!newDraw || anyToDraw) {
+                // Only the flag: the race object's division figures may be
+                // those of another round, and the round's own stay as stored.
+                SysObj->RDraw = true;
+                auto flag = LocalQuery(QStringLiteral("UPDATE EClassesDet SET RDraw = :RDraw") + RoundScopeWhere());
+                flag->ParamByName(QStringLiteral("RDraw")) = true;
+                BindRoundScope(*flag);
+                flag->ExecSQL();
+                SysObj->SaveRRound();
+            }
+            work.Commit();
+        }
+        ChangeRound();
+    }
+    if (MainFrm)
+        MainFrm->RidersGrid->setEnabled(true);
+}
+
+void TRaceObj::NewDraw()
+{
+    std::vector<TDrawRow> rows = ReadRows(QStringLiteral(" AND DGroup IS NOT NULL AND DGroup <> ''"),
+                                          QStringLiteral("RName ASC"));
+    const int n = int(rows.size());
+    if (n == 0) {
+        Dialogs::ShowMessage(QStringLiteral("There are no records to process."));
+        return;
+    }
+    TLocalWork work;
+    StepCaption(QStringLiteral("Generating New Draw"));
+    Bar1(6);
+    Bar2(n + 1);
+    PanelShown(true);
+
+    SysObj->RandomDraw(1, n + 1);
+    TRowUpdate upd(QStringLiteral("DGroup = :DGroup, RDraw = :RDraw, RDrag = :RDrag"));
+    for (int i = 0; i < n; ++i) {
+        (*upd).ParamByName(QStringLiteral("DGroup")) = QStringLiteral("1");
+        (*upd).ParamByName(QStringLiteral("RDraw")) = GlobalObj->DoArray[size_t(i)];
+        (*upd).ParamByName(QStringLiteral("RDrag")) = false;
+        upd.Run(rows[size_t(i)]);
+        Bar2Step();
+    }
+    Bar1Step();
+
+    OrderDraw(1);
+    Bar1Step();
+    DrawSplitRiders(1);
+    Bar1Step();
+    int qty = 0;
+    if (StockWanted() && StockQuantity(qty)) {
+        DrawStock(1, qty);
+        Bar1Step();
+    }
+    OrderDraw(1);
+    Bar1Step();
+    StoreDraw();
+    Bar1Step();
+    work.Commit();
+
+    Bar1(6);
+    PanelShown(false);
+}
+
+void TRaceObj::AddDraw(int g, int b)
+{
+    std::vector<TDrawRow> rows = ReadRows(QStringLiteral(" AND DGroup = :DGroup"), QStringLiteral("RName ASC"),
+                                          [](TQuery &q) { q.ParamByName(QStringLiteral("DGroup")) = QStringLiteral("0"); });
+    const int n = int(rows.size());
+    TLocalWork work;
+    GaugeForm->setWindowTitle(QStringLiteral("Adding Draw"));
+    GaugeForm->Gauge1->setMaximum(n + 1);
+    GaugeForm->Gauge1->setValue(0);
+    GaugeForm->show();
+    QCoreApplication::processEvents();
+
+    SysObj->RandomDraw(b, n + b + 1);
+    TRowUpdate upd(QStringLiteral("DGroup = :DGroup, RDraw = :RDraw"));
+    for (int i = 0; i < n; ++i) {
+        (*upd).ParamByName(QStringLiteral("DGroup")) = QString::number(g);
+        (*upd).ParamByName(QStringLiteral("RDraw")) = GlobalObj->DoArray[size_t(i)];
+        upd.Run(rows[size_t(i)]);
+        GaugeForm->Gauge1->setValue(i + 1);
+        QCoreApplication::processEvents();
+    }
+
+    OrderDraw(b);
+    DrawSplitRiders(b);
+    int qty = 0;
+    if (StockWanted() && StockQuantity(qty))
+        DrawStock(b, qty);
+    OrderDraw(b);
+    StoreDraw();
+    work.Commit();
+
+    GaugeForm->Gauge1->setValue(0);
+    GaugeForm->close();
+}
+
+void TRaceObj::OrderDraw(int i)
+{
+    StepCaption(QStringLiteral("Ordering Draw"));
+    std::vector<TDrawRow> rows = ReadRows(QStringLiteral(" AND RDraw >= :RDraw"), QStringLiteral("RDraw ASC"),
+                                          [i](TQuery &q) { q.ParamByName(QStringLiteral("RDraw")) = i; });
+    SortByGroupAndDraw(rows);
+    Bar2(int(rows.size()) + 1);
+    TRowUpdate upd(QStringLiteral("RDraw = :RDraw"));
+    int position = i;
+    for (const TDrawRow &r : rows) {
+        if (r.RDraw != position) {
+            (*upd).ParamByName(QStringLiteral("RDraw")) = position;
+            upd.Run(r);
+        }
+        ++position;
+        Bar2Step();
+    }
+}
+
+void TRaceObj::DrawSplitRiders(int b)
+{
+    auto det = LocalQuery(QStringLiteral("SELECT DSPLIT FROM EClassesDet") + RoundScopeWhere());
+    BindRoundScope(*det);
+    det->Open();
+    const int split = det->IsEmpty() ? 0 : det->Fields().at(0)->AsInteger();
+    if (split <= 1)
+        return;
+    StepCaption(QStringLiteral("Loading Splits"));
+    const std::vector<TDrawRow> rows = ReadRows(QStringLiteral(" AND RDraw >= :RDraw"),
+                                                QStringLiteral("RName ASC, RDraw ASC"),
+                                                [b](TQuery &q) { q.ParamByName(QStringLiteral("RDraw")) = b; });
+    Bar2(int(rows.size()) + 1);
+    TRowUpdate upd(QStringLiteral("RDraw = :RDraw"));
+    QString previous;
+    int bound = split;
+    for (const TDrawRow &r : rows) {
+        if (r.RName == previous && r.RDraw < bound) {
+            (*upd).ParamByName(QStringLiteral("RDraw")) = bound;
+            upd.Run(r);
+        }
+        previous = r.RName;
+        // The next run keeps its distance from where this one was drawn.
+        bound = r.RDraw + split;
+        Bar2Step();
+    }
+}
+
+void TRaceObj::RandomStock(int StockQty)
+{
+    std::vector<int> &out = GlobalObj->DoArray;
+    out.assign(size_t(std::max(StockQty, 0)) + 1, 0);
+    std::iota(out.begin(), out.end() - 1, 1);
+    std::shuffle(out.begin(), out.end() - 1, SysObj->RandomEngine);
+}
+
+void TRaceObj::DrawStock(int i, int StockQty)
+{
+    if (StockQty < 0)
+        return;
+    RandomStock(StockQty);
+    StepCaption(QStringLiteral("Drawing Stock"));
+    const std::vector<TDrawRow> rows = ReadRows(QStringLiteral(" AND RDraw >= :RDraw"),
+                                                QStringLiteral("RDraw ASC, TeamID ASC"),
+                                                [i](TQuery &q) { q.ParamByName(QStringLiteral("RDraw")) = i; });
+    Bar2(int(rows.size()) + 1);
+    TRowUpdate upd(QStringLiteral("Stock = :Stock, RDrag = :RDrag"));
+    int j = 0, previousTeam = 0;
+    for (const TDrawRow &r : rows) {
+        if (r.TeamID != previousTeam) {
+            (*upd).ParamByName(QStringLiteral("Stock")) = GlobalObj->DoArray[size_t(j)];
+            // The last of every cycle gets 0 and the drag; the next cycle
+            // starts on a fresh order.
+            const bool last = j == StockQty;
+            (*upd).ParamByName(QStringLiteral("RDrag")) = last;
+            upd.Run(r);
+            if (last) {
+                RandomStock(StockQty);
+                j = 0;
+            } else {
+                ++j;
+            }
+        }
+        previousTeam = r.TeamID;
+        Bar2Step();
+    }
+}
+
+void TRaceObj::GenStock()
+{
+    TQuery &r = *QryMod->RidersQry;
+    if (r.State() == TDataSetState::Edit || r.State() == TDataSetState::Insert)
+        r.Post();
+    if (!r.Active() || r.IsEmpty()) {
+        Dialogs::MessageBox(QStringLiteral("There are no records to process!"), Title);
+        return;
+    }
+    if (StockEvent() && EventObj->Players.compare(u"Teams", Qt::CaseInsensitive) == 0
+        && Dialogs::MessageBox(QStringLiteral("Generate Stock?"), Title, TMsgButtons::YesNo, TMsgKind::Confirmation)
+               == mrYes) {
+        int qty = 0;
+        if (StockQuantity(qty)) {
+            TLocalWork work;
+            DrawStock(1, qty);
+            work.Commit();
+        }
+    }
+    ChangeRound();
+}
+
+void TRaceObj::NewHeatDraw()
+{
+    std::vector<TDrawRow> rows = ReadRows(QString(), QStringLiteral("RName ASC"));
+    const int n = int(rows.size());
+    TLocalWork work;
+    SysObj->RandomDraw(1, n + 1);
+    {
+        TRowUpdate upd(QStringLiteral("Run = :Run, RDrag = :RDrag"));
+        for (int i = 0; i < n; ++i) {
+            (*upd).ParamByName(QStringLiteral("Run")) = GlobalObj->DoArray[size_t(i)];
+            (*upd).ParamByName(QStringLiteral("RDrag")) = false;
+            upd.Run(rows[size_t(i)]);
+        }
+    }
+    StepCaption(QStringLiteral("Generating New Heat Draw"));
+    Bar1(3);
+    Bar2(n + 1);
+    PanelShown(true);
+
+    rows = ReadRows(QString(), QStringLiteral("Run ASC"));
+    TRowUpdate upd(QStringLiteral("DGroup = :DGroup, RDraw = :RDraw"));
+    int heat = 1, position = 1;
+    for (const TDrawRow &r : rows) {
+        (*upd).ParamByName(QStringLiteral("DGroup")) = QString::number(heat);
+        (*upd).ParamByName(QStringLiteral("RDraw")) = position;
+        upd.Run(r);
+        if (++position > Riders) {
+            position = 1;
+            ++heat;
+        }
+        Bar2Step();
+    }
+    Bar1Step();
+    StoreDraw();
+    work.Commit();
+    if (MainFrm)
+        MainFrm->ProgressBar1->setValue(MainFrm->ProgressBar1->maximum());
+    PanelShown(false);
+}
+
+// ---------------------------------------------------------------- the drag
+
+void TRaceObj::SetDrag()
+{
+    std::vector<TDrawRow> rows = ReadRows(QStringLiteral(" AND RDraw > 0"), QStringLiteral("RDraw ASC"));
+    if (rows.empty()) {
+        Dialogs::MessageBox(QStringLiteral("Unable to set drag. There is no draw."), Title);
+        return;
+    }
+    SortByGroupAndDraw(rows);
+    TDragFrm &f = *DragFrm;
+    f.StartNum->setText(QString::number(rows.front().RDraw));
+    f.DragVal->setText(QString::number(SysObj->Drag));
+    f.DrawCk->setChecked(true);
+    GlobalObj->FrmResult = 0;
+    Dialogs::ShowModal(&f);
+    if (GlobalObj->FrmResult != 1)
+        return;
+
+    if (!f.DragVal->text().trimmed().isEmpty())
+        SysObj->Drag = f.DragVal->text().trimmed().toInt();
+    const int start = f.StartNum->text().trimmed().isEmpty() ? 1 : f.StartNum->text().trimmed().toInt();
+    const bool byDraw = f.DrawCk->isChecked();
+    if (!byDraw)
+        std::stable_sort(rows.begin(), rows.end(), [](const TDrawRow &a, const TDrawRow &b) { return a.Run < b.Run; });
+    const auto key = [byDraw](const TDrawRow &r) { return byDraw ? r.RDraw : r.Run; };
+    const auto first = std::find_if(rows.begin(), rows.end(), [&](const TDrawRow &r) { return key(r) >= start; });
+    if (first == rows.end()) {
+        Dialogs::MessageBox(QStringLiteral("Unable to set drag. Sort the draw then check the \"Drag\" field of the "
+                                           "first rider in the drag then try again."),
+                            Title);
+        return;
+    }
+
+    TLocalWork work;
+    GaugeForm->setWindowTitle(QStringLiteral("Setting Drag"));
+    GaugeForm->Gauge1->setMaximum(int(rows.end() - first) + 1);
+    GaugeForm->Gauge1->setValue(0);
+    GaugeForm->show();
+    TRowUpdate upd(QStringLiteral("RDrag = :RDrag"));
+    const int every = SysObj->Drag;
+    for (auto it = first; it != rows.end(); ++it) {
+        const int k = int(it - first);
+        (*upd).ParamByName(QStringLiteral("RDrag")) = k == 0 || (every > 0 && k % every == 0);
+        upd.Run(*it);
+        GaugeForm->Gauge1->setValue(k + 1);
+        QCoreApplication::processEvents();
+    }
+    work.Commit();
+    GaugeForm->close();
+    ChangeRound();
+}

@@ -1,0 +1,564 @@
+// The next go of a class: its entries copied from the current round (all,
+// the marked ones, the best of each division) or added up over the earlier
+// go-rounds for an average round; and the marking of the qualifiers.
+
+#include "RacesU.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QHash>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <cmath>
+#include <map>
+#include <optional>
+
+#include "core/GaugeFormU.h"
+#include "core/Globals.h"
+#include "core/NextModU.h"
+#include "core/QryModU.h"
+#include "core/ServerModU.h"
+#include "core/SysObjU.h"
+#include "events/EventsU.h"
+#include "mainwindow/MainFrmU.h"
+#include "platform/DialogsU.h"
+#include "races/QualifyingFrmU.h"
+
+namespace {
+
+const QString Title = QStringLiteral("Stadivo");
+
+TField *F(TDataSet &ds, const char *name) { return ds.FieldByName(QString::fromLatin1(name)); }
+
+bool Same(const QString &a, const char16_t *b) { return a.compare(QStringView(b), Qt::CaseSensitive) == 0; }
+
+bool CattleEvent()
+{
+    return Same(EventObj->EType, u"Team Penning") || Same(EventObj->EType, u"Team Sorting");
+}
+
+std::unique_ptr<TQuery> ClassRow()
+{
+    auto q = LocalQuery(QStringLiteral(
+        "SELECT * FROM EClasses WHERE Association = :Association AND Event = :Event AND ECLass = :EClass"));
+    q->ParamByName(QStringLiteral("Association")) = SysObj->Association;
+    q->ParamByName(QStringLiteral("Event")) = SysObj->Event;
+    q->ParamByName(QStringLiteral("EClass")) = SysObj->RClass;
+    q->Open();
+    return q;
+}
+
+std::unique_ptr<TQuery> RoundRow(int round)
+{
+    auto q = LocalQuery(QStringLiteral("SELECT * FROM EClassesDet WHERE Association = :Association AND Event = :Event "
+                                       "AND ECLass = :EClass AND Round_Num = :Round_Num"));
+    q->ParamByName(QStringLiteral("Association")) = SysObj->Association;
+    q->ParamByName(QStringLiteral("Event")) = SysObj->Event;
+    q->ParamByName(QStringLiteral("EClass")) = SysObj->RClass;
+    q->ParamByName(QStringLiteral("Round_Num")) = round;
+    q->Open();
+    return q;
+}
+
+// The current round's entries, with an extra condition and order.
+std::unique_ptr<TQuery> RoundEntries(int round, const QString &more, const QString &order,
+                                const std::function<void(TQuery &)> &bind = {})
+{
+    auto q = LocalQuery(QStringLiteral("SELECT * FROM Riders WHERE Association = :Association and Event = :Event and "
+                                       "EClass = :EClass and Round_Num = :Round_Num")
+                        + more + QStringLiteral(" ORDER BY ") + order);
+    q->ParamByName(QStringLiteral("Association")) = SysObj->Association;
+    q->ParamByName(QStringLiteral("Event")) = SysObj->Event;
+    q->ParamByName(QStringLiteral("EClass")) = SysObj->RClass;
+    q->ParamByName(QStringLiteral("Round_Num")) = round;
+    if (bind)
+        bind(*q);
+    q->Open();
+    return q;
+}
+
+bool IsTime(const char *column)
+{
+    return qstrcmp(column, "VTIME") == 0 || qstrcmp(column, "RTIME") == 0 || qstrcmp(column, "RTIME1") == 0;
+}
+
+// New entries of a round copied column by column from source rows; each
+// gets a new record number, the user and the current scope.
+class TEntryCopy {
+public:
+    TEntryCopy(QList<const char *> columns, QStringList extra = {}) : Columns(std::move(columns)), Extra(std::move(extra))
+    {
+        QStringList names{QStringLiteral("Rec"), QStringLiteral("UserName"), QStringLiteral("Association"),
+                          QStringLiteral("Event"), QStringLiteral("EClass"), QStringLiteral("Round_Num")};
+        for (const char *c : Columns)
+            names << QString::fromLatin1(c);
+        names << Extra;
+        QStringList params;
+        for (const QString &n : names)
+            params << u':' + n;
+        Q = LocalQuery(QStringLiteral("INSERT INTO Riders (%1) VALUES (%2)").arg(names.join(u", "), params.join(u", ")));
+    }
+
+    TParam &Param(const QString &name) { return Q->ParamByName(name); }
+
+    void Copy(TDataSet &src, int round, const QString &eclass = QString())
+    {
+        Q->ParamByName(QStringLiteral("Rec")) = NextMod->NextRiderRec();
+        Q->ParamByName(QStringLiteral("UserName")) = SysObj->UserName;
+        Q->ParamByName(QStringLiteral("Association")) = SysObj->Association;
+        Q->ParamByName(QStringLiteral("Event")) = SysObj->Event;
+        Q->ParamByName(QStringLiteral("EClass")) = eclass.isEmpty() ? SysObj->RClass : eclass;
+        Q->ParamByName(QStringLiteral("Round_Num")) = round;
+        for (const char *c : Columns) {
+            TField *f = F(src, c);
+            // Times go over as numbers: an empty one becomes 0.
+            Q->ParamByName(QString::fromLatin1(c)) = IsTime(c) ? QVariant(f->AsFloat()) : f->Value();
+        }
+        Q->ExecSQL();
+    }
+
+private:
+    QList<const char *> Columns;
+    QStringList Extra;
+    std::unique_ptr<TQuery> Q;
+};
+
+const QList<const char *> TopColumns{"RIDERID", "POINTS", "TEAMID", "RNAME", "HORSE", "DIV", "PLACE",
+                                     "DGROUP", "RDRAW", "VTIME", "RTIME", "CARRYOVER", "RIDERS"};
+
+void Gauge(const QString &title, bool second, int max)
+{
+    GaugeForm->setWindowTitle(title);
+    GaugeForm->Gauge2->setVisible(second);
+    GaugeForm->Gauge1->setMaximum(max);
+    GaugeForm->Gauge1->setValue(0);
+    GaugeForm->show();
+    QCoreApplication::processEvents();
+}
+
+void Step(QProgressBar *bar)
+{
+    bar->setValue(bar->value() + 1);
+    QCoreApplication::processEvents();
+}
+
+void GaugeDone()
+{
+    GaugeForm->Gauge1->setValue(GaugeForm->Gauge1->maximum());
+    GaugeForm->close();
+}
+
+// Groups are numbers kept as text; an empty one counts as group 1.
+int GroupNumber(const QString &g)
+{
+    bool ok = false;
+    const int n = g.trimmed().toInt(&ok);
+    return ok ? n : 1;
+}
+
+// Which entries of a division the best-of copies take, in place order.
+// With cattle, entries that penned none are passed over.
+void CopyDivisions(const QString &title, bool alwaysCows, const std::function<int(int divisionSize)> &places)
+{
+    const bool teams = Same(F(*ClassRow(), "PLAYERS")->AsString(), u"Teams");
+    const bool cattle = teams && CattleEvent();
+    const bool withCows = cattle || alwaysCows;
+    QList<const char *> columns = TopColumns;
+    if (withCows)
+        columns << "COWS";
+    TEntryCopy copy(columns);
+    const int next = SysObj->RRound + 1;
+
+    auto all = RoundEntries(SysObj->RRound, QStringLiteral(" and Div <> :Div"), QStringLiteral("Div Asc, Place Asc"),
+                       [](TQuery &q) { q.ParamByName(QStringLiteral("Div")) = NoTimeDivision(); });
+    Gauge(title, true, all->RecordCount() + 1);
+    QString previous;
+    bool first = true;
+    for (; !all->Eof(); all->Next()) {
+        const QString div = F(*all, "DIV")->AsString();
+        if (first || div != previous) {
+            first = false;
+            previous = div;
+            auto division = RoundEntries(SysObj->RRound, QStringLiteral(" and Div = :Div"), QStringLiteral("Div Asc, Place Asc"),
+                                    [&div](TQuery &q) { q.ParamByName(QStringLiteral("Div")) = div; });
+            int left = places(division->RecordCount());
+            GaugeForm->Gauge2->setMaximum(division->RecordCount() + 1);
+            GaugeForm->Gauge2->setValue(0);
+            for (; !division->Eof() && left >= 1; division->Next()) {
+                Step(GaugeForm->Gauge2);
+                if (cattle && F(*division, "COWS")->AsInteger() <= 0)
+                    continue;
+                copy.Copy(*division, next);
+                --left;
+            }
+        }
+        Step(GaugeForm->Gauge1);
+    }
+    GaugeDone();
+}
+
+// One entry of the average round, gathered over the counted rounds.
+struct TAvgEntry {
+    QVariant RiderID, Points, RDraw, Riders;
+    QString RName, Horse;
+    int DGroup = 1;
+    std::map<int, double> Times; // by counted round index
+    int Cows = 0;
+};
+
+void CopyAverages(int r, bool cows)
+{
+    Gauge(QStringLiteral("Copying Averages"), false, 1);
+    auto rounds = LocalQuery(QStringLiteral("SELECT * FROM EClassesDet WHERE Association = :Association and Event = "
+                                            ":Event and EClass = :EClass and Round_Num < :Round_Num ORDER BY Round_Num ASC"));
+    rounds->ParamByName(QStringLiteral("Association")) = SysObj->Association;
+    rounds->ParamByName(QStringLiteral("Event")) = SysObj->Event;
+    rounds->ParamByName(QStringLiteral("EClass")) = SysObj->RClass;
+    rounds->ParamByName(QStringLiteral("Round_Num")) = r;
+    rounds->Open();
+    QList<int> counted;
+    for (; !rounds->Eof(); rounds->Next()) {
+        const QString type = F(*rounds, "ETYPE")->AsString();
+        if (Same(type, u"Long") || Same(type, u"Short"))
+            counted << F(*rounds, "ROUND_NUM")->AsInteger();
+    }
+    GaugeForm->Gauge1->setMaximum(int(counted.size()) + 1);
+
+    // Entries are known by name and animal; the first counted round names them.
+    std::map<std::pair<QString, QString>, TAvgEntry> byKey;
+    QList<std::pair<QString, QString>> order;
+    for (int k = 0; k < counted.size(); ++k) {
+        auto e = RoundEntries(counted[k], QString(), QStringLiteral("RName ASC"));
+        for (; !e->Eof(); e->Next()) {
+            const std::pair<QString, QString> key{F(*e, "RNAME")->AsString(), F(*e, "HORSE")->AsString()};
+            if (k == 0 && !byKey.count(key)) {
+                TAvgEntry a;
+                a.RiderID = F(*e, "RIDERID")->Value();
+                a.Points = F(*e, "POINTS")->Value();
+                a.RName = key.first;
+                a.Horse = key.second;
+                a.DGroup = GroupNumber(F(*e, "DGROUP")->AsString());
+                a.RDraw = F(*e, "RDRAW")->Value();
+                a.Riders = F(*e, "RIDERS")->Value();
+                byKey.emplace(key, a);
+                order << key;
+            }
+            auto it = byKey.find(key);
+            if (it == byKey.end())
+                continue;
+            TField *t = (cows && k == 0) ? F(*e, "VTIME") : F(*e, "RTIME");
+            const double time = t->AsFloat();
+            const int cattle = F(*e, "COWS")->AsInteger();
+            const bool valid = !t->IsNull() && time > 0 && time < 900 && (!cows || cattle > 0);
+            if (valid) {
+                it->second.Times[k] = time;
+                if (cows)
+                    it->second.Cows += cattle;
+            } else {
+                it->second.Times.erase(k);
+            }
+        }
+        Step(GaugeForm->Gauge1);
+    }
+
+    GaugeForm->setWindowTitle(QStringLiteral("Finding Average Times"));
+    QString sql = QStringLiteral("Insert into Riders (Rec, UserName, Association, Event, EClass, Round_Num, RiderID, RName, "
+                                 "Horse, DGroup, RDraw, VTime, RTime, Riders%1) values (:Rec, :UserName, :Association, "
+                                 ":Event, :EClass, :Round_Num, :RiderID, :RName, :Horse, :DGroup, :RDraw, :VTime, :RTime, "
+                                 ":Riders%2)");
+    sql = cows ? sql.arg(QStringLiteral(", Points, Cows"), QStringLiteral(", :Points, :Cows")) : sql.arg(QString(), QString());
+    auto ins = LocalQuery(sql);
+    for (const auto &key : order) {
+        const TAvgEntry &a = byKey.at(key);
+        if (counted.isEmpty() || int(a.Times.size()) != counted.size() || (cows && a.Cows <= 0))
+            continue;
+        double total = 0;
+        for (const auto &t : a.Times)
+            total += t.second;
+        ins->ParamByName(QStringLiteral("Rec")) = NextMod->NextRiderRec();
+        ins->ParamByName(QStringLiteral("UserName")) = SysObj->UserName;
+        ins->ParamByName(QStringLiteral("Association")) = SysObj->Association;
+        ins->ParamByName(QStringLiteral("Event")) = SysObj->Event;
+        ins->ParamByName(QStringLiteral("EClass")) = SysObj->RClass;
+        ins->ParamByName(QStringLiteral("Round_Num")) = r;
+        ins->ParamByName(QStringLiteral("RiderID")) = a.RiderID;
+        ins->ParamByName(QStringLiteral("RName")) = a.RName;
+        ins->ParamByName(QStringLiteral("Horse")) = a.Horse;
+        ins->ParamByName(QStringLiteral("DGroup")) = QString::number(a.DGroup);
+        ins->ParamByName(QStringLiteral("RDraw")) = a.RDraw;
+        ins->ParamByName(QStringLiteral("VTime")) = total;
+        ins->ParamByName(QStringLiteral("RTime")) = total;
+        ins->ParamByName(QStringLiteral("Riders")) = a.Riders;
+        if (cows) {
+            ins->ParamByName(QStringLiteral("Points")) = a.Points;
+            ins->ParamByName(QStringLiteral("Cows")) = a.Cows;
+        }
+        ins->ExecSQL();
+    }
+    GaugeForm->close();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- next go
+
+void TRaceObj::GenNextGo()
+{
+    TQuery &r = *QryMod->RidersQry;
+    if (r.State() == TDataSetState::Edit || r.State() == TDataSetState::Insert)
+        r.Post();
+    if (SysObj->RRound >= EClassObj->Rounds) {
+        Dialogs::MessageBox(QStringLiteral("There is not another round to process!"), Title);
+        return;
+    }
+    const int next = SysObj->RRound + 1;
+    auto cls = ClassRow();
+    auto det = RoundRow(next);
+    if (det->IsEmpty())
+        return;
+
+    // Every question is answered before anything is deleted.
+    bool clearNext = false;
+    const int waiting = RoundEntries(next, QString(), QStringLiteral("Rec"))->RecordCount();
+    if (waiting > 0) {
+        const int answer = Dialogs::MessageBox(
+            QStringLiteral("There are already riders in the next round. Delete these Riders?"), Title,
+            TMsgButtons::YesNoCancel, TMsgKind::Confirmation);
+        if (answer == mrCancel)
+            return;
+        clearNext = answer == mrYes;
+    }
+
+    TQualifyingFrm &f = *QualifyingFrm;
+    f.AllCk->setEnabled(true);
+    f.MarkedCk->setEnabled(true);
+    f.AllCk->setChecked(true);
+
+    std::function<void()> copy;
+    const QString classType = F(*cls, "ETYPE")->AsString();
+    const bool teams = Same(F(*cls, "PLAYERS")->AsString(), u"Teams");
+    if (Same(F(*det, "ETYPE")->AsString(), u"Avg")) {
+        copy = [this, next, teams] { teams ? CopyAvgCows(next) : CopyAvgTime(next); };
+    } else {
+        if (Same(classType, u"Timed")) {
+            f.AllCk->setText(QStringLiteral("All Riders"));
+            f.PercentCk->setText(QStringLiteral("% of Riders in each division"));
+            f.NumberCk->setText(QStringLiteral("# of Riders in each division"));
+        } else if (Same(classType, u"Judged")) {
+            f.AllCk->setText(QStringLiteral("All Contestants"));
+            f.PercentCk->setText(QStringLiteral("% of Contestants in round"));
+            f.NumberCk->setText(QStringLiteral("# of Contestants in round"));
+        } else if (teams) {
+            f.AllCk->setText(QStringLiteral("All Teams"));
+            f.PercentCk->setText(QStringLiteral("% of Teams in round"));
+            f.NumberCk->setText(QStringLiteral("# of Teams in round"));
+        }
+        GlobalObj->FrmResult = 0;
+        Dialogs::ShowModal(&f);
+        if (GlobalObj->FrmResult != 1)
+            return; // the selection stays on this round
+        if (f.AllCk->isChecked()) {
+            copy = [this] { CopyAllRiders(false); };
+        } else if (f.MarkedCk->isChecked()) {
+            if (f.AllRoundsCk->isChecked())
+                copy = [this, next] { CopySelectedRiders(next); };
+            else
+                copy = [this] { CopyAllRiders(true); };
+        } else {
+            bool ok = false;
+            const int value = f.NumberVal->text().trimmed().toInt(&ok);
+            if (!ok) {
+                Dialogs::MessageBox(QStringLiteral("Value is not a valid number."), Title);
+                return;
+            }
+            if (f.PercentCk->isChecked())
+                copy = [this, value] { CopyTopPercent(value); };
+            else
+                copy = [this, value] { CopyTopNumber(value); };
+        }
+    }
+
+    {
+        TLocalWork work;
+        if (clearNext) {
+            auto del = LocalQuery(QStringLiteral("DELETE FROM Riders WHERE Association = :Association AND Event = :Event "
+                                                 "AND EClass = :EClass AND Round_Num = :Round_Num"));
+            del->ParamByName(QStringLiteral("Association")) = SysObj->Association;
+            del->ParamByName(QStringLiteral("Event")) = SysObj->Event;
+            del->ParamByName(QStringLiteral("EClass")) = SysObj->RClass;
+            del->ParamByName(QStringLiteral("Round_Num")) = next;
+            del->ExecSQL();
+        }
+        copy();
+        work.Commit();
+    }
+    SysObj->RRound = next;
+    ChangeRound();
+}
+
+void TRaceObj::CopyTopNumber(int Num)
+{
+    CopyDivisions(QStringLiteral("Copying Top #"), false, [Num](int) { return Num; });
+}
+
+void TRaceObj::CopyTopPercent(int Num)
+{
+    CopyDivisions(QStringLiteral("Copying Top %"), true, [Num](int size) {
+        // Half a place goes to the even number.
+        return int(std::nearbyint(double(size) * Num / 100.0));
+    });
+}
+
+void TRaceObj::CopyAllRiders(bool Go)
+{
+    const bool teamEvent = Same(EventObj->Players, u"Teams");
+    QList<const char *> columns{"RIDERID", "DIV", "PLACE", "POINTS", "TEAMID", "RNAME", "HORSE", "DGROUP",
+                                "RDRAW", "COWS", "VTIME", "RTIME", "CARRYOVER", "RIDERS"};
+    if (teamEvent)
+        columns << "RTIME1";
+    TEntryCopy copy(columns);
+    auto src = Go ? RoundEntries(SysObj->RRound, QStringLiteral(" and Go = :Go"), QStringLiteral("DGroup, RDraw"),
+                            [](TQuery &q) { q.ParamByName(QStringLiteral("Go")) = true; })
+                  : RoundEntries(SysObj->RRound, QString(), QStringLiteral("DGroup, RDraw"));
+    // Groups in their number order; the statement's order within a group.
+    std::vector<std::pair<std::pair<int, int>, int>> rows;
+    for (int i = 0; !src->Eof(); src->Next(), ++i)
+        rows.push_back({{GroupNumber(F(*src, "DGROUP")->AsString()), F(*src, "RDRAW")->AsInteger()}, i});
+    std::stable_sort(rows.begin(), rows.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+
+    Gauge(QStringLiteral("Copying All Riders"), false, int(rows.size()) + 1);
+    const int next = SysObj->RRound + 1;
+    for (const auto &row : rows) {
+        src->SetRecNo(row.second + 1);
+        if (!teamEvent || F(*src, "RTIME")->AsFloat() < 900)
+            copy.Copy(*src, next);
+        Step(GaugeForm->Gauge1);
+    }
+    GaugeDone();
+}
+
+void TRaceObj::CopySelectedRiders(int Next)
+{
+    auto det = RoundRow(Next);
+    const bool judged = !det->IsEmpty() && Same(F(*det, "ETYPE")->AsString(), u"Judged");
+    const QString nextName = det->IsEmpty() ? QString() : F(*det, "RNAME")->AsString();
+    auto src = LocalQuery(QStringLiteral("SELECT * FROM Riders WHERE Association = :Association and Event = :Event and "
+                                         "EClass = :EClass and RClass = :RClass and Go = :Go ORDER BY RTime ")
+                          + (judged ? QStringLiteral("DESC") : QStringLiteral("ASC")));
+    src->ParamByName(QStringLiteral("Association")) = SysObj->Association;
+    src->ParamByName(QStringLiteral("Event")) = SysObj->Event;
+    src->ParamByName(QStringLiteral("EClass")) = SysObj->RClass;
+    src->ParamByName(QStringLiteral("RClass")) = SysObj->RDesc;
+    src->ParamByName(QStringLiteral("Go")) = true;
+    src->Open();
+
+    TEntryCopy copy({"RIDERID", "POINTS", "TEAMID", "DIV", "PLACE", "RNAME", "HORSE", "DGROUP", "RDRAW", "COWS",
+                     "VTIME", "RTIME", "RTIME1", "CARRYOVER", "RIDERS"},
+                    {QStringLiteral("RClass"), QStringLiteral("Seed")});
+    ProgressShow(QStringLiteral("Copying Selected Riders"), src->RecordCount() + 1);
+    int seed = 0;
+    for (; !src->Eof(); src->Next()) {
+        copy.Param(QStringLiteral("RClass")) = nextName;
+        copy.Param(QStringLiteral("Seed")) = ++seed;
+        copy.Copy(*src, Next, F(*src, "ECLASS")->AsString());
+        ProgressStep();
+    }
+    ProgressHide();
+}
+
+void TRaceObj::CopyAvgTime(int r) { CopyAverages(r, false); }
+
+void TRaceObj::CopyAvgCows(int r) { CopyAverages(r, true); }
+
+// ---------------------------------------------------------------- qualifiers
+
+void TRaceObj::GenQualifiers(int Num)
+{
+    Gauge(QStringLiteral("Marking Qualifiers"), true, std::max(SysObj->RRound, 1));
+    TLocalWork work;
+
+    // Who qualified already: the marked entries of the earlier long rounds.
+    QSet<std::pair<QString, QString>> earlier; // name and animal
+    for (int t = 1; t < SysObj->RRound; ++t) {
+        auto det = LocalQuery(QStringLiteral("Select * From eClassesDet Where Association = :Association and Event = "
+                                             ":Event and EClass = :EClass and Round_Num = :Round_Num and EType = :EType"));
+        det->ParamByName(QStringLiteral("Association")) = SysObj->Association;
+        det->ParamByName(QStringLiteral("Event")) = SysObj->Event;
+        det->ParamByName(QStringLiteral("EClass")) = SysObj->RClass;
+        det->ParamByName(QStringLiteral("Round_Num")) = t;
+        det->ParamByName(QStringLiteral("EType")) = QStringLiteral("Long");
+        det->Open();
+        if (det->RecordCount() == 1) {
+            auto e = RoundEntries(t, QString(), QStringLiteral("Div ASC, Place ASC"));
+            GaugeForm->Gauge2->setMaximum(e->RecordCount() + 1);
+            GaugeForm->Gauge2->setValue(0);
+            for (; !e->Eof(); e->Next()) {
+                if (F(*e, "GO")->AsBoolean())
+                    earlier.insert({F(*e, "RNAME")->AsString(), F(*e, "HORSE")->AsString()});
+                Step(GaugeForm->Gauge2);
+            }
+        }
+        Step(GaugeForm->Gauge1);
+    }
+
+    auto clear = LocalQuery(QStringLiteral("UPDATE Riders SET Go = :Go WHERE Association = :Association and Event = "
+                                           ":Event and EClass = :EClass and Round_Num = :Round_Num"));
+    clear->ParamByName(QStringLiteral("Go")) = false;
+    clear->ParamByName(QStringLiteral("Association")) = SysObj->Association;
+    clear->ParamByName(QStringLiteral("Event")) = SysObj->Event;
+    clear->ParamByName(QStringLiteral("EClass")) = SysObj->RClass;
+    clear->ParamByName(QStringLiteral("Round_Num")) = SysObj->RRound;
+    clear->ExecSQL();
+
+    auto mark = LocalQuery(QStringLiteral("UPDATE Riders SET Go = :Go WHERE Rec = :Rec and UserName = :UserName"));
+    const auto Mark = [&mark](TDataSet &e) {
+        mark->ParamByName(QStringLiteral("Go")) = true;
+        mark->ParamByName(QStringLiteral("Rec")) = F(e, "REC")->Value();
+        mark->ParamByName(QStringLiteral("UserName")) = F(e, "USERNAME")->Value();
+        mark->ExecSQL();
+    };
+
+    auto e = RoundEntries(SysObj->RRound, QString(), QStringLiteral("Div ASC, Place ASC"));
+    GaugeForm->Gauge2->setVisible(false);
+    GaugeForm->Gauge1->setMaximum(e->RecordCount() + 1);
+    GaugeForm->Gauge1->setValue(0);
+    // Marked this run: name and animal per division.
+    QHash<QString, QList<std::pair<QString, QString>>> marked;
+    QString previous;
+    int left = 0;
+    std::optional<double> lastTime;
+    for (; !e->Eof(); e->Next()) {
+        Step(GaugeForm->Gauge1);
+        const QString div = F(*e, "DIV")->AsString();
+        if (div == NoTimeDivision())
+            continue;
+        if (div != previous) {
+            previous = div;
+            left = Num;
+        }
+        TField *time = F(*e, "RTIME");
+        if (left >= 1) {
+            const std::pair<QString, QString> key{F(*e, "RNAME")->AsString(), F(*e, "HORSE")->AsString()};
+            if (earlier.contains(key))
+                continue;
+            bool seen = false;
+            for (auto it = marked.cbegin(); it != marked.cend() && !seen; ++it)
+                for (const auto &m : it.value())
+                    if (it.key() == div ? m.first == key.first : m == key)
+                        seen = true;
+            if (seen)
+                continue;
+            marked[div] << key;
+            Mark(*e);
+            lastTime = time->IsNull() ? std::nullopt : std::optional<double>(time->AsFloat());
+            --left;
+        } else if (lastTime && !time->IsNull() && time->AsFloat() == *lastTime) {
+            Mark(*e); // a tie at the cut-off goes on too
+        }
+    }
+    work.Commit();
+    GaugeDone();
+    ChangeRound();
+    QCoreApplication::processEvents();
+}

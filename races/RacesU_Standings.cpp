@@ -1,0 +1,503 @@
+// Standings of a round without money, averages and handicaps, and the
+// stored state that must follow the run list: the round's row, the ledger
+// lines' draw and the entries made from a ledger line. The arithmetic is
+// PayoutCalc's; here the rows are read and written.
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <algorithm>
+#include <numeric>
+
+#include "RacesU.h"
+#include "core/GaugeFormU.h"
+#include "core/Globals.h"
+#include "core/QryModU.h"
+#include "core/ServerModU.h"
+#include "core/SysObjU.h"
+#include "events/EventsU.h"
+#include "mainwindow/MainFrmU.h"
+#include "platform/DialogsU.h"
+#include "races/PayoutCalcU.h"
+
+using namespace PayoutCalc;
+
+namespace {
+
+const QString Title = QStringLiteral("Stadivo");
+
+TField *F(TDataSet &ds, const char *name) { return ds.FieldByName(QString::fromLatin1(name)); }
+
+std::optional<double> OptFloat(TDataSet &ds, const char *name)
+{
+    TField *f = F(ds, name);
+    return f->IsNull() ? std::nullopt : std::optional<double>(f->AsFloat());
+}
+
+// The entries of the round, with the columns standings and averages use.
+struct TRow {
+    TEntry E;
+    QString RName, Horse;
+    int TeamID = 0;
+};
+
+std::vector<TRow> ReadRows(const QString &order)
+{
+    auto q = LocalQuery(QStringLiteral("SELECT REC, USERNAME, RTIME, VTIME, RTIME1, RTIME2, COWS, COWS1, RNAME, "
+                                       "HORSE, TEAMID FROM Riders")
+                        + RoundScopeWhere() + QStringLiteral(" ORDER BY ") + order);
+    BindRoundScope(*q, SysObj->RRound);
+    q->Open();
+    std::vector<TRow> out;
+    for (int n = 0; !q->Eof(); q->Next(), ++n) {
+        TRow r;
+        r.E.Rec = F(*q, "REC")->AsInteger();
+        r.E.UserName = F(*q, "USERNAME")->AsString();
+        r.E.RunOrder = n;
+        r.E.RTime = OptFloat(*q, "RTIME");
+        r.E.VTime = OptFloat(*q, "VTIME");
+        r.E.RTime1 = OptFloat(*q, "RTIME1");
+        r.E.RTime2 = OptFloat(*q, "RTIME2");
+        r.E.Cows = F(*q, "COWS")->AsInteger();
+        r.E.Cows1 = F(*q, "COWS1")->AsInteger();
+        r.RName = F(*q, "RNAME")->AsString();
+        r.Horse = F(*q, "HORSE")->AsString();
+        r.TeamID = F(*q, "TEAMID")->AsInteger();
+        out.push_back(std::move(r));
+    }
+    return out;
+}
+
+// Writes Div and Place of the given entries by their keys.
+void WritePlaces(const std::vector<const TEntry *> &entries)
+{
+    TLocalWork work;
+    auto upd = LocalQuery(QStringLiteral("UPDATE Riders SET Div = :Div, Place = :Place WHERE Rec = :Rec AND UserName = :UserName"));
+    for (const TEntry *e : entries) {
+        upd->ParamByName(QStringLiteral("Div")) = e->Div.isEmpty() ? QVariant() : QVariant(e->Div);
+        upd->ParamByName(QStringLiteral("Place")) = e->Place;
+        upd->ParamByName(QStringLiteral("Rec")) = e->Rec;
+        upd->ParamByName(QStringLiteral("UserName")) = e->UserName;
+        upd->ExecSQL();
+        ProgressStep();
+    }
+    work.Commit();
+}
+
+// Team entries: by cattle, then time; only entries that ran (RTime above 0)
+// are placed, a tie being the same time whatever the cattle.
+void TeamPlaces(std::vector<TEntry> &entries, bool useTime)
+{
+    std::vector<size_t> ix(entries.size());
+    std::iota(ix.begin(), ix.end(), size_t(0));
+    const auto value = [useTime](const TEntry &e) { return (useTime ? e.RTime : e.RTime1).value_or(0); };
+    std::stable_sort(ix.begin(), ix.end(), [&](size_t a, size_t b) {
+        const TEntry &x = entries[a], &y = entries[b];
+        const int cx = useTime ? x.Cows : x.Cows1, cy = useTime ? y.Cows : y.Cows1;
+        if (cx != cy)
+            return cx > cy;
+        return value(x) < value(y);
+    });
+    int position = 1, place = 1;
+    double previous = 0;
+    for (size_t i : ix) {
+        TEntry &e = entries[i];
+        if (!(e.RTime.value_or(0) > 0))
+            continue;
+        const double v = value(e);
+        if (v >= NoTime)
+            continue;
+        if (v != previous)
+            place = position;
+        ++position;
+        e.Div = QStringLiteral("1D");
+        e.Place = place;
+        previous = v;
+    }
+    for (size_t i : ix) {
+        TEntry &e = entries[i];
+        if (e.RTime.value_or(0) > 0 && value(e) >= NoTime) {
+            e.Div = QStringLiteral("NT");
+            e.Place = 0;
+        }
+    }
+}
+
+} // namespace
+
+void TRaceObj::TimedStandings()
+{
+    std::vector<TRow> rows = ReadRows(UseTime ? QStringLiteral("RTime ASC") : QStringLiteral("RTime1 ASC"));
+    if (rows.empty())
+        return;
+    ProgressShow(QStringLiteral("Generating Standings!"), int(rows.size()) + 1);
+    std::vector<TEntry> entries;
+    for (const TRow &r : rows)
+        entries.push_back(r.E);
+    const double limit[] = {D1Time, D2Time, D3Time, D4Time, D5Time, D6Time};
+    std::vector<TDivision> divs;
+    for (int n = 1; n <= DivisionCount; ++n) {
+        TDivision d;
+        d.Name = DivName(n);
+        d.Limit = limit[n - 1];
+        divs.push_back(d);
+    }
+    PayoutCalc::TimedStandings(entries, divs, BTime, UseTime, TFormat);
+    std::vector<const TEntry *> out;
+    for (const TEntry &e : entries)
+        out.push_back(&e);
+    WritePlaces(out);
+    ProgressHide();
+}
+
+void TRaceObj::TeamStandings()
+{
+    std::vector<TRow> rows = ReadRows(UseTime ? QStringLiteral("Cows DESC, RTime ASC") : QStringLiteral("Cows1 DESC, RTime1 ASC"));
+    if (!rows.empty()) {
+        ProgressShow(QStringLiteral("Generating Team Standings!"), int(rows.size()) + 1);
+        if (MainFrm)
+            MainFrm->ProgressBar2->setValue(0);
+        std::vector<TEntry> entries;
+        for (const TRow &r : rows)
+            entries.push_back(r.E);
+        for (TEntry &e : entries)
+            e.Div.clear();
+        TeamPlaces(entries, UseTime);
+        std::vector<const TEntry *> placed;
+        for (const TEntry &e : entries)
+            if (!e.Div.isEmpty())
+                placed.push_back(&e);
+        WritePlaces(placed);
+        TLocalWork work;
+        auto upd = LocalQuery(QStringLiteral("UPDATE EClassesDet SET Standings = :Standings") + RoundScopeWhere());
+        upd->ParamByName(QStringLiteral("Standings")) = true;
+        BindRoundScope(*upd, SysObj->RRound);
+        upd->ExecSQL();
+        work.Commit();
+    }
+    ProgressHide();
+}
+
+void TRaceObj::JudgedStandings()
+{
+    std::vector<TRow> rows = ReadRows(UseTime ? QStringLiteral("RTime DESC") : QStringLiteral("RTime1 DESC"));
+    if (rows.empty())
+        return;
+    ProgressShow(QStringLiteral("Generating Standings!"), int(rows.size()) + 1);
+    std::vector<TEntry> entries;
+    for (const TRow &r : rows) {
+        entries.push_back(r.E);
+        entries.back().Div.clear();
+        entries.back().Place = -1; // untouched by the placing
+    }
+    PayoutCalc::JudgedStandings(entries, UseTime, TFormat);
+    std::vector<const TEntry *> placed;
+    for (const TEntry &e : entries)
+        if (e.Place >= 0)
+            placed.push_back(&e);
+    WritePlaces(placed);
+    if (MainFrm)
+        MainFrm->ProgressBar1->setValue(0);
+    ProgressHide();
+}
+
+bool TRaceObj::CheckStandingsParms()
+{
+    Divs = 1;
+    const TCheckResult check = PayoutCalc::CheckStandingsParms(ReadPayoutInput(), UseTime);
+    if (!check.Ok)
+        return false;
+    TakeSetup(check.Setup);
+    EClassObj->EType = check.Setup.ClassType;
+    EClassObj->Riders = check.Setup.Riders;
+    return true;
+}
+
+void TRaceObj::GenStandings()
+{
+    if (!CheckStandingsParms())
+        return;
+    // The round's earlier results go first: divisions, places, money, marks.
+    std::vector<TEntry> entries = ReadEntries();
+    ClearResults(entries);
+    TPayoutSetup s;
+    s.ClassType = EClassObj->EType;
+    s.Divs = Divs;
+    s.D = {D1, D2, D3, D4, D5, D6};
+    s.Dt = {D1t, D2t, D3t, D4t, D5t, D6t};
+    s.Fees = Fees;
+    s.Added = Added;
+    s.RMoney = RMoney;
+    s.AddRule = AddRule;
+    const TBest best = BestTime(entries, UseTime, s.Judged());
+    BTime = best.BTime;
+    Cows = best.Cows;
+    TakeDivisions(MakeDivisions(s, BTime));
+    WriteEntries(entries);
+
+    switch (StandingsKind(EClassObj->EType, EventObj->Players, SysObj->PoolPlay)) {
+    case TStandingsKind::Timed: TimedStandings(); break;
+    case TStandingsKind::Teams: TeamStandings(); break;
+    case TStandingsKind::Judged: JudgedStandings(); break;
+    case TStandingsKind::Pool:
+    case TStandingsKind::Tourney:
+    case TStandingsKind::None: break; // the games' own standings are not ours
+    }
+}
+
+void TRaceObj::GenAverages()
+{
+    std::vector<TRow> rows = ReadRows(QStringLiteral("RDraw"));
+    const bool first = SysObj->RRound <= 1;
+    std::vector<int> counted;
+    if (!first) {
+        auto types = LocalQuery(QStringLiteral("SELECT ROUND_NUM FROM EClassesDet WHERE Association = :Association "
+                                               "AND Event = :Event AND EClass = :EClass AND Round_Num < :Round_Num "
+                                               "AND (EType = :Long OR EType = :Short) ORDER BY Round_Num"));
+        BindRoundScope(*types, SysObj->RRound);
+        types->ParamByName(QStringLiteral("Long")) = QStringLiteral("Long");
+        types->ParamByName(QStringLiteral("Short")) = QStringLiteral("Short");
+        types->Open();
+        for (; !types->Eof(); types->Next())
+            counted.push_back(types->Fields().at(0)->AsInteger());
+    }
+    const bool teams = EventObj->Players == u"Teams";
+    auto prior = LocalQuery(QStringLiteral("SELECT RTIME, VTIME, COWS FROM Riders") + RoundScopeWhere()
+                            + QStringLiteral(" AND RName = :RName AND COALESCE(Horse, '') = :Horse")
+                            + (teams ? QStringLiteral(" AND TeamID = :TeamID") : QString())
+                            + QStringLiteral(" ORDER BY Rec"));
+    auto upd = LocalQuery(QStringLiteral("Update Riders SET Cows1 = :Cows1, RTime1 = :RTime1 WHERE Rec = :Rec and UserName = :UserName"));
+    TLocalWork work;
+    for (const TRow &r : rows) {
+        if (!(r.E.RTime.value_or(0) > 0))
+            continue;
+        std::vector<std::optional<TPriorRun>> earlier;
+        for (int round : counted) {
+            prior->Close();
+            BindRoundScope(*prior, round);
+            prior->ParamByName(QStringLiteral("RName")) = r.RName;
+            // An empty animal must bind as text, not as null.
+            prior->ParamByName(QStringLiteral("Horse")) = r.Horse.isEmpty() ? QStringLiteral("") : r.Horse;
+            if (teams)
+                prior->ParamByName(QStringLiteral("TeamID")) = r.TeamID;
+            prior->Open();
+            if (prior->IsEmpty()) {
+                earlier.push_back(std::nullopt);
+                continue;
+            }
+            TPriorRun p;
+            p.RTime = OptFloat(*prior, "RTIME");
+            p.VTime = OptFloat(*prior, "VTIME");
+            p.Cows = F(*prior, "COWS")->AsInteger();
+            earlier.push_back(p);
+        }
+        const TAccumulated a = Accumulate(r.E, first, earlier);
+        upd->ParamByName(QStringLiteral("Cows1")) = a.Cows1;
+        upd->ParamByName(QStringLiteral("RTime1")) = a.RTime1;
+        upd->ParamByName(QStringLiteral("Rec")) = r.E.Rec;
+        upd->ParamByName(QStringLiteral("UserName")) = r.E.UserName;
+        upd->ExecSQL();
+    }
+    work.Commit();
+}
+
+void TRaceObj::GenHCaps()
+{
+    TQuery &q = *QryMod->RidersQry;
+    if (!q.Active())
+        return;
+    // A second pass would take the handicap off twice and lose the raw time.
+    std::vector<TEntry> kept;
+    const int raw = F(q, "RTIME2")->Index;
+    for (int i = 0; i < q.RecordCount(); ++i) {
+        TEntry e;
+        if (!q.RowValue(i, raw).isNull())
+            e.RTime2 = q.RowValue(i, raw).toDouble();
+        kept.push_back(e);
+    }
+    if (IsHandicapped(kept)) {
+        Dialogs::MessageBox(HandicappedText, Title);
+        return;
+    }
+    GaugeForm->setWindowTitle(QStringLiteral("Handicaping Times"));
+    GaugeForm->Gauge1->setRange(0, q.RecordCount() + 1);
+    GaugeForm->Gauge1->setValue(0);
+    GaugeForm->show();
+    auto table = LocalQuery(QStringLiteral("SELECT RTIME FROM Handicap WHERE Association = :Association AND Points = :Points"));
+    const QString assoc = EClassObj->PayRules.isEmpty() ? SysObj->Association : EClassObj->PayRules;
+    q.DisableControls();
+    for (q.First(); !q.Eof(); q.Next()) {
+        try {
+            table->Close();
+            table->ParamByName(QStringLiteral("Association")) = assoc;
+            table->ParamByName(QStringLiteral("Points")) = F(q, "POINTS")->Value();
+            table->Open();
+            if (!table->IsEmpty() && !table->Fields().at(0)->IsNull()) {
+                TEntry e;
+                e.RTime = OptFloat(q, "RTIME");
+                if (const auto h = ApplyHandicap(e, table->Fields().at(0)->AsFloat(), SysObj->TFormat)) {
+                    q.Edit();
+                    F(q, "RTIME2")->SetAsFloat(h->RTime2);
+                    F(q, "VTIME")->SetAsFloat(h->RTime);
+                    F(q, "RTIME")->SetAsFloat(h->RTime);
+                    q.Post();
+                }
+            }
+        } catch (const std::exception &) {
+            // A row that cannot take its handicap stays as it was.
+            if (q.State() != TDataSetState::Browse)
+                q.Cancel();
+        }
+        GaugeForm->Gauge1->setValue(GaugeForm->Gauge1->value() + 1);
+        QCoreApplication::processEvents();
+    }
+    q.EnableControls();
+    if (MainFrm)
+        if (QAction *undo = MainFrm->MenuItem(QStringLiteral("UndoHCapsMnu")))
+            undo->setEnabled(true);
+    SysObj->Handicap = true;
+    GaugeForm->Gauge1->setValue(GaugeForm->Gauge1->maximum());
+    GaugeForm->close();
+}
+
+void TRaceObj::UndoHCaps()
+{
+    TQuery &q = *QryMod->RidersQry;
+    GaugeForm->setWindowTitle(QStringLiteral("Undoing Handicaped Times"));
+    GaugeForm->Gauge1->setRange(0, (q.Active() ? q.RecordCount() : 0) + 1);
+    GaugeForm->Gauge1->setValue(0);
+    GaugeForm->show();
+    if (q.Active()) {
+        q.DisableControls();
+        for (q.First(); !q.Eof(); q.Next()) {
+            TField *raw = F(q, "RTIME2");
+            // A row without a kept raw time was never handicapped: a second
+            // undo must not wipe the times the first one put back.
+            if (!raw->IsNull()) {
+                TEntry e;
+                e.RTime2 = raw->AsFloat();
+                UndoHandicap(e);
+                q.Edit();
+                F(q, "VTIME")->SetAsFloat(*e.VTime);
+                F(q, "RTIME")->SetAsFloat(*e.RTime);
+                raw->Clear();
+                q.Post();
+            }
+            GaugeForm->Gauge1->setValue(GaugeForm->Gauge1->value() + 1);
+            QCoreApplication::processEvents();
+        }
+        q.EnableControls();
+    }
+    if (MainFrm)
+        if (QAction *undo = MainFrm->MenuItem(QStringLiteral("UndoHCapsMnu")))
+            undo->setEnabled(false);
+    SysObj->Handicap = false;
+    GaugeForm->Gauge1->setValue(GaugeForm->Gauge1->maximum());
+    GaugeForm->close();
+    ChangeRound();
+}
+
+void TRaceObj::SaveResults()
+{
+    const double limit[] = {D1Time, D2Time, D3Time, D4Time, D5Time, D6Time};
+    const Currency money[] = {D1Money, D2Money, D3Money, D4Money, D5Money, D6Money};
+    const Currency paid[] = {D1Paid, D2Paid, D3Paid, D4Paid, D5Paid, D6Paid};
+    const int places[] = {D1Places, D2Places, D3Places, D4Places, D5Places, D6Places};
+    const int placesPaid[] = {D1PlacesPaid, D2PlacesPaid, D3PlacesPaid, D4PlacesPaid, D5PlacesPaid, D6PlacesPaid};
+    QStringList sets;
+    for (int n = 1; n <= DivisionCount; ++n)
+        sets << QStringLiteral("D%1Money = :D%1Money, D%1Paid = :D%1Paid, D%1Places = :D%1Places, "
+                               "D%1PlacesPaid = :D%1PlacesPaid, D%1Time = :D%1Time")
+                    .arg(n);
+    TLocalWork work;
+    auto upd = LocalQuery(QStringLiteral("UPDATE EClassesDet SET ") + sets.join(QStringLiteral(", "))
+                          + QStringLiteral(", Entries = :Entries, RMoney = :RMoney, RDraw = :RDraw, "
+                                           "Standings = :Standings, Paid = :Paid")
+                          + RoundScopeWhere());
+    for (int i = 0; i < DivisionCount; ++i) {
+        const QString n = QString::number(i + 1);
+        upd->ParamByName(QStringLiteral("D%1Money").arg(n)).SetAsCurrency(money[i]);
+        upd->ParamByName(QStringLiteral("D%1Paid").arg(n)).SetAsCurrency(paid[i]);
+        upd->ParamByName(QStringLiteral("D%1Places").arg(n)) = places[i];
+        upd->ParamByName(QStringLiteral("D%1PlacesPaid").arg(n)) = placesPaid[i];
+        // Where the division starts: the best time, then the limit before.
+        upd->ParamByName(QStringLiteral("D%1Time").arg(n)) = i == 0 ? BTime : limit[i - 1];
+    }
+    upd->ParamByName(QStringLiteral("Entries")) = Entries;
+    upd->ParamByName(QStringLiteral("RMoney")).SetAsCurrency(RMoney);
+    upd->ParamByName(QStringLiteral("RDraw")) = SysObj->RDraw;
+    upd->ParamByName(QStringLiteral("Standings")) = SysObj->Standings;
+    upd->ParamByName(QStringLiteral("Paid")) = SysObj->Payouts;
+    BindRoundScope(*upd, SysObj->RRound);
+    upd->ExecSQL();
+    work.Commit();
+}
+
+void TRaceObj::StoreDraw()
+{
+    auto q = LocalQuery(QStringLiteral("SELECT DGROUP, RDRAW, GJREC FROM Riders") + RoundScopeWhere()
+                        + QStringLiteral(" ORDER BY ") + DrawOrderSql());
+    BindRoundScope(*q, SysObj->RRound);
+    q->Open();
+    QProgressBar *bar = MainFrm ? MainFrm->ProgressBar2 : nullptr;
+    if (bar) {
+        bar->setValue(0);
+        bar->setMaximum(q->RecordCount() + 1);
+        MainFrm->ProgressPanel->setText(QStringLiteral("Storing Draw"));
+    }
+    QCoreApplication::processEvents();
+    auto upd = LocalQuery(QStringLiteral("UPDATE Journal SET DGroup = :DGroup, RDraw = :RDraw WHERE Rec = :Rec"));
+    TLocalWork work;
+    for (; !q->Eof(); q->Next()) {
+        upd->ParamByName(QStringLiteral("DGroup")) = q->Fields().at(0)->Value();
+        upd->ParamByName(QStringLiteral("RDraw")) = q->Fields().at(1)->Value();
+        upd->ParamByName(QStringLiteral("Rec")) = q->Fields().at(2)->Value();
+        upd->ExecSQL();
+        if (bar)
+            bar->setValue(bar->value() + 1);
+        QCoreApplication::processEvents();
+    }
+    work.Commit();
+    if (bar)
+        bar->setValue(bar->maximum());
+}
+
+void TRaceObj::UpdRider()
+{
+    TQuery &j = *QryMod->JournalQry;
+    if (!j.Active() || j.IsEmpty())
+        return;
+    auto cls = LocalQuery(QStringLiteral("SELECT ETYPE FROM EClasses WHERE Association = :Association AND "
+                                         "Event = :Event AND EClass = :EClass AND Race = :Race"));
+    cls->ParamByName(QStringLiteral("Association")) = F(j, "ASSOCIATION")->Value();
+    cls->ParamByName(QStringLiteral("Event")) = F(j, "EVENT")->Value();
+    cls->ParamByName(QStringLiteral("EClass")) = F(j, "ECLASS")->Value();
+    cls->ParamByName(QStringLiteral("Race")) = true;
+    cls->Open();
+    if (cls->RecordCount() != 1)
+        return;
+    const QString type = cls->Fields().at(0)->AsString();
+    if (type != u"Timed" && type != u"Judged")
+        return;
+    auto linked = LocalQuery(QStringLiteral("SELECT COUNT(*) FROM Riders WHERE GJRec = :GJRec"));
+    linked->ParamByName(QStringLiteral("GJRec")) = F(j, "REC")->Value();
+    linked->Open();
+    if (linked->Fields().at(0)->AsInteger() == 0) {
+        AddRider(1);
+        return;
+    }
+    TLocalWork work;
+    auto upd = LocalQuery(QStringLiteral(
+        "UPDATE Riders SET EClass = :EClass, Round_Num = :Round_Num, TeamID = :TeamID, RName = :RName, "
+        "Horse = :Horse, DGroup = :DGroup, RDraw = :RDraw, Carryover = :Carryover WHERE GJRec = :GJRec AND "
+        "UserName = :UserName"));
+    const QString eclass = F(j, "ECLASS")->AsString().isEmpty() ? F(j, "RMEMO")->AsString() : F(j, "ECLASS")->AsString();
+    upd->ParamByName(QStringLiteral("EClass")) = eclass;
+    for (const char *c : {"Round_Num", "TeamID", "RName", "Horse", "DGroup", "RDraw", "UserName"})
+        upd->ParamByName(QString::fromLatin1(c)) = j.FieldByName(QString::fromLatin1(c))->Value();
+    upd->ParamByName(QStringLiteral("Carryover")) = F(j, "CARRY")->AsBoolean();
+    upd->ParamByName(QStringLiteral("GJRec")) = F(j, "REC")->Value();
+    upd->ExecSQL();
+    work.Commit();
+}
