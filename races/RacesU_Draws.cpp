@@ -493,11 +493,16 @@ void TRaceObj::SetDrag()
         SysObj->Drag = f.DragVal->text().trimmed().toInt();
     const int start = f.StartNum->text().trimmed().isEmpty() ? 1 : f.StartNum->text().trimmed().toInt();
     const bool byDraw = f.DrawCk->isChecked();
-    if (!byDraw)
-        std::stable_sort(rows.begin(), rows.end(), [](const TDrawRow &a, const TDrawRow &b) { return a.Run < b.Run; });
-    const auto key = [byDraw](const TDrawRow &r) { return byDraw ? r.RDraw : r.Run; };
-    const auto first = std::find_if(rows.begin(), rows.end(), [&](const TDrawRow &r) { return key(r) >= start; });
-    if (first == rows.end()) {
+    // The runs from the start on, numbered by draw or by run order.
+    if (byDraw) {
+        rows.erase(std::remove_if(rows.begin(), rows.end(), [&](const TDrawRow &r) { return r.RDraw < start; }),
+                   rows.end());
+    } else {
+        rows = ReadRows(QStringLiteral(" AND Run >= :Start"), QStringLiteral("Run ASC"),
+                        [start](TQuery &q) { q.ParamByName(QStringLiteral("Start")) = start; });
+    }
+    const auto number = [byDraw](const TDrawRow &r) { return byDraw ? r.RDraw : r.Run; };
+    if (rows.empty()) {
         Dialogs::MessageBox(QStringLiteral("Unable to set drag. Sort the draw then check the \"Drag\" field of the "
                                            "first rider in the drag then try again."),
                             Title);
@@ -506,16 +511,35 @@ void TRaceObj::SetDrag()
 
     TLocalWork work;
     GaugeForm->setWindowTitle(QStringLiteral("Setting Drag"));
-    GaugeForm->Gauge1->setMaximum(int(rows.end() - first) + 1);
+    GaugeForm->Gauge1->setMaximum(int(rows.size()) + 1);
     GaugeForm->Gauge1->setValue(0);
     GaugeForm->show();
     TRowUpdate upd(QStringLiteral("RDrag = :RDrag"));
     const int every = SysObj->Drag;
-    for (auto it = first; it != rows.end(); ++it) {
-        const int k = int(it - first);
-        (*upd).ParamByName(QStringLiteral("RDrag")) = k == 0 || (every > 0 && k % every == 0);
-        upd.Run(*it);
-        GaugeForm->Gauge1->setValue(k + 1);
+    // The drags fall on numbers start, start + every, …; a number missing
+    // from the run list skips its drag rather than moving it to the next run.
+    bool started = false;
+    int counter = 0, next = every;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const int n = number(rows[i]);
+        bool marked = false;
+        if (!started) {
+            started = true;
+            marked = true;
+            next = n + every;
+            counter = n + 1;
+        } else {
+            if (n == next) {
+                marked = true;
+                next += every;
+            } else if (counter >= next) {
+                next += every;
+            }
+            ++counter;
+        }
+        (*upd).ParamByName(QStringLiteral("RDrag")) = marked;
+        upd.Run(rows[i]);
+        GaugeForm->Gauge1->setValue(int(i) + 1);
         QCoreApplication::processEvents();
     }
     work.Commit();

@@ -437,6 +437,20 @@ private slots:
             marks << Value(QStringLiteral("Riders"), QStringLiteral("RDRAG"), r).toBool();
         QCOMPARE(marks, (QList<bool>{true, true, false, false, true, false, false, true, false, false}));
 
+        // Draw 6 scratched: its drag is skipped, not moved to draw 7.
+        Exec(QStringLiteral("UPDATE Riders SET RDRAW = RDRAW + 1 WHERE RDRAW >= 6"));
+        SysObj->Drag = 5;
+        rec.FillForms([](QDialog *) {
+            DragFrm->StartNum->setText(QStringLiteral("1"));
+            DragFrm->OkBtn->click();
+        });
+        RaceObj->SetDrag();
+        marks.clear();
+        for (int r : recs)
+            marks << Value(QStringLiteral("Riders"), QStringLiteral("RDRAG"), r).toBool();
+        QCOMPARE(marks, (QList<bool>{true, false, false, false, false, false, false, false, false, true}));
+        SysObj->Drag = 3;
+
         // A start beyond every run.
         rec.FillForms([](QDialog *) {
             DragFrm->StartNum->setText(QStringLiteral("40"));
