@@ -9,7 +9,7 @@ function(brennick_subsystem name)
   endif()
   add_library(brennick_${name} OBJECT ${srcs})
   target_include_directories(brennick_${name} PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
-  target_link_libraries(brennick_${name} PUBLIC ${BRENNICK_QT_LIBS} CURL::libcurl
+  target_link_libraries(brennick_${name} PUBLIC ${BRENNICK_QT_LIBS} CURL::libcurl OpenSSL::Crypto
                         PkgConfig::XLSXWRITER PkgConfig::MINIZIP ZLIB::ZLIB)
   target_compile_definitions(brennick_${name} PUBLIC
     BRENNICK_SCHEMA_DIR="${BRENNICK_SCHEMA_DIR}"

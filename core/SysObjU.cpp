@@ -6,6 +6,7 @@
 #include <QPasswordDigestor>
 #include <QRandomGenerator>
 #include <algorithm>
+#include <openssl/evp.h>
 #include <QPair>
 #include <QRegularExpression>
 #include <QVariant>
@@ -742,10 +743,18 @@ constexpr int DigestIterations = 100000;
 constexpr int SaltBytes = 16;
 constexpr int DigestBytes = 32;
 
+// OpenSSL's PBKDF2 gives the same digest as any other, several times
+// faster, which the log-on feels.
 QByteArray Derive(const QString &PassWord, const QByteArray &salt, int iterations)
 {
-    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, PassWord.toUtf8(), salt, iterations,
-                                              DigestBytes);
+    const QByteArray pw = PassWord.toUtf8();
+    QByteArray out(DigestBytes, Qt::Uninitialized);
+    if (PKCS5_PBKDF2_HMAC(pw.constData(), int(pw.size()), reinterpret_cast<const unsigned char *>(salt.constData()),
+                          int(salt.size()), iterations, EVP_sha256(), DigestBytes,
+                          reinterpret_cast<unsigned char *>(out.data()))
+        != 1)
+        return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, pw, salt, iterations, DigestBytes);
+    return out;
 }
 
 bool SameBytes(const QByteArray &a, const QByteArray &b)

@@ -131,6 +131,12 @@ private slots:
         QVERIFY(PassWordMatches(QStringLiteral("plain"), QStringLiteral("plain")));
         QVERIFY(!PassWordMatches(QStringLiteral("plain"), QStringLiteral("plain ")));
         QVERIFY(a.size() <= 255);
+        // Standard PBKDF2-HMAC-SHA256: digests stored by any build stay valid.
+        QVERIFY(PassWordMatches(QStringLiteral("pbkdf2-sha256$1$c2FsdA==$VawEblbjCJ/sFpHCJUS2BflBhSFt3gRl5oudV8INrLw="),
+                                QStringLiteral("passwd")));
+        QVERIFY(PassWordMatches(QStringLiteral("pbkdf2-sha256$100000$MDEyMzQ1Njc4OWFiY2RlZg==$"
+                                               "3LfoLB05j0d3zBsaCQ4C8IGS7a8mV0RfMZOGQuk3loI="),
+                                QStringLiteral("barrel")));
     }
 
     // The first start makes "Brennick" only after a password was chosen.
