@@ -21,31 +21,12 @@
 #include "online/ServerU.h"
 #include "platform/RegistryU.h"
 #include "testing/ProgramU.h"
+#include "testing/WindowU.h"
 
 using namespace Testing;
 
 namespace {
 
-// The program as the main block makes it, with the window in MainFrm.
-struct TWindow {
-    TWindow()
-    {
-        CreateDataModules();
-        MainFrm = new TMainFrm();
-        CreateForms();
-    }
-    ~TWindow()
-    {
-        if (MainFrm->isVisible())
-            MainFrm->close();
-        DestroyForms();
-        delete MainFrm;
-        MainFrm = nullptr;
-        DestroyDataModules();
-    }
-    TWindow(const TWindow &) = delete;
-    TWindow &operator=(const TWindow &) = delete;
-};
 
 void NoInternet()
 {

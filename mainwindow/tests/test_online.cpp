@@ -27,30 +27,12 @@
 #include "platform/RegistryU.h"
 #include "testing/OnlineServiceU.h"
 #include "testing/ProgramU.h"
+#include "testing/WindowU.h"
 
 using namespace Testing;
 
 namespace {
 
-struct TWindow {
-    TWindow()
-    {
-        CreateDataModules();
-        MainFrm = new TMainFrm();
-        CreateForms();
-    }
-    ~TWindow()
-    {
-        if (MainFrm->isVisible())
-            MainFrm->close();
-        DestroyForms();
-        delete MainFrm;
-        MainFrm = nullptr;
-        DestroyDataModules();
-    }
-    TWindow(const TWindow &) = delete;
-    TWindow &operator=(const TWindow &) = delete;
-};
 
 void Service(const QSqlDatabase &db, const QString &sql)
 {

@@ -28,32 +28,13 @@
 #include "races/PayHowFrmU.h"
 #include "races/RacesU.h"
 #include "races/tests/RaceFixtureU.h"
+#include "testing/WindowU.h"
 
 using namespace Testing;
 using namespace RaceFixture;
 
 namespace {
 
-// The program as the main block makes it, on the database the key names.
-struct TWindow {
-    TWindow()
-    {
-        CreateDataModules();
-        MainFrm = new TMainFrm();
-        CreateForms();
-    }
-    ~TWindow()
-    {
-        if (MainFrm->isVisible())
-            MainFrm->close();
-        DestroyForms();
-        delete MainFrm;
-        MainFrm = nullptr;
-        DestroyDataModules();
-    }
-    TWindow(const TWindow &) = delete;
-    TWindow &operator=(const TWindow &) = delete;
-};
 
 const QString A = QStringLiteral("Open A"), B = QStringLiteral("Open B");
 
