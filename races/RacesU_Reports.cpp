@@ -146,6 +146,19 @@ public:
         return true;
     }
 
+    // The name cells of a row: last and first name when the report asks
+    // for them and the contestant is known, else the row's own name.
+    void AddNames(TPrnItems &items, TDataSet &row)
+    {
+        if (!EventObj->Names)
+            return;
+        QString last, first;
+        if (SysObj->LastFirst && (*this)(row, last, first))
+            items << TPrnItem{last, 10} << TPrnItem{first, 10};
+        else
+            items << TPrnItem{Str(row, "RNAME"), 20};
+    }
+
 private:
     std::unique_ptr<TQuery> Q;
 };
@@ -773,13 +786,7 @@ void TRaceObj::PrintRun()
             TPrnItems items{{QStringLiteral(" "), 1}, {Num(r, "RUN"), 5}, {Num(r, "RDRAW"), 5}};
             if (Teams())
                 items << TPrnItem{Num(r, "TEAMID"), 6} << TPrnItem{Num(r, "POINTS"), 6};
-            if (EventObj->Names) {
-                QString last, first;
-                if (SysObj->LastFirst && contestant(r, last, first))
-                    items << TPrnItem{last, 10} << TPrnItem{first, 10};
-                else
-                    items << TPrnItem{Str(r, "RNAME"), 20};
-            }
+            contestant.AddNames(items, r);
             if (HorsesOn())
                 items << TPrnItem{Str(r, "HORSE"), 20};
             if (MembersOn())
@@ -962,13 +969,7 @@ void TRaceObj::Scorekeeper()
         TPrnItems items{{Num(r, "RDRAW"), 10}};
         if (Teams())
             items << TPrnItem{Num(r, "TEAMID"), 5} << TPrnItem{Num(r, "POINTS"), 5};
-        if (EventObj->Names) {
-            QString last, first;
-            if (SysObj->LastFirst && contestant(r, last, first))
-                items << TPrnItem{last, 10} << TPrnItem{first, 10};
-            else
-                items << TPrnItem{Str(r, "RNAME"), 20};
-        }
+        contestant.AddNames(items, r);
         if (HorsesOn())
             items << TPrnItem{Str(r, "HORSE"), 28};
         if (MembersOn())
