@@ -343,6 +343,7 @@ void RefreshContestants()
         SysObj->RiderID = q.FieldByName(QStringLiteral("RIDERID"))->AsInteger();
         SysObj->RName = q.FieldByName(QStringLiteral("RNAME"))->AsString();
     }
+    QryMod->ShowLedger(false);
     QCoreApplication::processEvents();
 }
 
