@@ -257,13 +257,18 @@ int FirstDrag(int drag)
 
 // ---------------------------------------------------------------- layout
 
-void TRaceObj::RidersHeader(bool NewPage, const QString &RptTitle)
+namespace {
+
+// The heading of the race reports: the event, association, producer, title
+// and round date on the first page, the title and page number on later ones.
+// Only the association and producer lines' size differs between reports.
+void ReportHeader(bool NewPage, const QString &RptTitle, const QDate &RDate, int detailSize)
 {
     GlobalObj->AmountPrinted = 0;
     if (!NewPage) {
         Style(SysObj->Timer ? SysObj->hFont + 2 : 12, true, true);
         PrnObj->PrintHeader(SysObj->EName);
-        Style(SysObj->Timer ? SysObj->hFont - 2 : 8);
+        Style(detailSize);
         PrnObj->PrintHeader(QStringLiteral("Association: ") + SysObj->AssocDesc);
         PrnObj->PrintHeader(QStringLiteral("Producer: ") + SysObj->PName);
         Style(HeadSize(), true);
@@ -277,24 +282,16 @@ void TRaceObj::RidersHeader(bool NewPage, const QString &RptTitle)
     Style(TextSize());
 }
 
+} // namespace
+
+void TRaceObj::RidersHeader(bool NewPage, const QString &RptTitle)
+{
+    ReportHeader(NewPage, RptTitle, RDate, SysObj->Timer ? SysObj->hFont - 2 : 8);
+}
+
 void TRaceObj::StandingsHeader(bool NewPage, const QString &RptTitle)
 {
-    GlobalObj->AmountPrinted = 0;
-    if (!NewPage) {
-        Style(SysObj->Timer ? SysObj->hFont + 2 : 12, true, true);
-        PrnObj->PrintHeader(SysObj->EName);
-        Style(SysObj->Timer ? SysObj->tFont : 8);
-        PrnObj->PrintHeader(QStringLiteral("Association: ") + SysObj->AssocDesc);
-        PrnObj->PrintHeader(QStringLiteral("Producer: ") + SysObj->PName);
-        Style(HeadSize(), true);
-        PrnObj->PrintHeader(RptTitle);
-        PrnObj->PrintHeader(QLocale::c().toString(RDate, LongDate));
-    } else if (!PrnObj->Aborted()) {
-        Style(HeadSize(), true);
-        PrnObj->PrintNewPage(RptTitle, QDate::currentDate());
-    }
-    PrnObj->FramePage();
-    Style(TextSize());
+    ReportHeader(NewPage, RptTitle, RDate, SysObj->Timer ? SysObj->tFont : 8);
 }
 
 namespace {

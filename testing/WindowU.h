@@ -4,6 +4,9 @@
 // reverse order.
 
 #include "core/Globals.h"
+#include "core/ServerModU.h"
+#include "testing/FixtureU.h"
+#include "testing/ProgramU.h"
 #include "mainwindow/MainFrmU.h"
 
 namespace Testing {
@@ -26,6 +29,32 @@ struct TWindow {
     }
     TWindow(const TWindow &) = delete;
     TWindow &operator=(const TWindow &) = delete;
+};
+
+// The window on a fresh database of its own home, connected. Closing it
+// saves nothing of the user: the tests look at what they stored themselves.
+struct TConnectedWindow {
+    TTestHome Home;
+    TConnectedWindow()
+    {
+        PointAtFile(FreshDatabase(Home.StadivoDir()));
+        CreateDataModules();
+        MainFrm = new TMainFrm();
+        CreateForms();
+        if (!ServerMod->InitDatabase())
+            qFatal("cannot open the test database");
+    }
+    ~TConnectedWindow()
+    {
+        DestroyForms();
+        ServerMod->DBConnected = false;
+        MainFrm->FormClose();
+        delete MainFrm;
+        MainFrm = nullptr;
+        DestroyDataModules();
+    }
+    TConnectedWindow(const TConnectedWindow &) = delete;
+    TConnectedWindow &operator=(const TConnectedWindow &) = delete;
 };
 
 } // namespace Testing

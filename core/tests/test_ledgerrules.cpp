@@ -15,6 +15,7 @@
 #include "mainwindow/MainFrmU.h"
 #include "online/ServerU.h"
 #include "races/tests/RaceFixtureU.h"
+#include "testing/WindowU.h"
 #include "testing/OnlineServiceU.h"
 
 using namespace Testing;
@@ -24,27 +25,11 @@ namespace {
 
 // The program with its main window, connected to a fresh database: the
 // rules read the window's check boxes.
-struct TWindowed {
-    TTestHome Home;
+struct TWindowed : TConnectedWindow {
     TWindowed()
     {
-        PointAtFile(FreshDatabase(Home.StadivoDir()));
-        CreateDataModules();
-        MainFrm = new TMainFrm();
-        CreateForms();
-        if (!ServerMod->InitDatabase())
-            qFatal("cannot open the test database");
         Select(QStringLiteral("Open"), 1);
         SysObj->UInterface = QStringLiteral("Brennick");
-    }
-    ~TWindowed()
-    {
-        DestroyForms();
-        ServerMod->DBConnected = false; // nothing of the user to save
-        MainFrm->FormClose();
-        delete MainFrm;
-        MainFrm = nullptr;
-        DestroyDataModules();
     }
 };
 

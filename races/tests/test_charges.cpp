@@ -16,6 +16,7 @@
 #include "races/ChargeBtnU.h"
 #include "races/RacesU.h"
 #include "races/tests/RaceFixtureU.h"
+#include "testing/WindowU.h"
 #include "testing/OnlineServiceU.h"
 
 using namespace Testing;
@@ -28,16 +29,9 @@ const int Kim = 501;
 // The program with its main window (the postings read its grids and check
 // boxes), connected to a fresh database, with an event of classes, a
 // round, a charge item and the contestant Kim with three animals.
-struct TWindowed {
-    TTestHome Home;
+struct TWindowed : TConnectedWindow {
     TWindowed()
     {
-        PointAtFile(FreshDatabase(Home.StadivoDir()));
-        CreateDataModules();
-        MainFrm = new TMainFrm();
-        CreateForms();
-        if (!ServerMod->InitDatabase())
-            qFatal("cannot open the test database");
         Select(QStringLiteral("Open"), 1);
         SysObj->UserCode = QStringLiteral("K1");
         SysObj->SalesAccount = 4000;
@@ -82,15 +76,6 @@ struct TWindowed {
         RefreshContestants();
         SysObj->Scrolling = false;
         QryMod->NamesQryAfterScroll(*QryMod->NamesQry);
-    }
-    ~TWindowed()
-    {
-        DestroyForms();
-        ServerMod->DBConnected = false; // nothing of the user to save
-        MainFrm->FormClose();
-        delete MainFrm;
-        MainFrm = nullptr;
-        DestroyDataModules();
     }
 };
 

@@ -20,6 +20,7 @@
 #include "races/RacesU.h"
 #include "races/RptOptionsFrmU.h"
 #include "races/tests/RaceFixtureU.h"
+#include "testing/WindowU.h"
 
 using namespace Testing;
 using namespace RaceFixture;
@@ -47,27 +48,7 @@ QString States()
 }
 
 // The main window as the main block makes it, on a fresh database.
-struct TWindowed {
-    TTestHome Home;
-    TWindowed()
-    {
-        PointAtFile(FreshDatabase(Home.StadivoDir()));
-        CreateDataModules();
-        MainFrm = new TMainFrm();
-        CreateForms();
-        if (!ServerMod->InitDatabase())
-            qFatal("cannot open the test database");
-    }
-    ~TWindowed()
-    {
-        DestroyForms();
-        delete MainFrm;
-        MainFrm = nullptr;
-        DestroyDataModules();
-    }
-    TWindowed(const TWindowed &) = delete;
-    TWindowed &operator=(const TWindowed &) = delete;
-};
+using TWindowed = TConnectedWindow;
 
 // A round of four drawn and timed entries, runs 3..6.
 void Round(const QVariantHash &classCols = {})
