@@ -120,9 +120,14 @@ TMainFrm::TMainFrm(QWidget *parent) : QMainWindow(parent)
     ConnectOnline();
     ConnectCharges();
     FormCreate();
+    MainView = this;
 }
 
-TMainFrm::~TMainFrm() = default;
+TMainFrm::~TMainFrm()
+{
+    if (MainView == this)
+        MainView = nullptr;
+}
 
 void TMainFrm::BuildFrame()
 {
@@ -752,32 +757,4 @@ void TMainFrm::resizeEvent(QResizeEvent *event)
 void TMainFrm::FormResize()
 {
     LedgerControl->setFixedHeight(int(std::nearbyint(frameGeometry().height() * 0.45)));
-}
-
-void ProgressShow(const QString &caption, int max)
-{
-    if (!MainFrm)
-        return;
-    MainFrm->ProgressPanel->setText(caption);
-    MainFrm->ProgressBar1->setMaximum(max);
-    MainFrm->ProgressBar1->setValue(0);
-    MainFrm->ProgressPanel->show();
-    QCoreApplication::processEvents();
-}
-
-void ProgressStep()
-{
-    if (!MainFrm)
-        return;
-    MainFrm->ProgressBar1->setValue(MainFrm->ProgressBar1->value() + 1);
-    QCoreApplication::processEvents();
-}
-
-void ProgressHide()
-{
-    if (!MainFrm)
-        return;
-    MainFrm->ProgressBar1->setValue(MainFrm->ProgressBar1->maximum());
-    MainFrm->ProgressPanel->hide();
-    QCoreApplication::processEvents();
 }

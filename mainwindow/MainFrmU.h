@@ -6,6 +6,8 @@
 
 #include <QMainWindow>
 
+#include "core/MainViewU.h"
+
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -22,7 +24,7 @@ class QWidget;
 class TDBGrid;
 class TEventStatsFrm;
 
-class TMainFrm : public QMainWindow {
+class TMainFrm : public QMainWindow, public TMainView {
     Q_OBJECT
 public:
     explicit TMainFrm(QWidget *parent = nullptr);
@@ -178,6 +180,30 @@ public:
     void MemoGridKeyPress();
     void PaymentKeyPress();
     void PostChargesMnuClick();
+
+    // TMainView (MainFrmU_View.cpp).
+    void ProgressText(const QString &text) override;
+    QProgressBar *ProgressBar(int bar) override;
+    void ProgressShown(bool on) override;
+    bool ProgressShowing() const override;
+    bool Ticked(TOption option) const override;
+    TDBGrid *Grid(TGrid grid) const override;
+    bool GridShown(TGrid grid) const override;
+    void ShowExpander(TExpander expander, bool on) override;
+    QAction *Menu(const QString &name) const override;
+    QWidget *Control(const QString &name) const override;
+    void SetControlText(const QString &name, const QString &text) override;
+    QString LedgerPage() const override;
+    void ShowLedgerPage(const QString &name) override;
+    bool OnDatabasePage() const override;
+    void ShowSplash() override;
+    void ShowAssociation(const QString &association) override;
+    void ShowRoundTotals() override;
+    void PrepareRunList(TDataSource *source) override;
+    void ArrangeRunList(const QStringList &order) override;
+    void StopDialogTimer() override;
+    void ClearLogonKey() override;
+    QWidget *Window() override;
 
 protected:
     void showEvent(QShowEvent *event) override;

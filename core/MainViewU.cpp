@@ -1,0 +1,3 @@
+#include "MainViewU.h"
+
+TMainView *MainView = nullptr;

@@ -1,0 +1,69 @@
+#pragma once
+// What the domain objects may ask of the main window. The window implements
+// it (mainwindow/MainFrmU_View.cpp); core and the subsystems reach it only
+// through MainView, which is null while there is no main window, so they
+// never include the window itself.
+
+#include <QStringList>
+
+class QAction;
+class QProgressBar;
+class QWidget;
+class TDBGrid;
+class TDataSource;
+
+class TMainView {
+public:
+    // The option boxes of the contestant page.
+    enum class TOption { ByLast, UpdRiders, AutoPay, UpdateSTV };
+    // The grids the domain objects fill or read the selection of.
+    enum class TGrid { Names, Horses, Teams, Riders, Rides, Scores, Memo, Receipts };
+    // The expanders of the run list.
+    enum class TExpander { RidersRides, RideScores };
+
+    virtual ~TMainView() = default;
+
+    // The progress panel: its text, its bars (0 counts steps, 1 rows; null
+    // for another number) and whether it shows. TProgress drives these.
+    virtual void ProgressText(const QString &text) = 0;
+    virtual QProgressBar *ProgressBar(int bar) = 0;
+    virtual void ProgressShown(bool on) = 0;
+    virtual bool ProgressShowing() const = 0;
+
+    virtual bool Ticked(TOption option) const = 0;
+    virtual TDBGrid *Grid(TGrid grid) const = 0;
+    // The grid's panel (or the grid) is not hidden.
+    virtual bool GridShown(TGrid grid) const = 0;
+    virtual void ShowExpander(TExpander expander, bool on) = 0;
+
+    // Any menu entry of the window by its name, or null.
+    virtual QAction *Menu(const QString &name) const = 0;
+    // A control of the window by its object name, or null.
+    virtual QWidget *Control(const QString &name) const = 0;
+    // Writes a label or a line edit found by name; nothing if there is none.
+    virtual void SetControlText(const QString &name, const QString &text) = 0;
+
+    // The object name of the ledger's current page ("MembersTab"...), empty
+    // when the ledger is hidden or has none.
+    virtual QString LedgerPage() const = 0;
+    // Turns the ledger, when it shows, to the page of this object name.
+    virtual void ShowLedgerPage(const QString &name) = 0;
+    // The race pages are on their database page (or there are none).
+    virtual bool OnDatabasePage() const = 0;
+    // The start page, where the progress of opening an association shows.
+    virtual void ShowSplash() = 0;
+    virtual void ShowAssociation(const QString &association) = 0;
+    // The purse line and division panel from the round's row.
+    virtual void ShowRoundTotals() = 0;
+    // The run list's grid on the riders' source, enabled and editable;
+    // then, once the fields are set, its columns in this order.
+    virtual void PrepareRunList(TDataSource *source) = 0;
+    virtual void ArrangeRunList(const QStringList &order) = 0;
+    virtual void StopDialogTimer() = 0;
+    // Clears the log-on key while it can be typed in.
+    virtual void ClearLogonKey() = 0;
+    // The window itself, to parent or centre a dialog on.
+    virtual QWidget *Window() = 0;
+};
+
+extern TMainView *MainView;

@@ -1,0 +1,145 @@
+#include "ProgressU.h"
+
+#include <QCoreApplication>
+#include <QProgressBar>
+
+#include "core/AbortFormU.h"
+#include "core/GaugeFormU.h"
+#include "core/Globals.h"
+#include "core/MainViewU.h"
+
+namespace {
+
+void Repaint() { QCoreApplication::processEvents(); }
+
+} // namespace
+
+QProgressBar *TProgress::Bar(int bar) const
+{
+    switch (Place) {
+    case Panel:
+        return MainView ? MainView->ProgressBar(bar) : nullptr;
+    case Gauge:
+        return !GaugeForm ? nullptr : bar == 0 ? GaugeForm->Gauge1 : bar == 1 ? GaugeForm->Gauge2 : nullptr;
+    case Abort:
+        return AbortForm && bar == 0 ? AbortForm->Gauge1 : nullptr;
+    }
+    return nullptr;
+}
+
+void TProgress::Start(const QString &caption, int max)
+{
+    Caption(caption);
+    Range(max);
+    Shown(true);
+}
+
+void TProgress::Finish()
+{
+    Fill();
+    Shown(false);
+}
+
+void TProgress::Caption(const QString &caption)
+{
+    switch (Place) {
+    case Panel:
+        if (!MainView)
+            return;
+        MainView->ProgressText(caption);
+        break;
+    case Gauge:
+        if (!GaugeForm)
+            return;
+        GaugeForm->setWindowTitle(caption);
+        break;
+    case Abort:
+        if (!AbortForm)
+            return;
+        AbortForm->setWindowTitle(caption);
+        break;
+    }
+    Repaint();
+}
+
+void TProgress::Range(int max, int bar)
+{
+    if (QProgressBar *b = Bar(bar)) {
+        b->setMaximum(max);
+        b->setValue(0);
+    }
+}
+
+void TProgress::Step(int bar)
+{
+    if (QProgressBar *b = Bar(bar))
+        b->setValue(b->value() + 1);
+    Repaint();
+}
+
+void TProgress::Zero(int bar)
+{
+    if (QProgressBar *b = Bar(bar))
+        b->setValue(0);
+}
+
+void TProgress::Fill(int bar)
+{
+    if (QProgressBar *b = Bar(bar))
+        b->setValue(b->maximum());
+}
+
+int TProgress::Value(int bar) const
+{
+    const QProgressBar *b = Bar(bar);
+    return b ? b->value() : 0;
+}
+
+void TProgress::Shown(bool on)
+{
+    switch (Place) {
+    case Panel:
+        if (!MainView)
+            return;
+        MainView->ProgressShown(on);
+        break;
+    case Gauge:
+        if (!GaugeForm)
+            return;
+        if (on)
+            GaugeForm->show();
+        else
+            GaugeForm->close();
+        break;
+    case Abort:
+        if (!AbortForm)
+            return;
+        AbortForm->setVisible(on);
+        break;
+    }
+    Repaint();
+}
+
+bool TProgress::Showing() const
+{
+    switch (Place) {
+    case Panel:
+        return MainView && MainView->ProgressShowing();
+    case Gauge:
+        return GaugeForm && GaugeForm->isVisible();
+    case Abort:
+        return AbortForm && AbortForm->isVisible();
+    }
+    return false;
+}
+
+void TProgress::SecondShown(bool on)
+{
+    if (Place == Gauge && GaugeForm)
+        GaugeForm->Gauge2->setVisible(on);
+}
+
+bool TProgress::SecondShowing() const
+{
+    return Place == Gauge && GaugeForm ? GaugeForm->Gauge2->isVisibleTo(GaugeForm) : Place == Panel;
+}

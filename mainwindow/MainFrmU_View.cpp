@@ -1,0 +1,156 @@
+// The main window's side of TMainView: what the domain objects ask of it.
+
+#include "MainFrmU.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFrame>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+
+#include "core/ProgressU.h"
+#include "platform/DBGridU.h"
+
+void TMainFrm::ProgressText(const QString &text) { ProgressPanel->setText(text); }
+
+QProgressBar *TMainFrm::ProgressBar(int bar)
+{
+    return bar == 0 ? ProgressBar1 : bar == 1 ? ProgressBar2 : nullptr;
+}
+
+void TMainFrm::ProgressShown(bool on) { ProgressPanel->setVisible(on); }
+
+bool TMainFrm::ProgressShowing() const { return !ProgressPanel->isHidden(); }
+
+bool TMainFrm::Ticked(TOption option) const
+{
+    const QCheckBox *box = nullptr;
+    switch (option) {
+    case TOption::ByLast:
+        box = ByLastCk;
+        break;
+    case TOption::UpdRiders:
+        box = UpdRidersCk;
+        break;
+    case TOption::AutoPay:
+        box = AutoPayCk;
+        break;
+    case TOption::UpdateSTV:
+        box = UpdateSTVCk;
+        break;
+    }
+    return box && box->isChecked();
+}
+
+TDBGrid *TMainFrm::Grid(TGrid grid) const
+{
+    switch (grid) {
+    case TGrid::Names:
+        return NamesGrid;
+    case TGrid::Horses:
+        return HorsesGrid;
+    case TGrid::Teams:
+        return TeamsGrid;
+    case TGrid::Riders:
+        return RidersGrid;
+    case TGrid::Rides:
+        return RidesGrid;
+    case TGrid::Scores:
+        return ScoresGrid;
+    case TGrid::Memo:
+        return MemoGrid;
+    case TGrid::Receipts:
+        return ReceiptsGrid;
+    }
+    return nullptr;
+}
+
+bool TMainFrm::GridShown(TGrid grid) const
+{
+    const QWidget *w = grid == TGrid::Horses ? HorsesPanel
+                       : grid == TGrid::Teams ? TeamsPanel
+                                              : static_cast<QWidget *>(Grid(grid));
+    return w && !w->isHidden();
+}
+
+void TMainFrm::ShowExpander(TExpander expander, bool on)
+{
+    (expander == TExpander::RidersRides ? ExpandRidersRides : ExpandRideScores)->setVisible(on);
+}
+
+QAction *TMainFrm::Menu(const QString &name) const { return MenuItem(name); }
+
+QWidget *TMainFrm::Control(const QString &name) const { return findChild<QWidget *>(name); }
+
+void TMainFrm::SetControlText(const QString &name, const QString &text)
+{
+    if (auto *label = findChild<QLabel *>(name))
+        label->setText(text);
+    else if (auto *edit = findChild<QLineEdit *>(name))
+        edit->setText(text);
+}
+
+QString TMainFrm::LedgerPage() const
+{
+    return LedgerControl && LedgerControl->currentWidget() ? LedgerControl->currentWidget()->objectName()
+                                                           : QString();
+}
+
+void TMainFrm::ShowLedgerPage(const QString &name)
+{
+    if (!LedgerControl || LedgerControl->isHidden())
+        return;
+    if (QWidget *page = LedgerControl->findChild<QWidget *>(name))
+        LedgerControl->setCurrentWidget(page);
+}
+
+bool TMainFrm::OnDatabasePage() const { return !RaceControl || RaceControl->currentWidget() == DatabaseTab; }
+
+void TMainFrm::ShowSplash() { MainControl->setCurrentWidget(SplashTab); }
+
+void TMainFrm::ShowAssociation(const QString &association) { AssociationCombo->setEditText(association); }
+
+void TMainFrm::ShowRoundTotals() { ShowRoundFigures(); }
+
+void TMainFrm::PrepareRunList(TDataSource *source)
+{
+    if (RidersGrid->DataSource() != source)
+        RidersGrid->SetDataSource(source);
+    RidersGrid->setEnabled(true);
+    RidersGrid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                                | QAbstractItemView::AnyKeyPressed);
+}
+
+void TMainFrm::ArrangeRunList(const QStringList &order)
+{
+    RidersGrid->SetColumns(order);
+    // Widths are in characters, as the columns were designed.
+    const int unit = RidersGrid->fontMetrics().averageCharWidth();
+    for (int c = 0; c < RidersGrid->DataModel()->columnCount(); ++c)
+        if (TField *f = RidersGrid->DataModel()->FieldOfColumn(c); f && f->DisplayWidth > 0)
+            RidersGrid->horizontalHeader()->resizeSection(c, f->DisplayWidth * unit + 12);
+}
+
+void TMainFrm::StopDialogTimer() { DialogTimer->stop(); }
+
+void TMainFrm::ClearLogonKey()
+{
+    if (UserKey->isEnabled())
+        UserKey->clear();
+}
+
+QWidget *TMainFrm::Window() { return this; }
+
+void ProgressShow(const QString &caption, int max) { TProgress().Start(caption, max); }
+
+void ProgressStep() { TProgress().Step(); }
+
+void ProgressHide() { TProgress().Finish(); }
