@@ -26,8 +26,9 @@ function(brennick_add_tests folder)
     add_executable(${target} ${src})
     target_link_libraries(${target} PRIVATE brennick brennick_testing Qt6::Test)
     add_test(NAME ${target} COMMAND ${target})
+    # Several times the slowest test, so a hang shows in minutes.
     set_tests_properties(${target} PROPERTIES
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-      TIMEOUT 900)
+      TIMEOUT 240)
   endforeach()
 endfunction()
