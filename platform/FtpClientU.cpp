@@ -50,6 +50,8 @@ bool SessionLost(CURLcode code)
     }
 }
 
+constexpr long ReplyTimeoutSeconds = 15;
+
 } // namespace
 
 struct TFtpClient::TImpl {
@@ -106,6 +108,10 @@ void TFtpClient::Prepare()
     curl_easy_setopt(c, CURLOPT_FTPPORT, Passive ? nullptr : "-");
     if (ConnectTimeoutMs > 0)
         curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(ConnectTimeoutMs));
+    // A server that stops answering, or never connects back in active mode,
+    // fails the call in seconds instead of holding it for minutes.
+    curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, ReplyTimeoutSeconds);
+    curl_easy_setopt(c, CURLOPT_ACCEPTTIMEOUT_MS, ReplyTimeoutSeconds * 1000L);
     curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, Progress);
     curl_easy_setopt(c, CURLOPT_XFERINFODATA, this);
