@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QProgressBar>
 #include <QStandardPaths>
+#include <filesystem>
 
 #include "core/GaugeFormU.h"
 #include "core/Globals.h"
@@ -140,21 +141,25 @@ bool TDBObj::CopyDB(const QString &Dest)
         // complete one replaces the folder's earlier backup.
         if (FbBackup(source, partial, {s.SecUser, s.SecPassword}, &LastError) && QFileInfo(partial).size() > 0) {
             const qint64 size = QFileInfo(partial).size();
-            gauge.Title(QStringLiteral("Removing old tables"), int(FilesOf(dir).size()));
-            for (const QString &f : FilesOf(dir)) {
-                if (dir + f != partial && !RemoveFile(dir + f))
-                    replaceFailed = true;
-                gauge.Step();
-            }
-            if (!replaceFailed && QFile::rename(partial, target)) {
-                MakeWritable(target);
-                made = QFileInfo(target).size() == size;
-            } else {
+            // The new copy takes the earlier one's place in one step, so the
+            // folder never holds neither; the rest goes only after that.
+            std::error_code ec;
+            std::filesystem::rename(QFile::encodeName(partial).toStdString(), QFile::encodeName(target).toStdString(), ec);
+            if (ec) {
                 replaceFailed = true;
+            } else {
+                MakeWritable(target);
+                gauge.Title(QStringLiteral("Removing old tables"), int(FilesOf(dir).size()));
+                for (const QString &f : FilesOf(dir)) {
+                    if (dir + f != target && !RemoveFile(dir + f))
+                        replaceFailed = true;
+                    gauge.Step();
+                }
+                made = !replaceFailed && QFileInfo(target).size() == size;
             }
-        }
-        if (!made)
+        } else {
             RemoveFile(partial);
+        }
     }
     if (!made)
         Dialogs::MessageBox(replaceFailed ? QStringLiteral("ERROR in CopyDB: Unable to set Write Attributes.")

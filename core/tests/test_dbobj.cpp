@@ -140,6 +140,23 @@ private slots:
         QVERIFY(QFileInfo::exists(root + QStringLiteral("/261216/BKDATABASE.IB.fbk")));
     }
 
+    void failedRenameKeepsTheEarlierAndTheNewCopy()
+    {
+        TConnected c;
+        TDialogRecorder dialogs;
+        const QString root = c.Home.Root() + QStringLiteral("/Backup");
+        const QString day = root + QStringLiteral("/261216/");
+        // A folder where the backup file belongs makes the rename fail.
+        Touch(day + QStringLiteral("BKDATABASE.IB.fbk/inside"));
+        Touch(day + QStringLiteral("earlier.fbk"), "yesterday's");
+        PointDBObj(root);
+        QVERIFY(!DBObj->BackupDB());
+        QCOMPARE(dialogs.Texts(), QStringList{QStringLiteral("ERROR in CopyDB: Unable to set Write Attributes.")});
+        QVERIFY(QFileInfo::exists(day + QStringLiteral("earlier.fbk")));
+        QVERIFY(QFileInfo::exists(day + QStringLiteral("BKDATABASE.IB.fbk/inside")));
+        QVERIFY(QFileInfo(day + QStringLiteral("BKDATABASE.IB.fbk.partial")).size() > 0);
+    }
+
     void backupFolderThatCannotBeMade()
     {
         TConnected c;
