@@ -740,6 +740,9 @@ namespace {
 
 const QString DigestTag = QStringLiteral("pbkdf2-sha256");
 constexpr int DigestIterations = 100000;
+// Far above any count we write; a larger one is a tampered row, which must
+// not hold the log-on for hours.
+constexpr int MaxDigestIterations = 10 * DigestIterations;
 constexpr int SaltBytes = 16;
 constexpr int DigestBytes = 32;
 
@@ -789,7 +792,7 @@ bool PassWordMatches(const QString &Stored, const QString &Typed)
     const QStringList parts = Stored.split(u'$');
     bool ok = false;
     const int iterations = parts[1].toInt(&ok);
-    if (!ok || iterations < 1)
+    if (!ok || iterations < 1 || iterations > MaxDigestIterations)
         return false;
     const QByteArray salt = QByteArray::fromBase64(parts[2].toLatin1());
     const QByteArray digest = QByteArray::fromBase64(parts[3].toLatin1());

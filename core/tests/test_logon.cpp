@@ -139,6 +139,28 @@ private slots:
                                 QStringLiteral("barrel")));
     }
 
+    // A tampered, huge iteration count is a wrong password, not a log-on
+    // that never ends.
+    void tamperedIterationCountIsAWrongPassword()
+    {
+        QStringList parts = HashPassWord(QStringLiteral("admin-pw")).split(u'$');
+        parts[1] = QStringLiteral("2000000000");
+        const QString tampered = parts.join(u'$');
+        QVERIFY(!PassWordMatches(tampered, QStringLiteral("admin-pw")));
+
+        AddUser(1, QStringLiteral("Ada"), tampered);
+        TDialogRecorder rec;
+        rec.FillForms([](QDialog *) {
+            LogonFrm->UserNameFld->setText(QStringLiteral("Ada"));
+            LogonFrm->PassWordFld->setText(QStringLiteral("admin-pw"));
+            QTest::mouseClick(LogonFrm->OkBtn, Qt::LeftButton);
+            if (LogonFrm->isVisible())
+                QTest::mouseClick(LogonFrm->CancelBtn, Qt::LeftButton);
+        });
+        QVERIFY(!SysObj->LogonUser());
+        QCOMPARE(Messages(rec), QStringList{QStringLiteral("Password is incorrect!")});
+    }
+
     // The first start makes "Brennick" only after a password was chosen.
     void firstStartMakesBrennickWithTheChosenPassword()
     {
