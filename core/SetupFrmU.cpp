@@ -847,14 +847,17 @@ void TSetupFrm::UsersQryBeforeDelete(TDataSet &DataSet)
 
 namespace {
 
-// Drops a server login; the server refusing it is no matter here.
+// Drops a server login. A login the server keeps still logs on, so the
+// user is told.
 void DropServerLogin(const QString &name)
 {
     try {
         TSecurityService *sec = ServerMod->BKSecure;
         if (!name.isEmpty() && sec->OnServer() && sec->DisplayUsers().contains(name.toUpper()))
             sec->DeleteUser(name.toUpper());
-    } catch (const EDatabaseError &) {
+    } catch (const EDatabaseError &e) {
+        Dialogs::MessageBox(QStringLiteral("The server login %1 was not removed: %2").arg(name.toUpper(), e.Message),
+                            Title, TMsgButtons::OK, TMsgKind::Error);
     }
 }
 

@@ -222,6 +222,7 @@ private slots:
         ExecCommitted(QStringLiteral("DELETE FROM BKUsers"));
         const QString first = QStringLiteral("Roper%1").arg(QCoreApplication::applicationPid());
         const QString second = QStringLiteral("Header%1").arg(QCoreApplication::applicationPid());
+        const QString third = QStringLiteral("Heeler%1").arg(QCoreApplication::applicationPid());
         struct TDrop {
             QStringList Users;
             ~TDrop()
@@ -233,7 +234,7 @@ private slots:
                     } catch (...) {
                     }
             }
-        } drop{{first.toUpper(), second.toUpper()}};
+        } drop{{first.toUpper(), second.toUpper(), third.toUpper()}};
 
         TDialogRecorder rec;
         Open(SetupFrm->UserNameTab);
@@ -273,6 +274,23 @@ private slots:
         QCOMPARE(Count(QStringLiteral("BKUsers")), 0);
         QVERIFY(!ServerMod->BKSecure->DisplayUsers().contains(second.toUpper()));
         QVERIFY(Messages(rec).isEmpty());
+
+        // A login the server will not drop is reported: it still logs on.
+        PostUser(third, QStringLiteral("loop-3"));
+        QVERIFY(AsAdministrator(peers, {QStringLiteral("CREATE EXCEPTION E_KEEP_LOGIN 'kept'"),
+                                        QStringLiteral("CREATE TRIGGER KEEP_LOGIN BEFORE DROP USER AS "
+                                                       "BEGIN EXCEPTION E_KEEP_LOGIN; END")}));
+        ServerMod->BKTransaction->CommitRetaining();
+        rec.Clear();
+        QVERIFY(u->Locate(QStringLiteral("UNAME"), third));
+        u->Delete();
+        QCOMPARE(Count(QStringLiteral("BKUsers")), 0);
+        QVERIFY(ServerMod->BKSecure->DisplayUsers().contains(third.toUpper()));
+        const QStringList said = Messages(rec);
+        QCOMPARE(said.size(), 1);
+        QVERIFY2(said[0].startsWith(QStringLiteral("The server login %1 was not removed: ").arg(third.toUpper())),
+                 qPrintable(said[0]));
+        QVERIFY(AsAdministrator(peers, {QStringLiteral("DROP TRIGGER KEEP_LOGIN")}));
     }
 
     // Deleting an association takes its formats, places and handicaps, and
