@@ -67,30 +67,6 @@ void TLocalWork::Commit()
 
 // ---------------------------------------------------------------- times
 
-double RoundTime(double t, int decimals)
-{
-    if (decimals < 0)
-        decimals = 0;
-    if (decimals > 20 || !std::isfinite(t))
-        throw std::range_error("Invalid time value");
-    const long double scale = std::pow(10.0L, decimals);
-    const long double x = (long double)t * scale;
-    if (!std::isfinite(double(x)))
-        throw std::range_error("Invalid time value");
-    long double r = std::floor(x);
-    const long double frac = x - r;
-    // A typed half (15.125) is stored a hair off in binary: treat it as a half.
-    const long double eps = 1e-9L * std::max(1.0L, std::fabs(x));
-    if (std::fabs(frac - 0.5L) <= eps)
-        r = std::fmod(r, 2.0L) == 0 ? r : r + 1;
-    else if (frac > 0.5L)
-        r += 1;
-    const double out = double(r / scale);
-    if (!std::isfinite(out))
-        throw std::range_error("Invalid time value");
-    return out;
-}
-
 TRunningTotal RunningTotal(double t, int c, const std::vector<TEarlierRound> &earlier, int decimals)
 {
     double total = 0;

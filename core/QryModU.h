@@ -12,6 +12,7 @@
 #include <functional>
 #include <vector>
 
+#include "core/RoundTimeU.h"
 #include "platform/DataSetU.h"
 
 // Tells the user that a change did not reach the database, with the
@@ -44,9 +45,6 @@ private:
     bool Done = false;
 };
 
-// Rounds a time to d decimals, a half going to the even digit. Throws
-// std::range_error for more than 20 decimals or a result that is no number.
-double RoundTime(double t, int decimals);
 
 // One earlier round of the class as the running total sees it.
 struct TEarlierRound {

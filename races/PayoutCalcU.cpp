@@ -6,6 +6,8 @@
 #include <map>
 #include <tuple>
 
+#include "core/RoundTimeU.h"
+
 namespace PayoutCalc {
 
 namespace {
@@ -118,12 +120,6 @@ int DivNumber(const QString &name)
     bool ok = false;
     const int n = name.left(name.size() - 1).toInt(&ok);
     return ok && n > 0 ? n : 0;
-}
-
-double RoundTime(double t, int decimals)
-{
-    const double p = pow10(decimals);
-    return std::nearbyint(t * p) / p;
 }
 
 QString TimeText(double t, int decimals, bool leadingZero)

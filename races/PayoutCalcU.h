@@ -37,8 +37,6 @@ inline const QString HandicappedText =
 QString DivName(int n);
 // 1 for "1D" ... ; 0 for anything else ("NT", "").
 int DivNumber(const QString &name);
-// Rounded to `decimals` decimals, halves to even.
-double RoundTime(double t, int decimals);
 // Fixed notation with `decimals` decimals; with leadingZero a value below 10
 // gets a "0" in front ("09.50").
 QString TimeText(double t, int decimals, bool leadingZero = false);

@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <cmath>
+#include <stdexcept>
 
 #include "core/CtrlsU.h"
 #include "core/QryModU.h"
@@ -76,6 +78,18 @@ private slots:
         QTest::newRow("half to even, down") << 15.125 << 2 << 15.12;
         QTest::newRow("half to even, up") << 15.135 << 2 << 15.14;
         QTest::newRow("none") << 14.5 << 0 << 14.0;
+        // The typed digits decide, not the binary value a hair off them.
+        QTest::newRow("1.015, binary below the half") << 1.015 << 2 << 1.02;
+        QTest::newRow("2.675, binary below the half") << 2.675 << 2 << 2.68;
+        QTest::newRow("15.5005, half to even") << 15.5005 << 3 << 15.5;
+        QTest::newRow("15.5015, half to even") << 15.5015 << 3 << 15.502;
+        QTest::newRow("just under a half") << 1.0149999999 << 2 << 1.01;
+        QTest::newRow("just over a half") << 15.50050001 << 3 << 15.501;
+        QTest::newRow("carry through the point") << 9.995 << 2 << 10.0;
+        QTest::newRow("negative, as the positive") << -1.015 << 2 << -1.02;
+        QTest::newRow("negative half to even") << -15.125 << 2 << -15.12;
+        QTest::newRow("fewer decimals than kept") << 15.5 << 3 << 15.5;
+        QTest::newRow("negative decimals as none") << 14.6 << -1 << 15.0;
     }
     void roundingHalvesToEven()
     {
@@ -83,6 +97,13 @@ private slots:
         QFETCH(int, decimals);
         QFETCH(double, stored);
         QCOMPARE(RoundTime(typed, decimals), stored);
+    }
+
+    void unroundableTimesThrow()
+    {
+        QVERIFY_THROWS_EXCEPTION(std::range_error, RoundTime(15.5, 21));
+        QVERIFY_THROWS_EXCEPTION(std::range_error, RoundTime(1e300, 20));
+        QVERIFY_THROWS_EXCEPTION(std::range_error, RoundTime(std::nan(""), 2));
     }
 
     void runningTotals_data()
