@@ -22,6 +22,7 @@
 #include "platform/DialogsU.h"
 #include "platform/PrinterU.h"
 #include "races/PayHowFrmU.h"
+#include "races/ReportNamesU.h"
 
 namespace {
 
@@ -92,6 +93,13 @@ QString Num(TDataSet &d, const char *name)
     return f->IsNull() ? QString() : QString::number(f->AsInteger());
 }
 
+// The name cells of a row that carries its contestant's names (A_LAST,
+// A_FIRST; null when the contestant is not known).
+void AddNameCells(TPrnItems &items, TDataSet &row)
+{
+    ::AddNameCells(items, Str(row, "RNAME"), !Fld(row, "A_LAST")->IsNull(), Str(row, "A_LAST"), Str(row, "A_FIRST"));
+}
+
 std::unique_ptr<TQuery> Rows(const QString &sql)
 {
     auto q = LocalQuery(sql);
@@ -153,10 +161,8 @@ public:
         if (!EventObj->Names)
             return;
         QString last, first;
-        if (SysObj->LastFirst && (*this)(row, last, first))
-            items << TPrnItem{last, 10} << TPrnItem{first, 10};
-        else
-            items << TPrnItem{Str(row, "RNAME"), 20};
+        const bool known = SysObj->LastFirst && (*this)(row, last, first);
+        ::AddNameCells(items, Str(row, "RNAME"), known, last, first);
     }
 
 private:
@@ -454,12 +460,8 @@ void TRaceObj::PrintPayouts()
     TMemberNo member;
     int count = 0;
     auto names = [&](TPrnItems &items, TDataSet &r) {
-        if (!EventObj->Names)
-            return;
-        if (SysObj->LastFirst)
-            items << TPrnItem{Str(r, "A_LAST"), 10} << TPrnItem{Str(r, "A_FIRST"), 10};
-        else
-            items << TPrnItem{Str(r, "RNAME"), 20};
+        if (EventObj->Names)
+            AddNameCells(items, r);
     };
     auto endRow = [&] {
         Rule();
@@ -575,12 +577,8 @@ void TRaceObj::PrintStandings()
                   << TPrnItem{div == NoTimeDivision() ? QString() : Num(r, "PLACE"), 6};
             if (Teams())
                 items << TPrnItem{Num(r, "TEAMID"), 6} << TPrnItem{Num(r, "POINTS"), 6};
-            if (EventObj->Names) {
-                if (SysObj->LastFirst && !Fld(r, "A_LAST")->IsNull())
-                    items << TPrnItem{Str(r, "A_LAST"), 10} << TPrnItem{Str(r, "A_FIRST"), 10};
-                else
-                    items << TPrnItem{Str(r, "RNAME"), 20};
-            }
+            if (EventObj->Names)
+                AddNameCells(items, r);
             if (HorsesOn())
                 items << TPrnItem{Str(r, "HORSE"), 24};
             if (MembersOn())
@@ -643,10 +641,7 @@ void TRaceObj::PrintAverages()
         TPrnItems items{{u' ' + Num(r, "PLACE"), 7}};
         if (Teams())
             items << TPrnItem{Num(r, "TEAMID"), 6} << TPrnItem{Num(r, "POINTS"), 6};
-        if (SysObj->LastFirst && !Fld(r, "A_LAST")->IsNull())
-            items << TPrnItem{Str(r, "A_LAST"), 10} << TPrnItem{Str(r, "A_FIRST"), 10};
-        else
-            items << TPrnItem{Str(r, "RNAME"), 20};
+        AddNameCells(items, r);
         if (HorsesOn())
             items << TPrnItem{Str(r, "HORSE"), 24};
         if (MembersOn())
@@ -719,23 +714,22 @@ void TRaceObj::PrintRiders(bool Rider)
         if (Teams())
             items << TPrnItem{Num(r, "TEAMID"), 6} << TPrnItem{Num(r, "POINTS"), 6};
         const QString rname = Str(r, "RNAME");
-        if (SysObj->LastFirst) {
-            const QString last = Str(r, "A_LAST"), first = Str(r, "A_FIRST");
-            if (!Fld(r, "A_LAST")->IsNull() && first + u' ' + last == rname) {
-                items << TPrnItem{last, 10} << TPrnItem{first, 10};
-            } else {
-                // A child riding on a parent's account shows indented.
-                child->Close();
-                child->ParamByName(QStringLiteral("RName")) = rname;
-                child->Open();
-                if (child->RecordCount() == 1)
-                    items << TPrnItem{QString(), 5} << TPrnItem{child->Fields().at(0)->AsString(), 15};
-                else
-                    items << TPrnItem{rname, 20};
+        const QString last = Str(r, "A_LAST"), first = Str(r, "A_FIRST");
+        // Only a row under the contestant's own name counts as known.
+        const bool own = !Fld(r, "A_LAST")->IsNull() && first + u' ' + last == rname;
+        bool indented = false;
+        if (SysObj->LastFirst && !own) {
+            // A child riding on a parent's account shows indented.
+            child->Close();
+            child->ParamByName(QStringLiteral("RName")) = rname;
+            child->Open();
+            if (child->RecordCount() == 1) {
+                items << TPrnItem{QString(), 5} << TPrnItem{child->Fields().at(0)->AsString(), 15};
+                indented = true;
             }
-        } else {
-            items << TPrnItem{rname, 20};
         }
+        if (!indented)
+            AddNameCells(items, rname, own, last, first);
         if (SysObj->ShowHorses)
             items << TPrnItem{Str(r, "HORSE"), 20};
         if (SysObj->Member)
@@ -921,12 +915,8 @@ void TRaceObj::PrintDraw()
         TPrnItems items{{Num(r, "RDRAW"), 6}};
         if (Teams())
             items << TPrnItem{Num(r, "TEAMID"), 6} << TPrnItem{Num(r, "POINTS"), 6};
-        if (EventObj->Names) {
-            if (SysObj->LastFirst)
-                items << TPrnItem{Str(r, "A_LAST"), 10} << TPrnItem{Str(r, "A_FIRST"), 10};
-            else
-                items << TPrnItem{Str(r, "RNAME"), 20};
-        }
+        if (EventObj->Names)
+            AddNameCells(items, r);
         if (HorsesOn())
             items << TPrnItem{Str(r, "HORSE"), 30};
         if (MembersOn())

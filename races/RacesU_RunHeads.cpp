@@ -13,6 +13,7 @@
 #include "mainwindow/MainFrmU.h"
 #include "platform/DataSetU.h"
 #include "platform/PrinterU.h"
+#include "races/ReportNamesU.h"
 
 namespace {
 
@@ -193,13 +194,10 @@ void TRaceObj::PrintCarryOvers()
             TPrnItems items;
             if (TeamEvent())
                 items << TPrnItem{q->FieldByName(QStringLiteral("TEAMID"))->AsString(), 5};
-            if (EventObj->Names) {
-                if (SysObj->LastFirst)
-                    items << TPrnItem{q->FieldByName(QStringLiteral("LAST_NAME"))->AsString(), 10}
-                          << TPrnItem{q->FieldByName(QStringLiteral("FIRST_NAME"))->AsString(), 10};
-                else
-                    items << TPrnItem{q->FieldByName(QStringLiteral("RNAME"))->AsString(), 20};
-            }
+            if (EventObj->Names)
+                AddNameCells(items, q->FieldByName(QStringLiteral("RNAME"))->AsString(), true,
+                             q->FieldByName(QStringLiteral("LAST_NAME"))->AsString(),
+                             q->FieldByName(QStringLiteral("FIRST_NAME"))->AsString());
             if (SysObj->ShowHorses && EventObj->Horses)
                 items << TPrnItem{q->FieldByName(QStringLiteral("HORSE"))->AsString(), 20};
             if (SysObj->Member && EventObj->Members) {

@@ -422,6 +422,29 @@ private slots:
         QVERIFY(l.contains(QStringLiteral("3 Rider 03 C ____________")));
     }
 
+    // Last and first name for a known contestant; the entry's own name, not
+    // blank cells, for one without a record.
+    void drawSheetNamesAContestantWithoutARecord()
+    {
+        TConnected c;
+        Draw(2, {});
+        Put(QStringLiteral("AllNames"), {{QStringLiteral("REC"), 1}, {QStringLiteral("USERNAME"), QStringLiteral("ADMIN")},
+                                         {QStringLiteral("ASSOCIATION"), Assoc}, {QStringLiteral("RIDERID"), 501},
+                                         {QStringLiteral("RNAME"), QStringLiteral("Rider 01")},
+                                         {QStringLiteral("FIRST_NAME"), QStringLiteral("Rider")},
+                                         {QStringLiteral("LAST_NAME"), QStringLiteral("01")}});
+        ServerMod->BKTransaction->CommitRetaining();
+        SysObj->LastFirst = true;
+        SysObj->PrintDrag = false;
+        SysObj->Start = 1;
+        SysObj->Finish = 0;
+        TPdf pdf;
+        RaceObj->PrintDraw();
+        const QStringList l = Lines(pdf.Path);
+        QVERIFY2(l.contains(QStringLiteral("1 01 Rider")), qPrintable(l.join(u'\n')));
+        QVERIFY(l.contains(QStringLiteral("2 Rider 02")));
+    }
+
     void drawPositionsAcrossClasses()
     {
         TConnected c;
