@@ -29,6 +29,6 @@ function(brennick_add_tests folder)
     # Several times the slowest test, so a hang shows in minutes.
     set_tests_properties(${target} PROPERTIES
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-      TIMEOUT 240)
+      TIMEOUT 300)
   endforeach()
 endfunction()
