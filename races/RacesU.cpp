@@ -39,8 +39,6 @@ int CountOf(const QString &sql, const std::function<void(TQuery &)> &bind)
     return q->Fields().at(0)->AsInteger();
 }
 
-TField *F(TDataSet &ds, const char *name) { return ds.FieldByName(QString::fromLatin1(name)); }
-
 } // namespace
 
 // ---------------------------------------------------------------- plain rules
@@ -126,19 +124,19 @@ void TRaceObj::ChangeClass()
     if (c->IsEmpty())
         return;
     TEClassObj &e = *EClassObj;
-    e.EClass = F(*c, "ECLASS")->AsString();
-    e.EOrder = F(*c, "EORDER")->AsInteger();
-    e.Description = F(*c, "DESCRIPTION")->AsString();
-    e.Carrys = F(*c, "CARRYS")->AsString();
-    e.PayRules = F(*c, "PAYRULES")->AsString();
-    e.Scoring = F(*c, "SCORING")->AsBoolean();
-    e.EType = F(*c, "ETYPE")->AsString();
-    e.Race = F(*c, "RACE")->AsBoolean();
-    e.Seg = F(*c, "SEG")->AsString();
-    e.Points = F(*c, "POINTS")->AsInteger();
-    e.Use = F(*c, "USE")->AsBoolean();
-    e.Fee = F(*c, "FEE")->AsCurrency();
-    e.Riders = F(*c, "RIDERS")->AsInteger();
+    e.EClass = c->FieldByName(QStringLiteral("ECLASS"))->AsString();
+    e.EOrder = c->FieldByName(QStringLiteral("EORDER"))->AsInteger();
+    e.Description = c->FieldByName(QStringLiteral("DESCRIPTION"))->AsString();
+    e.Carrys = c->FieldByName(QStringLiteral("CARRYS"))->AsString();
+    e.PayRules = c->FieldByName(QStringLiteral("PAYRULES"))->AsString();
+    e.Scoring = c->FieldByName(QStringLiteral("SCORING"))->AsBoolean();
+    e.EType = c->FieldByName(QStringLiteral("ETYPE"))->AsString();
+    e.Race = c->FieldByName(QStringLiteral("RACE"))->AsBoolean();
+    e.Seg = c->FieldByName(QStringLiteral("SEG"))->AsString();
+    e.Points = c->FieldByName(QStringLiteral("POINTS"))->AsInteger();
+    e.Use = c->FieldByName(QStringLiteral("USE"))->AsBoolean();
+    e.Fee = c->FieldByName(QStringLiteral("FEE"))->AsCurrency();
+    e.Riders = c->FieldByName(QStringLiteral("RIDERS"))->AsInteger();
     e.Rounds = CountOf(QStringLiteral("SELECT COUNT(*) FROM EClassesDet WHERE Association = :Association "
                                       "AND Event = :Event AND EClass = :EClass"),
                        [](TQuery &q) { BindClassScope(q); });
@@ -155,10 +153,10 @@ void TRaceObj::ChangeRound()
         // Only the round's one row is recounted; duplicates are left alone
         // rather than given another round's purse.
         if (det->RecordCount() == 1) {
-            Riders = F(*det, "RIDERS")->IsNull() ? 1 : F(*det, "RIDERS")->AsInteger();
-            Fee = F(*det, "FEE")->AsCurrency();
-            PayPercent = F(*det, "PAYPERCENT")->AsFloat();
-            Added = F(*det, "ADDED")->AsCurrency();
+            Riders = det->FieldByName(QStringLiteral("RIDERS"))->IsNull() ? 1 : det->FieldByName(QStringLiteral("RIDERS"))->AsInteger();
+            Fee = det->FieldByName(QStringLiteral("FEE"))->AsCurrency();
+            PayPercent = det->FieldByName(QStringLiteral("PAYPERCENT"))->AsFloat();
+            Added = det->FieldByName(QStringLiteral("ADDED"))->AsCurrency();
             RMoney = Purse(Entries, Riders, Fee, PayPercent, Added);
             TLocalWork work;
             auto upd = LocalQuery(QStringLiteral("UPDATE EClassesDet SET Entries = :Entries, RMoney = :RMoney") + RoundScopeWhere());
@@ -180,23 +178,23 @@ void TRaceObj::ChangeRound()
         d->Open();
     }
     if (d->RecordCount() == 1) {
-        SysObj->RndName = F(*d, "RNAME")->AsString();
-        AllRiders = F(*d, "ALLRIDERS")->AsBoolean();
-        RDate = F(*d, "RDATE")->AsDate();
-        Riders = F(*d, "RIDERS")->AsInteger();
-        Seg = F(*d, "SEG")->AsInteger();
-        Team = F(*d, "TEAM")->AsBoolean();
-        Entries = F(*d, "ENTRIES")->AsInteger();
-        Fee = F(*d, "FEE")->AsCurrency();
-        PayPercent = F(*d, "PAYPERCENT")->AsFloat();
-        Added = F(*d, "ADDED")->AsCurrency();
-        RMoney = F(*d, "RMONEY")->AsCurrency();
-        Maintain = F(*d, "MAINTAIN")->AsBoolean();
-        EFormat = F(*d, "EFORMAT")->AsString();
-        RType = F(*d, "ETYPE")->AsString();
-        SysObj->RDraw = F(*d, "RDRAW")->AsBoolean();
-        SysObj->Standings = F(*d, "STANDINGS")->AsBoolean();
-        SysObj->Payouts = F(*d, "PAID")->AsBoolean();
+        SysObj->RndName = d->FieldByName(QStringLiteral("RNAME"))->AsString();
+        AllRiders = d->FieldByName(QStringLiteral("ALLRIDERS"))->AsBoolean();
+        RDate = d->FieldByName(QStringLiteral("RDATE"))->AsDate();
+        Riders = d->FieldByName(QStringLiteral("RIDERS"))->AsInteger();
+        Seg = d->FieldByName(QStringLiteral("SEG"))->AsInteger();
+        Team = d->FieldByName(QStringLiteral("TEAM"))->AsBoolean();
+        Entries = d->FieldByName(QStringLiteral("ENTRIES"))->AsInteger();
+        Fee = d->FieldByName(QStringLiteral("FEE"))->AsCurrency();
+        PayPercent = d->FieldByName(QStringLiteral("PAYPERCENT"))->AsFloat();
+        Added = d->FieldByName(QStringLiteral("ADDED"))->AsCurrency();
+        RMoney = d->FieldByName(QStringLiteral("RMONEY"))->AsCurrency();
+        Maintain = d->FieldByName(QStringLiteral("MAINTAIN"))->AsBoolean();
+        EFormat = d->FieldByName(QStringLiteral("EFORMAT"))->AsString();
+        RType = d->FieldByName(QStringLiteral("ETYPE"))->AsString();
+        SysObj->RDraw = d->FieldByName(QStringLiteral("RDRAW"))->AsBoolean();
+        SysObj->Standings = d->FieldByName(QStringLiteral("STANDINGS"))->AsBoolean();
+        SysObj->Payouts = d->FieldByName(QStringLiteral("PAID"))->AsBoolean();
         LoadResults(*d);
         SysObj->SetRRound();
     }
@@ -252,13 +250,13 @@ void TRaceObj::AddRider(int Gos)
     TQuery &j = *QryMod->JournalQry;
     auto cls = LocalQuery(QStringLiteral(
         "Select * From EClasses Where Association = :Association and Event = :Event and EClass = :EClass"));
-    cls->ParamByName(QStringLiteral("Association")) = F(j, "ASSOCIATION")->Value();
-    cls->ParamByName(QStringLiteral("Event")) = F(j, "EVENT")->Value();
-    cls->ParamByName(QStringLiteral("EClass")) = F(j, "ECLASS")->Value();
+    cls->ParamByName(QStringLiteral("Association")) = j.FieldByName(QStringLiteral("ASSOCIATION"))->Value();
+    cls->ParamByName(QStringLiteral("Event")) = j.FieldByName(QStringLiteral("EVENT"))->Value();
+    cls->ParamByName(QStringLiteral("EClass")) = j.FieldByName(QStringLiteral("ECLASS"))->Value();
     cls->Open();
-    if (cls->RecordCount() != 1 || !F(*cls, "RACE")->AsBoolean())
+    if (cls->RecordCount() != 1 || !cls->FieldByName(QStringLiteral("RACE"))->AsBoolean())
         return;
-    const QString type = F(*cls, "ETYPE")->AsString();
+    const QString type = cls->FieldByName(QStringLiteral("ETYPE"))->AsString();
     if (type != u"Timed" && type != u"Judged")
         return;
     if (Gos <= 0)
@@ -268,15 +266,15 @@ void TRaceObj::AddRider(int Gos)
         "Insert Into Riders (Rec, UserName, Association, Event, EClass, Round_Num, RiderID, RName, Horse, TeamID, "
         "DGroup, RDraw, Carryover, GJRec)Values (:REc, :UserName, :Association, :Event, :EClass, :Round_Num, "
         ":RiderID, :RName, :Horse, :TeamID, :DGroup, :RDraw, :Carryover, :GJRec)"));
-    const QString eclass = F(j, "ECLASS")->AsString().isEmpty() ? F(j, "RMEMO")->AsString() : F(j, "ECLASS")->AsString();
+    const QString eclass = j.FieldByName(QStringLiteral("ECLASS"))->AsString().isEmpty() ? j.FieldByName(QStringLiteral("RMEMO"))->AsString() : j.FieldByName(QStringLiteral("ECLASS"))->AsString();
     for (int i = 0; i < Gos; ++i) {
         ins->ParamByName(QStringLiteral("Rec")) = NextMod->NextRiderRec();
         for (const char *c : {"UserName", "Association", "Event", "Round_Num", "RiderID", "RName", "Horse", "TeamID",
                               "DGroup", "RDraw"})
             ins->ParamByName(QString::fromLatin1(c)) = j.FieldByName(QString::fromLatin1(c))->Value();
         ins->ParamByName(QStringLiteral("EClass")) = eclass;
-        ins->ParamByName(QStringLiteral("Carryover")) = F(j, "CARRY")->AsBoolean();
-        ins->ParamByName(QStringLiteral("GJRec")) = F(j, "REC")->Value();
+        ins->ParamByName(QStringLiteral("Carryover")) = j.FieldByName(QStringLiteral("CARRY"))->AsBoolean();
+        ins->ParamByName(QStringLiteral("GJRec")) = j.FieldByName(QStringLiteral("REC"))->Value();
         ins->ExecSQL();
     }
     work.Commit();
@@ -288,7 +286,7 @@ void TRaceObj::CarryTime()
     if (!src.Active() || src.IsEmpty())
         return;
     const int eorder = QryMod->EClasses->Active() && !QryMod->EClasses->IsEmpty()
-                           ? F(*QryMod->EClasses, "EORDER")->AsInteger()
+                           ? QryMod->EClasses->FieldByName(QStringLiteral("EORDER"))->AsInteger()
                            : EClassObj->EOrder;
     auto later = LocalQuery(QStringLiteral("SELECT ECLASS, CARRYS FROM EClasses WHERE Association = :Association AND "
                                            "Event = :Event AND EOrder > :EOrder AND Race = :Race ORDER BY EOrder ASC"));
@@ -297,7 +295,7 @@ void TRaceObj::CarryTime()
     later->ParamByName(QStringLiteral("EOrder")) = eorder;
     later->ParamByName(QStringLiteral("Race")) = true;
     later->Open();
-    const QString horse = F(src, "HORSE")->AsString();
+    const QString horse = src.FieldByName(QStringLiteral("HORSE"))->AsString();
     QString sql = QStringLiteral("Update Riders Set RTime = :RTime, VTime = :VTime Where Association = :Association "
                                  "and Event = :Event and EClass = :EClass and Round_Num = :Round_Num and RName = :RName");
     if (!horse.isEmpty())
@@ -308,13 +306,13 @@ void TRaceObj::CarryTime()
     for (; !later->Eof(); later->Next()) {
         if (later->Fields().at(1)->AsString().toLower() == u"nocarry")
             break;
-        upd->ParamByName(QStringLiteral("RTime")) = F(src, "RTIME")->AsFloat();
-        upd->ParamByName(QStringLiteral("VTime")) = F(src, "VTIME")->AsFloat();
+        upd->ParamByName(QStringLiteral("RTime")) = src.FieldByName(QStringLiteral("RTIME"))->AsFloat();
+        upd->ParamByName(QStringLiteral("VTime")) = src.FieldByName(QStringLiteral("VTIME"))->AsFloat();
         upd->ParamByName(QStringLiteral("Association")) = SysObj->Association;
         upd->ParamByName(QStringLiteral("Event")) = SysObj->Event;
         upd->ParamByName(QStringLiteral("EClass")) = later->Fields().at(0)->AsString();
         upd->ParamByName(QStringLiteral("Round_Num")) = SysObj->RRound;
-        upd->ParamByName(QStringLiteral("RName")) = F(src, "RNAME")->AsString();
+        upd->ParamByName(QStringLiteral("RName")) = src.FieldByName(QStringLiteral("RNAME"))->AsString();
         if (!horse.isEmpty())
             upd->ParamByName(QStringLiteral("Horse")) = horse;
         upd->ParamByName(QStringLiteral("Carryover")) = true;
@@ -329,7 +327,7 @@ void TRaceObj::MarkCarrys()
     if (MarkCarryovers && Ask(QStringLiteral("Carry times to incentive classes?")) == mrYes && r.Active()) {
         ProgressShow(QStringLiteral("Carrying Times"), r.RecordCount() + 1);
         for (r.First(); !r.Eof(); r.Next()) {
-            if (F(r, "CARRYOVER")->AsBoolean())
+            if (r.FieldByName(QStringLiteral("CARRYOVER"))->AsBoolean())
                 CarryTime();
             ProgressStep();
         }
@@ -368,7 +366,7 @@ void TRaceObj::DeleteRiders()
         QSet<QPair<int, QString>> chosen;
         if (MainFrm && MainFrm->RidersGrid->selectionModel() && r.Active()) {
             for (const QModelIndex &ix : MainFrm->RidersGrid->selectionModel()->selectedRows()) {
-                const int rec = F(r, "REC")->Index, user = F(r, "USERNAME")->Index;
+                const int rec = r.FieldByName(QStringLiteral("REC"))->Index, user = r.FieldByName(QStringLiteral("USERNAME"))->Index;
                 chosen.insert({r.RowValue(ix.row(), rec).toInt(), r.RowValue(ix.row(), user).toString()});
             }
         }
@@ -394,8 +392,8 @@ void TRaceObj::DeleteRiders()
                 auto line = LocalQuery(QStringLiteral("UPDATE Journal SET TeamID = :TeamID WHERE UserName = :UserName and Rec = :Rec"));
                 for (r.First(); !r.Eof(); r.Next()) {
                     line->ParamByName(QStringLiteral("TeamID")) = 0;
-                    line->ParamByName(QStringLiteral("UserName")) = F(r, "USERNAME")->Value();
-                    line->ParamByName(QStringLiteral("Rec")) = F(r, "GJREC")->Value();
+                    line->ParamByName(QStringLiteral("UserName")) = r.FieldByName(QStringLiteral("USERNAME"))->Value();
+                    line->ParamByName(QStringLiteral("Rec")) = r.FieldByName(QStringLiteral("GJREC"))->Value();
                     line->ExecSQL();
                 }
             }
@@ -421,15 +419,15 @@ void TRaceObj::DeleteEntries(const QSet<QPair<int, QString>> &Keys)
     auto line = LocalQuery(QStringLiteral("UPDATE Journal SET TeamID = :TeamID WHERE Rec = :Rec"));
     r.First();
     while (!r.Eof() && !r.IsEmpty()) {
-        if (!Keys.contains({F(r, "REC")->AsInteger(), F(r, "USERNAME")->AsString()})) {
+        if (!Keys.contains({r.FieldByName(QStringLiteral("REC"))->AsInteger(), r.FieldByName(QStringLiteral("USERNAME"))->AsString()})) {
             r.Next();
             continue;
         }
         TLocalWork work;
-        scores->ParamByName(QStringLiteral("RiderRec")) = F(r, "REC")->Value();
+        scores->ParamByName(QStringLiteral("RiderRec")) = r.FieldByName(QStringLiteral("REC"))->Value();
         scores->ExecSQL();
         line->ParamByName(QStringLiteral("TeamID")) = 0;
-        line->ParamByName(QStringLiteral("Rec")) = F(r, "GJREC")->Value();
+        line->ParamByName(QStringLiteral("Rec")) = r.FieldByName(QStringLiteral("GJREC"))->Value();
         line->ExecSQL();
         work.Commit();
         const int before = r.RecordCount();
@@ -471,7 +469,7 @@ void TRaceObj::AnalyzeRiders()
     TQuery &r = *QryMod->RidersQry;
     if (!r.Active())
         return;
-    const int id = F(r, "RIDERID")->Index;
+    const int id = r.FieldByName(QStringLiteral("RIDERID"))->Index;
     for (int i = 0; i < r.RecordCount(); ++i)
         ++tally[r.RowValue(i, id).toInt()];
 }

@@ -25,10 +25,9 @@
 #include "platform/DBGridU.h"
 #include "platform/DialogsU.h"
 #include "races/ChargeBtnU.h"
+#include "races/ChargeCalcU.h"
 
 namespace {
-
-TField *F(TDataSet &ds, const char *name) { return ds.FieldByName(QString::fromLatin1(name)); }
 
 std::unique_ptr<TQuery> Query(const QString &sql, const QVariantHash &params)
 {
@@ -50,27 +49,10 @@ QVariantHash With(QVariantHash h, const QVariantHash &more)
     return h;
 }
 
-struct TClassRow {
-    bool Found = false;
-    QString EClass, Description, EType;
-    bool Use = false, Race = false, Dunmeral = false;
-    Currency Fee;
-};
-
-struct TRoundRow {
-    bool Found = false;
-    QString EClass, RName, EType, Rank;
-    int Round = 0;
-    Currency Fee;
-};
-
-struct TItemRow {
-    bool Found = false;
-    QString Description, EType;
-    Currency Credit;
-    int Account = 0;
-    bool Dunmeral = false;
-};
+using ChargeCalc::TClassRow;
+using ChargeCalc::TItemRow;
+using ChargeCalc::TLine;
+using ChargeCalc::TRoundRow;
 
 TClassRow ReadClass(const QString &eclass)
 {
@@ -82,13 +64,13 @@ TClassRow ReadClass(const QString &eclass)
     if (q->IsEmpty())
         return c;
     c.Found = true;
-    c.EClass = F(*q, "ECLASS")->AsString();
-    c.Description = F(*q, "DESCRIPTION")->AsString();
-    c.EType = F(*q, "ETYPE")->AsString();
-    c.Use = F(*q, "USE")->AsBoolean();
-    c.Race = F(*q, "RACE")->AsBoolean();
-    c.Dunmeral = F(*q, "DUNMERAL")->AsBoolean();
-    c.Fee = F(*q, "FEE")->AsCurrency();
+    c.EClass = q->FieldByName(QStringLiteral("ECLASS"))->AsString();
+    c.Description = q->FieldByName(QStringLiteral("DESCRIPTION"))->AsString();
+    c.EType = q->FieldByName(QStringLiteral("ETYPE"))->AsString();
+    c.Use = q->FieldByName(QStringLiteral("USE"))->AsBoolean();
+    c.Race = q->FieldByName(QStringLiteral("RACE"))->AsBoolean();
+    c.Dunmeral = q->FieldByName(QStringLiteral("DUNMERAL"))->AsBoolean();
+    c.Fee = q->FieldByName(QStringLiteral("FEE"))->AsCurrency();
     return c;
 }
 
@@ -102,12 +84,12 @@ TRoundRow ReadRound(const QString &eclass, int round)
     if (q->IsEmpty())
         return r;
     r.Found = true;
-    r.EClass = F(*q, "ECLASS")->AsString();
-    r.Round = F(*q, "ROUND_NUM")->AsInteger();
-    r.RName = F(*q, "RNAME")->AsString();
-    r.EType = F(*q, "ETYPE")->AsString();
-    r.Rank = F(*q, "RANK")->AsString();
-    r.Fee = F(*q, "FEE")->AsCurrency();
+    r.EClass = q->FieldByName(QStringLiteral("ECLASS"))->AsString();
+    r.Round = q->FieldByName(QStringLiteral("ROUND_NUM"))->AsInteger();
+    r.RName = q->FieldByName(QStringLiteral("RNAME"))->AsString();
+    r.EType = q->FieldByName(QStringLiteral("ETYPE"))->AsString();
+    r.Rank = q->FieldByName(QStringLiteral("RANK"))->AsString();
+    r.Fee = q->FieldByName(QStringLiteral("FEE"))->AsCurrency();
     return r;
 }
 
@@ -121,11 +103,11 @@ TItemRow ReadItem(const QString &description)
     if (q->IsEmpty())
         return i;
     i.Found = true;
-    i.Description = F(*q, "DESCRIPTION")->AsString();
-    i.EType = F(*q, "ETYPE")->AsString();
-    i.Credit = F(*q, "CREDIT")->AsCurrency();
-    i.Account = F(*q, "ACCOUNT")->AsInteger();
-    i.Dunmeral = F(*q, "DUNMERAL")->AsBoolean();
+    i.Description = q->FieldByName(QStringLiteral("DESCRIPTION"))->AsString();
+    i.EType = q->FieldByName(QStringLiteral("ETYPE"))->AsString();
+    i.Credit = q->FieldByName(QStringLiteral("CREDIT"))->AsCurrency();
+    i.Account = q->FieldByName(QStringLiteral("ACCOUNT"))->AsInteger();
+    i.Dunmeral = q->FieldByName(QStringLiteral("DUNMERAL"))->AsBoolean();
     return i;
 }
 
@@ -172,20 +154,7 @@ QList<int> PickedRows(QFrame *panel, TDBGrid *grid, TQuery &ds)
     return rows;
 }
 
-QVariant RowField(TQuery &ds, int row, const char *name) { return ds.RowValue(row, F(ds, name)->Index); }
-
-// A charge line of the current contestant.
-struct TLine {
-    QString EClass, RMemo, RClass, Horse, TName;
-    QVariant Round; // null: the line has no round
-    int Gos = 1;
-    Currency Price, Credit;
-    int Account = 0;
-    bool Draw = false; // entered, not drawn
-    int TeamID = 0;
-    bool Dunmeral = false;
-    int CustID = 0;
-};
+QVariant RowField(TQuery &ds, int row, const char *name) { return ds.RowValue(row, ds.FieldByName(QString::fromLatin1(name))->Index); }
 
 int WriteLine(const TLine &l)
 {
@@ -304,13 +273,13 @@ TOnlineAccount FindOnlineAccount(int custID, const QString &email)
 QString NamesRowText(const char *field)
 {
     TQuery &n = *QryMod->NamesQry;
-    return n.Active() && !n.IsEmpty() ? F(n, field)->AsString() : QString();
+    return n.Active() && !n.IsEmpty() ? n.FieldByName(QString::fromLatin1(field))->AsString() : QString();
 }
 
 int NamesRowInt(const char *field)
 {
     TQuery &n = *QryMod->NamesQry;
-    return n.Active() && !n.IsEmpty() ? F(n, field)->AsInteger() : 0;
+    return n.Active() && !n.IsEmpty() ? n.FieldByName(QString::fromLatin1(field))->AsInteger() : 0;
 }
 
 // A pay-per-view charge copied to the online ledger.
@@ -374,36 +343,16 @@ void WriteOnline(const TOnlineCopy &c)
     work.Commit();
 }
 
-// The price and account of a class charge.
-struct TPricing {
-    TClassRow Class;
-    TRoundRow Round;
-    Currency Price;
-    int Account = 0;      // the matching account or the default sales account
-    int Matching = 0;     // the matching account, 0 when none
-    QString PayKind;      // the round's type, the class's when priced from the class
-};
-
-TPricing Price(const TClassRow &cls, const TRoundRow &rnd)
+ChargeCalc::TPricing Price(const TClassRow &cls, const TRoundRow &rnd)
 {
-    TPricing p;
-    p.Class = cls;
-    p.Round = rnd;
-    p.Price = cls.Use ? cls.Fee : rnd.Fee;
-    p.Matching = MatchingAccount(cls.Description);
-    p.Account = p.Matching ? p.Matching : SysObj->SalesAccount;
-    p.PayKind = cls.Use ? cls.EType : rnd.EType;
-    return p;
+    return ChargeCalc::Price(cls, rnd, MatchingAccount(cls.Description), SysObj->SalesAccount);
 }
 
 // Qty lines of one go each, or one line of Qty goes.
-void PostLines(TLine line, int Qty, bool quantityLines, const TEntryRow *entry, bool race, int *last)
+void PostLines(const TLine &line, int Qty, bool quantityLines, const TEntryRow *entry, bool race, int *last)
 {
-    const int count = quantityLines ? Qty : 1;
-    line.Gos = quantityLines ? 1 : Qty;
-    line.Credit = line.Price * line.Gos;
-    for (int i = 0; i < count; ++i)
-        *last = Post(line, entry, race);
+    for (const TLine &l : ChargeCalc::Lines(line, Qty, quantityLines))
+        *last = Post(l, entry, race);
 }
 
 struct TWaitCursor {
@@ -429,15 +378,7 @@ void TRaceObj::PostBtnCharges(QObject *Sender)
     if (!cls.Found) {
         const TItemRow item = ReadItem(name);
         if (item.Found) {
-            TLine l;
-            l.EClass = l.RMemo = item.Description;
-            l.Dunmeral = item.Dunmeral;
-            l.Round = rnd;
-            l.Gos = qty;
-            l.Price = item.Credit;
-            l.Account = item.Account;
-            l.Credit = item.Credit * qty;
-            const int rec = Post(l, nullptr, false);
+            const int rec = Post(ChargeCalc::ItemLine(item, rnd, qty), nullptr, false);
             if (item.Dunmeral && onlineCust > 0)
                 WriteOnline({onlineCust, item.Description, item.Description, item.EType, QVariant(), true, qty,
                              item.Credit, item.Account, rec});
@@ -450,12 +391,10 @@ void TRaceObj::PostBtnCharges(QObject *Sender)
     l.Round = rnd;
     l.RMemo = memo;
     if (cls.Use) {
-        const TPricing p = Price(cls, TRoundRow());
+        const ChargeCalc::TPricing p = Price(cls, TRoundRow());
         l.Price = p.Price;
         l.Account = p.Account;
-        l.Gos = qty;
-        l.Credit = p.Price * qty;
-        Post(l, nullptr, false);
+        Post(ChargeCalc::Lines(l, qty, false).front(), nullptr, false);
         QryMod->ShowLedger(false);
         return;
     }
@@ -464,11 +403,10 @@ void TRaceObj::PostBtnCharges(QObject *Sender)
         QryMod->ShowLedger(false);
         return;
     }
-    const TPricing p = Price(cls, round);
+    const ChargeCalc::TPricing p = Price(cls, round);
     l.Price = p.Price;
     l.Account = p.Account;
-    l.Gos = qty;
-    l.Credit = p.Price * qty;
+    l = ChargeCalc::Lines(l, qty, false).front();
     int last = 0;
     TQuery &horses = *QryMod->HorsesQry, &teams = *QryMod->TeamsQry;
     const QList<int> animals =
@@ -526,10 +464,10 @@ void TRaceObj::PostMemoCharges()
     SysObj->EMail = NamesRowText("EMAIL");
     const QString players = EventObj ? EventObj->Players : QString();
     for (memo.First(); !memo.Eof(); memo.Next()) {
-        if (!F(memo, "PUT")->AsBoolean())
+        if (!memo.FieldByName(QStringLiteral("PUT"))->AsBoolean())
             continue;
-        const QString eclass = F(memo, "ECLASS")->AsString(), rmemo = F(memo, "RMEMO")->AsString();
-        const int round = F(memo, "ROUND_NUM")->AsInteger(), gos = F(memo, "GOS")->AsInteger();
+        const QString eclass = memo.FieldByName(QStringLiteral("ECLASS"))->AsString(), rmemo = memo.FieldByName(QStringLiteral("RMEMO"))->AsString();
+        const int round = memo.FieldByName(QStringLiteral("ROUND_NUM"))->AsInteger(), gos = memo.FieldByName(QStringLiteral("GOS"))->AsInteger();
         const bool animals = MainFrm && !PickedRows(MainFrm->HorsesPanel, MainFrm->HorsesGrid, *QryMod->HorsesQry).isEmpty();
         const bool teams = MainFrm && !PickedRows(MainFrm->TeamsPanel, MainFrm->TeamsGrid, *QryMod->TeamsQry).isEmpty();
         if (players == u"RiderHorse" && animals)
@@ -543,23 +481,16 @@ void TRaceObj::PostMemoCharges()
 
         const TItemRow item = ReadItem(eclass);
         if (item.Found) {
-            TLine l;
-            l.EClass = l.RMemo = item.Description;
-            l.Dunmeral = item.Dunmeral;
+            TLine l = ChargeCalc::ItemLine(item, 1, gos);
             l.CustID = SysObj->CustID;
-            l.Round = 1;
-            l.Gos = gos;
-            l.Price = item.Credit;
-            l.Account = item.Account;
-            l.Credit = item.Credit * gos;
             const int rec = Post(l, nullptr, false);
             if (item.Dunmeral)
                 WriteOnline({SysObj->CustID, eclass, rmemo, item.EType, QVariant(), false, gos, item.Credit,
                              item.Account, rec});
         }
         memo.Edit();
-        F(memo, "PUT")->SetAsBoolean(false);
-        F(memo, "GOS")->SetAsInteger(1);
+        memo.FieldByName(QStringLiteral("PUT"))->SetAsBoolean(false);
+        memo.FieldByName(QStringLiteral("GOS"))->SetAsInteger(1);
         memo.Post();
     }
     {
@@ -595,7 +526,7 @@ void TRaceObj::PostRaceCharges(const QString &EClass, const QString &RMemo, int 
     if (cls.Found) {
         const TRoundRow round = cls.Use ? TRoundRow() : ReadRound(EClass, Round_Num);
         if (cls.Use || round.Found) {
-            const TPricing p = Price(cls, round);
+            const ChargeCalc::TPricing p = Price(cls, round);
             TLine l;
             l.RMemo = RMemo;
             l.Price = p.Price;
@@ -638,9 +569,9 @@ void TRaceObj::PostRaceCharges(const QString &EClass, const QString &RMemo, int 
         TFlagGuard guard(SysObj->UpDating);
         n.Edit();
         if (SysObj->CustID > 0)
-            F(n, "CUSTID")->SetAsInteger(SysObj->CustID);
+            n.FieldByName(QStringLiteral("CUSTID"))->SetAsInteger(SysObj->CustID);
         if (!SysObj->EMail.isEmpty())
-            F(n, "EMAIL")->SetAsString(SysObj->EMail);
+            n.FieldByName(QStringLiteral("EMAIL"))->SetAsString(SysObj->EMail);
         n.Post();
     }
 }
@@ -653,7 +584,7 @@ void TRaceObj::PostHorseCharges(const QString &EClass, const QString &RMemo, int
     const TRoundRow round = cls.Use ? TRoundRow() : ReadRound(EClass, Round_Num);
     if (!cls.Use && !round.Found)
         return;
-    const TPricing p = Price(cls, round);
+    const ChargeCalc::TPricing p = Price(cls, round);
     TQuery &horses = *QryMod->HorsesQry;
     const QList<int> animals = MainFrm ? PickedRows(MainFrm->HorsesPanel, MainFrm->HorsesGrid, horses) : QList<int>();
     TLine l;
@@ -713,7 +644,7 @@ void TRaceObj::PostTeamCharges(const QString &EClass, const QString &RMemo, int 
     const TRoundRow round = ReadRound(EClass, Round_Num);
     if (!round.Found)
         return;
-    const TPricing p = Price(cls, round);
+    const ChargeCalc::TPricing p = Price(cls, round);
     TLine l;
     l.EClass = EClass;
     l.RMemo = RMemo;
@@ -762,7 +693,7 @@ void TRaceObj::PostHeaderCharges(const QString &EClass, const QString &RMemo, in
     const TRoundRow round = ReadRound(EClass, Round_Num);
     if (!round.Found)
         return;
-    const TPricing p = Price(cls, round);
+    const ChargeCalc::TPricing p = Price(cls, round);
     TQuery &teams = *QryMod->TeamsQry;
     const QList<int> picked = MainFrm ? PickedRows(MainFrm->TeamsPanel, MainFrm->TeamsGrid, teams) : QList<int>();
     TLine l;

@@ -31,8 +31,6 @@ const QString Title = QStringLiteral("Stadivo");
 // after group 9.
 const QString GroupOrder = QStringLiteral("CHAR_LENGTH(TRIM(DGroup)) ASC, TRIM(DGroup) ASC");
 
-TField *F(TDataSet &d, const char *name) { return d.FieldByName(QString::fromLatin1(name)); }
-
 TQuery &RunList() { return *QryMod->RidersQry; }
 
 // The round's run list afresh in the given order. Only the keys are
@@ -224,9 +222,9 @@ void TRaceObj::RidersQrySort(const QString &AFieldName)
             if (GlobalObj->FrmResult == 1 && from && to && group) {
                 const QString text = QString::number(*group);
                 EveryRow(
-                    QStringLiteral("Setting Groups"), [&](TQuery &r) { F(r, "DGROUP")->SetAsString(text); },
+                    QStringLiteral("Setting Groups"), [&](TQuery &r) { r.FieldByName(QStringLiteral("DGROUP"))->SetAsString(text); },
                     [&](TQuery &r) {
-                        const TField *draw = F(r, "RDRAW");
+                        const TField *draw = r.FieldByName(QStringLiteral("RDRAW"));
                         return !draw->IsNull() && draw->AsInteger() >= *from && draw->AsInteger() <= *to;
                     });
                 Resort(GroupOrder + QStringLiteral(", RDraw ASC"));
@@ -235,7 +233,7 @@ void TRaceObj::RidersQrySort(const QString &AFieldName)
             if (const auto c = AskOrder({true, true, false})) {
                 if (*c == TChoice::Clear) {
                     EveryRow(QStringLiteral("Clearing Draw"), [](TQuery &r) {
-                        F(r, "RDRAW")->Clear();
+                        r.FieldByName(QStringLiteral("RDRAW"))->Clear();
                     });
                     SysObj->RDraw = false;
                 } else {
@@ -248,7 +246,7 @@ void TRaceObj::RidersQrySort(const QString &AFieldName)
                     } else {
                         int n = 0;
                         EveryRow(QStringLiteral("Numbering Records"), [&n](TQuery &r) {
-                            F(r, "RDRAW")->SetAsInteger(++n);
+                            r.FieldByName(QStringLiteral("RDRAW"))->SetAsInteger(++n);
                             });
                     }
                     if (SysObj->Payouts
@@ -268,7 +266,7 @@ void TRaceObj::RidersQrySort(const QString &AFieldName)
                     TQuery &r = RunList();
                     if (r.Active()) {
                         r.CheckBrowseMode();
-                        const int rec = F(r, "REC")->Index, user = F(r, "USERNAME")->Index;
+                        const int rec = r.FieldByName(QStringLiteral("REC"))->Index, user = r.FieldByName(QStringLiteral("USERNAME"))->Index;
                         TGauge gauge(QStringLiteral("Numbering Riders"), r.RecordCount());
                         TLocalWork work;
                         auto upd = LocalQuery(
@@ -286,7 +284,7 @@ void TRaceObj::RidersQrySort(const QString &AFieldName)
                 } else if (*c == TChoice::Clear) {
                     Resort(QStringLiteral("RTime ASC"));
                     EveryRow(QStringLiteral("Clearing Run"), [](TQuery &r) {
-                        F(r, "RUN")->Clear();
+                        r.FieldByName(QStringLiteral("RUN"))->Clear();
                     });
                 } else {
                     SortBy(*c, QStringLiteral("Run ASC"), QStringLiteral("Run DESC"));
@@ -296,8 +294,8 @@ void TRaceObj::RidersQrySort(const QString &AFieldName)
             if (const auto c = AskOrder({false, true, false})) {
                 if (*c == TChoice::Clear)
                     EveryRow(QStringLiteral("Clearing Divs"), [](TQuery &r) {
-                        F(r, "DIV")->Clear();
-                        F(r, "PLACE")->Clear();
+                        r.FieldByName(QStringLiteral("DIV"))->Clear();
+                        r.FieldByName(QStringLiteral("PLACE"))->Clear();
                     });
                 else
                     SortBy(*c, QStringLiteral("Div ASC, Place ASC"), QStringLiteral("Div DESC, Place DESC"));
@@ -306,7 +304,7 @@ void TRaceObj::RidersQrySort(const QString &AFieldName)
             if (const auto c = AskOrder({false, true, false})) {
                 if (*c == TChoice::Clear)
                     EveryRow(QStringLiteral("Clearing Cows"), [](TQuery &r) {
-                        F(r, "COWS")->Clear();
+                        r.FieldByName(QStringLiteral("COWS"))->Clear();
                     });
                 else
                     SortBy(*c, QStringLiteral("Cows ASC"), QStringLiteral("Cows DESC"));
@@ -315,8 +313,8 @@ void TRaceObj::RidersQrySort(const QString &AFieldName)
             if (const auto c = AskOrder({false, true, false})) {
                 if (*c == TChoice::Clear)
                     EveryRow(QStringLiteral("Clearing Times"), [](TQuery &r) {
-                        F(r, "RTIME")->Clear();
-                        F(r, "VTIME")->SetAsFloat(0);
+                        r.FieldByName(QStringLiteral("RTIME"))->Clear();
+                        r.FieldByName(QStringLiteral("VTIME"))->SetAsFloat(0);
                     });
                 else
                     SortBy(*c, QStringLiteral("VTime ASC"), QStringLiteral("VTime DESC"));

@@ -23,21 +23,14 @@
 #include "platform/DBGridU.h"
 #include "platform/DialogsU.h"
 #include "races/DragFrmU.h"
+#include "races/DrawCalcU.h"
 #include "races/DrawOrderFrmU.h"
 
 namespace {
 
 const QString Title = QStringLiteral("Stadivo");
 
-struct TDrawRow {
-    int Rec = 0;
-    QString UserName;
-    QString RName;
-    QString DGroup;
-    int RDraw = 0;
-    int TeamID = 0;
-    int Run = 0;
-};
+using DrawCalc::TDrawRow;
 
 // The round's rows that match the extra condition, in the statement's order.
 std::vector<TDrawRow> ReadRows(const QString &where, const QString &order,
@@ -64,41 +57,6 @@ std::vector<TDrawRow> ReadRows(const QString &where, const QString &order,
         rows.push_back(std::move(r));
     }
     return rows;
-}
-
-// Groups are numbers kept as text: "10" comes after "9". A group that is
-// no number sorts after the numbered ones.
-struct TGroupKey {
-    bool NotNumber;
-    int Number;
-    QString Text;
-    bool operator<(const TGroupKey &o) const
-    {
-        if (NotNumber != o.NotNumber)
-            return o.NotNumber;
-        if (Number != o.Number)
-            return Number < o.Number;
-        return Text < o.Text;
-    }
-    bool operator!=(const TGroupKey &o) const { return NotNumber != o.NotNumber || Number != o.Number || Text != o.Text; }
-};
-
-TGroupKey GroupKey(const QString &g)
-{
-    bool ok = false;
-    const int n = g.trimmed().toInt(&ok);
-    return {!ok, ok ? n : 0, g};
-}
-
-// By group as a number, then position; equal keys keep the reading order.
-void SortByGroupAndDraw(std::vector<TDrawRow> &rows)
-{
-    std::stable_sort(rows.begin(), rows.end(), [](const TDrawRow &a, const TDrawRow &b) {
-        const TGroupKey ka = GroupKey(a.DGroup), kb = GroupKey(b.DGroup);
-        if (ka != kb)
-            return ka < kb;
-        return a.RDraw < b.RDraw;
-    });
 }
 
 // One row by its key.
@@ -194,16 +152,8 @@ void TRaceObj::GenDraw()
 {
     const std::vector<TDrawRow> rows = ReadRows(QString(), QStringLiteral("DGroup ASC, RDraw ASC"));
     if (!rows.empty()) {
-        int maxDraw = 1, maxGroup = 0;
-        bool anyToDraw = false;
-        for (const TDrawRow &r : rows) {
-            maxDraw = std::max(maxDraw, r.RDraw);
-            if (!r.DGroup.trimmed().isEmpty()) {
-                anyToDraw = true;
-                maxGroup = std::max(maxGroup, r.DGroup.trimmed().toInt());
-            }
-        }
-        const int nextGroup = std::max(1, maxGroup + 1);
+        const DrawCalc::TDrawState state = DrawCalc::DrawState(rows);
+        const int maxDraw = state.MaxDraw;
 
         TDrawOrderFrm &f = *DrawOrderFrm;
         (maxDraw > 1 ? f.AddDrawCk : f.NewDrawCk)->setChecked(true);
@@ -221,9 +171,9 @@ void TRaceObj::GenDraw()
             if (newDraw)
                 NewDraw();
             else
-                AddDraw(nextGroup, maxDraw + 1);
+                AddDraw(state.NextGroup, maxDraw + 1);
             // A new draw that found nothing to draw leaves the round undrawn.
-            if (!newDraw || anyToDraw) {
+            if (!newDraw || state.AnyToDraw) {
                 // Only the flag: the race object's division figures may be
                 // those of another round, and the round's own stay as stored.
                 SysObj->RDraw = true;
@@ -326,18 +276,15 @@ void TRaceObj::OrderDraw(int i)
     StepCaption(QStringLiteral("Ordering Draw"));
     std::vector<TDrawRow> rows = ReadRows(QStringLiteral(" AND RDraw >= :RDraw"), QStringLiteral("RDraw ASC"),
                                           [i](TQuery &q) { q.ParamByName(QStringLiteral("RDraw")) = i; });
-    SortByGroupAndDraw(rows);
+    DrawCalc::SortByGroupAndDraw(rows);
     Bar2(int(rows.size()) + 1);
     TRowUpdate upd(QStringLiteral("RDraw = :RDraw"));
-    int position = i;
-    for (const TDrawRow &r : rows) {
-        if (r.RDraw != position) {
-            (*upd).ParamByName(QStringLiteral("RDraw")) = position;
-            upd.Run(r);
-        }
-        ++position;
-        Bar2Step();
+    for (const DrawCalc::TMove &m : DrawCalc::Renumber(rows, i)) {
+        (*upd).ParamByName(QStringLiteral("RDraw")) = m.RDraw;
+        upd.Run(rows[m.Row]);
     }
+    for (size_t k = 0; k < rows.size(); ++k)
+        Bar2Step();
 }
 
 void TRaceObj::DrawSplitRiders(int b)
@@ -354,18 +301,12 @@ void TRaceObj::DrawSplitRiders(int b)
                                                 [b](TQuery &q) { q.ParamByName(QStringLiteral("RDraw")) = b; });
     Bar2(int(rows.size()) + 1);
     TRowUpdate upd(QStringLiteral("RDraw = :RDraw"));
-    QString previous;
-    int bound = split;
-    for (const TDrawRow &r : rows) {
-        if (r.RName == previous && r.RDraw < bound) {
-            (*upd).ParamByName(QStringLiteral("RDraw")) = bound;
-            upd.Run(r);
-        }
-        previous = r.RName;
-        // The next run keeps its distance from where this one was drawn.
-        bound = r.RDraw + split;
-        Bar2Step();
+    for (const DrawCalc::TMove &m : DrawCalc::SpreadRuns(rows, split)) {
+        (*upd).ParamByName(QStringLiteral("RDraw")) = m.RDraw;
+        upd.Run(rows[m.Row]);
     }
+    for (size_t k = 0; k < rows.size(); ++k)
+        Bar2Step();
 }
 
 void TRaceObj::RandomStock(int StockQty)
@@ -380,32 +321,28 @@ void TRaceObj::DrawStock(int i, int StockQty)
 {
     if (StockQty < 0)
         return;
+    // The first order is drawn before the rows are read, as it always was.
     RandomStock(StockQty);
+    bool first = true;
+    const auto order = [&] {
+        if (!first)
+            RandomStock(StockQty);
+        first = false;
+        return GlobalObj->DoArray;
+    };
     StepCaption(QStringLiteral("Drawing Stock"));
     const std::vector<TDrawRow> rows = ReadRows(QStringLiteral(" AND RDraw >= :RDraw"),
                                                 QStringLiteral("RDraw ASC, TeamID ASC"),
                                                 [i](TQuery &q) { q.ParamByName(QStringLiteral("RDraw")) = i; });
     Bar2(int(rows.size()) + 1);
     TRowUpdate upd(QStringLiteral("Stock = :Stock, RDrag = :RDrag"));
-    int j = 0, previousTeam = 0;
-    for (const TDrawRow &r : rows) {
-        if (r.TeamID != previousTeam) {
-            (*upd).ParamByName(QStringLiteral("Stock")) = GlobalObj->DoArray[size_t(j)];
-            // The last of every cycle gets 0 and the drag; the next cycle
-            // starts on a fresh order.
-            const bool last = j == StockQty;
-            (*upd).ParamByName(QStringLiteral("RDrag")) = last;
-            upd.Run(r);
-            if (last) {
-                RandomStock(StockQty);
-                j = 0;
-            } else {
-                ++j;
-            }
-        }
-        previousTeam = r.TeamID;
-        Bar2Step();
+    for (const DrawCalc::TStock &d : DrawCalc::DealStock(rows, StockQty, order)) {
+        (*upd).ParamByName(QStringLiteral("Stock")) = d.Stock;
+        (*upd).ParamByName(QStringLiteral("RDrag")) = d.Drag;
+        upd.Run(rows[d.Row]);
     }
+    for (size_t k = 0; k < rows.size(); ++k)
+        Bar2Step();
 }
 
 void TRaceObj::GenStock()
@@ -451,15 +388,11 @@ void TRaceObj::NewHeatDraw()
 
     rows = ReadRows(QString(), QStringLiteral("Run ASC"));
     TRowUpdate upd(QStringLiteral("DGroup = :DGroup, RDraw = :RDraw"));
-    int heat = 1, position = 1;
-    for (const TDrawRow &r : rows) {
-        (*upd).ParamByName(QStringLiteral("DGroup")) = QString::number(heat);
-        (*upd).ParamByName(QStringLiteral("RDraw")) = position;
-        upd.Run(r);
-        if (++position > Riders) {
-            position = 1;
-            ++heat;
-        }
+    const std::vector<DrawCalc::THeat> heats = DrawCalc::Heats(int(rows.size()), Riders);
+    for (size_t k = 0; k < rows.size(); ++k) {
+        (*upd).ParamByName(QStringLiteral("DGroup")) = QString::number(heats[k].Heat);
+        (*upd).ParamByName(QStringLiteral("RDraw")) = heats[k].Position;
+        upd.Run(rows[k]);
         Bar2Step();
     }
     Bar1Step();
@@ -479,7 +412,7 @@ void TRaceObj::SetDrag()
         Dialogs::MessageBox(QStringLiteral("Unable to set drag. There is no draw."), Title);
         return;
     }
-    SortByGroupAndDraw(rows);
+    DrawCalc::SortByGroupAndDraw(rows);
     TDragFrm &f = *DragFrm;
     f.StartNum->setText(QString::number(rows.front().RDraw));
     f.DragVal->setText(QString::number(SysObj->Drag));
@@ -515,29 +448,12 @@ void TRaceObj::SetDrag()
     GaugeForm->Gauge1->setValue(0);
     GaugeForm->show();
     TRowUpdate upd(QStringLiteral("RDrag = :RDrag"));
-    const int every = SysObj->Drag;
-    // The drags fall on numbers start, start + every, …; a number missing
-    // from the run list skips its drag rather than moving it to the next run.
-    bool started = false;
-    int counter = 0, next = every;
+    std::vector<int> numbers;
+    for (const TDrawRow &r : rows)
+        numbers.push_back(number(r));
+    const std::vector<bool> marks = DrawCalc::DragMarks(numbers, SysObj->Drag);
     for (size_t i = 0; i < rows.size(); ++i) {
-        const int n = number(rows[i]);
-        bool marked = false;
-        if (!started) {
-            started = true;
-            marked = true;
-            next = n + every;
-            counter = n + 1;
-        } else {
-            if (n == next) {
-                marked = true;
-                next += every;
-            } else if (counter >= next) {
-                next += every;
-            }
-            ++counter;
-        }
-        (*upd).ParamByName(QStringLiteral("RDrag")) = marked;
+        (*upd).ParamByName(QStringLiteral("RDrag")) = bool(marks[i]);
         upd.Run(rows[i]);
         GaugeForm->Gauge1->setValue(int(i) + 1);
         QCoreApplication::processEvents();

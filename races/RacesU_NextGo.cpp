@@ -6,12 +6,9 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QHash>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QRadioButton>
-#include <cmath>
-#include <map>
 #include <optional>
 
 #include "core/GaugeFormU.h"
@@ -23,13 +20,12 @@
 #include "events/EventsU.h"
 #include "mainwindow/MainFrmU.h"
 #include "platform/DialogsU.h"
+#include "races/NextGoCalcU.h"
 #include "races/QualifyingFrmU.h"
 
 namespace {
 
 const QString Title = QStringLiteral("Stadivo");
-
-TField *F(TDataSet &ds, const char *name) { return ds.FieldByName(QString::fromLatin1(name)); }
 
 bool Same(const QString &a, const char16_t *b) { return a.compare(QStringView(b), Qt::CaseSensitive) == 0; }
 
@@ -111,7 +107,7 @@ public:
         Q->ParamByName(QStringLiteral("EClass")) = eclass.isEmpty() ? SysObj->RClass : eclass;
         Q->ParamByName(QStringLiteral("Round_Num")) = round;
         for (const char *c : Columns) {
-            TField *f = F(src, c);
+            TField *f = src.FieldByName(QString::fromLatin1(c));
             // Times go over as numbers: an empty one becomes 0.
             Q->ParamByName(QString::fromLatin1(c)) = IsTime(c) ? QVariant(f->AsFloat()) : f->Value();
         }
@@ -149,19 +145,35 @@ void GaugeDone()
     GaugeForm->close();
 }
 
-// Groups are numbers kept as text; an empty one counts as group 1.
-int GroupNumber(const QString &g)
+std::optional<double> OptFloat(TDataSet &ds, const QString &name)
 {
-    bool ok = false;
-    const int n = g.trimmed().toInt(&ok);
-    return ok ? n : 1;
+    TField *f = ds.FieldByName(name);
+    return f->IsNull() ? std::nullopt : std::optional<double>(f->AsFloat());
+}
+
+// The rows of an open entries query, from the first, as the selections see them.
+std::vector<NextGoCalc::TGoRow> GoRows(TQuery &q)
+{
+    std::vector<NextGoCalc::TGoRow> rows;
+    for (q.First(); !q.Eof(); q.Next()) {
+        NextGoCalc::TGoRow r;
+        r.Div = q.FieldByName(QStringLiteral("DIV"))->AsString();
+        r.RName = q.FieldByName(QStringLiteral("RNAME"))->AsString();
+        r.Horse = q.FieldByName(QStringLiteral("HORSE"))->AsString();
+        r.DGroup = q.FieldByName(QStringLiteral("DGROUP"))->AsString();
+        r.RDraw = q.FieldByName(QStringLiteral("RDRAW"))->AsInteger();
+        r.Cows = q.FieldByName(QStringLiteral("COWS"))->AsInteger();
+        r.RTime = OptFloat(q, QStringLiteral("RTIME"));
+        rows.push_back(std::move(r));
+    }
+    return rows;
 }
 
 // Which entries of a division the best-of copies take, in place order.
 // With cattle, entries that penned none are passed over.
 void CopyDivisions(const QString &title, bool alwaysCows, const std::function<int(int divisionSize)> &places)
 {
-    const bool teams = Same(F(*ClassRow(), "PLAYERS")->AsString(), u"Teams");
+    const bool teams = Same(ClassRow()->FieldByName(QStringLiteral("PLAYERS"))->AsString(), u"Teams");
     const bool cattle = teams && CattleEvent();
     const bool withCows = cattle || alwaysCows;
     QList<const char *> columns = TopColumns;
@@ -172,40 +184,15 @@ void CopyDivisions(const QString &title, bool alwaysCows, const std::function<in
 
     auto all = RoundEntries(SysObj->RRound, QStringLiteral(" and Div <> :Div"), QStringLiteral("Div Asc, Place Asc"),
                        [](TQuery &q) { q.ParamByName(QStringLiteral("Div")) = NoTimeDivision(); });
-    Gauge(title, true, all->RecordCount() + 1);
-    QString previous;
-    bool first = true;
-    for (; !all->Eof(); all->Next()) {
-        const QString div = F(*all, "DIV")->AsString();
-        if (first || div != previous) {
-            first = false;
-            previous = div;
-            auto division = RoundEntries(SysObj->RRound, QStringLiteral(" and Div = :Div"), QStringLiteral("Div Asc, Place Asc"),
-                                    [&div](TQuery &q) { q.ParamByName(QStringLiteral("Div")) = div; });
-            int left = places(division->RecordCount());
-            GaugeForm->Gauge2->setMaximum(division->RecordCount() + 1);
-            GaugeForm->Gauge2->setValue(0);
-            for (; !division->Eof() && left >= 1; division->Next()) {
-                Step(GaugeForm->Gauge2);
-                if (cattle && F(*division, "COWS")->AsInteger() <= 0)
-                    continue;
-                copy.Copy(*division, next);
-                --left;
-            }
-        }
+    const std::vector<size_t> picked = NextGoCalc::TopOfDivisions(GoRows(*all), cattle, places);
+    Gauge(title, false, int(picked.size()) + 1);
+    for (size_t i : picked) {
+        all->SetRecNo(int(i) + 1);
+        copy.Copy(*all, next);
         Step(GaugeForm->Gauge1);
     }
     GaugeDone();
 }
-
-// One entry of the average round, gathered over the counted rounds.
-struct TAvgEntry {
-    QVariant RiderID, Points, RDraw, Riders;
-    QString RName, Horse;
-    int DGroup = 1;
-    std::map<int, double> Times; // by counted round index
-    int Cows = 0;
-};
 
 void CopyAverages(int r, bool cows)
 {
@@ -219,46 +206,32 @@ void CopyAverages(int r, bool cows)
     rounds->Open();
     QList<int> counted;
     for (; !rounds->Eof(); rounds->Next()) {
-        const QString type = F(*rounds, "ETYPE")->AsString();
+        const QString type = rounds->FieldByName(QStringLiteral("ETYPE"))->AsString();
         if (Same(type, u"Long") || Same(type, u"Short"))
-            counted << F(*rounds, "ROUND_NUM")->AsInteger();
+            counted << rounds->FieldByName(QStringLiteral("ROUND_NUM"))->AsInteger();
     }
     GaugeForm->Gauge1->setMaximum(int(counted.size()) + 1);
 
     // Entries are known by name and animal; the first counted round names them.
-    std::map<std::pair<QString, QString>, TAvgEntry> byKey;
-    QList<std::pair<QString, QString>> order;
-    for (int k = 0; k < counted.size(); ++k) {
-        auto e = RoundEntries(counted[k], QString(), QStringLiteral("RName ASC"));
+    std::vector<std::vector<NextGoCalc::TAvgRun>> runs;
+    for (int round : counted) {
+        auto e = RoundEntries(round, QString(), QStringLiteral("RName ASC"));
+        std::vector<NextGoCalc::TAvgRun> rows;
         for (; !e->Eof(); e->Next()) {
-            const std::pair<QString, QString> key{F(*e, "RNAME")->AsString(), F(*e, "HORSE")->AsString()};
-            if (k == 0 && !byKey.count(key)) {
-                TAvgEntry a;
-                a.RiderID = F(*e, "RIDERID")->Value();
-                a.Points = F(*e, "POINTS")->Value();
-                a.RName = key.first;
-                a.Horse = key.second;
-                a.DGroup = GroupNumber(F(*e, "DGROUP")->AsString());
-                a.RDraw = F(*e, "RDRAW")->Value();
-                a.Riders = F(*e, "RIDERS")->Value();
-                byKey.emplace(key, a);
-                order << key;
-            }
-            auto it = byKey.find(key);
-            if (it == byKey.end())
-                continue;
-            TField *t = (cows && k == 0) ? F(*e, "VTIME") : F(*e, "RTIME");
-            const double time = t->AsFloat();
-            const int cattle = F(*e, "COWS")->AsInteger();
-            const bool valid = !t->IsNull() && time > 0 && time < 900 && (!cows || cattle > 0);
-            if (valid) {
-                it->second.Times[k] = time;
-                if (cows)
-                    it->second.Cows += cattle;
-            } else {
-                it->second.Times.erase(k);
-            }
+            NextGoCalc::TAvgRun a;
+            a.RName = e->FieldByName(QStringLiteral("RNAME"))->AsString();
+            a.Horse = e->FieldByName(QStringLiteral("HORSE"))->AsString();
+            a.DGroup = e->FieldByName(QStringLiteral("DGROUP"))->AsString();
+            a.RiderID = e->FieldByName(QStringLiteral("RIDERID"))->Value();
+            a.Points = e->FieldByName(QStringLiteral("POINTS"))->Value();
+            a.RDraw = e->FieldByName(QStringLiteral("RDRAW"))->Value();
+            a.Riders = e->FieldByName(QStringLiteral("RIDERS"))->Value();
+            a.VTime = OptFloat(*e, QStringLiteral("VTIME"));
+            a.RTime = OptFloat(*e, QStringLiteral("RTIME"));
+            a.Cows = e->FieldByName(QStringLiteral("COWS"))->AsInteger();
+            rows.push_back(std::move(a));
         }
+        runs.push_back(std::move(rows));
         Step(GaugeForm->Gauge1);
     }
 
@@ -269,13 +242,7 @@ void CopyAverages(int r, bool cows)
                                  ":Riders%2)");
     sql = cows ? sql.arg(QStringLiteral(", Points, Cows"), QStringLiteral(", :Points, :Cows")) : sql.arg(QString(), QString());
     auto ins = LocalQuery(sql);
-    for (const auto &key : order) {
-        const TAvgEntry &a = byKey.at(key);
-        if (counted.isEmpty() || int(a.Times.size()) != counted.size() || (cows && a.Cows <= 0))
-            continue;
-        double total = 0;
-        for (const auto &t : a.Times)
-            total += t.second;
+    for (const NextGoCalc::TAverage &a : NextGoCalc::Averages(runs, cows)) {
         ins->ParamByName(QStringLiteral("Rec")) = NextMod->NextRiderRec();
         ins->ParamByName(QStringLiteral("UserName")) = SysObj->UserName;
         ins->ParamByName(QStringLiteral("Association")) = SysObj->Association;
@@ -287,8 +254,8 @@ void CopyAverages(int r, bool cows)
         ins->ParamByName(QStringLiteral("Horse")) = a.Horse;
         ins->ParamByName(QStringLiteral("DGroup")) = QString::number(a.DGroup);
         ins->ParamByName(QStringLiteral("RDraw")) = a.RDraw;
-        ins->ParamByName(QStringLiteral("VTime")) = total;
-        ins->ParamByName(QStringLiteral("RTime")) = total;
+        ins->ParamByName(QStringLiteral("VTime")) = a.Total;
+        ins->ParamByName(QStringLiteral("RTime")) = a.Total;
         ins->ParamByName(QStringLiteral("Riders")) = a.Riders;
         if (cows) {
             ins->ParamByName(QStringLiteral("Points")) = a.Points;
@@ -336,9 +303,9 @@ void TRaceObj::GenNextGo()
     f.AllCk->setChecked(true);
 
     std::function<void()> copy;
-    const QString classType = F(*cls, "ETYPE")->AsString();
-    const bool teams = Same(F(*cls, "PLAYERS")->AsString(), u"Teams");
-    if (Same(F(*det, "ETYPE")->AsString(), u"Avg")) {
+    const QString classType = cls->FieldByName(QStringLiteral("ETYPE"))->AsString();
+    const bool teams = Same(cls->FieldByName(QStringLiteral("PLAYERS"))->AsString(), u"Teams");
+    if (Same(det->FieldByName(QStringLiteral("ETYPE"))->AsString(), u"Avg")) {
         copy = [this, next, teams] { teams ? CopyAvgCows(next) : CopyAvgTime(next); };
     } else {
         if (Same(classType, u"Timed")) {
@@ -405,8 +372,7 @@ void TRaceObj::CopyTopNumber(int Num)
 void TRaceObj::CopyTopPercent(int Num)
 {
     CopyDivisions(QStringLiteral("Copying Top %"), true, [Num](int size) {
-        // Half a place goes to the even number.
-        return int(std::nearbyint(double(size) * Num / 100.0));
+        return NextGoCalc::PercentPlaces(size, Num);
     });
 }
 
@@ -422,16 +388,13 @@ void TRaceObj::CopyAllRiders(bool Go)
                             [](TQuery &q) { q.ParamByName(QStringLiteral("Go")) = true; })
                   : RoundEntries(SysObj->RRound, QString(), QStringLiteral("DGroup, RDraw"));
     // Groups in their number order; the statement's order within a group.
-    std::vector<std::pair<std::pair<int, int>, int>> rows;
-    for (int i = 0; !src->Eof(); src->Next(), ++i)
-        rows.push_back({{GroupNumber(F(*src, "DGROUP")->AsString()), F(*src, "RDRAW")->AsInteger()}, i});
-    std::stable_sort(rows.begin(), rows.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    const std::vector<size_t> rows = NextGoCalc::GroupOrder(GoRows(*src));
 
     Gauge(QStringLiteral("Copying All Riders"), false, int(rows.size()) + 1);
     const int next = SysObj->RRound + 1;
-    for (const auto &row : rows) {
-        src->SetRecNo(row.second + 1);
-        if (!teamEvent || F(*src, "RTIME")->AsFloat() < 900)
+    for (size_t row : rows) {
+        src->SetRecNo(int(row) + 1);
+        if (!teamEvent || src->FieldByName(QStringLiteral("RTIME"))->AsFloat() < 900)
             copy.Copy(*src, next);
         Step(GaugeForm->Gauge1);
     }
@@ -441,8 +404,8 @@ void TRaceObj::CopyAllRiders(bool Go)
 void TRaceObj::CopySelectedRiders(int Next)
 {
     auto det = RoundRow(Next);
-    const bool judged = !det->IsEmpty() && Same(F(*det, "ETYPE")->AsString(), u"Judged");
-    const QString nextName = det->IsEmpty() ? QString() : F(*det, "RNAME")->AsString();
+    const bool judged = !det->IsEmpty() && Same(det->FieldByName(QStringLiteral("ETYPE"))->AsString(), u"Judged");
+    const QString nextName = det->IsEmpty() ? QString() : det->FieldByName(QStringLiteral("RNAME"))->AsString();
     auto src = LocalQuery(QStringLiteral("SELECT * FROM Riders WHERE Association = :Association and Event = :Event and "
                                          "EClass = :EClass and RClass = :RClass and Go = :Go ORDER BY RTime ")
                           + (judged ? QStringLiteral("DESC") : QStringLiteral("ASC")));
@@ -461,7 +424,7 @@ void TRaceObj::CopySelectedRiders(int Next)
     for (; !src->Eof(); src->Next()) {
         copy.Param(QStringLiteral("RClass")) = nextName;
         copy.Param(QStringLiteral("Seed")) = ++seed;
-        copy.Copy(*src, Next, F(*src, "ECLASS")->AsString());
+        copy.Copy(*src, Next, src->FieldByName(QStringLiteral("ECLASS"))->AsString());
         ProgressStep();
     }
     ProgressHide();
@@ -494,8 +457,8 @@ void TRaceObj::GenQualifiers(int Num)
             GaugeForm->Gauge2->setMaximum(e->RecordCount() + 1);
             GaugeForm->Gauge2->setValue(0);
             for (; !e->Eof(); e->Next()) {
-                if (F(*e, "GO")->AsBoolean())
-                    earlier.insert({F(*e, "RNAME")->AsString(), F(*e, "HORSE")->AsString()});
+                if (e->FieldByName(QStringLiteral("GO"))->AsBoolean())
+                    earlier.insert({e->FieldByName(QStringLiteral("RNAME"))->AsString(), e->FieldByName(QStringLiteral("HORSE"))->AsString()});
                 Step(GaugeForm->Gauge2);
             }
         }
@@ -514,48 +477,20 @@ void TRaceObj::GenQualifiers(int Num)
     auto mark = LocalQuery(QStringLiteral("UPDATE Riders SET Go = :Go WHERE Rec = :Rec and UserName = :UserName"));
     const auto Mark = [&mark](TDataSet &e) {
         mark->ParamByName(QStringLiteral("Go")) = true;
-        mark->ParamByName(QStringLiteral("Rec")) = F(e, "REC")->Value();
-        mark->ParamByName(QStringLiteral("UserName")) = F(e, "USERNAME")->Value();
+        mark->ParamByName(QStringLiteral("Rec")) = e.FieldByName(QStringLiteral("REC"))->Value();
+        mark->ParamByName(QStringLiteral("UserName")) = e.FieldByName(QStringLiteral("USERNAME"))->Value();
         mark->ExecSQL();
     };
 
     auto e = RoundEntries(SysObj->RRound, QString(), QStringLiteral("Div ASC, Place ASC"));
     GaugeForm->Gauge2->setVisible(false);
-    GaugeForm->Gauge1->setMaximum(e->RecordCount() + 1);
+    const std::vector<size_t> marked = NextGoCalc::Qualifiers(GoRows(*e), earlier, Num, NoTimeDivision());
+    GaugeForm->Gauge1->setMaximum(int(marked.size()) + 1);
     GaugeForm->Gauge1->setValue(0);
-    // Marked this run: name and animal per division.
-    QHash<QString, QList<std::pair<QString, QString>>> marked;
-    QString previous;
-    int left = 0;
-    std::optional<double> lastTime;
-    for (; !e->Eof(); e->Next()) {
+    for (size_t i : marked) {
+        e->SetRecNo(int(i) + 1);
+        Mark(*e);
         Step(GaugeForm->Gauge1);
-        const QString div = F(*e, "DIV")->AsString();
-        if (div == NoTimeDivision())
-            continue;
-        if (div != previous) {
-            previous = div;
-            left = Num;
-        }
-        TField *time = F(*e, "RTIME");
-        if (left >= 1) {
-            const std::pair<QString, QString> key{F(*e, "RNAME")->AsString(), F(*e, "HORSE")->AsString()};
-            if (earlier.contains(key))
-                continue;
-            bool seen = false;
-            for (auto it = marked.cbegin(); it != marked.cend() && !seen; ++it)
-                for (const auto &m : it.value())
-                    if (it.key() == div ? m.first == key.first : m == key)
-                        seen = true;
-            if (seen)
-                continue;
-            marked[div] << key;
-            Mark(*e);
-            lastTime = time->IsNull() ? std::nullopt : std::optional<double>(time->AsFloat());
-            --left;
-        } else if (lastTime && !time->IsNull() && time->AsFloat() == *lastTime) {
-            Mark(*e); // a tie at the cut-off goes on too
-        }
     }
     work.Commit();
     GaugeDone();

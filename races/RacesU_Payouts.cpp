@@ -28,11 +28,9 @@ namespace {
 const QString Title = QStringLiteral("Stadivo");
 const QString NoWinningsText = QStringLiteral("There are no Winnings to pay!");
 
-TField *F(TDataSet &ds, const QString &name) { return ds.FieldByName(name); }
-
 std::optional<double> OptFloat(TDataSet &ds, const QString &name)
 {
-    TField *f = F(ds, name);
+    TField *f = ds.FieldByName(name);
     return f->IsNull() ? std::nullopt : std::optional<double>(f->AsFloat());
 }
 
@@ -74,12 +72,12 @@ TPayoutInput TRaceObj::ReadPayoutInput()
     BindClassScope(*cls);
     cls->Open();
     if (!cls->IsEmpty()) {
-        const QString type = F(*cls, QStringLiteral("ETYPE"))->AsString();
+        const QString type = cls->FieldByName(QStringLiteral("ETYPE"))->AsString();
         if (!type.isEmpty())
             EClassObj->EType = type;
-        const int riders = F(*cls, QStringLiteral("RIDERS"))->AsInteger();
+        const int riders = cls->FieldByName(QStringLiteral("RIDERS"))->AsInteger();
         EClassObj->Riders = riders >= 1 ? riders : 1;
-        const QString rules = F(*cls, QStringLiteral("PAYRULES"))->AsString();
+        const QString rules = cls->FieldByName(QStringLiteral("PAYRULES"))->AsString();
         if (!rules.isEmpty())
             EClassObj->PayRules = rules;
     }
@@ -100,19 +98,19 @@ TPayoutInput TRaceObj::ReadPayoutInput()
     TRoundRow &rd = in.Round;
     rd.Found = !det->IsEmpty();
     if (rd.Found) {
-        TField *f = F(*det, QStringLiteral("EFORMAT"));
+        TField *f = det->FieldByName(QStringLiteral("EFORMAT"));
         if (!f->IsNull())
             rd.EFormat = f->AsString();
-        if (!F(*det, QStringLiteral("FEE"))->IsNull())
-            rd.Fee = F(*det, QStringLiteral("FEE"))->AsCurrency();
+        if (!det->FieldByName(QStringLiteral("FEE"))->IsNull())
+            rd.Fee = det->FieldByName(QStringLiteral("FEE"))->AsCurrency();
         rd.PayPercent = OptFloat(*det, QStringLiteral("PAYPERCENT"));
-        if (!F(*det, QStringLiteral("ADDED"))->IsNull())
-            rd.Added = F(*det, QStringLiteral("ADDED"))->AsCurrency();
-        rd.AddRule = F(*det, QStringLiteral("ADDRULE"))->AsString();
-        rd.EType = F(*det, QStringLiteral("ETYPE"))->AsString();
-        rd.Maintain = F(*det, QStringLiteral("MAINTAIN"))->AsBoolean();
-        rd.AllRiders = F(*det, QStringLiteral("ALLRIDERS"))->AsBoolean();
-        rd.Entries = F(*det, QStringLiteral("ENTRIES"))->AsInteger();
+        if (!det->FieldByName(QStringLiteral("ADDED"))->IsNull())
+            rd.Added = det->FieldByName(QStringLiteral("ADDED"))->AsCurrency();
+        rd.AddRule = det->FieldByName(QStringLiteral("ADDRULE"))->AsString();
+        rd.EType = det->FieldByName(QStringLiteral("ETYPE"))->AsString();
+        rd.Maintain = det->FieldByName(QStringLiteral("MAINTAIN"))->AsBoolean();
+        rd.AllRiders = det->FieldByName(QStringLiteral("ALLRIDERS"))->AsBoolean();
+        rd.Entries = det->FieldByName(QStringLiteral("ENTRIES"))->AsInteger();
     }
     in.RidersInRound = CountRiders(SysObj->RRound);
     in.RidersInRound1 = rd.AllRiders ? CountRiders(1) : in.RidersInRound;
@@ -132,7 +130,7 @@ TPayoutInput TRaceObj::ReadPayoutInput()
     formats->Open();
     for (; !formats->Eof(); formats->Next()) {
         TFormatRow row;
-        row.EFormat = F(*formats, QStringLiteral("EFORMAT"))->AsString();
+        row.EFormat = formats->FieldByName(QStringLiteral("EFORMAT"))->AsString();
         for (int n = 1; n <= DivisionCount; ++n) {
             row.D.push_back(OptFloat(*formats, QStringLiteral("D%1").arg(n)));
             row.DT.push_back(OptFloat(*formats, QStringLiteral("D%1T").arg(n)));
@@ -147,11 +145,11 @@ TPayoutInput TRaceObj::ReadPayoutInput()
         places->Open();
         for (; !places->Eof(); places->Next()) {
             TPlacesRow row;
-            row.Entries = F(*places, QStringLiteral("ENTRIES"))->AsInteger();
-            row.RMoney = F(*places, QStringLiteral("RMONEY"))->AsCurrency();
-            row.RPlaces = F(*places, QStringLiteral("RPLACES"))->AsInteger();
+            row.Entries = places->FieldByName(QStringLiteral("ENTRIES"))->AsInteger();
+            row.RMoney = places->FieldByName(QStringLiteral("RMONEY"))->AsCurrency();
+            row.RPlaces = places->FieldByName(QStringLiteral("RPLACES"))->AsInteger();
             for (int p = 1; p <= 30; ++p)
-                row.P.push_back(F(*places, QStringLiteral("P%1").arg(p))->AsFloat());
+                row.P.push_back(places->FieldByName(QStringLiteral("P%1").arg(p))->AsFloat());
             in.Places.push_back(std::move(row));
         }
     }
@@ -213,15 +211,15 @@ std::vector<TEntry> TRaceObj::ReadEntries()
     out.reserve(size_t(q->RecordCount()));
     for (int order = 0; !q->Eof(); q->Next(), ++order) {
         TEntry e;
-        e.Rec = F(*q, QStringLiteral("REC"))->AsInteger();
-        e.UserName = F(*q, QStringLiteral("USERNAME"))->AsString();
+        e.Rec = q->FieldByName(QStringLiteral("REC"))->AsInteger();
+        e.UserName = q->FieldByName(QStringLiteral("USERNAME"))->AsString();
         e.RunOrder = order;
         e.RTime = OptFloat(*q, QStringLiteral("RTIME"));
         e.VTime = OptFloat(*q, QStringLiteral("VTIME"));
         e.RTime1 = OptFloat(*q, QStringLiteral("RTIME1"));
         e.RTime2 = OptFloat(*q, QStringLiteral("RTIME2"));
-        e.Cows = F(*q, QStringLiteral("COWS"))->AsInteger();
-        e.Cows1 = F(*q, QStringLiteral("COWS1"))->AsInteger();
+        e.Cows = q->FieldByName(QStringLiteral("COWS"))->AsInteger();
+        e.Cows1 = q->FieldByName(QStringLiteral("COWS1"))->AsInteger();
         out.push_back(std::move(e));
     }
     return out;
@@ -339,26 +337,26 @@ void TRaceObj::GenPayments()
         for (; !won->Eof(); won->Next()) {
             TDataSet &r = *won;
             names->Close();
-            names->ParamByName(QStringLiteral("Association")) = F(r, QStringLiteral("ASSOCIATION"))->Value();
-            names->ParamByName(QStringLiteral("RiderID")) = F(r, QStringLiteral("RIDERID"))->Value();
+            names->ParamByName(QStringLiteral("Association")) = r.FieldByName(QStringLiteral("ASSOCIATION"))->Value();
+            names->ParamByName(QStringLiteral("RiderID")) = r.FieldByName(QStringLiteral("RIDERID"))->Value();
             names->Open();
             const bool found = !names->IsEmpty();
-            const bool sponsor = found && F(*names, QStringLiteral("PAYSPONSOR"))->AsBoolean();
-            const QString rname = F(r, QStringLiteral("RNAME"))->AsString();
-            const QString horse = F(r, QStringLiteral("HORSE"))->AsString();
+            const bool sponsor = found && names->FieldByName(QStringLiteral("PAYSPONSOR"))->AsBoolean();
+            const QString rname = r.FieldByName(QStringLiteral("RNAME"))->AsString();
+            const QString horse = r.FieldByName(QStringLiteral("HORSE"))->AsString();
 
             ins->ParamByName(QStringLiteral("Rec")) = NextMod->NextPayoutRec();
             for (const char *c : {"UserName", "Association", "Event", "EClass", "RiderID", "Horse", "Div", "Place"})
                 ins->ParamByName(QString::fromLatin1(c)) = r.FieldByName(QString::fromLatin1(c))->Value();
-            ins->ParamByName(QStringLiteral("RiderRec")) = F(r, QStringLiteral("REC"))->Value();
+            ins->ParamByName(QStringLiteral("RiderRec")) = r.FieldByName(QStringLiteral("REC"))->Value();
             ins->ParamByName(QStringLiteral("RName")) =
-                sponsor ? F(*names, QStringLiteral("SPONSOR"))->AsString() : rname;
+                sponsor ? names->FieldByName(QStringLiteral("SPONSOR"))->AsString() : rname;
             ins->ParamByName(QStringLiteral("Sponsored")) =
                 sponsor ? (teams ? rname + u',' + horse : rname) : QVariant();
-            ins->ParamByName(QStringLiteral("Amount")).SetAsCurrency(F(r, QStringLiteral("RMONEY"))->AsCurrency());
-            ins->ParamByName(QStringLiteral("ACH")) = found && F(*names, QStringLiteral("PAYBYACH"))->AsBoolean();
-            ins->ParamByName(QStringLiteral("RCheck")) = found && F(*names, QStringLiteral("PAYBYCHECK"))->AsBoolean();
-            ins->ParamByName(QStringLiteral("Cash")) = found && F(*names, QStringLiteral("PAYBYCASH"))->AsBoolean();
+            ins->ParamByName(QStringLiteral("Amount")).SetAsCurrency(r.FieldByName(QStringLiteral("RMONEY"))->AsCurrency());
+            ins->ParamByName(QStringLiteral("ACH")) = found && names->FieldByName(QStringLiteral("PAYBYACH"))->AsBoolean();
+            ins->ParamByName(QStringLiteral("RCheck")) = found && names->FieldByName(QStringLiteral("PAYBYCHECK"))->AsBoolean();
+            ins->ParamByName(QStringLiteral("Cash")) = found && names->FieldByName(QStringLiteral("PAYBYCASH"))->AsBoolean();
             ins->ExecSQL();
             ProgressStep();
         }
@@ -434,9 +432,9 @@ void TRaceObj::PayoutHeader(bool NewPage)
             Currency paid;
             int places = 0;
             if (det->RecordCount() == 1) {
-                start = F(*det, QStringLiteral("D%1TIME").arg(n))->AsFloat();
-                paid = F(*det, QStringLiteral("D%1PAID").arg(n))->AsCurrency();
-                places = F(*det, QStringLiteral("D%1PLACESPAID").arg(n))->AsInteger();
+                start = det->FieldByName(QStringLiteral("D%1TIME").arg(n))->AsFloat();
+                paid = det->FieldByName(QStringLiteral("D%1PAID").arg(n))->AsCurrency();
+                places = det->FieldByName(QStringLiteral("D%1PLACESPAID").arg(n))->AsInteger();
             }
             divs << (start > 0 ? QString::asprintf("%3.3f", start) : QStringLiteral("00.000")) + QStringLiteral("  $")
                         + paid.ToText() + QStringLiteral("  ") + QString::number(places);
@@ -536,20 +534,20 @@ void TRaceObj::RecordPayouts()
     TLocalWork work;
     for (; !rows->Eof(); rows->Next()) {
         TDataSet &p = *rows;
-        if (F(p, QStringLiteral("PAY"))->AsBoolean()) {
+        if (p.FieldByName(QStringLiteral("PAY"))->AsBoolean()) {
             rider->Close();
-            rider->ParamByName(QStringLiteral("Rec")) = F(p, QStringLiteral("RIDERREC"))->Value();
+            rider->ParamByName(QStringLiteral("Rec")) = p.FieldByName(QStringLiteral("RIDERREC"))->Value();
             rider->Open();
             if (!rider->IsEmpty()) {
                 TDataSet &r = *rider;
-                const bool ach = F(p, QStringLiteral("ACH"))->AsBoolean();
-                const bool check = F(p, QStringLiteral("RCHECK"))->AsBoolean();
-                const QVariant riderId = F(r, QStringLiteral("RIDERID"))->Value();
-                const QString horse = F(r, QStringLiteral("HORSE"))->AsString();
-                TField *rtime = F(r, QStringLiteral("RTIME"));
-                const QString memo = F(p, QStringLiteral("ECLASS"))->AsString() + u' '
-                                     + F(r, QStringLiteral("DIV"))->AsString() + QStringLiteral(": ")
-                                     + PlaceWord(F(p, QStringLiteral("PLACE"))->AsInteger()) + QStringLiteral(" Place ")
+                const bool ach = p.FieldByName(QStringLiteral("ACH"))->AsBoolean();
+                const bool check = p.FieldByName(QStringLiteral("RCHECK"))->AsBoolean();
+                const QVariant riderId = r.FieldByName(QStringLiteral("RIDERID"))->Value();
+                const QString horse = r.FieldByName(QStringLiteral("HORSE"))->AsString();
+                TField *rtime = r.FieldByName(QStringLiteral("RTIME"));
+                const QString memo = p.FieldByName(QStringLiteral("ECLASS"))->AsString() + u' '
+                                     + r.FieldByName(QStringLiteral("DIV"))->AsString() + QStringLiteral(": ")
+                                     + PlaceWord(p.FieldByName(QStringLiteral("PLACE"))->AsInteger()) + QStringLiteral(" Place ")
                                      + QStringLiteral("with ") + horse + QStringLiteral(" - ")
                                      + (rtime->IsNull() ? QString() : QString::number(rtime->AsFloat(), 'g', 15));
 
@@ -574,11 +572,11 @@ void TRaceObj::RecordPayouts()
                     insHeader->ParamByName(QStringLiteral("Web")) = ach;
                     insHeader->ParamByName(QStringLiteral("JDate")) = QDate::currentDate();
                     insHeader->ParamByName(QStringLiteral("RiderID")) = riderId;
-                    insHeader->ParamByName(QStringLiteral("RName")) = F(r, QStringLiteral("RNAME"))->Value();
-                    insHeader->ParamByName(QStringLiteral("Horse")) = F(r, QStringLiteral("HORSE"))->Value();
+                    insHeader->ParamByName(QStringLiteral("RName")) = r.FieldByName(QStringLiteral("RNAME"))->Value();
+                    insHeader->ParamByName(QStringLiteral("Horse")) = r.FieldByName(QStringLiteral("HORSE"))->Value();
                     insHeader->ParamByName(QStringLiteral("RMemo")) = SysObj->EName + QStringLiteral(" Payouts");
                     insHeader->ParamByName(QStringLiteral("Credit"))
-                        .SetAsCurrency(F(p, QStringLiteral("AMOUNT"))->AsCurrency());
+                        .SetAsCurrency(p.FieldByName(QStringLiteral("AMOUNT"))->AsCurrency());
                     insHeader->ParamByName(QStringLiteral("Account")) = SysObj->DrAccount;
                     insHeader->ParamByName(QStringLiteral("Payout")) = true;
                     insHeader->ParamByName(QStringLiteral("ACH")) = ach;
@@ -596,7 +594,7 @@ void TRaceObj::RecordPayouts()
                 detail->ParamByName(QStringLiteral("No")) = false;
                 detail->ParamByName(QStringLiteral("Yes")) = true;
                 detail->ParamByName(QStringLiteral("RiderID")) = riderId;
-                detail->ParamByName(QStringLiteral("RiderRec")) = F(r, QStringLiteral("REC"))->Value();
+                detail->ParamByName(QStringLiteral("RiderRec")) = r.FieldByName(QStringLiteral("REC"))->Value();
                 detail->ParamByName(QStringLiteral("CKey")) = key;
                 detail->Open();
                 if (detail->Fields().at(0)->AsInteger() == 0) {
@@ -605,22 +603,22 @@ void TRaceObj::RecordPayouts()
                     insDetail->ParamByName(QStringLiteral("CCheck")) = false;
                     insDetail->ParamByName(QStringLiteral("Payout")) = true;
                     insDetail->ParamByName(QStringLiteral("RiderID")) = riderId;
-                    insDetail->ParamByName(QStringLiteral("RName")) = F(r, QStringLiteral("RNAME"))->Value();
-                    insDetail->ParamByName(QStringLiteral("Horse")) = F(r, QStringLiteral("HORSE"))->Value();
-                    insDetail->ParamByName(QStringLiteral("TeamID")) = F(r, QStringLiteral("TEAMID"))->Value();
+                    insDetail->ParamByName(QStringLiteral("RName")) = r.FieldByName(QStringLiteral("RNAME"))->Value();
+                    insDetail->ParamByName(QStringLiteral("Horse")) = r.FieldByName(QStringLiteral("HORSE"))->Value();
+                    insDetail->ParamByName(QStringLiteral("TeamID")) = r.FieldByName(QStringLiteral("TEAMID"))->Value();
                     insDetail->ParamByName(QStringLiteral("JDate")) = QDate::currentDate();
                     insDetail->ParamByName(QStringLiteral("RMemo")) = memo.left(80);
                     insDetail->ParamByName(QStringLiteral("Account")) = SysObj->PoAccount;
                     insDetail->ParamByName(QStringLiteral("Debit"))
-                        .SetAsCurrency(F(p, QStringLiteral("AMOUNT"))->AsCurrency());
-                    insDetail->ParamByName(QStringLiteral("RiderRec")) = F(r, QStringLiteral("REC"))->Value();
+                        .SetAsCurrency(p.FieldByName(QStringLiteral("AMOUNT"))->AsCurrency());
+                    insDetail->ParamByName(QStringLiteral("RiderRec")) = r.FieldByName(QStringLiteral("REC"))->Value();
                     insDetail->ParamByName(QStringLiteral("CKey")) = key;
                     insDetail->ExecSQL();
                 }
                 mark->ParamByName(QStringLiteral("ACH")) = ach;
                 mark->ParamByName(QStringLiteral("RCheck")) = check;
-                mark->ParamByName(QStringLiteral("Cash")) = F(p, QStringLiteral("CASH"))->AsBoolean();
-                mark->ParamByName(QStringLiteral("Rec")) = F(p, QStringLiteral("RIDERREC"))->Value();
+                mark->ParamByName(QStringLiteral("Cash")) = p.FieldByName(QStringLiteral("CASH"))->AsBoolean();
+                mark->ParamByName(QStringLiteral("Rec")) = p.FieldByName(QStringLiteral("RIDERREC"))->Value();
                 mark->ExecSQL();
             }
         }

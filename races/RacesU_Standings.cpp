@@ -7,8 +7,6 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QProgressBar>
-#include <algorithm>
-#include <numeric>
 
 #include "RacesU.h"
 #include "core/GaugeFormU.h"
@@ -20,6 +18,7 @@
 #include "mainwindow/MainFrmU.h"
 #include "platform/DialogsU.h"
 #include "races/PayoutCalcU.h"
+#include "races/StandingsCalcU.h"
 
 using namespace PayoutCalc;
 
@@ -27,11 +26,9 @@ namespace {
 
 const QString Title = QStringLiteral("Stadivo");
 
-TField *F(TDataSet &ds, const char *name) { return ds.FieldByName(QString::fromLatin1(name)); }
-
 std::optional<double> OptFloat(TDataSet &ds, const char *name)
 {
-    TField *f = F(ds, name);
+    TField *f = ds.FieldByName(QString::fromLatin1(name));
     return f->IsNull() ? std::nullopt : std::optional<double>(f->AsFloat());
 }
 
@@ -52,18 +49,18 @@ std::vector<TRow> ReadRows(const QString &order)
     std::vector<TRow> out;
     for (int n = 0; !q->Eof(); q->Next(), ++n) {
         TRow r;
-        r.E.Rec = F(*q, "REC")->AsInteger();
-        r.E.UserName = F(*q, "USERNAME")->AsString();
+        r.E.Rec = q->FieldByName(QStringLiteral("REC"))->AsInteger();
+        r.E.UserName = q->FieldByName(QStringLiteral("USERNAME"))->AsString();
         r.E.RunOrder = n;
         r.E.RTime = OptFloat(*q, "RTIME");
         r.E.VTime = OptFloat(*q, "VTIME");
         r.E.RTime1 = OptFloat(*q, "RTIME1");
         r.E.RTime2 = OptFloat(*q, "RTIME2");
-        r.E.Cows = F(*q, "COWS")->AsInteger();
-        r.E.Cows1 = F(*q, "COWS1")->AsInteger();
-        r.RName = F(*q, "RNAME")->AsString();
-        r.Horse = F(*q, "HORSE")->AsString();
-        r.TeamID = F(*q, "TEAMID")->AsInteger();
+        r.E.Cows = q->FieldByName(QStringLiteral("COWS"))->AsInteger();
+        r.E.Cows1 = q->FieldByName(QStringLiteral("COWS1"))->AsInteger();
+        r.RName = q->FieldByName(QStringLiteral("RNAME"))->AsString();
+        r.Horse = q->FieldByName(QStringLiteral("HORSE"))->AsString();
+        r.TeamID = q->FieldByName(QStringLiteral("TEAMID"))->AsInteger();
         out.push_back(std::move(r));
     }
     return out;
@@ -83,45 +80,6 @@ void WritePlaces(const std::vector<const TEntry *> &entries)
         ProgressStep();
     }
     work.Commit();
-}
-
-// Team entries: by cattle, then time; only entries that ran (RTime above 0)
-// are placed, a tie being the same time whatever the cattle.
-void TeamPlaces(std::vector<TEntry> &entries, bool useTime)
-{
-    std::vector<size_t> ix(entries.size());
-    std::iota(ix.begin(), ix.end(), size_t(0));
-    const auto value = [useTime](const TEntry &e) { return (useTime ? e.RTime : e.RTime1).value_or(0); };
-    std::stable_sort(ix.begin(), ix.end(), [&](size_t a, size_t b) {
-        const TEntry &x = entries[a], &y = entries[b];
-        const int cx = useTime ? x.Cows : x.Cows1, cy = useTime ? y.Cows : y.Cows1;
-        if (cx != cy)
-            return cx > cy;
-        return value(x) < value(y);
-    });
-    int position = 1, place = 1;
-    double previous = 0;
-    for (size_t i : ix) {
-        TEntry &e = entries[i];
-        if (!(e.RTime.value_or(0) > 0))
-            continue;
-        const double v = value(e);
-        if (v >= NoTime)
-            continue;
-        if (v != previous)
-            place = position;
-        ++position;
-        e.Div = QStringLiteral("1D");
-        e.Place = place;
-        previous = v;
-    }
-    for (size_t i : ix) {
-        TEntry &e = entries[i];
-        if (e.RTime.value_or(0) > 0 && value(e) >= NoTime) {
-            e.Div = QStringLiteral("NT");
-            e.Place = 0;
-        }
-    }
 }
 
 } // namespace
@@ -163,7 +121,7 @@ void TRaceObj::TeamStandings()
             entries.push_back(r.E);
         for (TEntry &e : entries)
             e.Div.clear();
-        TeamPlaces(entries, UseTime);
+        StandingsCalc::TeamPlaces(entries, UseTime);
         std::vector<const TEntry *> placed;
         for (const TEntry &e : entries)
             if (!e.Div.isEmpty())
@@ -289,7 +247,7 @@ void TRaceObj::GenAverages()
             TPriorRun p;
             p.RTime = OptFloat(*prior, "RTIME");
             p.VTime = OptFloat(*prior, "VTIME");
-            p.Cows = F(*prior, "COWS")->AsInteger();
+            p.Cows = prior->FieldByName(QStringLiteral("COWS"))->AsInteger();
             earlier.push_back(p);
         }
         const TAccumulated a = Accumulate(r.E, first, earlier);
@@ -309,7 +267,7 @@ void TRaceObj::GenHCaps()
         return;
     // A second pass would take the handicap off twice and lose the raw time.
     std::vector<TEntry> kept;
-    const int raw = F(q, "RTIME2")->Index;
+    const int raw = q.FieldByName(QStringLiteral("RTIME2"))->Index;
     for (int i = 0; i < q.RecordCount(); ++i) {
         TEntry e;
         if (!q.RowValue(i, raw).isNull())
@@ -326,28 +284,30 @@ void TRaceObj::GenHCaps()
     GaugeForm->show();
     auto table = LocalQuery(QStringLiteral("SELECT RTIME FROM Handicap WHERE Association = :Association AND Points = :Points"));
     const QString assoc = EClassObj->PayRules.isEmpty() ? SysObj->Association : EClassObj->PayRules;
+    QStringList failed;
     q.DisableControls();
     for (q.First(); !q.Eof(); q.Next()) {
         try {
             table->Close();
             table->ParamByName(QStringLiteral("Association")) = assoc;
-            table->ParamByName(QStringLiteral("Points")) = F(q, "POINTS")->Value();
+            table->ParamByName(QStringLiteral("Points")) = q.FieldByName(QStringLiteral("POINTS"))->Value();
             table->Open();
             if (!table->IsEmpty() && !table->Fields().at(0)->IsNull()) {
                 TEntry e;
                 e.RTime = OptFloat(q, "RTIME");
                 if (const auto h = ApplyHandicap(e, table->Fields().at(0)->AsFloat(), SysObj->TFormat)) {
                     q.Edit();
-                    F(q, "RTIME2")->SetAsFloat(h->RTime2);
-                    F(q, "VTIME")->SetAsFloat(h->RTime);
-                    F(q, "RTIME")->SetAsFloat(h->RTime);
+                    q.FieldByName(QStringLiteral("RTIME2"))->SetAsFloat(h->RTime2);
+                    q.FieldByName(QStringLiteral("VTIME"))->SetAsFloat(h->RTime);
+                    q.FieldByName(QStringLiteral("RTIME"))->SetAsFloat(h->RTime);
                     q.Post();
                 }
             }
-        } catch (const std::exception &) {
-            // A row that cannot take its handicap stays as it was.
+        } catch (const std::exception &e) {
+            // The row stays as it was; the user is told which and why.
             if (q.State() != TDataSetState::Browse)
                 q.Cancel();
+            failed << q.FieldByName(QStringLiteral("RNAME"))->AsString() + QStringLiteral(": ") + QString::fromUtf8(e.what());
         }
         GaugeForm->Gauge1->setValue(GaugeForm->Gauge1->value() + 1);
         QCoreApplication::processEvents();
@@ -359,6 +319,9 @@ void TRaceObj::GenHCaps()
     SysObj->Handicap = true;
     GaugeForm->Gauge1->setValue(GaugeForm->Gauge1->maximum());
     GaugeForm->close();
+    if (!failed.isEmpty())
+        Dialogs::MessageBox(QStringLiteral("These entries were not handicapped:\n") + failed.join(u'\n'), Title,
+                            TMsgButtons::OK, TMsgKind::Error);
 }
 
 void TRaceObj::UndoHCaps()
@@ -371,7 +334,7 @@ void TRaceObj::UndoHCaps()
     if (q.Active()) {
         q.DisableControls();
         for (q.First(); !q.Eof(); q.Next()) {
-            TField *raw = F(q, "RTIME2");
+            TField *raw = q.FieldByName(QStringLiteral("RTIME2"));
             // A row without a kept raw time was never handicapped: a second
             // undo must not wipe the times the first one put back.
             if (!raw->IsNull()) {
@@ -379,8 +342,8 @@ void TRaceObj::UndoHCaps()
                 e.RTime2 = raw->AsFloat();
                 UndoHandicap(e);
                 q.Edit();
-                F(q, "VTIME")->SetAsFloat(*e.VTime);
-                F(q, "RTIME")->SetAsFloat(*e.RTime);
+                q.FieldByName(QStringLiteral("VTIME"))->SetAsFloat(*e.VTime);
+                q.FieldByName(QStringLiteral("RTIME"))->SetAsFloat(*e.RTime);
                 raw->Clear();
                 q.Post();
             }
@@ -470,9 +433,9 @@ void TRaceObj::UpdRider()
         return;
     auto cls = LocalQuery(QStringLiteral("SELECT ETYPE FROM EClasses WHERE Association = :Association AND "
                                          "Event = :Event AND EClass = :EClass AND Race = :Race"));
-    cls->ParamByName(QStringLiteral("Association")) = F(j, "ASSOCIATION")->Value();
-    cls->ParamByName(QStringLiteral("Event")) = F(j, "EVENT")->Value();
-    cls->ParamByName(QStringLiteral("EClass")) = F(j, "ECLASS")->Value();
+    cls->ParamByName(QStringLiteral("Association")) = j.FieldByName(QStringLiteral("ASSOCIATION"))->Value();
+    cls->ParamByName(QStringLiteral("Event")) = j.FieldByName(QStringLiteral("EVENT"))->Value();
+    cls->ParamByName(QStringLiteral("EClass")) = j.FieldByName(QStringLiteral("ECLASS"))->Value();
     cls->ParamByName(QStringLiteral("Race")) = true;
     cls->Open();
     if (cls->RecordCount() != 1)
@@ -481,7 +444,7 @@ void TRaceObj::UpdRider()
     if (type != u"Timed" && type != u"Judged")
         return;
     auto linked = LocalQuery(QStringLiteral("SELECT COUNT(*) FROM Riders WHERE GJRec = :GJRec"));
-    linked->ParamByName(QStringLiteral("GJRec")) = F(j, "REC")->Value();
+    linked->ParamByName(QStringLiteral("GJRec")) = j.FieldByName(QStringLiteral("REC"))->Value();
     linked->Open();
     if (linked->Fields().at(0)->AsInteger() == 0) {
         AddRider(1);
@@ -492,12 +455,12 @@ void TRaceObj::UpdRider()
         "UPDATE Riders SET EClass = :EClass, Round_Num = :Round_Num, TeamID = :TeamID, RName = :RName, "
         "Horse = :Horse, DGroup = :DGroup, RDraw = :RDraw, Carryover = :Carryover WHERE GJRec = :GJRec AND "
         "UserName = :UserName"));
-    const QString eclass = F(j, "ECLASS")->AsString().isEmpty() ? F(j, "RMEMO")->AsString() : F(j, "ECLASS")->AsString();
+    const QString eclass = j.FieldByName(QStringLiteral("ECLASS"))->AsString().isEmpty() ? j.FieldByName(QStringLiteral("RMEMO"))->AsString() : j.FieldByName(QStringLiteral("ECLASS"))->AsString();
     upd->ParamByName(QStringLiteral("EClass")) = eclass;
     for (const char *c : {"Round_Num", "TeamID", "RName", "Horse", "DGroup", "RDraw", "UserName"})
         upd->ParamByName(QString::fromLatin1(c)) = j.FieldByName(QString::fromLatin1(c))->Value();
-    upd->ParamByName(QStringLiteral("Carryover")) = F(j, "CARRY")->AsBoolean();
-    upd->ParamByName(QStringLiteral("GJRec")) = F(j, "REC")->Value();
+    upd->ParamByName(QStringLiteral("Carryover")) = j.FieldByName(QStringLiteral("CARRY"))->AsBoolean();
+    upd->ParamByName(QStringLiteral("GJRec")) = j.FieldByName(QStringLiteral("REC"))->Value();
     upd->ExecSQL();
     work.Commit();
 }

@@ -196,6 +196,38 @@ private slots:
         }
     }
 
+    // A row that cannot take its handicap is named with the reason; the
+    // others take theirs.
+    void handicapFailuresAreReported()
+    {
+        TConnected c;
+        const QList<int> recs = TimedRound({15.25, 14.0, 13.0});
+        ServerMod->BKDatabase->ExecSQL(QStringLiteral("UPDATE Riders SET POINTS = 2"));
+        Put(QStringLiteral("Handicap"), {{QStringLiteral("REC"), 1}, {QStringLiteral("USERNAME"), QStringLiteral("ADMIN")},
+                                         {QStringLiteral("ASSOCIATION"), Assoc}, {QStringLiteral("POINTS"), 2},
+                                         {QStringLiteral("RTIME"), 0.5}});
+        RaceObj->ChangeRound();
+        SysObj->TFormat = 2;
+        TQuery &q = *QryMod->RidersQry;
+        const TDataSet::TDataSetEvent keep = q.BeforePost;
+        q.BeforePost = [&keep](TDataSet &ds) {
+            const QString name = ds.FieldByName(QStringLiteral("RNAME"))->AsString();
+            if (name != u"Rider 1")
+                throw std::runtime_error(QStringLiteral("%1 is locked").arg(name).toStdString());
+            if (keep)
+                keep(ds);
+        };
+        TDialogRecorder rec;
+        RaceObj->GenHCaps();
+        q.BeforePost = keep;
+        QCOMPARE(rec.Texts(), QStringList{QStringLiteral("These entries were not handicapped:\n"
+                                                         "Rider 2: Rider 2 is locked\nRider 3: Rider 3 is locked")});
+        QCOMPARE(Riders(QStringLiteral("RTIME"), recs[0]).toDouble(), 14.75);
+        QCOMPARE(Riders(QStringLiteral("RTIME"), recs[1]).toDouble(), 14.0);
+        QVERIFY(Riders(QStringLiteral("RTIME2"), recs[1]).isNull());
+        QCOMPARE(Riders(QStringLiteral("RTIME"), recs[2]).toDouble(), 13.0);
+    }
+
     // Only the current event's row of a class name two events share.
     void saveResults()
     {
