@@ -8,13 +8,14 @@
 
 #include "core/AdminFrmU.h"
 #include "core/Globals.h"
+#include "core/MainViewU.h"
 #include "core/NextModU.h"
 #include "core/OrderFrmU.h"
+#include "core/ProgressU.h"
 #include "core/QryModU.h"
 #include "core/ServerModU.h"
 #include "core/SysObjU.h"
 #include "events/EventsU.h"
-#include "mainwindow/MainFrmU.h"
 #include "platform/DBGridU.h"
 #include "platform/DialogsU.h"
 #include "races/CarryFrmU.h"
@@ -325,13 +326,13 @@ void TRaceObj::MarkCarrys()
 {
     TQuery &r = *QryMod->RidersQry;
     if (MarkCarryovers && Ask(QStringLiteral("Carry times to incentive classes?")) == mrYes && r.Active()) {
-        ProgressShow(QStringLiteral("Carrying Times"), r.RecordCount() + 1);
+        TProgress().Start(QStringLiteral("Carrying Times"), r.RecordCount() + 1);
         for (r.First(); !r.Eof(); r.Next()) {
             if (r.FieldByName(QStringLiteral("CARRYOVER"))->AsBoolean())
                 CarryTime();
-            ProgressStep();
+            TProgress().Step();
         }
-        ProgressHide();
+        TProgress().Finish();
     }
     TLocalWork work;
     auto upd = LocalQuery(QStringLiteral("UPDATE Riders SET Carryover = :Carryover") + RoundScopeWhere());
@@ -364,8 +365,9 @@ void TRaceObj::DeleteRiders()
     if (frm->SelectedCk->isChecked()) {
         // The selected rows of the run-list grid, by their keys.
         QSet<QPair<int, QString>> chosen;
-        if (MainFrm && MainFrm->RidersGrid->selectionModel() && r.Active()) {
-            for (const QModelIndex &ix : MainFrm->RidersGrid->selectionModel()->selectedRows()) {
+        TDBGrid *grid = MainView ? MainView->Grid(TMainView::TGrid::Riders) : nullptr;
+        if (grid && grid->selectionModel() && r.Active()) {
+            for (const QModelIndex &ix : grid->selectionModel()->selectedRows()) {
                 const int rec = r.FieldByName(QStringLiteral("REC"))->Index, user = r.FieldByName(QStringLiteral("USERNAME"))->Index;
                 chosen.insert({r.RowValue(ix.row(), rec).toInt(), r.RowValue(ix.row(), user).toString()});
             }

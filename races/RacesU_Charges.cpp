@@ -6,21 +6,19 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QCheckBox>
 #include <QDate>
 #include <QItemSelectionModel>
 #include <QLineEdit>
-#include <QProgressBar>
-#include <QTabWidget>
 #include <algorithm>
 
 #include "core/Globals.h"
+#include "core/MainViewU.h"
 #include "core/NextModU.h"
+#include "core/ProgressU.h"
 #include "core/QryModU.h"
 #include "core/ServerModU.h"
 #include "core/SysObjU.h"
 #include "events/EventsU.h"
-#include "mainwindow/MainFrmU.h"
 #include "online/ServerU.h"
 #include "platform/DBGridU.h"
 #include "platform/DialogsU.h"
@@ -129,20 +127,16 @@ int SetupDNSalesAccount()
     return q->IsEmpty() ? SysObj->DNSalesAccount : q->Fields().at(0)->AsInteger();
 }
 
-bool Ticked(QCheckBox *TMainFrm::*box) { return MainFrm && MainFrm->*box && (MainFrm->*box)->isChecked(); }
+bool Ticked(TMainView::TOption option) { return MainView && MainView->Ticked(option); }
 
-bool DatabasePageActive()
-{
-    return !MainFrm || !MainFrm->RaceControl || MainFrm->RaceControl->currentWidget() == MainFrm->DatabaseTab;
-}
-
-bool Shown(QWidget *w) { return w && !w->isHidden(); }
+bool DatabasePageActive() { return !MainView || MainView->OnDatabasePage(); }
 
 // The picked rows of a multi-select grid, when its current row is one of
 // them; none otherwise.
-QList<int> PickedRows(QFrame *panel, TDBGrid *grid, TQuery &ds)
+QList<int> PickedRows(TMainView::TGrid which, TQuery &ds)
 {
-    if (!Shown(panel) || !grid || !grid->selectionModel() || !ds.Active() || ds.IsEmpty())
+    TDBGrid *grid = MainView && MainView->GridShown(which) ? MainView->Grid(which) : nullptr;
+    if (!grid || !grid->selectionModel() || !ds.Active() || ds.IsEmpty())
         return {};
     QItemSelectionModel *sel = grid->selectionModel();
     if (!sel->isRowSelected(ds.RecNo() - 1, QModelIndex()))
@@ -229,7 +223,7 @@ int Post(const TLine &l, const TEntryRow *entry, bool race)
 {
     TLocalWork work;
     const int rec = WriteLine(l);
-    if (entry && race && Ticked(&TMainFrm::UpdRidersCk))
+    if (entry && race && Ticked(TMainView::TOption::UpdRiders))
         WriteEntry(*entry, rec);
     work.Commit();
     return rec;
@@ -410,9 +404,9 @@ void TRaceObj::PostBtnCharges(QObject *Sender)
     int last = 0;
     TQuery &horses = *QryMod->HorsesQry, &teams = *QryMod->TeamsQry;
     const QList<int> animals =
-        cls.Race && MainFrm ? PickedRows(MainFrm->HorsesPanel, MainFrm->HorsesGrid, horses) : QList<int>();
+        cls.Race ? PickedRows(TMainView::TGrid::Horses, horses) : QList<int>();
     const QList<int> picked =
-        cls.Race && MainFrm && animals.isEmpty() ? PickedRows(MainFrm->TeamsPanel, MainFrm->TeamsGrid, teams) : QList<int>();
+        cls.Race && animals.isEmpty() ? PickedRows(TMainView::TGrid::Teams, teams) : QList<int>();
     if (!animals.isEmpty()) {
         for (int row : animals) {
             TLine a = l;
@@ -468,8 +462,8 @@ void TRaceObj::PostMemoCharges()
             continue;
         const QString eclass = memo.FieldByName(QStringLiteral("ECLASS"))->AsString(), rmemo = memo.FieldByName(QStringLiteral("RMEMO"))->AsString();
         const int round = memo.FieldByName(QStringLiteral("ROUND_NUM"))->AsInteger(), gos = memo.FieldByName(QStringLiteral("GOS"))->AsInteger();
-        const bool animals = MainFrm && !PickedRows(MainFrm->HorsesPanel, MainFrm->HorsesGrid, *QryMod->HorsesQry).isEmpty();
-        const bool teams = MainFrm && !PickedRows(MainFrm->TeamsPanel, MainFrm->TeamsGrid, *QryMod->TeamsQry).isEmpty();
+        const bool animals = !PickedRows(TMainView::TGrid::Horses, *QryMod->HorsesQry).isEmpty();
+        const bool teams = !PickedRows(TMainView::TGrid::Teams, *QryMod->TeamsQry).isEmpty();
         if (players == u"RiderHorse" && animals)
             PostHorseCharges(eclass, rmemo, round, gos);
         else if (players == u"HeaderHealer")
@@ -504,10 +498,10 @@ void TRaceObj::PostMemoCharges()
         memo.Open();
         memo.First();
     }
-    if (MainFrm && MainFrm->LedgerControl && !MainFrm->LedgerControl->isHidden()) {
-        if (QWidget *fees = MainFrm->LedgerControl->findChild<QWidget *>(QStringLiteral("FeesTab")))
-            MainFrm->LedgerControl->setCurrentWidget(fees);
-        if (TDBGrid *grid = MainFrm->ReceiptsGrid; grid && grid->isEnabled()) {
+    const QWidget *ledger = MainView ? MainView->Control(QStringLiteral("LedgerControl")) : nullptr;
+    if (ledger && !ledger->isHidden()) {
+        MainView->ShowLedgerPage(QStringLiteral("FeesTab"));
+        if (TDBGrid *grid = MainView->Grid(TMainView::TGrid::Receipts); grid && grid->isEnabled()) {
             grid->setFocus();
             TDataSetModel *m = grid->DataModel();
             for (int c = 0; c < m->columnCount(); ++c)
@@ -586,7 +580,7 @@ void TRaceObj::PostHorseCharges(const QString &EClass, const QString &RMemo, int
         return;
     const ChargeCalc::TPricing p = Price(cls, round);
     TQuery &horses = *QryMod->HorsesQry;
-    const QList<int> animals = MainFrm ? PickedRows(MainFrm->HorsesPanel, MainFrm->HorsesGrid, horses) : QList<int>();
+    const QList<int> animals = PickedRows(TMainView::TGrid::Horses, horses);
     TLine l;
     l.EClass = EClass;
     l.RMemo = RMemo;
@@ -655,7 +649,7 @@ void TRaceObj::PostTeamCharges(const QString &EClass, const QString &RMemo, int 
     int last = 0;
     if (cls.Race) {
         TQuery &teams = *QryMod->TeamsQry;
-        const QList<int> picked = MainFrm ? PickedRows(MainFrm->TeamsPanel, MainFrm->TeamsGrid, teams) : QList<int>();
+        const QList<int> picked = PickedRows(TMainView::TGrid::Teams, teams);
         for (int row : picked) {
             TLine t = l;
             t.TeamID = RowField(teams, row, "TEAMID").toInt();
@@ -695,7 +689,7 @@ void TRaceObj::PostHeaderCharges(const QString &EClass, const QString &RMemo, in
         return;
     const ChargeCalc::TPricing p = Price(cls, round);
     TQuery &teams = *QryMod->TeamsQry;
-    const QList<int> picked = MainFrm ? PickedRows(MainFrm->TeamsPanel, MainFrm->TeamsGrid, teams) : QList<int>();
+    const QList<int> picked = PickedRows(TMainView::TGrid::Teams, teams);
     TLine l;
     l.EClass = round.EClass;
     l.RMemo = RMemo;
@@ -729,7 +723,7 @@ void TRaceObj::PostHeaderCharges(const QString &EClass, const QString &RMemo, in
 
 void TRaceObj::PostClassPmt()
 {
-    QLineEdit *edit = MainFrm ? MainFrm->Payment : nullptr;
+    auto *edit = MainView ? qobject_cast<QLineEdit *>(MainView->Control(QStringLiteral("Payment"))) : nullptr;
     if (!edit || edit->text().trimmed().isEmpty())
         return;
     const QString text = edit->text().trimmed();
@@ -772,10 +766,9 @@ void TRaceObj::PostCharges()
         return;
     }
     TWaitCursor wait;
-    ProgressShow(QStringLiteral("Posting ") + SysObj->CClass + u' ' + SysObj->CDesc + QStringLiteral(" locations!"),
+    TProgress().Start(QStringLiteral("Posting ") + SysObj->CClass + u' ' + SysObj->CDesc + QStringLiteral(" locations!"),
                  lines->RecordCount());
-    if (MainFrm && MainFrm->ProgressBar2)
-        MainFrm->ProgressBar2->setValue(0);
+    TProgress().Zero(1);
     TQuery upd;
     upd.Database = ServerMod->Caldrith;
     upd.Transaction = ServerMod->CLTransaction;
@@ -785,9 +778,9 @@ void TRaceObj::PostCharges()
         upd.ParamByName(QStringLiteral("Loc")) = lines->Fields().at(2)->Value();
         upd.ParamByName(QStringLiteral("GJRec")) = lines->Fields().at(0)->Value();
         upd.ExecSQL();
-        ProgressStep();
+        TProgress().Step();
     }
     if (ServerMod->CLTransaction->Active())
         ServerMod->CLTransaction->CommitRetaining();
-    ProgressHide();
+    TProgress().Finish();
 }

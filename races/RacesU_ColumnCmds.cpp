@@ -7,14 +7,13 @@
 #include <QCoreApplication>
 #include <QHash>
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QRadioButton>
 #include <functional>
 
 #include "core/CtrlsU.h"
-#include "core/GaugeFormU.h"
 #include "core/Globals.h"
 #include "core/OrderFrmU.h"
+#include "core/ProgressU.h"
 #include "core/QryModU.h"
 #include "core/ServerModU.h"
 #include "core/SysObjU.h"
@@ -70,30 +69,22 @@ void Reread()
 
 class TGauge {
 public:
-    TGauge(const QString &caption, int rows, bool second = true) : SecondShown(GaugeForm->Gauge2->isVisibleTo(GaugeForm))
+    TGauge(const QString &caption, int rows, bool second = true) : SecondShown(P.SecondShowing())
     {
-        GaugeForm->setWindowTitle(caption);
-        GaugeForm->Gauge2->setVisible(second);
-        GaugeForm->Gauge1->setMaximum(rows + 1);
-        GaugeForm->Gauge1->setValue(0);
-        GaugeForm->show();
-        QCoreApplication::processEvents();
+        P.SecondShown(second);
+        P.Start(caption, rows + 1);
     }
     ~TGauge()
     {
-        GaugeForm->Gauge1->setValue(GaugeForm->Gauge1->maximum());
-        GaugeForm->close();
-        GaugeForm->Gauge2->setVisible(SecondShown);
+        P.Finish();
+        P.SecondShown(SecondShown);
     }
-    void Step()
-    {
-        GaugeForm->Gauge1->setValue(GaugeForm->Gauge1->value() + 1);
-        QCoreApplication::processEvents();
-    }
+    void Step() { P.Step(); }
     TGauge(const TGauge &) = delete;
     TGauge &operator=(const TGauge &) = delete;
 
 private:
+    TProgress P{TProgress::Gauge};
     bool SecondShown;
 };
 

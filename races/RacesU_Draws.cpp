@@ -6,20 +6,18 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QLabel>
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QRadioButton>
 #include <algorithm>
 #include <numeric>
 
-#include "core/GaugeFormU.h"
 #include "core/Globals.h"
+#include "core/MainViewU.h"
+#include "core/ProgressU.h"
 #include "core/QryModU.h"
 #include "core/ServerModU.h"
 #include "core/SysObjU.h"
 #include "events/EventsU.h"
-#include "mainwindow/MainFrmU.h"
 #include "platform/DBGridU.h"
 #include "platform/DialogsU.h"
 #include "races/DragFrmU.h"
@@ -80,51 +78,18 @@ private:
 
 // The main window's progress panel: the caption names the running step,
 // the first bar counts steps, the second rows.
-void StepCaption(const QString &caption)
+void StepCaption(const QString &caption) { TProgress().Caption(caption); }
+void Bar1(int max) { TProgress().Range(max, 0); }
+void Bar1Step() { TProgress().Step(0); }
+void Bar2(int max) { TProgress().Range(max, 1); }
+void Bar2Step() { TProgress().Step(1); }
+// The rows are worked out first and written at once.
+void Bar2Done()
 {
-    if (MainFrm) {
-        MainFrm->ProgressPanel->setText(caption);
-        QCoreApplication::processEvents();
-    }
-}
-
-void Bar1(int max)
-{
-    if (MainFrm) {
-        MainFrm->ProgressBar1->setMaximum(max);
-        MainFrm->ProgressBar1->setValue(0);
-    }
-}
-
-void Bar1Step()
-{
-    if (MainFrm)
-        MainFrm->ProgressBar1->setValue(MainFrm->ProgressBar1->value() + 1);
+    TProgress().Fill(1);
     QCoreApplication::processEvents();
 }
-
-void Bar2(int max)
-{
-    if (MainFrm) {
-        MainFrm->ProgressBar2->setMaximum(max);
-        MainFrm->ProgressBar2->setValue(0);
-    }
-}
-
-void Bar2Step()
-{
-    if (MainFrm)
-        MainFrm->ProgressBar2->setValue(MainFrm->ProgressBar2->value() + 1);
-    QCoreApplication::processEvents();
-}
-
-void PanelShown(bool on)
-{
-    if (MainFrm) {
-        MainFrm->ProgressPanel->setVisible(on);
-        QCoreApplication::processEvents();
-    }
-}
+void PanelShown(bool on) { TProgress().Shown(on); }
 
 // The events whose teams are dealt stock: one set for the dialog, both
 // draws and the Stock column.
@@ -187,8 +152,9 @@ void TRaceObj::GenDraw()
         }
         ChangeRound();
     }
-    if (MainFrm)
-        MainFrm->RidersGrid->setEnabled(true);
+    if (MainView)
+        if (QWidget *grid = MainView->Grid(TMainView::TGrid::Riders))
+            grid->setEnabled(true);
 }
 
 void TRaceObj::NewDraw()
@@ -242,11 +208,8 @@ void TRaceObj::AddDraw(int g, int b)
                                           [](TQuery &q) { q.ParamByName(QStringLiteral("DGroup")) = QStringLiteral("0"); });
     const int n = int(rows.size());
     TLocalWork work;
-    GaugeForm->setWindowTitle(QStringLiteral("Adding Draw"));
-    GaugeForm->Gauge1->setMaximum(n + 1);
-    GaugeForm->Gauge1->setValue(0);
-    GaugeForm->show();
-    QCoreApplication::processEvents();
+    TProgress gauge(TProgress::Gauge);
+    gauge.Start(QStringLiteral("Adding Draw"), n + 1);
 
     SysObj->RandomDraw(b, n + b + 1);
     TRowUpdate upd(QStringLiteral("DGroup = :DGroup, RDraw = :RDraw"));
@@ -254,8 +217,7 @@ void TRaceObj::AddDraw(int g, int b)
         (*upd).ParamByName(QStringLiteral("DGroup")) = QString::number(g);
         (*upd).ParamByName(QStringLiteral("RDraw")) = GlobalObj->DoArray[size_t(i)];
         upd.Run(rows[size_t(i)]);
-        GaugeForm->Gauge1->setValue(i + 1);
-        QCoreApplication::processEvents();
+        gauge.Step();
     }
 
     OrderDraw(b);
@@ -267,8 +229,8 @@ void TRaceObj::AddDraw(int g, int b)
     StoreDraw();
     work.Commit();
 
-    GaugeForm->Gauge1->setValue(0);
-    GaugeForm->close();
+    gauge.Zero();
+    gauge.Shown(false);
 }
 
 void TRaceObj::OrderDraw(int i)
@@ -283,8 +245,7 @@ void TRaceObj::OrderDraw(int i)
         (*upd).ParamByName(QStringLiteral("RDraw")) = m.RDraw;
         upd.Run(rows[m.Row]);
     }
-    for (size_t k = 0; k < rows.size(); ++k)
-        Bar2Step();
+    Bar2Done();
 }
 
 void TRaceObj::DrawSplitRiders(int b)
@@ -305,8 +266,7 @@ void TRaceObj::DrawSplitRiders(int b)
         (*upd).ParamByName(QStringLiteral("RDraw")) = m.RDraw;
         upd.Run(rows[m.Row]);
     }
-    for (size_t k = 0; k < rows.size(); ++k)
-        Bar2Step();
+    Bar2Done();
 }
 
 void TRaceObj::RandomStock(int StockQty)
@@ -341,8 +301,7 @@ void TRaceObj::DrawStock(int i, int StockQty)
         (*upd).ParamByName(QStringLiteral("RDrag")) = d.Drag;
         upd.Run(rows[d.Row]);
     }
-    for (size_t k = 0; k < rows.size(); ++k)
-        Bar2Step();
+    Bar2Done();
 }
 
 void TRaceObj::GenStock()
@@ -398,9 +357,7 @@ void TRaceObj::NewHeatDraw()
     Bar1Step();
     StoreDraw();
     work.Commit();
-    if (MainFrm)
-        MainFrm->ProgressBar1->setValue(MainFrm->ProgressBar1->maximum());
-    PanelShown(false);
+    TProgress().Finish();
 }
 
 // ---------------------------------------------------------------- the drag
@@ -443,10 +400,8 @@ void TRaceObj::SetDrag()
     }
 
     TLocalWork work;
-    GaugeForm->setWindowTitle(QStringLiteral("Setting Drag"));
-    GaugeForm->Gauge1->setMaximum(int(rows.size()) + 1);
-    GaugeForm->Gauge1->setValue(0);
-    GaugeForm->show();
+    TProgress gauge(TProgress::Gauge);
+    gauge.Start(QStringLiteral("Setting Drag"), int(rows.size()) + 1);
     TRowUpdate upd(QStringLiteral("RDrag = :RDrag"));
     std::vector<int> numbers;
     for (const TDrawRow &r : rows)
@@ -455,10 +410,9 @@ void TRaceObj::SetDrag()
     for (size_t i = 0; i < rows.size(); ++i) {
         (*upd).ParamByName(QStringLiteral("RDrag")) = bool(marks[i]);
         upd.Run(rows[i]);
-        GaugeForm->Gauge1->setValue(int(i) + 1);
-        QCoreApplication::processEvents();
+        gauge.Step();
     }
     work.Commit();
-    GaugeForm->close();
+    gauge.Shown(false);
     ChangeRound();
 }

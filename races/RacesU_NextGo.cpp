@@ -7,18 +7,16 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QRadioButton>
 #include <optional>
 
-#include "core/GaugeFormU.h"
 #include "core/Globals.h"
 #include "core/NextModU.h"
+#include "core/ProgressU.h"
 #include "core/QryModU.h"
 #include "core/ServerModU.h"
 #include "core/SysObjU.h"
 #include "events/EventsU.h"
-#include "mainwindow/MainFrmU.h"
 #include "platform/DialogsU.h"
 #include "races/NextGoCalcU.h"
 #include "races/QualifyingFrmU.h"
@@ -123,27 +121,18 @@ private:
 const QList<const char *> TopColumns{"RIDERID", "POINTS", "TEAMID", "RNAME", "HORSE", "DIV", "PLACE",
                                      "DGROUP", "RDRAW", "VTIME", "RTIME", "CARRYOVER", "RIDERS"};
 
+// The gauge window: bar 0 counts rounds or rows, bar 1 the rows of one.
+TProgress Bars() { return TProgress(TProgress::Gauge); }
+
 void Gauge(const QString &title, bool second, int max)
 {
-    GaugeForm->setWindowTitle(title);
-    GaugeForm->Gauge2->setVisible(second);
-    GaugeForm->Gauge1->setMaximum(max);
-    GaugeForm->Gauge1->setValue(0);
-    GaugeForm->show();
-    QCoreApplication::processEvents();
+    Bars().SecondShown(second);
+    Bars().Start(title, max);
 }
 
-void Step(QProgressBar *bar)
-{
-    bar->setValue(bar->value() + 1);
-    QCoreApplication::processEvents();
-}
+void Step(int bar) { Bars().Step(bar); }
 
-void GaugeDone()
-{
-    GaugeForm->Gauge1->setValue(GaugeForm->Gauge1->maximum());
-    GaugeForm->close();
-}
+void GaugeDone() { Bars().Finish(); }
 
 std::optional<double> OptFloat(TDataSet &ds, const QString &name)
 {
@@ -189,7 +178,7 @@ void CopyDivisions(const QString &title, bool alwaysCows, const std::function<in
     for (size_t i : picked) {
         all->SetRecNo(int(i) + 1);
         copy.Copy(*all, next);
-        Step(GaugeForm->Gauge1);
+        Step(0);
     }
     GaugeDone();
 }
@@ -210,7 +199,7 @@ void CopyAverages(int r, bool cows)
         if (Same(type, u"Long") || Same(type, u"Short"))
             counted << rounds->FieldByName(QStringLiteral("ROUND_NUM"))->AsInteger();
     }
-    GaugeForm->Gauge1->setMaximum(int(counted.size()) + 1);
+    Bars().Range(int(counted.size()) + 1);
 
     // Entries are known by name and animal; the first counted round names them.
     std::vector<std::vector<NextGoCalc::TAvgRun>> runs;
@@ -232,10 +221,10 @@ void CopyAverages(int r, bool cows)
             rows.push_back(std::move(a));
         }
         runs.push_back(std::move(rows));
-        Step(GaugeForm->Gauge1);
+        Step(0);
     }
 
-    GaugeForm->setWindowTitle(QStringLiteral("Finding Average Times"));
+    Bars().Caption(QStringLiteral("Finding Average Times"));
     QString sql = QStringLiteral("Insert into Riders (Rec, UserName, Association, Event, EClass, Round_Num, RiderID, RName, "
                                  "Horse, DGroup, RDraw, VTime, RTime, Riders%1) values (:Rec, :UserName, :Association, "
                                  ":Event, :EClass, :Round_Num, :RiderID, :RName, :Horse, :DGroup, :RDraw, :VTime, :RTime, "
@@ -263,7 +252,7 @@ void CopyAverages(int r, bool cows)
         }
         ins->ExecSQL();
     }
-    GaugeForm->close();
+    Bars().Shown(false);
 }
 
 } // namespace
@@ -396,7 +385,7 @@ void TRaceObj::CopyAllRiders(bool Go)
         src->SetRecNo(int(row) + 1);
         if (!teamEvent || src->FieldByName(QStringLiteral("RTIME"))->AsFloat() < 900)
             copy.Copy(*src, next);
-        Step(GaugeForm->Gauge1);
+        Step(0);
     }
     GaugeDone();
 }
@@ -419,15 +408,15 @@ void TRaceObj::CopySelectedRiders(int Next)
     TEntryCopy copy({"RIDERID", "POINTS", "TEAMID", "DIV", "PLACE", "RNAME", "HORSE", "DGROUP", "RDRAW", "COWS",
                      "VTIME", "RTIME", "RTIME1", "CARRYOVER", "RIDERS"},
                     {QStringLiteral("RClass"), QStringLiteral("Seed")});
-    ProgressShow(QStringLiteral("Copying Selected Riders"), src->RecordCount() + 1);
+    TProgress().Start(QStringLiteral("Copying Selected Riders"), src->RecordCount() + 1);
     int seed = 0;
     for (; !src->Eof(); src->Next()) {
         copy.Param(QStringLiteral("RClass")) = nextName;
         copy.Param(QStringLiteral("Seed")) = ++seed;
         copy.Copy(*src, Next, src->FieldByName(QStringLiteral("ECLASS"))->AsString());
-        ProgressStep();
+        TProgress().Step();
     }
-    ProgressHide();
+    TProgress().Finish();
 }
 
 void TRaceObj::CopyAvgTime(int r) { CopyAverages(r, false); }
@@ -454,15 +443,14 @@ void TRaceObj::GenQualifiers(int Num)
         det->Open();
         if (det->RecordCount() == 1) {
             auto e = RoundEntries(t, QString(), QStringLiteral("Div ASC, Place ASC"));
-            GaugeForm->Gauge2->setMaximum(e->RecordCount() + 1);
-            GaugeForm->Gauge2->setValue(0);
+            Bars().Range(e->RecordCount() + 1, 1);
             for (; !e->Eof(); e->Next()) {
                 if (e->FieldByName(QStringLiteral("GO"))->AsBoolean())
                     earlier.insert({e->FieldByName(QStringLiteral("RNAME"))->AsString(), e->FieldByName(QStringLiteral("HORSE"))->AsString()});
-                Step(GaugeForm->Gauge2);
+                Step(1);
             }
         }
-        Step(GaugeForm->Gauge1);
+        Step(0);
     }
 
     auto clear = LocalQuery(QStringLiteral("UPDATE Riders SET Go = :Go WHERE Association = :Association and Event = "
@@ -483,14 +471,13 @@ void TRaceObj::GenQualifiers(int Num)
     };
 
     auto e = RoundEntries(SysObj->RRound, QString(), QStringLiteral("Div ASC, Place ASC"));
-    GaugeForm->Gauge2->setVisible(false);
+    Bars().SecondShown(false);
     const std::vector<size_t> marked = NextGoCalc::Qualifiers(GoRows(*e), earlier, Num, NoTimeDivision());
-    GaugeForm->Gauge1->setMaximum(int(marked.size()) + 1);
-    GaugeForm->Gauge1->setValue(0);
+    Bars().Range(int(marked.size()) + 1);
     for (size_t i : marked) {
         e->SetRecNo(int(i) + 1);
         Mark(*e);
-        Step(GaugeForm->Gauge1);
+        Step(0);
     }
     work.Commit();
     GaugeDone();

@@ -5,18 +5,17 @@
 #include <QCoreApplication>
 #include <QLocale>
 #include <QPlainTextEdit>
-#include <QProgressBar>
 
 #include "RacesU.h"
 #include "core/BKMsgDlgU.h"
 #include "core/Globals.h"
 #include "core/NextModU.h"
 #include "core/PrnObjects.h"
+#include "core/ProgressU.h"
 #include "core/QryModU.h"
 #include "core/ServerModU.h"
 #include "core/SysObjU.h"
 #include "events/EventsU.h"
-#include "mainwindow/MainFrmU.h"
 #include "platform/DialogsU.h"
 #include "races/PayModU.h"
 #include "races/PayoutCalcU.h"
@@ -258,7 +257,7 @@ void TRaceObj::GenPayouts()
     }
     if (BKMsgDlg)
         BKMsgDlg->MsgMemo->clear();
-    ProgressShow(QStringLiteral("Initializing Payouts"), 7);
+    TProgress().Start(QStringLiteral("Initializing Payouts"), 7);
     UseTime = true;
 
     TCheckResult check = CheckPayoutParms(ReadPayoutInput());
@@ -266,7 +265,7 @@ void TRaceObj::GenPayouts()
     if (!go && check.AskToProceed)
         go = Dialogs::MessageBox(ProceedQuestion, Title, TMsgButtons::YesNo, TMsgKind::Confirmation) == mrYes;
     if (!go) {
-        ProgressHide();
+        TProgress().Finish();
         ShowProblems(CheckCaption, check.Problems);
     } else {
         TPayoutSetup &s = check.Setup;
@@ -278,25 +277,25 @@ void TRaceObj::GenPayouts()
         TakeSetup(s);
 
         std::vector<TEntry> entries = ReadEntries();
-        ProgressStep();
+        TProgress().Step();
         const TPayoutResult result = ComputePayouts(s, entries);
         if (!result.Paid()) {
             // No schedule row: nothing paid, the round stays unpaid.
-            ProgressHide();
+            TProgress().Finish();
             ShowProblems(CheckCaption, {result.Missing});
         } else {
             for (int i = 0; i < 4; ++i)
-                ProgressStep();
+                TProgress().Step();
             BTime = result.Best.BTime;
             Cows = result.Best.Cows;
             TakeDivisions(result.Divisions);
             WriteEntries(entries);
-            ProgressStep();
+            TProgress().Step();
             SysObj->Payouts = true;
             SaveResults();
-            ProgressStep();
+            TProgress().Step();
             SysObj->SaveRRound();
-            ProgressHide();
+            TProgress().Finish();
         }
     }
     ChangeRound();
@@ -324,7 +323,7 @@ void TRaceObj::GenPayments()
         return;
     }
 
-    ProgressShow(QStringLiteral("Generating Payouts"), won->RecordCount() + 1);
+    TProgress().Start(QStringLiteral("Generating Payouts"), won->RecordCount() + 1);
     const bool teams = EventObj && EventObj->Players == u"Teams";
     auto names = LocalQuery(QStringLiteral("SELECT PAYSPONSOR, SPONSOR, PAYBYACH, PAYBYCHECK, PAYBYCASH FROM AllNames "
                                            "WHERE Association = :Association AND RiderID = :RiderID"));
@@ -358,11 +357,11 @@ void TRaceObj::GenPayments()
             ins->ParamByName(QStringLiteral("RCheck")) = found && names->FieldByName(QStringLiteral("PAYBYCHECK"))->AsBoolean();
             ins->ParamByName(QStringLiteral("Cash")) = found && names->FieldByName(QStringLiteral("PAYBYCASH"))->AsBoolean();
             ins->ExecSQL();
-            ProgressStep();
+            TProgress().Step();
         }
         work.Commit();
     }
-    ProgressHide();
+    TProgress().Finish();
 
     auto count = LocalQuery(QStringLiteral("SELECT COUNT(*) FROM Payouts") + ClassScopeWhere());
     BindClassScope(*count);
@@ -500,7 +499,7 @@ void TRaceObj::RecordPayouts()
     auto rows = LocalQuery(QStringLiteral("SELECT * FROM Payouts") + ClassScopeWhere() + QStringLiteral(" ORDER BY Div, Place"));
     BindClassScope(*rows);
     rows->Open();
-    ProgressShow(QStringLiteral("Recording Payouts"), rows->RecordCount() + 1);
+    TProgress().Start(QStringLiteral("Recording Payouts"), rows->RecordCount() + 1);
 
     auto rider = LocalQuery(QStringLiteral("SELECT * FROM Riders WHERE Rec = :Rec"));
     // One open payment per payee, kind and event: a check never joins an
@@ -622,10 +621,9 @@ void TRaceObj::RecordPayouts()
                 mark->ExecSQL();
             }
         }
-        ProgressStep();
+        TProgress().Step();
     }
-    if (MainFrm)
-        MainFrm->ProgressBar1->setValue(0);
+    TProgress().Zero();
 
     auto del = LocalQuery(QStringLiteral("DELETE FROM Payouts WHERE Association = :Association AND Event = :Event"));
     del->ParamByName(QStringLiteral("Association")) = SysObj->Association;
@@ -656,5 +654,5 @@ void TRaceObj::RecordPayouts()
         credit->ExecSQL();
     }
     work.Commit();
-    ProgressHide();
+    TProgress().Finish();
 }

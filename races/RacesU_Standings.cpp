@@ -5,17 +5,15 @@
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QLabel>
-#include <QProgressBar>
 
 #include "RacesU.h"
-#include "core/GaugeFormU.h"
 #include "core/Globals.h"
+#include "core/MainViewU.h"
+#include "core/ProgressU.h"
 #include "core/QryModU.h"
 #include "core/ServerModU.h"
 #include "core/SysObjU.h"
 #include "events/EventsU.h"
-#include "mainwindow/MainFrmU.h"
 #include "platform/DialogsU.h"
 #include "races/PayoutCalcU.h"
 #include "races/StandingsCalcU.h"
@@ -77,7 +75,7 @@ void WritePlaces(const std::vector<const TEntry *> &entries)
         upd->ParamByName(QStringLiteral("Rec")) = e->Rec;
         upd->ParamByName(QStringLiteral("UserName")) = e->UserName;
         upd->ExecSQL();
-        ProgressStep();
+        TProgress().Step();
     }
     work.Commit();
 }
@@ -89,7 +87,7 @@ void TRaceObj::TimedStandings()
     std::vector<TRow> rows = ReadRows(UseTime ? QStringLiteral("RTime ASC") : QStringLiteral("RTime1 ASC"));
     if (rows.empty())
         return;
-    ProgressShow(QStringLiteral("Generating Standings!"), int(rows.size()) + 1);
+    TProgress().Start(QStringLiteral("Generating Standings!"), int(rows.size()) + 1);
     std::vector<TEntry> entries;
     for (const TRow &r : rows)
         entries.push_back(r.E);
@@ -106,16 +104,15 @@ void TRaceObj::TimedStandings()
     for (const TEntry &e : entries)
         out.push_back(&e);
     WritePlaces(out);
-    ProgressHide();
+    TProgress().Finish();
 }
 
 void TRaceObj::TeamStandings()
 {
     std::vector<TRow> rows = ReadRows(UseTime ? QStringLiteral("Cows DESC, RTime ASC") : QStringLiteral("Cows1 DESC, RTime1 ASC"));
     if (!rows.empty()) {
-        ProgressShow(QStringLiteral("Generating Team Standings!"), int(rows.size()) + 1);
-        if (MainFrm)
-            MainFrm->ProgressBar2->setValue(0);
+        TProgress().Start(QStringLiteral("Generating Team Standings!"), int(rows.size()) + 1);
+        TProgress().Zero(1);
         std::vector<TEntry> entries;
         for (const TRow &r : rows)
             entries.push_back(r.E);
@@ -134,7 +131,7 @@ void TRaceObj::TeamStandings()
         upd->ExecSQL();
         work.Commit();
     }
-    ProgressHide();
+    TProgress().Finish();
 }
 
 void TRaceObj::JudgedStandings()
@@ -142,7 +139,7 @@ void TRaceObj::JudgedStandings()
     std::vector<TRow> rows = ReadRows(UseTime ? QStringLiteral("RTime DESC") : QStringLiteral("RTime1 DESC"));
     if (rows.empty())
         return;
-    ProgressShow(QStringLiteral("Generating Standings!"), int(rows.size()) + 1);
+    TProgress().Start(QStringLiteral("Generating Standings!"), int(rows.size()) + 1);
     std::vector<TEntry> entries;
     for (const TRow &r : rows) {
         entries.push_back(r.E);
@@ -155,9 +152,8 @@ void TRaceObj::JudgedStandings()
         if (e.Place >= 0)
             placed.push_back(&e);
     WritePlaces(placed);
-    if (MainFrm)
-        MainFrm->ProgressBar1->setValue(0);
-    ProgressHide();
+    TProgress().Zero();
+    TProgress().Finish();
 }
 
 bool TRaceObj::CheckStandingsParms()
@@ -278,10 +274,8 @@ void TRaceObj::GenHCaps()
         Dialogs::MessageBox(HandicappedText, Title);
         return;
     }
-    GaugeForm->setWindowTitle(QStringLiteral("Handicaping Times"));
-    GaugeForm->Gauge1->setRange(0, q.RecordCount() + 1);
-    GaugeForm->Gauge1->setValue(0);
-    GaugeForm->show();
+    TProgress gauge(TProgress::Gauge);
+    gauge.Start(QStringLiteral("Handicaping Times"), q.RecordCount() + 1);
     auto table = LocalQuery(QStringLiteral("SELECT RTIME FROM Handicap WHERE Association = :Association AND Points = :Points"));
     const QString assoc = EClassObj->PayRules.isEmpty() ? SysObj->Association : EClassObj->PayRules;
     QStringList failed;
@@ -309,16 +303,14 @@ void TRaceObj::GenHCaps()
                 q.Cancel();
             failed << q.FieldByName(QStringLiteral("RNAME"))->AsString() + QStringLiteral(": ") + QString::fromUtf8(e.what());
         }
-        GaugeForm->Gauge1->setValue(GaugeForm->Gauge1->value() + 1);
-        QCoreApplication::processEvents();
+        gauge.Step();
     }
     q.EnableControls();
-    if (MainFrm)
-        if (QAction *undo = MainFrm->MenuItem(QStringLiteral("UndoHCapsMnu")))
+    if (MainView)
+        if (QAction *undo = MainView->Menu(QStringLiteral("UndoHCapsMnu")))
             undo->setEnabled(true);
     SysObj->Handicap = true;
-    GaugeForm->Gauge1->setValue(GaugeForm->Gauge1->maximum());
-    GaugeForm->close();
+    gauge.Finish();
     if (!failed.isEmpty())
         Dialogs::MessageBox(QStringLiteral("These entries were not handicapped:\n") + failed.join(u'\n'), Title,
                             TMsgButtons::OK, TMsgKind::Error);
@@ -327,10 +319,8 @@ void TRaceObj::GenHCaps()
 void TRaceObj::UndoHCaps()
 {
     TQuery &q = *QryMod->RidersQry;
-    GaugeForm->setWindowTitle(QStringLiteral("Undoing Handicaped Times"));
-    GaugeForm->Gauge1->setRange(0, (q.Active() ? q.RecordCount() : 0) + 1);
-    GaugeForm->Gauge1->setValue(0);
-    GaugeForm->show();
+    TProgress gauge(TProgress::Gauge);
+    gauge.Start(QStringLiteral("Undoing Handicaped Times"), (q.Active() ? q.RecordCount() : 0) + 1);
     if (q.Active()) {
         q.DisableControls();
         for (q.First(); !q.Eof(); q.Next()) {
@@ -347,17 +337,15 @@ void TRaceObj::UndoHCaps()
                 raw->Clear();
                 q.Post();
             }
-            GaugeForm->Gauge1->setValue(GaugeForm->Gauge1->value() + 1);
-            QCoreApplication::processEvents();
+            gauge.Step();
         }
         q.EnableControls();
     }
-    if (MainFrm)
-        if (QAction *undo = MainFrm->MenuItem(QStringLiteral("UndoHCapsMnu")))
+    if (MainView)
+        if (QAction *undo = MainView->Menu(QStringLiteral("UndoHCapsMnu")))
             undo->setEnabled(false);
     SysObj->Handicap = false;
-    GaugeForm->Gauge1->setValue(GaugeForm->Gauge1->maximum());
-    GaugeForm->close();
+    gauge.Finish();
     ChangeRound();
 }
 
@@ -403,12 +391,9 @@ void TRaceObj::StoreDraw()
                         + QStringLiteral(" ORDER BY ") + DrawOrderSql());
     BindRoundScope(*q, SysObj->RRound);
     q->Open();
-    QProgressBar *bar = MainFrm ? MainFrm->ProgressBar2 : nullptr;
-    if (bar) {
-        bar->setValue(0);
-        bar->setMaximum(q->RecordCount() + 1);
-        MainFrm->ProgressPanel->setText(QStringLiteral("Storing Draw"));
-    }
+    TProgress progress;
+    progress.Range(q->RecordCount() + 1, 1);
+    progress.Caption(QStringLiteral("Storing Draw"));
     QCoreApplication::processEvents();
     auto upd = LocalQuery(QStringLiteral("UPDATE Journal SET DGroup = :DGroup, RDraw = :RDraw WHERE Rec = :Rec"));
     TLocalWork work;
@@ -417,13 +402,10 @@ void TRaceObj::StoreDraw()
         upd->ParamByName(QStringLiteral("RDraw")) = q->Fields().at(1)->Value();
         upd->ParamByName(QStringLiteral("Rec")) = q->Fields().at(2)->Value();
         upd->ExecSQL();
-        if (bar)
-            bar->setValue(bar->value() + 1);
-        QCoreApplication::processEvents();
+        progress.Step(1);
     }
     work.Commit();
-    if (bar)
-        bar->setValue(bar->maximum());
+    progress.Fill(1);
 }
 
 void TRaceObj::UpdRider()
