@@ -1,16 +1,13 @@
 #include "MainFrmU.h"
 
-#include <QBoxLayout>
-#include <QCheckBox>
+#include "ui_MainFrmU.h"
+
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QGridLayout>
-#include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -19,7 +16,6 @@
 #include <QTimer>
 #include <QToolButton>
 #include <cmath>
-#include <functional>
 
 #include "EventStatsFrmU.h"
 #include "core/AppObjU.h"
@@ -27,6 +23,7 @@
 #include "core/Globals.h"
 #include "core/QryModU.h"
 #include "core/ServerModU.h"
+#include "core/SetupFrmU.h"
 #include "core/SysObjU.h"
 #include "online/ServerU.h"
 #include "platform/DBGridU.h"
@@ -34,25 +31,12 @@
 
 namespace {
 
-template <class T>
-T *Named(T *w, const char *name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-
 QTimer *MakeTimer(QObject *owner, const char *name, int interval)
 {
-    auto *t = Named(new QTimer(owner), name);
+    auto *t = new QTimer(owner);
+    t->setObjectName(QString::fromLatin1(name));
     t->setInterval(interval);
     return t;
-}
-
-QWidget *AddPage(QTabWidget *control, const char *name, const QString &caption)
-{
-    auto *page = Named(new QWidget(control), name);
-    control->addTab(page, caption);
-    return page;
 }
 
 void HideTab(QTabWidget *control, QWidget *page)
@@ -60,59 +44,14 @@ void HideTab(QTabWidget *control, QWidget *page)
     control->setTabVisible(control->indexOf(page), false);
 }
 
-QPushButton *Button(QWidget *parent, QBoxLayout *row, const char *name, const QString &caption,
-                    const QString &hint = QString())
-{
-    auto *b = Named(new QPushButton(caption, parent), name);
-    b->setToolTip(hint);
-    row->addWidget(b);
-    return b;
-}
-
-QToolButton *SpeedButton(QWidget *parent, QBoxLayout *row, const char *name, const QString &hint)
-{
-    auto *b = Named(new QToolButton(parent), name);
-    b->setToolTip(hint);
-    b->setText(hint.left(1));
-    row->addWidget(b);
-    return b;
-}
-
-QAction *Item(QMenu *menu, const char *name, const QString &caption)
-{
-    auto *a = Named(menu->addAction(caption), name);
-    // A command of a subsystem that is not built yet stays greyed.
-    a->setEnabled(false);
-    return a;
-}
-
-QMenu *TopMenu(QMenuBar *bar, const char *name, const QString &caption)
-{
-    auto *m = Named(bar->addMenu(caption), name);
-    m->menuAction()->setObjectName(QString::fromLatin1(name));
-    return m;
-}
-
-// A combo box that lets its window fill the list as it drops down.
-class TDropDownCombo : public QComboBox {
-public:
-    using QComboBox::QComboBox;
-    std::function<void()> OnDropDown;
-    void showPopup() override
-    {
-        if (OnDropDown)
-            OnDropDown();
-        QComboBox::showPopup();
-    }
-};
-
 } // namespace
 
-TMainFrm::TMainFrm(QWidget *parent) : QMainWindow(parent)
+TMainFrm::TMainFrm(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<Ui::TMainFrm>())
 {
+    // Designer names a form's root after its class; the rest of the program
+    // knows the window as MainFrm.
     setObjectName(QStringLiteral("MainFrm"));
-    setWindowTitle(QStringLiteral("Brennick9"));
-    resize(1296, 681);
+    ui->setupUi(this);
     BuildFrame();
     BuildMenus();
     ConnectReports();
@@ -129,6 +68,8 @@ TMainFrm::~TMainFrm()
         MainView = nullptr;
 }
 
+// The form greys the commands of subsystems that are not built yet; what is
+// left here is the wiring and the state the window starts in.
 void TMainFrm::BuildFrame()
 {
     Timer1 = MakeTimer(this, "Timer1", 3000);
@@ -142,90 +83,34 @@ void TMainFrm::BuildFrame()
     CheckDialog = MakeTimer(this, "CheckDialog", 2000);
     Ringtone = MakeTimer(this, "Ringtone", 4000);
 
-    auto *client = new QWidget(this);
-    auto *column = new QVBoxLayout(client);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    setCentralWidget(client);
-
-    NoticePanel = Named(new QFrame(client), "NoticePanel");
-    auto *noticeRow = new QVBoxLayout(NoticePanel);
-    noticeRow->setContentsMargins(0, 0, 0, 0);
-    auto *notice = Named(new QLabel(QStringLiteral("Alerts"), NoticePanel), "NoticeMemo");
-    notice->setAlignment(Qt::AlignCenter);
-    notice->setStyleSheet(QStringLiteral("color: green; font: bold 14pt Arial;"));
-    noticeRow->addWidget(notice);
-    NoticePanel->setFixedHeight(0);
-    column->addWidget(NoticePanel);
-
-    ProgressPanel = Named(new QLabel(client), "ProgressPanel");
-    ProgressPanel->setFixedHeight(18);
-    auto *progressRow = new QHBoxLayout(ProgressPanel);
-    progressRow->setContentsMargins(0, 0, 0, 0);
-    progressRow->addStretch();
-    ProgressBar1 = Named(new QProgressBar(ProgressPanel), "ProgressBar1");
-    ProgressBar2 = Named(new QProgressBar(ProgressPanel), "ProgressBar2");
-    for (QProgressBar *bar : {ProgressBar1, ProgressBar2}) {
-        bar->setTextVisible(false);
-        bar->setFixedWidth(200);
-        progressRow->addWidget(bar);
-    }
+    NoticePanel = ui->NoticePanel;
+    ProgressPanel = ui->ProgressPanel;
+    ProgressBar1 = ui->ProgressBar1;
+    ProgressBar2 = ui->ProgressBar2;
     ProgressPanel->hide();
-    column->addWidget(ProgressPanel);
 
-    MainControl = Named(new QTabWidget(client), "MainControl");
+    MainControl = ui->MainControl;
     MainControl->tabBar()->hide();
-    column->addWidget(MainControl, 1);
-    SplashTab = AddPage(MainControl, "SplashTab", QString());
-    auto *splash = new QVBoxLayout(SplashTab);
-    auto *splashImage = Named(new QLabel(QStringLiteral("Brennick9"), SplashTab), "SplashImage");
-    splashImage->setAlignment(Qt::AlignCenter);
-    splashImage->setStyleSheet(QStringLiteral("font: bold 36pt; color: #2e6b3a;"));
-    splash->addWidget(splashImage);
-    EventsTab = AddPage(MainControl, "EventsTab", QString());
-    auto *events = new QVBoxLayout(EventsTab);
-    events->setContentsMargins(0, 0, 0, 0);
-    events->setSpacing(0);
+    SplashTab = ui->SplashTab;
+    EventsTab = ui->EventsTab;
 
-    TopPanel = Named(new QFrame(EventsTab), "TopPanel");
-    TopPanel->setFixedHeight(36);
-    TopPanel->setFrameShape(QFrame::Panel);
-    TopPanel->setFrameShadow(QFrame::Raised);
-    TopPanel->setStyleSheet(QStringLiteral("#TopPanel { background: #85bb65; }"));
-    auto *top = new QHBoxLayout(TopPanel);
-    top->setContentsMargins(4, 2, 4, 2);
-    AssocLbl = Named(new QLabel(QStringLiteral("Association:"), TopPanel), "AssocLbl");
-    top->addWidget(AssocLbl);
-    auto *assocCombo = Named(new TDropDownCombo(TopPanel), "AssociationCombo");
-    assocCombo->OnDropDown = [this] { AssociationComboDropDown(); };
-    AssociationCombo = assocCombo;
-    AssociationCombo->setEditable(true);
-    top->addWidget(AssociationCombo);
-    EventLbl = Named(new QLabel(QStringLiteral("Event:"), TopPanel), "EventLbl");
-    top->addWidget(EventLbl);
-    auto *eventsCombo = Named(new TDropDownCombo(TopPanel), "EventsCombo");
-    eventsCombo->OnDropDown = [this] { EventsComboDropDown(); };
-    EventsCombo = eventsCombo;
-    EventsCombo->setEditable(true);
-    EventsCombo->setMinimumWidth(260);
-    top->addWidget(EventsCombo);
-    NewEventBtn = Button(TopPanel, top, "NewEventBtn", QStringLiteral("New"), QStringLiteral("New Event Record"));
-    EditEventBtn = Button(TopPanel, top, "EditEventBtn", QStringLiteral("Edit"), QStringLiteral("Edit Event Record"));
-    PostEventBtn =
-        Button(TopPanel, top, "PostEventBtn", QStringLiteral("Post"), QStringLiteral("Post Event to Stadivo"));
-    PrnEventBtn = SpeedButton(TopPanel, top, "PrnEventBtn", QStringLiteral("Print Event Information"));
-    InternetBtn = SpeedButton(TopPanel, top, "InternetBtn", QStringLiteral("Check internet connection"));
-    top->addStretch();
-    EventStatsBtn = SpeedButton(TopPanel, top, "EventStatsBtn", QStringLiteral("Event Statistics"));
-    ScreenRecordingBtn = SpeedButton(TopPanel, top, "ScreenRecordingBtn", QStringLiteral("Screen Recording"));
-    SQLqueryBtn = SpeedButton(TopPanel, top, "SQLqueryBtn", QStringLiteral("SQL Query Form"));
-    DialogBtn = Button(TopPanel, top, "DialogBtn", QStringLiteral("&Instant Dialog"));
-    LogoffBtn = Button(TopPanel, top, "LogoffBtn", QStringLiteral("Logoff"));
-    // The event, online, recording, query and dialog commands belong to
-    // subsystems of their own; until those exist the buttons stay greyed.
-    for (QWidget *w : std::initializer_list<QWidget *>{NewEventBtn, EditEventBtn, PostEventBtn, PrnEventBtn,
-                                                       InternetBtn, ScreenRecordingBtn, SQLqueryBtn, DialogBtn})
-        w->setEnabled(false);
+    TopPanel = ui->TopPanel;
+    AssocLbl = ui->AssocLbl;
+    AssociationCombo = ui->AssociationCombo;
+    EventLbl = ui->EventLbl;
+    EventsCombo = ui->EventsCombo;
+    NewEventBtn = ui->NewEventBtn;
+    EditEventBtn = ui->EditEventBtn;
+    PostEventBtn = ui->PostEventBtn;
+    PrnEventBtn = ui->PrnEventBtn;
+    InternetBtn = ui->InternetBtn;
+    EventStatsBtn = ui->EventStatsBtn;
+    ScreenRecordingBtn = ui->ScreenRecordingBtn;
+    SQLqueryBtn = ui->SQLqueryBtn;
+    DialogBtn = ui->DialogBtn;
+    LogoffBtn = ui->LogoffBtn;
+    connect(ui->AssociationCombo, &TDropCombo::DropDown, this, &TMainFrm::AssociationComboDropDown);
+    connect(ui->EventsCombo, &TDropCombo::DropDown, this, &TMainFrm::EventsComboDropDown);
     connect(EventStatsBtn, &QToolButton::clicked, this, &TMainFrm::EventStatsBtnClick);
     connect(LogoffBtn, &QPushButton::clicked, this, &TMainFrm::LogoffBtnClick);
     connect(AssociationCombo, &QComboBox::activated, this, [] {
@@ -233,17 +118,12 @@ void TMainFrm::BuildFrame()
             RefreshAssociation();
     });
     connect(EventsCombo, &QComboBox::activated, this, &TMainFrm::EventsComboChange);
-    events->addWidget(TopPanel);
 
-    DialogPanel = Named(new QFrame(EventsTab), "DialogPanel");
-    DialogPanel->setFixedHeight(29);
-    events->addWidget(DialogPanel);
-
-    MainPage = Named(new QTabWidget(EventsTab), "MainPage");
-    events->addWidget(MainPage, 1);
-    CompetitionTab = AddPage(MainPage, "CompetitionTab", QStringLiteral("Competition"));
-    RetailTab = AddPage(MainPage, "RetailTab", QStringLiteral("Retail"));
-    LogonTab = AddPage(MainPage, "LogonTab", QStringLiteral("Logon"));
+    DialogPanel = ui->DialogPanel;
+    MainPage = ui->MainPage;
+    CompetitionTab = ui->CompetitionTab;
+    RetailTab = ui->RetailTab;
+    LogonTab = ui->LogonTab;
     BuildCompetition();
     BuildRetail();
     BuildLogon();
@@ -251,111 +131,44 @@ void TMainFrm::BuildFrame()
 
 void TMainFrm::BuildCompetition()
 {
-    auto *box = new QVBoxLayout(CompetitionTab);
-    box->setContentsMargins(0, 0, 0, 0);
-    RaceControl = Named(new QTabWidget(CompetitionTab), "RaceControl");
-    box->addWidget(RaceControl);
-    AssocMembersTab = AddPage(RaceControl, "AssocMembersTab", QStringLiteral("MEMBERS"));
-    DatabaseTab = AddPage(RaceControl, "DatabaseTab", QStringLiteral("DATABASE"));
-    RacesTab = AddPage(RaceControl, "RacesTab", QStringLiteral("RUN LISTS"));
-    BracketsTab = AddPage(RaceControl, "BracketsTab", QStringLiteral("BRACKETS"));
-    ChargesTab = AddPage(RaceControl, "ChargesTab", QStringLiteral("CHARGES"));
-    PointsTab = AddPage(RaceControl, "PointsTab", QStringLiteral("POINTS"));
-    WebTab = AddPage(RaceControl, "WebTab", QStringLiteral("STADIVO"));
-    UpdatesTab = AddPage(RaceControl, "UpdatesTab", QStringLiteral("UPDATES"));
+    RaceControl = ui->RaceControl;
+    AssocMembersTab = ui->AssocMembersTab;
+    DatabaseTab = ui->DatabaseTab;
+    RacesTab = ui->RacesTab;
+    BracketsTab = ui->BracketsTab;
+    ChargesTab = ui->ChargesTab;
+    PointsTab = ui->PointsTab;
+    WebTab = ui->WebTab;
+    UpdatesTab = ui->UpdatesTab;
     // Pages of subsystems that are not built yet keep their tabs hidden.
     for (QWidget *page : {AssocMembersTab, BracketsTab, ChargesTab, PointsTab, WebTab, UpdatesTab})
         HideTab(RaceControl, page);
-    RaceControl->setCurrentWidget(DatabaseTab);
 
     // The contestant list and its ledger.
-    auto *db = new QVBoxLayout(DatabaseTab);
-    db->setContentsMargins(0, 0, 0, 0);
-    auto *competition = Named(new QFrame(DatabaseTab), "CompetitionPanel");
-    auto *row = new QHBoxLayout(competition);
-    row->setContentsMargins(2, 2, 2, 2);
-    row->addWidget(new QLabel(QStringLiteral("Lookup:"), competition));
-    auto *lookup = Named(new QLineEdit(competition), "LookUpName");
-    lookup->setToolTip(QStringLiteral("Lookup in Database"));
-    row->addWidget(lookup);
-    NamesTot = Named(new QLabel(QStringLiteral("0. Contestants"), competition), "NamesTot");
-    row->addWidget(NamesTot);
-    row->addStretch();
-    row->addWidget(Named(new QCheckBox(QStringLiteral("Hide Ledger"), competition), "LedgerCk"));
-    ByLastCk = Named(new QCheckBox(QStringLiteral("By Last"), competition), "ByLastCk");
-    row->addWidget(ByLastCk);
-    row->addWidget(Named(new QCheckBox(QStringLiteral("Hide Horses"), competition), "HideHorsesCk"));
-    row->addWidget(Named(new QCheckBox(QStringLiteral("Hide Charges"), competition), "HideMemoCk"));
-    row->addWidget(Named(new QCheckBox(QStringLiteral("Hide Teams"), competition), "HideTeamsCk"));
-    db->addWidget(competition);
-    auto *names = Named(new QFrame(DatabaseTab), "NamesPanel");
-    auto *namesBox = new QHBoxLayout(names);
-    namesBox->setContentsMargins(0, 0, 0, 0);
-    NamesGrid = Named(new TDBGrid(names), "NamesGrid");
-    NamesGrid->setToolTip(QStringLiteral("Double click a record to edit"));
-    if (QryMod)
+    NamesTot = ui->NamesTot;
+    ByLastCk = ui->ByLastCk;
+    NamesGrid = ui->NamesGrid;
+    HorsesPanel = ui->HorsesPanel;
+    HorsesGrid = ui->HorsesGrid;
+    TeamsPanel = ui->TeamsPanel;
+    TeamsGrid = ui->TeamsGrid;
+    ChargesPanel = ui->ChargesPanel;
+    MemoGrid = ui->MemoGrid;
+    PostBtn = ui->PostBtn;
+    ChargeBtnsControl = ui->ChargeBtnsControl;
+    LedgerControl = ui->LedgerControl;
+    UpdRidersCk = ui->UpdRidersCk;
+    UpdateSTVCk = ui->UpdateSTVCk;
+    Payment = ui->Payment;
+    AutoPayCk = ui->AutoPayCk;
+    ReceiptsGrid = ui->ReceiptsGrid;
+    if (QryMod) {
         NamesGrid->SetDataSource(QryMod->NamesSrc);
-    namesBox->addWidget(NamesGrid, 2);
-    // The contestant's animals and teams (multi-select: the rows to charge)
-    // and the charge memo grid.
-    auto pickGrid = [](QFrame *panel, const char *name, TDataSource *src) {
-        auto *box = new QVBoxLayout(panel);
-        box->setContentsMargins(0, 0, 0, 0);
-        auto *grid = Named(new TDBGrid(panel), name);
-        grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
-        grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-        if (src)
-            grid->SetDataSource(src);
-        box->addWidget(grid);
-        return grid;
-    };
-    HorsesPanel = Named(new QFrame(names), "HorsesPanel");
-    HorsesGrid = pickGrid(HorsesPanel, "HorsesGrid", QryMod ? QryMod->HorsesSrc : nullptr);
-    namesBox->addWidget(HorsesPanel, 1);
-    TeamsPanel = Named(new QFrame(names), "TeamsPanel");
-    TeamsGrid = pickGrid(TeamsPanel, "TeamsGrid", QryMod ? QryMod->TeamsSrc : nullptr);
-    namesBox->addWidget(TeamsPanel, 1);
-    ChargesPanel = Named(new QFrame(names), "ChargesPanel");
-    auto *charges = new QVBoxLayout(ChargesPanel);
-    charges->setContentsMargins(0, 0, 0, 0);
-    MemoGrid = Named(new TDBGrid(ChargesPanel), "MemoGrid");
-    if (QryMod)
+        HorsesGrid->SetDataSource(QryMod->HorsesSrc);
+        TeamsGrid->SetDataSource(QryMod->TeamsSrc);
         MemoGrid->SetDataSource(QryMod->MemoSrc);
-    charges->addWidget(MemoGrid, 1);
-    PostBtn = Named(new QPushButton(QStringLiteral("Post"), ChargesPanel), "PostBtn");
-    PostBtn->setToolTip(QStringLiteral("Post charges in Memo table to Ledger"));
-    charges->addWidget(PostBtn);
-    ChargeBtnsControl = Named(new QTabWidget(ChargesPanel), "ChargeBtnsControl");
-    charges->addWidget(ChargeBtnsControl);
-    namesBox->addWidget(ChargesPanel, 1);
-    db->addWidget(names, 1);
-    LedgerControl = Named(new QTabWidget(DatabaseTab), "LedgerControl");
-    QWidget *fees = AddPage(LedgerControl, "FeesTab", QStringLiteral("Transactions"));
-    auto *feesBox = new QVBoxLayout(fees);
-    feesBox->setContentsMargins(0, 0, 0, 0);
-    auto *feesRow = new QHBoxLayout();
-    UpdRidersCk = Named(new QCheckBox(QStringLiteral("Update Run List"), fees), "UpdRidersCk");
-    UpdateSTVCk = Named(new QCheckBox(QStringLiteral("Update Stadivo"), fees), "UpdateSTVCk");
-    feesRow->addWidget(UpdRidersCk);
-    feesRow->addWidget(UpdateSTVCk);
-    feesRow->addStretch();
-    feesRow->addWidget(new QLabel(QStringLiteral("Balance:"), fees));
-    auto *balance = Named(new QLineEdit(fees), "Balance");
-    balance->setReadOnly(true);
-    feesRow->addWidget(balance);
-    feesRow->addWidget(new QLabel(QStringLiteral("Payment:"), fees));
-    Payment = Named(new QLineEdit(fees), "Payment");
-    feesRow->addWidget(Payment);
-    AutoPayCk = Named(new QCheckBox(QStringLiteral("Auto Pay"), fees), "AutoPayCk");
-    feesRow->addWidget(AutoPayCk);
-    feesBox->addLayout(feesRow);
-    ReceiptsGrid = Named(new TDBGrid(fees), "ReceiptsGrid");
-    if (QryMod)
         ReceiptsGrid->SetDataSource(QryMod->JournalSrc);
-    feesBox->addWidget(ReceiptsGrid, 1);
-    AddPage(LedgerControl, "MembersTab", QStringLiteral("Member Info"));
-    AddPage(LedgerControl, "CommentsTab", QStringLiteral("Comments"));
-    db->addWidget(LedgerControl);
+    }
 
     // The run list.
     BuildRacesTab();
@@ -363,171 +176,68 @@ void TMainFrm::BuildCompetition()
 
 void TMainFrm::BuildRetail()
 {
-    auto *box = new QVBoxLayout(RetailTab);
-    box->setContentsMargins(0, 0, 0, 0);
-    RetailControl = Named(new QTabWidget(RetailTab), "RetailControl");
-    box->addWidget(RetailControl);
-    SectionTab = AddPage(RetailControl, "SectionTab", QStringLiteral("Sections"));
-    SalesTab = AddPage(RetailControl, "SalesTab", QStringLiteral("Sales"));
-    auto *sales = new QVBoxLayout(SalesTab);
-    SalesControl = Named(new QTabWidget(SalesTab), "SalesControl");
-    sales->addWidget(SalesControl);
-    rMainSheet = AddPage(SalesControl, "rMainSheet", QStringLiteral("Main"));
-    rAccountSheet = AddPage(SalesControl, "rAccountSheet", QStringLiteral("Account"));
-    auto *main = new QVBoxLayout(rMainSheet);
-    SectionControl = Named(new QTabWidget(rMainSheet), "SectionControl");
-    main->addWidget(SectionControl);
-    ListedTab = AddPage(SectionControl, "ListedTab", QStringLiteral("Listed"));
-    TiledTab = AddPage(SectionControl, "TiledTab", QStringLiteral("Tiled"));
+    RetailControl = ui->RetailControl;
+    SectionTab = ui->SectionTab;
+    SalesTab = ui->SalesTab;
+    SalesControl = ui->SalesControl;
+    rMainSheet = ui->rMainSheet;
+    rAccountSheet = ui->rAccountSheet;
+    SectionControl = ui->SectionControl;
+    ListedTab = ui->ListedTab;
+    TiledTab = ui->TiledTab;
 }
 
 void TMainFrm::BuildLogon()
 {
-    auto *box = new QVBoxLayout(LogonTab);
-    auto *group = Named(new QGroupBox(LogonTab), "LogonGroup");
-    box->addWidget(group, 0, Qt::AlignCenter);
-    auto *grid = new QGridLayout(group);
-    grid->addWidget(new QLabel(QStringLiteral("LOGON"), group), 0, 0, 1, 3, Qt::AlignCenter);
-    grid->addWidget(new QLabel(QStringLiteral("User Key:"), group), 1, 0);
-    UserKey = Named(new QLineEdit(group), "UserKey");
-    UserKey->setEchoMode(QLineEdit::Password);
+    UserKey = ui->UserKey;
     UserKey->installEventFilter(this);
-    grid->addWidget(UserKey, 1, 1, 1, 2);
-    auto *pad = Named(new QFrame(group), "LogonPanel");
-    auto *keys = new QGridLayout(pad);
+    QPushButton *const digits[10] = {ui->Logon0Btn, ui->Logon1Btn, ui->Logon2Btn, ui->Logon3Btn, ui->Logon4Btn,
+                                     ui->Logon5Btn, ui->Logon6Btn, ui->Logon7Btn, ui->Logon8Btn, ui->Logon9Btn};
     for (int d = 0; d < 10; ++d) {
-        LogonBtns[d] = new QPushButton(QString::number(d), pad);
-        LogonBtns[d]->setObjectName(QStringLiteral("Logon%1Btn").arg(d));
+        LogonBtns[d] = digits[d];
         connect(LogonBtns[d], &QPushButton::clicked, this, [this, d] { LogonDigit(d); });
-        if (d == 0)
-            keys->addWidget(LogonBtns[d], 3, 1);
-        else
-            keys->addWidget(LogonBtns[d], (d - 1) / 3, (d - 1) % 3);
     }
-    LogonClearBtn = Named(new QPushButton(QStringLiteral("Clear"), pad), "LogonClearBtn");
-    LogonEntBtn = Named(new QPushButton(QStringLiteral("Enter"), pad), "LogonEntBtn");
-    keys->addWidget(LogonClearBtn, 3, 0);
-    keys->addWidget(LogonEntBtn, 3, 2);
+    LogonClearBtn = ui->LogonClearBtn;
+    LogonEntBtn = ui->LogonEntBtn;
     connect(LogonClearBtn, &QPushButton::clicked, this, &TMainFrm::LogonClearBtnClick);
     connect(LogonEntBtn, &QPushButton::clicked, this, &TMainFrm::LogonEntBtnClick);
-    grid->addWidget(pad, 2, 0, 1, 3);
 }
 
 void TMainFrm::BuildMenus()
 {
-    QMenuBar *bar = menuBar();
-    bar->setObjectName(QStringLiteral("MainFrmMnu"));
-    FileMnu = TopMenu(bar, "FileMnu", QStringLiteral("&File"));
-    NewDatabaseMnu = Item(FileMnu, "NewDatabaseMnu", QStringLiteral("New Database"));
-    NewDatabaseMnu->setVisible(false);
-    ChangeDatabaseMnu = Item(FileMnu, "ChangeDatabaseMnu", QStringLiteral("Change Database"));
-    BackupDatabaseMnu = Item(FileMnu, "BackupDatabaseMnu", QStringLiteral("Backup Database"));
-    BackupDatabaseMnu->setEnabled(true);
+    FileMnu = ui->FileMnu;
+    ImportMnu = ui->ImportMnu;
+    ExportMnu = ui->ExportMnu;
+    GenerateMnu = ui->GenerateMnu;
+    ReportsMnu = ui->ReportsMnu;
+    WebMnu = ui->WebMnu;
+    AccountingMnu = ui->AccountingMnu;
+    HelpMnu = ui->HelpMnu;
+    // A menu's own entry answers to the menu's name too.
+    for (QMenu *m : {FileMnu, ImportMnu, ExportMnu, GenerateMnu, ReportsMnu, WebMnu, AccountingMnu, HelpMnu})
+        m->menuAction()->setObjectName(m->objectName());
+
+    NewDatabaseMnu = ui->NewDatabaseMnu;
+    ChangeDatabaseMnu = ui->ChangeDatabaseMnu;
+    BackupDatabaseMnu = ui->BackupDatabaseMnu;
+    RebuildLinksMnu = ui->RebuildLinksMnu;
+    SetupMnu = ui->SetupMnu;
+    LogoffUserMnu = ui->LogoffUserMnu;
+    ExitMnu = ui->ExitMnu;
+    NewEventMnu = ui->NewEventMnu;
+    EditEventMnu = ui->EditEventMnu;
+    DeleteEventMnu = ui->DeleteEventMnu;
+    GenPayoutMnu = ui->GenPayoutMnu;
+    GenPaymentsMnu = ui->GenPaymentsMnu;
+    PostPointsMnu = ui->PostPointsMnu;
+    PostStatsMnu = ui->PostStatsMnu;
+    WebEPmtsMnu = ui->WebEPmtsMnu;
+    RebuildwArchivesMnu = ui->RebuildwArchivesMnu;
     connect(BackupDatabaseMnu, &QAction::triggered, this, [] { AppObj->BackupDB(); });
-    ImportMnu = Named(FileMnu->addMenu(QStringLiteral("&Import Data")), "ImportMnu");
-    ImportMnu->menuAction()->setObjectName(QStringLiteral("ImportMnu"));
-    Item(ImportMnu, "Contestantsfromafile1", QStringLiteral("Contestants from a file"));
-    Item(ImportMnu, "ContestantsfromanotherAssociation1", QStringLiteral("Contestants from another Association"));
-    Item(ImportMnu, "ImportRegMnu", QStringLiteral("Registrations"));
-    Item(ImportMnu, "ImportDrawMnu", QStringLiteral("Draws"));
-    Item(ImportMnu, "ImpLedgerMnu", QStringLiteral("Ledger"));
-    Item(ImportMnu, "ImportGamesMnu", QStringLiteral("Games"));
-    Item(ImportMnu, "ImportTeamsMnu", QStringLiteral("Team Ropings and Pennings"));
-    ExportMnu = Named(FileMnu->addMenu(QStringLiteral("E&xport Data")), "ExportMnu");
-    ExportMnu->menuAction()->setObjectName(QStringLiteral("ExportMnu"));
-    Item(ExportMnu, "ExportGamesMnu", QStringLiteral("Games"));
-    Item(ExportMnu, "ExpDrawMnu", QStringLiteral("Draws"));
-    Item(ExportMnu, "ExpResultsMnu", QStringLiteral("Results"));
-    Item(ExportMnu, "ExpStallsMnu", QStringLiteral("Charges"));
-    Item(ExportMnu, "ExpPointsMnu", QStringLiteral("Member Points"));
-    Item(ExportMnu, "ExpContestantsMnu", QStringLiteral("Contestants"));
-    Item(ExportMnu, "ExpDBMnu", QStringLiteral("Database"));
-    RebuildLinksMnu = Item(FileMnu, "RebuildLinksMnu", QStringLiteral("Rebuild Journal Links"));
-    SetupMnu = Item(FileMnu, "SetupMnu", QStringLiteral("&System Setup"));
-    LogoffUserMnu = Item(FileMnu, "LogoffUserMnu", QStringLiteral("Logoff User"));
-    LogoffUserMnu->setEnabled(true);
     connect(LogoffUserMnu, &QAction::triggered, this, &TMainFrm::LogoffUserMnuClick);
-    ExitMnu = Item(FileMnu, "ExitMnu", QStringLiteral("Exit"));
-    ExitMnu->setEnabled(true);
     connect(ExitMnu, &QAction::triggered, this, &TMainFrm::ExitMnuClick);
-    FileMnu->addSeparator();
-    NewEventMnu = Item(FileMnu, "NewEventMnu", QStringLiteral("&New Event"));
-    EditEventMnu = Item(FileMnu, "EditEventMnu", QStringLiteral("&Edit Event"));
-    DeleteEventMnu = Item(FileMnu, "DeleteEventMnu", QStringLiteral("&Delete Event"));
-
-    GenerateMnu = TopMenu(bar, "GenerateMnu", QStringLiteral("&Generate"));
-    Item(GenerateMnu, "GenDrawMnu", QStringLiteral("Draw"));
-    Item(GenerateMnu, "GenDragMnu", QStringLiteral("Drag"));
-    Item(GenerateMnu, "GenCarryoversMnu", QStringLiteral("Carryovers"));
-    Item(GenerateMnu, "GenHCapsMnu", QStringLiteral("Handicaps"));
-    Item(GenerateMnu, "UndoHCapsMnu", QStringLiteral("Undo Handicaps"));
-    Item(GenerateMnu, "GenAveragesMnu", QStringLiteral("Averages"));
-    Item(GenerateMnu, "GenQualifiersMnu", QStringLiteral("Qualifiers"));
-    Item(GenerateMnu, "GenNxtRndMnu", QStringLiteral("Next Round"));
-    GenerateMnu->addSeparator();
-    Item(GenerateMnu, "GenStandingsMnu", QStringLiteral("Standings"));
-    GenPayoutMnu = Item(GenerateMnu, "GenPayoutMnu", QStringLiteral("&Payouts"));
-    GenPaymentsMnu = Item(GenerateMnu, "GenPaymentsMnu", QStringLiteral("&Payments"));
-    Item(GenerateMnu, "GenPointsMnu", QStringLiteral("Member Points"));
-    Item(GenerateMnu, "CompareTimesMnu", QStringLiteral("Compare Run List to Ledger"));
-
-    ReportsMnu = TopMenu(bar, "ReportsMnu", QStringLiteral("&Reports"));
-    Item(ReportsMnu, "PrnEventMnu", QStringLiteral("&Event Information"));
-    Item(ReportsMnu, "PrnSchedMnu", QStringLiteral("Event Schedule"));
-    Item(ReportsMnu, "ScoreKeeperSheetMnu", QStringLiteral("ScoreKeeper Sheet"));
-    Item(ReportsMnu, "DrawPosMnu", QStringLiteral("Draw Positions"));
-    Item(ReportsMnu, "CarryoversMnu", QStringLiteral("Carryovers"));
-    Item(ReportsMnu, "PrnChargesMnu", QStringLiteral("Charges"));
-    ReportsMnu->addSeparator();
-    Item(ReportsMnu, "PrnByNameMnu", QStringLiteral("Run List By Name"));
-    Item(ReportsMnu, "PrnByTimeMnu", QStringLiteral("Run List By Time"));
-    Item(ReportsMnu, "PrnByDrawMnu", QStringLiteral("Run List By Draw Order"));
-    Item(ReportsMnu, "PrnByRunMnu", QStringLiteral("Run List by Run Order"));
-    ReportsMnu->addSeparator();
-    Item(ReportsMnu, "PrnStandingsMnu", QStringLiteral("Standings"));
-    Item(ReportsMnu, "PrnPayoutsMnu", QStringLiteral("Results"));
-    Item(ReportsMnu, "PrnPointsMnu", QStringLiteral("Member Points"));
-    Item(ReportsMnu, "CompareLedgertoRunListMnu", QStringLiteral("Compare Ledger"));
-    Item(ReportsMnu, "PrnContestantsMnu", QStringLiteral("Contestants"));
-    Item(ReportsMnu, "ContestantsWithBalancesMnu", QStringLiteral("Contestants with Balances"));
-    Item(ReportsMnu, "PrnLabelsMnu", QStringLiteral("Mailing Labels"));
-    Item(ReportsMnu, "PrnSetupMnu", QStringLiteral("&Setup"));
-
-    WebMnu = TopMenu(bar, "WebMnu", QStringLiteral("&Stadivo"));
-    Item(WebMnu, "PostEventsMnu", QStringLiteral("Post Modified Events"));
-    Item(WebMnu, "PostRunListMnu", QStringLiteral("Post Run List"));
-    Item(WebMnu, "PostResultsMnu", QStringLiteral("Post Results"));
-    Item(WebMnu, "PostBracketsMnu", QStringLiteral("Post Brackets"));
-    Item(WebMnu, "PostChargesMnu", QStringLiteral("Post Charges"));
-    PostPointsMnu = Item(WebMnu, "PostPointsMnu", QStringLiteral("Post Points"));
-    PostStatsMnu = Item(WebMnu, "PostStatsMnu", QStringLiteral("Post Member Stats"));
-    Item(WebMnu, "PostFieldCameras1", QStringLiteral("Post Field Cameras"));
-    WebMnu->addSeparator();
-    Item(WebMnu, "DownloadTransMnu", QStringLiteral("Download Transactions"));
-    Item(WebMnu, "DownloadRunlistsMnu", QStringLiteral("Download Run List"));
-    Item(WebMnu, "DownloadGamesMnu", QStringLiteral("Download Brackets"));
-    QAction *memberships = Item(WebMnu, "DownloadMembershipsMnu", QStringLiteral("Download Memberships"));
-    memberships->setEnabled(true);
-    connect(memberships, &QAction::triggered, this, [] { DownloadMembershipsCmd(); });
-    WebMnu->addSeparator();
-    QAction *assocs = Item(WebMnu, "DownloadAssocsMnu", QStringLiteral("Download Associations"));
-    assocs->setEnabled(true);
-    connect(assocs, &QAction::triggered, this, [] { DownloadAssociationsCmd(); });
-    Item(WebMnu, "DownloadAppClassesMnu", QStringLiteral("Download Apps && Cameras"));
-    Item(WebMnu, "DownloadGraphicsMnu", QStringLiteral("Download Graphics"));
-    WebEPmtsMnu = Item(WebMnu, "WebEPmtsMnu", QStringLiteral("Process ePayments"));
-    WebEPmtsMnu->setVisible(false);
-
-    AccountingMnu = TopMenu(bar, "AccountingMnu", QStringLiteral("&Accounting"));
-
-    HelpMnu = TopMenu(bar, "HelpMnu", QStringLiteral("&Help"));
-    Item(HelpMnu, "StadivoMnu", QStringLiteral("Stadivo"));
-    Item(HelpMnu, "SpeedTestMnu", QStringLiteral("Run Speed Test"));
-    RebuildwArchivesMnu = Item(HelpMnu, "RebuildwArchivesMnu", QStringLiteral("Rebuild wArchives"));
-    RebuildwArchivesMnu->setVisible(false);
-    Item(HelpMnu, "BK_HelpMnu", QStringLiteral("Brennick Manual"));
-    Item(HelpMnu, "KC_HelpMnu", QStringLiteral("Kestrelcast Manual"));
-    Item(HelpMnu, "BrennickHelpMnu", QStringLiteral("Support"));
+    connect(ui->DownloadMembershipsMnu, &QAction::triggered, this, [] { DownloadMembershipsCmd(); });
+    connect(ui->DownloadAssocsMnu, &QAction::triggered, this, [] { DownloadAssociationsCmd(); });
 }
 
 QAction *TMainFrm::MenuItem(const QString &name) const
@@ -595,8 +305,6 @@ void TMainFrm::FormShow()
         const QRect desk = screen->virtualGeometry();
         resize(desk.width() - 50, desk.height() - 50);
     }
-    AssocLbl->setFixedWidth(100);
-    EventLbl->setFixedWidth(60);
     DialogPanel->setFixedHeight(0);
     MainPage->tabBar()->hide();
     RetailControl->tabBar()->hide();

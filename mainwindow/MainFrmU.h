@@ -2,9 +2,11 @@
 // The main window. Creating it makes the application object, the global
 // objects and the domain objects; closing it saves the user's state and
 // frees them in reverse order. It holds no business logic: the domain
-// objects write its controls, reached by name through MainFrm.
+// objects write its controls, reached by name through MainFrm. Its layout,
+// menus included, is MainFrmU.ui; the code adds what exists only at run time.
 
 #include <QMainWindow>
+#include <memory>
 
 #include "core/MainViewU.h"
 
@@ -23,6 +25,10 @@ class QToolButton;
 class QWidget;
 class TDBGrid;
 class TEventStatsFrm;
+
+namespace Ui {
+class TMainFrm;
+}
 
 class TMainFrm : public QMainWindow, public TMainView {
     Q_OBJECT
@@ -111,8 +117,8 @@ public:
     QMenu *RidersPopUpMnu;
     QAction *EditPopMnu, *DeleteRecordsMnu;
 
-    // The "RUN LISTS" page's controls, made by BuildCompetition; its menu
-    // commands, wired once the menus exist.
+    // The "RUN LISTS" page's controls, taken from the form and wired by
+    // BuildCompetition; its menu commands, wired once the menus exist.
     void BuildRacesTab();
     void ConnectRunList();
     void RaceClassComboDropDown();
@@ -165,8 +171,8 @@ public:
     void PrnRunListBtnClick();
 
     // Charges panel of the contestant page (MainFrmU_Charges.cpp).
-    // Controls of the contestant page: made in BuildCompetition, wired by
-    // ConnectCharges.
+    // Controls of the contestant page: taken from the form in
+    // BuildCompetition, wired by ConnectCharges.
     QCheckBox *ByLastCk = nullptr, *UpdRidersCk = nullptr, *AutoPayCk = nullptr, *UpdateSTVCk = nullptr;
     QLabel *NamesTot = nullptr;
     TDBGrid *NamesGrid = nullptr, *HorsesGrid = nullptr, *TeamsGrid = nullptr, *MemoGrid = nullptr,
@@ -219,6 +225,7 @@ private:
     void BuildLogon();
     bool FShown = false;
     bool FObjectsMade = false;
+    std::unique_ptr<Ui::TMainFrm> ui;
 };
 
 // The progress panel of the main window, for routines that run long; each

@@ -4,11 +4,9 @@
 // menu and the run list's pop-up menu. The work itself is the race object's.
 
 #include <QAction>
-#include <QBoxLayout>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFrame>
-#include <QGridLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -21,10 +19,12 @@
 #include <QToolButton>
 
 #include "MainFrmU.h"
+#include "ui_MainFrmU.h"
 #include "core/AssocU.h"
 #include "core/Globals.h"
 #include "core/QryModU.h"
 #include "core/ServerModU.h"
+#include "core/SetupFrmU.h"
 #include "core/SysObjU.h"
 #include "events/EventsU.h"
 #include "platform/DBGridU.h"
@@ -38,13 +38,6 @@
 namespace {
 
 const QString Title = QStringLiteral("Stadivo");
-
-template <class T>
-T *Named(T *w, const char *name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
 
 bool Ask(const QString &text)
 {
@@ -61,29 +54,27 @@ int Rows()
 
 bool Editing(TDataSet &ds) { return ds.State() == TDataSetState::Edit || ds.State() == TDataSetState::Insert; }
 
-// A combo whose list is rebuilt as it drops down, and that hands any typed
-// key to its window.
-class TRaceCombo : public QComboBox {
+// Any key typed in the class or round box sends the cursor to the run list;
+// Tab and Backtab still move the focus as in any box.
+class TRaceComboKeys : public QObject {
 public:
-    using QComboBox::QComboBox;
-    std::function<void()> OnDropDown;
-    std::function<void()> OnKey;
-    void showPopup() override
+    TRaceComboKeys(TMainFrm *frm, QObject *parent) : QObject(parent), Frm(frm) {}
+    bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (OnDropDown)
-            OnDropDown();
-        QComboBox::showPopup();
+        if (event->type() == QEvent::KeyPress) {
+            const auto *e = static_cast<QKeyEvent *>(event);
+            const bool tab = (e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab)
+                             && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+            if (!tab && !e->text().isEmpty()) {
+                Frm->RaceClassComboKeyPress();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
     }
 
-protected:
-    void keyPressEvent(QKeyEvent *e) override
-    {
-        if (OnKey && !e->text().isEmpty()) {
-            OnKey();
-            return;
-        }
-        QComboBox::keyPressEvent(e);
-    }
+private:
+    TMainFrm *Frm;
 };
 
 // Shows text in a combo whose items are rebuilt on every drop-down.
@@ -138,180 +129,90 @@ public:
     }
 };
 
-QLabel *Figure(QWidget *parent, QBoxLayout *row, const char *name, const QString &caption)
-{
-    row->addWidget(new QLabel(caption, parent));
-    auto *l = Named(new QLabel(parent), name);
-    l->setFrameShape(QFrame::StyledPanel);
-    l->setMinimumWidth(50);
-    row->addWidget(l);
-    return l;
-}
-
 QString Money(TField *f) { return f->IsNull() ? QStringLiteral("0.00") : TPayDlg::MoneyText(f->AsCurrency()); }
 
 } // namespace
 
 void TMainFrm::BuildRacesTab()
 {
-    auto *races = new QVBoxLayout(RacesTab);
-    races->setContentsMargins(0, 0, 0, 0);
-    races->setSpacing(2);
-
     // Class, round and the race buttons.
-    RacePanel = Named(new QFrame(RacesTab), "RacePanel");
-    auto *raceRow = new QHBoxLayout(RacePanel);
-    raceRow->setContentsMargins(2, 2, 2, 2);
-    ClassPanel = Named(new QFrame(RacePanel), "ClassPanel");
-    auto *classRow = new QHBoxLayout(ClassPanel);
-    classRow->setContentsMargins(0, 0, 0, 0);
-    classRow->addWidget(new QLabel(QStringLiteral("Class:"), ClassPanel));
-    auto *classCombo = Named(new TRaceCombo(ClassPanel), "RaceClassCombo");
-    classCombo->OnDropDown = [this] { RaceClassComboDropDown(); };
-    classCombo->OnKey = [this] { RaceClassComboKeyPress(); };
-    classCombo->setMinimumWidth(200);
-    RaceClassCombo = classCombo;
-    classRow->addWidget(RaceClassCombo);
-    classRow->addWidget(new QLabel(QStringLiteral("Round:"), ClassPanel));
-    auto *roundCombo = Named(new TRaceCombo(ClassPanel), "RaceRoundCombo");
-    roundCombo->OnDropDown = [this] { RaceRoundComboDropDown(); };
-    roundCombo->OnKey = [this] { RaceClassComboKeyPress(); };
-    roundCombo->setMinimumWidth(140);
-    RaceRoundCombo = roundCombo;
-    classRow->addWidget(RaceRoundCombo);
-    RefreshBtn = Named(new QPushButton(QStringLiteral("Refresh"), ClassPanel), "RefreshBtn");
-    classRow->addWidget(RefreshBtn);
-    auto speed = [](QWidget *parent, QBoxLayout *row, const char *name, const QString &text, const QString &hint) {
-        auto *b = Named(new QToolButton(parent), name);
-        b->setText(text);
-        b->setToolTip(hint);
-        row->addWidget(b);
-        return b;
-    };
-    ClearBtn = speed(ClassPanel, classRow, "ClearBtn", QStringLiteral("X"), QStringLiteral("Delete records"));
-    PrnRunListBtn = speed(ClassPanel, classRow, "PrnRunListBtn", QStringLiteral("P"), QStringLiteral("Print Run List"));
-    PostRunlistBtn = speed(ClassPanel, classRow, "PostRunlistBtn", QStringLiteral("S"), QStringLiteral("Post Run List"));
-    PostRunlistBtn->setEnabled(false); // the online posting is not built here
-    raceRow->addWidget(ClassPanel);
-    raceRow->addStretch();
-    RaceBtnsPanel = Named(new QFrame(RacePanel), "RaceBtnsPanel");
-    auto *btnRow = new QHBoxLayout(RaceBtnsPanel);
-    btnRow->setContentsMargins(0, 0, 0, 0);
-    auto button = [](QWidget *parent, QBoxLayout *row, const char *name, const QString &caption) {
-        auto *b = Named(new QPushButton(caption, parent), name);
-        row->addWidget(b);
-        return b;
-    };
-    DragBtn = button(RaceBtnsPanel, btnRow, "DragBtn", QStringLiteral("Drag"));
-    GenDrawBtn = button(RaceBtnsPanel, btnRow, "GenDrawBtn", QStringLiteral("Draw"));
-    GenNxtRndBtn = button(RaceBtnsPanel, btnRow, "GenNxtRndBtn", QStringLiteral("Next Round"));
-    GenStandingsBtn = button(RaceBtnsPanel, btnRow, "GenStandingsBtn", QStringLiteral("Generate Standings"));
-    PickTeamBtn = button(RaceBtnsPanel, btnRow, "PickTeamBtn", QStringLiteral("Pick Teams"));
-    PickTeamBtn->setEnabled(false); // team picking belongs to the games engine
-    FormatPanel = Named(new QFrame(RaceBtnsPanel), "FormatPanel");
-    auto *formatRow = new QHBoxLayout(FormatPanel);
-    formatRow->setContentsMargins(0, 0, 0, 0);
-    FormatLbl = Figure(FormatPanel, formatRow, "FormatLbl", QStringLiteral("Format:"));
-    btnRow->addWidget(FormatPanel);
-    SplitPanel = Named(new QFrame(RaceBtnsPanel), "SplitPanel");
-    auto *splitRow = new QHBoxLayout(SplitPanel);
-    splitRow->setContentsMargins(0, 0, 0, 0);
-    SplitLbl = Figure(SplitPanel, splitRow, "SplitLbl", QStringLiteral("Split:"));
-    btnRow->addWidget(SplitPanel);
-    raceRow->addWidget(RaceBtnsPanel);
-    races->addWidget(RacePanel);
+    RacePanel = ui->RacePanel;
+    ClassPanel = ui->ClassPanel;
+    RaceClassCombo = ui->RaceClassCombo;
+    RaceRoundCombo = ui->RaceRoundCombo;
+    connect(ui->RaceClassCombo, &TDropCombo::DropDown, this, &TMainFrm::RaceClassComboDropDown);
+    connect(ui->RaceRoundCombo, &TDropCombo::DropDown, this, &TMainFrm::RaceRoundComboDropDown);
+    for (QComboBox *c : {RaceClassCombo, RaceRoundCombo})
+        c->installEventFilter(new TRaceComboKeys(this, c));
+    RefreshBtn = ui->RefreshBtn;
+    ClearBtn = ui->ClearBtn;
+    PrnRunListBtn = ui->PrnRunListBtn;
+    PostRunlistBtn = ui->PostRunlistBtn;
+    RaceBtnsPanel = ui->RaceBtnsPanel;
+    DragBtn = ui->DragBtn;
+    GenDrawBtn = ui->GenDrawBtn;
+    GenNxtRndBtn = ui->GenNxtRndBtn;
+    GenStandingsBtn = ui->GenStandingsBtn;
+    PickTeamBtn = ui->PickTeamBtn;
+    FormatPanel = ui->FormatPanel;
+    FormatLbl = ui->FormatLbl;
+    SplitPanel = ui->SplitPanel;
+    SplitLbl = ui->SplitLbl;
 
     // The purse line and the divisions.
-    ClassesPanel = Named(new QFrame(RacesTab), "ClassesPanel");
-    auto *classes = new QVBoxLayout(ClassesPanel);
-    classes->setContentsMargins(2, 0, 2, 0);
-    PayoutsPanel = Named(new QFrame(ClassesPanel), "PayoutsPanel");
-    auto *payouts = new QHBoxLayout(PayoutsPanel);
-    payouts->setContentsMargins(0, 0, 0, 0);
-    StatsBar = Named(new QFrame(PayoutsPanel), "StatsBar");
-    auto *stats = new QHBoxLayout(StatsBar);
-    stats->setContentsMargins(0, 0, 0, 0);
-    EntriesLbl = Figure(StatsBar, stats, "EntriesLbl", QStringLiteral("Entries"));
-    FeeLbl = Figure(StatsBar, stats, "FeeLbl", QStringLiteral("x Fee"));
-    RidersLbl = Figure(StatsBar, stats, "RidersLbl", QStringLiteral("x Riders"));
-    PayPercentLbl = Figure(StatsBar, stats, "PayPercentLbl", QStringLiteral("x %"));
-    AddedLbl = Figure(StatsBar, stats, "AddedLbl", QStringLiteral("+ Added"));
-    RMoneyLbl = Figure(StatsBar, stats, "RMoneyLbl", QStringLiteral("= Money"));
-    EditMoneyBtn = Named(new QToolButton(StatsBar), "EditMoneyBtn");
-    EditMoneyBtn->setText(QStringLiteral("..."));
-    EditMoneyBtn->setToolTip(QStringLiteral("Edit Payout Parameters"));
-    stats->addWidget(EditMoneyBtn);
-    payouts->addWidget(StatsBar);
-    payouts->addStretch();
-    EditPaymentsBtn = button(PayoutsPanel, payouts, "EditPaymentsBtn", QStringLiteral("Edit Payments"));
-    EditPaymentsBtn->setEnabled(false); // the event payments window is not built here
-    GenPaymentsBtn = button(PayoutsPanel, payouts, "GenPaymentsBtn", QStringLiteral("Generate Payments"));
-    GenPayoutsBtn = button(PayoutsPanel, payouts, "GenPayoutsBtn", QStringLiteral("Compute Payouts"));
-    classes->addWidget(PayoutsPanel);
-    DivisionsPanel = Named(new QFrame(ClassesPanel), "DivisionsPanel");
-    auto *divs = new QGridLayout(DivisionsPanel);
-    divs->setContentsMargins(0, 0, 0, 0);
-    const QStringList heads{QStringLiteral("Money"), QStringLiteral("Paid"), QStringLiteral("Places"),
-                            QStringLiteral("Time")};
-    for (int h = 0; h < heads.size(); ++h)
-        divs->addWidget(new QLabel(heads[h], DivisionsPanel), h + 1, 0);
+    ClassesPanel = ui->ClassesPanel;
+    PayoutsPanel = ui->PayoutsPanel;
+    StatsBar = ui->StatsBar;
+    EntriesLbl = ui->EntriesLbl;
+    FeeLbl = ui->FeeLbl;
+    RidersLbl = ui->RidersLbl;
+    PayPercentLbl = ui->PayPercentLbl;
+    AddedLbl = ui->AddedLbl;
+    RMoneyLbl = ui->RMoneyLbl;
+    EditMoneyBtn = ui->EditMoneyBtn;
+    EditPaymentsBtn = ui->EditPaymentsBtn;
+    GenPaymentsBtn = ui->GenPaymentsBtn;
+    GenPayoutsBtn = ui->GenPayoutsBtn;
+    DivisionsPanel = ui->DivisionsPanel;
+    QLabel *const divisions[5][4] = {
+        {ui->D1MoneyLbl, ui->D1PaidLbl, ui->D1PlacesPaidLbl, ui->D1TimeLbl},
+        {ui->D2MoneyLbl, ui->D2PaidLbl, ui->D2PlacesPaidLbl, ui->D2TimeLbl},
+        {ui->D3MoneyLbl, ui->D3PaidLbl, ui->D3PlacesPaidLbl, ui->D3TimeLbl},
+        {ui->D4MoneyLbl, ui->D4PaidLbl, ui->D4PlacesPaidLbl, ui->D4TimeLbl},
+        {ui->D5MoneyLbl, ui->D5PaidLbl, ui->D5PlacesPaidLbl, ui->D5TimeLbl},
+    };
     for (int d = 0; d < 5; ++d) {
-        divs->addWidget(new QLabel(QStringLiteral("%1D").arg(d + 1), DivisionsPanel), 0, d + 1, Qt::AlignCenter);
-        QLabel **cells[] = {&DivMoneyLbl[d], &DivPaidLbl[d], &DivPlacesLbl[d], &DivTimeLbl[d]};
-        const char *names[] = {"Money", "Paid", "PlacesPaid", "Time"};
-        for (int h = 0; h < 4; ++h) {
-            auto *l = new QLabel(DivisionsPanel);
-            l->setObjectName(QStringLiteral("D%1%2Lbl").arg(d + 1).arg(QString::fromLatin1(names[h])));
-            l->setFrameShape(QFrame::StyledPanel);
-            l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            *cells[h] = l;
-            divs->addWidget(l, h + 1, d + 1);
-        }
+        DivMoneyLbl[d] = divisions[d][0];
+        DivPaidLbl[d] = divisions[d][1];
+        DivPlacesLbl[d] = divisions[d][2];
+        DivTimeLbl[d] = divisions[d][3];
     }
-    classes->addWidget(DivisionsPanel);
-    races->addWidget(ClassesPanel);
 
-    // The run list, with the rides and scores of scored classes beneath.
-    RidersGrid = Named(new TDBGrid(RacesTab), "RidersGrid");
-    RidersGrid->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    RidersGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    // The run list, with the rides and scores of scored classes beneath,
+    // shown only for a scored class.
+    RidersGrid = ui->RidersGrid;
     RidersGrid->setItemDelegate(new TRunListDelegate(RidersGrid));
     RidersGrid->installEventFilter(new TRunListKeys(RidersGrid));
-    RidersGrid->setContextMenuPolicy(Qt::CustomContextMenu);
     RidersGrid->horizontalHeader()->setSectionsClickable(true);
-    if (QryMod)
-        RidersGrid->SetDataSource(QryMod->RidersSrc);
-    races->addWidget(RidersGrid, 1);
-    RidersPopUpMnu = Named(new QMenu(RidersGrid), "RidersPopUpMnu");
-    EditPopMnu = Named(RidersPopUpMnu->addAction(QStringLiteral("&Edit Payouts")), "EditPopMnu");
-    DeleteRecordsMnu = Named(RidersPopUpMnu->addAction(QStringLiteral("Delete Records")), "DeleteRecordsMnu");
+    // Designer makes no pop-up menus; its entries are the form's.
+    EditPopMnu = ui->EditPopMnu;
+    DeleteRecordsMnu = ui->DeleteRecordsMnu;
+    RidersPopUpMnu = new QMenu(RidersGrid);
+    RidersPopUpMnu->setObjectName(QStringLiteral("RidersPopUpMnu"));
+    RidersPopUpMnu->addActions({EditPopMnu, DeleteRecordsMnu});
     connect(RidersGrid, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &p) { RidersPopUpMnu->popup(RidersGrid->viewport()->mapToGlobal(p)); });
-
-    auto *nested = Named(new QFrame(RacesTab), "RidesPanel");
-    auto *nestedRow = new QHBoxLayout(nested);
-    nestedRow->setContentsMargins(0, 0, 0, 0);
-    ExpandRidersRides = Named(new QToolButton(nested), "ExpandRidersRides");
-    ExpandRidersRides->setText(QStringLiteral("SCORE"));
-    ExpandRidersRides->setCheckable(true);
-    ExpandRidersRides->hide();
-    nestedRow->addWidget(ExpandRidersRides, 0, Qt::AlignTop);
-    RidesGrid = Named(new TDBGrid(nested), "RidesGrid");
-    RidesGrid->hide();
-    if (QryMod)
+    ExpandRidersRides = ui->ExpandRidersRides;
+    RidesGrid = ui->RidesGrid;
+    ExpandRideScores = ui->ExpandRideScores;
+    ScoresGrid = ui->ScoresGrid;
+    for (QWidget *w : std::initializer_list<QWidget *>{ExpandRidersRides, RidesGrid, ExpandRideScores, ScoresGrid})
+        w->hide();
+    if (QryMod) {
+        RidersGrid->SetDataSource(QryMod->RidersSrc);
         RidesGrid->SetDataSource(QryMod->RidesSrc);
-    nestedRow->addWidget(RidesGrid, 1);
-    ExpandRideScores = Named(new QToolButton(nested), "ExpandRideScores");
-    ExpandRideScores->setText(QStringLiteral("RIDE"));
-    ExpandRideScores->setCheckable(true);
-    ExpandRideScores->hide();
-    nestedRow->addWidget(ExpandRideScores, 0, Qt::AlignTop);
-    ScoresGrid = Named(new TDBGrid(nested), "ScoresGrid");
-    ScoresGrid->hide();
-    if (QryMod)
         ScoresGrid->SetDataSource(QryMod->ScoresSrc);
-    nestedRow->addWidget(ScoresGrid, 1);
-    races->addWidget(nested);
+    }
 
     connect(RaceClassCombo, &QComboBox::activated, this, [this] { RaceClassComboChange(); });
     connect(RaceRoundCombo, &QComboBox::activated, this, [this] { RaceRoundComboChange(); });
