@@ -36,20 +36,6 @@ void TAbortForm::showEvent(QShowEvent *event)
     move(area.center() - rect().center());
 }
 
-void TAbortForm::Start(const QString &Title, int Maximum)
-{
-    setWindowTitle(Title);
-    Gauge1->setMaximum(Maximum);
-    Gauge1->setValue(0);
-    show();
-}
-
-void TAbortForm::Finish()
-{
-    Gauge1->setValue(Gauge1->maximum());
-    hide();
-}
-
 void TAbortForm::BitBtn1Click()
 {
     TPrinter *p = Printer();

@@ -1,8 +1,8 @@
 #pragma once
 // The window shown while a long report prints: a gauge the report steps per
 // row and the "Abort Printing" button, which aborts the job on the printer.
-// Shown without being modal; the report runs the message loop between rows
-// so the button can be pressed.
+// Shown without being modal, through TProgress; the report runs the
+// message loop between rows so the button can be pressed.
 
 #include <QDialog>
 #include <memory>
@@ -22,11 +22,6 @@ public:
 
     QProgressBar *Gauge1;
     QPushButton *BitBtn1;
-
-    // Titles the window, zeroes the gauge with the given maximum, shows it.
-    void Start(const QString &Title, int Maximum);
-    // Fills the gauge and hides the window.
-    void Finish();
 
 public slots:
     void BitBtn1Click();

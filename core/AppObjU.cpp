@@ -4,13 +4,12 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QMetaObject>
-#include <QProgressBar>
 
 #include "core/DBLibU.h"
 #include "core/FTPunitU.h"
-#include "core/GaugeFormU.h"
 #include "core/Globals.h"
 #include "core/PrnObjects.h"
+#include "core/ProgressU.h"
 #include "core/ServerModU.h"
 #include "core/SetupU.h"
 #include "core/SysObjU.h"
@@ -141,12 +140,8 @@ void TAppObj::UpdateDB()
 
     auto ledger = LocalQuery(QStringLiteral("SELECT * FROM Journal ORDER BY Rec ASC"));
     ledger->Open();
-    if (GaugeForm) {
-        GaugeForm->setWindowTitle(QStringLiteral("Updating the Database"));
-        GaugeForm->Gauge1->setMaximum(ledger->RecordCount() + 1);
-        GaugeForm->Gauge1->setValue(0);
-        GaugeForm->show();
-    }
+    TProgress gauge(TProgress::Gauge);
+    gauge.Start(QStringLiteral("Updating the Database"), ledger->RecordCount() + 1);
     auto names = LocalQuery(QStringLiteral("SELECT * FROM AllNames WHERE Association = :Association AND RiderID = :RiderID"));
     auto update = LocalQuery(QStringLiteral("UPDATE AllNames SET Last_Name = :Last_Name, First_Name = :First_Name "
                                             "WHERE Association = :Association and RiderID = :RiderID"));
@@ -169,8 +164,5 @@ void TAppObj::UpdateDB()
         update->ParamByName(QStringLiteral("RiderID")) = riderID;
         update->ExecSQL();
     }
-    if (GaugeForm) {
-        GaugeForm->Gauge1->setValue(GaugeForm->Gauge1->maximum());
-        GaugeForm->close();
-    }
+    gauge.Finish();
 }

@@ -2,18 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QComboBox>
-#include <QMenu>
-#include <QTabBar>
-#include <QPushButton>
-#include <QTabWidget>
-#include <QTimer>
-#include <QToolButton>
-#include <QCheckBox>
 #include <QCoreApplication>
-#include <QLabel>
-#include <QLineEdit>
-#include <QProgressBar>
 #include <QRegularExpression>
 #include <algorithm>
 #include <functional>
@@ -25,15 +14,16 @@
 #include "core/AppObjU.h"
 #include "core/CtrlsU.h"
 #include "core/Globals.h"
+#include "core/MainViewU.h"
 #include "core/NextModU.h"
 #include "core/PrnObjects.h"
+#include "core/ProgressU.h"
 #include "core/QryModU.h"
 #include "core/ServerModU.h"
 #include "core/SetupU.h"
 #include "core/SysObjU.h"
 #include "events/EventsU.h"
 #include "games/GamesU.h"
-#include "mainwindow/MainFrmU.h"
 #include "online/ServerU.h"
 #include "platform/DataSetU.h"
 #include "platform/DialogsU.h"
@@ -103,12 +93,12 @@ bool DownloadAssociations()
 {
     if (!ServerMod->CLConnected)
         return false;
-    ProgressShow(QStringLiteral("Downloading Associations"), 0);
-    if (MainFrm)
-        MainFrm->ProgressBar2->setValue(0);
+    TProgress progress;
+    progress.Start(QStringLiteral("Downloading Associations"), 0);
+    progress.Zero(1);
     auto online = ServerQuery(QStringLiteral("SELECT * FROM wAssociations ORDER BY Association ASC"));
     online->Open();
-    ProgressShow(QStringLiteral("Downloading Associations"), online->RecordCount() + 1);
+    progress.Start(QStringLiteral("Downloading Associations"), online->RecordCount() + 1);
     auto local = LocalQuery(QStringLiteral("SELECT * FROM Associations WHERE Association = :Association"));
     auto insert = LocalQuery(QStringLiteral(
         "INSERT INTO Associations (Rec, UserName, Association, Active_Now, Description) "
@@ -127,9 +117,9 @@ bool DownloadAssociations()
                 online->FieldByName(QStringLiteral("DESCRIPTION"))->Value();
             insert->ExecSQL();
         }
-        ProgressStep();
+        progress.Step();
     }
-    ProgressHide();
+    progress.Finish();
     QCoreApplication::processEvents();
     return true;
 }
@@ -141,7 +131,7 @@ bool DownloadMemberships()
     auto names = LocalQuery(QStringLiteral("SELECT * FROM AllNames WHERE Association = :Association ORDER BY RName ASC"));
     names->ParamByName(QStringLiteral("Association")) = SysObj->Association;
     names->Open();
-    ProgressShow(QStringLiteral("Downloading Memberships"), names->RecordCount());
+    TProgress().Start(QStringLiteral("Downloading Memberships"), names->RecordCount());
     auto online = ServerQuery(QStringLiteral("Select * From wMembers Where CustID = :CustID"));
     auto local = LocalQuery(QStringLiteral("SELECT * FROM Members WHERE RiderID = :RiderID and Assoc = :Assoc"));
     auto insert = LocalQuery(QStringLiteral(
@@ -183,9 +173,9 @@ bool DownloadMemberships()
                 result = true;
             }
         }
-        ProgressStep();
+        TProgress().Step();
     }
-    ProgressHide();
+    TProgress().Finish();
     QCoreApplication::processEvents();
     return result;
 }
@@ -238,15 +228,13 @@ namespace {
 template <class T>
 T *MainControl(const char *name)
 {
-    return MainFrm ? MainFrm->findChild<T *>(QString::fromLatin1(name)) : nullptr;
+    return MainView ? qobject_cast<T *>(MainView->Control(QString::fromLatin1(name))) : nullptr;
 }
 
 void ClearText(const char *name)
 {
-    if (auto *label = MainControl<QLabel>(name))
-        label->clear();
-    else if (auto *edit = MainControl<QLineEdit>(name))
-        edit->clear();
+    if (MainView)
+        MainView->SetControlText(QString::fromLatin1(name), QString());
 }
 
 void ShowField(TDataSet &q, const char *name, bool visible)
@@ -317,8 +305,9 @@ void RefreshContestants()
     TFlagGuard updating(SysObj->UpDating);
     // The contestant list's scroll handler keeps to itself from here on.
     SysObj->Scrolling = true;
-    const QCheckBox *byLastCk = MainControl<QCheckBox>("ByLastCk");
-    const bool byLast = byLastCk ? byLastCk->isChecked() : SysObj->ByLast;
+    const bool byLast = MainView && MainView->Control(QStringLiteral("ByLastCk"))
+                            ? MainView->Ticked(TMainView::TOption::ByLast)
+                            : SysObj->ByLast;
     TQuery &q = *QryMod->NamesQry;
     q.Close();
     q.SetSQL(byLast ? QStringLiteral("SELECT * FROM AllNames WHERE Association = :Association "
@@ -326,8 +315,8 @@ void RefreshContestants()
                     : QStringLiteral("SELECT * FROM AllNames WHERE Association = :Association ORDER BY RName ASC"));
     q.ParamByName(QStringLiteral("Association")) = SysObj->Association;
     q.Open();
-    if (auto *total = MainControl<QLabel>("NamesTot"))
-        total->setText(QString::number(q.RecordCount()) + QStringLiteral(" Contestants"));
+    if (MainView)
+        MainView->SetControlText(QStringLiteral("NamesTot"), QString::number(q.RecordCount()) + QStringLiteral(" Contestants"));
     ClearText("BegBalance");
     ClearText("Payment");
     ClearText("Balance");
@@ -469,18 +458,15 @@ std::vector<TNamesRec> ContestantTable(bool Detail, TDataSet &names)
     horses->ParamByName(QStringLiteral("Association")) = association;
     horses->ParamByName(QStringLiteral("RiderID")) = riderID;
     horses->Open();
-    if (MainFrm) {
-        MainFrm->ProgressBar2->setMaximum(horses->RecordCount());
-        MainFrm->ProgressBar2->setValue(0);
-    }
+    TProgress progress;
+    progress.Range(horses->RecordCount(), 1);
     size_t h = 0;
     for (horses->First(); !horses->Eof() && h < MaxNamesRows; horses->Next(), ++h) {
         TNamesRec &r = row(h);
         r.hOrder = Text(*horses, "HORDER");
         r.hHorse = Text(*horses, "HORSE");
         r.AQHA = Text(*horses, "AQHA");
-        if (MainFrm)
-            MainFrm->ProgressBar2->setValue(int(h) + 1);
+        progress.Step(1);
     }
     if (!Detail)
         return rows;
@@ -558,7 +544,7 @@ void PrintContestantInfo(bool Detail, const TContestantPick &Pick)
     PrnObj->FramePage();
     PrintContestantColumns();
     Font(9);
-    ProgressShow(QStringLiteral("Printing Contestants!"), int(std::count(selected.begin(), selected.end(), true)) + 1);
+    TProgress().Start(QStringLiteral("Printing Contestants!"), int(std::count(selected.begin(), selected.end(), true)) + 1);
     auto pageTest = [&lines](int font) {
         if (lines >= 50 || PrnObj->PageFull()) {
             InfoNewPage();
@@ -599,12 +585,12 @@ void PrintContestantInfo(bool Detail, const TContestantPick &Pick)
             PrnObj->DrawLine();
             pageTest(8);
         }
-        ProgressStep();
+        TProgress().Step();
         ++lines;
         QCoreApplication::processEvents();
     }
     PrnObj->EndReport();
-    ProgressHide();
+    TProgress().Finish();
 }
 
 void PrintBalanceColumns()
@@ -636,7 +622,7 @@ void PrintContestantBalances()
     PrnObj->PrintSubHeader(QStringLiteral(" "));
     PrnObj->FramePage();
     Font(9);
-    ProgressShow(QStringLiteral("Contestants with Balances!"), q->RecordCount() + 1);
+    TProgress().Start(QStringLiteral("Contestants with Balances!"), q->RecordCount() + 1);
     PrintBalanceColumns();
     Font(9);
     int lines = 0;
@@ -655,12 +641,12 @@ void PrintContestantBalances()
             Font(8);
             lines = 0;
         }
-        ProgressStep();
+        TProgress().Step();
         QCoreApplication::processEvents();
     }
     PrnObj->EndReport();
     q.reset();
-    ProgressHide();
+    TProgress().Finish();
 }
 
 void PrintLabels(const TContestantPick &Pick)
@@ -673,7 +659,7 @@ void PrintLabels(const TContestantPick &Pick)
     PrnObj->PrintHeader(QStringLiteral("Brennick Labels"));
     PrnObj->PrintSubHeader(QStringLiteral(" "));
     PrnObj->PrintSubHeader(QStringLiteral(" "));
-    ProgressShow(QStringLiteral("Printing Labels"), list.RecordCount() + 1);
+    TProgress().Start(QStringLiteral("Printing Labels"), list.RecordCount() + 1);
 
     TLabelRec labels[3];
     int filled = 0;
@@ -713,13 +699,13 @@ void PrintLabels(const TContestantPick &Pick)
             if (filled == 3)
                 printRow();
         }
-        ProgressStep();
+        TProgress().Step();
         QCoreApplication::processEvents();
     }
     if (filled > 0 && !PrnObj->Aborted())
         printRow();
     PrnObj->EndReport();
-    ProgressHide();
+    TProgress().Finish();
 }
 
 // ------------------------------------------------- start-up and selection
@@ -728,19 +714,14 @@ namespace {
 
 void Repaint() { QCoreApplication::processEvents(); }
 
-void Stage(const QString &text)
-{
-    if (MainFrm)
-        MainFrm->ProgressPanel->setText(text);
-}
+void Stage(const QString &text) { TProgress().Caption(text); }
 
 void Advance(bool reset)
 {
-    if (!MainFrm)
-        return;
-    MainFrm->ProgressBar1->setValue(MainFrm->ProgressBar1->value() + 1);
+    TProgress progress;
+    progress.Step();
     if (reset)
-        MainFrm->ProgressBar2->setValue(0);
+        progress.Zero(1);
 }
 
 // Hourglass for the whole sequence, the panel hidden again however it ends.
@@ -748,40 +729,22 @@ struct TStartUpPanel {
     TStartUpPanel()
     {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        if (!MainFrm)
+        if (!MainView)
             return;
-        MainFrm->MainControl->setCurrentWidget(MainFrm->SplashTab);
-        MainFrm->ProgressPanel->show();
-        MainFrm->ProgressBar1->setMaximum(9);
-        MainFrm->ProgressBar1->setValue(0);
-        MainFrm->ProgressBar2->setValue(0);
+        MainView->ShowSplash();
+        TProgress progress;
+        progress.Shown(true);
+        progress.Range(9);
+        progress.Zero(1);
     }
     ~TStartUpPanel()
     {
-        if (MainFrm)
-            MainFrm->ProgressPanel->hide();
+        TProgress().Shown(false);
         QApplication::restoreOverrideCursor();
     }
     TStartUpPanel(const TStartUpPanel &) = delete;
     TStartUpPanel &operator=(const TStartUpPanel &) = delete;
 };
-
-void SetVisible(QAction *a, bool visible)
-{
-    if (a)
-        a->setVisible(visible);
-}
-
-void SetVisible(QWidget *w, bool visible)
-{
-    if (w)
-        w->setVisible(visible);
-}
-
-void SetTabShown(QTabWidget *control, QWidget *page, bool shown)
-{
-    control->setTabVisible(control->indexOf(page), shown);
-}
 
 } // namespace
 
@@ -844,8 +807,8 @@ bool StartUp()
     Advance(true);
     Stage(QStringLiteral("Loading association and event info"));
     Repaint();
-    if (MainFrm)
-        MainFrm->AssociationCombo->setEditText(SysObj->Association);
+    if (MainView)
+        MainView->ShowAssociation(SysObj->Association);
     RefreshAssociation();
 
     Advance(true);
@@ -853,8 +816,7 @@ bool StartUp()
     Repaint();
     ServerObj->CheckUpdate();
 
-    if (MainFrm)
-        MainFrm->ProgressBar1->setValue(MainFrm->ProgressBar1->maximum());
+    TProgress().Fill();
     Repaint();
     return true;
 }
@@ -880,24 +842,21 @@ QString EventNameOfItem(const QString &Item)
 
 void RefreshAssociation()
 {
-    TMainFrm *f = MainFrm;
-    if (f) {
-        f->ProgressBar2->setMaximum(7);
-        f->ProgressBar2->setValue(0);
-        f->MainControl->setCurrentWidget(f->EventsTab);
-    }
+    TProgress progress;
+    progress.Range(7, 1);
+    if (MainView)
+        MainView->ShowEventsPage();
     SysObj->SaveUserAssoc();
-    if (f)
-        SysObj->Association = f->AssociationCombo->currentText();
+    if (MainView)
+        SysObj->Association = MainView->ChosenAssociation();
     SysObj->SetUserAssoc();
 
-    const auto step = [f](const QString &text, const std::function<void()> &work) {
+    const auto step = [&progress](const QString &text, const std::function<void()> &work) {
         if (!text.isEmpty())
             Stage(text);
         Repaint();
         work();
-        if (f)
-            f->ProgressBar2->setValue(f->ProgressBar2->value() + 1);
+        progress.Step(1);
     };
     step(QStringLiteral("Refreshing association"), LoadAssociation);
     step(QStringLiteral("Loading setup detail"), [] { SetupObj->LoadSetupDet(); });
@@ -909,8 +868,8 @@ void RefreshAssociation()
     bool userEvent = false;
     {
         TFlagGuard updating(SysObj->UpDating);
-        if (f)
-            f->EventsCombo->clear();
+        if (MainView)
+            MainView->ListEvents({});
         auto del = LocalQuery(QStringLiteral("Delete From MemoVal Where UserID = :UserID"));
         del->ParamByName(QStringLiteral("UserID")) = SysObj->UserID;
         del->ExecSQL();
@@ -952,8 +911,8 @@ void RefreshAssociation()
                     userEvent = true;
                 }
             }
-            if (f)
-                f->EventsCombo->addItems(items);
+            if (MainView)
+                MainView->ListEvents(items);
             if (!items.isEmpty()) {
                 if (!userEvent) {
                     q->First();
@@ -961,20 +920,17 @@ void RefreshAssociation()
                     EventObj->BDate = q->FieldByName(QStringLiteral("BDATE"))->AsDate();
                     SysObj->EName = q->FieldByName(QStringLiteral("ENAME"))->AsString();
                 }
-                if (f) {
-                    if (userEvent)
-                        f->EventsCombo->setEditText(EventItemText(SysObj->Event, EventObj->BDate, SysObj->EName));
-                    else
-                        f->EventsCombo->setCurrentIndex(0);
-                }
+                if (MainView)
+                    MainView->ShowEvent(userEvent ? EventItemText(SysObj->Event, EventObj->BDate, SysObj->EName)
+                                                  : QString());
             }
         }
     }
     ShowCurrentEvent();
-    if (f)
-        f->setWindowTitle(QStringLiteral("Brennick9 v") + SysObj->AppVersion + QStringLiteral(" - ")
-                          + ServerMod->DBName + QStringLiteral(" Logged in as: ") + SysObj->UserName
-                          + QStringLiteral(" | ") + SysObj->InternetMsg);
+    if (MainView)
+        MainView->ShowTitle(QStringLiteral("Brennick9 v") + SysObj->AppVersion + QStringLiteral(" - ")
+                            + ServerMod->DBName + QStringLiteral(" Logged in as: ") + SysObj->UserName
+                            + QStringLiteral(" | ") + SysObj->InternetMsg);
     Repaint();
 }
 
@@ -985,8 +941,8 @@ void ShowCurrentEvent()
         LoadEvent();
         if (SysObj->IsEvent)
             SysObj->SaveUser();
-        if (MainFrm)
-            MainFrm->DialogTimer->stop();
+        if (MainView)
+            MainView->StopDialogTimer();
     }
     QApplication::restoreOverrideCursor();
 }
@@ -1043,77 +999,14 @@ void LoadAssociation()
 
 void SetMainInterface()
 {
-    TMainFrm *f = MainFrm;
-    if (!f)
-        return;
-    f->ShowMainMnu(true);
-    f->MainPage->setVisible(true);
-    f->EventsCombo->clear();
-    f->WebEPmtsMnu->setEnabled(SysObj->EPayments);
-    f->NewDatabaseMnu->setVisible(false);
-
-    const QList<QAction *> fileItems{f->ChangeDatabaseMnu, f->BackupDatabaseMnu, f->ImportMnu->menuAction(),
-                                     f->ExportMnu->menuAction(), f->RebuildLinksMnu, f->SetupMnu,
-                                     f->NewEventMnu, f->EditEventMnu, f->DeleteEventMnu};
-    const auto files = [&fileItems](bool visible) {
-        for (QAction *a : fileItems)
-            a->setVisible(visible);
-    };
-    const QString ui = SysObj->UInterface.toLower();
-    const bool power = SysObj->UserAccess == u"Admin" || SysObj->UserAccess == u"Power";
-    if (ui == u"merisand") {
-        f->MainPage->setCurrentWidget(f->RetailTab);
-        f->RetailControl->setCurrentWidget(f->SectionTab);
-        for (QMenu *m : {f->GenerateMnu, f->ReportsMnu, f->WebMnu, f->AccountingMnu})
-            m->menuAction()->setVisible(false);
-        SetVisible(f->PostPointsMnu, false);
-        SetVisible(f->PostStatsMnu, false);
-        files(false);
-        SetVisible(f->NewEventBtn, false);
-        SetVisible(f->EditEventBtn, false);
-        if (power) {
-            files(true);
-            f->AccountingMnu->menuAction()->setVisible(true);
-            f->WebMnu->menuAction()->setVisible(true);
-            f->WebMnu->menuAction()->setEnabled(ServerMod->Internet);
-            SetVisible(f->EditEventBtn, true);
-        }
-    } else if (ui == u"tolvarin") {
-        f->MainPage->setCurrentWidget(f->CompetitionTab);
-        for (QMenu *m : {f->GenerateMnu, f->ReportsMnu, f->WebMnu, f->AccountingMnu, f->ImportMnu, f->ExportMnu})
-            m->menuAction()->setVisible(false);
-        for (QAction *a : {f->SetupMnu, f->NewEventMnu, f->EditEventMnu, f->DeleteEventMnu, f->BackupDatabaseMnu,
-                           f->NewDatabaseMnu, f->RebuildLinksMnu, f->GenPayoutMnu, f->GenPaymentsMnu})
-            a->setVisible(false);
-        for (QWidget *w : std::initializer_list<QWidget *>{f->EditEventBtn, f->NewEventBtn, f->PrnEventBtn, f->ClearBtn,
-                                                           f->PickTeamBtn, f->GenNxtRndBtn, f->GenDrawBtn, f->DragBtn})
-            w->setVisible(false);
-        f->RaceControl->setCurrentWidget(f->DatabaseTab);
-        SetTabShown(f->RaceControl, f->DatabaseTab, true);
-        for (QWidget *page : {f->RacesTab, f->BracketsTab, f->ChargesTab, f->PointsTab, f->WebTab})
-            SetTabShown(f->RaceControl, page, false);
-    } else {
-        f->MainPage->setCurrentWidget(f->CompetitionTab);
-        const QList<QWidget *> buttons{f->NewEventBtn, f->EditEventBtn, f->ClearBtn,
-                                       f->GenNxtRndBtn, f->GenDrawBtn, f->DragBtn};
-        files(power);
-        if (power)
-            f->GenerateMnu->menuAction()->setVisible(true);
-        f->AccountingMnu->menuAction()->setVisible(power);
-        f->WebMnu->menuAction()->setVisible(power);
-        if (power)
-            f->WebMnu->menuAction()->setEnabled(ServerMod->Internet);
-        for (QWidget *w : buttons)
-            w->setVisible(power);
-        f->GenPayoutMnu->setVisible(power && EventObj->Payouts);
-        f->GenPaymentsMnu->setVisible(power && EventObj->Payouts);
-    }
+    if (MainView)
+        MainView->ShowUserInterface();
 }
 
 void KeypadLogon(const QString &Key)
 {
-    if (MainFrm && MainFrm->UserKey->isEnabled())
-        MainFrm->UserKey->clear();
+    if (MainView)
+        MainView->ClearLogonKey();
     if (Key.isEmpty()) {
         Dialogs::MessageBox(QStringLiteral("You must enter a value using the keypad to logon."),
                             QStringLiteral("Stadivo"), TMsgButtons::OK, TMsgKind::Information);

@@ -4,12 +4,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProgressBar>
 #include <QStandardPaths>
 #include <filesystem>
 
-#include "core/GaugeFormU.h"
 #include "core/Globals.h"
+#include "core/ProgressU.h"
 #include "core/ServerModU.h"
 #include "platform/DataSetU.h"
 #include "platform/DialogsU.h"
@@ -18,34 +17,6 @@
 namespace {
 
 const QString Stadivo = QStringLiteral("Stadivo");
-
-// The progress window, when the program has made it.
-struct TGauge {
-    void Title(const QString &title, int max = -1)
-    {
-        if (!GaugeForm)
-            return;
-        GaugeForm->setWindowTitle(title);
-        if (max >= 0)
-            GaugeForm->Gauge1->setMaximum(max);
-        GaugeForm->Gauge1->setValue(0);
-        GaugeForm->show();
-        QCoreApplication::processEvents();
-    }
-    void Step()
-    {
-        if (GaugeForm)
-            GaugeForm->Gauge1->setValue(GaugeForm->Gauge1->value() + 1);
-        QCoreApplication::processEvents();
-    }
-    void Close()
-    {
-        if (!GaugeForm)
-            return;
-        GaugeForm->Gauge1->setValue(GaugeForm->Gauge1->maximum());
-        GaugeForm->close();
-    }
-};
 
 QString Slash(const QString &dir)
 {
@@ -94,8 +65,8 @@ bool TDBObj::BackupDB()
     if (!QDir(root).exists() && !QDir().mkpath(root))
         throw ECreateFolder(root);
 
-    TGauge gauge;
-    gauge.Title(QStringLiteral("Backing Up Database"), int(FilesOf(SysDir).size()) + 1);
+    TProgress gauge(TProgress::Gauge);
+    gauge.Start(QStringLiteral("Backing Up Database"), int(FilesOf(SysDir).size()) + 1);
     const QString dayName = (Today.isValid() ? Today : QDate::currentDate()).toString(QStringLiteral("yyMMdd"));
     const QString day = root + u'/' + dayName;
     if (!QDir(day).exists() && !QDir().mkpath(day))
@@ -117,14 +88,16 @@ bool TDBObj::BackupDB()
         }
     }
     QCoreApplication::processEvents();
-    gauge.Close();
+    gauge.Finish();
     return result;
 }
 
 bool TDBObj::CopyDB(const QString &Dest)
 {
-    TGauge gauge;
-    gauge.Title(QStringLiteral("Copying current tables"));
+    TProgress gauge(TProgress::Gauge);
+    gauge.Caption(QStringLiteral("Copying current tables"));
+    gauge.Zero();
+    gauge.Shown(true);
     const QString dir = Slash(Dest);
     const QString source = Database.isEmpty() ? SysDir + DBName : Database;
     // On a server DBName is the server's path; the backup takes its file name.
@@ -149,7 +122,7 @@ bool TDBObj::CopyDB(const QString &Dest)
                 replaceFailed = true;
             } else {
                 MakeWritable(target);
-                gauge.Title(QStringLiteral("Removing old tables"), int(FilesOf(dir).size()));
+                gauge.Start(QStringLiteral("Removing old tables"), int(FilesOf(dir).size()));
                 for (const QString &f : FilesOf(dir)) {
                     if (dir + f != target && !RemoveFile(dir + f))
                         replaceFailed = true;
@@ -190,8 +163,8 @@ bool TDBObj::CopyDir(const QString &Source, const QString &Dest)
     if (!QDir().mkpath(Dest))
         return false;
     const QStringList files = FilesOf(Source);
-    TGauge gauge;
-    gauge.Title(QStringLiteral("Copying Files"), int(files.size()));
+    TProgress gauge(TProgress::Gauge);
+    gauge.Start(QStringLiteral("Copying Files"), int(files.size()));
     bool result = true;
     for (const QString &f : files) {
         // Lock files belong to the running engine and stay behind.
@@ -199,7 +172,7 @@ bool TDBObj::CopyDir(const QString &Source, const QString &Dest)
             result = false;
         gauge.Step();
     }
-    gauge.Close();
+    gauge.Finish();
     return result;
 }
 
@@ -210,8 +183,8 @@ bool TDBObj::MoveDir(const QString &Source, const QString &Dest)
     if (!CopyDir(Source, Dest))
         return false;
     const QStringList files = FilesOf(Source);
-    TGauge gauge;
-    gauge.Title(QStringLiteral("Deleting Files"), int(files.size()));
+    TProgress gauge(TProgress::Gauge);
+    gauge.Start(QStringLiteral("Deleting Files"), int(files.size()));
     for (const QString &f : files) {
         RemoveFile(Slash(Source) + f);
         gauge.Step();
@@ -220,17 +193,17 @@ bool TDBObj::MoveDir(const QString &Source, const QString &Dest)
     if (!QDir().rmdir(Source))
         Dialogs::MessageDlg(QStringLiteral("Unable to remove the ") + Source + QStringLiteral(" directory."),
                             TMsgKind::Warning, TMsgButtons::OK);
-    gauge.Close();
+    gauge.Finish();
     return true;
 }
 
 bool TDBObj::RestoreDB(const QString &Source)
 {
-    TGauge gauge;
+    TProgress gauge(TProgress::Gauge);
     const QStringList files = FilesOf(Source);
-    gauge.Title(QStringLiteral("Restoring Database"), int(2 * files.size()));
+    gauge.Start(QStringLiteral("Restoring Database"), int(2 * files.size()));
     if (!QDir(SysDir).exists() && !QDir().mkpath(SysDir)) {
-        gauge.Close();
+        gauge.Finish();
         return false;
     }
     const QString sys = Slash(SysDir);
@@ -259,7 +232,7 @@ bool TDBObj::RestoreDB(const QString &Source)
     if (!result) {
         for (const QString &p : staged)
             RemoveFile(p);
-        gauge.Close();
+        gauge.Finish();
         return false;
     }
     for (const QString &f : FilesOf(sys)) {
@@ -273,7 +246,7 @@ bool TDBObj::RestoreDB(const QString &Source)
         else
             MakeWritable(sys + names[i]);
     }
-    gauge.Close();
+    gauge.Finish();
     return result;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
-// The progress window of long operations that run on the main thread: the
-// caller titles it with the operation, shows it without making it modal,
-// steps Gauge1 (and Gauge2 for an inner stage) and runs the message loop
-// between items. A height of 66 pixels shows both bars.
+// The progress window of long operations that run on the main thread,
+// driven through TProgress: titled with the operation, shown without being
+// modal, Gauge1 (and Gauge2 for an inner stage) stepped with the message
+// loop run between items. A height of 66 pixels shows both bars.
 
 #include <QDialog>
 #include <memory>

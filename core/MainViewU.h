@@ -52,7 +52,19 @@ public:
     virtual bool OnDatabasePage() const = 0;
     // The start page, where the progress of opening an association shows.
     virtual void ShowSplash() = 0;
+    virtual void ShowEventsPage() = 0;
     virtual void ShowAssociation(const QString &association) = 0;
+    // The association the user picked in the window.
+    virtual QString ChosenAssociation() const = 0;
+    // The events to choose from, and the one shown (the first when empty).
+    virtual void ListEvents(const QStringList &items) = 0;
+    virtual void ShowEvent(const QString &item) = 0;
+    virtual void ShowTitle(const QString &title) = 0;
+    // Menus, pages and buttons as the user's interface and access allow;
+    // the race and points commands as the event has them, enabled or not.
+    virtual void ShowUserInterface() = 0;
+    virtual void ShowRaceControls(bool on) = 0;
+    virtual void ShowPointsControls(bool on) = 0;
     // The purse line and division panel from the round's row.
     virtual void ShowRoundTotals() = 0;
     // The run list's grid on the riders' source, enabled and editable;

@@ -8,11 +8,11 @@
 
 #include "core/Globals.h"
 #include "core/NextModU.h"
+#include "core/ProgressU.h"
 #include "core/ServerModU.h"
 #include "core/SysModU.h"
 #include "core/SysObjU.h"
 #include "events/EventsU.h"
-#include "mainwindow/MainFrmU.h"
 #include "online/ServerU.h"
 #include "platform/DialogsU.h"
 #include "races/RacesU.h"
@@ -783,7 +783,7 @@ void TQryMod::CommitDB()
 
 void TQryMod::CloseQrys()
 {
-    ProgressShow(QStringLiteral("Closing open tables"), 30);
+    TProgress().Start(QStringLiteral("Closing open tables"), 30);
     const std::vector<TQuery *> order = {Associations, Charges,      Comments,      EventsQry,   HorsesQry,
                                          HorsesLuQry,  JournalQry,   rJournalQry,   MembersQry,  MembersDetQry,
                                          MbrResultsQry, MbrResultsTimeQry, MbrResultsDetQry, MemoVal, NamesQry,
@@ -791,7 +791,7 @@ void TQryMod::CloseQrys()
                                          TeamsQry};
     for (TQuery *q : order) {
         q->Close();
-        ProgressStep();
+        TProgress().Step();
     }
-    ProgressHide();
+    TProgress().Finish();
 }

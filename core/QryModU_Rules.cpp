@@ -4,21 +4,17 @@
 
 #include "QryModU.h"
 
-#include <QCheckBox>
 #include <QDate>
 #include <QHeaderView>
-#include <QLabel>
-#include <QLineEdit>
 #include <QScrollBar>
-#include <QTabWidget>
 
 #include "core/AssocU.h"
 #include "core/Globals.h"
+#include "core/MainViewU.h"
 #include "core/NextModU.h"
 #include "core/ServerModU.h"
 #include "core/SysObjU.h"
 #include "events/EventsU.h"
-#include "mainwindow/MainFrmU.h"
 #include "online/ServerU.h"
 #include "platform/DBGridU.h"
 #include "platform/DialogsU.h"
@@ -35,10 +31,9 @@ bool Ask(const QString &text)
     return Dialogs::MessageBox(text, Title, TMsgButtons::YesNo, TMsgKind::Confirmation) == mrYes;
 }
 
-bool Ticked(QCheckBox *TMainFrm::*box)
-{
-    return MainFrm && MainFrm->*box && (MainFrm->*box)->isChecked();
-}
+bool Ticked(TMainView::TOption option) { return MainView && MainView->Ticked(option); }
+
+TDBGrid *Grid(TMainView::TGrid grid) { return MainView ? MainView->Grid(grid) : nullptr; }
 
 QString NoQuotes(QString s)
 {
@@ -176,7 +171,7 @@ void TQryMod::NamesQryAfterInsert(TDataSet &DataSet)
     for (int i = 0; i < 11; ++i)
         PriorText(i)->clear();
     PriorNameValues.clear();
-    ScrollToFirstColumn(MainFrm ? MainFrm->NamesGrid : nullptr);
+    ScrollToFirstColumn(Grid(TMainView::TGrid::Names));
 }
 
 void TQryMod::NamesQryBeforeEdit(TDataSet &DataSet)
@@ -196,7 +191,7 @@ void TQryMod::NamesQryBeforePost(TDataSet &DataSet)
     if (SysObj->UpDating)
         return;
     TField *rname = F(DataSet, "RNAME"), *first = F(DataSet, "FIRST_NAME"), *last = F(DataSet, "LAST_NAME");
-    if (Ticked(&TMainFrm::ByLastCk)) {
+    if (Ticked(TMainView::TOption::ByLast)) {
         rname->SetAsString(first->AsString() + u' ' + last->AsString());
     } else {
         const QString name = rname->AsString();
@@ -237,8 +232,9 @@ void TQryMod::NamesQryAfterPost(TDataSet &DataSet)
             ShowNotSaved(e.Message);
         }
     }
-    if (MainFrm && MainFrm->NamesTot)
-        MainFrm->NamesTot->setText(QString::number(DataSet.RecordCount()) + QStringLiteral(" Contestants"));
+    if (MainView)
+        MainView->SetControlText(QStringLiteral("NamesTot"),
+                                 QString::number(DataSet.RecordCount()) + QStringLiteral(" Contestants"));
 }
 
 // The contestant's other rows go with it; they are committed with the
@@ -297,7 +293,7 @@ void TQryMod::HorsesQryAfterInsert(TDataSet &DataSet)
                        {{QStringLiteral("A"), SysObj->Association}, {QStringLiteral("R"), SysObj->RiderID}}));
     F(DataSet, "ASSOCIATION")->SetAsString(SysObj->Association);
     F(DataSet, "RIDERID")->SetAsInteger(SysObj->RiderID);
-    FocusColumn(MainFrm ? MainFrm->HorsesGrid : nullptr, QStringLiteral("HORSE"));
+    FocusColumn(Grid(TMainView::TGrid::Horses), QStringLiteral("HORSE"));
 }
 
 void TQryMod::HorsesQryBeforeEdit(TDataSet &DataSet) { SysObj->PriorHorse = F(DataSet, "HORSE")->AsString(); }
@@ -348,7 +344,7 @@ void TQryMod::TeamsQryAfterInsert(TDataSet &DataSet)
     F(DataSet, "TEAMID")->SetAsInteger(NextMod->NextKey(QStringLiteral("Teams"), QStringLiteral("TEAMID")));
     F(DataSet, "ASSOCIATION")->SetAsString(SysObj->Association);
     F(DataSet, "RIDERID")->SetAsInteger(SysObj->RiderID);
-    FocusColumn(MainFrm ? MainFrm->TeamsGrid : nullptr, QStringLiteral("TNAME"));
+    FocusColumn(Grid(TMainView::TGrid::Teams), QStringLiteral("TNAME"));
 }
 
 // Team names travel into file names and the online service: none of the
@@ -472,7 +468,7 @@ void TQryMod::JournalQryAfterPost(TDataSet &DataSet)
     try {
         JournalAferPost();
         const bool fromService = F(DataSet, "WEB")->AsBoolean() && F(DataSet, "WREC")->AsInteger() > 0;
-        if (!Ticked(&TMainFrm::UpdateSTVCk) || !SysObj->Online || !ServerMod->CLConnected || !SysObj->CanUpdate
+        if (!Ticked(TMainView::TOption::UpdateSTV) || !SysObj->Online || !ServerMod->CLConnected || !SysObj->CanUpdate
             || !fromService)
             return;
         if (!Ask(QStringLiteral("Update entry on Stadivo?")))
@@ -634,8 +630,7 @@ void TQryMod::ShowLedger(bool)
            false);
     SysObj->Horse = HorsesQry->IsEmpty() ? QString() : F(*HorsesQry, "HORSE")->AsString();
     JournalBal();
-    if (MainFrm && MainFrm->LedgerControl && RaceObj && MainFrm->LedgerControl->currentWidget()
-        && MainFrm->LedgerControl->currentWidget()->objectName() == u"MembersTab")
+    if (MainView && RaceObj && MainView->LedgerPage() == u"MembersTab")
         RaceObj->RefreshMembers();
 }
 
@@ -651,9 +646,8 @@ void TQryMod::JournalBal()
     for (; !q->Eof(); q->Next())
         balance += q->Fields().at(0)->AsCurrency() - q->Fields().at(1)->AsCurrency();
     SysObj->Balance = balance;
-    if (MainFrm)
-        if (auto *shown = MainFrm->findChild<QLineEdit *>(QStringLiteral("Balance")))
-            shown->setText(balance.Format(2));
+    if (MainView)
+        MainView->SetControlText(QStringLiteral("Balance"), balance.Format(2));
 }
 
 namespace {
@@ -689,7 +683,7 @@ void TQryMod::CorrectHorse(int RiderID, const QString &CurrentStr, const QString
 
 void TQryMod::JournalAferPost()
 {
-    if (SysObj->UInterface.toLower() != u"brennick" || !Ticked(&TMainFrm::UpdRidersCk) || !RaceObj)
+    if (SysObj->UInterface.toLower() != u"brennick" || !Ticked(TMainView::TOption::UpdRiders) || !RaceObj)
         return;
     TQuery &j = *JournalQry;
     const int gos = F(j, "GOS")->AsInteger();

@@ -3,18 +3,16 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QPair>
-#include <QProgressBar>
 #include <QVariant>
 #include <exception>
 #include <memory>
 
-#include "core/AbortFormU.h"
 #include "core/Globals.h"
 #include "core/NextModU.h"
 #include "core/PrnObjects.h"
+#include "core/ProgressU.h"
 #include "core/ServerModU.h"
 #include "core/SysObjU.h"
-#include "mainwindow/MainFrmU.h"
 #include "online/ServerU.h"
 #include "platform/DataSetU.h"
 #include "platform/PrinterU.h"
@@ -88,9 +86,9 @@ struct TReportGuard {
     ~TReportGuard()
     {
         if (Panel)
-            ProgressHide();
-        if (Abort && AbortForm)
-            AbortForm->Finish();
+            TProgress().Finish();
+        if (Abort)
+            TProgress(TProgress::Abort).Finish();
         TPrinter *p = Printer();
         if (p->Printing() && std::uncaught_exceptions() > 0)
             p->Abort();
@@ -346,7 +344,7 @@ void TSetupObj::PrnSetup()
 {
     const TSysObj &s = *SysObj;
     TReportGuard guard;
-    ProgressShow(QStringLiteral("Setup!"), 16);
+    TProgress().Start(QStringLiteral("Setup!"), 16);
     guard.Panel = true;
     PrnObj->BeginReport(QStringLiteral("Setup"), poLandscape);
     PrnObj->Skip(1);
@@ -367,16 +365,16 @@ void TSetupObj::PrnSetup()
     for (const auto &[label, value] : lines) {
         Line({{label, 15}, {value, 30}});
         PrnObj->DrawLine();
-        ProgressStep();
+        TProgress().Step();
     }
 
     Font(10, true, true);
     Line({{QStringLiteral("Payout Schedule"), 20}}, true);
     PrintPayoutSchedule(s.Association);
-    ProgressStep();
+    TProgress().Step();
 
     PrnDefAcctInfo(false);
-    ProgressHide();
+    TProgress().Finish();
     guard.Panel = false;
     PrnObj->EndReport();
 }
@@ -435,9 +433,8 @@ void TSetupObj::PrintAssoc(const QString &Association)
         formats = q->Fields().at(0)->AsInteger();
     }
     PrnObj->BeginReport(title, poPortrait);
-    AbortForm->Start(title, formats + 1);
+    TProgress(TProgress::Abort).Start(title, formats + 1);
     guard.Abort = true;
-    QCoreApplication::processEvents();
     Font(10, true, true);
     PrnObj->PrintHeader(title);
     Font(9, false);
@@ -459,9 +456,11 @@ void TSetupObj::PrintPayoutSchedule(const QString &Association)
     };
     // The abort window, when a report shows it, moves per format.
     auto step = [] {
-        if (AbortForm && AbortForm->isVisible())
-            AbortForm->Gauge1->setValue(AbortForm->Gauge1->value() + 1);
-        QCoreApplication::processEvents();
+        TProgress abort(TProgress::Abort);
+        if (abort.Showing())
+            abort.Step();
+        else
+            QCoreApplication::processEvents();
     };
 
     PrnObj->DrawLine();

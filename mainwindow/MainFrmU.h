@@ -203,7 +203,16 @@ public:
     void ShowLedgerPage(const QString &name) override;
     bool OnDatabasePage() const override;
     void ShowSplash() override;
+    void ShowEventsPage() override;
     void ShowAssociation(const QString &association) override;
+    QString ChosenAssociation() const override;
+    void ListEvents(const QStringList &items) override;
+    void ShowEvent(const QString &item) override;
+    void ShowTitle(const QString &title) override;
+    // MainFrmU_Interface.cpp
+    void ShowUserInterface() override;
+    void ShowRaceControls(bool on) override;
+    void ShowPointsControls(bool on) override;
     void ShowRoundTotals() override;
     void PrepareRunList(TDataSource *source) override;
     void ArrangeRunList(const QStringList &order) override;

@@ -11,8 +11,8 @@
 #include <QToolButton>
 
 #include "MainFrmU.h"
-#include "core/AbortFormU.h"
 #include "core/Globals.h"
+#include "core/ProgressU.h"
 #include "core/QryModU.h"
 #include "core/ServerModU.h"
 #include "core/SysObjU.h"
@@ -105,9 +105,8 @@ void PrintThrough(const QString &title, const std::function<void()> &print)
     } catch (const std::exception &e) {
         if (p->Printing())
             p->Abort();
-        if (AbortForm)
-            AbortForm->hide();
-        ProgressHide();
+        TProgress(TProgress::Abort).Shown(false);
+        TProgress().Finish();
         Dialogs::ShowMessage(QString::fromUtf8(e.what()));
         return;
     }

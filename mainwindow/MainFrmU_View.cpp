@@ -116,7 +116,27 @@ bool TMainFrm::OnDatabasePage() const { return !RaceControl || RaceControl->curr
 
 void TMainFrm::ShowSplash() { MainControl->setCurrentWidget(SplashTab); }
 
+void TMainFrm::ShowEventsPage() { MainControl->setCurrentWidget(EventsTab); }
+
 void TMainFrm::ShowAssociation(const QString &association) { AssociationCombo->setEditText(association); }
+
+QString TMainFrm::ChosenAssociation() const { return AssociationCombo->currentText(); }
+
+void TMainFrm::ListEvents(const QStringList &items)
+{
+    EventsCombo->clear();
+    EventsCombo->addItems(items);
+}
+
+void TMainFrm::ShowEvent(const QString &item)
+{
+    if (item.isEmpty())
+        EventsCombo->setCurrentIndex(0);
+    else
+        EventsCombo->setEditText(item);
+}
+
+void TMainFrm::ShowTitle(const QString &title) { setWindowTitle(title); }
 
 void TMainFrm::ShowRoundTotals() { ShowRoundFigures(); }
 

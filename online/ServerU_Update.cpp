@@ -12,9 +12,9 @@
 #include "core/BKMsgDlgU.h"
 #include "core/FTPunitU.h"
 #include "core/Globals.h"
+#include "core/MainViewU.h"
 #include "core/ServerModU.h"
 #include "core/SysObjU.h"
-#include "mainwindow/MainFrmU.h"
 #include "platform/DataSetU.h"
 #include "platform/DialogsU.h"
 #include "platform/RegistryU.h"
@@ -93,8 +93,9 @@ bool TServerObj::CheckAppVersion(const QString &App)
 void TServerObj::CheckUpdate()
 {
     TWaitCursor wait;
-    QTextEdit *features = MainFrm ? MainFrm->findChild<QTextEdit *>(QStringLiteral("Features")) : nullptr;
-    QCheckBox *historyCk = MainFrm ? MainFrm->findChild<QCheckBox *>(QStringLiteral("ViewFeaturesHistoryCk")) : nullptr;
+    QTextEdit *features = MainView ? qobject_cast<QTextEdit *>(MainView->Control(QStringLiteral("Features"))) : nullptr;
+    QCheckBox *historyCk =
+        MainView ? qobject_cast<QCheckBox *>(MainView->Control(QStringLiteral("ViewFeaturesHistoryCk"))) : nullptr;
     QStringList lines{QStringLiteral(" ")};
     const auto show = [&] {
         if (features)

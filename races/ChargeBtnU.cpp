@@ -3,7 +3,7 @@
 #include <QLayout>
 
 #include "core/Globals.h"
-#include "mainwindow/MainFrmU.h"
+#include "core/MainViewU.h"
 #include "platform/DBGridU.h"
 #include "races/RacesU.h"
 
@@ -31,7 +31,7 @@ void ExRaceChargeBtn(TChargeBtn *Sender)
     if (!RaceObj || !Sender)
         return;
     RaceObj->PostBtnCharges(Sender);
-    TDBGrid *grid = MainFrm ? MainFrm->ReceiptsGrid : nullptr;
+    TDBGrid *grid = MainView ? MainView->Grid(TMainView::TGrid::Receipts) : nullptr;
     if (!grid || !grid->isEnabled() || !grid->DataModel())
         return;
     grid->setFocus();

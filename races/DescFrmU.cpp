@@ -7,7 +7,7 @@
 #include <QPushButton>
 
 #include "core/Globals.h"
-#include "mainwindow/MainFrmU.h"
+#include "core/MainViewU.h"
 #include "platform/DialogsU.h"
 
 TDescFrm::TDescFrm(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::TDescFrm>())
@@ -32,8 +32,8 @@ void TDescFrm::showEvent(QShowEvent *event)
 
 void TDescFrm::FormShow()
 {
-    if (MainFrm)
-        move(MainFrm->geometry().center() - rect().center());
+    if (MainView)
+        move(MainView->Window()->geometry().center() - rect().center());
     Description->setText(RName);
     Description->setFocus();
 }

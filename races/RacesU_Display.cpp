@@ -15,11 +15,12 @@
 
 #include "RacesU.h"
 #include "core/Globals.h"
+#include "core/MainViewU.h"
+#include "core/ProgressU.h"
 #include "core/QryModU.h"
 #include "core/ServerModU.h"
 #include "core/SysObjU.h"
 #include "events/EventsU.h"
-#include "mainwindow/MainFrmU.h"
 #include "platform/DBGridU.h"
 
 namespace {
@@ -46,22 +47,12 @@ const char *const HiddenFields[] = {"REC",    "ASSOCIATION", "EVENT",  "ECLASS",
                                     "POINTS", "STOCK",       "COWS",   "COWS1",  "DIV",       "PLACE",   "RTIME",
                                     "RTIME1", "SCORES",      "RMONEY", "ACH",    "RCHECK",    "CASH"};
 
-QAction *Menu(const char *name) { return MainFrm ? MainFrm->MenuItem(QString::fromLatin1(name)) : nullptr; }
+QAction *Menu(const char *name) { return MainView ? MainView->Menu(QString::fromLatin1(name)) : nullptr; }
 
-void SetVisible(QAction *a, bool on)
-{
-    if (a)
-        a->setVisible(on);
-}
 void SetEnabled(QAction *a, bool on)
 {
     if (a)
         a->setEnabled(on);
-}
-void SetCaption(QAction *a, const QString &text)
-{
-    if (a)
-        a->setText(text);
 }
 
 // How a round type combines one entry's ride scores.
@@ -138,19 +129,19 @@ void TRaceObj::ShowRound()
     ViewRidersQry();
     ComputeMoney();
     RaceControls(true);
-    if (MainFrm)
-        MainFrm->ShowRoundFigures();
+    if (MainView)
+        MainView->ShowRoundTotals();
 }
 
 void TRaceObj::RecalcScores()
 {
-    ProgressShow(QStringLiteral("Recalculating Scores"), 1);
+    TProgress progress;
+    progress.Start(QStringLiteral("Recalculating Scores"), 1);
     auto riders = LocalQuery(QStringLiteral("SELECT REC, DGROUP FROM Riders") + RoundScopeWhere()
                              + QStringLiteral(" ORDER BY RName"));
     BindRoundScope(*riders);
     riders->Open();
-    if (MainFrm)
-        MainFrm->ProgressBar1->setMaximum(riders->RecordCount() + 1);
+    progress.Range(riders->RecordCount() + 1);
     const bool low = RType == u"LoScore" || RType == u"Two_Lo" || RType == u"Three_Lo";
     auto rides = LocalQuery(QStringLiteral("SELECT SCORE FROM Rides") + RoundScopeWhere()
                             + QStringLiteral(" AND DGroup = :DGroup AND RiderRec = :RiderRec ORDER BY Score ")
@@ -163,16 +154,12 @@ void TRaceObj::RecalcScores()
         rides->ParamByName(QStringLiteral("DGroup")) = riders->Fields().at(1)->Value();
         rides->ParamByName(QStringLiteral("RiderRec")) = riders->Fields().at(0)->Value();
         rides->Open();
-        if (MainFrm) {
-            MainFrm->ProgressBar2->setValue(0);
-            MainFrm->ProgressBar2->setMaximum(rides->RecordCount() + 1);
-        }
+        progress.Range(rides->RecordCount() + 1, 1);
         std::vector<double> scores;
         for (; !rides->Eof(); rides->Next()) {
             if (!rides->Fields().at(0)->IsNull())
                 scores.push_back(rides->Fields().at(0)->AsFloat());
-            if (MainFrm)
-                MainFrm->ProgressBar2->setValue(MainFrm->ProgressBar2->value() + 1);
+            progress.Step(1);
         }
         // An entry without rides keeps the time typed for it.
         if (const auto value = CombineScores(RType, scores, EventObj->OmitHiLo, EventObj->AvgScores)) {
@@ -180,23 +167,17 @@ void TRaceObj::RecalcScores()
             upd->ParamByName(QStringLiteral("Rec")) = riders->Fields().at(0)->Value();
             upd->ExecSQL();
         }
-        ProgressStep();
+        progress.Step();
     }
     work.Commit();
-    ProgressHide();
+    progress.Finish();
 }
 
 void TRaceObj::ViewRidersQry()
 {
     TQuery &q = *QryMod->RidersQry;
-    if (MainFrm) {
-        TDBGrid *grid = MainFrm->RidersGrid;
-        if (grid->DataSource() != QryMod->RidersSrc)
-            grid->SetDataSource(QryMod->RidersSrc);
-        grid->setEnabled(true);
-        grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-                              | QAbstractItemView::AnyKeyPressed);
-    }
+    if (MainView)
+        MainView->PrepareRunList(QryMod->RidersSrc);
     if (!q.Active())
         return;
     auto field = [&q](const char *name) { return q.FindField(QString::fromLatin1(name)); };
@@ -223,9 +204,9 @@ void TRaceObj::ViewRidersQry()
         f->Visible = false; // only the run list's own columns ever show
     for (const char *h : HiddenFields)
         show(h, false);
-    if (MainFrm) {
-        MainFrm->ExpandRidersRides->setVisible(false);
-        MainFrm->ExpandRideScores->setVisible(false);
+    if (MainView) {
+        MainView->ShowExpander(TMainView::TExpander::RidersRides, false);
+        MainView->ShowExpander(TMainView::TExpander::RideScores, false);
     }
 
     show("GO", EClassObj->Rounds != 1);
@@ -233,15 +214,8 @@ void TRaceObj::ViewRidersQry()
     show("DGROUP");
     show("RDRAW");
     const auto done = [&] {
-        if (MainFrm) {
-            TDBGrid *grid = MainFrm->RidersGrid;
-            grid->SetColumns(order);
-            // Widths are in characters, as the columns were designed.
-            const int unit = grid->fontMetrics().averageCharWidth();
-            for (int c = 0; c < grid->DataModel()->columnCount(); ++c)
-                if (TField *f = grid->DataModel()->FieldOfColumn(c); f && f->DisplayWidth > 0)
-                    grid->horizontalHeader()->resizeSection(c, f->DisplayWidth * unit + 12);
-        }
+        if (MainView)
+            MainView->ArrangeRunList(order);
         QCoreApplication::processEvents();
     };
     if (EClassObj->EType == u"User-Defined") {
@@ -283,8 +257,8 @@ void TRaceObj::ViewRidersQry()
     if (EventObj->Scoring && EClassObj->Scoring) {
         show("SCORES");
         title("RTIME", QStringLiteral("SCORE"));
-        if (MainFrm)
-            MainFrm->ExpandRidersRides->setVisible(true);
+        if (MainView)
+            MainView->ShowExpander(TMainView::TExpander::RidersRides, true);
     }
 
     const QString &type = EventObj->EType;
@@ -325,68 +299,14 @@ void TRaceObj::ViewRidersQry()
 
 void TRaceObj::RaceControls(bool TurnOn)
 {
-    if (SysObj->Association.isEmpty())
-        TurnOn = false;
-    if (!MainFrm || SysObj->UInterface.toLower() != u"brennick")
-        return;
-    TMainFrm &f = *MainFrm;
-    const TEventObj &ev = *EventObj;
-
-    f.DragBtn->setVisible(ev.Drags);
-    SetVisible(Menu("GenDragMnu"), ev.Drags);
-    for (const char *m : {"GenDrawMnu", "DrawPosMnu", "PrnByDrawMnu"})
-        SetVisible(Menu(m), ev.Draws);
-    f.GenStandingsBtn->setVisible(ev.Standings);
-    for (const char *m : {"GenStandingsMnu", "PrnStandingsMnu"})
-        SetVisible(Menu(m), ev.Standings);
-    for (const char *m : {"PrnPayoutsMnu", "GenPayoutMnu", "GenPaymentsMnu"})
-        SetVisible(Menu(m), ev.Payouts);
-    f.GenPaymentsBtn->setVisible(ev.Payouts);
-    f.EditPaymentsBtn->setVisible(ev.Payouts);
-
-    // The menus compare the segment exactly, unlike the grid's titles.
-    const bool heat = EClassObj->Seg == u"Heat";
-    f.SplitPanel->setVisible(!heat);
-    SetCaption(Menu("GenDrawMnu"), heat ? QStringLiteral("Heats") : QStringLiteral("Draw"));
-    SetCaption(Menu("PrnByDrawMnu"), heat ? QStringLiteral("Run List by Heat") : QStringLiteral("Run List by Draw"));
-    f.GenDrawBtn->setText(heat ? QStringLiteral("Heats") : QStringLiteral("Draw"));
-
-    for (const char *m : {"GenCarryoversMnu", "GenHCapsMnu", "UndoHCapsMnu", "GenAveragesMnu", "GenQualifiersMnu",
-                          "GenNxtRndMnu", "DrawPosMnu", "ScoreKeeperSheetMnu", "CarryoversMnu", "PrnByNameMnu",
-                          "PrnByTimeMnu", "PrnStandingsMnu"})
-        SetEnabled(Menu(m), TurnOn);
-
-    const bool power = SysObj->UserAccess == u"Admin" || SysObj->UserAccess == u"Power";
-    if (!power) {
-        f.PickTeamBtn->setVisible(false);
-        for (const char *m : {"GenPayoutMnu", "PrnPayoutsMnu", "GenPaymentsMnu"})
-            SetEnabled(Menu(m), false);
-        f.GenPaymentsBtn->setEnabled(false);
-        f.EditPaymentsBtn->setEnabled(false);
-    } else {
-        f.PickTeamBtn->setVisible(ev.EType == u"Team Roping" || ev.EType == u"Team Sorting");
-        for (const char *m : {"GenPayoutMnu", "PrnPayoutsMnu", "GenPaymentsMnu"})
-            SetEnabled(Menu(m), true);
-        f.GenPaymentsBtn->setEnabled(true);
-        f.EditPaymentsBtn->setEnabled(true);
-    }
-    f.ClassesPanel->setVisible(ev.Payouts);
+    if (MainView)
+        MainView->ShowRaceControls(TurnOn);
 }
 
 void TRaceObj::PointsControls(bool TurnOn)
 {
-    if (!MainFrm)
-        return;
-    TMainFrm &f = *MainFrm;
-    auto turn = [&f](bool on) {
-        SetEnabled(Menu("GenPointsMnu"), on);
-        SetEnabled(Menu("PrnPointsMnu"), on);
-        f.RaceControl->setTabVisible(f.RaceControl->indexOf(f.PointsTab), on);
-    };
-    turn(false);
-    if (!TurnOn || SysObj->UInterface.toLower() != u"brennick" || !EventObj->Members)
-        return;
-    turn(EventObj->Points);
+    if (MainView)
+        MainView->ShowPointsControls(TurnOn);
 }
 
 void TRaceObj::RefreshMembers()

@@ -9,10 +9,10 @@
 
 #include "core/Globals.h"
 #include "core/NextModU.h"
+#include "core/ProgressU.h"
 #include "core/QryModU.h"
 #include "core/ServerModU.h"
 #include "core/SysObjU.h"
-#include "mainwindow/MainFrmU.h"
 #include "online/ServerU.h"
 #include "platform/DataSetU.h"
 
@@ -20,9 +20,8 @@ bool TRaceObj::DownloadRunlist()
 {
     if (!ServerMod->CLConnected)
         return false;
-    ProgressShow(QStringLiteral("Downloading Scores"), 1);
-    if (MainFrm)
-        MainFrm->ProgressBar2->setValue(0);
+    TProgress().Start(QStringLiteral("Downloading Scores"), 1);
+    TProgress().Zero(1);
 
     // Only this association's rows: another association of the producer may
     // use the same event number, class and round.
@@ -37,8 +36,7 @@ bool TRaceObj::DownloadRunlist()
     server.ParamByName(QStringLiteral("EClass")) = SysObj->RClass;
     server.ParamByName(QStringLiteral("Round")) = SysObj->RRound;
     server.Open();
-    if (MainFrm)
-        MainFrm->ProgressBar1->setMaximum(server.RecordCount() + 1);
+    TProgress().Range(server.RecordCount() + 1);
 
     // The entry is named by its round as well as its number, so a stale
     // number never reaches a row of another round.
@@ -62,9 +60,9 @@ bool TRaceObj::DownloadRunlist()
         upd->ParamByName(QStringLiteral("Round_Num")) = SysObj->RRound;
         upd->ParamByName(QStringLiteral("Rec")) = server.FieldByName(QStringLiteral("RIDERREC"))->AsInteger();
         upd->ExecSQL();
-        ProgressStep();
+        TProgress().Step();
     }
-    ProgressHide();
+    TProgress().Finish();
     QCoreApplication::processEvents();
     return true;
 }
@@ -82,7 +80,7 @@ bool TRaceObj::DownloadScores()
     server.ParamByName(QStringLiteral("Association")) = SysObj->Association;
     server.ParamByName(QStringLiteral("Event")) = SysObj->Event;
     server.Open();
-    ProgressShow(QStringLiteral("Downloading Scores"), server.RecordCount() + 1);
+    TProgress().Start(QStringLiteral("Downloading Scores"), server.RecordCount() + 1);
 
     TLocalWork work;
     auto del = LocalQuery(QStringLiteral("DELETE FROM Scores WHERE Association = :Association AND Event = :Event"));
@@ -102,9 +100,9 @@ bool TRaceObj::DownloadScores()
         for (const QString &c : columns)
             ins->ParamByName(c) = server.FieldByName(c)->Value();
         ins->ExecSQL();
-        ProgressStep();
+        TProgress().Step();
     }
     work.Commit();
-    ProgressHide();
+    TProgress().Finish();
     return true;
 }

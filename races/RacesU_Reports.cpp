@@ -4,20 +4,18 @@
 // column heads, then one line per row with a rule under it, and a
 // continuation heading when a page is full.
 
-#include <QCoreApplication>
 #include <QLocale>
 #include <QProgressBar>
 #include <QRadioButton>
 
 #include "RacesU.h"
-#include "core/AbortFormU.h"
 #include "core/Globals.h"
 #include "core/PrnObjects.h"
+#include "core/ProgressU.h"
 #include "core/QryModU.h"
 #include "core/ServerModU.h"
 #include "core/SysObjU.h"
 #include "events/EventsU.h"
-#include "mainwindow/MainFrmU.h"
 #include "platform/DataSetU.h"
 #include "platform/DialogsU.h"
 #include "platform/PrinterU.h"
@@ -184,8 +182,6 @@ bool LinesFull(int rows) { return SysObj->LinesPerPage > 0 && rows >= SysObj->Li
 bool BreakDue(int rows) { return LinesFull(rows) || PrnObj->PageFull(3); }
 
 // Lets the window repaint and the abort button be pressed.
-void Breathe() { QCoreApplication::processEvents(); }
-
 QString DivisionTitle(const QString &div, bool upper)
 {
     static const QStringList words{QStringLiteral("1st"), QStringLiteral("2nd"), QStringLiteral("3rd"),
@@ -217,23 +213,9 @@ void DragLine()
 
 // The results and standings reports show the printing window with its
 // "Abort Printing" button.
-void AbortShow(const QString &title, int rows)
-{
-    if (AbortForm)
-        AbortForm->Start(title, rows + 1);
-    Breathe();
-}
-void AbortStep()
-{
-    if (AbortForm)
-        AbortForm->Gauge1->setValue(AbortForm->Gauge1->value() + 1);
-    Breathe();
-}
-void AbortHide()
-{
-    if (AbortForm)
-        AbortForm->Finish();
-}
+void AbortShow(const QString &title, int rows) { TProgress(TProgress::Abort).Start(title, rows + 1); }
+void AbortStep() { TProgress(TProgress::Abort).Step(); }
+void AbortHide() { TProgress(TProgress::Abort).Finish(); }
 
 // "Payout Method": true when the user chose a basis (OK), useTime then
 // holds "Use Time Values".
@@ -608,7 +590,7 @@ void TRaceObj::PrintAverages()
     GenStandings();
     PrnObj->BeginReport(QStringLiteral("Averages"), poLandscape);
     auto rows = Rows(WithOwnNames + RunListWhere + QStringLiteral(" AND R.RTIME > 0 ORDER BY R.DIV, R.PLACE, R.RTIME"));
-    ProgressShow(QStringLiteral("Printing Averages!"), rows->RecordCount() + 1);
+    TProgress().Start(QStringLiteral("Printing Averages!"), rows->RecordCount() + 1);
     const QString title = RoundTitle(QStringLiteral(" Averages"));
     GlobalObj->NewPage = false;
     StandingsHeader(false, title);
@@ -628,7 +610,7 @@ void TRaceObj::PrintAverages()
         TDataSet &r = *rows;
         const QString div = Str(r, "DIV");
         if (div.isEmpty()) {
-            ProgressStep();
+            TProgress().Step();
             continue;
         }
         if (first || div != lastDiv || GlobalObj->NewPage) {
@@ -670,9 +652,9 @@ void TRaceObj::PrintAverages()
             Style(rowSize);
             count = 0;
         }
-        ProgressStep();
+        TProgress().Step();
     }
-    ProgressHide();
+    TProgress().Finish();
     PrnObj->EndReport();
 }
 
@@ -699,7 +681,7 @@ void TRaceObj::PrintRiders(bool Rider)
     PrnObj->BeginReport(title, poPortrait);
     RidersHeader(false, title);
     RidersColumnNames();
-    ProgressShow(QStringLiteral("Printing Run List!"), rows->RecordCount() + 1);
+    TProgress().Start(QStringLiteral("Printing Run List!"), rows->RecordCount() + 1);
 
     auto child = LocalQuery(QStringLiteral("SELECT RNAME FROM Children WHERE RNAME = :RName"));
     TMemberNo member;
@@ -751,9 +733,9 @@ void TRaceObj::PrintRiders(bool Rider)
         } else {
             Rule();
         }
-        ProgressStep();
+        TProgress().Step();
     }
-    ProgressHide();
+    TProgress().Finish();
     PrnObj->EndReport();
 }
 
@@ -766,7 +748,7 @@ void TRaceObj::PrintRun()
     PrnObj->BeginReport(title, poPortrait);
     RidersHeader(false, title);
     RunColumnNames();
-    ProgressShow(QStringLiteral("Printing Run Order!"), rows->RecordCount() + 1);
+    TProgress().Start(QStringLiteral("Printing Run Order!"), rows->RecordCount() + 1);
     TMemberNo member;
     TContestant contestant;
     int count = 0;
@@ -798,9 +780,9 @@ void TRaceObj::PrintRun()
                 Rule();
             }
         }
-        ProgressStep();
+        TProgress().Step();
     }
-    ProgressHide();
+    TProgress().Finish();
     PrnObj->EndReport();
 }
 
@@ -866,7 +848,7 @@ struct TDrawWalk {
                 EndLine();
             }
             rows.Next();
-            ProgressStep();
+            TProgress().Step();
             if (!SysObj->PrintDrag || rows.Eof() || PrnObj->Aborted())
                 continue;
             const int next = Int(rows, "RDRAW");
@@ -908,7 +890,7 @@ void TRaceObj::PrintDraw()
     RidersHeader(false, walk.Title);
     DrawColumnNames();
     Style(TextSize());
-    ProgressShow(QStringLiteral("Printing Draw"), rows->RecordCount() + 1);
+    TProgress().Start(QStringLiteral("Printing Draw"), rows->RecordCount() + 1);
     TMemberNo member;
     const bool later = SysObj->RRound > 1 && RType != u"Avg";
     walk.PrintRow = [&](TDataSet &r, bool marked) {
@@ -933,7 +915,7 @@ void TRaceObj::PrintDraw()
         Style(TextSize());
     };
     walk.Run(*rows);
-    ProgressHide();
+    TProgress().Finish();
     PrnObj->EndReport();
 }
 
@@ -947,7 +929,7 @@ void TRaceObj::Scorekeeper()
     auto rows = Rows(QStringLiteral("SELECT R.* FROM Riders R WHERE") + RunListWhere + QStringLiteral(" AND R.RDRAW > 0")
                      + DrawOrder());
     PrnObj->BeginReport(walk.Title, poPortrait);
-    ProgressShow(QStringLiteral("Printing ScoreKeeper!"), rows->RecordCount() + 1);
+    TProgress().Start(QStringLiteral("Printing ScoreKeeper!"), rows->RecordCount() + 1);
     RidersHeader(false, walk.Title);
     ScoreColumnNames();
     TMemberNo member;
@@ -970,7 +952,7 @@ void TRaceObj::Scorekeeper()
         PrnObj->PrintLine(items, false);
     };
     walk.Run(*rows);
-    ProgressHide();
+    TProgress().Finish();
     PrnObj->EndReport();
 }
 
@@ -983,7 +965,7 @@ void TRaceObj::PrintHeats()
     RidersHeader(false, title);
     HeatColumnNames();
     Style(9);
-    ProgressShow(QStringLiteral("Printing Heats!"), rows->RecordCount() + 1);
+    TProgress().Start(QStringLiteral("Printing Heats!"), rows->RecordCount() + 1);
     int count = 0;
     for (rows->First(); !rows->Eof() && !PrnObj->Aborted(); rows->Next()) {
         TDataSet &r = *rows;
@@ -1001,9 +983,9 @@ void TRaceObj::PrintHeats()
         } else {
             Rule();
         }
-        ProgressStep();
+        TProgress().Step();
     }
-    ProgressHide();
+    TProgress().Finish();
     PrnObj->EndReport();
 }
 
@@ -1040,7 +1022,7 @@ void TRaceObj::PrintDrawPos()
         "C.ASSOCIATION = J.ASSOCIATION AND C.EVENT = J.EVENT AND C.ECLASS = J.ECLASS AND C.RACE "
         "WHERE J.ASSOCIATION = :Association AND J.EVENT = :Event AND J.RIDERID = :RiderID "
         "ORDER BY J.RNAME, J.HORSE, C.EORDER, J.ROUND_NUM"));
-    ProgressShow(title, people->RecordCount() + 1);
+    TProgress().Start(title, people->RecordCount() + 1);
 
     int lines = 1; // the first page holds one line less
     auto endLine = [&] {
@@ -1060,10 +1042,7 @@ void TRaceObj::PrintDrawPos()
         entries->ParamByName(QStringLiteral("Event")) = SysObj->Event;
         entries->ParamByName(QStringLiteral("RiderID")) = Fld(*people, "RIDERID")->Value();
         entries->Open();
-        if (MainFrm) {
-            MainFrm->ProgressBar2->setMaximum(entries->RecordCount());
-            MainFrm->ProgressBar2->setValue(0);
-        }
+        TProgress().Range(entries->RecordCount(), 1);
         if (!entries->IsEmpty()) {
             bool nameDone = false;
             if (Str(*entries, "RNAME") != name) {
@@ -1106,12 +1085,11 @@ void TRaceObj::PrintDrawPos()
                 prevRider = rider;
                 prevHorse = horse;
                 firstLine = false;
-                if (MainFrm)
-                    MainFrm->ProgressBar2->setValue(MainFrm->ProgressBar2->value() + 1);
+                TProgress().Step(1);
             }
         }
-        ProgressStep();
+        TProgress().Step();
     }
-    ProgressHide();
+    TProgress().Finish();
     PrnObj->EndReport();
 }

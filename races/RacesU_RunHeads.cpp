@@ -7,10 +7,10 @@
 
 #include "core/Globals.h"
 #include "core/PrnObjects.h"
+#include "core/ProgressU.h"
 #include "core/ServerModU.h"
 #include "core/SysObjU.h"
 #include "events/EventsU.h"
-#include "mainwindow/MainFrmU.h"
 #include "platform/DataSetU.h"
 #include "platform/PrinterU.h"
 #include "races/ReportNamesU.h"
@@ -171,7 +171,7 @@ void TRaceObj::PrintCarryOvers()
     q->Open();
 
     if (!q->IsEmpty()) {
-        ProgressShow(QStringLiteral("Printing CarryOvers!"), q->RecordCount() + 1);
+        TProgress().Start(QStringLiteral("Printing CarryOvers!"), q->RecordCount() + 1);
         const QString title = SysObj->RClass + QStringLiteral(" Round ") + QString::number(SysObj->RRound)
                               + QStringLiteral(" CarryOvers");
         StandingsHeader(false, title);
@@ -215,9 +215,9 @@ void TRaceObj::PrintCarryOvers()
             if (!SysObj->OmitLines)
                 PrnObj->DrawLine();
             ++line;
-            ProgressStep();
+            TProgress().Step();
         }
-        ProgressHide();
+        TProgress().Finish();
     }
     PrnObj->EndReport();
 }

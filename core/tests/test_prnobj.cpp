@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "core/AbortFormU.h"
+#include "core/ProgressU.h"
 #include "core/BKMsgDlgU.h"
 #include "core/PrnObjects.h"
 #include "testing/ProgramU.h"
@@ -263,7 +264,7 @@ private slots:
     void abortedJobDrawsNothingMore()
     {
         const QString pdf = Begin(QStringLiteral("aborted"));
-        AbortForm->Start(QStringLiteral("Printing Teams!"), 11);
+        TProgress(TProgress::Abort).Start(QStringLiteral("Printing Teams!"), 11);
         QCOMPARE(AbortForm->windowTitle(), QStringLiteral("Printing Teams!"));
         QCOMPARE(AbortForm->Gauge1->maximum(), 11);
         QCOMPARE(AbortForm->BitBtn1->text(), QStringLiteral("Abort Printing"));
