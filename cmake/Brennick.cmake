@@ -1,6 +1,9 @@
 # Builds the OBJECT library of one subsystem folder from every source in it
-# (tests/ and schema/ excluded).
+# (tests/ and schema/ excluded). USES lists the folders of ours its sources
+# may include; an include of any other fails the build (CheckLayers.cmake).
+# UNCHECKED names sources the check leaves out while they still break it.
 function(brennick_subsystem name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "USES;UNCHECKED")
   file(GLOB srcs CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
        ${CMAKE_CURRENT_SOURCE_DIR}/*.ui ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
@@ -8,6 +11,25 @@ function(brennick_subsystem name)
     set(srcs ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
   endif()
   add_library(brennick_${name} OBJECT ${srcs})
+
+  set(stamp ${CMAKE_CURRENT_BINARY_DIR}/layers.stamp)
+  set(checked ${srcs})
+  foreach(f IN LISTS arg_UNCHECKED)
+    list(REMOVE_ITEM checked ${CMAKE_CURRENT_SOURCE_DIR}/${f})
+  endforeach()
+  list(JOIN checked "\n" text)
+  file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/layers.sources CONTENT "${text}\n")
+  list(JOIN BRENNICK_SUBSYSTEMS "," folders)
+  list(JOIN arg_USES "," allowed)
+  add_custom_command(OUTPUT ${stamp}
+    COMMAND ${CMAKE_COMMAND} -DFOLDER=${name} -DFOLDERS=${folders} -DALLOWED=${allowed}
+            -DSOURCES=${CMAKE_CURRENT_BINARY_DIR}/layers.sources -DROOT=${CMAKE_SOURCE_DIR} -DSTAMP=${stamp}
+            -P ${CMAKE_SOURCE_DIR}/cmake/CheckLayers.cmake
+    DEPENDS ${srcs} ${CMAKE_CURRENT_BINARY_DIR}/layers.sources ${CMAKE_SOURCE_DIR}/cmake/CheckLayers.cmake
+    COMMENT "Checking the includes of ${name}/"
+    VERBATIM)
+  add_custom_target(brennick_${name}_layers DEPENDS ${stamp})
+  add_dependencies(brennick_${name} brennick_${name}_layers)
   target_include_directories(brennick_${name} PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(brennick_${name} PUBLIC ${BRENNICK_QT_LIBS} CURL::libcurl OpenSSL::Crypto
                         PkgConfig::XLSXWRITER PkgConfig::MINIZIP ZLIB::ZLIB)
