@@ -1,6 +1,5 @@
 #include "AssocU.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -224,13 +223,6 @@ TBuiltQuery BuildProducerQuery(const QString &RName, const QString &City, const 
 
 namespace {
 
-// A control of the main window, by its name; null while there is none.
-template <class T>
-T *MainControl(const char *name)
-{
-    return MainView ? qobject_cast<T *>(MainView->Control(QString::fromLatin1(name))) : nullptr;
-}
-
 void ClearText(const char *name)
 {
     if (MainView)
@@ -357,8 +349,8 @@ void RefreshHorsesLookup()
 
 void RefreshSectionNames()
 {
-    if (const auto *button = MainControl<QAbstractButton>("rViewAcctsBtn"))
-        RefreshSectionNames(button->text());
+    if (MainView && MainView->Control(QStringLiteral("rViewAcctsBtn")))
+        RefreshSectionNames(MainView->ButtonText(QStringLiteral("rViewAcctsBtn")));
 }
 
 void RefreshSectionNames(const QString &ViewCaption)

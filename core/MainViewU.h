@@ -15,7 +15,7 @@ class TDataSource;
 class TMainView {
 public:
     // The option boxes of the contestant page.
-    enum class TOption { ByLast, UpdRiders, AutoPay, UpdateSTV };
+    enum class TOption { ByLast, UpdRiders, AutoPay, UpdateSTV, FeaturesHistory };
     // The grids the domain objects fill or read the selection of.
     enum class TGrid { Names, Horses, Teams, Riders, Rides, Scores, Memo, Receipts };
     // The expanders of the run list.
@@ -34,6 +34,11 @@ public:
     virtual TDBGrid *Grid(TGrid grid) const = 0;
     // The grid's panel (or the grid) is not hidden.
     virtual bool GridShown(TGrid grid) const = 0;
+    // The grid's current column moved to the field, when the grid shows it.
+    virtual void FocusColumn(TGrid grid, const QString &field) = 0;
+    virtual void ScrollToStart(TGrid grid) = 0;
+    // Keyboard focus to the grid when it is enabled and on a dataset.
+    virtual bool FocusGrid(TGrid grid) = 0;
     virtual void ShowExpander(TExpander expander, bool on) = 0;
 
     // Any menu entry of the window by its name, or null.
@@ -42,6 +47,10 @@ public:
     virtual QWidget *Control(const QString &name) const = 0;
     // Writes a label or a line edit found by name; nothing if there is none.
     virtual void SetControlText(const QString &name, const QString &text) = 0;
+    // A button's caption by name, empty if there is none.
+    virtual QString ButtonText(const QString &name) const = 0;
+    // The text of the list of the program's new features.
+    virtual void ShowFeatures(const QString &text) = 0;
 
     // The object name of the ledger's current page ("MembersTab"...), empty
     // when the ledger is hidden or has none.

@@ -5,8 +5,6 @@
 #include "QryModU.h"
 
 #include <QDate>
-#include <QHeaderView>
-#include <QScrollBar>
 
 #include "core/AssocU.h"
 #include "core/Globals.h"
@@ -33,7 +31,11 @@ bool Ask(const QString &text)
 
 bool Ticked(TMainView::TOption option) { return MainView && MainView->Ticked(option); }
 
-TDBGrid *Grid(TMainView::TGrid grid) { return MainView ? MainView->Grid(grid) : nullptr; }
+void FocusColumn(TMainView::TGrid grid, const QString &field)
+{
+    if (MainView)
+        MainView->FocusColumn(grid, field);
+}
 
 QString NoQuotes(QString s)
 {
@@ -78,26 +80,6 @@ QVariant Single(const QString &sql, const QVariantHash &params)
 const QString MoneyLines = QStringLiteral(
     "((DEBIT IS NOT NULL AND DEBIT <> 0) OR COALESCE(CKEY, 0) > 0 OR COALESCE(RCHECK, 0) > 0 OR CCHECK = TRUE "
     "OR PAYOUT = TRUE)");
-
-void ScrollToFirstColumn(TDBGrid *grid)
-{
-    if (grid)
-        grid->horizontalScrollBar()->setValue(0);
-}
-
-// The grid's current column moved to the field, when the grid shows it.
-void FocusColumn(TDBGrid *grid, const QString &field)
-{
-    if (!grid || !grid->model())
-        return;
-    TDataSetModel *m = grid->DataModel();
-    for (int c = 0; c < m->columnCount(); ++c)
-        if (TField *f = m->FieldOfColumn(c); f && f->FieldName.compare(field, Qt::CaseInsensitive) == 0) {
-            const QModelIndex cur = grid->currentIndex();
-            grid->setCurrentIndex(m->index(cur.isValid() ? cur.row() : 0, c));
-            return;
-        }
-}
 
 } // namespace
 
@@ -171,7 +153,8 @@ void TQryMod::NamesQryAfterInsert(TDataSet &DataSet)
     for (int i = 0; i < 11; ++i)
         PriorText(i)->clear();
     PriorNameValues.clear();
-    ScrollToFirstColumn(Grid(TMainView::TGrid::Names));
+    if (MainView)
+        MainView->ScrollToStart(TMainView::TGrid::Names);
 }
 
 void TQryMod::NamesQryBeforeEdit(TDataSet &DataSet)
@@ -293,7 +276,7 @@ void TQryMod::HorsesQryAfterInsert(TDataSet &DataSet)
                        {{QStringLiteral("A"), SysObj->Association}, {QStringLiteral("R"), SysObj->RiderID}}));
     F(DataSet, "ASSOCIATION")->SetAsString(SysObj->Association);
     F(DataSet, "RIDERID")->SetAsInteger(SysObj->RiderID);
-    FocusColumn(Grid(TMainView::TGrid::Horses), QStringLiteral("HORSE"));
+    FocusColumn(TMainView::TGrid::Horses, QStringLiteral("HORSE"));
 }
 
 void TQryMod::HorsesQryBeforeEdit(TDataSet &DataSet) { SysObj->PriorHorse = F(DataSet, "HORSE")->AsString(); }
@@ -344,7 +327,7 @@ void TQryMod::TeamsQryAfterInsert(TDataSet &DataSet)
     F(DataSet, "TEAMID")->SetAsInteger(NextMod->NextKey(QStringLiteral("Teams"), QStringLiteral("TEAMID")));
     F(DataSet, "ASSOCIATION")->SetAsString(SysObj->Association);
     F(DataSet, "RIDERID")->SetAsInteger(SysObj->RiderID);
-    FocusColumn(Grid(TMainView::TGrid::Teams), QStringLiteral("TNAME"));
+    FocusColumn(TMainView::TGrid::Teams, QStringLiteral("TNAME"));
 }
 
 // Team names travel into file names and the online service: none of the

@@ -195,10 +195,15 @@ public:
     bool Ticked(TOption option) const override;
     TDBGrid *Grid(TGrid grid) const override;
     bool GridShown(TGrid grid) const override;
+    void FocusColumn(TGrid grid, const QString &field) override;
+    void ScrollToStart(TGrid grid) override;
+    bool FocusGrid(TGrid grid) override;
     void ShowExpander(TExpander expander, bool on) override;
     QAction *Menu(const QString &name) const override;
     QWidget *Control(const QString &name) const override;
     void SetControlText(const QString &name, const QString &text) override;
+    QString ButtonText(const QString &name) const override;
+    void ShowFeatures(const QString &text) override;
     QString LedgerPage() const override;
     void ShowLedgerPage(const QString &name) override;
     bool OnDatabasePage() const override;

@@ -2,6 +2,7 @@
 
 #include "MainFrmU.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAction>
 #include <QCheckBox>
@@ -12,7 +13,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QTabWidget>
+#include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
 
@@ -45,6 +48,9 @@ bool TMainFrm::Ticked(TOption option) const
         break;
     case TOption::UpdateSTV:
         box = UpdateSTVCk;
+        break;
+    case TOption::FeaturesHistory:
+        box = findChild<QCheckBox *>(QStringLiteral("ViewFeaturesHistoryCk"));
         break;
     }
     return box && box->isChecked();
@@ -81,6 +87,35 @@ bool TMainFrm::GridShown(TGrid grid) const
     return w && !w->isHidden();
 }
 
+void TMainFrm::FocusColumn(TGrid grid, const QString &field)
+{
+    TDBGrid *g = Grid(grid);
+    if (!g || !g->model())
+        return;
+    TDataSetModel *m = g->DataModel();
+    for (int c = 0; c < m->columnCount(); ++c)
+        if (TField *f = m->FieldOfColumn(c); f && f->FieldName.compare(field, Qt::CaseInsensitive) == 0) {
+            const QModelIndex cur = g->currentIndex();
+            g->setCurrentIndex(m->index(cur.isValid() ? cur.row() : 0, c));
+            return;
+        }
+}
+
+void TMainFrm::ScrollToStart(TGrid grid)
+{
+    if (TDBGrid *g = Grid(grid))
+        g->horizontalScrollBar()->setValue(0);
+}
+
+bool TMainFrm::FocusGrid(TGrid grid)
+{
+    TDBGrid *g = Grid(grid);
+    if (!g || !g->isEnabled() || !g->DataModel())
+        return false;
+    g->setFocus();
+    return true;
+}
+
 void TMainFrm::ShowExpander(TExpander expander, bool on)
 {
     (expander == TExpander::RidersRides ? ExpandRidersRides : ExpandRideScores)->setVisible(on);
@@ -96,6 +131,18 @@ void TMainFrm::SetControlText(const QString &name, const QString &text)
         label->setText(text);
     else if (auto *edit = findChild<QLineEdit *>(name))
         edit->setText(text);
+}
+
+QString TMainFrm::ButtonText(const QString &name) const
+{
+    const auto *button = findChild<QAbstractButton *>(name);
+    return button ? button->text() : QString();
+}
+
+void TMainFrm::ShowFeatures(const QString &text)
+{
+    if (auto *features = findChild<QTextEdit *>(QStringLiteral("Features")))
+        features->setPlainText(text);
 }
 
 QString TMainFrm::LedgerPage() const

@@ -3,10 +3,8 @@
 #include "ServerU.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QFileInfo>
 #include <QPlainTextEdit>
-#include <QTextEdit>
 
 #include "core/AppObjU.h"
 #include "core/BKMsgDlgU.h"
@@ -93,19 +91,16 @@ bool TServerObj::CheckAppVersion(const QString &App)
 void TServerObj::CheckUpdate()
 {
     TWaitCursor wait;
-    QTextEdit *features = MainView ? qobject_cast<QTextEdit *>(MainView->Control(QStringLiteral("Features"))) : nullptr;
-    QCheckBox *historyCk =
-        MainView ? qobject_cast<QCheckBox *>(MainView->Control(QStringLiteral("ViewFeaturesHistoryCk"))) : nullptr;
     QStringList lines{QStringLiteral(" ")};
     const auto show = [&] {
-        if (features)
-            features->setPlainText(lines.join(u'\n'));
+        if (MainView)
+            MainView->ShowFeatures(lines.join(u'\n'));
     };
     if (!ServerMod->CLConnected) {
         show();
         return;
     }
-    const bool history = historyCk && historyCk->isChecked();
+    const bool history = MainView && MainView->Ticked(TMainView::TOption::FeaturesHistory);
     auto versions = TServerObj::Query(
         history ? QStringLiteral("SELECT * FROM wVersion WHERE App = :App ORDER BY Version ASC")
                 : QStringLiteral("SELECT * FROM wVersion WHERE App = :App AND Download = :Download AND Version > "

@@ -31,15 +31,6 @@ void ExRaceChargeBtn(TChargeBtn *Sender)
     if (!RaceObj || !Sender)
         return;
     RaceObj->PostBtnCharges(Sender);
-    TDBGrid *grid = MainView ? MainView->Grid(TMainView::TGrid::Receipts) : nullptr;
-    if (!grid || !grid->isEnabled() || !grid->DataModel())
-        return;
-    grid->setFocus();
-    TDataSetModel *m = grid->DataModel();
-    for (int c = 0; c < m->columnCount(); ++c)
-        if (TField *f = m->FieldOfColumn(c); f && f->FieldName.compare(QStringLiteral("GOS"), Qt::CaseInsensitive) == 0) {
-            const QModelIndex cur = grid->currentIndex();
-            grid->setCurrentIndex(m->index(cur.isValid() ? cur.row() : 0, c));
-            break;
-        }
+    if (MainView && MainView->FocusGrid(TMainView::TGrid::Receipts))
+        MainView->FocusColumn(TMainView::TGrid::Receipts, QStringLiteral("GOS"));
 }
