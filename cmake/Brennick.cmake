@@ -1,9 +1,8 @@
 # Builds the OBJECT library of one subsystem folder from every source in it
 # (tests/ and schema/ excluded). USES lists the folders of ours its sources
 # may include; an include of any other fails the build (CheckLayers.cmake).
-# UNCHECKED names sources the check leaves out while they still break it.
 function(brennick_subsystem name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "USES;UNCHECKED")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "USES")
   file(GLOB srcs CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
        ${CMAKE_CURRENT_SOURCE_DIR}/*.ui ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
@@ -13,11 +12,7 @@ function(brennick_subsystem name)
   add_library(brennick_${name} OBJECT ${srcs})
 
   set(stamp ${CMAKE_CURRENT_BINARY_DIR}/layers.stamp)
-  set(checked ${srcs})
-  foreach(f IN LISTS arg_UNCHECKED)
-    list(REMOVE_ITEM checked ${CMAKE_CURRENT_SOURCE_DIR}/${f})
-  endforeach()
-  list(JOIN checked "\n" text)
+  list(JOIN srcs "\n" text)
   file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/layers.sources CONTENT "${text}\n")
   list(JOIN BRENNICK_SUBSYSTEMS "," folders)
   list(JOIN arg_USES "," allowed)

@@ -241,9 +241,3 @@ private:
     bool FObjectsMade = false;
     std::unique_ptr<Ui::TMainFrm> ui;
 };
-
-// The progress panel of the main window, for routines that run long; each
-// lets the window repaint. Nothing happens while there is no main window.
-void ProgressShow(const QString &caption, int max);
-void ProgressStep();
-void ProgressHide();

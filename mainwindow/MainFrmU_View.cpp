@@ -215,9 +215,3 @@ void TMainFrm::ClearLogonKey()
 }
 
 QWidget *TMainFrm::Window() { return this; }
-
-void ProgressShow(const QString &caption, int max) { TProgress().Start(caption, max); }
-
-void ProgressStep() { TProgress().Step(); }
-
-void ProgressHide() { TProgress().Finish(); }
