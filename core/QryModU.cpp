@@ -26,7 +26,6 @@ void Say(const QString &text)
     Dialogs::MessageBox(text, Title, TMsgButtons::OK, TMsgKind::Information);
 }
 
-TField *F(TDataSet &ds, const char *name) { return ds.FieldByName(QString::fromLatin1(name)); }
 
 // The field when the open statement has it.
 TField *Has(TDataSet &ds, const char *name)
@@ -37,33 +36,9 @@ TField *Has(TDataSet &ds, const char *name)
 
 } // namespace
 
-void ShowNotSaved(const QString &reason)
-{
-    Dialogs::MessageBox(QStringLiteral("Your change was not saved.\n\n") + reason, Title, TMsgButtons::OK,
-                        TMsgKind::Error);
-}
-
 // ---------------------------------------------------------------- TLocalWork
 
-TLocalWork::TLocalWork() = default;
-
-TLocalWork::~TLocalWork()
-{
-    if (Done || !ServerMod || !ServerMod->BKTransaction->Active())
-        return;
-    try {
-        ServerMod->BKTransaction->RollbackRetaining();
-    } catch (const EDatabaseError &) {
-        // the error that brought us here is the one the caller reports
-    }
-}
-
-void TLocalWork::Commit()
-{
-    if (ServerMod->BKTransaction->Active())
-        ServerMod->BKTransaction->CommitRetaining();
-    Done = true;
-}
+TLocalWork::TLocalWork() : Work(ServerMod ? ServerMod->BKTransaction : nullptr) {}
 
 // ---------------------------------------------------------------- times
 
@@ -106,28 +81,58 @@ void BuildUpdateSql(TUpdateSql &Upd, const QString &Table, const QStringList &Co
     Upd.RefreshSQL = QStringLiteral("SELECT * FROM %1 WHERE %2").arg(Table, keys.join(u" AND "));
 }
 
+TQuery *MakeDataSet(QObject *owner, const TDataSetSpec &Spec, TUpdateSql **Upd, TDataSource **Src)
+{
+    auto *q = new TQuery(Spec.Name, owner);
+    q->Database = ServerMod ? ServerMod->BKDatabase : nullptr;
+    q->Transaction = ServerMod ? ServerMod->BKTransaction : nullptr;
+    q->CachedUpdates = Spec.Cached;
+    if (!Spec.Sql.isEmpty())
+        q->SetSQL(Spec.Sql);
+    if (!Spec.Keys.isEmpty()) {
+        auto *u = new TUpdateSql(Spec.UpdateName, owner);
+        q->UpdateObject = u;
+        if (Upd)
+            *Upd = u;
+        if (!Spec.Columns.isEmpty())
+            BuildUpdateSql(*u, Spec.Table, Spec.Columns, Spec.Keys);
+        else
+            // The statements cover every column of the open statement.
+            q->AfterOpen = [u, table = Spec.Table, keys = Spec.Keys, built = QStringList()](TDataSet &d) mutable {
+                QStringList cols;
+                for (TField *f : d.Fields())
+                    cols << f->FieldName;
+                if (cols != built) {
+                    built = cols;
+                    BuildUpdateSql(*u, table, cols, keys);
+                }
+            };
+    }
+    if (!Spec.SourceName.isEmpty()) {
+        auto *s = new TDataSource(Spec.SourceName, owner);
+        s->SetDataSet(q);
+        if (Src)
+            *Src = s;
+    }
+    return q;
+}
+
 // ---------------------------------------------------------------- the module
 
 TQuery *TQryMod::Make(TUpdateSql **upd, TDataSource **src, const QString &name, const QString &updName,
                       const QString &srcName, const QString &table, const QString &order, const QString &keys,
                       bool cached)
 {
-    auto *q = new TQuery(name, this);
-    q->Database = ServerMod ? ServerMod->BKDatabase : nullptr;
-    q->Transaction = ServerMod ? ServerMod->BKTransaction : nullptr;
-    q->CachedUpdates = cached;
-    q->SetSQL(QStringLiteral("SELECT * FROM ") + table + (order.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + order));
-    TUpdateSql *u = nullptr;
-    if (upd) {
-        u = new TUpdateSql(updName, this);
-        q->UpdateObject = u;
-        *upd = u;
-    }
-    if (src) {
-        *src = new TDataSource(srcName, this);
-        (*src)->SetDataSet(q);
-    }
-    FEntries.push_back({q, u, table, keys.isEmpty() ? QStringList() : keys.split(u';'), {}});
+    TDataSetSpec spec;
+    spec.Name = name;
+    spec.Sql = QStringLiteral("SELECT * FROM ") + table + (order.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + order);
+    spec.Table = table;
+    spec.Keys = upd && !keys.isEmpty() ? keys.split(u';') : QStringList();
+    spec.UpdateName = updName;
+    spec.SourceName = src ? srcName : QString();
+    spec.Cached = cached;
+    TQuery *q = MakeDataSet(this, spec, upd, src);
+    FEntries.push_back({q, table});
     FAll.push_back(q);
     return q;
 }
@@ -198,14 +203,6 @@ TQryMod::TQryMod(QObject *parent) : QObject(parent)
 
 TQryMod::~TQryMod() = default;
 
-TQryMod::TEntry *TQryMod::EntryOf(const TDataSet &ds)
-{
-    for (TEntry &e : FEntries)
-        if (e.DataSet == &ds)
-            return &e;
-    return nullptr;
-}
-
 QString TQryMod::TableOf(const TDataSet &DataSet) const
 {
     for (const TEntry &e : FEntries)
@@ -214,33 +211,14 @@ QString TQryMod::TableOf(const TDataSet &DataSet) const
     return QString();
 }
 
-// The update statements cover every column of the open statement and find
-// the row by the stored values of its key.
-void TQryMod::BuildUpdates(TEntry &e)
-{
-    if (!e.Update || !e.DataSet->Active())
-        return;
-    QStringList cols;
-    for (TField *f : e.DataSet->Fields())
-        cols << f->FieldName;
-    if (cols == e.Columns)
-        return;
-    e.Columns = cols;
-    BuildUpdateSql(*e.Update, e.Table, cols, e.Keys);
-}
-
 void TQryMod::Wire(TQuery *ds)
 {
-    ds->AfterOpen = [this](TDataSet &d) {
-        if (TEntry *e = EntryOf(d))
-            BuildUpdates(*e);
-    };
     // EClassesDet has no update statements but refuses inserts all the same.
     if (ds == EClassesDet)
         ds->AfterInsert = [this](TDataSet &d) { EClassesDetAfterInsert(d); };
     if (!ds->UpdateObject)
         return;
-    auto common = [this](TDataSet &d) { StoreChanges(d); };
+    auto common = [this](TDataSet &d) { StoreDataSet(d); };
     ds->AfterPost = common;
     ds->AfterDelete = common;
     using H = void (TQryMod::*)(TDataSet &);
@@ -317,22 +295,6 @@ void TQryMod::Wire(TQuery *ds)
         ds->AfterInsert = [this](TDataSet &d) { FillNewRow(d, false); };
 }
 
-bool StoreDataSet(TDataSet &DataSet)
-{
-    try {
-        DataSet.ApplyAndCommit();
-        return true;
-    } catch (const EDatabaseError &e) {
-        ShowNotSaved(e.Message);
-        return false;
-    }
-}
-
-bool TQryMod::StoreChanges(TDataSet &DataSet)
-{
-    return StoreDataSet(DataSet);
-}
-
 // ---------------------------------------------------------------- fills
 
 int TQryMod::HighestPlusOne(const QString &sql, const QVariantHash &params)
@@ -352,8 +314,8 @@ void TQryMod::FillNewRow(TDataSet &DataSet, bool scoped)
     if (TField *f = Has(DataSet, "USERNAME"))
         f->SetAsString(SysObj->UserName);
     if (scoped) {
-        F(DataSet, "ASSOCIATION")->SetAsString(SysObj->Association);
-        F(DataSet, "EVENT")->SetAsInteger(SysObj->Event);
+        DataSet.FieldByName(QStringLiteral("ASSOCIATION"))->SetAsString(SysObj->Association);
+        DataSet.FieldByName(QStringLiteral("EVENT"))->SetAsInteger(SysObj->Event);
     }
 }
 
@@ -365,24 +327,24 @@ void TQryMod::EClassesDetAfterInsert(TDataSet &DataSet) { DataSet.CancelUpdates(
 void TQryMod::PoolQryAfterInsert(TDataSet &DataSet)
 {
     TourneyQryAfterInsert(DataSet);
-    if (EventObj && EventObj->PayGames && F(DataSet, "PRICE")->IsNull())
-        F(DataSet, "PRICE")->SetAsCurrency(EventObj->PayGamesAmt);
+    if (EventObj && EventObj->PayGames && DataSet.FieldByName(QStringLiteral("PRICE"))->IsNull())
+        DataSet.FieldByName(QStringLiteral("PRICE"))->SetAsCurrency(EventObj->PayGamesAmt);
 }
 
 void TQryMod::TourneyQryAfterInsert(TDataSet &DataSet)
 {
     FillNewRow(DataSet, true);
-    F(DataSet, "POOL")->SetAsBoolean(SysObj->PoolPlay);
-    F(DataSet, "ECLASS")->SetAsString(SysObj->GClass);
-    F(DataSet, "RCLASS")->SetAsString(SysObj->GDesc);
+    DataSet.FieldByName(QStringLiteral("POOL"))->SetAsBoolean(SysObj->PoolPlay);
+    DataSet.FieldByName(QStringLiteral("ECLASS"))->SetAsString(SysObj->GClass);
+    DataSet.FieldByName(QStringLiteral("RCLASS"))->SetAsString(SysObj->GDesc);
 }
 
 void TQryMod::GamesQryAfterInsert(TDataSet &DataSet)
 {
     FillNewRow(DataSet, true);
-    F(DataSet, "TPID")->SetAsInteger(EventObj ? EventObj->TPID : 0);
-    F(DataSet, "TEVENT")->SetAsInteger(EventObj ? EventObj->TEvent : 0);
-    F(DataSet, "POOL")->SetAsBoolean(SysObj->PoolPlay);
+    DataSet.FieldByName(QStringLiteral("TPID"))->SetAsInteger(EventObj ? EventObj->TPID : 0);
+    DataSet.FieldByName(QStringLiteral("TEVENT"))->SetAsInteger(EventObj ? EventObj->TEvent : 0);
+    DataSet.FieldByName(QStringLiteral("POOL"))->SetAsBoolean(SysObj->PoolPlay);
 }
 
 // Roster rows name their team by TEAMID: the current team's goes there.
@@ -390,7 +352,7 @@ void TQryMod::RostersQryAfterInsert(TDataSet &DataSet)
 {
     FillNewRow(DataSet, false);
     if (TeamsQry->Active() && !TeamsQry->IsEmpty())
-        F(DataSet, "TEAMID")->SetValue(TeamsQry->FieldByName(QStringLiteral("TEAMID"))->Value());
+        DataSet.FieldByName(QStringLiteral("TEAMID"))->SetValue(TeamsQry->FieldByName(QStringLiteral("TEAMID"))->Value());
 }
 
 void TQryMod::ParksQryAfterInsert(TDataSet &DataSet) { FillNewRow(DataSet, false); }
@@ -401,42 +363,42 @@ void TQryMod::FieldsQryAfterInsert(TDataSet &DataSet)
     const QString park = ParksQry->Active() && !ParksQry->IsEmpty()
                              ? ParksQry->FieldByName(QStringLiteral("PARK"))->AsString()
                              : QString();
-    F(DataSet, "PARK")->SetAsString(park);
-    F(DataSet, "FLDNUM")->SetAsInteger(
+    DataSet.FieldByName(QStringLiteral("PARK"))->SetAsString(park);
+    DataSet.FieldByName(QStringLiteral("FLDNUM"))->SetAsInteger(
         HighestPlusOne(QStringLiteral("SELECT MAX(FLDNUM) FROM FieldsQry WHERE PARK = :PARK"), {{QStringLiteral("PARK"), park}}));
-    F(DataSet, "SCHEDULE")->SetAsBoolean(true);
-    F(DataSet, "FOPEN")->SetAsBoolean(true);
+    DataSet.FieldByName(QStringLiteral("SCHEDULE"))->SetAsBoolean(true);
+    DataSet.FieldByName(QStringLiteral("FOPEN"))->SetAsBoolean(true);
 }
 
 void TQryMod::rNamesQryAfterInsert(TDataSet &DataSet)
 {
     FillNewRow(DataSet, false);
-    F(DataSet, "RIDERID")->SetAsInteger(NextMod->NextRiderID());
-    F(DataSet, "EVENT")->SetAsInteger(SysObj->Event);
-    F(DataSet, "SECTION")->SetAsInteger(SysObj->Section);
+    DataSet.FieldByName(QStringLiteral("RIDERID"))->SetAsInteger(NextMod->NextRiderID());
+    DataSet.FieldByName(QStringLiteral("EVENT"))->SetAsInteger(SysObj->Event);
+    DataSet.FieldByName(QStringLiteral("SECTION"))->SetAsInteger(SysObj->Section);
 }
 
 void TQryMod::rNamesQryAfterPost(TDataSet &DataSet)
 {
-    if (!StoreChanges(DataSet))
+    if (!StoreDataSet(DataSet))
         return;
-    SysObj->RiderID = F(DataSet, "RIDERID")->AsInteger();
-    SysObj->RName = F(DataSet, "RNAME")->AsString();
+    SysObj->RiderID = DataSet.FieldByName(QStringLiteral("RIDERID"))->AsInteger();
+    SysObj->RName = DataSet.FieldByName(QStringLiteral("RNAME"))->AsString();
 }
 
 void TQryMod::rJournalQryAfterInsert(TDataSet &DataSet)
 {
     FillNewRow(DataSet, true);
-    F(DataSet, "RIDERID")->SetAsInteger(SysObj->RiderID);
-    F(DataSet, "JDATE")->SetAsDate(QDate::currentDate());
-    F(DataSet, "USERCODE")->SetAsString(SysObj->UserCode);
+    DataSet.FieldByName(QStringLiteral("RIDERID"))->SetAsInteger(SysObj->RiderID);
+    DataSet.FieldByName(QStringLiteral("JDATE"))->SetAsDate(QDate::currentDate());
+    DataSet.FieldByName(QStringLiteral("USERCODE"))->SetAsString(SysObj->UserCode);
 }
 
 void TQryMod::SectionsQryAfterInsert(TDataSet &DataSet)
 {
-    F(DataSet, "SECTION")->SetAsInteger(NextMod->NextKey(QStringLiteral("Sections"), QStringLiteral("SECTION")));
-    F(DataSet, "USERNAME")->SetAsString(SysObj->UserName);
-    F(DataSet, "ASSOCIATION")->SetAsString(SysObj->Association);
+    DataSet.FieldByName(QStringLiteral("SECTION"))->SetAsInteger(NextMod->NextKey(QStringLiteral("Sections"), QStringLiteral("SECTION")));
+    DataSet.FieldByName(QStringLiteral("USERNAME"))->SetAsString(SysObj->UserName);
+    DataSet.FieldByName(QStringLiteral("ASSOCIATION"))->SetAsString(SysObj->Association);
 }
 
 void TQryMod::AdsListAfterInsert(TDataSet &DataSet) { FillNewRow(DataSet, true); }
@@ -444,7 +406,7 @@ void TQryMod::AdsListAfterInsert(TDataSet &DataSet) { FillNewRow(DataSet, true);
 void TQryMod::PlayListAfterInsert(TDataSet &DataSet)
 {
     FillNewRow(DataSet, true);
-    F(DataSet, "VORDER")->SetAsInteger(
+    DataSet.FieldByName(QStringLiteral("VORDER"))->SetAsInteger(
         HighestPlusOne(QStringLiteral("SELECT MAX(VORDER) FROM PlayList WHERE ASSOCIATION = :A AND EVENT = :E"),
                        {{QStringLiteral("A"), SysObj->Association}, {QStringLiteral("E"), SysObj->Event}}));
 }
@@ -452,43 +414,43 @@ void TQryMod::PlayListAfterInsert(TDataSet &DataSet)
 void TQryMod::PlayListBeforePost(TDataSet &DataSet)
 {
     if (DataSet.State() == TDataSetState::Insert)
-        F(DataSet, "REC")->SetAsInteger(NextMod->NextKey(QStringLiteral("PlayList")));
+        DataSet.FieldByName(QStringLiteral("REC"))->SetAsInteger(NextMod->NextKey(QStringLiteral("PlayList")));
 }
 
 void TQryMod::PlayListDetAfterInsert(TDataSet &DataSet)
 {
     FillNewRow(DataSet, false);
     if (PlayList->Active() && !PlayList->IsEmpty())
-        F(DataSet, "PLAYREC")->SetValue(PlayList->FieldByName(QStringLiteral("REC"))->Value());
+        DataSet.FieldByName(QStringLiteral("PLAYREC"))->SetValue(PlayList->FieldByName(QStringLiteral("REC"))->Value());
 }
 
 void TQryMod::PlayListDetBeforePost(TDataSet &DataSet)
 {
     if (DataSet.State() != TDataSetState::Insert)
         return;
-    F(DataSet, "VSLOT")->SetAsInteger(HighestPlusOne(QStringLiteral("SELECT MAX(VSLOT) FROM PlayListDet WHERE PLAYREC = :P"),
-                                                    {{QStringLiteral("P"), F(DataSet, "PLAYREC")->Value()}}));
+    DataSet.FieldByName(QStringLiteral("VSLOT"))->SetAsInteger(HighestPlusOne(QStringLiteral("SELECT MAX(VSLOT) FROM PlayListDet WHERE PLAYREC = :P"),
+                                                    {{QStringLiteral("P"), DataSet.FieldByName(QStringLiteral("PLAYREC"))->Value()}}));
 }
 
 void TQryMod::PlayTypeAfterInsert(TDataSet &DataSet)
 {
     FillNewRow(DataSet, false);
-    F(DataSet, "CATEGORY")->SetAsString(EventObj ? EventObj->ECategory : QString());
-    F(DataSet, "APP")->SetAsString(EventObj ? EventObj->EType : QString());
+    DataSet.FieldByName(QStringLiteral("CATEGORY"))->SetAsString(EventObj ? EventObj->ECategory : QString());
+    DataSet.FieldByName(QStringLiteral("APP"))->SetAsString(EventObj ? EventObj->EType : QString());
 }
 
 void TQryMod::PlayTypeBeforePost(TDataSet &DataSet)
 {
-    F(DataSet, "REC")->SetAsInteger(NextMod->NextKey(QStringLiteral("PlayType")));
+    DataSet.FieldByName(QStringLiteral("REC"))->SetAsInteger(NextMod->NextKey(QStringLiteral("PlayType")));
 }
 
 void TQryMod::HiLitesAfterInsert(TDataSet &DataSet)
 {
     FillNewRow(DataSet, true);
-    F(DataSet, "ECLASS")->SetAsString(SysObj->VClass);
-    F(DataSet, "ROUND_NUM")->SetAsInteger(SysObj->VRound);
-    F(DataSet, "BDATE")->SetAsDate(QDate::currentDate());
-    F(DataSet, "BTIME")->SetAsTime(QTime::currentTime());
+    DataSet.FieldByName(QStringLiteral("ECLASS"))->SetAsString(SysObj->VClass);
+    DataSet.FieldByName(QStringLiteral("ROUND_NUM"))->SetAsInteger(SysObj->VRound);
+    DataSet.FieldByName(QStringLiteral("BDATE"))->SetAsDate(QDate::currentDate());
+    DataSet.FieldByName(QStringLiteral("BTIME"))->SetAsTime(QTime::currentTime());
 }
 
 // Media rows name their field by FIELDNUM: the position follows the
@@ -499,8 +461,8 @@ void TQryMod::MediaQryAfterInsert(TDataSet &DataSet)
     QVariant field;
     if (FieldsQry->Active() && !FieldsQry->IsEmpty())
         field = FieldsQry->FieldByName(QStringLiteral("FLDNUM"))->Value();
-    F(DataSet, "FIELDNUM")->SetValue(field);
-    F(DataSet, "MPOS")->SetAsInteger(HighestPlusOne(QStringLiteral("SELECT MAX(MPOS) FROM Media WHERE FIELDNUM = :F"),
+    DataSet.FieldByName(QStringLiteral("FIELDNUM"))->SetValue(field);
+    DataSet.FieldByName(QStringLiteral("MPOS"))->SetAsInteger(HighestPlusOne(QStringLiteral("SELECT MAX(MPOS) FROM Media WHERE FIELDNUM = :F"),
                                                    {{QStringLiteral("F"), field}}));
 }
 
@@ -508,7 +470,7 @@ void TQryMod::WireQryAfterInsert(TDataSet &DataSet) { FillNewRow(DataSet, true);
 
 void TQryMod::WireQryBeforePost(TDataSet &DataSet)
 {
-    if (F(DataSet, "DESCRIPTION")->AsString().isEmpty())
+    if (DataSet.FieldByName(QStringLiteral("DESCRIPTION"))->AsString().isEmpty())
         DataSet.CancelUpdates();
 }
 
@@ -549,9 +511,9 @@ void CommitOnline()
 
 void TQryMod::WireQryAfterPost(TDataSet &DataSet)
 {
-    if (!StoreChanges(DataSet) || !ServerMod->CLConnected)
+    if (!StoreDataSet(DataSet) || !ServerMod->CLConnected)
         return;
-    const QString desc = F(DataSet, "DESCRIPTION")->AsString();
+    const QString desc = DataSet.FieldByName(QStringLiteral("DESCRIPTION"))->AsString();
     auto found = OnlineQuery(QStringLiteral("SELECT COUNT(*) FROM wWire") + WireWhere, desc);
     found->Open();
     const bool exists = found->Fields().at(0)->AsInteger() > 0;
@@ -559,9 +521,9 @@ void TQryMod::WireQryAfterPost(TDataSet &DataSet)
                                 : QStringLiteral("INSERT INTO wWire (ProducerID, Association, Event, Duration, Description) "
                                                  "VALUES (:ProducerID, :Association, :Event, :Duration, :Description)"),
                          desc);
-    q->ParamByName(QStringLiteral("Duration")) = F(DataSet, "DURATION")->Value();
+    q->ParamByName(QStringLiteral("Duration")) = DataSet.FieldByName(QStringLiteral("DURATION"))->Value();
     if (!exists)
-        q->ParamByName(QStringLiteral("Association")) = F(DataSet, "ASSOCIATION")->Value();
+        q->ParamByName(QStringLiteral("Association")) = DataSet.FieldByName(QStringLiteral("ASSOCIATION"))->Value();
     q->ExecSQL();
     CommitOnline();
 }
@@ -570,7 +532,7 @@ void TQryMod::WireQryBeforeDelete(TDataSet &DataSet)
 {
     if (!ServerMod->CLConnected || !ServerMod->Caldrith->Connected())
         return;
-    OnlineQuery(QStringLiteral("DELETE FROM wWire") + WireWhere, F(DataSet, "DESCRIPTION")->AsString())->ExecSQL();
+    OnlineQuery(QStringLiteral("DELETE FROM wWire") + WireWhere, DataSet.FieldByName(QStringLiteral("DESCRIPTION"))->AsString())->ExecSQL();
     CommitOnline();
 }
 
@@ -578,8 +540,8 @@ void TQryMod::WireQryBeforeDelete(TDataSet &DataSet)
 
 void TQryMod::RidersQryBeforeEdit(TDataSet &DataSet)
 {
-    SysObj->PriorRiderName = F(DataSet, "RNAME")->AsString();
-    SysObj->PriorRiderHorse = F(DataSet, "HORSE")->AsString();
+    SysObj->PriorRiderName = DataSet.FieldByName(QStringLiteral("RNAME"))->AsString();
+    SysObj->PriorRiderHorse = DataSet.FieldByName(QStringLiteral("HORSE"))->AsString();
     GlobalObj->UpdateRider = true;
     GlobalObj->DeleteRider = false;
 }
@@ -600,19 +562,19 @@ void TQryMod::RidersQryAfterInsert(TDataSet &)
 void TQryMod::RidersQryBeforePost(TDataSet &DataSet)
 {
     if (DataSet.State() == TDataSetState::Insert) {
-        if (!F(DataSet, "RNAME")->AsString().isEmpty())
+        if (!DataSet.FieldByName(QStringLiteral("RNAME"))->AsString().isEmpty())
             Say(QStringLiteral("You must add Riders from the Contestant Ledger. Update cancelled!"));
         GlobalObj->UpdateRider = false;
         DataSet.CancelUpdates();
         return;
     }
-    TField *name = F(DataSet, "RNAME"), *horse = F(DataSet, "HORSE");
+    TField *name = DataSet.FieldByName(QStringLiteral("RNAME")), *horse = DataSet.FieldByName(QStringLiteral("HORSE"));
     if (name->AsString() != SysObj->PriorRiderName || horse->AsString() != SysObj->PriorRiderHorse) {
         Say(QStringLiteral("You must make all Name and Horse changes from the Contestant Ledger. Update cancelled!"));
         name->SetAsString(SysObj->PriorRiderName);
         horse->SetAsString(SysObj->PriorRiderHorse);
     }
-    TField *rtime = F(DataSet, "RTIME");
+    TField *rtime = DataSet.FieldByName(QStringLiteral("RTIME"));
     if (rtime->IsNull())
         return;
     const QString text = rtime->AsString();
@@ -624,9 +586,9 @@ void TQryMod::RidersQryBeforePost(TDataSet &DataSet)
     try {
         const double t = RoundTime(rtime->AsFloat(), d);
         rtime->SetAsFloat(t);
-        F(DataSet, "VTIME")->SetAsFloat(t);
-        const int c = F(DataSet, "COWS")->AsInteger();
-        TField *rtime1 = F(DataSet, "RTIME1"), *cows1 = F(DataSet, "COWS1");
+        DataSet.FieldByName(QStringLiteral("VTIME"))->SetAsFloat(t);
+        const int c = DataSet.FieldByName(QStringLiteral("COWS"))->AsInteger();
+        TField *rtime1 = DataSet.FieldByName(QStringLiteral("RTIME1")), *cows1 = DataSet.FieldByName(QStringLiteral("COWS1"));
         if (t >= 900) {
             cows1->SetAsInteger(0);
             rtime1->SetAsFloat(999.999);
@@ -634,7 +596,7 @@ void TQryMod::RidersQryBeforePost(TDataSet &DataSet)
         }
         if (SysObj->RRound <= 1) {
             rtime1->SetAsFloat(t);
-            cows1->SetValue(F(DataSet, "COWS")->Value());
+            cows1->SetValue(DataSet.FieldByName(QStringLiteral("COWS"))->Value());
             return;
         }
         // The earlier rounds' types, then this contestant's entries in them.
@@ -672,7 +634,7 @@ void TQryMod::RidersQryBeforePost(TDataSet &DataSet)
         if (!h.isEmpty())
             runs->ParamByName(QStringLiteral("Horse")) = h;
         if (teams)
-            runs->ParamByName(QStringLiteral("TeamID")) = F(DataSet, "TEAMID")->Value();
+            runs->ParamByName(QStringLiteral("TeamID")) = DataSet.FieldByName(QStringLiteral("TEAMID"))->Value();
         runs->Open();
         for (; !runs->Eof(); runs->Next()) {
             const int i = runs->Fields().at(0)->AsInteger();
@@ -695,21 +657,21 @@ void TQryMod::RidersQryBeforePost(TDataSet &DataSet)
 
 void TQryMod::RidersQryAfterPost(TDataSet &DataSet)
 {
-    if (!StoreChanges(DataSet))
+    if (!StoreDataSet(DataSet))
         return; // nothing was stored: nothing follows it
     if (GlobalObj->UpdateRider) {
-        if (F(DataSet, "RDRAW")->AsInteger() > 0) {
+        if (DataSet.FieldByName(QStringLiteral("RDRAW"))->AsInteger() > 0) {
             TLocalWork work;
             auto q = LocalQuery(QStringLiteral(
                 "UPDATE Journal SET DGroup = :DGroup, RDraw = :RDraw, VTime = :VTime WHERE Rec = :Rec"));
-            q->ParamByName(QStringLiteral("DGroup")) = F(DataSet, "DGROUP")->Value();
-            q->ParamByName(QStringLiteral("RDraw")) = F(DataSet, "RDRAW")->Value();
-            q->ParamByName(QStringLiteral("VTime")) = F(DataSet, "VTIME")->Value();
-            q->ParamByName(QStringLiteral("Rec")) = F(DataSet, "GJREC")->Value();
+            q->ParamByName(QStringLiteral("DGroup")) = DataSet.FieldByName(QStringLiteral("DGROUP"))->Value();
+            q->ParamByName(QStringLiteral("RDraw")) = DataSet.FieldByName(QStringLiteral("RDRAW"))->Value();
+            q->ParamByName(QStringLiteral("VTime")) = DataSet.FieldByName(QStringLiteral("VTIME"))->Value();
+            q->ParamByName(QStringLiteral("Rec")) = DataSet.FieldByName(QStringLiteral("GJREC"))->Value();
             q->ExecSQL();
             work.Commit();
         }
-        if (F(DataSet, "CARRYOVER")->AsBoolean() && RaceObj)
+        if (DataSet.FieldByName(QStringLiteral("CARRYOVER"))->AsBoolean() && RaceObj)
             RaceObj->CarryTime();
     }
     if (GlobalObj->DeleteRider) {
@@ -720,28 +682,28 @@ void TQryMod::RidersQryAfterPost(TDataSet &DataSet)
 
 void TQryMod::RidersQryAfterDelete(TDataSet &DataSet)
 {
-    StoreChanges(DataSet);
+    StoreDataSet(DataSet);
     // The count follows the rows shown, stored or put back.
     if (RaceObj)
         RaceObj->ComputeMoney();
 }
 
-void TQryMod::RidesQryAfterPost(TDataSet &DataSet) { StoreChanges(DataSet); }
-void TQryMod::RidesQryAfterDelete(TDataSet &DataSet) { StoreChanges(DataSet); }
+void TQryMod::RidesQryAfterPost(TDataSet &DataSet) { StoreDataSet(DataSet); }
+void TQryMod::RidesQryAfterDelete(TDataSet &DataSet) { StoreDataSet(DataSet); }
 
 void TQryMod::ScoresQryAfterInsert(TDataSet &DataSet)
 {
     FillNewRow(DataSet, false);
     const bool row = RidersQry->Active() && !RidersQry->IsEmpty();
     for (const char *k : {"ASSOCIATION", "EVENT", "ECLASS", "ROUND_NUM"})
-        F(DataSet, k)->SetValue(row ? RidersQry->FieldByName(QString::fromLatin1(k))->Value() : QVariant());
+        DataSet.FieldByName(QString::fromLatin1(k))->SetValue(row ? RidersQry->FieldByName(QString::fromLatin1(k))->Value() : QVariant());
     // The score belongs to the entry it was typed under.
     if (row)
-        F(DataSet, "RIDERREC")->SetValue(RidersQry->FieldByName(QStringLiteral("REC"))->Value());
+        DataSet.FieldByName(QStringLiteral("RIDERREC"))->SetValue(RidersQry->FieldByName(QStringLiteral("REC"))->Value());
 }
 
-void TQryMod::ScoresQryAfterPost(TDataSet &DataSet) { StoreChanges(DataSet); }
-void TQryMod::ScoresQryAfterDelete(TDataSet &DataSet) { StoreChanges(DataSet); }
+void TQryMod::ScoresQryAfterPost(TDataSet &DataSet) { StoreDataSet(DataSet); }
+void TQryMod::ScoresQryAfterDelete(TDataSet &DataSet) { StoreDataSet(DataSet); }
 
 void TQryMod::PlayersQryAfterInsert(TDataSet &DataSet)
 {
@@ -752,8 +714,8 @@ void TQryMod::PlayersQryAfterInsert(TDataSet &DataSet)
     DataSet.CancelUpdates();
 }
 
-void TQryMod::PlayersQryAfterPost(TDataSet &DataSet) { StoreChanges(DataSet); }
-void TQryMod::PlayersQryAfterDelete(TDataSet &DataSet) { StoreChanges(DataSet); }
+void TQryMod::PlayersQryAfterPost(TDataSet &DataSet) { StoreDataSet(DataSet); }
+void TQryMod::PlayersQryAfterDelete(TDataSet &DataSet) { StoreDataSet(DataSet); }
 
 // ---------------------------------------------------------------- module-wide
 
@@ -767,13 +729,15 @@ void TQryMod::CommitDB()
                                          NamesQry,    PlayersQry,    PlayList,   PlayListDet, PlayType,
                                          PoolQry,     RidersQry,     rJournalQry, RostersQry, rNamesQry,
                                          SectionsQry, TeamsQry,      TourneyQry, SysMod ? SysMod->UsersQry : nullptr, WireQry};
+    // Each dataset is its own store, so one that fails costs no other its
+    // rows, and the user is told of each one that fails.
+    for (TQuery *q : order)
+        if (q && q->Active() && q->UpdatesPending())
+            StoreDataSet(*q);
     try {
-        for (TQuery *q : order)
-            if (q && q->Active() && q->UpdatesPending())
-                q->ApplyUpdates();
-        if (tx->Active())
-            tx->Commit();
-    } catch (const EDatabaseError &) {
+        tx->Commit();
+    } catch (const EDatabaseError &e) {
+        ShowNotSaved(e.Message);
         try {
             tx->Rollback();
         } catch (const EDatabaseError &) {

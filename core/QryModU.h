@@ -15,34 +15,42 @@
 #include "core/RoundTimeU.h"
 #include "platform/DataSetU.h"
 
-// Tells the user that a change did not reach the database, with the
-// database's own reason ("Stadivo", OK).
-void ShowNotSaved(const QString &reason);
-
-// The apply-and-commit rule of every editable dataset: stores the pending
-// rows and commits; a failure is rolled back, cancelled and told. True when
-// stored.
-bool StoreDataSet(TDataSet &DataSet);
-
 // Statements that store a dataset's rows of Table: an insert of every
 // column, a modify of every column and a delete found by the stored values
 // of the key, and a refresh by the key.
 void BuildUpdateSql(TUpdateSql &Upd, const QString &Table, const QStringList &Columns, const QStringList &Keys);
 
+// What the one dataset factory makes.
+struct TDataSetSpec {
+    QString Name;
+    QString Sql;           // the statement, when known at creation
+    QString Table;         // where the update statements store the rows
+    QStringList Keys;      // empty: no update statements
+    QStringList Columns;   // empty: every column of the open statement
+    QString UpdateName;
+    QString SourceName;    // empty: no data source
+    bool Cached = true;
+};
+
+// The one way to make a dataset on the local connection, owned by owner:
+// with Keys it stores its rows through update statements built by
+// BuildUpdateSql (again whenever the open statement's columns change, when
+// no Columns are given); with SourceName a data source is bound to it.
+TQuery *MakeDataSet(QObject *owner, const TDataSetSpec &Spec, TUpdateSql **Upd = nullptr, TDataSource **Src = nullptr);
+
 // For a routine that runs its own statements on the local connection: they
 // are committed (retaining) by Commit(); leaving the scope without it rolls
-// them back, so no later rollback of someone else's work can undo them and
-// no half-done routine stays pending.
+// them back, so no half-done routine stays pending. Guards nest: an inner
+// one joins the outer work, only the outermost commits, and a failed inner
+// one rolls the whole work back. Datasets stored under it wait for its
+// commit and are pending again when it rolls back.
 class TLocalWork {
 public:
     TLocalWork();
-    ~TLocalWork();
-    void Commit();
-    TLocalWork(const TLocalWork &) = delete;
-    TLocalWork &operator=(const TLocalWork &) = delete;
+    void Commit() { Work.Commit(); }
 
 private:
-    bool Done = false;
+    TWork Work;
 };
 
 
@@ -110,16 +118,11 @@ public:
     void DataModuleCreate() {}
 
     // Stores what is still pending in the shared datasets and commits the
-    // transaction; a failure rolls it back.
+    // transaction; the user is told of every dataset whose changes could
+    // not be saved.
     void CommitDB();
     // Closes the shared datasets under the progress panel.
     void CloseQrys();
-
-    // The apply-and-commit rule of every editable dataset: true when the
-    // change is stored and committed. On failure the transaction is rolled
-    // back retaining, the dataset shows its stored rows again and the user
-    // is told the change was not saved.
-    bool StoreChanges(TDataSet &DataSet);
 
     // Every dataset of the module, and the table each one reads.
     const std::vector<TQuery *> &DataSets() const { return FAll; }
@@ -247,17 +250,12 @@ public:
 private:
     struct TEntry {
         TQuery *DataSet;
-        TUpdateSql *Update;
         QString Table;
-        QStringList Keys;
-        QStringList Columns; // the columns the update statements were built for
     };
     TQuery *Make(TUpdateSql **upd, TDataSource **src, const QString &name, const QString &updName,
                  const QString &srcName, const QString &table, const QString &order, const QString &keys,
                  bool cached = true);
-    void BuildUpdates(TEntry &e);
     void Wire(TQuery *ds);
-    TEntry *EntryOf(const TDataSet &ds);
     int HighestPlusOne(const QString &sql, const QVariantHash &params);
 
     std::vector<TEntry> FEntries;

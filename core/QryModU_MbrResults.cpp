@@ -9,8 +9,6 @@
 
 namespace {
 
-TField *F(TDataSet &ds, const char *name) { return ds.FieldByName(QString::fromLatin1(name)); }
-
 // A placing as the standings count it.
 struct TPlacing {
     bool Valid = false;
@@ -23,13 +21,13 @@ struct TPlacing {
     {
         TPlacing p;
         p.Valid = true;
-        p.RiderID = F(ds, "RIDERID")->AsInteger();
-        p.Assoc = F(ds, "ASSOC")->AsString();
-        p.District = F(ds, "DISTRICT")->AsString();
-        p.EClass = F(ds, "ECLASS")->AsString();
-        p.Div = F(ds, "DIV")->AsString();
-        p.Points = F(ds, "POINTS")->AsInteger();
-        p.Money = F(ds, "RMONEY")->AsCurrency();
+        p.RiderID = ds.FieldByName(QStringLiteral("RIDERID"))->AsInteger();
+        p.Assoc = ds.FieldByName(QStringLiteral("ASSOC"))->AsString();
+        p.District = ds.FieldByName(QStringLiteral("DISTRICT"))->AsString();
+        p.EClass = ds.FieldByName(QStringLiteral("ECLASS"))->AsString();
+        p.Div = ds.FieldByName(QStringLiteral("DIV"))->AsString();
+        p.Points = ds.FieldByName(QStringLiteral("POINTS"))->AsInteger();
+        p.Money = ds.FieldByName(QStringLiteral("RMONEY"))->AsCurrency();
         return p;
     }
     bool SameStanding(const TPlacing &o) const
@@ -67,13 +65,13 @@ void TQryMod::MbrResultsQryAfterScroll(TDataSet &DataSet)
     TQuery &t = *MbrResultsTimeQry;
     t.Close();
     t.SetSQL(QStringLiteral("Select * From MbrResultsTime Where PKey = :PKey Order by EOrder Asc, EClass Asc, Div Asc"));
-    t.ParamByName(QStringLiteral("PKey")) = DataSet.IsEmpty() ? QVariant() : F(DataSet, "REC")->Value();
+    t.ParamByName(QStringLiteral("PKey")) = DataSet.IsEmpty() ? QVariant() : DataSet.FieldByName(QStringLiteral("REC"))->Value();
     t.Open();
 }
 
 void TQryMod::MbrResultsQryBeforeDelete(TDataSet &) { DeleteAll(*MbrResultsTimeQry); }
-void TQryMod::MbrResultsQryAfterPost(TDataSet &DataSet) { StoreChanges(DataSet); }
-void TQryMod::MbrResultsQryAfterDelete(TDataSet &DataSet) { StoreChanges(DataSet); }
+void TQryMod::MbrResultsQryAfterPost(TDataSet &DataSet) { StoreDataSet(DataSet); }
+void TQryMod::MbrResultsQryAfterDelete(TDataSet &DataSet) { StoreDataSet(DataSet); }
 
 // ---------------------------------------------------------------- classes and divisions
 
@@ -87,13 +85,13 @@ void TQryMod::MbrResultsTimeQryAfterScroll(TDataSet &DataSet)
                             "and Div = :Div Order By Round_Num Asc, Div Asc, Place Asc"));
     const bool row = !DataSet.IsEmpty();
     for (const char *k : {"PKEY", "EORDER", "ECLASS", "DIV"})
-        d.ParamByName(QString::fromLatin1(k)) = row ? F(DataSet, k)->Value() : QVariant();
+        d.ParamByName(QString::fromLatin1(k)) = row ? DataSet.FieldByName(QString::fromLatin1(k))->Value() : QVariant();
     d.Open();
 }
 
 void TQryMod::MbrResultsTimeQryBeforeDelete(TDataSet &) { DeleteAll(*MbrResultsDetQry); }
-void TQryMod::MbrResultsTimeQryAfterPost(TDataSet &DataSet) { StoreChanges(DataSet); }
-void TQryMod::MbrResultsTimeQryAfterDelete(TDataSet &DataSet) { StoreChanges(DataSet); }
+void TQryMod::MbrResultsTimeQryAfterPost(TDataSet &DataSet) { StoreDataSet(DataSet); }
+void TQryMod::MbrResultsTimeQryAfterDelete(TDataSet &DataSet) { StoreDataSet(DataSet); }
 
 // ---------------------------------------------------------------- placings
 
@@ -110,7 +108,7 @@ void TQryMod::MbrResultsDetQryAfterDelete(TDataSet &DataSet)
 {
     const TPlacing gone = StoredPlacing;
     StoredPlacing = TPlacing();
-    if (StoreChanges(DataSet) && gone.Valid)
+    if (StoreDataSet(DataSet) && gone.Valid)
         AddToStandings(gone.RiderID, gone.Assoc, gone.District, gone.EClass, gone.Div, -gone.Points, -gone.Money);
 }
 
@@ -121,7 +119,7 @@ void TQryMod::MbrResultsDetQryAfterPost(TDataSet &DataSet)
 {
     const TPlacing before = StoredPlacing;
     StoredPlacing = TPlacing();
-    if (!StoreChanges(DataSet))
+    if (!StoreDataSet(DataSet))
         return;
     const TPlacing now = TPlacing::Of(DataSet);
     if (before.Valid && before.SameStanding(now)) {
@@ -159,26 +157,26 @@ void TQryMod::AddToStandings(int RiderID, const QString &Assoc, const QString &D
         d.SetSQL(QStringLiteral("SELECT * FROM MembersDet WHERE Association = :Association AND RiderID = :RiderID AND "
                                 "MRec = :MRec AND EClass = :EClass AND Div = :Div"));
         d.ParamByName(QStringLiteral("Association")) = SysObj->Association;
-        d.ParamByName(QStringLiteral("RiderID")) = F(m, "RIDERID")->Value();
-        d.ParamByName(QStringLiteral("MRec")) = F(m, "REC")->Value();
+        d.ParamByName(QStringLiteral("RiderID")) = m.FieldByName(QStringLiteral("RIDERID"))->Value();
+        d.ParamByName(QStringLiteral("MRec")) = m.FieldByName(QStringLiteral("REC"))->Value();
         d.ParamByName(QStringLiteral("EClass")) = EClass;
         d.ParamByName(QStringLiteral("Div")) = Div;
         d.Open();
         if (!d.IsEmpty()) {
             d.Edit();
-            F(d, "RMONEY")->SetAsCurrency(F(d, "RMONEY")->AsCurrency() + Money);
-            F(d, "POINTS")->SetAsInteger(F(d, "POINTS")->AsInteger() + Points);
+            d.FieldByName(QStringLiteral("RMONEY"))->SetAsCurrency(d.FieldByName(QStringLiteral("RMONEY"))->AsCurrency() + Money);
+            d.FieldByName(QStringLiteral("POINTS"))->SetAsInteger(d.FieldByName(QStringLiteral("POINTS"))->AsInteger() + Points);
             d.Post();
-            if (!d.IsEmpty() && F(d, "RMONEY")->AsCurrency() == Currency() && F(d, "POINTS")->AsInteger() == 0)
+            if (!d.IsEmpty() && d.FieldByName(QStringLiteral("RMONEY"))->AsCurrency() == Currency() && d.FieldByName(QStringLiteral("POINTS"))->AsInteger() == 0)
                 d.Delete();
         } else {
             d.Append();
-            F(d, "ASSOCIATION")->SetAsString(SysObj->Association);
-            F(d, "RIDERID")->SetValue(F(m, "RIDERID")->Value());
-            F(d, "ECLASS")->SetAsString(EClass);
-            F(d, "DIV")->SetAsString(Div);
-            F(d, "RMONEY")->SetAsCurrency(Money);
-            F(d, "POINTS")->SetAsInteger(Points);
+            d.FieldByName(QStringLiteral("ASSOCIATION"))->SetAsString(SysObj->Association);
+            d.FieldByName(QStringLiteral("RIDERID"))->SetValue(m.FieldByName(QStringLiteral("RIDERID"))->Value());
+            d.FieldByName(QStringLiteral("ECLASS"))->SetAsString(EClass);
+            d.FieldByName(QStringLiteral("DIV"))->SetAsString(Div);
+            d.FieldByName(QStringLiteral("RMONEY"))->SetAsCurrency(Money);
+            d.FieldByName(QStringLiteral("POINTS"))->SetAsInteger(Points);
             d.Post();
         }
     }

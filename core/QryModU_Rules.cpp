@@ -22,7 +22,6 @@ namespace {
 
 const QString Title = QStringLiteral("Stadivo");
 
-TField *F(TDataSet &ds, const char *name) { return ds.FieldByName(QString::fromLatin1(name)); }
 
 bool Ask(const QString &text)
 {
@@ -60,18 +59,10 @@ QString *PriorText(int i)
     return prior[i];
 }
 
-std::unique_ptr<TQuery> Query(const QString &sql, const QVariantHash &params)
-{
-    auto q = LocalQuery(sql);
-    for (auto it = params.begin(); it != params.end(); ++it)
-        q->ParamByName(it.key()) = it.value();
-    return q;
-}
-
 // The one row's value of the first column, or null unless exactly one row.
 QVariant Single(const QString &sql, const QVariantHash &params)
 {
-    auto q = Query(sql, params);
+    auto q = LocalQuery(sql, params);
     q->Open();
     return q->RecordCount() == 1 ? q->Fields().at(0)->Value() : QVariant();
 }
@@ -147,8 +138,8 @@ void TQryMod::WireRules()
 void TQryMod::NamesQryAfterInsert(TDataSet &DataSet)
 {
     FillNewRow(DataSet, true);
-    F(DataSet, "RIDERID")->SetAsInteger(NextMod->NextRiderID());
-    F(DataSet, "RNAME")->SetAsString(SysObj->InsertName);
+    DataSet.FieldByName(QStringLiteral("RIDERID"))->SetAsInteger(NextMod->NextRiderID());
+    DataSet.FieldByName(QStringLiteral("RNAME"))->SetAsString(SysObj->InsertName);
     // A new contestant has nothing to compare or rename.
     for (int i = 0; i < 11; ++i)
         PriorText(i)->clear();
@@ -163,7 +154,7 @@ void TQryMod::NamesQryBeforeEdit(TDataSet &DataSet)
         return;
     PriorNameValues.clear();
     for (int i = 0; i < 11; ++i) {
-        TField *f = F(DataSet, NameFields[i]);
+        TField *f = DataSet.FieldByName(QString::fromLatin1(NameFields[i]));
         *PriorText(i) = f->AsString();
         PriorNameValues << f->Value();
     }
@@ -173,7 +164,7 @@ void TQryMod::NamesQryBeforePost(TDataSet &DataSet)
 {
     if (SysObj->UpDating)
         return;
-    TField *rname = F(DataSet, "RNAME"), *first = F(DataSet, "FIRST_NAME"), *last = F(DataSet, "LAST_NAME");
+    TField *rname = DataSet.FieldByName(QStringLiteral("RNAME")), *first = DataSet.FieldByName(QStringLiteral("FIRST_NAME")), *last = DataSet.FieldByName(QStringLiteral("LAST_NAME"));
     if (Ticked(TMainView::TOption::ByLast)) {
         rname->SetAsString(first->AsString() + u' ' + last->AsString());
     } else {
@@ -189,28 +180,30 @@ void TQryMod::NamesQryBeforePost(TDataSet &DataSet)
         return;
     QStringList now, before;
     for (int i = 0; i < 11; ++i) {
-        now << F(DataSet, NameFields[i])->AsString();
+        now << DataSet.FieldByName(QString::fromLatin1(NameFields[i]))->AsString();
         before << *PriorText(i);
     }
     if (now.join(QString()) == before.join(QString()))
         return;
     if (!Ask(QStringLiteral("Accept changes to ") + SysObj->PriorName + u'?'))
         for (int i = 0; i < 11; ++i)
-            F(DataSet, NameFields[i])->SetValue(PriorNameValues.at(i));
+            DataSet.FieldByName(QString::fromLatin1(NameFields[i]))->SetValue(PriorNameValues.at(i));
 }
 
 void TQryMod::NamesQryAfterPost(TDataSet &DataSet)
 {
     // A row that code refills was never checked nor saved: nothing to rename.
     const bool byCode = SysObj->UpDating;
+    bool stored;
     {
         TFlagGuard guard(SysObj->UpDating);
-        StoreChanges(DataSet);
+        stored = StoreDataSet(DataSet);
     }
-    const QString name = F(DataSet, "RNAME")->AsString();
-    if (!byCode && !SysObj->PriorName.isEmpty() && name != SysObj->PriorName) {
+    const QString name = DataSet.FieldByName(QStringLiteral("RNAME"))->AsString();
+    // A rename reaches the other tables only once the contestant is stored.
+    if (stored && !byCode && !SysObj->PriorName.isEmpty() && name != SysObj->PriorName) {
         try {
-            CorrectName(F(DataSet, "RIDERID")->AsInteger(), name, SysObj->PriorName);
+            CorrectName(DataSet.FieldByName(QStringLiteral("RIDERID"))->AsInteger(), name, SysObj->PriorName);
         } catch (const EDatabaseError &e) {
             ShowNotSaved(e.Message);
         }
@@ -227,13 +220,13 @@ void TQryMod::NamesQryAfterPost(TDataSet &DataSet)
 void TQryMod::NamesQryBeforeDelete(TDataSet &DataSet)
 {
     const QVariantHash who{{QStringLiteral("Association"), SysObj->Association},
-                           {QStringLiteral("RiderID"), F(DataSet, "RIDERID")->Value()}};
+                           {QStringLiteral("RiderID"), DataSet.FieldByName(QStringLiteral("RIDERID"))->Value()}};
     const QString where = QStringLiteral(" WHERE Association = :Association and RiderID = :RiderID");
     const int money = Single(QStringLiteral("SELECT COUNT(*) FROM Journal") + where + QStringLiteral(" AND ") + MoneyLines,
                              who)
                           .toInt();
     if (money > 0
-        && !Ask(F(DataSet, "RNAME")->AsString()
+        && !Ask(DataSet.FieldByName(QStringLiteral("RNAME"))->AsString()
                 + QStringLiteral(" has payments or checks in the ledger. The ledger lines are kept. Delete the contestant?")))
         Abort();
     QStringList tables{QStringLiteral("Mail"), QStringLiteral("Journal"), QStringLiteral("Children"),
@@ -241,13 +234,13 @@ void TQryMod::NamesQryBeforeDelete(TDataSet &DataSet)
     if (money > 0)
         tables.removeAll(QStringLiteral("Journal"));
     for (const QString &t : tables)
-        Query(QStringLiteral("DELETE FROM ") + t + where, who)->ExecSQL();
+        LocalQuery(QStringLiteral("DELETE FROM ") + t + where, who)->ExecSQL();
 }
 
 void TQryMod::NamesQryAfterDelete(TDataSet &DataSet)
 {
     TFlagGuard guard(SysObj->UpDating);
-    StoreChanges(DataSet);
+    StoreDataSet(DataSet);
     RefreshContestants();
 }
 
@@ -255,11 +248,11 @@ void TQryMod::NamesQryAfterScroll(TDataSet &DataSet)
 {
     if (SysObj->UpDating || DataSet.IsEmpty())
         return;
-    SysObj->CustID = F(DataSet, "CUSTID")->AsInteger();
-    SysObj->RiderID = F(DataSet, "RIDERID")->AsInteger();
-    SysObj->RName = F(DataSet, "RNAME")->AsString();
-    SysObj->NickName = F(DataSet, "NICKNAME")->AsString();
-    SysObj->EMail = F(DataSet, "EMAIL")->AsString();
+    SysObj->CustID = DataSet.FieldByName(QStringLiteral("CUSTID"))->AsInteger();
+    SysObj->RiderID = DataSet.FieldByName(QStringLiteral("RIDERID"))->AsInteger();
+    SysObj->RName = DataSet.FieldByName(QStringLiteral("RNAME"))->AsString();
+    SysObj->NickName = DataSet.FieldByName(QStringLiteral("NICKNAME"))->AsString();
+    SysObj->EMail = DataSet.FieldByName(QStringLiteral("EMAIL"))->AsString();
     if (!SysObj->Scrolling)
         ShowLedger(false);
 }
@@ -271,30 +264,31 @@ void TQryMod::HorsesQryBeforeInsert(TDataSet &) { SysObj->PriorHorse.clear(); }
 void TQryMod::HorsesQryAfterInsert(TDataSet &DataSet)
 {
     FillNewRow(DataSet, false);
-    F(DataSet, "HORDER")->SetAsInteger(
+    DataSet.FieldByName(QStringLiteral("HORDER"))->SetAsInteger(
         HighestPlusOne(QStringLiteral("SELECT MAX(HORDER) FROM Horses WHERE Association = :A AND RiderID = :R"),
                        {{QStringLiteral("A"), SysObj->Association}, {QStringLiteral("R"), SysObj->RiderID}}));
-    F(DataSet, "ASSOCIATION")->SetAsString(SysObj->Association);
-    F(DataSet, "RIDERID")->SetAsInteger(SysObj->RiderID);
+    DataSet.FieldByName(QStringLiteral("ASSOCIATION"))->SetAsString(SysObj->Association);
+    DataSet.FieldByName(QStringLiteral("RIDERID"))->SetAsInteger(SysObj->RiderID);
     FocusColumn(TMainView::TGrid::Horses, QStringLiteral("HORSE"));
 }
 
-void TQryMod::HorsesQryBeforeEdit(TDataSet &DataSet) { SysObj->PriorHorse = F(DataSet, "HORSE")->AsString(); }
+void TQryMod::HorsesQryBeforeEdit(TDataSet &DataSet) { SysObj->PriorHorse = DataSet.FieldByName(QStringLiteral("HORSE"))->AsString(); }
 
 void TQryMod::HorsesQryBeforePost(TDataSet &DataSet)
 {
-    TField *horse = F(DataSet, "HORSE");
+    TField *horse = DataSet.FieldByName(QStringLiteral("HORSE"));
     horse->SetAsString(NoQuotes(horse->AsString()));
 }
 
 void TQryMod::HorsesQryAfterPost(TDataSet &DataSet)
 {
-    StoreChanges(DataSet);
-    const QString horse = F(DataSet, "HORSE")->AsString();
+    if (!StoreDataSet(DataSet))
+        return; // the animal is not stored: nothing follows it
+    const QString horse = DataSet.FieldByName(QStringLiteral("HORSE"))->AsString();
     // A cleared name removes the animal; its entries keep the name they had.
     if (!SysObj->PriorHorse.isEmpty() && !horse.isEmpty() && horse != SysObj->PriorHorse) {
         try {
-            CorrectHorse(F(DataSet, "RIDERID")->AsInteger(), horse, SysObj->PriorHorse);
+            CorrectHorse(DataSet.FieldByName(QStringLiteral("RIDERID"))->AsInteger(), horse, SysObj->PriorHorse);
         } catch (const EDatabaseError &e) {
             ShowNotSaved(e.Message);
         }
@@ -312,21 +306,21 @@ void TQryMod::HorsesQryAfterPost(TDataSet &DataSet)
     DataSet.Open();
 }
 
-void TQryMod::HorsesQryAfterDelete(TDataSet &DataSet) { StoreChanges(DataSet); }
+void TQryMod::HorsesQryAfterDelete(TDataSet &DataSet) { StoreDataSet(DataSet); }
 
 void TQryMod::HorsesQryAfterScroll(TDataSet &DataSet)
 {
-    SysObj->Horse = DataSet.IsEmpty() ? QString() : F(DataSet, "HORSE")->AsString();
+    SysObj->Horse = DataSet.IsEmpty() ? QString() : DataSet.FieldByName(QStringLiteral("HORSE"))->AsString();
 }
 
 // ---------------------------------------------------------------- teams
 
 void TQryMod::TeamsQryAfterInsert(TDataSet &DataSet)
 {
-    F(DataSet, "REC")->SetAsInteger(NextMod->NextKey(QStringLiteral("Teams")));
-    F(DataSet, "TEAMID")->SetAsInteger(NextMod->NextKey(QStringLiteral("Teams"), QStringLiteral("TEAMID")));
-    F(DataSet, "ASSOCIATION")->SetAsString(SysObj->Association);
-    F(DataSet, "RIDERID")->SetAsInteger(SysObj->RiderID);
+    DataSet.FieldByName(QStringLiteral("REC"))->SetAsInteger(NextMod->NextKey(QStringLiteral("Teams")));
+    DataSet.FieldByName(QStringLiteral("TEAMID"))->SetAsInteger(NextMod->NextKey(QStringLiteral("Teams"), QStringLiteral("TEAMID")));
+    DataSet.FieldByName(QStringLiteral("ASSOCIATION"))->SetAsString(SysObj->Association);
+    DataSet.FieldByName(QStringLiteral("RIDERID"))->SetAsInteger(SysObj->RiderID);
     FocusColumn(TMainView::TGrid::Teams, QStringLiteral("TNAME"));
 }
 
@@ -336,7 +330,7 @@ void TQryMod::TeamsQryBeforePost(TDataSet &DataSet)
 {
     static const QString forbidden = QStringLiteral("\\'/:?\"<>|");
     for (const char *name : {"TNAME", "NICKNAME"}) {
-        TField *f = F(DataSet, name);
+        TField *f = DataSet.FieldByName(QString::fromLatin1(name));
         QString text = f->AsString();
         const qsizetype before = text.size();
         for (QChar c : forbidden)
@@ -348,8 +342,8 @@ void TQryMod::TeamsQryBeforePost(TDataSet &DataSet)
     }
 }
 
-void TQryMod::TeamsQryAfterPost(TDataSet &DataSet) { StoreChanges(DataSet); }
-void TQryMod::TeamsQryAfterDelete(TDataSet &DataSet) { StoreChanges(DataSet); }
+void TQryMod::TeamsQryAfterPost(TDataSet &DataSet) { StoreDataSet(DataSet); }
+void TQryMod::TeamsQryAfterDelete(TDataSet &DataSet) { StoreDataSet(DataSet); }
 
 // ---------------------------------------------------------------- ledger lines
 
@@ -360,31 +354,31 @@ void TQryMod::JournalQryAfterInsert(TDataSet &DataSet)
     GlobalObj->jHorse.clear();
     GlobalObj->jMemo.clear();
     GlobalObj->jTeam = 0;
-    F(DataSet, "REC")->SetAsInteger(NextMod->NextGJRec());
-    F(DataSet, "USERNAME")->SetAsString(SysObj->UserName);
-    F(DataSet, "ASSOCIATION")->SetAsString(SysObj->Association);
-    F(DataSet, "EVENT")->SetAsInteger(SysObj->Event);
-    F(DataSet, "RIDERID")->SetAsInteger(SysObj->RiderID);
-    F(DataSet, "JDATE")->SetAsDate(QDate::currentDate());
-    F(DataSet, "DGROUP")->SetAsString(QStringLiteral("0"));
-    F(DataSet, "RDRAW")->SetAsInteger(0);
+    DataSet.FieldByName(QStringLiteral("REC"))->SetAsInteger(NextMod->NextGJRec());
+    DataSet.FieldByName(QStringLiteral("USERNAME"))->SetAsString(SysObj->UserName);
+    DataSet.FieldByName(QStringLiteral("ASSOCIATION"))->SetAsString(SysObj->Association);
+    DataSet.FieldByName(QStringLiteral("EVENT"))->SetAsInteger(SysObj->Event);
+    DataSet.FieldByName(QStringLiteral("RIDERID"))->SetAsInteger(SysObj->RiderID);
+    DataSet.FieldByName(QStringLiteral("JDATE"))->SetAsDate(QDate::currentDate());
+    DataSet.FieldByName(QStringLiteral("DGROUP"))->SetAsString(QStringLiteral("0"));
+    DataSet.FieldByName(QStringLiteral("RDRAW"))->SetAsInteger(0);
 }
 
 void TQryMod::JournalQryBeforeEdit(TDataSet &DataSet)
 {
-    GlobalObj->Rides = F(DataSet, "GOS")->AsInteger();
-    GlobalObj->jRider = F(DataSet, "RNAME")->AsString();
-    GlobalObj->jHorse = F(DataSet, "HORSE")->AsString();
-    GlobalObj->jMemo = F(DataSet, "RMEMO")->AsString();
-    GlobalObj->jTeam = F(DataSet, "TEAMID")->AsInteger();
+    GlobalObj->Rides = DataSet.FieldByName(QStringLiteral("GOS"))->AsInteger();
+    GlobalObj->jRider = DataSet.FieldByName(QStringLiteral("RNAME"))->AsString();
+    GlobalObj->jHorse = DataSet.FieldByName(QStringLiteral("HORSE"))->AsString();
+    GlobalObj->jMemo = DataSet.FieldByName(QStringLiteral("RMEMO"))->AsString();
+    GlobalObj->jTeam = DataSet.FieldByName(QStringLiteral("TEAMID"))->AsInteger();
 }
 
 void TQryMod::JournalQryBeforePost(TDataSet &DataSet)
 {
-    F(DataSet, "USERCODE")->SetAsString(SysObj->UserCode);
-    TField *debit = F(DataSet, "DEBIT"), *credit = F(DataSet, "CREDIT"), *account = F(DataSet, "ACCOUNT"),
-           *memo = F(DataSet, "RMEMO"), *eclass = F(DataSet, "ECLASS");
-    const bool named = !F(DataSet, "RNAME")->AsString().isEmpty();
+    DataSet.FieldByName(QStringLiteral("USERCODE"))->SetAsString(SysObj->UserCode);
+    TField *debit = DataSet.FieldByName(QStringLiteral("DEBIT")), *credit = DataSet.FieldByName(QStringLiteral("CREDIT")), *account = DataSet.FieldByName(QStringLiteral("ACCOUNT")),
+           *memo = DataSet.FieldByName(QStringLiteral("RMEMO")), *eclass = DataSet.FieldByName(QStringLiteral("ECLASS"));
+    const bool named = !DataSet.FieldByName(QStringLiteral("RNAME"))->AsString().isEmpty();
     const QString text = memo->AsString();
     if (!named && text.isEmpty()) {
         if (!debit->IsNull()) {
@@ -403,7 +397,7 @@ void TQryMod::JournalQryBeforePost(TDataSet &DataSet)
                                  {QStringLiteral("Event"), SysObj->Event}};
         QVariantHash byClass = scope;
         byClass[QStringLiteral("EClass")] = eclass->AsString().isEmpty() ? text : eclass->AsString();
-        auto cls = Query(QStringLiteral("SELECT ECLASS, DESCRIPTION FROM EClasses WHERE Association = :Association "
+        auto cls = LocalQuery(QStringLiteral("SELECT ECLASS, DESCRIPTION FROM EClasses WHERE Association = :Association "
                                         "AND Event = :Event AND EClass = :EClass"),
                          byClass);
         cls->Open();
@@ -433,12 +427,12 @@ void TQryMod::JournalQryBeforePost(TDataSet &DataSet)
         account->SetAsInteger(SysObj->SalesAccount);
         memo->SetAsString(SysObj->SalesDescription);
     }
-    TField *price = F(DataSet, "PRICE");
+    TField *price = DataSet.FieldByName(QStringLiteral("PRICE"));
     if (price->IsNull())
         return;
-    if (F(DataSet, "ROUND_NUM")->AsInteger() < 1)
-        F(DataSet, "ROUND_NUM")->SetAsInteger(1);
-    TField *gos = F(DataSet, "GOS");
+    if (DataSet.FieldByName(QStringLiteral("ROUND_NUM"))->AsInteger() < 1)
+        DataSet.FieldByName(QStringLiteral("ROUND_NUM"))->SetAsInteger(1);
+    TField *gos = DataSet.FieldByName(QStringLiteral("GOS"));
     if (gos->AsInteger() < 1)
         gos->SetAsInteger(1);
     credit->SetAsCurrency(price->AsCurrency() * gos->AsInteger());
@@ -446,11 +440,11 @@ void TQryMod::JournalQryBeforePost(TDataSet &DataSet)
 
 void TQryMod::JournalQryAfterPost(TDataSet &DataSet)
 {
-    if (!StoreChanges(DataSet))
+    if (!StoreDataSet(DataSet))
         return; // the line is not stored: nothing follows it
     try {
         JournalAferPost();
-        const bool fromService = F(DataSet, "WEB")->AsBoolean() && F(DataSet, "WREC")->AsInteger() > 0;
+        const bool fromService = DataSet.FieldByName(QStringLiteral("WEB"))->AsBoolean() && DataSet.FieldByName(QStringLiteral("WREC"))->AsInteger() > 0;
         if (!Ticked(TMainView::TOption::UpdateSTV) || !SysObj->Online || !ServerMod->CLConnected || !SysObj->CanUpdate
             || !fromService)
             return;
@@ -465,20 +459,20 @@ void TQryMod::JournalQryAfterPost(TDataSet &DataSet)
             "Association = :Association AND Event = :Event AND Rec = :Rec"));
         for (const char *c : {"RName", "Horse", "DGroup", "Association", "Event"})
             upd.ParamByName(QString::fromLatin1(c)) = DataSet.FieldByName(QString::fromLatin1(c))->Value();
-        upd.ParamByName(QStringLiteral("Draw")) = F(DataSet, "RDRAW")->Value();
-        upd.ParamByName(QStringLiteral("Loc")) = F(DataSet, "RLOC")->Value();
-        upd.ParamByName(QStringLiteral("Qty")) = F(DataSet, "GOS")->Value();
+        upd.ParamByName(QStringLiteral("Draw")) = DataSet.FieldByName(QStringLiteral("RDRAW"))->Value();
+        upd.ParamByName(QStringLiteral("Loc")) = DataSet.FieldByName(QStringLiteral("RLOC"))->Value();
+        upd.ParamByName(QStringLiteral("Qty")) = DataSet.FieldByName(QStringLiteral("GOS"))->Value();
         for (const char *c : {"Price", "Debit", "Credit"}) {
             TField *f = DataSet.FieldByName(QString::fromLatin1(c));
             upd.ParamByName(QString::fromLatin1(c)) = f->IsNull() ? QVariant() : QVariant(f->AsCurrency().ToDouble());
         }
         upd.ParamByName(QStringLiteral("ProducerID")) = ServerObj->ProducerID;
-        upd.ParamByName(QStringLiteral("Rec")) = F(DataSet, "WREC")->Value();
+        upd.ParamByName(QStringLiteral("Rec")) = DataSet.FieldByName(QStringLiteral("WREC"))->Value();
         upd.ExecSQL();
         if (ServerMod->CLTransaction->Active())
             ServerMod->CLTransaction->CommitRetaining();
 
-        const QString phone = NamesQry->Active() && !NamesQry->IsEmpty() ? F(*NamesQry, "PHONE")->AsString() : QString();
+        const QString phone = NamesQry->Active() && !NamesQry->IsEmpty() ? NamesQry->FieldByName(QStringLiteral("PHONE"))->AsString() : QString();
         if (!SysObj->Notifications || SysObj->PPhone.isEmpty() || phone.isEmpty())
             return;
         if (!Ask(QStringLiteral("Notify contestant?")))
@@ -488,25 +482,20 @@ void TQryMod::JournalQryAfterPost(TDataSet &DataSet)
                                SysObj->Association
                                    + QStringLiteral(" - We have just updated your account, please check your Ledger."));
     } catch (const EDatabaseError &e) {
-        // The line is stored; what followed it without a commit is undone.
-        try {
-            ServerMod->BKTransaction->RollbackRetaining();
-        } catch (const EDatabaseError &) {
-        }
-        DataSet.CancelUpdates();
+        // The line is stored; the follow-up's own guard undid its part.
         ShowNotSaved(e.Message);
     }
 }
 
 void TQryMod::JournalQryBeforeDelete(TDataSet &DataSet)
 {
-    Query(QStringLiteral("DELETE FROM Riders WHERE GJRec = :GJRec"), {{QStringLiteral("GJRec"), F(DataSet, "REC")->Value()}})
+    LocalQuery(QStringLiteral("DELETE FROM Riders WHERE GJRec = :GJRec"), {{QStringLiteral("GJRec"), DataSet.FieldByName(QStringLiteral("REC"))->Value()}})
         ->ExecSQL();
 }
 
 void TQryMod::JournalQryAfterDelete(TDataSet &DataSet)
 {
-    StoreChanges(DataSet);
+    StoreDataSet(DataSet);
     JournalBal();
 }
 
@@ -518,43 +507,43 @@ void TQryMod::MemoValAfterInsert(TDataSet &DataSet) { DataSet.CancelUpdates(); }
 
 void TQryMod::MemoValBeforeEdit(TDataSet &DataSet)
 {
-    GlobalObj->MemoDesc = F(DataSet, "RMEMO")->AsString();
-    GlobalObj->MemoRnd = F(DataSet, "ROUND_NUM")->AsInteger();
+    GlobalObj->MemoDesc = DataSet.FieldByName(QStringLiteral("RMEMO"))->AsString();
+    GlobalObj->MemoRnd = DataSet.FieldByName(QStringLiteral("ROUND_NUM"))->AsInteger();
 }
 
 void TQryMod::MemoValBeforePost(TDataSet &DataSet)
 {
-    if (F(DataSet, "GOS")->AsInteger() < 1)
-        F(DataSet, "GOS")->SetAsInteger(1);
-    if (F(DataSet, "RMEMO")->AsString() != GlobalObj->MemoDesc)
-        F(DataSet, "RMEMO")->SetAsString(GlobalObj->MemoDesc);
-    if (F(DataSet, "ROUND_NUM")->AsInteger() != GlobalObj->MemoRnd)
-        F(DataSet, "ROUND_NUM")->SetAsInteger(GlobalObj->MemoRnd);
+    if (DataSet.FieldByName(QStringLiteral("GOS"))->AsInteger() < 1)
+        DataSet.FieldByName(QStringLiteral("GOS"))->SetAsInteger(1);
+    if (DataSet.FieldByName(QStringLiteral("RMEMO"))->AsString() != GlobalObj->MemoDesc)
+        DataSet.FieldByName(QStringLiteral("RMEMO"))->SetAsString(GlobalObj->MemoDesc);
+    if (DataSet.FieldByName(QStringLiteral("ROUND_NUM"))->AsInteger() != GlobalObj->MemoRnd)
+        DataSet.FieldByName(QStringLiteral("ROUND_NUM"))->SetAsInteger(GlobalObj->MemoRnd);
 }
 
-void TQryMod::MemoValAfterPost(TDataSet &DataSet) { StoreChanges(DataSet); }
-void TQryMod::MemoValAfterDelete(TDataSet &DataSet) { StoreChanges(DataSet); }
+void TQryMod::MemoValAfterPost(TDataSet &DataSet) { StoreDataSet(DataSet); }
+void TQryMod::MemoValAfterDelete(TDataSet &DataSet) { StoreDataSet(DataSet); }
 
 // ---------------------------------------------------------------- memberships
 
 void TQryMod::MembersQryAfterInsert(TDataSet &DataSet)
 {
-    F(DataSet, "REC")->SetAsInteger(NextMod->NextMemberRec());
-    F(DataSet, "AORDER")->SetAsInteger(
+    DataSet.FieldByName(QStringLiteral("REC"))->SetAsInteger(NextMod->NextMemberRec());
+    DataSet.FieldByName(QStringLiteral("AORDER"))->SetAsInteger(
         HighestPlusOne(QStringLiteral("SELECT MAX(AORDER) FROM Members WHERE Association = :A AND RiderID = :R"),
                        {{QStringLiteral("A"), SysObj->Association}, {QStringLiteral("R"), SysObj->RiderID}}));
-    F(DataSet, "ASSOCIATION")->SetAsString(SysObj->Association);
-    F(DataSet, "RIDERID")->SetAsInteger(SysObj->RiderID);
+    DataSet.FieldByName(QStringLiteral("ASSOCIATION"))->SetAsString(SysObj->Association);
+    DataSet.FieldByName(QStringLiteral("RIDERID"))->SetAsInteger(SysObj->RiderID);
 }
 
 void TQryMod::MembersQryBeforePost(TDataSet &DataSet)
 {
-    TField *horse = F(DataSet, "HORSE");
+    TField *horse = DataSet.FieldByName(QStringLiteral("HORSE"));
     horse->SetAsString(horse->AsString().remove(u'\''));
 }
 
-void TQryMod::MembersQryAfterPost(TDataSet &DataSet) { StoreChanges(DataSet); }
-void TQryMod::MembersQryAfterDelete(TDataSet &DataSet) { StoreChanges(DataSet); }
+void TQryMod::MembersQryAfterPost(TDataSet &DataSet) { StoreDataSet(DataSet); }
+void TQryMod::MembersQryAfterDelete(TDataSet &DataSet) { StoreDataSet(DataSet); }
 
 void TQryMod::MembersQryAfterScroll(TDataSet &DataSet)
 {
@@ -563,25 +552,25 @@ void TQryMod::MembersQryAfterScroll(TDataSet &DataSet)
     d.SetSQL(QStringLiteral("Select * From MembersDet Where Association = :Association and RiderID = :RiderID and "
                             "MRec = :MRec ORDER BY EClass ASC, Div ASC"));
     const bool row = !DataSet.IsEmpty();
-    d.ParamByName(QStringLiteral("Association")) = row ? F(DataSet, "ASSOCIATION")->Value() : QVariant();
-    d.ParamByName(QStringLiteral("RiderID")) = row ? F(DataSet, "RIDERID")->Value() : QVariant();
-    d.ParamByName(QStringLiteral("MRec")) = row ? F(DataSet, "REC")->Value() : QVariant();
+    d.ParamByName(QStringLiteral("Association")) = row ? DataSet.FieldByName(QStringLiteral("ASSOCIATION"))->Value() : QVariant();
+    d.ParamByName(QStringLiteral("RiderID")) = row ? DataSet.FieldByName(QStringLiteral("RIDERID"))->Value() : QVariant();
+    d.ParamByName(QStringLiteral("MRec")) = row ? DataSet.FieldByName(QStringLiteral("REC"))->Value() : QVariant();
     d.Open();
 }
 
 void TQryMod::MembersDetQryAfterInsert(TDataSet &DataSet)
 {
-    F(DataSet, "REC")->SetAsInteger(NextMod->NextKey(QStringLiteral("MembersDet")));
+    DataSet.FieldByName(QStringLiteral("REC"))->SetAsInteger(NextMod->NextKey(QStringLiteral("MembersDet")));
     if (MembersQry->State() == TDataSetState::Insert)
         MembersQry->Post();
-    F(DataSet, "ASSOCIATION")->SetAsString(SysObj->Association);
-    F(DataSet, "RIDERID")->SetAsInteger(SysObj->RiderID);
-    F(DataSet, "MREC")->SetValue(MembersQry->Active() && !MembersQry->IsEmpty() ? F(*MembersQry, "REC")->Value()
+    DataSet.FieldByName(QStringLiteral("ASSOCIATION"))->SetAsString(SysObj->Association);
+    DataSet.FieldByName(QStringLiteral("RIDERID"))->SetAsInteger(SysObj->RiderID);
+    DataSet.FieldByName(QStringLiteral("MREC"))->SetValue(MembersQry->Active() && !MembersQry->IsEmpty() ? MembersQry->FieldByName(QStringLiteral("REC"))->Value()
                                                                                  : QVariant());
 }
 
-void TQryMod::MembersDetQryAfterPost(TDataSet &DataSet) { StoreChanges(DataSet); }
-void TQryMod::MembersDetQryAfterDelete(TDataSet &DataSet) { StoreChanges(DataSet); }
+void TQryMod::MembersDetQryAfterPost(TDataSet &DataSet) { StoreDataSet(DataSet); }
+void TQryMod::MembersDetQryAfterDelete(TDataSet &DataSet) { StoreDataSet(DataSet); }
 
 // ---------------------------------------------------------------- ledger page services
 
@@ -611,7 +600,7 @@ void TQryMod::ShowLedger(bool)
            QStringLiteral("SELECT * FROM Teams WHERE Association = :Association and RiderID = :RiderID ORDER BY "
                           "TeamID ASC"),
            false);
-    SysObj->Horse = HorsesQry->IsEmpty() ? QString() : F(*HorsesQry, "HORSE")->AsString();
+    SysObj->Horse = HorsesQry->IsEmpty() ? QString() : HorsesQry->FieldByName(QStringLiteral("HORSE"))->AsString();
     JournalBal();
     if (MainView && RaceObj && MainView->LedgerPage() == u"MembersTab")
         RaceObj->RefreshMembers();
@@ -619,7 +608,7 @@ void TQryMod::ShowLedger(bool)
 
 void TQryMod::JournalBal()
 {
-    auto q = Query(QStringLiteral("SELECT DEBIT, CREDIT FROM Journal WHERE Association = :Association AND "
+    auto q = LocalQuery(QStringLiteral("SELECT DEBIT, CREDIT FROM Journal WHERE Association = :Association AND "
                                   "Event = :Event AND RiderID = :RiderID"),
                    {{QStringLiteral("Association"), SysObj->Association},
                     {QStringLiteral("Event"), SysObj->Event},
@@ -639,7 +628,7 @@ void Rename(const char *column, int RiderID, const QString &CurrentStr, const QS
 {
     TLocalWork work;
     for (const char *table : {"Riders", "Journal"})
-        Query(QStringLiteral("UPDATE %1 SET %2 = :Current WHERE Association = :Association AND RiderID = :RiderID "
+        LocalQuery(QStringLiteral("UPDATE %1 SET %2 = :Current WHERE Association = :Association AND RiderID = :RiderID "
                              "AND %2 = :Prior")
                   .arg(QString::fromLatin1(table), QString::fromLatin1(column)),
               {{QStringLiteral("Current"), CurrentStr},
@@ -669,14 +658,14 @@ void TQryMod::JournalAferPost()
     if (SysObj->UInterface.toLower() != u"brennick" || !Ticked(TMainView::TOption::UpdRiders) || !RaceObj)
         return;
     TQuery &j = *JournalQry;
-    const int gos = F(j, "GOS")->AsInteger();
+    const int gos = j.FieldByName(QStringLiteral("GOS"))->AsInteger();
     if (gos == GlobalObj->Rides) {
         RaceObj->UpdRider();
         return;
     }
     // The old entries go only together with the new ones.
     TLocalWork work;
-    Query(QStringLiteral("DELETE FROM Riders WHERE GJRec = :GJRec"), {{QStringLiteral("GJRec"), F(j, "REC")->Value()}})
+    LocalQuery(QStringLiteral("DELETE FROM Riders WHERE GJRec = :GJRec"), {{QStringLiteral("GJRec"), j.FieldByName(QStringLiteral("REC"))->Value()}})
         ->ExecSQL();
     RaceObj->AddRider(gos);
     work.Commit();

@@ -14,12 +14,14 @@
 
 const QString DatabaseKey = QStringLiteral("SOFTWARE\\Stadivo");
 
-std::unique_ptr<TQuery> LocalQuery(const QString &sql)
+std::unique_ptr<TQuery> LocalQuery(const QString &sql, const QVariantHash &params)
 {
     auto q = std::make_unique<TQuery>();
     q->Database = ServerMod->BKDatabase;
     q->Transaction = ServerMod->BKTransaction;
     q->SetSQL(sql);
+    for (auto it = params.begin(); it != params.end(); ++it)
+        q->ParamByName(it.key()) = it.value();
     return q;
 }
 

@@ -116,6 +116,6 @@ public:
 // The registry key of the local database settings.
 extern const QString DatabaseKey;
 
-// A query of a routine on the local connection and its transaction; the
-// routine runs it and lets it go.
-std::unique_ptr<TQuery> LocalQuery(const QString &sql);
+// A query of a routine on the local connection and its transaction, with
+// its parameters set; the routine runs it and lets it go.
+std::unique_ptr<TQuery> LocalQuery(const QString &sql, const QVariantHash &params = {});

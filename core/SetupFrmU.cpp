@@ -66,38 +66,17 @@ QStringList FormatColumns()
     return l;
 }
 
-// Insert, modify and delete statements over the columns, keyed by keys.
-void MakeUpdates(TUpdateSql *upd, const QString &table, const QStringList &columns, const QStringList &keys)
-{
-    QStringList sets, params, where;
-    for (const QString &c : columns) {
-        sets << c + QStringLiteral(" = :") + c;
-        params << u':' + c;
-    }
-    for (const QString &k : keys)
-        where << k + QStringLiteral(" = :OLD_") + k;
-    const QString w = where.join(QStringLiteral(" AND "));
-    upd->InsertSQL = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                         .arg(table, columns.join(QStringLiteral(", ")), params.join(QStringLiteral(", ")));
-    upd->ModifySQL = QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table, sets.join(QStringLiteral(", ")), w);
-    upd->DeleteSQL = QStringLiteral("DELETE FROM %1 WHERE %2").arg(table, w);
-}
-
 TQuery *MakeQuery(const QString &name, const QString &table, const QStringList &columns, const QStringList &keys,
                   QObject *owner, TDataSource **src)
 {
-    auto *q = new TQuery(name, owner);
-    q->CachedUpdates = true;
-    if (ServerMod) {
-        q->Database = ServerMod->BKDatabase;
-        q->Transaction = ServerMod->BKTransaction;
-    }
-    auto *upd = new TUpdateSql(name + QStringLiteral("Upd"), owner);
-    MakeUpdates(upd, table, columns, keys);
-    q->UpdateObject = upd;
-    *src = new TDataSource(name + QStringLiteral("Src"), owner);
-    (*src)->SetDataSet(q);
-    return q;
+    TDataSetSpec spec;
+    spec.Name = name;
+    spec.Table = table;
+    spec.Keys = keys;
+    spec.Columns = columns;
+    spec.UpdateName = name + QStringLiteral("Upd");
+    spec.SourceName = name + QStringLiteral("Src");
+    return MakeDataSet(owner, spec, nullptr, src);
 }
 
 bool Editing(const TDataSet &ds)

@@ -20,27 +20,15 @@ const QStringList UserColumns{
 TSysMod::TSysMod(QObject *parent) : QObject(parent)
 {
     setObjectName(QStringLiteral("SysMod"));
-    UsersQry = new TQuery(QStringLiteral("UsersQry"), this);
-    UsersQry->CachedUpdates = true;
-    UsersQry->SetSQL(QStringLiteral("SELECT * FROM BKusers"));
-    if (ServerMod) {
-        UsersQry->Database = ServerMod->BKDatabase;
-        UsersQry->Transaction = ServerMod->BKTransaction;
-    }
-    UsersUpd = new TUpdateSql(QStringLiteral("UsersUpd"), this);
-    QStringList sets, params;
-    for (const QString &c : UserColumns) {
-        sets << c + QStringLiteral(" = :") + c;
-        params << u':' + c;
-    }
-    UsersUpd->ModifySQL =
-        QStringLiteral("UPDATE BKUsers SET %1 WHERE USERID = :OLD_USERID").arg(sets.join(QStringLiteral(", ")));
-    UsersUpd->InsertSQL = QStringLiteral("INSERT INTO BKUsers (%1) VALUES (%2)")
-                              .arg(UserColumns.join(QStringLiteral(", ")), params.join(QStringLiteral(", ")));
-    UsersUpd->DeleteSQL = QStringLiteral("DELETE FROM BKUsers WHERE USERID = :OLD_USERID");
-    UsersQry->UpdateObject = UsersUpd;
-    UsersSrc = new TDataSource(QStringLiteral("UsersSrc"), this);
-    UsersSrc->SetDataSet(UsersQry);
+    TDataSetSpec spec;
+    spec.Name = QStringLiteral("UsersQry");
+    spec.Sql = QStringLiteral("SELECT * FROM BKusers");
+    spec.Table = QStringLiteral("BKUsers");
+    spec.Keys = {QStringLiteral("USERID")};
+    spec.Columns = UserColumns;
+    spec.UpdateName = QStringLiteral("UsersUpd");
+    spec.SourceName = QStringLiteral("UsersSrc");
+    UsersQry = MakeDataSet(this, spec, &UsersUpd, &UsersSrc);
     UsersQry->AfterPost = [this](TDataSet &d) { UsersQryAfterPost(d); };
     UsersQry->AfterDelete = [this](TDataSet &d) { UsersQryAfterDelete(d); };
 }

@@ -1,4 +1,5 @@
 #include "DataSetU.h"
+#include "DialogsU.h"
 #include "SignalsU.h"
 
 #include <QAtomicInt>
@@ -8,6 +9,7 @@
 #include <QSqlDriver>
 #include <QMetaType>
 #include <algorithm>
+#include <utility>
 
 void Abort() { throw EAbort(); }
 
@@ -134,7 +136,10 @@ void TDatabase::Close()
         return;
     QSqlDatabase db = QSqlDatabase::database(ConnName, false);
     if (DefaultTransaction && DefaultTransaction->Active()) {
-        db.commit();
+        if (db.commit())
+            DefaultTransaction->Settle();
+        else
+            DefaultTransaction->Restore();
         DefaultTransaction->FActive = false;
     }
     if (db.isOpen())
@@ -213,6 +218,7 @@ void TTransaction::Commit()
         throw EDatabaseError(errorText(db.lastError()));
     FActive = false;
     FDirty = false;
+    Settle();
 }
 
 void TTransaction::Rollback()
@@ -222,6 +228,7 @@ void TTransaction::Rollback()
         return;
     FActive = false;
     FDirty = false;
+    Restore();
     if (!db.rollback())
         throw EDatabaseError(errorText(db.lastError()));
 }
@@ -234,6 +241,7 @@ void TTransaction::CommitRetaining()
     if (!db.commit())
         throw EDatabaseError(errorText(db.lastError()));
     FActive = false;
+    Settle();
     Begin(db);
 }
 
@@ -243,6 +251,7 @@ void TTransaction::RollbackRetaining()
     if (!FActive)
         throw EDatabaseError(QStringLiteral("Transaction is not active"));
     FActive = false;
+    Restore();
     if (!db.rollback())
         throw EDatabaseError(errorText(db.lastError()));
     Begin(db);
@@ -252,6 +261,70 @@ void TTransaction::Renew()
 {
     if (FActive && !FDirty)
         CommitRetaining();
+}
+
+void TTransaction::Remember(TDataSet *ds)
+{
+    for (const QPointer<TDataSet> &p : FApplied)
+        if (p == ds)
+            return;
+    FApplied.append(ds);
+}
+
+void TTransaction::Settle()
+{
+    const QList<QPointer<TDataSet>> applied = std::exchange(FApplied, {});
+    for (const QPointer<TDataSet> &p : applied)
+        if (p) {
+            p->Applied.clear();
+            p->AppliedDeleted.clear();
+        }
+}
+
+void TTransaction::Restore()
+{
+    const QList<QPointer<TDataSet>> applied = std::exchange(FApplied, {});
+    for (const QPointer<TDataSet> &p : applied)
+        if (p)
+            p->RestoreApplied();
+}
+
+// ---------------------------------------------------------------- TWork
+
+TWork::TWork(TTransaction *tx) : Tx(tx)
+{
+    if (Tx)
+        ++Tx->FWorkDepth;
+}
+
+TWork::~TWork()
+{
+    if (Done || !Tx)
+        return;
+    const bool outermost = --Tx->FWorkDepth == 0;
+    Tx->FDoomed = !outermost;
+    try {
+        if (Tx->Active())
+            Tx->RollbackRetaining();
+    } catch (const EDatabaseError &) {
+        // the error that brought us here is the one the caller reports
+    }
+}
+
+void TWork::Commit()
+{
+    if (Done || !Tx)
+        return;
+    Done = true;
+    if (--Tx->FWorkDepth > 0)
+        return;
+    if (std::exchange(Tx->FDoomed, false)) {
+        if (Tx->Active())
+            Tx->RollbackRetaining();
+        throw EDatabaseError(QStringLiteral("A step of this work failed, so none of it was saved."));
+    }
+    if (Tx->Active())
+        Tx->CommitRetaining();
 }
 
 // ---------------------------------------------------------------- TField
@@ -663,6 +736,8 @@ void TDataSet::Open()
     Rows.clear();
     DeletedRows.clear();
     Pending.clear();
+    Applied.clear();
+    AppliedDeleted.clear();
     const int n = rec.count();
     while (q.next()) {
         auto row = std::make_unique<TRow>();
@@ -692,6 +767,8 @@ void TDataSet::Close()
     Rows.clear();
     DeletedRows.clear();
     Pending.clear();
+    Applied.clear();
+    AppliedDeleted.clear();
     Cur = -1;
     FBof = FEof = true;
     Notify(TDataSource::Reset);
@@ -1105,6 +1182,18 @@ QSqlQuery &TUpdateSql::Prepared(TPrepared &p, const QString &sql, TDatabase *db)
     return *p.Query;
 }
 
+namespace {
+
+// Runs a statement of the apply's own savepoint.
+void savepoint(QSqlDatabase db, const QString &sql)
+{
+    QSqlQuery q(db);
+    if (!q.exec(sql))
+        throw EDatabaseError(errorText(q.lastError()));
+}
+
+} // namespace
+
 void TDataSet::ApplyUpdates()
 {
     CheckActive();
@@ -1114,10 +1203,15 @@ void TDataSet::ApplyUpdates()
         return;
     if (!UpdateObject)
         throw EDatabaseError(QStringLiteral("%1: no update statements to store the changes").arg(objectName()));
-    Db(); // connected
+    QSqlDatabase conn = Db(); // connected
     TDatabase *db = Database;
-    if (TTransaction *tx = Tx(); tx && tx->Active())
+    TTransaction *tx = Tx();
+    // Without an open transaction each statement would commit on its own.
+    const bool guarded = tx && tx->Active();
+    if (guarded) {
         tx->MarkDirty();
+        savepoint(conn, QStringLiteral("SAVEPOINT BK_APPLY"));
+    }
     auto bindRow = [&](QSqlQuery &q, const TParsedSql &parsed, const TRow &row) {
         for (int i = 0; i < parsed.Names.size(); ++i) {
             const QString &n = parsed.Names[i];
@@ -1134,37 +1228,125 @@ void TDataSet::ApplyUpdates()
             q.bindValue(i, v);
         }
     };
-    for (TRow *row : Pending) {
-        const QString *sql = nullptr;
-        TUpdateSql::TPrepared *prep = nullptr;
-        switch (row->St) {
-        case TRow::Inserted: sql = &UpdateObject->InsertSQL; prep = &UpdateObject->Ins; break;
-        case TRow::Modified: sql = &UpdateObject->ModifySQL; prep = &UpdateObject->Mod; break;
-        case TRow::Deleted: sql = &UpdateObject->DeleteSQL; prep = &UpdateObject->Del; break;
-        case TRow::Unmodified: continue;
-        }
-        if (sql->trimmed().isEmpty())
-            throw EDatabaseError(QStringLiteral("%1: no statement for this kind of change").arg(objectName()));
-        QSqlQuery &q = UpdateObject->Prepared(*prep, *sql, db);
-        bindRow(q, prep->Parsed, *row);
-        if (!q.exec())
-            throw EDatabaseError(errorText(q.lastError()));
-        q.finish();
-        if (row->St != TRow::Deleted && !UpdateObject->RefreshSQL.trimmed().isEmpty()) {
-            QSqlQuery &r = UpdateObject->Prepared(UpdateObject->Ref, UpdateObject->RefreshSQL, db);
-            bindRow(r, UpdateObject->Ref.Parsed, *row);
-            if (!r.exec())
-                throw EDatabaseError(errorText(r.lastError()));
-            if (r.next()) {
-                const QSqlRecord rec = r.record();
-                for (int i = 0; i < rec.count(); ++i)
-                    if (TField *f = FindField(rec.fieldName(i)); f && f->Index >= 0)
-                        row->Values[size_t(f->Index)] = r.value(i);
+    // What a refresh read into a row goes when the apply fails.
+    std::vector<std::pair<TRow *, std::vector<QVariant>>> refreshed;
+    try {
+        for (TRow *row : Pending) {
+            const QString *sql = nullptr;
+            TUpdateSql::TPrepared *prep = nullptr;
+            switch (row->St) {
+            case TRow::Inserted: sql = &UpdateObject->InsertSQL; prep = &UpdateObject->Ins; break;
+            case TRow::Modified: sql = &UpdateObject->ModifySQL; prep = &UpdateObject->Mod; break;
+            case TRow::Deleted: sql = &UpdateObject->DeleteSQL; prep = &UpdateObject->Del; break;
+            case TRow::Unmodified: continue;
             }
-            r.finish();
+            if (sql->trimmed().isEmpty())
+                throw EDatabaseError(QStringLiteral("%1: no statement for this kind of change").arg(objectName()));
+            QSqlQuery &q = UpdateObject->Prepared(*prep, *sql, db);
+            bindRow(q, prep->Parsed, *row);
+            if (!q.exec())
+                throw EDatabaseError(errorText(q.lastError()));
+            q.finish();
+            if (row->St != TRow::Deleted && !UpdateObject->RefreshSQL.trimmed().isEmpty()) {
+                QSqlQuery &r = UpdateObject->Prepared(UpdateObject->Ref, UpdateObject->RefreshSQL, db);
+                bindRow(r, UpdateObject->Ref.Parsed, *row);
+                if (!r.exec())
+                    throw EDatabaseError(errorText(r.lastError()));
+                if (r.next()) {
+                    refreshed.emplace_back(row, row->Values);
+                    const QSqlRecord rec = r.record();
+                    for (int i = 0; i < rec.count(); ++i)
+                        if (TField *f = FindField(rec.fieldName(i)); f && f->Index >= 0)
+                            row->Values[size_t(f->Index)] = r.value(i);
+                }
+                r.finish();
+            }
         }
+        if (guarded)
+            savepoint(conn, QStringLiteral("RELEASE SAVEPOINT BK_APPLY"));
+    } catch (const EDatabaseError &) {
+        if (guarded) {
+            try {
+                savepoint(conn, QStringLiteral("ROLLBACK TO SAVEPOINT BK_APPLY"));
+            } catch (const EDatabaseError &) {
+                // the statement's own error is the one worth reporting
+            }
+        }
+        for (auto it = refreshed.rbegin(); it != refreshed.rend(); ++it)
+            it->first->Values = std::move(it->second);
+        Notify(TDataSource::Reset);
+        throw;
+    }
+    if (guarded) {
+        for (TRow *row : Pending)
+            if (row->St != TRow::Deleted)
+                Applied.push_back({row->Serial, row->St, row->Old});
+        for (auto &row : DeletedRows)
+            if (row->IsPending)
+                AppliedDeleted.push_back(std::move(row));
+        DeletedRows.erase(std::remove(DeletedRows.begin(), DeletedRows.end(), nullptr), DeletedRows.end());
+        tx->Remember(this);
     }
     CommitUpdates();
+}
+
+// The transaction that held this dataset's applied rows rolled back: they
+// are pending again, ahead of any change made since.
+void TDataSet::RestoreApplied()
+{
+    std::vector<TApplied> applied = std::exchange(Applied, {});
+    std::vector<std::unique_ptr<TRow>> deleted = std::exchange(AppliedDeleted, {});
+    if (!Active() || (applied.empty() && deleted.empty()))
+        return;
+    std::vector<TRow *> pending;
+    auto rowOf = [&](quint64 serial) -> TRow * {
+        for (auto &r : Rows)
+            if (r->Serial == serial)
+                return r.get();
+        for (auto &r : DeletedRows)
+            if (r->Serial == serial)
+                return r.get();
+        return nullptr;
+    };
+    for (const TApplied &a : applied) {
+        TRow *row = rowOf(a.Serial);
+        if (!row)
+            continue;
+        if (row->St == TRow::Deleted) {
+            // deleted since: the delete must find the row as it is stored
+            if (a.St == TRow::Modified)
+                row->Values = a.Old;
+            if (a.St == TRow::Inserted) {
+                // never reached the database after all: it simply goes
+                Pending.erase(std::remove(Pending.begin(), Pending.end(), row), Pending.end());
+                DeletedRows.erase(std::remove_if(DeletedRows.begin(), DeletedRows.end(),
+                                                 [&](const std::unique_ptr<TRow> &r) { return r.get() == row; }),
+                                  DeletedRows.end());
+            }
+            continue;
+        }
+        row->St = a.St;
+        if (a.St == TRow::Inserted)
+            row->Old.clear();
+        else
+            row->Old = a.Old;
+        if (!row->IsPending) {
+            row->IsPending = true;
+            pending.push_back(row);
+        } else {
+            Pending.erase(std::remove(Pending.begin(), Pending.end(), row), Pending.end());
+            pending.push_back(row);
+        }
+    }
+    for (auto &row : deleted) {
+        row->St = TRow::Deleted;
+        row->IsPending = true;
+        pending.push_back(row.get());
+        DeletedRows.push_back(std::move(row));
+    }
+    pending.insert(pending.end(), Pending.begin(), Pending.end());
+    Pending = std::move(pending);
+    Notify(TDataSource::Reset);
 }
 
 void TDataSet::CommitUpdates()
@@ -1214,22 +1396,35 @@ void TDataSet::CancelUpdates()
     Notify(TDataSource::Reset);
 }
 
-void TDataSet::ApplyAndCommit()
+void ShowNotSaved(const QString &reason)
 {
+    Dialogs::MessageBox(QStringLiteral("Your change was not saved.\n\n") + reason, QStringLiteral("Stadivo"),
+                        TMsgButtons::OK, TMsgKind::Error);
+}
+
+bool StoreDataSet(TDataSet &DataSet)
+{
+    TTransaction *tx = DataSet.Transaction ? DataSet.Transaction : DataSet.Database ? DataSet.Database->DefaultTransaction : nullptr;
+    const bool inWork = tx && tx->WorkDepth() > 0;
     try {
-        if (UpdatesPending())
-            ApplyUpdates();
-        if (Transaction && Transaction->Active())
-            Transaction->CommitRetaining();
-    } catch (const EDatabaseError &) {
+        if (DataSet.UpdatesPending())
+            DataSet.ApplyUpdates();
+        if (!inWork && tx && tx->Active())
+            tx->CommitRetaining();
+        return true;
+    } catch (const EDatabaseError &e) {
         try {
-            if (Transaction && Transaction->Active())
-                Transaction->RollbackRetaining();
+            if (tx && tx->Active()) {
+                tx->FDoomed = tx->FDoomed || inWork;
+                tx->RollbackRetaining();
+            }
         } catch (const EDatabaseError &) {
-            // the first error is the one worth reporting
+            // the first error is the one the user needs
         }
-        CancelUpdates();
-        throw;
+        if (!inWork)
+            DataSet.CancelUpdates();
+        ShowNotSaved(e.Message);
+        return false;
     }
 }
 
@@ -1262,6 +1457,14 @@ void TDataSet::Notify(int kind, int row)
         }
     }
 }
+
+static quint64 nextRowSerial()
+{
+    static quint64 serial = 0;
+    return ++serial;
+}
+
+TDataSet::TRow::TRow() : Serial(nextRowSerial()) {}
 
 // ---------------------------------------------------------------- TUpdateSql, TDataSource
 

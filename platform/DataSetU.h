@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -107,11 +108,42 @@ public:
     // Takes a fresh snapshot when there is nothing to lose by it.
     void Renew();
 
+    // Units of work (TWork) open on this transaction.
+    int WorkDepth() const { return FWorkDepth; }
+
 private:
     friend class TDatabase;
+    friend class TDataSet;
+    friend class TWork;
+    friend bool StoreDataSet(TDataSet &);
     void Begin(QSqlDatabase &db);
+    // Datasets whose applied rows wait for this transaction's commit: a
+    // commit settles them, a rollback puts their rows back pending.
+    void Remember(TDataSet *ds);
+    void Settle();
+    void Restore();
     bool FActive = false;
     bool FDirty = false;
+    int FWorkDepth = 0;
+    bool FDoomed = false; // an inner unit of work rolled back
+    QList<QPointer<TDataSet>> FApplied;
+};
+
+// A unit of work on a transaction: Commit() commits (retaining), leaving the
+// scope without it rolls back. Units nest: an inner one joins the outer's
+// work and commits nothing; an inner one left without Commit() rolls the
+// whole work back at once, and the outermost Commit() then refuses.
+class TWork {
+public:
+    explicit TWork(TTransaction *tx);
+    ~TWork();
+    void Commit(); // throws EDatabaseError when an inner unit failed
+    TWork(const TWork &) = delete;
+    TWork &operator=(const TWork &) = delete;
+
+private:
+    QPointer<TTransaction> Tx;
+    bool Done = false;
 };
 
 enum class TFieldType { Unknown, String, Integer, LargeInt, Float, BCD, Boolean, Date, Time, DateTime, Blob, Memo };
@@ -275,13 +307,13 @@ public:
 
     // Cached updates.
     bool UpdatesPending() const { return !Pending.empty(); }
-    void ApplyUpdates(); // throws EDatabaseError; pending rows stay pending on failure
+    // Runs the pending rows' statements behind a savepoint: on any failure
+    // none of them stays in the transaction, every row stays pending and the
+    // database's error is thrown. Applied rows wait for the transaction's
+    // commit; its rollback puts them back pending.
+    void ApplyUpdates();
     void CancelUpdates();
     void CommitUpdates(); // marks the pending rows stored without running anything
-
-    // Stores the pending rows and commits retaining; on failure rolls back
-    // retaining, cancels the pending rows and rethrows the database's error.
-    void ApplyAndCommit();
 
     // A field filled from a database generator when a row is inserted.
     void SetGeneratorField(const QString &field, const QString &generator);
@@ -307,8 +339,11 @@ private:
     friend class TField;
     friend class TDataSource;
     friend class TUpdateSql;
+    friend class TTransaction;
 
     struct TRow {
+        TRow();
+        quint64 Serial; // identifies the row across applies and deletes
         std::vector<QVariant> Values;
         std::vector<QVariant> Old; // the stored values; empty while unchanged
         enum Status { Unmodified, Modified, Inserted, Deleted } St = Unmodified;
@@ -330,6 +365,7 @@ private:
     void AddRow(bool append);
     void RebuildFields(const QSqlRecord &rec);
     int RowIndex(const TRow *row) const;
+    void RestoreApplied();
 
     QString FSql;
     QList<TParam> FParams;
@@ -348,9 +384,29 @@ private:
     QList<TDataSource *> Sources;
     int ControlsDisabled = 0;
     QString GenField, GenName;
+    // Applied rows not yet committed, as they were before the apply.
+    struct TApplied {
+        quint64 Serial;
+        TRow::Status St;
+        std::vector<QVariant> Old;
+    };
+    std::vector<TApplied> Applied;
+    std::vector<std::unique_ptr<TRow>> AppliedDeleted;
 };
 
 using TQuery = TDataSet;
+
+// Tells the user that a change did not reach the database, with the
+// database's own reason ("Stadivo", OK).
+void ShowNotSaved(const QString &reason);
+
+// The one way to store a dataset: applies its pending rows and commits. On
+// failure the work rolls back and the user reads "Your change was not
+// saved." with the reason. Inside a unit of work the commit is the
+// outermost unit's, a failure rolls the whole work back and the rows stay
+// pending; outside one the dataset shows its stored rows again. True when
+// stored.
+bool StoreDataSet(TDataSet &DataSet);
 
 // The statements that store a dataset's cached rows. In modify and delete
 // statements ":OLD_<FIELD>" names the stored value of a field, ":<FIELD>" its

@@ -129,14 +129,15 @@ TCopyPercentsFrm::TCopyPercentsFrm(QWidget *parent) : QDialog(parent), ui(std::m
     OkBtn = ui->OkBtn;
     CancelBtn = ui->CancelBtn;
 
-    FromAssocQry = new TQuery(QStringLiteral("FromAssocQry"), this);
-    ToAssocQry = new TQuery(QStringLiteral("ToAssocQry"), this);
-    FromAssocQrySrc = new TDataSource(QStringLiteral("FromAssocQrySrc"), this);
-    ToAssocQrySrc = new TDataSource(QStringLiteral("ToAssocQrySrc"), this);
+    TDataSetSpec spec;
+    spec.Name = QStringLiteral("FromAssocQry");
+    spec.SourceName = QStringLiteral("FromAssocQrySrc");
+    FromAssocQry = MakeDataSet(this, spec, nullptr, &FromAssocQrySrc);
+    spec.Name = QStringLiteral("ToAssocQry");
+    spec.SourceName = QStringLiteral("ToAssocQrySrc");
+    ToAssocQry = MakeDataSet(this, spec, nullptr, &ToAssocQrySrc);
     for (TQuery *q : {FromAssocQry, ToAssocQry})
         q->ReadOnly = true;
-    FromAssocQrySrc->SetDataSet(FromAssocQry);
-    ToAssocQrySrc->SetDataSet(ToAssocQry);
     FromGrid->SetDataSource(FromAssocQrySrc);
     ToGrid->SetDataSource(ToAssocQrySrc);
     for (TDBGrid *g : {FromGrid, ToGrid}) {

@@ -20,33 +20,7 @@ public:
     TUpdateSql *EClassesUpd, *EClassesDetUpd, *FormatsUpd, *PlacesUpd, *StandingsUpd, *RulesUpd;
     TDataSource *EClassesSrc, *EClassesDetSrc, *FormatsQrySrc, *PlacesQrySrc, *RulesQrySrc;
 
-    void EClassesAfterPost(TDataSet &DataSet) { StoreAndCommit(DataSet); }
-    void EClassesAfterDelete(TDataSet &DataSet) { StoreAndCommit(DataSet); }
-    void EClassesDetAfterPost(TDataSet &DataSet) { StoreAndCommit(DataSet); }
-    void EClassesDetAfterDelete(TDataSet &DataSet) { StoreAndCommit(DataSet); }
-    void FormatsQryAfterPost(TDataSet &DataSet) { StoreAndCommit(DataSet); }
-    void FormatsQryAfterDelete(TDataSet &DataSet) { StoreAndCommit(DataSet); }
-    void PlacesQryAfterPost(TDataSet &DataSet) { StoreAndCommit(DataSet); }
-    void PlacesQryAfterDelete(TDataSet &DataSet) { StoreAndCommit(DataSet); }
-    void StandingsQryAfterPost(TDataSet &DataSet) { StoreAndCommit(DataSet); }
-    void StandingsQryAfterDelete(TDataSet &DataSet) { StoreAndCommit(DataSet); }
-    void RulesQryAfterPost(TDataSet &DataSet) { StoreAndCommit(DataSet); }
-    void RulesQryAfterDelete(TDataSet &DataSet) { StoreAndCommit(DataSet); }
-
-    // Stores the change and commits retaining. On failure: the transaction
-    // is rolled back and started again (so the next statement still has one),
-    // the change is cancelled, the user sees the database's reason, and
-    // EAbort ends the routine that posted.
-    void StoreAndCommit(TDataSet &DataSet);
-
 private:
-    struct TEntry {
-        TQuery *DataSet;
-        QString Table;
-        QStringList Keys;
-        QStringList Columns;
-    };
     TQuery *Make(TUpdateSql *&upd, TDataSource **src, const QString &name, const QString &updName,
                  const QString &srcName, const QString &table, const QString &keys);
-    std::vector<TEntry> FEntries;
 };

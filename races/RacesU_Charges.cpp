@@ -27,13 +27,6 @@
 
 namespace {
 
-std::unique_ptr<TQuery> Query(const QString &sql, const QVariantHash &params)
-{
-    auto q = LocalQuery(sql);
-    for (auto it = params.begin(); it != params.end(); ++it)
-        q->ParamByName(it.key()) = it.value();
-    return q;
-}
 
 QVariantHash EventScope()
 {
@@ -54,7 +47,7 @@ using ChargeCalc::TRoundRow;
 
 TClassRow ReadClass(const QString &eclass)
 {
-    auto q = Query(QStringLiteral("SELECT * FROM EClasses WHERE Association = :Association AND Event = :Event AND "
+    auto q = LocalQuery(QStringLiteral("SELECT * FROM EClasses WHERE Association = :Association AND Event = :Event AND "
                                   "EClass = :EClass"),
                    With(EventScope(), {{QStringLiteral("EClass"), eclass}}));
     q->Open();
@@ -74,7 +67,7 @@ TClassRow ReadClass(const QString &eclass)
 
 TRoundRow ReadRound(const QString &eclass, int round)
 {
-    auto q = Query(QStringLiteral("SELECT * FROM EClassesDet WHERE Association = :Association AND Event = :Event AND "
+    auto q = LocalQuery(QStringLiteral("SELECT * FROM EClassesDet WHERE Association = :Association AND Event = :Event AND "
                                   "EClass = :EClass AND Round_Num = :Round_Num"),
                    With(EventScope(), {{QStringLiteral("EClass"), eclass}, {QStringLiteral("Round_Num"), round}}));
     q->Open();
@@ -93,7 +86,7 @@ TRoundRow ReadRound(const QString &eclass, int round)
 
 TItemRow ReadItem(const QString &description)
 {
-    auto q = Query(QStringLiteral("SELECT * FROM EItems WHERE Association = :Association AND Event = :Event AND "
+    auto q = LocalQuery(QStringLiteral("SELECT * FROM EItems WHERE Association = :Association AND Event = :Event AND "
                                   "Description = :Description"),
                    With(EventScope(), {{QStringLiteral("Description"), description}}));
     q->Open();
@@ -112,7 +105,7 @@ TItemRow ReadItem(const QString &description)
 // The association's account named as the class, or 0 when there is none.
 int MatchingAccount(const QString &description)
 {
-    auto q = Query(QStringLiteral("SELECT ACCOUNT FROM Accounts WHERE Association = :Association AND "
+    auto q = LocalQuery(QStringLiteral("SELECT ACCOUNT FROM Accounts WHERE Association = :Association AND "
                                   "Description = :Description"),
                    {{QStringLiteral("Association"), SysObj->Association}, {QStringLiteral("Description"), description}});
     q->Open();
@@ -121,7 +114,7 @@ int MatchingAccount(const QString &description)
 
 int SetupDNSalesAccount()
 {
-    auto q = Query(QStringLiteral("SELECT DNSALESACCOUNT FROM SetupDet WHERE Association = :Association"),
+    auto q = LocalQuery(QStringLiteral("SELECT DNSALESACCOUNT FROM SetupDet WHERE Association = :Association"),
                    {{QStringLiteral("Association"), SysObj->Association}});
     q->Open();
     return q->IsEmpty() ? SysObj->DNSalesAccount : q->Fields().at(0)->AsInteger();
@@ -153,7 +146,7 @@ QVariant RowField(TQuery &ds, int row, const char *name) { return ds.RowValue(ro
 int WriteLine(const TLine &l)
 {
     const int rec = NextMod->NextGJRec();
-    auto q = Query(QStringLiteral(
+    auto q = LocalQuery(QStringLiteral(
                        "INSERT INTO Journal (Rec, UserName, Association, Event, EClass, Dunmeral, RiderID, JDate, "
                        "UserCode, RName, Round_Num, Gos, RMemo, Price, Account, Credit, DGroup, RDraw, Horse, TeamID, "
                        "TName, RClass, CustID) VALUES (:Rec, :UserName, :Association, :Event, :EClass, :Dunmeral, "
@@ -194,7 +187,7 @@ struct TEntryRow {
 
 void WriteEntry(const TEntryRow &e, int gjrec)
 {
-    auto q = Query(QStringLiteral(
+    auto q = LocalQuery(QStringLiteral(
                        "INSERT INTO Riders (Rec, UserName, Association, Event, EClass, Round_Num, RiderID, RName, "
                        "DGroup, RDraw, GJRec, RClass, Pool, NickName, Horse, TeamID, Rank) VALUES (:Rec, :UserName, "
                        ":Association, :Event, :EClass, :Round_Num, :RiderID, :RName, :DGroup, :RDraw, :GJRec, :RClass, "
@@ -331,7 +324,7 @@ void WriteOnline(const TOnlineCopy &c)
     if (rows != 1)
         return;
     TLocalWork work;
-    Query(QStringLiteral("UPDATE Journal SET Web = :Web WHERE Rec = :Rec"),
+    LocalQuery(QStringLiteral("UPDATE Journal SET Web = :Web WHERE Rec = :Rec"),
           {{QStringLiteral("Web"), true}, {QStringLiteral("Rec"), c.GJRec}})
         ->ExecSQL();
     work.Commit();
@@ -734,7 +727,7 @@ void TRaceObj::PostClassPmt()
         return;
     }
     TLocalWork work;
-    auto q = Query(QStringLiteral("INSERT INTO Journal (Rec, UserName, Association, Event, RiderID, UserCode, JDate, "
+    auto q = LocalQuery(QStringLiteral("INSERT INTO Journal (Rec, UserName, Association, Event, RiderID, UserCode, JDate, "
                                   "RName, RMemo, Account, Debit) VALUES (:Rec, :UserName, :Association, :Event, "
                                   ":RiderID, :UserCode, :JDate, :RName, :RMemo, :Account, :Debit)"),
                    With(EventScope(), {{QStringLiteral("Rec"), NextMod->NextGJRec()},
@@ -755,7 +748,7 @@ void TRaceObj::PostClassPmt()
 
 void TRaceObj::PostCharges()
 {
-    auto lines = Query(QStringLiteral("SELECT Rec, RMemo, RLoc FROM Journal WHERE Association = :Association AND "
+    auto lines = LocalQuery(QStringLiteral("SELECT Rec, RMemo, RLoc FROM Journal WHERE Association = :Association AND "
                                       "Event = :Event AND EClass = :EClass AND Round_Num = :Round_Num AND CustID > 0 "
                                       "ORDER BY RName"),
                        With(EventScope(), {{QStringLiteral("EClass"), SysObj->CClass},

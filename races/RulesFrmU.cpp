@@ -56,14 +56,14 @@ QStringList RankingColumns()
 TQuery *MakeQuery(const QString &name, const QString &table, const QStringList &columns, QObject *owner,
                   TUpdateSql **upd, TDataSource **src)
 {
-    auto *q = new TQuery(name, owner);
-    q->CachedUpdates = true;
-    *upd = new TUpdateSql(name.chopped(3) + QStringLiteral("Upd"), owner);
-    BuildUpdateSql(**upd, table, columns, {QStringLiteral("REC")});
-    q->UpdateObject = *upd;
-    *src = new TDataSource(name.chopped(3) + QStringLiteral("Src"), owner);
-    (*src)->SetDataSet(q);
-    return q;
+    TDataSetSpec spec;
+    spec.Name = name;
+    spec.Table = table;
+    spec.Keys = {QStringLiteral("REC")};
+    spec.Columns = columns;
+    spec.UpdateName = name.chopped(3) + QStringLiteral("Upd");
+    spec.SourceName = name.chopped(3) + QStringLiteral("Src");
+    return MakeDataSet(owner, spec, upd, src);
 }
 
 void Reopen(TQuery *q, const QString &sql, const QString &param, const QVariant &value)

@@ -324,6 +324,49 @@ private slots:
         QCOMPARE(r.RecordCount(), 2);
     }
 
+    // The local guard nests: an inner one commits nothing until the outer
+    // does, and a failed inner one undoes the outer's work too.
+    void localWorkNests()
+    {
+        TConnected c;
+        MakeEvent();
+        MakeClass(QStringLiteral("Open"), 1);
+        MakeRound(QStringLiteral("Open"), 1);
+        const int rec = AddEntry(QStringLiteral("Open"), 1, QStringLiteral("Ann"));
+        TTransaction *tx = ServerMod->BKTransaction;
+        const auto setCows = [rec](int cows) {
+            LocalQuery(QStringLiteral("UPDATE Riders SET COWS = :C WHERE REC = :R"),
+                       {{QStringLiteral("C"), cows}, {QStringLiteral("R"), rec}})
+                ->ExecSQL();
+        };
+        {
+            TLocalWork outer;
+            {
+                TLocalWork inner;
+                setCows(3);
+                inner.Commit();
+            }
+            QVERIFY(tx->Dirty());
+            outer.Commit();
+        }
+        QVERIFY(!tx->Dirty());
+        QCOMPARE(Value(QStringLiteral("Riders"), QStringLiteral("COWS"), rec).toInt(), 3);
+        {
+            TLocalWork outer;
+            setCows(5);
+            try {
+                TLocalWork inner;
+                setCows(6);
+                throw EDatabaseError(QStringLiteral("refused"));
+            } catch (const EDatabaseError &) {
+            }
+            QCOMPARE(Value(QStringLiteral("Riders"), QStringLiteral("COWS"), rec).toInt(), 3);
+            setCows(7);
+            QVERIFY_THROWS_EXCEPTION(EDatabaseError, outer.Commit());
+        }
+        QCOMPARE(Value(QStringLiteral("Riders"), QStringLiteral("COWS"), rec).toInt(), 3);
+    }
+
     void newRowsAreFilled()
     {
         TConnected c;

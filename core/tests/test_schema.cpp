@@ -440,7 +440,7 @@ private slots:
         q.FieldByName(QStringLiteral("USERNAME"))->SetAsString(QStringLiteral("ANN"));
         q.FieldByName(QStringLiteral("RIDERID"))->SetAsInteger(2);
         q.Post();
-        q.ApplyAndCommit();
+        QVERIFY(StoreDataSet(q));
         q.Close();
         q.Open();
         QCOMPARE(q.RecordCount(), 2);

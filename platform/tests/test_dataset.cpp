@@ -6,9 +6,11 @@
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTest>
+#include <optional>
 
 #include "platform/DBGridU.h"
 #include "platform/DataSetU.h"
+#include "platform/DialogsU.h"
 #include "testing/FixtureU.h"
 
 namespace {
@@ -46,11 +48,12 @@ struct TStation {
         Upd.RefreshSQL = QStringLiteral("SELECT * FROM T WHERE REC = :REC AND USERNAME = :USERNAME");
         // The office's rule: every post and delete is stored and committed at once.
         auto common = [this](TDataSet &ds) {
-            try {
-                ds.ApplyAndCommit();
-            } catch (const EDatabaseError &e) {
-                Events << QStringLiteral("error:") + e.Message;
-            }
+            // The test's own recorder, when it has one, keeps the message.
+            std::optional<Testing::TDialogRecorder> said;
+            if (!Dialogs::HasAnswerer())
+                said.emplace();
+            if (!StoreDataSet(ds))
+                Events << QStringLiteral("error:") + (said ? said->Texts().join(u'\n') : QString());
         };
         Qry.AfterPost = [this, common](TDataSet &ds) { Events << QStringLiteral("AfterPost"); common(ds); };
         Qry.AfterDelete = [this, common](TDataSet &ds) { Events << QStringLiteral("AfterDelete"); common(ds); };
@@ -147,6 +150,76 @@ class TestDataSet : public QObject {
         QCOMPARE(b.Qry.FieldByName(QStringLiteral("AMOUNT"))->AsCurrency(), Currency(0));
     }
 
+    // A row that breaks the key among three new ones: the failed store
+    // leaves none of them in the database, also after someone else's
+    // commit; all stay pending, and once fixed the three are stored once.
+    void ThreeRowsOneBadKey(const QString &name, const QString &user, const QString &password)
+    {
+        TStation a(name, user, password), b(name, user, password);
+        a.Qry.Open();
+        a.Add(2, QStringLiteral("Bea"), QStringLiteral("1"));
+        a.Qry.AfterPost = nullptr;
+        a.Add(1, QStringLiteral("Ann"), QStringLiteral("1"));
+        a.Add(2, QStringLiteral("Dup"), QStringLiteral("2"));
+        a.Add(3, QStringLiteral("Cy"), QStringLiteral("3"));
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, a.Qry.ApplyUpdates());
+        a.Db.ExecSQL(QStringLiteral("INSERT INTO T (REC, USERNAME, NAME, AMOUNT) VALUES (9, 'X', 'Other', 0)"));
+        a.Tx.CommitRetaining();
+        QCOMPARE(Stored(b.Db), (QStringList{"2:Bea:1.00", "9:Other:0.00"}));
+        QVERIFY(a.Qry.UpdatesPending());
+
+        Testing::TDialogRecorder said;
+        {
+            TWork work(&a.Tx);
+            QVERIFY(!StoreDataSet(a.Qry));
+        }
+        QCOMPARE(said.Shown.size(), 1);
+        QVERIFY(said.Texts().first().startsWith(QStringLiteral("Your change was not saved.")));
+        QVERIFY2(said.Texts().first().contains(QStringLiteral("PRIMARY or UNIQUE KEY")), qPrintable(said.Texts().first()));
+        a.Db.ExecSQL(QStringLiteral("UPDATE T SET NAME = 'Other2' WHERE REC = 9"));
+        a.Tx.CommitRetaining();
+        QCOMPARE(Stored(b.Db), (QStringList{"2:Bea:1.00", "9:Other2:0.00"}));
+        QVERIFY(a.Qry.UpdatesPending());
+        QCOMPARE(a.Qry.RecordCount(), 4);
+
+        QVERIFY(a.Qry.Locate(QStringLiteral("NAME"), QStringLiteral("Dup")));
+        a.Qry.Edit();
+        a.Qry.FieldByName(QStringLiteral("REC"))->SetAsInteger(4);
+        a.Qry.Post();
+        QVERIFY(StoreDataSet(a.Qry));
+        QVERIFY(!a.Qry.UpdatesPending());
+        QCOMPARE(Stored(b.Db), (QStringList{"1:Ann:1.00", "2:Bea:1.00", "3:Cy:3.00", "4:Dup:2.00", "9:Other2:0.00"}));
+        QCOMPARE(said.Shown.size(), 1);
+    }
+
+    // A database on the test server, made empty with table T.
+    QString NewServerDatabase(const Testing::TPeers &p, const QString &stem)
+    {
+        const QString target = QStringLiteral("%1/%2:%3/%4%5.fdb")
+                                   .arg(p.FbHost)
+                                   .arg(p.FbPort)
+                                   .arg(p.FbDataDir, stem)
+                                   .arg(QCoreApplication::applicationPid());
+        Testing::CreateEmptyDatabase(target, p.FbUser, p.FbPassword);
+        TDatabase db;
+        db.DatabaseName = target;
+        db.UserName = p.FbUser;
+        db.Password = p.FbPassword;
+        db.Open();
+        db.ExecSQL(QString::fromLatin1(kTable));
+        return target;
+    }
+
+    static void DropServerDatabase(const Testing::TPeers &p, const QString &target)
+    {
+        TDatabase db;
+        db.DatabaseName = target;
+        db.UserName = p.FbUser;
+        db.Password = p.FbPassword;
+        db.Open();
+        QSqlQuery(db.Connection()).exec(QStringLiteral("DROP DATABASE"));
+    }
+
 private slots:
     void parsesNamedParameters_data()
     {
@@ -202,6 +275,117 @@ private slots:
         db.Password = p.FbPassword;
         db.Open();
         QSqlQuery(db.Connection()).exec(QStringLiteral("DROP DATABASE"));
+    }
+
+    void failedStoreOfThreeRowsStoresNoneOnTheEmbeddedEngine()
+    {
+        ThreeRowsOneBadKey(NewLocalDatabase(), QStringLiteral("SYSDBA"), QString());
+    }
+
+    void failedStoreOfThreeRowsStoresNoneOnTheServer()
+    {
+        const Testing::TPeers p = Testing::Peers();
+        REQUIRE_PEER(p.HasFirebird(), "Firebird server");
+        const QString target = NewServerDatabase(p, QStringLiteral("threerows"));
+        ThreeRowsOneBadKey(target, p.FbUser, p.FbPassword);
+        DropServerDatabase(p, target);
+    }
+
+    // Units of work nest: an inner one commits nothing, the outermost
+    // commits all; an inner one that fails rolls the whole work back at
+    // once and the outer can no longer commit.
+    void nestedWorkCommitsOnlyAtTheOutermost()
+    {
+        const QString name = NewLocalDatabase();
+        TStation a(name), b(name);
+        a.Qry.Open();
+        {
+            TWork outer(&a.Tx);
+            {
+                TWork inner(&a.Tx);
+                a.Add(1, QStringLiteral("Ann"), QStringLiteral("1"));
+                inner.Commit();
+            }
+            QVERIFY(!a.Qry.UpdatesPending());
+            QCOMPARE(Stored(b.Db), QStringList());
+            outer.Commit();
+        }
+        QCOMPARE(Stored(b.Db), (QStringList{"1:Ann:1.00"}));
+
+        {
+            TWork outer(&a.Tx);
+            a.Add(2, QStringLiteral("Bob"), QStringLiteral("2"));
+            a.Db.ExecSQL(QStringLiteral("INSERT INTO T (REC, USERNAME, NAME) VALUES (8, 'X', 'outer')"));
+            {
+                TWork inner(&a.Tx);
+                a.Db.ExecSQL(QStringLiteral("INSERT INTO T (REC, USERNAME, NAME) VALUES (9, 'X', 'inner')"));
+            } // left without Commit
+            QCOMPARE(Stored(a.Db), (QStringList{"1:Ann:1.00"}));
+            a.Db.ExecSQL(QStringLiteral("INSERT INTO T (REC, USERNAME, NAME) VALUES (10, 'X', 'after')"));
+            QVERIFY_THROWS_EXCEPTION(EDatabaseError, outer.Commit());
+        }
+        QCOMPARE(Stored(b.Db), (QStringList{"1:Ann:1.00"}));
+        // The dataset's row was not dropped: it is pending again, stored once.
+        QVERIFY(a.Qry.UpdatesPending());
+        QVERIFY(StoreDataSet(a.Qry));
+        QCOMPARE(Stored(b.Db), (QStringList{"1:Ann:1.00", "2:Bob:2.00"}));
+        // A fresh unit of work commits again.
+        TWork next(&a.Tx);
+        a.Add(3, QStringLiteral("Cy"), QStringLiteral("3"));
+        next.Commit();
+        QCOMPARE(Stored(b.Db).size(), 3);
+    }
+
+    // The shared transaction's rule: a store outside a unit of work commits
+    // at once, so another routine's rollback costs it nothing; inside one,
+    // a rollback puts every dataset's applied rows (new, edited, deleted)
+    // back pending.
+    void rollbackPutsAppliedRowsBackPending()
+    {
+        const QString name = NewLocalDatabase();
+        TStation a(name), b(name);
+        a.Qry.Open();
+        a.Add(1, QStringLiteral("Ann"), QStringLiteral("1"));
+        a.Add(2, QStringLiteral("Bob"), QStringLiteral("2"));
+        a.Db.ExecSQL(QStringLiteral("INSERT INTO T (REC, USERNAME, NAME) VALUES (7, 'X', 'raw')"));
+        a.Tx.RollbackRetaining();
+        QCOMPARE(Stored(b.Db), (QStringList{"1:Ann:1.00", "2:Bob:2.00"}));
+        QVERIFY(!a.Qry.UpdatesPending());
+
+        TQuery c(QStringLiteral("CQry"));
+        TUpdateSql cUpd;
+        cUpd.InsertSQL = a.Upd.InsertSQL;
+        c.Database = &a.Db;
+        c.Transaction = &a.Tx;
+        c.UpdateObject = &cUpd;
+        c.SetSQL(a.Qry.SQL());
+        c.Open();
+        {
+            TWork work(&a.Tx);
+            a.Qry.First();
+            a.Qry.Edit();
+            a.Qry.FieldByName(QStringLiteral("NAME"))->SetAsString(QStringLiteral("Changed"));
+            a.Qry.Post();
+            a.Qry.Last();
+            a.Qry.Delete();
+            c.Append();
+            c.FieldByName(QStringLiteral("REC"))->SetAsInteger(5);
+            c.FieldByName(QStringLiteral("USERNAME"))->SetAsString(QStringLiteral("ADMIN"));
+            c.FieldByName(QStringLiteral("NAME"))->SetAsString(QStringLiteral("Eve"));
+            c.FieldByName(QStringLiteral("AMOUNT"))->SetAsString(QStringLiteral("5"));
+            c.Post();
+            QVERIFY(StoreDataSet(c));
+            QVERIFY(!a.Qry.UpdatesPending());
+            QVERIFY(!c.UpdatesPending());
+        } // rolled back
+        QCOMPARE(Stored(b.Db), (QStringList{"1:Ann:1.00", "2:Bob:2.00"}));
+        QVERIFY(a.Qry.UpdatesPending());
+        QVERIFY(c.UpdatesPending());
+        QCOMPARE(a.Qry.RecordCount(), 1);
+        QCOMPARE(a.Qry.FieldByName(QStringLiteral("NAME"))->AsString(), QStringLiteral("Changed"));
+        QVERIFY(StoreDataSet(a.Qry));
+        QVERIFY(StoreDataSet(c));
+        QCOMPARE(Stored(b.Db), (QStringList{"1:Changed:1.00", "5:Eve:5.00"}));
     }
 
     void failedApplyRollsBackAndCancels()
