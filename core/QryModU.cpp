@@ -657,8 +657,14 @@ void TQryMod::RidersQryBeforePost(TDataSet &DataSet)
 
 void TQryMod::RidersQryAfterPost(TDataSet &DataSet)
 {
+    bool results = false;
+    for (const char *f : {"RTIME", "COWS"})
+        if (TField *t = DataSet.FieldByName(QString::fromLatin1(f)); t->Value() != t->OldValue())
+            results = true;
     if (!StoreDataSet(DataSet))
         return; // nothing was stored: nothing follows it
+    if (results && RaceObj)
+        RaceObj->ResultsChanged();
     if (GlobalObj->UpdateRider) {
         if (DataSet.FieldByName(QStringLiteral("RDRAW"))->AsInteger() > 0) {
             TLocalWork work;
@@ -682,14 +688,23 @@ void TQryMod::RidersQryAfterPost(TDataSet &DataSet)
 
 void TQryMod::RidersQryAfterDelete(TDataSet &DataSet)
 {
-    StoreDataSet(DataSet);
+    if (StoreDataSet(DataSet) && RaceObj)
+        RaceObj->ResultsChanged();
     // The count follows the rows shown, stored or put back.
     if (RaceObj)
         RaceObj->ComputeMoney();
 }
 
-void TQryMod::RidesQryAfterPost(TDataSet &DataSet) { StoreDataSet(DataSet); }
-void TQryMod::RidesQryAfterDelete(TDataSet &DataSet) { StoreDataSet(DataSet); }
+void TQryMod::RidesQryAfterPost(TDataSet &DataSet)
+{
+    if (StoreDataSet(DataSet) && RaceObj)
+        RaceObj->ResultsChanged();
+}
+void TQryMod::RidesQryAfterDelete(TDataSet &DataSet)
+{
+    if (StoreDataSet(DataSet) && RaceObj)
+        RaceObj->ResultsChanged();
+}
 
 void TQryMod::ScoresQryAfterInsert(TDataSet &DataSet)
 {
@@ -702,8 +717,16 @@ void TQryMod::ScoresQryAfterInsert(TDataSet &DataSet)
         DataSet.FieldByName(QStringLiteral("RIDERREC"))->SetValue(RidersQry->FieldByName(QStringLiteral("REC"))->Value());
 }
 
-void TQryMod::ScoresQryAfterPost(TDataSet &DataSet) { StoreDataSet(DataSet); }
-void TQryMod::ScoresQryAfterDelete(TDataSet &DataSet) { StoreDataSet(DataSet); }
+void TQryMod::ScoresQryAfterPost(TDataSet &DataSet)
+{
+    if (StoreDataSet(DataSet) && RaceObj)
+        RaceObj->ResultsChanged();
+}
+void TQryMod::ScoresQryAfterDelete(TDataSet &DataSet)
+{
+    if (StoreDataSet(DataSet) && RaceObj)
+        RaceObj->ResultsChanged();
+}
 
 void TQryMod::PlayersQryAfterInsert(TDataSet &DataSet)
 {

@@ -719,6 +719,8 @@ void TMainFrm::EditPopMnuClick()
     GlobalObj->FrmResult = 0;
     Dialogs::ShowModal(EditPayoutsFrm);
     TQuery &r = *QryMod->RidersQry;
-    if (GlobalObj->FrmResult == 1 && r.Active() && Editing(r))
+    if (GlobalObj->FrmResult == 1 && r.Active() && Editing(r)) {
         r.Post();
+        RaceObj->PaidChanged();
+    }
 }

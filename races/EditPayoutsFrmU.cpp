@@ -6,9 +6,11 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <optional>
 
 #include "core/Globals.h"
 #include "core/QryModU.h"
+#include "platform/CurrencyU.h"
 #include "platform/DialogsU.h"
 
 TEditPayoutsFrm::TEditPayoutsFrm(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::TEditPayoutsFrm>())
@@ -55,9 +57,16 @@ void TEditPayoutsFrm::OkBtnClick()
 {
     TQuery &r = *QryMod->RidersQry;
     if (r.Active() && !r.IsEmpty()) {
+        const QString typed = MoneyFld->text().trimmed().remove(u',').remove(u'$');
+        const auto money = typed.isEmpty() ? std::optional<Currency>(Currency()) : Currency::Parse(typed);
+        if (!money || *money < Currency()) {
+            Dialogs::MessageBox(QStringLiteral("Money must be an amount of 0.00 or more."),
+                                QApplication::applicationName(), TMsgButtons::OK, TMsgKind::Error);
+            return; // the money stays to be corrected
+        }
         try {
             r.Edit();
-            r.FieldByName(QStringLiteral("RMONEY"))->SetAsString(MoneyFld->text().remove(u',').remove(u'$'));
+            r.FieldByName(QStringLiteral("RMONEY"))->SetAsCurrency(*money);
             r.FieldByName(QStringLiteral("RCHECK"))->SetAsBoolean(CheckCk->isChecked());
             r.FieldByName(QStringLiteral("CASH"))->SetAsBoolean(CashCk->isChecked());
         } catch (const std::exception &e) {

@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "core/Globals.h"
+#include "core/SysObjU.h"
 #include "events/EventsU.h"
 #include "platform/DialogsU.h"
 #include "races/RacesU.h"
@@ -50,6 +51,30 @@ double FloatOf(const QLineEdit *e)
     if (!ok)
         throw std::invalid_argument(QStringLiteral("'%1' is not a valid floating point value").arg(t).toStdString());
     return v;
+}
+
+struct TPurse {
+    int Entries = 0, Riders = 0;
+    Currency Fee, Added;
+    double Percent = 0;
+};
+
+// The five edits, refused with a message naming the field that is wrong.
+TPurse Read(const TPayDlg &d)
+{
+    TPurse p{IntOf(d.pEntries), IntOf(d.pRiders), MoneyOf(d.pFee), MoneyOf(d.pAdded), FloatOf(d.pPercent)};
+    auto refuse = [](const char *text) { throw std::invalid_argument(text); };
+    if (p.Entries < 0)
+        refuse("Entries must be 0 or more.");
+    if (p.Riders < 0)
+        refuse("Riders must be 0 or more.");
+    if (p.Fee < Currency())
+        refuse("The fee must be 0.00 or more.");
+    if (p.Percent < 0 || p.Percent > 100)
+        refuse("The percent must be from 0 to 100.");
+    if (p.Added < Currency())
+        refuse("Added money must be 0.00 or more.");
+    return p;
 }
 
 void ShowError(const std::exception &e)
@@ -118,8 +143,8 @@ void TPayDlg::FormShow()
 void TPayDlg::FieldExit()
 {
     try {
-        pMoney->setText(
-            MoneyText(Money(IntOf(pEntries), IntOf(pRiders), MoneyOf(pFee), FloatOf(pPercent), MoneyOf(pAdded))));
+        const TPurse p = Read(*this);
+        pMoney->setText(MoneyText(Money(p.Entries, p.Riders, p.Fee, p.Percent, p.Added)));
     } catch (const std::exception &e) {
         ShowError(e);
     }
@@ -127,17 +152,23 @@ void TPayDlg::FieldExit()
 
 void TPayDlg::OkBtnClick()
 {
-    TRaceObj &r = *RaceObj;
+    TPurse p;
     try {
-        r.Entries = IntOf(pEntries);
-        EClassObj->Riders = IntOf(pRiders);
-        r.Fee = MoneyOf(pFee);
-        r.PayPercent = FloatOf(pPercent);
-        r.Added = MoneyOf(pAdded);
-        r.RMoney = Money(r.Entries, EClassObj->Riders, r.Fee, r.PayPercent, r.Added);
-        r.Maintain = MaintainCk->isChecked();
+        p = Read(*this);
     } catch (const std::exception &e) {
         ShowError(e);
+        return; // stays open for the value to be corrected
     }
+    TRaceObj &r = *RaceObj;
+    r.Entries = p.Entries;
+    EClassObj->Riders = p.Riders;
+    r.Fee = p.Fee;
+    r.PayPercent = p.Percent;
+    r.Added = p.Added;
+    r.RMoney = Money(r.Entries, EClassObj->Riders, r.Fee, r.PayPercent, r.Added);
+    r.Maintain = MaintainCk->isChecked();
+    // Without a round there is no row to keep them in.
+    if (SysObj && !SysObj->RClass.isEmpty())
+        r.StorePurse();
     done(mrOk);
 }

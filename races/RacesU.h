@@ -139,6 +139,18 @@ public:
     void GenPayments();
     // The division figures and the round's state into the round's row.
     void SaveResults();
+    // A time, score or entry of the current round changed: a paid round is
+    // paid no more and its pending winner payments are dropped, so no stale
+    // money is shown, printed or paid before payouts are computed again.
+    void ResultsChanged();
+    // Money of an entry edited by hand: each division's paid total and
+    // places paid follow the entries of the round.
+    void PaidChanged();
+    // The purse parameters held here (and the class's riders) into the
+    // round's row, shown on the page and used by the next payout run.
+    void StorePurse();
+    // The round's row as stored, and the purse line that shows it.
+    void ReloadRoundRow();
     // The payout report's page heading (full on the first page) and its
     // column titles.
     void PayoutHeader(bool NewPage);

@@ -9,6 +9,7 @@
 #include "RacesU.h"
 #include "core/BKMsgDlgU.h"
 #include "core/Globals.h"
+#include "core/MainViewU.h"
 #include "core/NextModU.h"
 #include "core/PrnObjects.h"
 #include "core/ProgressU.h"
@@ -655,4 +656,100 @@ void TRaceObj::RecordPayouts()
     }
     work.Commit();
     TProgress().Finish();
+}
+
+// ---------------------------------------------------------------- corrections
+
+void TRaceObj::ReloadRoundRow()
+{
+    TQuery *d = QryMod->EClassesDet;
+    {
+        TFlagGuard guard(SysObj->UpDating);
+        d->Close();
+        d->SetSQL(QStringLiteral("SELECT * FROM EClassesDet") + RoundScopeWhere());
+        BindRoundScope(*d);
+        d->Prepare();
+        d->Open();
+    }
+    if (MainView)
+        MainView->ShowRoundTotals();
+}
+
+void TRaceObj::ResultsChanged()
+{
+    if (!SysObj->Payouts)
+        return;
+    {
+        TLocalWork work;
+        auto upd = LocalQuery(QStringLiteral("UPDATE EClassesDet SET Paid = :Paid") + RoundScopeWhere());
+        upd->ParamByName(QStringLiteral("Paid")) = false;
+        BindRoundScope(*upd);
+        upd->ExecSQL();
+        // The class's winner payments were made from this round's payouts.
+        auto del = LocalQuery(QStringLiteral("DELETE FROM Payouts") + ClassScopeWhere());
+        BindClassScope(*del);
+        del->ExecSQL();
+        work.Commit();
+    }
+    SysObj->Payouts = false;
+    ReloadRoundRow();
+    RaceControls(true);
+}
+
+void TRaceObj::PaidChanged()
+{
+    Currency paid[DivisionCount];
+    int placesPaid[DivisionCount] = {};
+    auto q = LocalQuery(QStringLiteral("SELECT DIV, RMONEY FROM Riders") + RoundScopeWhere()
+                        + QStringLiteral(" AND RMoney > 0"));
+    BindRoundScope(*q);
+    q->Open();
+    for (; !q->Eof(); q->Next()) {
+        const int n = DivNumber(q->Fields().at(0)->AsString());
+        if (n < 1 || n > DivisionCount)
+            continue;
+        paid[n - 1] += q->Fields().at(1)->AsCurrency();
+        placesPaid[n - 1] += 1;
+    }
+    QStringList sets;
+    for (int n = 1; n <= DivisionCount; ++n)
+        sets << QStringLiteral("D%1Paid = :D%1Paid, D%1PlacesPaid = :D%1PlacesPaid").arg(n);
+    TLocalWork work;
+    auto upd = LocalQuery(QStringLiteral("UPDATE EClassesDet SET ") + sets.join(QStringLiteral(", ")) + RoundScopeWhere());
+    for (int i = 0; i < DivisionCount; ++i) {
+        upd->ParamByName(QStringLiteral("D%1Paid").arg(i + 1)).SetAsCurrency(paid[i]);
+        upd->ParamByName(QStringLiteral("D%1PlacesPaid").arg(i + 1)) = placesPaid[i];
+    }
+    BindRoundScope(*upd);
+    upd->ExecSQL();
+    work.Commit();
+    Currency *held[] = {&D1Paid, &D2Paid, &D3Paid, &D4Paid, &D5Paid, &D6Paid};
+    Currency *unpaid[] = {&D1UnPaid, &D2UnPaid, &D3UnPaid, &D4UnPaid, &D5UnPaid, &D6UnPaid};
+    const Currency money[] = {D1Money, D2Money, D3Money, D4Money, D5Money, D6Money};
+    int *places[] = {&D1PlacesPaid, &D2PlacesPaid, &D3PlacesPaid, &D4PlacesPaid, &D5PlacesPaid, &D6PlacesPaid};
+    for (int i = 0; i < DivisionCount; ++i) {
+        *held[i] = paid[i];
+        *unpaid[i] = money[i] - paid[i];
+        *places[i] = placesPaid[i];
+    }
+    ReloadRoundRow();
+}
+
+void TRaceObj::StorePurse()
+{
+    TLocalWork work;
+    auto upd = LocalQuery(QStringLiteral("UPDATE EClassesDet SET Entries = :Entries, Riders = :Riders, Fee = :Fee, "
+                                         "PayPercent = :PayPercent, Added = :Added, RMoney = :RMoney, Maintain = :Maintain")
+                          + RoundScopeWhere());
+    upd->ParamByName(QStringLiteral("Entries")) = Entries;
+    upd->ParamByName(QStringLiteral("Riders")) = EClassObj->Riders;
+    upd->ParamByName(QStringLiteral("Fee")).SetAsCurrency(Fee);
+    upd->ParamByName(QStringLiteral("PayPercent")) = PayPercent;
+    upd->ParamByName(QStringLiteral("Added")).SetAsCurrency(Added);
+    upd->ParamByName(QStringLiteral("RMoney")).SetAsCurrency(RMoney);
+    upd->ParamByName(QStringLiteral("Maintain")) = Maintain;
+    BindRoundScope(*upd);
+    upd->ExecSQL();
+    work.Commit();
+    ReloadRoundRow();
 }

@@ -439,6 +439,11 @@ void TRaceObj::PrintPayouts()
     PayoutHeader(false);
     Style(TextSize());
 
+    // Corrected since the payouts: their places and money are stale.
+    const bool stale = !SysObj->Payouts;
+    if (stale)
+        DivisionLine(QStringLiteral("  Payouts are out of date: compute payouts again for this round's money."));
+
     TMemberNo member;
     int count = 0;
     auto names = [&](TPrnItems &items, TDataSet &r) {
@@ -478,7 +483,7 @@ void TRaceObj::PrintPayouts()
         if (SysObj->Carryover)
             items << TPrnItem{Carry(r), 6};
         TField *money = Fld(r, "RMONEY");
-        items << TPrnItem{money->IsNull() ? QString() : MoneyText(money->AsCurrency()), 10};
+        items << TPrnItem{money->IsNull() || stale ? QString() : MoneyText(money->AsCurrency()), 10};
         PrnObj->PrintLine(items, false);
         endRow();
     }

@@ -555,6 +555,122 @@ private slots:
         QVERIFY(rec.Texts().join(QString()).isEmpty()); // no error on the way
     }
 
+    // The purse parameters are checked; accepted ones are kept in the
+    // round's row and shown on the page.
+    void roundPayoutChecks_data()
+    {
+        QTest::addColumn<QStringList>("typed"); // entries, riders, fee, percent, added
+        QTest::addColumn<QString>("message");
+        QTest::newRow("negative fee") << QStringList{"14", "1", "-50", "80", "0"} << "The fee must be 0.00 or more.";
+        QTest::newRow("percent over 100") << QStringList{"14", "1", "50", "120", "0"} << "The percent must be from 0 to 100.";
+        QTest::newRow("negative percent") << QStringList{"14", "1", "50", "-1", "0"} << "The percent must be from 0 to 100.";
+        QTest::newRow("negative added") << QStringList{"14", "1", "50", "80", "-5"} << "Added money must be 0.00 or more.";
+        QTest::newRow("negative entries") << QStringList{"-1", "1", "50", "80", "0"} << "Entries must be 0 or more.";
+        QTest::newRow("accepted") << QStringList{"14", "1", "50", "80", "500"} << QString();
+    }
+    void roundPayoutChecks()
+    {
+        QFETCH(QStringList, typed);
+        QFETCH(QString, message);
+        TTestHome home;
+        PointAtFile(FreshDatabase(home.StadivoDir()));
+        TWindow w;
+        QVERIFY(ServerMod->InitDatabase());
+        Become();
+        MakeEvent();
+        MakeClass(A, 1);
+        MakeRound(A, 1, {{QStringLiteral("FEE"), 10}, {QStringLiteral("PAYPERCENT"), 100.0}});
+        AddEntry(A, 1, QStringLiteral("Ann"));
+        ChooseClass(A);
+        TPayDlg &d = *PayDlg;
+        TDialogRecorder rec;
+        bool stayed = false;
+        rec.FillForms([&](QDialog *dlg) {
+            if (dlg != PayDlg)
+                return;
+            QLineEdit *edits[] = {d.pEntries, d.pRiders, d.pFee, d.pPercent, d.pAdded};
+            for (int i = 0; i < 5; ++i)
+                edits[i]->setText(typed[i]);
+            d.OkBtn->click();
+            stayed = d.isVisible();
+            if (stayed)
+                d.CancelBtn->click();
+        });
+        MainFrm->EditMoneyBtnClick();
+        const auto stored = [](const char *f) { return Column(QStringLiteral("EClassesDet"), QString::fromLatin1(f)).value(0); };
+        if (message.isEmpty()) {
+            QVERIFY(!stayed);
+            QCOMPARE(CurrencyFromVariant(stored("FEE")).Format(2), QStringLiteral("50.00"));
+            QCOMPARE(stored("PAYPERCENT").toDouble(), 80.0);
+            QCOMPARE(CurrencyFromVariant(stored("ADDED")).Format(2), QStringLiteral("500.00"));
+            QCOMPARE(CurrencyFromVariant(stored("RMONEY")).Format(2), QStringLiteral("1060.00"));
+            QCOMPARE(MainFrm->FeeLbl->text(), QStringLiteral("50.00"));
+            QCOMPARE(MainFrm->RMoneyLbl->text(), QStringLiteral("1,060.00"));
+        } else {
+            QVERIFY(stayed);
+            QVERIFY2(rec.Saw(message), qPrintable(rec.Texts().join(u'|')));
+            QCOMPARE(CurrencyFromVariant(stored("FEE")).Format(2), QStringLiteral("10.00"));
+        }
+    }
+
+    // Edited money is 0 or more, and the division's paid total follows it.
+    void editPayoutsMoney_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("money"); // stored afterwards
+        QTest::addColumn<QString>("paid");  // the division's paid total
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("negative") << "-170.00" << "100.00" << "150.00" << true;
+        QTest::newRow("not a number") << "1x0" << "100.00" << "150.00" << true;
+        QTest::newRow("raised") << "170.00" << "170.00" << "220.00" << false;
+        QTest::newRow("nothing") << "0" << "0.00" << "50.00" << false;
+    }
+    void editPayoutsMoney()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, money);
+        QFETCH(QString, paid);
+        QFETCH(bool, refused);
+        TTestHome home;
+        PointAtFile(FreshDatabase(home.StadivoDir()));
+        TWindow w;
+        QVERIFY(ServerMod->InitDatabase());
+        Become();
+        MakeEvent();
+        MakeClass(A, 1);
+        MakeRound(A, 1, {{QStringLiteral("PAID"), true}, {QStringLiteral("D1MONEY"), 150}, {QStringLiteral("D1PAID"), 150},
+                         {QStringLiteral("D1PLACESPAID"), 2}});
+        const int ann = AddEntry(A, 1, QStringLiteral("Ann"), {{QStringLiteral("RMONEY"), 100}, {QStringLiteral("DIV"), QStringLiteral("1D")},
+                                                               {QStringLiteral("PLACE"), 1}});
+        AddEntry(A, 1, QStringLiteral("Bo"), {{QStringLiteral("RMONEY"), 50}, {QStringLiteral("DIV"), QStringLiteral("1D")},
+                                              {QStringLiteral("PLACE"), 2}});
+        ChooseClass(A);
+        QTest::qWait(0);
+        TQuery &r = *QryMod->RidersQry;
+        for (r.First(); !r.Eof() && r.FieldByName(QStringLiteral("REC"))->AsInteger() != ann; r.Next()) {
+        }
+        TDialogRecorder rec;
+        bool stayed = false;
+        rec.FillForms([&](QDialog *dlg) {
+            if (dlg != EditPayoutsFrm)
+                return;
+            EditPayoutsFrm->MoneyFld->setText(typed);
+            EditPayoutsFrm->OkBtn->click();
+            stayed = EditPayoutsFrm->isVisible();
+            if (stayed)
+                EditPayoutsFrm->CancelBtn->click();
+        });
+        MainFrm->EditPopMnuClick();
+        QCOMPARE(stayed, refused);
+        if (refused)
+            QVERIFY(rec.Saw(QStringLiteral("Money must be an amount of 0.00 or more.")));
+        QCOMPARE(CurrencyFromVariant(Value(QStringLiteral("Riders"), QStringLiteral("RMONEY"), ann)).Format(2), money);
+        QCOMPARE(CurrencyFromVariant(Column(QStringLiteral("EClassesDet"), QStringLiteral("D1PAID")).value(0)).Format(2), paid);
+        QCOMPARE(MainFrm->DivPaidLbl[0]->text(), paid);
+        // Money edited by hand is no correction of the results.
+        QVERIFY(Column(QStringLiteral("EClassesDet"), QStringLiteral("PAID")).value(0).toBool());
+    }
+
     // "Edit Payouts" changes the money and kind of the row and stores them.
     void editPayouts()
     {

@@ -162,6 +162,54 @@ class TestRaceReports : public QObject {
     Q_OBJECT
 
 private slots:
+    // A time corrected after the payouts: the round is unpaid, its winner
+    // payments go, the results print no stale money, and computing the
+    // payouts again pays the new winner.
+    void correctionAfterPayouts()
+    {
+        TConnected c;
+        TDialogRecorder rec;
+        PaidRound();
+        RaceObj->GenPayments();
+        QVERIFY(Column(QStringLiteral("Payouts"), QStringLiteral("COUNT(*)"), {}, {}, QStringLiteral("1")).value(0).toInt() > 0);
+        TQuery &r = *QryMod->RidersQry;
+        QVERIFY(r.Active());
+        bool found = false;
+        for (r.First(); !r.Eof(); r.Next())
+            if (r.FieldByName(QStringLiteral("RNAME"))->AsString() == u"Rider 10") {
+                found = true;
+                break;
+            }
+        QVERIFY(found);
+        r.Edit();
+        r.FieldByName(QStringLiteral("RTIME"))->SetAsFloat(14.5);
+        r.Post();
+        QVERIFY(!SysObj->Payouts);
+        QVERIFY(!Column(QStringLiteral("EClassesDet"), QStringLiteral("PAID")).value(0).toBool());
+        QCOMPARE(Column(QStringLiteral("Payouts"), QStringLiteral("COUNT(*)"), {}, {}, QStringLiteral("1")).value(0).toInt(), 0);
+        {
+            TPdf pdf;
+            RaceObj->PrintPayouts();
+            const QStringList l = Lines(pdf.Path);
+            QVERIFY2(IndexOf(l, QStringLiteral("Payouts are out of date")) > 0, qPrintable(l.join(u'\n')));
+            QCOMPARE(IndexOf(l, QStringLiteral("$")), -1);
+        }
+        rec.Answer(mrYes);
+        RaceObj->GenPayouts();
+        QVERIFY(SysObj->Payouts);
+        const QVariantList div = Column(QStringLiteral("Riders"), QStringLiteral("DIV"), QStringLiteral("WHERE RNAME = :N"),
+                                        {{QStringLiteral("N"), QStringLiteral("Rider 10")}});
+        const QVariantList place = Column(QStringLiteral("Riders"), QStringLiteral("PLACE"), QStringLiteral("WHERE RNAME = :N"),
+                                          {{QStringLiteral("N"), QStringLiteral("Rider 10")}});
+        QCOMPARE(div.value(0).toString(), QStringLiteral("1D"));
+        QCOMPARE(place.value(0).toInt(), 1);
+        TPdf pdf;
+        RaceObj->PrintPayouts();
+        const QStringList l = Lines(pdf.Path);
+        QCOMPARE(IndexOf(l, QStringLiteral("Payouts are out of date")), -1);
+        QVERIFY2(IndexOf(l, QStringLiteral("1 Rider 10 Horse 10 14.500 $")) > 0, qPrintable(l.join(u'\n')));
+    }
+
     void resultsOfAPaidRound()
     {
         TConnected c;
