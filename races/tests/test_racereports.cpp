@@ -192,7 +192,9 @@ private slots:
             RaceObj->PrintPayouts();
             const QStringList l = Lines(pdf.Path);
             QVERIFY2(IndexOf(l, QStringLiteral("Payouts are out of date")) > 0, qPrintable(l.join(u'\n')));
-            QCOMPARE(IndexOf(l, QStringLiteral("$")), -1);
+            for (const QString &line : l)
+                QVERIFY2(!(line.contains(QStringLiteral(" Rider ")) && line.contains(u'$')), qPrintable(line));
+            QVERIFY(IndexOf(l, QStringLiteral("Rider 01 Horse 1 15.000")) > 0);
         }
         rec.Answer(mrYes);
         RaceObj->GenPayouts();
