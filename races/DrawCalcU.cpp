@@ -1,6 +1,9 @@
 #include "DrawCalcU.h"
 
+#include <QHash>
+
 #include <algorithm>
+#include <numeric>
 
 namespace DrawCalc {
 
@@ -80,6 +83,87 @@ std::vector<TMove> SpreadRuns(const std::vector<TDrawRow> &rows, int split)
         // The next run keeps its distance from where this one was drawn.
         bound = r.RDraw + split;
     }
+    return out;
+}
+
+namespace {
+
+// Runs of one contestant closer than `split` slots in `order` (indices into rows).
+int TooClose(const std::vector<TDrawRow> &rows, const std::vector<size_t> &order, int split,
+             QStringList *names = nullptr)
+{
+    QHash<QString, int> last;
+    int count = 0;
+    for (int slot = 0; slot < int(order.size()); ++slot) {
+        const QString &name = rows[order[size_t(slot)]].RName;
+        const auto it = last.constFind(name);
+        if (it != last.constEnd() && slot - *it < split) {
+            ++count;
+            if (names && !names->contains(name))
+                *names << name;
+        }
+        last.insert(name, slot);
+    }
+    return count;
+}
+
+} // namespace
+
+std::vector<TMove> KeepSplit(const std::vector<TDrawRow> &rows, int split, QStringList *unkept)
+{
+    std::vector<TMove> out;
+    if (split <= 1 || rows.size() < 2)
+        return out;
+    std::vector<size_t> order(rows.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    int bad = TooClose(rows, order, split);
+    // Each pass moves one run that is too close to where it helps most near
+    // its place; stops when no single move helps.
+    while (bad > 0) {
+        QHash<QString, int> last;
+        bool moved = false;
+        for (int slot = 0; slot < int(order.size()) && !moved; ++slot) {
+            const QString &name = rows[order[size_t(slot)]].RName;
+            const int previous = last.value(name, -1);
+            last.insert(name, slot);
+            if (previous < 0 || slot - previous >= split)
+                continue;
+            // Try this run and the one before it, each at the nearest place first.
+            for (const int from : {slot, previous}) {
+                for (int d = 1; d < int(order.size()) && !moved; ++d) {
+                    for (const int to : {from + d, from - d}) {
+                        if (to < 0 || to >= int(order.size()))
+                            continue;
+                        std::vector<size_t> trial = order;
+                        const size_t r = trial[size_t(from)];
+                        trial.erase(trial.begin() + from);
+                        trial.insert(trial.begin() + to, r);
+                        const int now = TooClose(rows, trial, split);
+                        if (now < bad) {
+                            order.swap(trial);
+                            bad = now;
+                            moved = true;
+                            break;
+                        }
+                    }
+                }
+                if (moved)
+                    break;
+            }
+        }
+        if (!moved)
+            break;
+    }
+    if (unkept)
+        TooClose(rows, order, split, unkept);
+    std::vector<int> positions;
+    for (const TDrawRow &r : rows)
+        positions.push_back(r.RDraw);
+    std::sort(positions.begin(), positions.end());
+    for (size_t slot = 0; slot < order.size(); ++slot)
+        if (rows[order[slot]].RDraw != positions[slot])
+            out.push_back({order[slot], positions[slot]});
+    std::sort(out.begin(), out.end(), [](const TMove &a, const TMove &b) { return a.Row < b.Row; });
     return out;
 }
 

@@ -4,6 +4,7 @@
 // drag marks. TRaceObj reads the rows, calls these and writes the changes.
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <vector>
 
@@ -47,6 +48,13 @@ std::vector<TMove> Renumber(const std::vector<TDrawRow> &rows, int start);
 // Rows sorted by name then position: a contestant's next run is moved to at
 // least `split` after where the previous one was drawn. Nothing below 2.
 std::vector<TMove> SpreadRuns(const std::vector<TDrawRow> &rows, int split);
+
+// Rows in draw order on consecutive positions (after SpreadRuns and
+// renumbering): runs of one contestant closer than `split` are moved
+// elsewhere in the draw, nearest first, where that leaves fewer runs too
+// close; the positions stay the ones given. What still cannot be kept
+// names the contestants in `unkept`, once each.
+std::vector<TMove> KeepSplit(const std::vector<TDrawRow> &rows, int split, QStringList *unkept = nullptr);
 
 // The stock of each team's first row; `order` yields a fresh shuffle of
 // 1..qty followed by 0 at every new cycle. The last of a cycle (the 0) also

@@ -162,7 +162,8 @@ public:
     void NewDraw();
     void AddDraw(int g, int b);
     void OrderDraw(int i);
-    void DrawSplitRiders(int b);
+    QStringList DrawSplitRiders(int b);
+    void SplitNotKept(const QStringList &names);
     void DrawStock(int i, int StockQty);
     void GenStock();
     void NewHeatDraw();

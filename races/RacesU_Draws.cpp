@@ -185,7 +185,7 @@ void TRaceObj::NewDraw()
 
     OrderDraw(1);
     Bar1Step();
-    DrawSplitRiders(1);
+    const QStringList unkept = DrawSplitRiders(1);
     Bar1Step();
     int qty = 0;
     if (StockWanted() && StockQuantity(qty)) {
@@ -200,6 +200,7 @@ void TRaceObj::NewDraw()
 
     Bar1(6);
     PanelShown(false);
+    SplitNotKept(unkept);
 }
 
 void TRaceObj::AddDraw(int g, int b)
@@ -221,7 +222,7 @@ void TRaceObj::AddDraw(int g, int b)
     }
 
     OrderDraw(b);
-    DrawSplitRiders(b);
+    const QStringList unkept = DrawSplitRiders(b);
     int qty = 0;
     if (StockWanted() && StockQuantity(qty))
         DrawStock(b, qty);
@@ -231,6 +232,7 @@ void TRaceObj::AddDraw(int g, int b)
 
     gauge.Zero();
     gauge.Shown(false);
+    SplitNotKept(unkept);
 }
 
 void TRaceObj::OrderDraw(int i)
@@ -248,25 +250,44 @@ void TRaceObj::OrderDraw(int i)
     Bar2Done();
 }
 
-void TRaceObj::DrawSplitRiders(int b)
+QStringList TRaceObj::DrawSplitRiders(int b)
 {
     auto det = LocalQuery(QStringLiteral("SELECT DSPLIT FROM EClassesDet") + RoundScopeWhere());
     BindRoundScope(*det);
     det->Open();
     const int split = det->IsEmpty() ? 0 : det->Fields().at(0)->AsInteger();
     if (split <= 1)
-        return;
+        return {};
     StepCaption(QStringLiteral("Loading Splits"));
-    const std::vector<TDrawRow> rows = ReadRows(QStringLiteral(" AND RDraw >= :RDraw"),
-                                                QStringLiteral("RName ASC, RDraw ASC"),
-                                                [b](TQuery &q) { q.ParamByName(QStringLiteral("RDraw")) = b; });
+    const auto read = [this, b](const QString &order) {
+        return ReadRows(QStringLiteral(" AND RDraw >= :RDraw"), order,
+                        [b](TQuery &q) { q.ParamByName(QStringLiteral("RDraw")) = b; });
+    };
+    std::vector<TDrawRow> rows = read(QStringLiteral("RName ASC, RDraw ASC"));
     Bar2(int(rows.size()) + 1);
     TRowUpdate upd(QStringLiteral("RDraw = :RDraw"));
     for (const DrawCalc::TMove &m : DrawCalc::SpreadRuns(rows, split)) {
         (*upd).ParamByName(QStringLiteral("RDraw")) = m.RDraw;
         upd.Run(rows[m.Row]);
     }
+    // Runs pushed past the end come back on the last positions; those are
+    // moved elsewhere in the draw.
+    OrderDraw(b);
+    rows = read(QStringLiteral("RDraw ASC"));
+    QStringList unkept;
+    for (const DrawCalc::TMove &m : DrawCalc::KeepSplit(rows, split, &unkept)) {
+        (*upd).ParamByName(QStringLiteral("RDraw")) = m.RDraw;
+        upd.Run(rows[m.Row]);
+    }
     Bar2Done();
+    return unkept;
+}
+
+void TRaceObj::SplitNotKept(const QStringList &names)
+{
+    if (!names.isEmpty())
+        Dialogs::MessageBox(QStringLiteral("The split could not be kept for: %1.").arg(names.join(QStringLiteral(", "))),
+                            Title);
 }
 
 void TRaceObj::RandomStock(int StockQty)

@@ -89,6 +89,61 @@ private slots:
         QCOMPARE(moves(SpreadRuns(rows, split)), expected);
     }
 
+    void testKeepSplit_data()
+    {
+        QTest::addColumn<QStringList>("draw");
+        QTest::addColumn<int>("split");
+        QTest::addColumn<QStringList>("unkept");
+        QStringList thirty;
+        for (int i = 1; i <= 30; ++i)
+            thirty << QStringLiteral("r%1").arg(i);
+        // Pushed past the end of the draw: ann at 26 and 30.
+        QStringList tail = thirty;
+        tail[25] = tail[29] = QStringLiteral("ann");
+        QTest::newRow("end of the draw") << tail << 5 << QStringList{};
+        QStringList start = thirty;
+        start[0] = start[1] = QStringLiteral("bob");
+        QTest::newRow("start of the draw") << start << 5 << QStringList{};
+        QStringList many = thirty;
+        many[3] = many[12] = many[20] = many[27] = QStringLiteral("cy");
+        many[27 - 1] = QStringLiteral("cy");
+        QTest::newRow("five runs of one") << many << 5 << QStringList{};
+        QTest::newRow("already kept") << thirty << 5 << QStringList{};
+        // Three runs of one among four slots can never be three apart.
+        QTest::newRow("cannot") << QStringList{"ann", "bob", "ann", "ann"} << 3 << QStringList{"ann"};
+        QTest::newRow("no split") << QStringList{"ann", "ann"} << 1 << QStringList{};
+    }
+    void testKeepSplit()
+    {
+        QFETCH(QStringList, draw);
+        QFETCH(int, split);
+        QFETCH(QStringList, unkept);
+        std::vector<TDrawRow> rows;
+        for (int i = 0; i < draw.size(); ++i)
+            rows.push_back(row(draw[i], "1", 11 + i));
+        QStringList got;
+        const std::vector<TMove> m = KeepSplit(rows, split, &got);
+        QCOMPARE(got, unkept);
+        for (const TMove &x : m)
+            rows[x.Row].RDraw = x.RDraw;
+        // Still the same positions, each once.
+        QList<int> positions;
+        for (const TDrawRow &r : rows)
+            positions << r.RDraw;
+        std::sort(positions.begin(), positions.end());
+        for (int i = 0; i < positions.size(); ++i)
+            QCOMPARE(positions[i], 11 + i);
+        if (!unkept.isEmpty() || split <= 1)
+            return;
+        QHash<QString, int> last;
+        std::sort(rows.begin(), rows.end(), [](const TDrawRow &a, const TDrawRow &b) { return a.RDraw < b.RDraw; });
+        for (const TDrawRow &r : rows) {
+            if (last.contains(r.RName))
+                QVERIFY2(r.RDraw - last[r.RName] >= split, qPrintable(r.RName));
+            last[r.RName] = r.RDraw;
+        }
+    }
+
     void testStockCyclesWithDragOnTheLast()
     {
         // Teams 1,1,2,3,3,4,5: the first row of each team is dealt.
