@@ -86,7 +86,8 @@ void TEventStatsFrm::FormShow()
             entries->Open();
             cell(1, QString::number(round));
             cell(2, rounds->Fields().at(1)->AsDate().toString(QStringLiteral("MM/dd/yy")));
-            cell(3, rounds->Fields().at(2)->AsString());
+            const TField *start = rounds->Fields().at(2);
+            cell(3, start->IsNull() ? QString() : start->AsTime().toString(QStringLiteral("HH:mm")));
             cell(4, rounds->Fields().at(3)->AsString());
             cell(5, QString::number(entries->Fields().at(0)->AsInteger()));
             ++row;

@@ -79,27 +79,39 @@ bool Options(TRptPreset preset)
     return GlobalObj->FrmResult == 1;
 }
 
-QString PdfName(const QString &title)
+// A report's own file in the documents folder, named after the report and
+// what it covers, so one report never suggests overwriting another.
+QString PdfName(const QString &title, bool classReport)
 {
+    QString what = title.trimmed();
+    if (classReport && !SysObj->RClass.isEmpty())
+        what += QStringLiteral(" - ") + SysObj->RClass + QStringLiteral(" - Round ") + QString::number(SysObj->RRound);
+    else if (!classReport && !SysObj->EName.isEmpty())
+        what = SysObj->EName + QStringLiteral(" - ") + title;
     QString name;
-    for (const QChar c : title)
-        name += c.isLetterOrNumber() || c == u' ' || c == u'-' ? c : QChar(u'_');
-    QString dir = ServerMod ? ServerMod->TempDir : QString();
-    if (dir.isEmpty() || !QDir(dir).exists())
-        dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    for (const QChar c : what)
+        name += c.isLetterOrNumber() || c == u' ' || c == u'-' || c == u'.' ? c : QChar(u'_');
+    QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (dir.isEmpty() || !QDir().mkpath(dir))
+        dir = ServerMod ? ServerMod->TempDir : QDir::tempPath();
     return QDir(dir).filePath(name.trimmed() + QStringLiteral(".pdf"));
 }
 
 // The printer dialog, then the report. Where no printer is set up the
 // report goes to a PDF file, and the user is told where it is.
-void PrintThrough(const QString &title, const std::function<void()> &print)
+void PrintThrough(const QString &title, const std::function<void()> &print, bool classReport = true)
 {
+    // The file the last report went to: the next report suggests its own.
+    static QString lastFile;
     TPrinter *p = Printer();
     p->Title = title;
+    const QString current = p->OutputFileName();
+    if (current.isEmpty() ? p->Printers().isEmpty() : current == lastFile)
+        p->SetOutputFileName(PdfName(title, classReport));
     if (!p->PrintDialog(title))
         return;
     if (p->OutputFileName().isEmpty() && p->Printers().isEmpty())
-        p->SetOutputFileName(PdfName(title));
+        p->SetOutputFileName(PdfName(title, classReport));
     try {
         print();
     } catch (const std::exception &e) {
@@ -110,6 +122,7 @@ void PrintThrough(const QString &title, const std::function<void()> &print)
         Dialogs::ShowMessage(QString::fromUtf8(e.what()));
         return;
     }
+    lastFile = p->OutputFileName();
     if (!p->OutputFileName().isEmpty() && !p->Aborted())
         Dialogs::ShowMessage(QStringLiteral("The report was saved to ") + QDir::toNativeSeparators(p->OutputFileName()));
 }
@@ -196,6 +209,13 @@ void TMainFrm::PrnByRunMnuClick()
         Dialogs::MessageBox(NoRiders, Title);
         return;
     }
+    rows->Last();
+    if (rows->FieldByName(QStringLiteral("RUN"))->AsInteger() <= 0) {
+        Dialogs::MessageBox(QStringLiteral("There are no run numbers in this round. Number the runs from the "
+                                           "RUN column's title, or type them in the RUN column, then print again."),
+                            Title);
+        return;
+    }
     FillRange(*rows, "RUN");
     rows->First();
     const int first = rows->FieldByName(QStringLiteral("RUN"))->AsInteger();
@@ -228,6 +248,13 @@ void TMainFrm::ScoreKeeperSheetMnuClick()
         return;
     SysObj->Start = FieldOr(RptOptionsFrm->Start, first);
     SysObj->Finish = FieldOr(RptOptionsFrm->Finish, last);
+    if (SysObj->Start > SysObj->Finish) {
+        Dialogs::MessageBox(QStringLiteral("The start (%1) is after the finish (%2): there is nothing to print.")
+                                .arg(SysObj->Start)
+                                .arg(SysObj->Finish),
+                            Title);
+        return;
+    }
     PrintThrough(QStringLiteral("ScoreKeeper Sheet"), [] { RaceObj->Scorekeeper(); });
 }
 
@@ -280,7 +307,7 @@ void TMainFrm::DrawPosMnuClick()
 {
     if (SysObj->UpDating)
         return;
-    PrintThrough(QStringLiteral("Draw Positions"), [] { RaceObj->PrintDrawPos(); });
+    PrintThrough(QStringLiteral("Draw Positions"), [] { RaceObj->PrintDrawPos(); }, false);
 }
 
 void TMainFrm::PrnRunListBtnClick()

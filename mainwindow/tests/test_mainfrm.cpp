@@ -413,6 +413,13 @@ private slots:
         for (int r = 0; r < lines.size(); ++r)
             QCOMPARE(QStringList({text(r, 0), text(r, 1), text(r, 2), text(r, 4), text(r, 5)}).join(u'|'),
                      lines[r]);
+        // A round's start time as hours and minutes.
+        auto at = LocalQuery(QStringLiteral("UPDATE EClassesDet SET RTime = :T WHERE Rec = 8101"));
+        at->ParamByName(QStringLiteral("T")) = QTime(14, 30, 15);
+        at->ExecSQL();
+        frm.FormShow();
+        QCOMPARE(text(2, 3), QStringLiteral("14:30"));
+        QCOMPARE(text(3, 3), QString());
     }
 
     void frame()

@@ -304,6 +304,66 @@ private slots:
         QVERIFY(PdfText(file).contains(QStringLiteral("Contestant Draw Positions")));
     }
 
+    void eachReportSuggestsItsOwnFile()
+    {
+        if (!Printer()->Printers().isEmpty())
+            QSKIP("a printer is set up");
+        TWindowed w;
+        Round();
+        Printer()->SetOutputFileName(QString());
+        TDialogRecorder rec;
+        QString range;
+        rec.FillForms([&](QDialog *form) {
+            if (form != RptOptionsFrm)
+                return;
+            if (!range.isEmpty()) {
+                RptOptionsFrm->Start->setText(range.section(u'-', 0, 0));
+                RptOptionsFrm->Finish->setText(range.section(u'-', 1, 1));
+            }
+            QTest::mouseClick(RptOptionsFrm->OkBtn, Qt::LeftButton);
+        });
+        const QString docs = w.Home.Documents() + u'/';
+        const auto savedTo = [&] {
+            for (const QString &t : rec.Texts())
+                if (t.startsWith(QStringLiteral("The report was saved to ")))
+                    return t.mid(24);
+            return QString();
+        };
+        MainFrm->MenuItem(QStringLiteral("PrnByDrawMnu"))->trigger();
+        QCOMPARE(savedTo(), docs + QStringLiteral("RunList By - Open - Round 1.pdf"));
+        rec.Clear();
+        MainFrm->MenuItem(QStringLiteral("PrnByRunMnu"))->trigger();
+        QCOMPARE(savedTo(), docs + QStringLiteral("RunList By Run Order - Open - Round 1.pdf"));
+        rec.Clear();
+        MainFrm->MenuItem(QStringLiteral("DrawPosMnu"))->trigger();
+        QCOMPARE(savedTo(), docs + QStringLiteral("Spring Fling - Draw Positions.pdf"));
+
+        // A scorekeeper sheet from 4 to 1 is refused, not saved blank.
+        rec.Clear();
+        range = QStringLiteral("4-1");
+        MainFrm->MenuItem(QStringLiteral("ScoreKeeperSheetMnu"))->trigger();
+        QCOMPARE(savedTo(), QString());
+        QVERIFY(!QFile::exists(docs + QStringLiteral("ScoreKeeper Sheet - Open - Round 1.pdf")));
+        QVERIFY2(rec.Texts().join(u'|').contains(QStringLiteral("The start (4) is after the finish (1)")),
+                 qPrintable(rec.Texts().join(u'|')));
+    }
+
+    void runOrderWithoutRunNumbersSaysHow()
+    {
+        TWindowed w;
+        MakeEvent();
+        MakeClass(Open, 1);
+        MakeRound(Open, 1);
+        AddEntry(Open, 1, QStringLiteral("Rider 1"), {{QStringLiteral("RDRAW"), 1}});
+        Select(Open, 1);
+        RaceObj->ChangeClass();
+        RaceObj->ChangeRound();
+        TDialogRecorder rec;
+        MainFrm->MenuItem(QStringLiteral("PrnByRunMnu"))->trigger();
+        QCOMPARE(rec.Shown.size(), 1);
+        QVERIFY(rec.Texts().value(0).contains(QStringLiteral("RUN column")));
+    }
+
     void nothingToPrint()
     {
         TWindowed w;
