@@ -31,6 +31,7 @@
 #include "races/PayHowFrmU.h"
 #include "races/EditPayoutsFrmU.h"
 #include "races/RptOptionsFrmU.h"
+#include "races/NextRoundFrmU.h"
 #include "races/QualifyingFrmU.h"
 #include "races/RulesFrmU.h"
 
@@ -54,6 +55,7 @@ TRulesFrm *RulesFrm = nullptr;
 TDescFrm *DescFrm = nullptr;
 TDrawOrderFrm *DrawOrderFrm = nullptr;
 TDragFrm *DragFrm = nullptr;
+TNextRoundFrm *NextRoundFrm = nullptr;
 TQualifyingFrm *QualifyingFrm = nullptr;
 TPayDlg *PayDlg = nullptr;
 TEditPayoutsFrm *EditPayoutsFrm = nullptr;
@@ -137,6 +139,7 @@ void CreateForms()
     DescFrm = new TDescFrm();
     DrawOrderFrm = new TDrawOrderFrm();
     DragFrm = new TDragFrm();
+    NextRoundFrm = new TNextRoundFrm();
     QualifyingFrm = new TQualifyingFrm();
     EditPayoutsFrm = new TEditPayoutsFrm();
     PayDlg = new TPayDlg();
@@ -147,6 +150,7 @@ void DestroyForms()
     FreeObject(PayDlg);
     FreeObject(EditPayoutsFrm);
     FreeObject(QualifyingFrm);
+    FreeObject(NextRoundFrm);
     FreeObject(DragFrm);
     FreeObject(DrawOrderFrm);
     FreeObject(DescFrm);

@@ -1,13 +1,18 @@
 #include "NextModU.h"
 
+#include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <stdexcept>
 
+#include "core/AppObjU.h"
+#include "core/BKMsgDlgU.h"
 #include "core/Globals.h"
+#include "core/SupportU.h"
 #include "core/ServerModU.h"
 #include "platform/DataSetU.h"
+#include "platform/DialogsU.h"
 
 // The statement of each column is kept prepared: a bulk insert asks for a
 // number per row, and preparing a block costs far more than running it.
@@ -96,25 +101,68 @@ int TNextMod::NextKey(const QString &table, const QString &column)
     return int(n);
 }
 
-int TNextMod::NextAcctRec() { return NextKey(QStringLiteral("Accounts")); }
-int TNextMod::NextAssocRec() { return NextKey(QStringLiteral("Associations")); }
-int TNextMod::NextChildRec() { return NextKey(QStringLiteral("Children")); }
-int TNextMod::NextDefClassRec() { return NextKey(QStringLiteral("Classes")); }
-int TNextMod::NextDefClassDetRec() { return NextKey(QStringLiteral("ClassesDet")); }
-int TNextMod::NextDrawRec() { return NextKey(QStringLiteral("TDraw")); }
-int TNextMod::NextEClassRec() { return NextKey(QStringLiteral("EClasses")); }
-int TNextMod::NextEClassDetRec() { return NextKey(QStringLiteral("EClassesDet")); }
-int TNextMod::NextEventRec() { return NextKey(QStringLiteral("Events")); }
-int TNextMod::NextGameRec() { return NextKey(QStringLiteral("Games")); }
-int TNextMod::NextGJRec() { return NextKey(QStringLiteral("Journal")); }
-int TNextMod::NextHorseRec() { return NextKey(QStringLiteral("Horses")); }
-int TNextMod::NextMailRec() { return NextKey(QStringLiteral("Mail")); }
-int TNextMod::NextMediaRec() { return NextKey(QStringLiteral("Media")); }
-int TNextMod::NextMemberRec() { return NextKey(QStringLiteral("Members")); }
-int TNextMod::NextNameRec() { return NextKey(QStringLiteral("AllNames")); }
-int TNextMod::NextPayoutRec() { return NextKey(QStringLiteral("Payouts")); }
-int TNextMod::NextRiderRec() { return NextKey(QStringLiteral("Riders")); }
-int TNextMod::NextRiderID() { return NextKey(QStringLiteral("AllNames"), QStringLiteral("RIDERID")); }
-int TNextMod::NextRideRec() { return NextKey(QStringLiteral("Rides")); }
-int TNextMod::NextScoreRec() { return NextKey(QStringLiteral("Scores")); }
-int TNextMod::NextTeamRec() { return NextKey(QStringLiteral("Teams")); }
+int TNextMod::NewKey(const QString &table, const QString &column)
+{
+    // A broken connection or statement may come good on a fresh prepare.
+    constexpr int Tries = 3;
+    for (int attempt = 1;; ++attempt) {
+        try {
+            return NextKey(table, column);
+        } catch (const EDatabaseError &) {
+            TDatabase *db = ServerMod ? ServerMod->BKDatabase : nullptr;
+            if (!db || !db->Connected())
+                throw; // nothing is being entered
+            if (attempt < Tries)
+                continue;
+            if (db->DefaultTransaction && db->DefaultTransaction->Active())
+                db->DefaultTransaction->Rollback();
+            ErrorMsg(table);
+            throw;
+        }
+    }
+}
+
+void TNextMod::ErrorMsg(const QString &table)
+{
+    if (BKMsgDlg) {
+        const QString mail = SupportEmailAddress();
+        const QStringList lines{
+            QStringLiteral("ERROR: Generating Key value for ") + table + QStringLiteral(" table."),
+            QStringLiteral(" "),
+            QStringLiteral("Brennick was unable to generate a key so it is stopping data entry before an index is corrupted."),
+            QStringLiteral("The program will now terminate. You will need to first backup the database and "),
+            QStringLiteral("then rebuild the database indexes from the Software Suite Banner. "),
+            QStringLiteral("If an error occurs while rebuilding the indexes, e-mail ") + mail + QStringLiteral(" or contact "),
+            QStringLiteral("support immediately either by phone or email."),
+            QStringLiteral(" "),
+            QStringLiteral("Phone: ") + SupportPhoneNumber(),
+            QStringLiteral("E-mail: ") + mail,
+        };
+        BKMsgDlg->MsgMemo->setPlainText(lines.join(u'\n'));
+        Dialogs::ShowModal(BKMsgDlg);
+    }
+    ApplicationTerminate();
+}
+
+int TNextMod::NextAcctRec() { return NewKey(QStringLiteral("Accounts")); }
+int TNextMod::NextAssocRec() { return NewKey(QStringLiteral("Associations")); }
+int TNextMod::NextChildRec() { return NewKey(QStringLiteral("Children")); }
+int TNextMod::NextDefClassRec() { return NewKey(QStringLiteral("Classes")); }
+int TNextMod::NextDefClassDetRec() { return NewKey(QStringLiteral("ClassesDet")); }
+int TNextMod::NextDrawRec() { return NewKey(QStringLiteral("TDraw")); }
+int TNextMod::NextEClassRec() { return NewKey(QStringLiteral("EClasses")); }
+int TNextMod::NextEClassDetRec() { return NewKey(QStringLiteral("EClassesDet")); }
+int TNextMod::NextEventRec() { return NewKey(QStringLiteral("Events")); }
+int TNextMod::NextGameRec() { return NewKey(QStringLiteral("Games")); }
+int TNextMod::NextGJRec() { return NewKey(QStringLiteral("Journal")); }
+int TNextMod::NextHorseRec() { return NewKey(QStringLiteral("Horses")); }
+int TNextMod::NextMailRec() { return NewKey(QStringLiteral("Mail")); }
+int TNextMod::NextMediaRec() { return NewKey(QStringLiteral("Media")); }
+int TNextMod::NextMemberRec() { return NewKey(QStringLiteral("Members")); }
+int TNextMod::NextNameRec() { return NewKey(QStringLiteral("AllNames")); }
+int TNextMod::NextPayoutRec() { return NewKey(QStringLiteral("Payouts")); }
+int TNextMod::NextRiderRec() { return NewKey(QStringLiteral("Riders")); }
+int TNextMod::NextRiderID() { return NewKey(QStringLiteral("AllNames"), QStringLiteral("RIDERID")); }
+int TNextMod::NextRideRec() { return NewKey(QStringLiteral("Rides")); }
+int TNextMod::NextScoreRec() { return NewKey(QStringLiteral("Scores")); }
+int TNextMod::NextTeamRec() { return NewKey(QStringLiteral("Teams")); }

@@ -55,10 +55,18 @@ public:
     // The sequence that numbers a column.
     static QString GeneratorName(const QString &table, const QString &column);
 
+    // The notice that no key could be made for a table; the program ends
+    // after it.
+    void ErrorMsg(const QString &table);
+
     // Drops the prepared statements (before the connection goes).
     void Unprepare();
 
 private:
+    // NextKey for the Next... operations: a failure is tried again; when
+    // the last try fails too, the current transaction is rolled back before
+    // ErrorMsg, so that nothing half done is left, and the error goes on.
+    int NewKey(const QString &table, const QString &column = QStringLiteral("REC"));
     struct TStatement;
     QHash<QString, std::shared_ptr<TStatement>> Statements;
 };

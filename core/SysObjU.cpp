@@ -18,6 +18,7 @@
 #include "core/Globals.h"
 #include "core/LogonFrmU.h"
 #include "core/NextModU.h"
+#include "core/ProgressU.h"
 #include "core/ServerModU.h"
 #include "platform/DataSetU.h"
 #include "platform/DialogsU.h"
@@ -357,6 +358,7 @@ bool TSysObj::SetRClass()
 
 void TSysObj::SaveRRound()
 {
+    TProgress().Caption(QStringLiteral("Saving round parameters"));
     if (RRound == 0)
         RRound = 1;
     const TValues cols{V("EDesc", RndName), V("RiderID", RiderID), V("RiderRec", RiderRec), V("Draw_Num", Draw_Num),
@@ -440,6 +442,7 @@ bool TSysObj::SetGClass()
 
 void TSysObj::SaveGRound()
 {
+    TProgress().Caption(QStringLiteral("Saving round parameters"));
     if (GRound == 0)
         GRound = 1;
     const TValues update{V("RiderID", RiderID), V("RiderRec", RiderRec), V("RDraw", RDraw),   V("Draw_Num", Draw_Num),

@@ -11,11 +11,11 @@
 #include "core/FTPunitU.h"
 #include "core/Globals.h"
 #include "core/MainViewU.h"
+#include "core/SupportU.h"
 #include "core/ServerModU.h"
 #include "core/SysObjU.h"
 #include "platform/DataSetU.h"
 #include "platform/DialogsU.h"
-#include "platform/RegistryU.h"
 
 namespace {
 
@@ -37,20 +37,6 @@ struct TWaitCursor {
     TWaitCursor(const TWaitCursor &) = delete;
     TWaitCursor &operator=(const TWaitCursor &) = delete;
 };
-
-// The address that signs the incompatible-version letter: a setting of the
-// program's key, with the maker's address when it is not set.
-QString SupportEmailAddress()
-{
-    TRegistry reg;
-    reg.SetRootKey(HKEY_LOCAL_MACHINE);
-    if (SysObj && reg.OpenKeyReadOnly(SysObj->ProgramKey())) {
-        const QString value = reg.ReadString(QStringLiteral("SupportEmail"));
-        if (!value.isEmpty())
-            return value;
-    }
-    return QStringLiteral("support@stadivo.com");
-}
 
 } // namespace
 

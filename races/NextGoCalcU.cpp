@@ -133,4 +133,25 @@ std::vector<TAverage> Averages(const std::vector<std::vector<TAvgRun>> &rounds, 
     return out;
 }
 
+std::vector<TBest> BestTimes(const std::vector<std::vector<TBestRun>> &rounds)
+{
+    std::vector<TBest> out;
+    QHash<QPair<QString, QString>, size_t> at;
+    for (const std::vector<TBestRun> &round : rounds) {
+        for (const TBestRun &r : round) {
+            if (!r.Time || *r.Time <= 0 || *r.Time >= 900)
+                continue;
+            const QPair<QString, QString> key{r.RiderID.toString(), r.Horse};
+            const auto it = at.constFind(key);
+            if (it == at.cend()) {
+                at.insert(key, out.size());
+                out.push_back({r.RiderID, r.RName, r.Horse, *r.Time});
+            } else if (*r.Time < out[*it].Time) {
+                out[*it].Time = *r.Time;
+            }
+        }
+    }
+    return out;
+}
+
 } // namespace NextGoCalc

@@ -70,4 +70,19 @@ struct TAverage {
 // time is its VTime.
 std::vector<TAverage> Averages(const std::vector<std::vector<TAvgRun>> &rounds, bool cows);
 
+// An entry's result in one earlier go-round, known by RiderID and animal.
+struct TBestRun {
+    QVariant RiderID;
+    QString RName, Horse;
+    std::optional<double> Time;
+};
+struct TBest {
+    QVariant RiderID;
+    QString RName, Horse;
+    double Time = 0;
+};
+// Each entry's lowest valid time (more than 0, under 900) over the rounds,
+// in the order the entries first appear; an entry with none is left out.
+std::vector<TBest> BestTimes(const std::vector<std::vector<TBestRun>> &rounds);
+
 } // namespace NextGoCalc

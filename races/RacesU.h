@@ -178,6 +178,10 @@ public:
     void CopyTopPercent(int Num);
     void CopyAvgTime(int r);
     void CopyAvgCows(int r);
+    // Round r gets each entry with its best time (or best running average)
+    // of the class's earlier long and short rounds, all in one unit of work.
+    void CopyBestTime(int r);
+    void CopyBestAvg(int r);
     // Results of the online run list into the round's entries; false when
     // the online connection is down.
     bool DownloadRunlist();

@@ -134,6 +134,10 @@ void Step(int bar) { Bars().Step(bar); }
 
 void GaugeDone() { Bars().Finish(); }
 
+struct TGaugeShown {
+    ~TGaugeShown() { GaugeDone(); }
+};
+
 std::optional<double> OptFloat(TDataSet &ds, const QString &name)
 {
     TField *f = ds.FieldByName(name);
@@ -183,9 +187,9 @@ void CopyDivisions(const QString &title, bool alwaysCows, const std::function<in
     GaugeDone();
 }
 
-void CopyAverages(int r, bool cows)
+// The class's "Long" and "Short" rounds before round r, in round order.
+QList<int> GoRoundsBefore(int r)
 {
-    Gauge(QStringLiteral("Copying Averages"), false, 1);
     auto rounds = LocalQuery(QStringLiteral("SELECT * FROM EClassesDet WHERE Association = :Association and Event = "
                                             ":Event and EClass = :EClass and Round_Num < :Round_Num ORDER BY Round_Num ASC"));
     rounds->ParamByName(QStringLiteral("Association")) = SysObj->Association;
@@ -199,6 +203,13 @@ void CopyAverages(int r, bool cows)
         if (Same(type, u"Long") || Same(type, u"Short"))
             counted << rounds->FieldByName(QStringLiteral("ROUND_NUM"))->AsInteger();
     }
+    return counted;
+}
+
+void CopyAverages(int r, bool cows)
+{
+    Gauge(QStringLiteral("Copying Averages"), false, 1);
+    const QList<int> counted = GoRoundsBefore(r);
     Bars().Range(int(counted.size()) + 1);
 
     // Entries are known by name and animal; the first counted round names them.
@@ -253,6 +264,52 @@ void CopyAverages(int r, bool cows)
         ins->ExecSQL();
     }
     Bars().Shown(false);
+}
+
+// The best of `column` (RTIME: the run's time, VTIME: the running average)
+// of each entry into round r.
+void CopyBest(int r, const QString &column, const QString &title, const QString &finding)
+{
+    TLocalWork work;
+    Gauge(title, false, 1);
+    const TGaugeShown shown; // the window goes also when a row fails
+    const QList<int> counted = GoRoundsBefore(r);
+    Bars().Range(int(counted.size()) + 1);
+    std::vector<std::vector<NextGoCalc::TBestRun>> runs;
+    for (int round : counted) {
+        Bars().Caption(QStringLiteral("Checking Round ") + QString::number(round));
+        auto e = RoundEntries(round, QString(), QStringLiteral("RName ASC"));
+        std::vector<NextGoCalc::TBestRun> rows;
+        for (; !e->Eof(); e->Next())
+            rows.push_back({e->FieldByName(QStringLiteral("RIDERID"))->Value(),
+                            e->FieldByName(QStringLiteral("RNAME"))->AsString(),
+                            e->FieldByName(QStringLiteral("HORSE"))->AsString(), OptFloat(*e, column)});
+        runs.push_back(std::move(rows));
+        Step(0);
+    }
+
+    Bars().Caption(finding);
+    const std::vector<NextGoCalc::TBest> best = NextGoCalc::BestTimes(runs);
+    Bars().Range(int(best.size()) + 1);
+    auto ins = LocalQuery(QStringLiteral(
+        "Insert into Riders (Rec, UserName, Association, Event, EClass, Round_Num, RiderID, RName, Horse, VTime, RTime) "
+        "values (:Rec, :UserName, :Association, :Event, :EClass, :Round_Num, :RiderID, :RName, :Horse, :VTime, :RTime)"));
+    for (const NextGoCalc::TBest &b : best) {
+        ins->ParamByName(QStringLiteral("Rec")) = NextMod->NextRiderRec();
+        ins->ParamByName(QStringLiteral("UserName")) = SysObj->UserName;
+        ins->ParamByName(QStringLiteral("Association")) = SysObj->Association;
+        ins->ParamByName(QStringLiteral("Event")) = SysObj->Event;
+        ins->ParamByName(QStringLiteral("EClass")) = SysObj->RClass;
+        ins->ParamByName(QStringLiteral("Round_Num")) = r;
+        ins->ParamByName(QStringLiteral("RiderID")) = b.RiderID;
+        ins->ParamByName(QStringLiteral("RName")) = b.RName;
+        ins->ParamByName(QStringLiteral("Horse")) = b.Horse;
+        ins->ParamByName(QStringLiteral("VTime")) = b.Time;
+        ins->ParamByName(QStringLiteral("RTime")) = b.Time;
+        ins->ExecSQL();
+        Step(0);
+    }
+    work.Commit();
 }
 
 } // namespace
@@ -422,6 +479,16 @@ void TRaceObj::CopySelectedRiders(int Next)
 void TRaceObj::CopyAvgTime(int r) { CopyAverages(r, false); }
 
 void TRaceObj::CopyAvgCows(int r) { CopyAverages(r, true); }
+
+void TRaceObj::CopyBestTime(int r)
+{
+    CopyBest(r, QStringLiteral("RTIME"), QStringLiteral("Copying Best Time"), QStringLiteral("Finding Best Time"));
+}
+
+void TRaceObj::CopyBestAvg(int r)
+{
+    CopyBest(r, QStringLiteral("VTIME"), QStringLiteral("Copying Best Average"), QStringLiteral("Finding Best Average"));
+}
 
 // ---------------------------------------------------------------- qualifiers
 

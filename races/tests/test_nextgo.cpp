@@ -16,6 +16,7 @@
 
 using namespace Testing;
 using namespace RaceFixture;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -72,6 +73,34 @@ void Choose(TDialogRecorder &rec, const QString &choice, const QString &value = 
         QualifyingFrm->AllRoundsCk->setChecked(allRounds);
         QualifyingFrm->OkBtn->click();
     });
+}
+
+// Rounds 1 (Long), 2 (Short) and 3 (Avg, not counted) before round 4,
+// which holds Old. VTIME runs at twice RTIME. Ann's best is in round 2,
+// Bob has no time in round 2, Cy none under 900 in round 1, Dee runs only
+// in round 3.
+void BestRounds()
+{
+    MakeEvent();
+    MakeClass(Open, 1);
+    MakeRound(Open, 1);
+    MakeRound(Open, 2, {{QStringLiteral("ETYPE"), QStringLiteral("Short")}});
+    MakeRound(Open, 3, {{QStringLiteral("ETYPE"), QStringLiteral("Avg")}});
+    MakeRound(Open, 4);
+    const auto run = [](int round, const QString &name, int id, double t) {
+        AddEntry(Open, round, name, {{QStringLiteral("RIDERID"), id}, {QStringLiteral("HORSE"), name + QStringLiteral("'s")},
+                                     {QStringLiteral("RTIME"), t}, {QStringLiteral("VTIME"), 2 * t}});
+    };
+    run(1, QStringLiteral("Ann"), 1, 15.0);
+    run(2, QStringLiteral("Ann"), 1, 14.25);
+    run(3, QStringLiteral("Ann"), 1, 12.0);
+    run(1, QStringLiteral("Bob"), 2, 16.0);
+    run(2, QStringLiteral("Bob"), 2, 0);
+    run(1, QStringLiteral("Cy"), 3, 950);
+    run(2, QStringLiteral("Cy"), 3, 17.5);
+    run(3, QStringLiteral("Dee"), 4, 13.0);
+    AddEntry(Open, 4, QStringLiteral("Old"));
+    OpenRound(3);
 }
 
 } // namespace
@@ -312,6 +341,31 @@ private slots:
                                         QStringLiteral("WHERE ROUND_NUM = 2 AND GO = TRUE"), {}, QStringLiteral("RNAME")))
             got << v.toString();
         QCOMPARE(got, marked);
+    }
+
+    void bestOfTheGoRounds_data()
+    {
+        QTest::addColumn<bool>("average");
+        QTest::addColumn<double>("factor");
+        QTest::newRow("best time") << false << 1.0;
+        QTest::newRow("best average") << true << 2.0;
+    }
+    void bestOfTheGoRounds()
+    {
+        QFETCH(bool, average);
+        QFETCH(double, factor);
+        TConnected c;
+        BestRounds();
+        average ? RaceObj->CopyBestAvg(4) : RaceObj->CopyBestTime(4);
+        ServerMod->BKTransaction->RollbackRetaining(); // committed
+        auto q = Select(QStringLiteral("SELECT RNAME, HORSE, RIDERID, RTIME FROM Riders WHERE ROUND_NUM = 4 ORDER BY REC"));
+        QStringList got;
+        for (; !q->Eof(); q->Next())
+            got << QStringLiteral("%1 %2 %3 %4").arg(q->Fields()[0]->AsString(), q->Fields()[1]->AsString(),
+                                                 q->Fields()[2]->AsString(), QString::number(q->Fields()[3]->AsFloat()));
+        const auto t = [factor](double v) { return QString::number(v * factor); };
+        QCOMPARE(got, (QStringList{u"Old   0"_s, u"Ann Ann's 1 "_s + t(14.25), u"Bob Bob's 2 "_s + t(16.0),
+                                   u"Cy Cy's 3 "_s + t(17.5)}));
     }
 
     void qualifiersMarkAContestantOncePerDivision()

@@ -1,0 +1,25 @@
+#include "SupportU.h"
+
+#include "core/Globals.h"
+#include "core/SysObjU.h"
+#include "platform/RegistryU.h"
+
+namespace {
+
+QString Setting(const QString &name, const QString &fallback)
+{
+    TRegistry reg;
+    reg.SetRootKey(HKEY_LOCAL_MACHINE);
+    if (SysObj && reg.OpenKeyReadOnly(SysObj->ProgramKey())) {
+        const QString value = reg.ReadString(name);
+        if (!value.isEmpty())
+            return value;
+    }
+    return fallback;
+}
+
+} // namespace
+
+QString SupportEmailAddress() { return Setting(QStringLiteral("SupportEmail"), QStringLiteral("support@stadivo.com")); }
+
+QString SupportPhoneNumber() { return Setting(QStringLiteral("SupportPhone"), QStringLiteral("(555) 010-0148")); }
