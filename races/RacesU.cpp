@@ -169,15 +169,7 @@ void TRaceObj::ChangeRound()
         }
     }
 
-    TQuery *d = QryMod->EClassesDet;
-    {
-        TFlagGuard guard(SysObj->UpDating);
-        d->Close();
-        d->SetSQL(QStringLiteral("SELECT * FROM EClassesDet") + RoundScopeWhere());
-        BindRoundScope(*d);
-        d->Prepare();
-        d->Open();
-    }
+    TQuery *d = OpenRoundRow();
     if (d->RecordCount() == 1) {
         SysObj->RndName = d->FieldByName(QStringLiteral("RNAME"))->AsString();
         AllRiders = d->FieldByName(QStringLiteral("ALLRIDERS"))->AsBoolean();
@@ -474,4 +466,16 @@ void TRaceObj::AnalyzeRiders()
     const int id = r.FieldByName(QStringLiteral("RIDERID"))->Index;
     for (int i = 0; i < r.RecordCount(); ++i)
         ++tally[r.RowValue(i, id).toInt()];
+}
+
+TDataSet *TRaceObj::OpenRoundRow()
+{
+    TQuery *d = QryMod->EClassesDet;
+    TFlagGuard guard(SysObj->UpDating);
+    d->Close();
+    d->SetSQL(QStringLiteral("SELECT * FROM EClassesDet") + RoundScopeWhere());
+    BindRoundScope(*d);
+    d->Prepare();
+    d->Open();
+    return d;
 }

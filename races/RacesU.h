@@ -151,6 +151,8 @@ public:
     void StorePurse();
     // The round's row as stored, and the purse line that shows it.
     void ReloadRoundRow();
+    // The round's own row of EClassesDet, opened afresh.
+    TDataSet *OpenRoundRow();
     // The payout report's page heading (full on the first page) and its
     // column titles.
     void PayoutHeader(bool NewPage);

@@ -23,6 +23,20 @@
 
 namespace {
 
+// The fields every run copied into round r carries, whatever it is copied for.
+void BindNewRun(TQuery &ins, int r, const QVariant &riderID, const QString &rname, const QString &horse)
+{
+    ins.ParamByName(QStringLiteral("Rec")) = NextMod->NextRiderRec();
+    ins.ParamByName(QStringLiteral("UserName")) = SysObj->UserName;
+    ins.ParamByName(QStringLiteral("Association")) = SysObj->Association;
+    ins.ParamByName(QStringLiteral("Event")) = SysObj->Event;
+    ins.ParamByName(QStringLiteral("EClass")) = SysObj->RClass;
+    ins.ParamByName(QStringLiteral("Round_Num")) = r;
+    ins.ParamByName(QStringLiteral("RiderID")) = riderID;
+    ins.ParamByName(QStringLiteral("RName")) = rname;
+    ins.ParamByName(QStringLiteral("Horse")) = horse;
+}
+
 const QString Title = QStringLiteral("Stadivo");
 
 bool Same(const QString &a, const char16_t *b) { return a.compare(QStringView(b), Qt::CaseSensitive) == 0; }
@@ -243,15 +257,7 @@ void CopyAverages(int r, bool cows)
     sql = cows ? sql.arg(QStringLiteral(", Points, Cows"), QStringLiteral(", :Points, :Cows")) : sql.arg(QString(), QString());
     auto ins = LocalQuery(sql);
     for (const NextGoCalc::TAverage &a : NextGoCalc::Averages(runs, cows)) {
-        ins->ParamByName(QStringLiteral("Rec")) = NextMod->NextRiderRec();
-        ins->ParamByName(QStringLiteral("UserName")) = SysObj->UserName;
-        ins->ParamByName(QStringLiteral("Association")) = SysObj->Association;
-        ins->ParamByName(QStringLiteral("Event")) = SysObj->Event;
-        ins->ParamByName(QStringLiteral("EClass")) = SysObj->RClass;
-        ins->ParamByName(QStringLiteral("Round_Num")) = r;
-        ins->ParamByName(QStringLiteral("RiderID")) = a.RiderID;
-        ins->ParamByName(QStringLiteral("RName")) = a.RName;
-        ins->ParamByName(QStringLiteral("Horse")) = a.Horse;
+        BindNewRun(*ins, r, a.RiderID, a.RName, a.Horse);
         ins->ParamByName(QStringLiteral("DGroup")) = QString::number(a.DGroup);
         ins->ParamByName(QStringLiteral("RDraw")) = a.RDraw;
         ins->ParamByName(QStringLiteral("VTime")) = a.Total;
@@ -295,15 +301,7 @@ void CopyBest(int r, const QString &column, const QString &title, const QString 
         "Insert into Riders (Rec, UserName, Association, Event, EClass, Round_Num, RiderID, RName, Horse, VTime, RTime) "
         "values (:Rec, :UserName, :Association, :Event, :EClass, :Round_Num, :RiderID, :RName, :Horse, :VTime, :RTime)"));
     for (const NextGoCalc::TBest &b : best) {
-        ins->ParamByName(QStringLiteral("Rec")) = NextMod->NextRiderRec();
-        ins->ParamByName(QStringLiteral("UserName")) = SysObj->UserName;
-        ins->ParamByName(QStringLiteral("Association")) = SysObj->Association;
-        ins->ParamByName(QStringLiteral("Event")) = SysObj->Event;
-        ins->ParamByName(QStringLiteral("EClass")) = SysObj->RClass;
-        ins->ParamByName(QStringLiteral("Round_Num")) = r;
-        ins->ParamByName(QStringLiteral("RiderID")) = b.RiderID;
-        ins->ParamByName(QStringLiteral("RName")) = b.RName;
-        ins->ParamByName(QStringLiteral("Horse")) = b.Horse;
+        BindNewRun(*ins, r, b.RiderID, b.RName, b.Horse);
         ins->ParamByName(QStringLiteral("VTime")) = b.Time;
         ins->ParamByName(QStringLiteral("RTime")) = b.Time;
         ins->ExecSQL();

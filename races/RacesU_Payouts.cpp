@@ -662,15 +662,7 @@ void TRaceObj::RecordPayouts()
 
 void TRaceObj::ReloadRoundRow()
 {
-    TQuery *d = QryMod->EClassesDet;
-    {
-        TFlagGuard guard(SysObj->UpDating);
-        d->Close();
-        d->SetSQL(QStringLiteral("SELECT * FROM EClassesDet") + RoundScopeWhere());
-        BindRoundScope(*d);
-        d->Prepare();
-        d->Open();
-    }
+    OpenRoundRow();
     if (MainView)
         MainView->ShowRoundTotals();
 }
