@@ -14,8 +14,39 @@ namespace {
 
 double pow10(int d) { return std::pow(10.0, std::clamp(d, 0, 9)); }
 
-// Time at `decimals` decimals as a whole number, for comparing results.
-int64_t timeKey(double t, int decimals) { return std::llrint(t * pow10(decimals)); }
+// Time at `decimals` decimals, rounded as typed, as a whole number.
+int64_t timeKey(double t, int decimals)
+{
+    const int d = std::clamp(decimals, 0, 9);
+    return std::llrint(RoundTime(t, d) * pow10(d));
+}
+
+// Times are placed against limits rounded to the time format, both keyed
+// at the finest decimals: a typed 16.002 meets a limit of 15.502 + 0.5,
+// while 16.4999 stays below 16.5.
+constexpr int FineDecimals = 9;
+
+// Fine keys of the entries' times (RTime or RTime1), by entry index.
+std::vector<std::optional<int64_t>> timeKeys(const std::vector<TEntry> &entries, bool useTime)
+{
+    std::vector<std::optional<int64_t>> keys(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const auto &t = useTime ? entries[i].RTime : entries[i].RTime1;
+        if (t && *t < NoTime)
+            keys[i] = timeKey(*t, FineDecimals);
+    }
+    return keys;
+}
+
+// Fine keys of the limits in use, nullopt for a division not in use.
+std::vector<std::optional<int64_t>> limitKeys(const std::vector<TDivision> &divs, int decimals)
+{
+    std::vector<std::optional<int64_t>> keys(divs.size());
+    for (size_t i = 0; i < divs.size(); ++i)
+        if (divs[i].InUse())
+            keys[i] = timeKey(RoundTime(divs[i].Limit, std::clamp(decimals, 0, 9)), FineDecimals);
+    return keys;
+}
 
 Currency money(double d) { return Currency::FromDouble(d); }
 
@@ -274,7 +305,7 @@ std::vector<TDivision> MakeDivisions(const TPayoutSetup &s, double bTime)
         d.Name = DivName(i + 1);
         d.Percent = size_t(i) < s.D.size() ? s.D[size_t(i)] : 0;
         d.Offset = size_t(i) < s.Dt.size() ? s.Dt[size_t(i)] : NoTime;
-        d.Limit = bTime + d.Offset;
+        d.Limit = d.Offset < NoTime ? RoundTime(bTime + d.Offset, std::clamp(s.Rule.TFormat, 0, 9)) : bTime + d.Offset;
         if (n == 1)
             d.Money = s.RMoney;
         else if (!evenly)
@@ -336,6 +367,9 @@ void TimedStandings(std::vector<TEntry> &entries, const std::vector<TDivision> &
                     bool useTime, int tformat)
 {
     auto time = [&](const TEntry &e) { return useTime ? e.RTime : e.RTime1; };
+    const auto keys = timeKeys(entries, useTime);
+    const auto limits = limitKeys(divs, tformat);
+    const int64_t bKey = timeKey(bTime, FineDecimals);
     const auto ix = ordered(
         entries, [](const TEntry &) { return true; },
         [&](const TEntry &a, const TEntry &b) {
@@ -345,29 +379,38 @@ void TimedStandings(std::vector<TEntry> &entries, const std::vector<TDivision> &
             return *ta < *tb;
         });
     std::map<QString, int> counter;
-    std::optional<int64_t> prevKey;
+    bool hasPrev = false; // the entry before has a time, keyed prevKey
+    int64_t prevKey = 0;
     int prevPlace = 0;
     for (size_t i : ix) {
         TEntry &e = entries[i];
         const auto t = time(e);
+        const auto &fine = keys[i];
         QString name = QStringLiteral("NT");
-        if (t && *t < NoTime) {
-            double lower = bTime;
-            for (const TDivision &d : divs) {
-                if (!d.InUse())
+        if (fine) {
+            int64_t lower = bKey;
+            for (size_t d = 0; d < divs.size(); ++d) {
+                if (!limits[d])
                     continue;
-                if (*t >= lower && *t < d.Limit) {
-                    name = d.Name;
+                if (*fine >= lower && *fine < *limits[d]) {
+                    name = divs[d].Name;
                     break;
                 }
-                lower = d.Limit;
+                lower = *limits[d];
             }
         }
         const int pos = ++counter[name];
-        const std::optional<int64_t> key = t ? std::optional(timeKey(*t, tformat)) : std::nullopt;
+        const std::optional<int64_t> key = fine ? std::optional(timeKey(*t, tformat)) : std::nullopt;
         e.Div = name;
-        e.Place = key && key == prevKey ? prevPlace : pos;
-        prevKey = key;
+        if (t && name == u"NT") {
+            // Every no-time of the round ties with the others.
+            e.Place = 1;
+            hasPrev = false;
+        } else {
+            e.Place = key && hasPrev && *key == prevKey ? prevPlace : pos;
+            hasPrev = key.has_value();
+            prevKey = key.value_or(0);
+        }
         prevPlace = e.Place;
     }
 }
@@ -407,27 +450,29 @@ void JudgedStandings(std::vector<TEntry> &entries, bool useTime, int tformat)
 // --- Paying -----------------------------------------------------------------
 
 void PayTimedRound(std::vector<TEntry> &entries, std::vector<TDivision> &divs, const TPlacesRow *row,
-                   int method, bool judged)
+                   int method, bool judged, int tformat)
 {
     const auto ix = ordered(
         entries, [](const TEntry &e) { return e.RTime && *e.RTime > 0; },
         [&](const TEntry &a, const TEntry &b) { return judged ? *a.RTime > *b.RTime : *a.RTime < *b.RTime; });
+    const auto keys = timeKeys(entries, true);
+    const auto limits = limitKeys(divs, tformat);
     std::vector<int> pay(divs.size(), 1), pos(divs.size(), 1);
-    int ntPos = 1;
     QString prevName;
     int prevPlace = 0;
     for (size_t i : ix) {
         TEntry &e = entries[i];
-        const double t = *e.RTime;
-        if (t < NoTime) {
-            auto d = std::find_if(divs.begin(), divs.end(), [&](const TDivision &v) { return v.InUse() && t < v.Limit; });
-            if (d != divs.end()) {
-                const size_t n = size_t(d - divs.begin());
+        if (const auto &key = keys[i]) {
+            size_t n = 0;
+            while (n < divs.size() && !(limits[n] && *key < *limits[n]))
+                ++n;
+            if (n < divs.size()) {
+                TDivision &d = divs[n];
                 if (method == 3)
-                    d->Places += 1;
+                    d.Places += 1;
                 else if (row && row->RPlaces >= pay[n])
-                    payDiv(e, *d, pay[n], *row);
-                e.Div = d->Name;
+                    payDiv(e, d, pay[n], *row);
+                e.Div = d.Name;
                 e.Place = pos[n]++;
             } else {
                 // Slower than every limit: follows the entry before it.
@@ -435,8 +480,9 @@ void PayTimedRound(std::vector<TEntry> &entries, std::vector<TDivision> &divs, c
                 e.Place = prevPlace + 1;
             }
         } else {
+            // No-times tie with each other, as in the standings.
             e.Div = QStringLiteral("NT");
-            e.Place = ntPos++;
+            e.Place = 1;
         }
         prevName = e.Div;
         prevPlace = e.Place;
@@ -645,7 +691,7 @@ TPayoutResult ComputePayouts(const TPayoutSetup &s, std::vector<TEntry> &entries
         if (s.ClassType == u"HiMan")
             PayHiManRound(entries, r.Divisions, row);
         else
-            PayTimedRound(entries, r.Divisions, row, s.Rule.Method, s.Judged());
+            PayTimedRound(entries, r.Divisions, row, s.Rule.Method, s.Judged(), tformat);
         PayExtra(entries, r.Divisions, s);
     }
     CheckForTies(entries, tformat);

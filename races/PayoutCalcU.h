@@ -166,7 +166,7 @@ struct TBest {
 void ClearResults(std::vector<TEntry> &entries);
 // Best time (or score) among the real times; 0 when there is none.
 TBest BestTime(const std::vector<TEntry> &entries, bool useTime, bool judged);
-// Limits and money of divisions 1..Divs.
+// Limits (at the rule's time decimals) and money of divisions 1..Divs.
 std::vector<TDivision> MakeDivisions(const TPayoutSetup &s, double bTime);
 // The time at which division i (0-based) starts, as the round stores it.
 double DivisionStart(const std::vector<TDivision> &divs, int i, double bTime);
@@ -183,8 +183,9 @@ void TimedStandings(std::vector<TEntry> &entries, const std::vector<TDivision> &
                     bool useTime, int tformat);
 void JudgedStandings(std::vector<TEntry> &entries, bool useTime, int tformat);
 
+// Times and limits are compared at `tformat` decimals.
 void PayTimedRound(std::vector<TEntry> &entries, std::vector<TDivision> &divs, const TPlacesRow *row,
-                   int method, bool judged);
+                   int method, bool judged, int tformat);
 void PayHiManRound(std::vector<TEntry> &entries, std::vector<TDivision> &divs, const TPlacesRow *row);
 void PayCoverFees(std::vector<TEntry> &entries, std::vector<TDivision> &divs, const TPayoutSetup &s);
 // Adds `money` to the places paid in division `d` (0-based), by the schedule

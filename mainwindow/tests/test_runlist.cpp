@@ -422,7 +422,7 @@ private slots:
         rec.Answer(mrYes);
         MainFrm->GenStandingsBtnClick();
         QCOMPARE(placesNow(), (QStringList{"1D/1", "1D/2", "1D/2", "1D/4", "2D/1", "2D/2", "2D/3", "3D/1", "3D/2", "NT/1",
-                                           "NT/2", "NT/3"}));
+                                           "NT/1", "NT/3"}));
         QVERIFY(SysObj->Standings);
         QCOMPARE(MainFrm->RidersGrid->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("DIV"));
 

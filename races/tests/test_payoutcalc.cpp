@@ -313,6 +313,36 @@ private slots:
         QCOMPARE(MakeDivisions(s, 0)[1].Limit, 1.0);
     }
 
+    // Standings and payouts place alike: times against limits at the rule's
+    // decimals, and every no-time of the round on the same place.
+    void placesAtTimeDecimals_data()
+    {
+        QTest::addColumn<QList<double>>("times");
+        QTest::addColumn<QStringList>("expected");
+        // 15.502 + 0.5 is 16.002000000000002 as a double.
+        QTest::newRow("on a limit inexact in binary")
+            << QList<double>{15.502, 16.001, 16.002, 16.502, None}
+            << QStringList{"1D/1", "1D/2", "2D/1", "3D/1", "NT/1"};
+        QTest::newRow("no-times tie") << QList<double>{999, 15.0, 999, 950, 15.6, None}
+                                      << QStringList{"NT/1", "1D/1", "NT/1", "NT/1", "2D/1", "NT/4"};
+    }
+    void placesAtTimeDecimals()
+    {
+        QFETCH(QList<double>, times);
+        QFETCH(QStringList, expected);
+        const TPayoutSetup s = setupOf(round(int(times.size()), 100, 100, 0,
+                                             format(QStringLiteral("4D"), {40, 30, 20, 10}, {0.5, 1.0, 1.5, None}),
+                                             {places(20, {100})}));
+        std::vector<TEntry> standings = entries(times);
+        const TPayoutResult st = ComputeStandings(s, standings, TStandingsKind::Timed, true);
+        QCOMPARE(placesOf(standings), expected);
+        std::vector<TEntry> paid = entries(times);
+        const TPayoutResult r = ComputePayouts(s, paid);
+        QVERIFY(r.Paid());
+        QCOMPARE(placesOf(paid), expected);
+        QCOMPARE(r.Divisions[0].Limit, st.Divisions[0].Limit);
+    }
+
     void placesRow_data()
     {
         QTest::addColumn<int>("method");

@@ -72,7 +72,7 @@ private slots:
         for (int rec : recs)
             got << DivPlace(rec);
         // The best time is 1D, a bound opens the next division, ties share a place.
-        QCOMPARE(got, (QStringList{"1D/1", "1D/2", "1D/2", "1D/4", "2D/1", "3D/1", "NT/1", "NT/2", "NT/3"}));
+        QCOMPARE(got, (QStringList{"1D/1", "1D/2", "1D/2", "1D/4", "2D/1", "3D/1", "NT/1", "NT/1", "NT/3"}));
     }
 
     void emptyRoundChangesNothing()
