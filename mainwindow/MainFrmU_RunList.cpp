@@ -401,13 +401,20 @@ void TMainFrm::ShowRoundFigures()
     RMoneyLbl->setText(Money(field(QStringLiteral("RMONEY"))));
     FormatLbl->setText(field(QStringLiteral("EFORMAT"))->DisplayText());
     SplitLbl->setText(field(QStringLiteral("DSPLIT"))->DisplayText());
+    // The format's divisions only; a limit of "any time" shows no time.
+    const int shown = RaceObj && RaceObj->FormatDivs > 0 ? RaceObj->FormatDivs : 5;
     for (int i = 0; i < 5; ++i) {
         const QString n = QString::number(i + 1);
+        for (QLabel *l : {DivisionsPanel->findChild<QLabel *>(u'D' + n + QStringLiteral("HeadLbl")), DivMoneyLbl[i],
+                          DivPaidLbl[i], DivPlacesLbl[i], DivTimeLbl[i]})
+            if (l)
+                l->setVisible(i < shown);
         DivMoneyLbl[i]->setText(Money(field(u'D' + n + QStringLiteral("MONEY"))));
         DivPaidLbl[i]->setText(Money(field(u'D' + n + QStringLiteral("PAID"))));
         DivPlacesLbl[i]->setText(field(u'D' + n + QStringLiteral("PLACESPAID"))->DisplayText());
         TField *t = field(u'D' + n + QStringLiteral("TIME"));
-        DivTimeLbl[i]->setText(t->IsNull() ? QString() : QString::number(t->AsFloat(), 'f', 3));
+        const bool anyTime = t->IsNull() || t->AsFloat() >= PayoutCalc::AnyTime;
+        DivTimeLbl[i]->setText(anyTime ? QString() : QString::number(t->AsFloat(), 'f', 3));
     }
 }
 

@@ -85,6 +85,8 @@ public:
     QDate RDate;
     QString EType;
     int Divs = 0;
+    // Divisions of the round's format as the page shows them; 0: no such format.
+    int FormatDivs = 0;
     int Seg = 0;
     bool MarkCarryovers = false;
     bool Team = false;

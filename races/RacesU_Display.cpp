@@ -111,6 +111,17 @@ void TRaceObj::ShowRound()
     rule->Open();
     SysObj->TFormat = rule->RecordCount() == 1 ? rule->Fields().at(0)->AsInteger() : 3;
     TFormat = SysObj->TFormat;
+    FormatDivs = 0;
+    auto fmt = LocalQuery(QStringLiteral("SELECT * FROM Formats WHERE Association = :Assoc AND EFormat IN "
+                                         "(SELECT EFormat FROM EClassesDet")
+                          + RoundScopeWhere() + u')');
+    BindRoundScope(*fmt);
+    fmt->ParamByName(QStringLiteral("Assoc")) = assoc;
+    fmt->Open();
+    if (fmt->RecordCount() == 1)
+        for (int n = 1; n <= DivisionCount; ++n)
+            if (fmt->FieldByName(QStringLiteral("D%1").arg(n))->AsFloat() > 0)
+                FormatDivs = n;
     if (SysObj->RRound < 1)
         SysObj->RRound = 1;
     if (EClassObj->Scoring)

@@ -440,6 +440,10 @@ private slots:
         QCOMPARE(MainFrm->RMoneyLbl->text(), QStringLiteral("1,200.00"));
         QCOMPARE(MainFrm->DivMoneyLbl[0]->text(), QStringLiteral("600.00"));
         QCOMPARE(MainFrm->DivTimeLbl[1]->text(), QStringLiteral("15.500"));
+        // A 3D format: the page shows three divisions.
+        for (int d = 0; d < 5; ++d)
+            QCOMPARE(MainFrm->DivTimeLbl[d]->isHidden(), d >= 3);
+        QCOMPARE(MainFrm->DivisionsPanel->findChild<QLabel *>(QStringLiteral("D4HeadLbl"))->isHidden(), true);
 
         MainFrm->GenPaymentsBtnClick();
         QCOMPARE(Column(QStringLiteral("Payouts"), QStringLiteral("COUNT(*)"), {}, {}, QStringLiteral("1")).value(0).toInt(), 9);
