@@ -420,7 +420,7 @@ void TRaceObj::PayoutHeader(bool NewPage)
         f.Underline = false;
         PrnObj->PrintHeader(QStringLiteral("(") + QString::number(Entries) + QStringLiteral("  X  ")
                             + QString::number(EClassObj->Riders) + QStringLiteral("  X  ") + Fee.ToText()
-                            + QStringLiteral("  X  ") + QString::number(PayPercent) + QStringLiteral(") + ")
+                            + QStringLiteral("  X  ") + QString::number(PayPercent) + QStringLiteral("%) + ")
                             + Added.ToText() + QStringLiteral("  =  $") + RMoney.ToText());
         f.Underline = true;
         PrnObj->PrintHeader(QStringLiteral(

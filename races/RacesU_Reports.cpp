@@ -67,6 +67,12 @@ QString Fixed(double v, int decimals) { return QString::asprintf("%8.*f", decima
 QString Time3(const TField *f) { return Fixed(f->AsFloat(), 3); }
 // A time as the user typed it, without padding.
 QString PlainTime(const TField *f) { return f->IsNull() ? QString() : QString::number(f->AsFloat(), 'g', 15); }
+// A time at the round's time format, so the draw sheet reads as the grid does.
+QString FormatTime(const TField *f)
+{
+    const int tf = RaceObj->TFormat;
+    return f->IsNull() ? QString() : QString::number(f->AsFloat(), 'f', tf >= 0 && tf <= 3 ? tf : 3);
+}
 // The rule's time format: 1 to 3 decimals, or no time cell for 0.
 bool RuleTime(double v, QString &out)
 {
@@ -909,9 +915,9 @@ void TRaceObj::PrintDraw()
         if (MembersOn())
             items << TPrnItem{member(r), 6};
         if (SysObj->Times) {
-            items << TPrnItem{PlainTime(Fld(r, "RTIME")), 10};
+            items << TPrnItem{FormatTime(Fld(r, "RTIME")), 10};
             if (later)
-                items << TPrnItem{PlainTime(Fld(r, "RTIME1")), 10};
+                items << TPrnItem{FormatTime(Fld(r, "RTIME1")), 10};
         }
         if (SysObj->Carryover)
             items << TPrnItem{Carry(r), 6};

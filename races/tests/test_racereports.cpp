@@ -228,7 +228,7 @@ private slots:
         QVERIFY(IndexOf(l, QStringLiteral("Association: Barrel Racers of the North")) > 0);
         QVERIFY(IndexOf(l, QStringLiteral("Open Results")) > 0);
         QVERIFY(IndexOf(l, QStringLiteral("Round: 1")) > 0);
-        QVERIFY(IndexOf(l, QStringLiteral("(12 X 1 X 100.00 X 100) + 0.00 = $1200.00")) > 0);
+        QVERIFY(IndexOf(l, QStringLiteral("(12 X 1 X 100.00 X 100%) + 0.00 = $1200.00")) > 0);
         const int heads = IndexOf(l, QStringLiteral("Place NAME ANIMAL Time Money"));
         QVERIFY2(heads > 0, qPrintable(l.join(u'\n')));
 
@@ -493,6 +493,36 @@ private slots:
         const QStringList l = Lines(pdf.Path);
         QVERIFY2(l.contains(QStringLiteral("1 01 Rider")), qPrintable(l.join(u'\n')));
         QVERIFY(l.contains(QStringLiteral("2 Rider 02")));
+    }
+
+    // The draw sheet prints times as the grid shows them, no-times included.
+    void drawTimesAtTheRoundsFormat_data()
+    {
+        QTest::addColumn<int>("tformat");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("thousandths") << 3 << QStringList{"1 Rider 01 16.250", "2 Rider 02 999.000", "3 Rider 03"};
+        QTest::newRow("hundredths") << 2 << QStringList{"1 Rider 01 16.25", "2 Rider 02 999.00", "3 Rider 03"};
+    }
+    void drawTimesAtTheRoundsFormat()
+    {
+        QFETCH(int, tformat);
+        QFETCH(QStringList, rows);
+        TConnected c;
+        Draw(3, {});
+        Exec(QStringLiteral("UPDATE Riders SET RTIME = 16.25 WHERE RDRAW = 1"));
+        Exec(QStringLiteral("UPDATE Riders SET RTIME = 999 WHERE RDRAW = 2"));
+        Exec(QStringLiteral("UPDATE Riders SET RTIME = NULL WHERE RDRAW = 3"));
+        ServerMod->BKTransaction->CommitRetaining();
+        RaceObj->TFormat = tformat;
+        SysObj->Times = true;
+        SysObj->PrintDrag = false;
+        SysObj->Start = 1;
+        SysObj->Finish = 0;
+        TPdf pdf;
+        RaceObj->PrintDraw();
+        const QStringList l = Lines(pdf.Path);
+        for (const QString &row : rows)
+            QVERIFY2(l.contains(row), qPrintable(l.join(u'\n')));
     }
 
     void drawPositionsAcrossClasses()
