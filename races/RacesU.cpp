@@ -271,6 +271,10 @@ void TRaceObj::AddRider(int Gos)
         ins->ExecSQL();
     }
     work.Commit();
+    // A new entry changes the purse and the places of a paid round.
+    if (j.FieldByName(QStringLiteral("ASSOCIATION"))->AsString() == SysObj->Association
+        && j.FieldByName(QStringLiteral("EVENT"))->AsInteger() == SysObj->Event)
+        ResultsChanged(eclass, j.FieldByName(QStringLiteral("ROUND_NUM"))->AsInteger());
 }
 
 void TRaceObj::CarryTime()

@@ -145,6 +145,8 @@ public:
     // paid no more and its pending winner payments are dropped, so no stale
     // money is shown, printed or paid before payouts are computed again.
     void ResultsChanged();
+    // The same for a round of the current event that may not be the one shown.
+    void ResultsChanged(const QString &EClass, int Round);
     // Money of an entry edited by hand: each division's paid total and
     // places paid follow the entries of the round.
     void PaidChanged();

@@ -667,22 +667,45 @@ void TRaceObj::ReloadRoundRow()
         MainView->ShowRoundTotals();
 }
 
-void TRaceObj::ResultsChanged()
+void TRaceObj::ResultsChanged() { ResultsChanged(SysObj->RClass, SysObj->RRound); }
+
+void TRaceObj::ResultsChanged(const QString &EClass, int Round)
 {
-    if (!SysObj->Payouts)
-        return;
+    const auto bindClass = [&](TDataSet &q) {
+        q.ParamByName(QStringLiteral("Association")) = SysObj->Association;
+        q.ParamByName(QStringLiteral("Event")) = SysObj->Event;
+        q.ParamByName(QStringLiteral("EClass")) = EClass;
+    };
+    const auto bind = [&](TDataSet &q) {
+        bindClass(q);
+        q.ParamByName(QStringLiteral("Round_Num")) = Round;
+    };
+    const bool shown = EClass == SysObj->RClass && Round == SysObj->RRound;
+    if (shown) {
+        if (!SysObj->Payouts)
+            return;
+    } else {
+        auto paid = LocalQuery(QStringLiteral("SELECT COUNT(*) FROM EClassesDet") + RoundScopeWhere()
+                               + QStringLiteral(" AND Paid"));
+        bind(*paid);
+        paid->Open();
+        if (paid->Fields().at(0)->AsInteger() == 0)
+            return;
+    }
     {
         TLocalWork work;
         auto upd = LocalQuery(QStringLiteral("UPDATE EClassesDet SET Paid = :Paid") + RoundScopeWhere());
         upd->ParamByName(QStringLiteral("Paid")) = false;
-        BindRoundScope(*upd);
+        bind(*upd);
         upd->ExecSQL();
         // The class's winner payments were made from this round's payouts.
         auto del = LocalQuery(QStringLiteral("DELETE FROM Payouts") + ClassScopeWhere());
-        BindClassScope(*del);
+        bindClass(*del);
         del->ExecSQL();
         work.Commit();
     }
+    if (!shown)
+        return;
     SysObj->Payouts = false;
     ReloadRoundRow();
     RaceControls(true);

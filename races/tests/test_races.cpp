@@ -266,6 +266,40 @@ private slots:
         QCOMPARE(Column(QStringLiteral("Riders"), QStringLiteral("REC"), where, {{QStringLiteral("G"), line}}).size(), made);
     }
 
+    // A ledger entry added to a paid round, shown or not, makes it unpaid
+    // and drops the class's pending winner payments; other rounds keep theirs.
+    void addRiderUnpaysItsRound_data()
+    {
+        QTest::addColumn<int>("shownRound");
+        QTest::newRow("the round shown") << 2;
+        QTest::newRow("another round shown") << 1;
+    }
+    void addRiderUnpaysItsRound()
+    {
+        QFETCH(int, shownRound);
+        TConnected c;
+        MakeEvent();
+        MakeClass(Open, 1);
+        MakeRound(Open, 1, {{QStringLiteral("PAID"), true}});
+        MakeRound(Open, 2, {{QStringLiteral("PAID"), true}});
+        Put(QStringLiteral("Payouts"), With(Scope(Open), {{QStringLiteral("REC"), 1}, {QStringLiteral("USERNAME"), QStringLiteral("ADMIN")},
+                                                          {QStringLiteral("RNAME"), QStringLiteral("Bo")}, {QStringLiteral("AMOUNT"), 100}}));
+        Select(Open, shownRound);
+        SysObj->Payouts = true; // the shown round is paid
+        const int line = AddLine({{QStringLiteral("ECLASS"), Open}, {QStringLiteral("ROUND_NUM"), 2},
+                                  {QStringLiteral("RNAME"), QStringLiteral("Ann")}, {QStringLiteral("GOS"), 1}});
+        TQuery &j = *QryMod->JournalQry;
+        j.SetSQL(QStringLiteral("SELECT * FROM Journal WHERE REC = :REC"));
+        j.ParamByName(QStringLiteral("REC")) = line;
+        j.Open();
+        RaceObj->AddRider(1);
+        ServerMod->BKTransaction->RollbackRetaining(); // committed already
+        QCOMPARE(Column(QStringLiteral("EClassesDet"), QStringLiteral("PAID"), QString(), {}, QStringLiteral("ROUND_NUM")),
+                 (QVariantList{true, false}));
+        QVERIFY(Column(QStringLiteral("Payouts"), QStringLiteral("REC")).isEmpty());
+        QCOMPARE(SysObj->Payouts, shownRound != 2);
+    }
+
     // From A (order 1) into B (carries), not into C ("NoCarry") nor D after it;
     // only entries marked to carry receive it, whatever their animal when the
     // source has none.
