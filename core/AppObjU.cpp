@@ -93,7 +93,8 @@ void TAppObj::BackupDB()
     DBObj->Database = ServerMod->DBServer;
     DBObj->BackupDir = DefaultBackupDir();
     const bool ok = DBObj->BackupDB();
-    Dialogs::MessageBox(ok ? QStringLiteral("Database successfully backed up") : QStringLiteral("Backup was unsuccessful!"),
+    Dialogs::MessageBox(ok ? QStringLiteral("Database successfully backed up to ") + DBObj->BackupFolder
+                           : QStringLiteral("Backup was unsuccessful!"),
                         QStringLiteral("Stadivo"));
 }
 

@@ -69,6 +69,7 @@ bool TDBObj::BackupDB()
     gauge.Start(QStringLiteral("Backing Up Database"), int(FilesOf(SysDir).size()) + 1);
     const QString dayName = (Today.isValid() ? Today : QDate::currentDate()).toString(QStringLiteral("yyMMdd"));
     const QString day = root + u'/' + dayName;
+    BackupFolder = day;
     if (!QDir(day).exists() && !QDir().mkpath(day))
         throw ECreateFolder(day);
 

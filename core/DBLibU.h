@@ -34,6 +34,8 @@ public:
     QString BackupDir;
     // The day of the day folder; null means today.
     QDate Today;
+    // The day folder the last backup wrote into.
+    QString BackupFolder;
     // The database engine's reason when a backup or restore failed.
     QString LastError;
 

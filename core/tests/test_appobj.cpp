@@ -107,7 +107,8 @@ private slots:
         dialogs.Clear();
         SysObj->PrgmDir = QStringLiteral("/opt/brennick/");
         AppObj->BackupDB();
-        QCOMPARE(dialogs.Texts(), (QStringList{"Backup Database?", "Database successfully backed up"}));
+        const QString day = DefaultBackupDir() + u'/' + QDate::currentDate().toString(QStringLiteral("yyMMdd"));
+        QCOMPARE(dialogs.Texts(), (QStringList{"Backup Database?", "Database successfully backed up to " + day}));
         QCOMPARE(dialogs.Titles(), (QStringList{"Stadivo", "Stadivo"}));
         QCOMPARE(DBObj->DBName, QStringLiteral("BKDATABASE.IB"));
         QCOMPARE(DBObj->PrgmDir, QStringLiteral("/opt/brennick/"));

@@ -177,9 +177,9 @@ private slots:
         dialogs.Answer(mrYes);
         SysObj->PrgmDir = QStringLiteral("/nonexistent/program/");
         AppObj->BackupDB();
-        QCOMPARE(dialogs.Texts(), (QStringList{"Backup Database?", "Database successfully backed up"}));
         const QString day = c.Home.Documents() + QStringLiteral("/Stadivo/Backup/") +
                             QDate::currentDate().toString(QStringLiteral("yyMMdd"));
+        QCOMPARE(dialogs.Texts(), (QStringList{"Backup Database?", "Database successfully backed up to " + day}));
         QVERIFY(QFileInfo(day + QStringLiteral("/BKDATABASE.IB.fbk")).size() > 0);
     }
 
