@@ -4,12 +4,17 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QSet>
 #include <QTest>
 #include <QThread>
 
+#include "core/AppObjU.h"
+#include "core/BKMsgDlgU.h"
 #include "core/NextModU.h"
+#include "core/SysObjU.h"
+#include "platform/RegistryU.h"
 #include "testing/ProgramU.h"
 
 using namespace Testing;
@@ -166,6 +171,45 @@ private slots:
         TConnected c;
         QVERIFY_THROWS_EXCEPTION(EDatabaseError, NextMod->NextKey(QStringLiteral("NoSuchTable")));
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument, NextMod->NextKey(QStringLiteral("Riders; DROP")));
+    }
+
+    // The no-key notice: its lines in order, support's phone and address
+    // from the settings, shown modally, then the program ends.
+    void noKeyNoticeNamesTheTableAndSupport()
+    {
+        TConnected c;
+        {
+            TRegistry reg;
+            reg.SetRootKey(HKEY_LOCAL_MACHINE);
+            QVERIFY(reg.OpenKey(SysObj->ProgramKey(), true));
+            reg.WriteString(QStringLiteral("SupportPhone"), QStringLiteral("(555) 010-7788"));
+            reg.WriteString(QStringLiteral("SupportEmail"), QStringLiteral("help@example.org"));
+        }
+        Testing::TDialogRecorder rec;
+        QStringList shown;
+        rec.FillForms([&](QDialog *d) {
+            if (d == BKMsgDlg)
+                shown = BKMsgDlg->MsgMemo->toPlainText().split(u'\n');
+            d->accept();
+        });
+        QVERIFY(!ApplicationTerminated());
+        NextMod->ErrorMsg(QStringLiteral("Riders"));
+        QCOMPARE(rec.Shown.size(), 1);
+        QCOMPARE(rec.Shown[0].kind, TDialogRequest::ModalForm);
+        QCOMPARE(shown,
+                 (QStringList{
+                     "ERROR: Generating Key value for Riders table.",
+                     " ",
+                     "Brennick was unable to generate a key so it is stopping data entry before an index is corrupted.",
+                     "The program will now terminate. You will need to first backup the database and ",
+                     "then rebuild the database indexes from the Software Suite Banner. ",
+                     "If an error occurs while rebuilding the indexes, e-mail help@example.org or contact ",
+                     "support immediately either by phone or email.",
+                     " ",
+                     "Phone: (555) 010-7788",
+                     "E-mail: help@example.org",
+                 }));
+        QVERIFY(ApplicationTerminated());
     }
 
     // Two workstations on the server, 2,000 rows each at the same time: no

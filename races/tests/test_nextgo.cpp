@@ -5,6 +5,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTest>
 
 #include "core/QryModU.h"
@@ -101,6 +104,32 @@ void BestRounds()
     run(3, QStringLiteral("Dee"), 4, 13.0);
     AddEntry(Open, 4, QStringLiteral("Old"));
     OpenRound(3);
+}
+
+// Statements run and committed on a connection of their own, before the
+// program's connection opens the file.
+bool Prepare(const QString &path, const QStringList &statements)
+{
+    const QString conn = QStringLiteral("nextgo-ddl");
+    bool ok = true;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), conn);
+        db.setDatabaseName(path);
+        db.setUserName(QStringLiteral("SYSDBA"));
+        ok = db.open();
+        for (const QString &sql : statements) {
+            if (!ok)
+                break;
+            QSqlQuery q(db);
+            ok = q.exec(sql);
+            if (!ok)
+                qWarning("%s", qPrintable(q.lastError().text()));
+            db.commit();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(conn);
+    return ok;
 }
 
 } // namespace
@@ -366,6 +395,27 @@ private slots:
         const auto t = [factor](double v) { return QString::number(v * factor); };
         QCOMPARE(got, (QStringList{u"Old   0"_s, u"Ann Ann's 1 "_s + t(14.25), u"Bob Bob's 2 "_s + t(16.0),
                                    u"Cy Cy's 3 "_s + t(17.5)}));
+    }
+
+    // The database refuses the last best run after two went in: the new
+    // round is left as it was.
+    void bestTimeFailingBetweenRowsLeavesTheRound()
+    {
+        TConnected c(false);
+        QVERIFY(Prepare(c.DbPath, {QStringLiteral("ALTER TABLE Riders ADD CONSTRAINT RIDERS_NO_CY "
+                                                  "CHECK (NOT (RNAME = 'Cy' AND ROUND_NUM = 4))")}));
+        QVERIFY(ServerMod->InitDatabase());
+        BestRounds();
+        TDialogRecorder rec;
+        bool thrown = false;
+        try {
+            RaceObj->CopyBestTime(4);
+        } catch (...) {
+            thrown = true;
+        }
+        QVERIFY(thrown);
+        // Read on the same transaction: the two rows before the refusal are gone too.
+        QCOMPARE(Names(4), QStringList{QStringLiteral("Old")});
     }
 
     void qualifiersMarkAContestantOncePerDivision()
