@@ -13,6 +13,7 @@
 #include "core/AbortFormU.h"
 #include "core/PrnObjects.h"
 #include "core/QryModU.h"
+#include "core/SetupU.h"
 #include "events/EventsU.h"
 #include "platform/PrinterU.h"
 #include "races/PayHowFrmU.h"
@@ -38,7 +39,12 @@ void Setting()
 {
     SysObj->EName = QStringLiteral("Spring Fling");
     SysObj->AssocDesc = QStringLiteral("Barrel Racers of the North");
-    SysObj->PName = QStringLiteral("Lone Pine Arena");
+    // The producer comes from the association's setup row, as at start-up.
+    Exec(QStringLiteral("UPDATE OR INSERT INTO SetupDet (Association, ProducerID, PName) VALUES (:A, 41, :P) "
+                        "MATCHING (Association)"),
+         {{QStringLiteral("A"), SysObj->Association}, {QStringLiteral("P"), QStringLiteral("Lone Pine Arena")}});
+    SysObj->PName.clear();
+    SetupObj->LoadSetupDet();
     EventObj->Players = QStringLiteral("Competitors");
     EventObj->Names = true;
     EventObj->NamesCaption = QStringLiteral("NAME");
