@@ -931,8 +931,14 @@ void ShowCurrentEvent()
     {
         TFlagGuard updating(SysObj->UpDating);
         LoadEvent();
-        if (SysObj->IsEvent)
+        if (SysObj->IsEvent) {
+            if (SysObj->UInterface.toLower() != u"merisand")
+                EventObj->ChangeRaceEvent();
             SysObj->SaveUser();
+        } else {
+            RaceObj->PointsControls(false);
+            EventObj->EventControls(false);
+        }
         if (MainView)
             MainView->StopDialogTimer();
     }

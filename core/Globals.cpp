@@ -30,6 +30,7 @@
 #include "races/PayDlgU.h"
 #include "races/PayHowFrmU.h"
 #include "races/EditPayoutsFrmU.h"
+#include "events/EventFrmU.h"
 #include "races/RptOptionsFrmU.h"
 #include "races/NextRoundFrmU.h"
 #include "races/QualifyingFrmU.h"
@@ -59,6 +60,7 @@ TNextRoundFrm *NextRoundFrm = nullptr;
 TQualifyingFrm *QualifyingFrm = nullptr;
 TPayDlg *PayDlg = nullptr;
 TEditPayoutsFrm *EditPayoutsFrm = nullptr;
+TEventFrm *EventFrm = nullptr;
 TQryMod *QryMod = nullptr;
 TEventMod *EventMod = nullptr;
 TSysMod *SysMod = nullptr;
@@ -143,10 +145,12 @@ void CreateForms()
     QualifyingFrm = new TQualifyingFrm();
     EditPayoutsFrm = new TEditPayoutsFrm();
     PayDlg = new TPayDlg();
+    EventFrm = new TEventFrm();
 }
 
 void DestroyForms()
 {
+    FreeObject(EventFrm);
     FreeObject(PayDlg);
     FreeObject(EditPayoutsFrm);
     FreeObject(QualifyingFrm);

@@ -65,6 +65,7 @@ class TNextRoundFrm;
 class TQualifyingFrm;
 class TPayDlg;
 class TEditPayoutsFrm;
+class TEventFrm;
 
 // Scratch state that the subsystems hand to each other.
 class TGlobalObj {
@@ -154,6 +155,7 @@ extern TNextRoundFrm *NextRoundFrm;
 extern TQualifyingFrm *QualifyingFrm;
 extern TPayDlg *PayDlg;
 extern TEditPayoutsFrm *EditPayoutsFrm;
+extern TEventFrm *EventFrm;
 
 // The main block's first step: the ten data modules, in order. None opens
 // a connection.

@@ -81,6 +81,13 @@ public:
     virtual void PrepareRunList(TDataSource *source) = 0;
     virtual void ArrangeRunList(const QStringList &order) = 0;
     virtual void StopDialogTimer() = 0;
+    // The event's pages, panels and buttons from its flags, the user's
+    // access and the online state; TurnOn enables the event commands.
+    virtual void ShowEventControls(bool TurnOn) = 0;
+    // What the current page shows, reloaded.
+    virtual void ChangeTab() = 0;
+    // The charges panel or the button sheets of the ledger, or neither.
+    virtual void HideCharges(bool Hide) = 0;
     // Clears the log-on key while it can be typed in.
     virtual void ClearLogonKey() = 0;
     // The window itself, to parent or centre a dialog on.

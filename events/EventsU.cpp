@@ -1,9 +1,16 @@
 #include "EventsU.h"
 
+#include "core/AssocU.h"
 #include "core/Globals.h"
+#include "core/MainViewU.h"
+#include "core/ProgressU.h"
 #include "core/QryModU.h"
+#include "core/ServerModU.h"
 #include "core/SysObjU.h"
+#include "events/EventFrmU.h"
 #include "platform/DataSetU.h"
+#include "platform/DialogsU.h"
+#include "races/RacesU.h"
 
 namespace {
 
@@ -144,4 +151,111 @@ void TEventObj::SetEditorParms(TDataSet &EventQry)
     Names = true;
     NamesCaption = QStringLiteral("NAME");
     HorsesCaption = QStringLiteral("ANIMAL");
+}
+
+// ---------------------------------------------------------------- the main window
+
+void TEventObj::EventControls(bool TurnOn)
+{
+    if (SysObj->Association.isEmpty())
+        TurnOn = false;
+    Web = ServerMod->CLConnected;
+    if (MainView)
+        MainView->ShowEventControls(TurnOn);
+}
+
+void TEventObj::ChangeRaceEvent()
+{
+    if (!SysObj->IsEvent) {
+        EventControls(false);
+    } else {
+        EventControls(true);
+        if (!isProduct) {
+            if (Timed || Judged)
+                InitRace();
+            if (Charges)
+                InitCharges();
+            if (Brackets)
+                InitGames();
+        }
+        ChangeTab();
+    }
+}
+
+void TEventObj::ChangeTab()
+{
+    if (MainView)
+        MainView->ChangeTab();
+}
+
+void TEventObj::InitRace()
+{
+    TProgress().Step(1);
+    SysObj->SetRClass();
+    if (MainView) {
+        MainView->SetControlText(QStringLiteral("RaceClassCombo"), SysObj->RClass);
+        MainView->SetControlText(QStringLiteral("RaceRoundCombo"),
+                                 QString::number(SysObj->RRound) + u' ' + SysObj->RDesc);
+    }
+    RaceObj->PointsControls(true);
+    RaceObj->ChangeRound();
+}
+
+void TEventObj::InitCharges()
+{
+    SysObj->SetCClass();
+    if (MainView) {
+        MainView->SetControlText(QStringLiteral("ChargesCombo"), SysObj->CClass);
+        MainView->SetControlText(QStringLiteral("ChargesDetCombo"),
+                                 QString::number(SysObj->CRound) + u' ' + SysObj->CDesc);
+    }
+}
+
+void TEventObj::InitGames()
+{
+    TProgress(TProgress::Gauge).Step(1);
+    SysObj->SetGClass();
+    if (MainView) {
+        MainView->SetControlText(QStringLiteral("GClassCombo"), SysObj->GClass);
+        MainView->SetControlText(QStringLiteral("GRoundCombo"), QString::number(SysObj->GRound) + u' ' + SysObj->GDesc);
+    }
+}
+
+void TEventObj::HideCharges(bool Hide)
+{
+    if (MainView)
+        MainView->HideCharges(Hide);
+}
+
+void TEventObj::EditEvent()
+{
+    if (MainView)
+        MainView->StopDialogTimer();
+    Dialogs::ShowModal(EventFrm);
+    if (GlobalObj->FrmResult == 1 && MainView)
+        MainView->ShowEvent(EventItemText(SysObj->Event, BDate, SysObj->EName));
+    ShowCurrentEvent();
+    RefreshContestants();
+}
+
+void TEventObj::RefreshComments()
+{
+    TQuery &q = *QryMod->Comments;
+    q.Close();
+    q.SetSQL(QStringLiteral("SELECT * FROM Comments WHERE Association = :Association AND Event = :Event ORDER BY Invoice"));
+    q.ParamByName(QStringLiteral("Association")) = SysObj->Association;
+    q.ParamByName(QStringLiteral("Event")) = SysObj->Event;
+    q.Open();
+}
+
+void TEventObj::RefreshMedia()
+{
+    TQuery &fields = *QryMod->FieldsQry;
+    TQuery &q = *QryMod->MediaQry;
+    q.Close();
+    q.SetSQL(QStringLiteral("SELECT * FROM Media WHERE FieldNum = :FieldNum ORDER BY MPos"));
+    q.ParamByName(QStringLiteral("FieldNum")) =
+        fields.Active() && !fields.IsEmpty() ? fields.FieldByName(QStringLiteral("FIELDNUM"))->Value() : QVariant();
+    q.Open();
+    q.First();
 }

@@ -104,6 +104,23 @@ public:
     void SetEventParms();
     // The event editor's copy of the row being edited (its own dataset).
     void SetEditorParms(TDataSet &EventQry);
+
+    // The main window brought in step with the open event: its pages,
+    // panels, buttons and class boxes from the flags, the user's selection
+    // and the online state; TurnOn enables the event commands.
+    void EventControls(bool TurnOn);
+    void ChangeRaceEvent();
+    // Reloads what the main window's current page shows.
+    void ChangeTab();
+    void InitRace();
+    void InitCharges();
+    void InitGames();
+    void InitProduct() {}
+    void HideCharges(bool Hide);
+    // The event editor on the open event; the window is reloaded after it.
+    void EditEvent();
+    void RefreshComments();
+    void RefreshMedia();
 };
 
 class TEClassObj {

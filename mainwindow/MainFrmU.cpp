@@ -58,6 +58,7 @@ TMainFrm::TMainFrm(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<U
     ConnectRunList();
     ConnectOnline();
     ConnectCharges();
+    ConnectEvents();
     FormCreate();
     MainView = this;
 }

@@ -103,6 +103,13 @@ public:
     void ConnectOnline(); // wires InternetBtn
     void InternetBtnClick();
 
+    // The event commands of the top panel and File menu (MainFrmU_Events.cpp).
+    void ConnectEvents();
+    void EditEventBtnClick();
+    void EditEventMnuClick();
+    void RaceControlChange();
+    void HideMemoCkClick();
+
     // Run-list page and race commands (MainFrmU_RunList.cpp).
     QFrame *ClassesPanel, *PayoutsPanel, *StatsBar, *DivisionsPanel, *RacePanel, *ClassPanel, *RaceBtnsPanel,
         *FormatPanel, *SplitPanel;
@@ -222,6 +229,10 @@ public:
     void PrepareRunList(TDataSource *source) override;
     void ArrangeRunList(const QStringList &order) override;
     void StopDialogTimer() override;
+    // MainFrmU_Events.cpp
+    void ShowEventControls(bool TurnOn) override;
+    void ChangeTab() override;
+    void HideCharges(bool Hide) override;
     void ClearLogonKey() override;
     QWidget *Window() override;
 

@@ -11,6 +11,7 @@
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
+#include <QSignalBlocker>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QScrollBar>
@@ -131,6 +132,16 @@ void TMainFrm::SetControlText(const QString &name, const QString &text)
         label->setText(text);
     else if (auto *edit = findChild<QLineEdit *>(name))
         edit->setText(text);
+    else if (auto *combo = findChild<QComboBox *>(name)) {
+        // Code shows the selection; the user's change handlers stay out.
+        const QSignalBlocker quiet(combo);
+        int i = combo->findText(text);
+        if (i < 0 && !text.isEmpty()) {
+            combo->addItem(text);
+            i = combo->count() - 1;
+        }
+        combo->setCurrentIndex(i);
+    }
 }
 
 QString TMainFrm::ButtonText(const QString &name) const

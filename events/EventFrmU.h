@@ -1,0 +1,82 @@
+#pragma once
+// The event editor ("Event Information"): the open event's row, its race
+// classes and rounds, charges and their items, fixed fees, schedule and,
+// for a product event, its product classes and products. The grids edit
+// the datasets of EventMod, which store each row as it is posted; which
+// pages, boxes and columns show follows the user's interface and the
+// event's flags. Shown modally; GlobalObj->FrmResult is 1 after OK.
+
+#include <QDialog>
+#include <memory>
+
+namespace Ui {
+class TEventFrm;
+}
+
+class QWidget;
+class TDBGrid;
+class TDataSet;
+
+class TEventFrm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TEventFrm(QWidget *parent = nullptr);
+    ~TEventFrm() override;
+
+    // The form's components, named as in the form file.
+    std::unique_ptr<Ui::TEventFrm> ui;
+
+    void FormShow();
+    void CloseFrm();
+
+    void RefreshEvent();
+    void RefreshClasses(const QString &AFieldName);
+    void RefreshClassesDet();
+    void RefreshCharges(const QString &AFieldName);
+    void RefreshChargesDet();
+    void RefreshPClasses();
+    void RefreshPClassesDet();
+    void RefreshItems();
+    void RefreshSchedule();
+    void RefreshAssocs();
+
+    // Layout and feature rules.
+    void SetEventParms();
+    void SetInterface();
+    void SetDB();
+    void SetPDB();
+    void SetAppDef();
+    void ShowClassFields();
+    void ShowClassDetFields();
+    void ShowChargesDetFields();
+    void ShowProductDetFields();
+
+    void ProfileControlChange();
+    void ENameChange();
+    void ENameExit();
+    void bDatePickerExit();
+    void AssocComboChange();
+    void ClearChargesBtnClick();
+    void ClearScheduleBtnClick();
+    void DefaultsBtnClick();
+    void OKBtnClick();
+    void ECategoryComboDropDown();
+    void EventTypeComboDropDown();
+    void AssocComboDropDown();
+    void FeesAcctLuComboChange();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void done(int result) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void Bind();
+    void Wire();
+    void MakeNavigator(QWidget *nav, TDataSet *ds, bool refresh);
+    void FeatureClick(bool productRules);
+    // Something of the event was stored while the window was open.
+    bool Changed() const;
+    int StoresAtShow = 0;
+    bool Accepted = false;
+};

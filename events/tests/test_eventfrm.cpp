@@ -1,0 +1,134 @@
+// The event editor's own rules: the name box, the begin date, the guard
+// of the feature rules, and what closing stores.
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QTest>
+
+#include "core/QryModU.h"
+#include "events/EventFrmU.h"
+#include "events/EventModU.h"
+#include "events/EventsU.h"
+#include "races/tests/RaceFixtureU.h"
+
+using namespace Testing;
+using namespace RaceFixture;
+
+namespace {
+
+QString S(const char *t) { return QString::fromLatin1(t); }
+
+template <class T> T *Part(const char *name)
+{
+    T *w = EventFrm->findChild<T *>(S(name));
+    if (!w)
+        qFatal("no %s in the editor", name);
+    return w;
+}
+
+void MakeEventRow(const QVariantHash &cols)
+{
+    Put(S("Events"), With(Scope(), With({{S("REC"), NextMod->NextEventRec()},
+                                         {S("USERNAME"), S("ADMIN")},
+                                         {S("ENAME"), S("Spring Fling")},
+                                         {S("BDATE"), QDate(2026, 5, 2)},
+                                         {S("EDATE"), QDate(2026, 5, 3)},
+                                         {S("CDATE"), QDate(2026, 4, 25)}},
+                                        cols)));
+    Select(QString(), 0);
+    SysObj->UInterface = S("Brennick");
+}
+
+QVariant EventValue(const char *column)
+{
+    return Column(S("Events"), S(column)).value(0);
+}
+
+} // namespace
+
+class TestEventFrm : public QObject {
+    Q_OBJECT
+
+private slots:
+    // A feature rule that cannot store tells why and leaves the window
+    // free to act on the next click.
+    void aFailedFeatureRuleReleasesTheGuard()
+    {
+        TConnected c;
+        // The group takes the event's name, longer than a group name may be.
+        MakeEventRow({{S("ENAME"), QString(150, u'n')}, {S("BROADCAST"), true}, {S("TOURNAMENT"), true}});
+        SysObj->EName = QString(150, u'n');
+        EventFrm->RefreshEvent();
+        TDialogRecorder dialogs;
+        EventFrm->SetDB();
+        QCOMPARE(dialogs.Shown.size(), 1);
+        QVERIFY(dialogs.Shown.first().text.startsWith(S("Your change was not saved.")));
+        QVERIFY(!SysObj->UpDating);
+        QVERIFY(!EventValue("THEADER").toBool());
+        QVERIFY(EventMod->EventQry->Active()); // shown again as stored
+    }
+
+    // The end and close dates follow the begin date, and every round of
+    // the event dated before it moves to it, whichever class list is open.
+    void aNewBeginDateMovesTheEventsEarlierRounds()
+    {
+        TConnected c;
+        MakeEventRow({});
+        MakeClass(S("Open"), 1);
+        MakeClass(S("Youth"), 2);
+        MakeRound(S("Open"), 1, {{S("RDATE"), QDate(2026, 5, 2)}});
+        MakeRound(S("Open"), 2, {{S("RDATE"), QDate(2026, 5, 20)}});
+        MakeRound(S("Youth"), 1, {{S("RDATE"), QDate(2026, 5, 3)}});
+        EventFrm->RefreshEvent();
+        Part<QDateEdit>("bDatePicker")->setDate(QDate(2026, 5, 10));
+        EventFrm->bDatePickerExit();
+        QCOMPARE(EventValue("BDATE").toDate(), QDate(2026, 5, 10));
+        QCOMPARE(EventValue("EDATE").toDate(), QDate(2026, 5, 10));
+        QCOMPARE(EventValue("CDATE").toDate(), QDate(2026, 4, 25));
+        QCOMPARE(Column(S("EClassesDet"), S("RDATE")),
+                 (QVariantList{QDate(2026, 5, 10), QDate(2026, 5, 20), QDate(2026, 5, 10)}));
+
+        // Back before the close date: the close date comes back with it.
+        Part<QDateEdit>("bDatePicker")->setDate(QDate(2026, 4, 20));
+        EventFrm->bDatePickerExit();
+        QCOMPARE(EventValue("CDATE").toDate(), QDate(2026, 4, 20));
+        QCOMPARE(EventValue("EDATE").toDate(), QDate(2026, 5, 10));
+    }
+
+    // Only what no file name may hold is refused, one message each;
+    // apostrophes are names' own.
+    void theNameBoxRefusesFileNameCharacters()
+    {
+        TConnected c;
+        MakeEventRow({});
+        EventFrm->RefreshEvent();
+        TDialogRecorder dialogs;
+        auto *name = Part<QLineEdit>("EName");
+        name->setText(S("O'Day's Open: 1D/2D"));
+        QCOMPARE(name->text(), S("O'Day's Open 1D2D"));
+        QCOMPARE(dialogs.Shown.size(), 2);
+        QCOMPARE(dialogs.Shown.first().text, S("Control \\/:?\"<>| characters are forbidden"));
+        QCOMPARE(EventMod->EventQry->FieldByName(S("ENAME"))->AsString(), S("O'Day's Open 1D2D"));
+    }
+
+    // A name written elsewhere with file-name characters is made fit on
+    // OK, keeping its length.
+    void okMakesAStoredNameFitForAFile()
+    {
+        TConnected c;
+        MakeEventRow({{S("ENAME"), S("Finals 1/2: who?")}});
+        EventFrm->RefreshEvent();
+        TDialogRecorder dialogs;
+        dialogs.FillForms([](QDialog *form) {
+            form->findChild<QAbstractButton *>(S("OKBtn"))->click();
+        });
+        Dialogs::ShowModal(EventFrm);
+        QCOMPARE(EventValue("ENAME").toString(), S("Finals 1-2  who "));
+        QCOMPARE(SysObj->EName, S("Finals 1-2  who "));
+        QVERIFY(EventValue("WEBUPD").toBool());
+    }
+};
+
+QTEST_MAIN(TestEventFrm)
+#include "test_eventfrm.moc"
