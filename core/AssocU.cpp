@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPalette>
 #include <QRegularExpression>
 #include <algorithm>
 #include <functional>
@@ -295,7 +298,7 @@ TBuiltQuery BuildContestantQuery(const QString &LastName, const QString &CSZ, co
 void RefreshContestants()
 {
     TFlagGuard updating(SysObj->UpDating);
-    // The contestant list's scroll handler keeps to itself from here on.
+    // The contestant list's scroll handler keeps to itself while it reopens.
     SysObj->Scrolling = true;
     const bool byLast = MainView && MainView->Control(QStringLiteral("ByLastCk"))
                             ? MainView->Ticked(TMainView::TOption::ByLast)
@@ -325,6 +328,8 @@ void RefreshContestants()
         SysObj->RName = q.FieldByName(QStringLiteral("RNAME"))->AsString();
     }
     QryMod->ShowLedger(false);
+    // Picking a row shows that contestant's lines again.
+    SysObj->Scrolling = false;
     QCoreApplication::processEvents();
 }
 
@@ -516,6 +521,16 @@ void PrintContestantColumns()
     Font(8);
 }
 
+QString MaskedSS(const QString &SS)
+{
+    QString out = SS;
+    int digits = 0;
+    for (qsizetype i = out.size() - 1; i >= 0; --i)
+        if (out[i].isDigit() && ++digits > 4)
+            out[i] = u'*';
+    return out;
+}
+
 void PrintContestantInfo(bool Detail, const TContestantPick &Pick)
 {
     TDataSet &list = *Pick.List;
@@ -548,7 +563,7 @@ void PrintContestantInfo(bool Detail, const TContestantPick &Pick)
     for (list.First(); !list.Eof() && !PrnObj->Aborted(); list.Next(), ++index) {
         if (selected[size_t(index)]) {
             PrnObj->PrintLine({{Text(list, "RNAME"), 15}, {Text(list, "ADDRESS"), 15}, {Text(list, "CSZ"), 15},
-                               {Text(list, "PHONE"), 15}, {Text(list, "EMAIL"), 30}, {Text(list, "SS"), 15}},
+                               {Text(list, "PHONE"), 15}, {Text(list, "EMAIL"), 30}, {MaskedSS(Text(list, "SS")), 15}},
                               false);
             const std::vector<TNamesRec> table = ContestantTable(Detail, list);
             if (!table.empty()) {
@@ -1036,3 +1051,153 @@ void CloseMainDataSets()
         if (q->Active())
             q->Close();
 }
+
+// ---------------------------------------------------------------- ledger lines
+
+namespace {
+
+// The one row's value of the first column, or null unless exactly one row.
+QVariant SingleValue(const QString &sql, const QVariantHash &params)
+{
+    auto q = LocalQuery(sql, params);
+    q->Open();
+    return q->RecordCount() == 1 ? q->Fields().at(0)->Value() : QVariant();
+}
+
+} // namespace
+
+void SplitContestantName(TDataSet &Names, bool ByLast)
+{
+    TField *rname = Names.FieldByName(QStringLiteral("RNAME")), *first = Names.FieldByName(QStringLiteral("FIRST_NAME")),
+           *last = Names.FieldByName(QStringLiteral("LAST_NAME"));
+    if (ByLast) {
+        rname->SetAsString(first->AsString() + u' ' + last->AsString());
+    } else {
+        const QString name = rname->AsString();
+        const qsizetype blank = name.indexOf(u' ');
+        first->SetAsString(blank < 0 ? QString() : name.left(blank));
+        last->SetAsString(blank < 0 ? name : name.mid(blank + 1));
+    }
+    for (TField *f : {rname, last, first})
+        f->SetAsString(f->AsString().remove(u'\'').remove(u'"'));
+}
+
+TLedgerTotals LedgerTotals(const QString &Association, int RiderID, int Event, bool History)
+{
+    auto q = LocalQuery(QStringLiteral("SELECT EVENT, DEBIT, CREDIT FROM Journal WHERE Association = :Association AND "
+                                       "RiderID = :RiderID"),
+                        {{QStringLiteral("Association"), Association}, {QStringLiteral("RiderID"), RiderID}});
+    q->Open();
+    TLedgerTotals t;
+    for (; !q->Eof(); q->Next()) {
+        ++t.Lines;
+        const Currency debit = q->Fields().at(1)->AsCurrency(), credit = q->Fields().at(2)->AsCurrency();
+        if (History || q->Fields().at(0)->AsInteger() == Event) {
+            t.Payments += debit;
+            t.Charges += credit;
+        } else {
+            t.Beginning += debit - credit;
+        }
+    }
+    t.Beginning = t.Beginning.RoundTo(2);
+    t.Payments = t.Payments.RoundTo(2);
+    t.Charges = t.Charges.RoundTo(2);
+    t.Balance = (t.Beginning + t.Payments - t.Charges).RoundTo(2);
+    return t;
+}
+
+QString MoneyFieldText(Currency Value)
+{
+    const QLocale locale;
+    return locale.toCurrencyString(Value.ToDouble(), locale.currencySymbol(), 2).rightJustified(8);
+}
+
+void ShowMoney(QWidget *Box, Currency Value)
+{
+    auto *edit = qobject_cast<QLineEdit *>(Box);
+    if (!edit)
+        return;
+    edit->setText(MoneyFieldText(Value));
+    QPalette pal = edit->palette();
+    pal.setColor(QPalette::Text, Value < Currency() ? Qt::red : Qt::black);
+    edit->setPalette(pal);
+}
+
+bool MayDropLinkedRuns(const QVariant &GJRec)
+{
+    const int marked = SingleValue(QStringLiteral("SELECT COUNT(*) FROM Riders WHERE GJRec = :GJRec AND (RTime IS NOT NULL "
+                                             "OR Scores IS NOT NULL OR COALESCE(RMoney, 0) <> 0 OR RCheck = TRUE OR "
+                                             "ACH = TRUE OR Cash = TRUE)"),
+                              {{QStringLiteral("GJRec"), GJRec}})
+                           .toInt();
+    return marked == 0
+           || Dialogs::MessageBox(QStringLiteral("The run-list entry of this line has a time, money or a payment mark. Delete the "
+                                 "entry anyway?"),
+                                  QStringLiteral("Stadivo"), TMsgButtons::YesNo, TMsgKind::Confirmation)
+                  == mrYes;
+}
+
+void FillLineFromMemo(TDataSet &Line)
+{
+    const QString memo = Line.FieldByName(QStringLiteral("RMEMO"))->AsString();
+    TField *round = Line.FieldByName(QStringLiteral("ROUND_NUM")), *gos = Line.FieldByName(QStringLiteral("GOS")),
+           *price = Line.FieldByName(QStringLiteral("PRICE")), *credit = Line.FieldByName(QStringLiteral("CREDIT")),
+           *eclass = Line.FieldByName(QStringLiteral("ECLASS"));
+    if (round->IsNull())
+        round->SetAsInteger(1);
+    if (gos->IsNull())
+        gos->SetAsInteger(1);
+    const QVariantHash scope{{QStringLiteral("Association"), SysObj->Association},
+                             {QStringLiteral("Event"), SysObj->Event},
+                             {QStringLiteral("Memo"), memo}};
+    auto setPrice = [&](TField *fee) {
+        if (fee->IsNull()) {
+            price->Clear();
+            credit->Clear();
+        } else {
+            price->SetAsCurrency(fee->AsCurrency());
+            credit->SetAsCurrency(fee->AsCurrency() * gos->AsInteger());
+        }
+    };
+    auto rounds = LocalQuery(QStringLiteral("SELECT ECLASS, FEE FROM EClassesDet WHERE Association = :Association AND "
+                                            "Event = :Event AND RName = :Memo"),
+                             scope);
+    rounds->Open();
+    if (rounds->RecordCount() == 1) {
+        eclass->SetAsString(rounds->Fields().at(0)->AsString());
+        setPrice(rounds->Fields().at(1));
+        return;
+    }
+    auto cls = LocalQuery(QStringLiteral("SELECT ECLASS, USE, FEE FROM EClasses WHERE Association = :Association AND "
+                                         "Event = :Event AND EClass = :Memo"),
+                          scope);
+    cls->Open();
+    if (cls->RecordCount() == 1) {
+        eclass->SetAsString(cls->Fields().at(0)->AsString());
+        if (cls->Fields().at(1)->AsBoolean()) {
+            setPrice(cls->Fields().at(2));
+            return;
+        }
+        QVariantHash byRound = scope;
+        byRound[QStringLiteral("Round")] = round->AsInteger();
+        auto fee = LocalQuery(QStringLiteral("SELECT FEE FROM EClassesDet WHERE Association = :Association AND Event = "
+                                             ":Event AND EClass = :Memo AND Round_Num = :Round"),
+                              byRound);
+        fee->Open();
+        if (fee->RecordCount() == 1)
+            setPrice(fee->Fields().at(0));
+        return;
+    }
+    auto item = LocalQuery(QStringLiteral("SELECT CREDIT, DEBIT FROM EItems WHERE Association = :Association AND "
+                                          "Event = :Event AND Description = :Memo"),
+                           scope);
+    item->Open();
+    if (item->RecordCount() != 1)
+        return;
+    eclass->SetAsString(memo);
+    if (!item->Fields().at(0)->IsNull())
+        price->SetAsCurrency(item->Fields().at(0)->AsCurrency());
+    else if (!item->Fields().at(1)->IsNull())
+        Line.FieldByName(QStringLiteral("DEBIT"))->SetAsCurrency(item->Fields().at(1)->AsCurrency());
+}
+

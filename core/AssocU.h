@@ -9,6 +9,9 @@
 #include <QVariant>
 #include <utility>
 
+#include "platform/CurrencyU.h"
+
+class QWidget;
 class TDataSet;
 
 // EventObj, EClassObj, RaceObj, GamesObj, ChargesObj, CardObj, CtrlsObj,
@@ -47,6 +50,31 @@ TBuiltQuery BuildProducerQuery(const QString &RName, const QString &City, const 
 // membership in an association (and district), the group flags.
 TBuiltQuery BuildContestantQuery(const QString &LastName, const QString &CSZ, const QString &Assoc,
                                  const QString &District, bool Parent, bool Student, bool Teacher, bool Alumni);
+// A contestant's money in the association. Without History the other
+// events' net is carried in as Beginning; with it Beginning is 0 and every
+// event counts as current. Balance is always over every event; below zero
+// the contestant owes. Lines counts every line of the contestant.
+struct TLedgerTotals {
+    Currency Beginning, Payments, Charges, Balance;
+    int Lines = 0;
+};
+TLedgerTotals LedgerTotals(const QString &Association, int RiderID, int Event, bool History);
+// An amount as a money box shows it: the user's currency form with two
+// decimals, at least 8 characters wide.
+QString MoneyFieldText(Currency Value);
+// Writes the amount into the line edit, red below zero and black otherwise.
+void ShowMoney(QWidget *Box, Currency Value);
+// A ledger line's class, price and fee from its memo as typed: a round of
+// the event, a class (its single fee, or the fee of the line's round), or a
+// sale item; a memo that names none leaves the line as it is.
+void FillLineFromMemo(TDataSet &Line);
+// First and last name from RNAME, or RNAME from them when the list is by
+// last name; quotes go, as names travel into statements of other programs.
+void SplitContestantName(TDataSet &Names, bool ByLast);
+// Whether the run-list entries made from ledger line GJRec may go: at once
+// when none carries a time, money or a payment mark, else when the user says so.
+bool MayDropLinkedRuns(const QVariant &GJRec);
+
 // Reopens the main contestant list for the current association, sorted by
 // last name when the main window's ByLastCk is checked (SysObj.ByLast
 // while there is no main window), and moves to the current contestant.
@@ -74,6 +102,10 @@ struct TNamesRec {
 struct TLabelRec {
     QString Name, Address, CSZ;
 };
+
+// The SS number as it may be shown or printed: every digit but the last
+// four hidden, the hyphens kept.
+QString MaskedSS(const QString &SS);
 
 void PrintContestantInfo(bool Detail, const TContestantPick &Pick);
 void PrintContestantColumns();

@@ -31,6 +31,10 @@
 #include "races/PayHowFrmU.h"
 #include "races/EditPayoutsFrmU.h"
 #include "events/EventFrmU.h"
+#include "contestants/NamesFrmU.h"
+#include "contestants/NamesQryFrmU.h"
+#include "contestants/PrnNamesFrmU.h"
+#include "contestants/ProducersQryFrmU.h"
 #include "races/RptOptionsFrmU.h"
 #include "races/NextRoundFrmU.h"
 #include "races/QualifyingFrmU.h"
@@ -61,6 +65,10 @@ TQualifyingFrm *QualifyingFrm = nullptr;
 TPayDlg *PayDlg = nullptr;
 TEditPayoutsFrm *EditPayoutsFrm = nullptr;
 TEventFrm *EventFrm = nullptr;
+TNamesFrm *NamesFrm = nullptr;
+TPrnNamesFrm *PrnNamesFrm = nullptr;
+TNamesQryFrm *NamesQryFrm = nullptr;
+TProducersQryFrm *ProducersQryFrm = nullptr;
 TQryMod *QryMod = nullptr;
 TEventMod *EventMod = nullptr;
 TSysMod *SysMod = nullptr;
@@ -146,11 +154,19 @@ void CreateForms()
     EditPayoutsFrm = new TEditPayoutsFrm();
     PayDlg = new TPayDlg();
     EventFrm = new TEventFrm();
+    NamesFrm = new TNamesFrm();
+    PrnNamesFrm = new TPrnNamesFrm();
+    NamesQryFrm = new TNamesQryFrm();
+    ProducersQryFrm = new TProducersQryFrm();
 }
 
 void DestroyForms()
 {
     FreeObject(EventFrm);
+    FreeObject(ProducersQryFrm);
+    FreeObject(NamesQryFrm);
+    FreeObject(PrnNamesFrm);
+    FreeObject(NamesFrm);
     FreeObject(PayDlg);
     FreeObject(EditPayoutsFrm);
     FreeObject(QualifyingFrm);

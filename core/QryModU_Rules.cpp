@@ -4,6 +4,7 @@
 
 #include "QryModU.h"
 
+#include <QCheckBox>
 #include <QDate>
 
 #include "core/AssocU.h"
@@ -29,6 +30,13 @@ bool Ask(const QString &text)
 }
 
 bool Ticked(TMainView::TOption option) { return MainView && MainView->Ticked(option); }
+
+// The ledger's "View History" box.
+bool HistoryTicked()
+{
+    const auto *box = MainView ? qobject_cast<QCheckBox *>(MainView->Control(QStringLiteral("ViewHistCk"))) : nullptr;
+    return box && box->isChecked();
+}
 
 void FocusColumn(TMainView::TGrid grid, const QString &field)
 {
@@ -164,17 +172,7 @@ void TQryMod::NamesQryBeforePost(TDataSet &DataSet)
 {
     if (SysObj->UpDating)
         return;
-    TField *rname = DataSet.FieldByName(QStringLiteral("RNAME")), *first = DataSet.FieldByName(QStringLiteral("FIRST_NAME")), *last = DataSet.FieldByName(QStringLiteral("LAST_NAME"));
-    if (Ticked(TMainView::TOption::ByLast)) {
-        rname->SetAsString(first->AsString() + u' ' + last->AsString());
-    } else {
-        const QString name = rname->AsString();
-        const qsizetype blank = name.indexOf(u' ');
-        first->SetAsString(blank < 0 ? QString() : name.left(blank));
-        last->SetAsString(blank < 0 ? name : name.mid(blank + 1));
-    }
-    for (TField *f : {rname, last, first})
-        f->SetAsString(NoQuotes(f->AsString()));
+    SplitContestantName(DataSet, Ticked(TMainView::TOption::ByLast));
 
     if (DataSet.State() != TDataSetState::Edit || PriorNameValues.size() != 11)
         return;
@@ -442,6 +440,8 @@ void TQryMod::JournalQryAfterPost(TDataSet &DataSet)
 {
     if (!StoreDataSet(DataSet))
         return; // the line is not stored: nothing follows it
+    // The balance shows the line at once, not at the next move.
+    JournalBal();
     try {
         JournalAferPost();
         const bool fromService = DataSet.FieldByName(QStringLiteral("WEB"))->AsBoolean() && DataSet.FieldByName(QStringLiteral("WREC"))->AsInteger() > 0;
@@ -489,6 +489,8 @@ void TQryMod::JournalQryAfterPost(TDataSet &DataSet)
 
 void TQryMod::JournalQryBeforeDelete(TDataSet &DataSet)
 {
+    if (!MayDropLinkedRuns(DataSet.FieldByName(QStringLiteral("REC"))->Value()))
+        Abort();
     LocalQuery(QStringLiteral("DELETE FROM Riders WHERE GJRec = :GJRec"), {{QStringLiteral("GJRec"), DataSet.FieldByName(QStringLiteral("REC"))->Value()}})
         ->ExecSQL();
 }
@@ -588,10 +590,13 @@ void TQryMod::ShowLedger(bool)
             q.ParamByName(QStringLiteral("Event")) = SysObj->Event;
         q.Open();
     };
+    const bool history = HistoryTicked();
     reopen(*JournalQry,
-           QStringLiteral("SELECT * FROM Journal WHERE Association = :Association AND Event = :Event AND "
-                          "RiderID = :RiderID ORDER BY Rec ASC"),
-           true);
+           history ? QStringLiteral("SELECT * FROM Journal WHERE Association = :Association AND RiderID = :RiderID "
+                                    "ORDER BY Rec ASC")
+                   : QStringLiteral("SELECT * FROM Journal WHERE Association = :Association AND Event = :Event AND "
+                                    "RiderID = :RiderID ORDER BY Rec ASC"),
+           !history);
     reopen(*HorsesQry,
            QStringLiteral("SELECT * FROM Horses WHERE Association = :Association and RiderID = :RiderID ORDER BY "
                           "HOrder ASC"),
@@ -608,18 +613,16 @@ void TQryMod::ShowLedger(bool)
 
 void TQryMod::JournalBal()
 {
-    auto q = LocalQuery(QStringLiteral("SELECT DEBIT, CREDIT FROM Journal WHERE Association = :Association AND "
-                                  "Event = :Event AND RiderID = :RiderID"),
-                   {{QStringLiteral("Association"), SysObj->Association},
-                    {QStringLiteral("Event"), SysObj->Event},
-                    {QStringLiteral("RiderID"), SysObj->RiderID}});
-    q->Open();
-    Currency balance;
-    for (; !q->Eof(); q->Next())
-        balance += q->Fields().at(0)->AsCurrency() - q->Fields().at(1)->AsCurrency();
-    SysObj->Balance = balance;
-    if (MainView)
-        MainView->SetControlText(QStringLiteral("Balance"), balance.Format(2));
+    const TLedgerTotals t = LedgerTotals(SysObj->Association, SysObj->RiderID, SysObj->Event,
+                                         HistoryTicked());
+    SysObj->Balance = t.Balance;
+    if (!MainView)
+        return;
+    ShowMoney(MainView->Control(QStringLiteral("BegBalance")), t.Beginning);
+    ShowMoney(MainView->Control(QStringLiteral("Balance")), t.Balance);
+    for (const char *name : {"PrnStmtBtn", "ViewHistCk"})
+        if (QWidget *w = MainView->Control(QString::fromLatin1(name)))
+            w->setEnabled(t.Lines > 0);
 }
 
 namespace {
@@ -659,10 +662,15 @@ void TQryMod::JournalAferPost()
         return;
     TQuery &j = *JournalQry;
     const int gos = j.FieldByName(QStringLiteral("GOS"))->AsInteger();
-    if (gos == GlobalObj->Rides) {
+    // A line given another memo enters its new class instead: typing the
+    // memo touched no run list, the post does.
+    const bool moved = j.FieldByName(QStringLiteral("RMEMO"))->AsString() != GlobalObj->jMemo;
+    if (gos == GlobalObj->Rides && !moved) {
         RaceObj->UpdRider();
         return;
     }
+    if (!MayDropLinkedRuns(j.FieldByName(QStringLiteral("REC"))->Value()))
+        return;
     // The old entries go only together with the new ones.
     TLocalWork work;
     LocalQuery(QStringLiteral("DELETE FROM Riders WHERE GJRec = :GJRec"), {{QStringLiteral("GJRec"), j.FieldByName(QStringLiteral("REC"))->Value()}})

@@ -59,6 +59,7 @@ TMainFrm::TMainFrm(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<U
     ConnectOnline();
     ConnectCharges();
     ConnectEvents();
+    ConnectDatabase();
     FormCreate();
     MainView = this;
 }
@@ -410,6 +411,8 @@ bool TMainFrm::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
+    if (DatabaseEvent(watched, event))
+        return true;
     return QMainWindow::eventFilter(watched, event);
 }
 

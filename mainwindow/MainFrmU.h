@@ -194,6 +194,54 @@ public:
     void PaymentKeyPress();
     void PostChargesMnuClick();
 
+    // The "DATABASE" page and its ledger panel (MainFrmU_Database.cpp).
+    struct TCityStateZip {
+        QString City, State, Zip;
+    };
+    static TCityStateZip SplitCSZ(const QString &CSZ);
+    QLineEdit *LookUpName = nullptr;
+    QLabel *HintPanel = nullptr;
+    QCheckBox *LedgerCk = nullptr, *HideHorsesCk = nullptr, *HideTeamsCk = nullptr, *HideMemoCk = nullptr,
+              *ViewHistCk = nullptr;
+    TDBGrid *Membersgrid = nullptr, *MembersDetGrid = nullptr;
+    void ConnectDatabase();
+    bool DatabaseEvent(QObject *watched, QEvent *event);
+    void RefreshNamesBtnClick();
+    void NamesGridEnter();
+    void NamesGridExit();
+    void NamesGridKeyPress();
+    void NamesGridDblClick();
+    void NamesGridRowChanged();
+    void SelectAllNamesMnuClick();
+    void LookUpNameEnter();
+    void LookUpNameChange();
+    void LookUpNameExit();
+    void LookUpNameKeyPress();
+    void HideHorsesCkClick();
+    void HideTeamsCkClick();
+    void HideMemoCkClick();
+    void HorsesGridKeyPress();
+    void MemoGridEnter();
+    void ReceiptsGridEnter();
+    void ReceiptsGridKeyPress();
+    void ReceiptsGridDblClick();
+    void ViewHistCkClick();
+    void LedgerCkClick();
+    void LedgerControlChange();
+    void PrnStmtBtnClick();
+    void ClearLedgerBtnClick();
+    void ClearNamesBtnClick();
+    void CustIDBtnClick();
+    void JournalQryBtnClick();
+    // Contestant reports and ledger checks (MainFrmU_Database.cpp).
+    void PrnContestantsMnuClick();
+    void PrnNamesBtnClick();
+    void PrnLabelsMnuClick();
+    void ContestantsWithBalancesMnuClick();
+    void EmailNamesBtnClick();
+    void CompareLedgertoRunListMnuClick();
+    void CompareTimesMnuClick();
+
     // TMainView (MainFrmU_View.cpp).
     void ProgressText(const QString &text) override;
     QProgressBar *ProgressBar(int bar) override;

@@ -1,0 +1,184 @@
+// The contestant page with 2,000 contestants and 6,000 ledger lines, then
+// ten times as many: moving to another contestant (the row change that
+// reloads animals, teams, ledger and balance) and the look-up of a typed
+// name. Goal: each under 50 ms at 20,000 contestants. Each figure is the
+// median of its runs, printed beside the same statements run alone as
+// plain prepared queries, as a ratio.
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QRandomGenerator>
+#include <QSqlQuery>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "core/AssocU.h"
+#include "core/QryModU.h"
+#include "mainwindow/MainFrmU.h"
+#include "platform/DBGridU.h"
+#include "races/tests/RaceFixtureU.h"
+#include "testing/WindowU.h"
+
+using namespace RaceFixture;
+
+namespace {
+
+QString NameOf(int i) { return QStringLiteral("Rider%1 Last%2").arg(i, 6, 10, QChar(u'0')).arg(i % 173); }
+
+// Contestants from..to-1, each with an animal, a team every tenth, and
+// three ledger lines (two charges and a payment), one of an earlier event.
+void Fill(const QString &assoc, int from, int to)
+{
+    QSqlQuery n(ServerMod->BKDatabase->Connection()), h(ServerMod->BKDatabase->Connection()),
+        j(ServerMod->BKDatabase->Connection()), t(ServerMod->BKDatabase->Connection());
+    n.prepare(QStringLiteral("INSERT INTO AllNames (REC, USERNAME, ASSOCIATION, RIDERID, RNAME, FIRST_NAME, LAST_NAME) "
+                             "VALUES (?, 'ADMIN', ?, ?, ?, ?, ?)"));
+    h.prepare(QStringLiteral("INSERT INTO Horses (REC, USERNAME, ASSOCIATION, RIDERID, HORDER, HORSE) VALUES (?, 'ADMIN', ?, ?, 1, ?)"));
+    t.prepare(QStringLiteral("INSERT INTO Teams (REC, ASSOCIATION, RIDERID, TEAMID, TNAME) VALUES (?, ?, ?, ?, ?)"));
+    j.prepare(QStringLiteral("INSERT INTO Journal (REC, USERNAME, ASSOCIATION, EVENT, RIDERID, RNAME, RMEMO, DEBIT, CREDIT) "
+                             "VALUES (?, 'ADMIN', ?, ?, ?, ?, 'Fee', ?, ?)"));
+    int line = from * 3;
+    for (int i = from; i < to; ++i) {
+        const QString name = NameOf(i);
+        for (const auto &[k, v] : std::initializer_list<std::pair<int, QVariant>>{
+                 {0, i}, {1, assoc}, {2, i}, {3, name}, {4, name.section(u' ', 0, 0)}, {5, name.section(u' ', 1)}})
+            n.bindValue(k, v);
+        h.bindValue(0, i);
+        h.bindValue(1, assoc);
+        h.bindValue(2, i);
+        h.bindValue(3, QStringLiteral("Horse %1").arg(i));
+        if (!n.exec() || !h.exec())
+            qFatal("insert failed");
+        if (i % 10 == 0) {
+            t.bindValue(0, i);
+            t.bindValue(1, assoc);
+            t.bindValue(2, i);
+            t.bindValue(3, i);
+            t.bindValue(4, QStringLiteral("Team %1").arg(i));
+            if (!t.exec())
+                qFatal("insert failed");
+        }
+        for (int k = 0; k < 3; ++k) {
+            j.bindValue(0, ++line);
+            j.bindValue(1, assoc);
+            j.bindValue(2, k == 2 ? Event - 1 : Event);
+            j.bindValue(3, i);
+            j.bindValue(4, name);
+            j.bindValue(5, k == 1 ? QVariant(20.0) : QVariant());
+            j.bindValue(6, k == 1 ? QVariant() : QVariant(25.0));
+            if (!j.exec())
+                qFatal("insert failed");
+        }
+    }
+    ServerMod->BKTransaction->CommitRetaining();
+}
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+struct TFigures {
+    double Move, MoveRaw, Look, LookRaw;
+};
+
+TFigures Measure(const QString &assoc, int count)
+{
+    SysObj->Association = assoc;
+    RefreshContestants();
+    TQuery &names = *QryMod->NamesQry;
+    if (names.RecordCount() != count)
+        qFatal("expected %d contestants, found %d", count, names.RecordCount());
+    QRandomGenerator rnd(7);
+    std::vector<double> move, moveRaw, look, lookRaw;
+    QSqlQuery jr(ServerMod->BKDatabase->Connection()), hr(ServerMod->BKDatabase->Connection()),
+        tr(ServerMod->BKDatabase->Connection()), br(ServerMod->BKDatabase->Connection()),
+        lr(ServerMod->BKDatabase->Connection());
+    jr.prepare(QStringLiteral("SELECT * FROM Journal WHERE Association = ? AND Event = ? AND RiderID = ? ORDER BY Rec ASC"));
+    hr.prepare(QStringLiteral("SELECT * FROM Horses WHERE Association = ? and RiderID = ? ORDER BY HOrder ASC"));
+    tr.prepare(QStringLiteral("SELECT * FROM Teams WHERE Association = ? and RiderID = ? ORDER BY TeamID ASC"));
+    br.prepare(QStringLiteral("SELECT EVENT, DEBIT, CREDIT FROM Journal WHERE Association = ? AND RiderID = ?"));
+    lr.prepare(QStringLiteral("SELECT FIRST 1 RIDERID FROM AllNames WHERE Association = ? AND RName STARTING WITH ? "
+                              "ORDER BY RName"));
+    auto raw = [&](int rider) {
+        jr.bindValue(0, assoc);
+        jr.bindValue(1, Event);
+        jr.bindValue(2, rider);
+        hr.bindValue(0, assoc);
+        hr.bindValue(1, rider);
+        tr.bindValue(0, assoc);
+        tr.bindValue(1, rider);
+        br.bindValue(0, assoc);
+        br.bindValue(1, rider);
+        for (QSqlQuery *q : {&jr, &hr, &tr, &br}) {
+            if (!q->exec())
+                qFatal("raw query failed");
+            while (q->next()) {
+            }
+        }
+    };
+    for (int i = 0; i < 60; ++i) {
+        const int row = 1 + int(rnd.bounded(count));
+        QElapsedTimer t;
+        t.start();
+        names.SetRecNo(row);
+        QCoreApplication::processEvents();
+        move.push_back(t.nsecsElapsed() / 1e6);
+        const int rider = names.FieldByName(QStringLiteral("RIDERID"))->AsInteger();
+        t.restart();
+        raw(rider);
+        moveRaw.push_back(t.nsecsElapsed() / 1e6);
+
+        // The look-up of a name typed in full, from another contestant.
+        const int target = int(rnd.bounded(count)) + (count == 2000 ? 0 : 2000);
+        const QString typed = NameOf(target).left(12);
+        MainFrm->LookUpName->setText(typed);
+        t.restart();
+        MainFrm->LookUpNameChange();
+        QCoreApplication::processEvents();
+        look.push_back(t.nsecsElapsed() / 1e6);
+        if (!names.FieldByName(QStringLiteral("RNAME"))->AsString().startsWith(typed))
+            qFatal("the look-up missed %s", qPrintable(typed));
+        t.restart();
+        lr.bindValue(0, assoc);
+        lr.bindValue(1, typed);
+        if (!lr.exec() || !lr.next())
+            qFatal("raw look-up failed");
+        raw(lr.value(0).toInt());
+        lookRaw.push_back(t.nsecsElapsed() / 1e6);
+        if (QryMod->HorsesQry->FieldByName(QStringLiteral("HORSE"))->AsString()
+            != QStringLiteral("Horse %1").arg(names.FieldByName(QStringLiteral("RIDERID"))->AsInteger()))
+            qFatal("the animals did not follow the contestant");
+    }
+    return {Median(move), Median(moveRaw), Median(look), Median(lookRaw)};
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    Testing::TConnectedWindow w;
+    Select(QString(), 0);
+    MakeEvent();
+    const QString small = QStringLiteral("Small"), large = QStringLiteral("Large");
+    Fill(small, 0, 2000);
+    Fill(large, 2000, 22000);
+    MainFrm->show();
+    MainFrm->RaceControl->setCurrentWidget(MainFrm->DatabaseTab);
+    const TFigures a = Measure(small, 2000);
+    const TFigures b = Measure(large, 20000);
+    std::printf("row change, 2,000 contestants: %.1f ms (raw %.1f ms)\n", a.Move, a.MoveRaw);
+    std::printf("look-up, 2,000 contestants: %.1f ms (raw %.1f ms)\n", a.Look, a.LookRaw);
+    std::printf("row change, 20,000 contestants and 60,000 ledger lines: %.1f ms (goal < 50 ms), raw %.1f ms\n", b.Move,
+                b.MoveRaw);
+    std::printf("look-up, 20,000 contestants: %.1f ms (goal < 50 ms), raw %.1f ms\n", b.Look, b.LookRaw);
+    std::printf("growth for 10x the contestants: row change %.1f, look-up %.1f\n", b.Move / a.Move, b.Look / a.Look);
+    std::printf("look-up ratio: %.1f (limit 10)\n", b.Look / b.LookRaw);
+    std::printf("ratio: %.1f (limit 10)\n", b.Move / b.MoveRaw);
+    return b.Move < 50 && b.Look < 50 ? 0 : 1;
+}

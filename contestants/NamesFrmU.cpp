@@ -1,0 +1,661 @@
+#include "NamesFrmU.h"
+
+#include "ui_NamesFrmU.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStyledItemDelegate>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QToolButton>
+
+#include "core/AssocU.h"
+#include "core/Globals.h"
+#include "core/NextModU.h"
+#include "core/QryModU.h"
+#include "core/ServerModU.h"
+#include "core/SetupFrmU.h"
+#include "core/SysObjU.h"
+#include "events/EventsU.h"
+#include "platform/DBGridU.h"
+#include "platform/DialogsU.h"
+
+namespace {
+
+const QString Title = QStringLiteral("Stadivo");
+
+bool Editing(const TDataSet &ds)
+{
+    return ds.Active() && (ds.State() == TDataSetState::Edit || ds.State() == TDataSetState::Insert);
+}
+
+void PostPending(TDataSet &ds)
+{
+    try {
+        if (Editing(ds))
+            ds.Post();
+    } catch (const EAbort &) {
+    }
+}
+
+class TMemoDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        TField *f = static_cast<TDataSetModel *>(model)->FieldOfColumn(index.column());
+        if (!f || f->FieldName != u"RMEMO") {
+            QStyledItemDelegate::setModelData(editor, model, index);
+            return;
+        }
+        // Only what the user types looks up; code that sets a memo does not.
+        f->OnChange = [](TField &memo) {
+            if (TDataSet *line = memo.DataSet(); line && line->State() != TDataSetState::Browse)
+                FillLineFromMemo(*line);
+        };
+        QStyledItemDelegate::setModelData(editor, model, index);
+        f->OnChange = nullptr;
+    }
+};
+
+int HighestPlusOne(const QString &sql)
+{
+    auto q = LocalQuery(sql, {{QStringLiteral("A"), SysObj->Association}, {QStringLiteral("R"), SysObj->RiderID}});
+    q->Open();
+    return q->IsEmpty() ? 1 : q->Fields().at(0)->AsInteger() + 1;
+}
+
+const QList<TGridColumn> MembersColumns{{"AORDER", 5, "ORDER"},     {"ASSOC", 11, "ASSOC"}, {"STATE", 6, "ST"},
+                                        {"DISTRICT", 8, "DISTRICT"}, {"MEMBER", 8, "MEMBER"}, {"EXPDATE", 10, "EXPIRES"},
+                                        {"HORSE", 19, "ANIMAL"},    {"RANK", 9, "RANK"}};
+const QList<TGridColumn> HorsesColumns{
+    {"HORDER", 5, "ORDER"}, {"HORSE", 23, "ANIMAL"}, {"AQHA", 11, "REG #"}, {"GORIGHT", 8, "GORIGHT"}};
+const QList<TGridColumn> TeamsColumns{{"TEAMID", 7, "TEAMID"},  {"TNAME", 20, "NAME"},   {"NICKNAME", 10, "NICKNAME"},
+                                      {"TCLASS", 8, "AGE"},     {"RANK", 9, "RANK"},     {"MANAGER", 10, "MANAGER"},
+                                      {"COACH", 10, "COACH"},   {"BUSMGR", 10, "BUSMGR"}, {"EMAIL", 25, "EMAIL"}};
+const QList<TGridColumn> ChildrenColumns{{"RNAME", 18, "NAME"}, {"TNAME", 15, "TEAM NAME"}, {"CLUBNAME", 16, "CLUB NAME"}};
+const QList<TGridColumn> LedgerColumns{
+    {"WEB", 5, "WEB"},     {"ACH", 5, "ACH"},     {"REFUNDED", 5, "REF"},  {"DEPOSIT", 5, "DEP"},
+    {"AD", 5, "AD"},       {"USERCODE", 5, "USER"}, {"JDATE", 11, "DATE"}, {"RNAME", 19, "NAME"},
+    {"HORSE", 16, "ANIMAL"}, {"RMEMO", 16, "Memo"}, {"RLOC", 5, "LOC"},    {"DGROUP", 6, "GROUP"},
+    {"RDRAW", 6, "DRAW"},  {"GOS", 5, "GOS"},     {"PRICE", 8, "PRICE"},   {"DEBIT", 8, "PMTS"},
+    {"CREDIT", 8, "FEES"}, {"ROUND_NUM", 0, "Round"}, {"CARRY", 0, "CARRY"}};
+
+} // namespace
+
+void LayOutGrid(TDBGrid *Grid, const QList<TGridColumn> &Columns)
+{
+    QStringList order;
+    for (const TGridColumn &c : Columns)
+        order << QString::fromLatin1(c.Field);
+    auto apply = [Grid, Columns] {
+        TDataSource *src = Grid->DataSource();
+        TDataSet *ds = src ? src->DataSet() : nullptr;
+        if (!ds || !ds->Active())
+            return;
+        for (const TGridColumn &c : Columns)
+            if (TField *f = ds->FindField(QString::fromLatin1(c.Field))) {
+                f->DisplayLabel = QString::fromLatin1(c.Title);
+                f->DisplayWidth = c.Width;
+            }
+        const int unit = Grid->fontMetrics().averageCharWidth();
+        TDataSetModel *m = Grid->DataModel();
+        for (int i = 0; i < m->columnCount(); ++i)
+            if (TField *f = m->FieldOfColumn(i); f && f->DisplayWidth > 0)
+                Grid->horizontalHeader()->resizeSection(i, f->DisplayWidth * unit + 12);
+        emit m->headerDataChanged(Qt::Horizontal, 0, std::max(0, m->columnCount() - 1));
+    };
+    // Fields shown or hidden after the open (the association refresh does)
+    // change the columns as soon as the caller moves the dataset.
+    auto recheck = [Grid, Columns] {
+        TDataSource *src = Grid->DataSource();
+        TDataSet *ds = src ? src->DataSet() : nullptr;
+        if (!ds || !ds->Active())
+            return;
+        int shown = 0;
+        for (const TGridColumn &c : Columns)
+            if (TField *f = ds->FindField(QString::fromLatin1(c.Field)); f && f->Index >= 0 && f->Visible)
+                ++shown;
+        if (shown != Grid->DataModel()->columnCount())
+            QMetaObject::invokeMethod(
+                Grid, [Grid] { Grid->SetColumns(Grid->property("brennickColumns").toStringList()); },
+                Qt::QueuedConnection);
+    };
+    // Once per grid: a later call only changes which columns show.
+    if (!Grid->property("brennickLaidOut").toBool()) {
+        Grid->setProperty("brennickLaidOut", true);
+        QObject::connect(Grid->DataModel(), &QAbstractItemModel::modelReset, Grid, apply);
+        if (TDataSource *src = Grid->DataSource())
+            QObject::connect(src, &TDataSource::Scrolled, Grid, recheck);
+    }
+    Grid->setProperty("brennickColumns", order);
+    Grid->SetColumns(order);
+    apply();
+}
+
+void FillLinesFromTypedMemo(TDBGrid *Grid) { Grid->setItemDelegate(new TMemoDelegate(Grid)); }
+
+QString TypedSS(const QString &Text)
+{
+    static const QRegularExpression ss(QStringLiteral("^\\d{2,3}-\\d{1,2}-\\d{3,4}$"));
+    const QString t = Text.trimmed();
+    return ss.match(t).hasMatch() ? t : QString();
+}
+
+bool ValidPhone(const QString &Text)
+{
+    static const QRegularExpression phone(QStringLiteral("^(\\(\\d{3}\\) |\\d{3}-| )\\d{3}-\\d{4}( x\\d{1,4})?$"));
+    return phone.match(Text).hasMatch();
+}
+
+QDate TypedDate(const QString &Text)
+{
+    const QString t = Text.trimmed();
+    for (const char *f : {"M/d/yyyy", "MM/dd/yyyy"})
+        if (QDate d = QDate::fromString(t, QString::fromLatin1(f)); d.isValid())
+            return d;
+    for (const char *f : {"M/d/yy", "MM/dd/yy"})
+        if (QDate d = QDate::fromString(t, QString::fromLatin1(f)); d.isValid())
+            return d.year() < 1950 ? d.addYears(100) : d;
+    return QDate();
+}
+
+// ---------------------------------------------------------------- window
+
+TNamesFrm::TNamesFrm(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::TNamesFrm>())
+{
+    ui->setupUi(this);
+    setObjectName(QStringLiteral("NamesFrm"));
+    setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    PageControl = ui->PageControl;
+    RNameFld = ui->RNameFld;
+    NickNameFld = ui->NickNameFld;
+    AddressFld = ui->AddressFld;
+    CSZFld = ui->CSZFld;
+    PhoneFld = ui->PhoneFld;
+    EMailFld = ui->EMailFld;
+    DOBFld = ui->DOBFld;
+    SSFld = ui->SSFld;
+    NotesFld = ui->NotesFld;
+    BioFld = ui->BioFld;
+    ParentCk = ui->ParentCk;
+    StudentCk = ui->StudentCk;
+    TeacherCk = ui->TeacherCk;
+    AlumnCk = ui->AlumnCk;
+    PaySponsorCk = ui->PaySponsorCk;
+    eSponsor = ui->eSponsor;
+    MembersGrid = ui->MembersGrid;
+    HorsesGrid = ui->HorsesGrid;
+    TeamsGrid = ui->TeamsGrid;
+    ChildrenGrid = ui->ChildrenGrid;
+    ReceiptsGrid = ui->ReceiptsGrid;
+    BegBalance = ui->BegBalance;
+    Balance = ui->Balance;
+    ViewHistCk = ui->ViewHistCk;
+    OkBtn = ui->OkBtn;
+    CancelBtn = ui->CancelBtn;
+
+    auto make = [this](const char *name, const char *table, QStringList keys, TDataSource **src) {
+        TDataSetSpec spec;
+        spec.Name = QString::fromLatin1(name);
+        spec.Table = QString::fromLatin1(table);
+        spec.Keys = keys;
+        spec.UpdateName = spec.Name + QStringLiteral("Upd");
+        spec.SourceName = spec.Name + QStringLiteral("Src");
+        return MakeDataSet(this, spec, nullptr, src);
+    };
+    const QStringList recUser{QStringLiteral("REC"), QStringLiteral("USERNAME")}, rec{QStringLiteral("REC")};
+    NamesQry = make("NamesQry", "AllNames", recUser, &NamesSrc);
+    MembersQry = make("MembersQry", "Members", rec, &MembersSrc);
+    HorsesQry = make("HorsesQry", "Horses", recUser, &HorsesSrc);
+    TeamsQry = make("TeamsQry", "Teams", rec, &TeamsSrc);
+    ChildrenQry = make("ChildrenQry", "Children", recUser, &ChildrenSrc);
+    JournalQry = make("JournalQry", "Journal", recUser, &JournalSrc);
+
+    // Every post and delete is stored at once.
+    for (TQuery *q : {NamesQry, MembersQry, HorsesQry, TeamsQry, ChildrenQry, JournalQry})
+        q->AfterDelete = [](TDataSet &d) { StoreDataSet(d); };
+    for (TQuery *q : {MembersQry, TeamsQry, ChildrenQry})
+        q->AfterPost = [](TDataSet &d) { StoreDataSet(d); };
+
+    NamesQry->BeforeEdit = [this](TDataSet &d) { PriorName = d.FieldByName(QStringLiteral("RNAME"))->AsString(); };
+    NamesQry->BeforePost = [](TDataSet &d) { SplitContestantName(d, false); };
+    NamesQry->AfterPost = [this](TDataSet &d) {
+        if (!StoreDataSet(d))
+            return;
+        const QString name = d.FieldByName(QStringLiteral("RNAME"))->AsString();
+        SysObj->RName = name;
+        if (PriorName.isEmpty() || name == PriorName)
+            return;
+        try {
+            QryMod->CorrectName(d.FieldByName(QStringLiteral("RIDERID"))->AsInteger(), name, PriorName);
+        } catch (const EDatabaseError &e) {
+            ShowNotSaved(e.Message);
+        }
+        PriorName.clear();
+    };
+    NamesQry->AfterScroll = [this](TDataSet &) { ShowPerson(); };
+
+    MembersQry->AfterInsert = [](TDataSet &d) {
+        d.FieldByName(QStringLiteral("REC"))->SetAsInteger(NextMod->NextMemberRec());
+        d.FieldByName(QStringLiteral("ASSOCIATION"))->SetAsString(SysObj->Association);
+        d.FieldByName(QStringLiteral("RIDERID"))->SetAsInteger(SysObj->RiderID);
+        d.FieldByName(QStringLiteral("AORDER"))->SetAsInteger(HighestPlusOne(QStringLiteral(
+            "SELECT FIRST 1 AORDER FROM Members WHERE Association = :A AND RiderID = :R AND AORDER IS NOT NULL "
+            "ORDER BY AORDER DESC")));
+    };
+    HorsesQry->AfterInsert = [this](TDataSet &d) {
+        PriorHorse.clear();
+        d.FieldByName(QStringLiteral("REC"))->SetAsInteger(NextMod->NextHorseRec());
+        d.FieldByName(QStringLiteral("USERNAME"))->SetAsString(SysObj->UserName);
+        d.FieldByName(QStringLiteral("ASSOCIATION"))->SetAsString(SysObj->Association);
+        d.FieldByName(QStringLiteral("RIDERID"))->SetAsInteger(SysObj->RiderID);
+        d.FieldByName(QStringLiteral("HORDER"))->SetAsInteger(HighestPlusOne(QStringLiteral(
+            "SELECT FIRST 1 HORDER FROM Horses WHERE Association = :A AND RiderID = :R AND HORDER IS NOT NULL "
+            "ORDER BY HORDER DESC")));
+    };
+    HorsesQry->BeforeEdit = [this](TDataSet &d) { PriorHorse = d.FieldByName(QStringLiteral("HORSE"))->AsString(); };
+    HorsesQry->AfterPost = [this](TDataSet &d) {
+        if (!StoreDataSet(d))
+            return;
+        const QString horse = d.FieldByName(QStringLiteral("HORSE"))->AsString();
+        // A rename reaches this contestant's entries and ledger lines only.
+        if (!PriorHorse.isEmpty() && !horse.isEmpty() && horse != PriorHorse) {
+            try {
+                QryMod->CorrectHorse(d.FieldByName(QStringLiteral("RIDERID"))->AsInteger(), horse, PriorHorse);
+            } catch (const EDatabaseError &e) {
+                ShowNotSaved(e.Message);
+            }
+        }
+        PriorHorse.clear();
+    };
+    TeamsQry->AfterInsert = [](TDataSet &d) {
+        d.FieldByName(QStringLiteral("REC"))->SetAsInteger(NextMod->NextKey(QStringLiteral("Teams")));
+        d.FieldByName(QStringLiteral("TEAMID"))->SetAsInteger(NextMod->NextKey(QStringLiteral("Teams"), QStringLiteral("TEAMID")));
+        d.FieldByName(QStringLiteral("ASSOCIATION"))->SetAsString(SysObj->Association);
+        d.FieldByName(QStringLiteral("RIDERID"))->SetAsInteger(SysObj->RiderID);
+    };
+    ChildrenQry->AfterInsert = [](TDataSet &d) {
+        d.FieldByName(QStringLiteral("REC"))->SetAsInteger(NextMod->NextChildRec());
+        d.FieldByName(QStringLiteral("USERNAME"))->SetAsString(SysObj->UserName);
+        d.FieldByName(QStringLiteral("ASSOCIATION"))->SetAsString(SysObj->Association);
+        d.FieldByName(QStringLiteral("RIDERID"))->SetAsInteger(SysObj->RiderID);
+    };
+    // The ledger lines keep the main ledger's rules: defaults, account and fee.
+    JournalQry->AfterInsert = [](TDataSet &d) { QryMod->JournalQryAfterInsert(d); };
+    JournalQry->BeforePost = [](TDataSet &d) { QryMod->JournalQryBeforePost(d); };
+    JournalQry->BeforeDelete = [](TDataSet &d) { QryMod->JournalQryBeforeDelete(d); };
+    JournalQry->AfterPost = [this](TDataSet &d) {
+        StoreDataSet(d);
+        JournalBal();
+    };
+    JournalQry->AfterDelete = [this](TDataSet &d) {
+        StoreDataSet(d);
+        JournalBal();
+    };
+
+    MembersGrid->SetDataSource(MembersSrc);
+    HorsesGrid->SetDataSource(HorsesSrc);
+    TeamsGrid->SetDataSource(TeamsSrc);
+    ChildrenGrid->SetDataSource(ChildrenSrc);
+    ReceiptsGrid->SetDataSource(JournalSrc);
+    LayOutGrid(MembersGrid, MembersColumns);
+    LayOutGrid(HorsesGrid, HorsesColumns);
+    LayOutGrid(TeamsGrid, TeamsColumns);
+    LayOutGrid(ChildrenGrid, ChildrenColumns);
+    LayOutGrid(ReceiptsGrid, LedgerColumns);
+    FillLinesFromTypedMemo(ReceiptsGrid);
+    MakeNavigator(ui->MembersNav, MembersQry);
+    MakeNavigator(ui->HorsesNav, HorsesQry);
+    MakeNavigator(ui->TeamsNav, TeamsQry);
+    MakeNavigator(ui->ChildrenNav, ChildrenQry);
+    MakeNavigator(ui->JournalNav, JournalQry);
+    for (TDBGrid *g : {MembersGrid, HorsesGrid, TeamsGrid, ChildrenGrid, ReceiptsGrid})
+        g->installEventFilter(this);
+
+    auto text = [this](QLineEdit *e, const char *field) {
+        connect(e, &QLineEdit::textEdited, this, [this, field](const QString &t) { PutPerson(field, t); });
+    };
+    text(RNameFld, "RNAME");
+    text(NickNameFld, "NICKNAME");
+    text(AddressFld, "ADDRESS");
+    text(CSZFld, "CSZ");
+    text(EMailFld, "EMAIL");
+    text(NotesFld, "NOTES");
+    connect(PhoneFld, &QLineEdit::editingFinished, this, [this] {
+        const QString t = PhoneFld->text();
+        if (t.isEmpty() || ValidPhone(t))
+            PutPerson("PHONE", t);
+        else
+            ShowPerson();
+    });
+    // The number is never shown whole: a new one is typed over the mask.
+    connect(SSFld, &QLineEdit::editingFinished, this, [this] {
+        const QString typed = TypedSS(SSFld->text());
+        if (SSFld->text().isEmpty())
+            PutPerson("SS", QVariant());
+        else if (!typed.isEmpty())
+            PutPerson("SS", typed);
+        ShowPerson();
+    });
+    connect(DOBFld, &QLineEdit::editingFinished, this, [this] {
+        const QDate d = TypedDate(DOBFld->text());
+        if (DOBFld->text().trimmed().isEmpty())
+            PutPerson("DOB", QVariant());
+        else if (d.isValid())
+            PutPerson("DOB", d);
+        ShowPerson();
+    });
+    connect(BioFld, &QTextEdit::textChanged, this, [this] { PutPerson("BIO", BioFld->toPlainText().left(255)); });
+    auto flag = [this](QCheckBox *b, const char *field) {
+        connect(b, &QCheckBox::clicked, this, [this, field](bool on) { PutPerson(field, on); });
+    };
+    flag(ParentCk, "PARENT");
+    flag(StudentCk, "STUDENT");
+    flag(TeacherCk, "TEACHER");
+    flag(AlumnCk, "ALUMN");
+    flag(PaySponsorCk, "PAYSPONSOR");
+    connect(eSponsor, &TDropCombo::DropDown, this, &TNamesFrm::eSponsorBeforeDropDown);
+    connect(eSponsor, &QComboBox::activated, this, [this](int i) {
+        if (QryMod->NamesLuQry->Active() && i >= 0 && i < QryMod->NamesLuQry->RecordCount())
+            QryMod->NamesLuQry->SetRecNo(i + 1);
+        PutPerson("SPONSOR", eSponsor->currentText());
+    });
+    connect(eSponsor, &TDropCombo::Exit, this, &TNamesFrm::eSponsorExit);
+
+    connect(ViewHistCk, &QCheckBox::clicked, this, &TNamesFrm::ShowLedger);
+    connect(ui->PrnStmtBtn, &QToolButton::clicked, this, &TNamesFrm::PrnStmtBtnClick);
+    connect(ui->ClearLedgerBtn, &QToolButton::clicked, this, &TNamesFrm::ClearLedgerBtnClick);
+    // No comments window is made for the ledger yet.
+    ui->CommentsBtn->setEnabled(false);
+    connect(OkBtn, &QPushButton::clicked, this, &TNamesFrm::OkBtnClick);
+    connect(CancelBtn, &QPushButton::clicked, this, [this] { done(mrCancel); });
+}
+
+TNamesFrm::~TNamesFrm() = default;
+
+void TNamesFrm::MakeNavigator(QWidget *nav, TDataSet *ds)
+{
+    auto *lay = new QHBoxLayout(nav);
+    lay->setContentsMargins(0, 0, 0, 0);
+    const QList<std::tuple<QString, QString, std::function<void()>>> buttons{
+        {QStringLiteral("+"), QStringLiteral("Insert new record"), [ds] { ds->Append(); }},
+        {QStringLiteral("-"), QStringLiteral("Delete current record"),
+         [ds] {
+             if (!ds->IsEmpty())
+                 ds->Delete();
+         }},
+        {QStringLiteral("^"), QStringLiteral("Edit current record"), [ds] { ds->Edit(); }},
+        {QStringLiteral("\u2713"), QStringLiteral("Post changes of current record"), [ds] { PostPending(*ds); }},
+        {QStringLiteral("x"), QStringLiteral("Cancel changes made to current record"), [ds] { ds->Cancel(); }}};
+    for (const auto &[caption, hint, op] : buttons) {
+        auto *b = new QToolButton(nav);
+        b->setText(caption);
+        b->setToolTip(hint);
+        b->setObjectName(nav->objectName() + hint.section(u' ', 0, 0));
+        lay->addWidget(b);
+        connect(b, &QToolButton::clicked, this, [ds, op] {
+            if (!ds->Active())
+                return;
+            try {
+                op();
+            } catch (const EAbort &) {
+            } catch (const EDatabaseError &e) {
+                Dialogs::MessageBox(e.Message, Title, TMsgButtons::OK, TMsgKind::Error);
+            }
+        });
+    }
+    lay->addStretch();
+}
+
+bool TNamesFrm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusOut) {
+        auto *grid = qobject_cast<TDBGrid *>(watched);
+        // Leaving for a cell's own editor keeps the row in editing.
+        if (grid && !grid->isAncestorOf(QApplication::focusWidget()))
+            PostPending(*grid->DataSource()->DataSet());
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TNamesFrm::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TNamesFrm::FormShow()
+{
+    ui->BegBalanceLbl->setFixedWidth(80);
+    ui->BalanceLbl->setFixedWidth(80);
+    PageControl->setCurrentIndex(0);
+    RefreshNames();
+    RefreshChildren();
+    RefreshMembers();
+    RefreshHorses();
+    RefreshTeams();
+    ShowLedger();
+}
+
+void TNamesFrm::RefreshNames()
+{
+    TFlagGuard updating(SysObj->UpDating);
+    TFlagGuard scrolling(SysObj->Scrolling);
+    NamesQry->Close();
+    NamesQry->SetSQL(QStringLiteral("SELECT * FROM AllNames WHERE Association = :Association ORDER BY RName ASC"));
+    NamesQry->ParamByName(QStringLiteral("Association")) = SysObj->Association;
+    NamesQry->Open();
+    NamesQry->Last();
+    NamesQry->First();
+    // The contestant picked in the list; a name alone finds the first that
+    // begins with it.
+    if (!NamesQry->Locate(QStringLiteral("RIDERID"), SysObj->RiderID))
+        NamesQry->Locate(QStringLiteral("RNAME"), SysObj->RName, true, true);
+    if (!NamesQry->IsEmpty()) {
+        SysObj->RiderID = NamesQry->FieldByName(QStringLiteral("RIDERID"))->AsInteger();
+        SysObj->RName = NamesQry->FieldByName(QStringLiteral("RNAME"))->AsString();
+    }
+    ShowPerson();
+    ShowLedger();
+}
+
+void TNamesFrm::Reopen(TQuery &q, const QString &sql, bool byAssociation)
+{
+    q.Close();
+    q.SetSQL(sql);
+    if (byAssociation)
+        q.ParamByName(QStringLiteral("Association")) = SysObj->Association;
+    q.ParamByName(QStringLiteral("RiderID")) = SysObj->RiderID;
+    q.Open();
+    q.First();
+}
+
+void TNamesFrm::RefreshChildren()
+{
+    Reopen(*ChildrenQry,
+           QStringLiteral("SELECT * FROM Children WHERE Association = :Association AND RiderID = :RiderID ORDER BY "
+                          "RName ASC"),
+           true);
+}
+
+void TNamesFrm::RefreshMembers()
+{
+    Reopen(*MembersQry,
+           QStringLiteral("SELECT * FROM Members WHERE Association = :Association AND RiderID = :RiderID ORDER BY "
+                          "AOrder ASC"),
+           true);
+}
+
+void TNamesFrm::RefreshHorses()
+{
+    Reopen(*HorsesQry,
+           QStringLiteral("SELECT * FROM Horses WHERE Association = :Association AND RiderID = :RiderID ORDER BY "
+                          "HOrder ASC"),
+           true);
+}
+
+void TNamesFrm::RefreshTeams()
+{
+    // A contestant's teams of every association.
+    Reopen(*TeamsQry, QStringLiteral("SELECT * FROM Teams WHERE RiderID = :RiderID ORDER BY TName ASC"), false);
+}
+
+void TNamesFrm::ShowPerson()
+{
+    if (!NamesQry->Active())
+        return;
+    TFlagGuard loading(Loading);
+    const bool row = !NamesQry->IsEmpty();
+    auto str = [this, row](const char *f) { return row ? NamesQry->FieldByName(QString::fromLatin1(f))->AsString() : QString(); };
+    auto on = [this, row](const char *f) { return row && NamesQry->FieldByName(QString::fromLatin1(f))->AsBoolean(); };
+    RNameFld->setText(str("RNAME"));
+    NickNameFld->setText(str("NICKNAME"));
+    AddressFld->setText(str("ADDRESS"));
+    CSZFld->setText(str("CSZ"));
+    PhoneFld->setText(str("PHONE"));
+    EMailFld->setText(str("EMAIL"));
+    const QDate dob = row ? NamesQry->FieldByName(QStringLiteral("DOB"))->AsDate() : QDate();
+    DOBFld->setText(dob.isValid() ? dob.toString(QStringLiteral("MM/dd/yyyy")) : QString());
+    SSFld->setText(MaskedSS(str("SS")));
+    NotesFld->setText(str("NOTES"));
+    if (BioFld->toPlainText() != str("BIO"))
+        BioFld->setPlainText(str("BIO"));
+    ParentCk->setChecked(on("PARENT"));
+    StudentCk->setChecked(on("STUDENT"));
+    TeacherCk->setChecked(on("TEACHER"));
+    AlumnCk->setChecked(on("ALUMN"));
+    PaySponsorCk->setChecked(on("PAYSPONSOR"));
+    eSponsor->setEditText(str("SPONSOR"));
+}
+
+void TNamesFrm::PutPerson(const char *field, const QVariant &value)
+{
+    if (Loading || !NamesQry->Active() || NamesQry->IsEmpty())
+        return;
+    if (NamesQry->State() == TDataSetState::Browse)
+        NamesQry->Edit();
+    NamesQry->FieldByName(QString::fromLatin1(field))->SetValue(value);
+}
+
+void TNamesFrm::eSponsorBeforeDropDown()
+{
+    TQuery &lu = *QryMod->NamesLuQry;
+    lu.Close();
+    lu.SetSQL(QStringLiteral("SELECT * FROM AllNames WHERE Association = :Association ORDER BY RName ASC"));
+    lu.ParamByName(QStringLiteral("Association")) = SysObj->Association;
+    lu.Open();
+    const QString typed = eSponsor->currentText();
+    eSponsor->clear();
+    for (lu.First(); !lu.Eof(); lu.Next())
+        eSponsor->addItem(lu.FieldByName(QStringLiteral("RNAME"))->AsString());
+    lu.First();
+    eSponsor->setEditText(typed);
+}
+
+void TNamesFrm::eSponsorExit()
+{
+    TQuery &lu = *QryMod->NamesLuQry;
+    if (SysObj->TabResult == 5 && Editing(*NamesQry) && lu.Active() && !lu.IsEmpty())
+        NamesQry->FieldByName(QStringLiteral("SPONSORID"))->SetValue(lu.FieldByName(QStringLiteral("RIDERID"))->Value());
+}
+
+void TNamesFrm::OkBtnClick()
+{
+    for (TQuery *q : {NamesQry, HorsesQry, MembersQry, JournalQry, TeamsQry}) {
+        PostPending(*q);
+        q->Close();
+    }
+    if (ServerMod->BKTransaction->Active())
+        ServerMod->BKTransaction->CommitRetaining();
+    done(mrOk);
+}
+
+void TNamesFrm::done(int r)
+{
+    FormClose();
+    QDialog::done(r);
+}
+
+void TNamesFrm::FormClose()
+{
+    // Whatever closes the window, what was typed is kept.
+    for (TQuery *q : {NamesQry, HorsesQry, MembersQry, JournalQry, TeamsQry, ChildrenQry})
+        PostPending(*q);
+    if (ServerMod->BKTransaction->Active())
+        ServerMod->BKTransaction->CommitRetaining();
+}
+
+// ---------------------------------------------------------------- ledger tab
+
+void TNamesFrm::ShowLedger()
+{
+    if (SysObj->Event <= 0)
+        return;
+    JournalQry->Close();
+    JournalQry->SetSQL(ViewHistCk->isChecked()
+                           ? QStringLiteral("SELECT * FROM Journal WHERE Association = :Association AND RiderID = "
+                                            ":RiderID ORDER BY Rec ASC")
+                           : QStringLiteral("SELECT * FROM Journal WHERE Association = :Association AND RiderID = "
+                                            ":RiderID AND Event = :Event ORDER BY Rec ASC"));
+    JournalQry->ParamByName(QStringLiteral("Association")) = SysObj->Association;
+    JournalQry->ParamByName(QStringLiteral("RiderID")) = SysObj->RiderID;
+    if (!ViewHistCk->isChecked())
+        JournalQry->ParamByName(QStringLiteral("Event")) = SysObj->Event;
+    JournalQry->Open();
+    DisplayJournal();
+    JournalBal();
+}
+
+void TNamesFrm::DisplayJournal()
+{
+    const bool ads = EventObj && EventObj->SellAds, names = EventObj && EventObj->Names,
+               horses = EventObj && EventObj->Horses, regs = EventObj && EventObj->TakeRegs;
+    for (TField *f : JournalQry->Fields())
+        f->Visible = true;
+    auto show = [this](const char *field, bool on) {
+        if (TField *f = JournalQry->FindField(QString::fromLatin1(field)))
+            f->Visible = on;
+    };
+    show("AD", ads);
+    show("RNAME", names);
+    show("HORSE", horses);
+    for (const char *f : {"RLOC", "DGROUP", "RDRAW", "CARRY"})
+        show(f, regs);
+    LayOutGrid(ReceiptsGrid, LedgerColumns);
+}
+
+void TNamesFrm::JournalBal()
+{
+    const TLedgerTotals t = LedgerTotals(SysObj->Association, SysObj->RiderID, SysObj->Event, ViewHistCk->isChecked());
+    SysObj->Balance = t.Balance;
+    ShowMoney(BegBalance, t.Beginning);
+    ShowMoney(Balance, t.Balance);
+    ui->PrnStmtBtn->setEnabled(t.Lines > 0);
+    ViewHistCk->setEnabled(t.Lines > 0);
+}
+
+void TNamesFrm::PrnStmtBtnClick()
+{
+    Dialogs::MessageBox(QStringLiteral("Printing a statement is not available yet."), Title);
+}
+
+void TNamesFrm::ClearLedgerBtnClick()
+{
+    if (!JournalQry->Active() || JournalQry->IsEmpty())
+        return;
+    if (Dialogs::MessageBox(QStringLiteral("Delete this ledger line?"), Title, TMsgButtons::YesNo,
+                            TMsgKind::Confirmation)
+        != mrYes)
+        return;
+    try {
+        JournalQry->Delete();
+    } catch (const EAbort &) {
+    }
+    ShowLedger();
+}

@@ -1,0 +1,747 @@
+// The "DATABASE" page: the contestants grid with its look-up, the animals,
+// teams and memo grids, the ledger panel below them, and the contestant
+// commands of the toolbar and the Reports and Generate menus.
+
+#include "MainFrmU.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTabWidget>
+#include <QToolButton>
+
+#include "contestants/NamesFrmU.h"
+#include "contestants/NamesQryFrmU.h"
+#include "contestants/PrnNamesFrmU.h"
+#include "core/AdminFrmU.h"
+#include "core/AssocU.h"
+#include "core/BKMsgDlgU.h"
+#include "core/Globals.h"
+#include "core/ProgressU.h"
+#include "core/QryModU.h"
+#include "core/ServerModU.h"
+#include "core/SysObjU.h"
+#include "events/EventsU.h"
+#include "online/ServerU.h"
+#include "platform/DBGridU.h"
+#include "platform/DialogsU.h"
+#include "platform/PrinterU.h"
+#include "races/RacesU.h"
+
+namespace {
+
+const QString Title = QStringLiteral("Stadivo");
+
+const QList<TGridColumn> NamesColumns{{"DUE", 4, "DUE"},         {"RIDERID", 6, "RID"},      {"CUSTID", 6, "CID"},
+                                  {"RNAME", 23, "NAME"},     {"LAST_NAME", 17, "LAST"},  {"FIRST_NAME", 14, "FIRST"},
+                                  {"NICKNAME", 15, "NICKNAME"}, {"NOTES", 40, "NOTES"},  {"PAYBYACH", 7, "ACH"},
+                                  {"PAYBYCHECK", 9, "CHECK"}, {"PAYBYCASH", 8, "CASH"}, {"PAYSPONSOR", 5, "PAYTO"},
+                                  {"SPONSOR", 25, "SPONSOR"}};
+const QList<TGridColumn> TeamsColumns{{"TEAMID", 4, "TID"},   {"TNAME", 20, "TEAM NAME"}, {"NICKNAME", 10, "NICKNAME"},
+                                  {"TCLASS", 8, "AGE"},   {"RANK", 8, "RANK"}};
+const QList<TGridColumn> HorsesColumns{{"HORDER", 5, "ORDER"}, {"HORSE", 20, "ANIMAL"}, {"AQHA", 7, "AQHA"}};
+const QList<TGridColumn> MemoColumns{{"PUT", 5, "PUT"}, {"GOS", 5, "QTY"}, {"RMEMO", 23, "MEMO"}};
+const QList<TGridColumn> ReceiptsColumns{
+    {"WEB", 5, "WEB"},         {"USERCODE", 7, "USER"},     {"REFUNDED", 5, "REF"},    {"CHARGE", 5, "CHG"},
+    {"ACH", 5, "ACH"},         {"JDATE", 10, "DATE"},       {"RNAME", 29, "NAME"},     {"HORSE", 21, "ANIMAL"},
+    {"LEADER", 20, "LEADER"},  {"RIDERS", 28, "RIDERS"},    {"HEADER", 20, "HEADER"},  {"HEALER", 20, "HEALER"},
+    {"TEAMID", 10, "TEAMID"},  {"TNAME", 23, "TEAM NAME"},  {"RMEMO", 40, "MEMO"},     {"CARRY", 6, "CARRY"},
+    {"DGROUP", 7, "GROUP"},    {"RDRAW", 7, "DRAW"},        {"RLOC", 6, "LOC"},        {"GOS", 6, "QTY"},
+    {"PRICE", 8, "PRICE"},     {"DEBIT", 9, "DEBITS"},      {"CREDIT", 9, "CREDITS"}};
+const QList<TGridColumn> MembersColumns{{"AORDER", 5, "ORDER"},   {"ASSOC", 10, "ASSOC"},    {"STATE", 6, "ST"},
+                                    {"DISTRICT", 8, "DISTRICT"}, {"MEMBER", 10, "MEMBER"}, {"EXPDATE", 10, "EXPIRES"},
+                                    {"HORSE", 19, "ANIMAL"},  {"RANK", 8, "RANK"}};
+const QList<TGridColumn> MembersDetColumns{
+    {"ECLASS", 20, "CLASS"}, {"DIV", 5, "DIV"}, {"POINTS", 5, "POINTS"}, {"RMONEY", 10, "MONEY"}};
+
+void OnEnterKey(QWidget *w, QObject *ctx, std::function<void()> f)
+{
+    for (QKeySequence key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
+        auto *sc = new QShortcut(key, w);
+        sc->setContext(Qt::WidgetShortcut);
+        QObject::connect(sc, &QShortcut::activated, ctx, f);
+    }
+}
+
+void PostIfEditing(TDataSet *ds)
+{
+    if (ds && ds->Active()
+        && (ds->State() == TDataSetState::Edit || ds->State() == TDataSetState::Insert))
+        ds->Post();
+}
+
+} // namespace
+
+void TMainFrm::ConnectDatabase()
+{
+    LookUpName = findChild<QLineEdit *>(QStringLiteral("LookUpName"));
+    HintPanel = findChild<QLabel *>(QStringLiteral("HintPanel"));
+    LedgerCk = findChild<QCheckBox *>(QStringLiteral("LedgerCk"));
+    HideHorsesCk = findChild<QCheckBox *>(QStringLiteral("HideHorsesCk"));
+    HideTeamsCk = findChild<QCheckBox *>(QStringLiteral("HideTeamsCk"));
+    HideMemoCk = findChild<QCheckBox *>(QStringLiteral("HideMemoCk"));
+    ViewHistCk = findChild<QCheckBox *>(QStringLiteral("ViewHistCk"));
+    Membersgrid = findChild<TDBGrid *>(QStringLiteral("Membersgrid"));
+    MembersDetGrid = findChild<TDBGrid *>(QStringLiteral("MembersDetGrid"));
+    if (QryMod) {
+        Membersgrid->SetDataSource(QryMod->MembersSrc);
+        MembersDetGrid->SetDataSource(QryMod->MembersDetSrc);
+    }
+    LayOutGrid(NamesGrid, NamesColumns);
+    LayOutGrid(TeamsGrid, TeamsColumns);
+    LayOutGrid(HorsesGrid, HorsesColumns);
+    LayOutGrid(MemoGrid, MemoColumns);
+    LayOutGrid(ReceiptsGrid, ReceiptsColumns);
+    LayOutGrid(Membersgrid, MembersColumns);
+    LayOutGrid(MembersDetGrid, MembersDetColumns);
+    FillLinesFromTypedMemo(ReceiptsGrid);
+
+    // A double click opens the editor; typing starts a cell edit.
+    NamesGrid->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    NamesGrid->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    connect(NamesGrid, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &) { NamesGridDblClick(); });
+    OnEnterKey(NamesGrid, this, [this] { NamesGridKeyPress(); });
+    for (TDBGrid *g : {HorsesGrid, TeamsGrid})
+        OnEnterKey(g, this, [this] { HorsesGridKeyPress(); });
+    OnEnterKey(ReceiptsGrid, this, [this] { ReceiptsGridKeyPress(); });
+    connect(ReceiptsGrid, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &) { ReceiptsGridDblClick(); });
+    for (QWidget *w : std::initializer_list<QWidget *>{NamesGrid, HorsesGrid, TeamsGrid, MemoGrid, ReceiptsGrid, LookUpName, Payment})
+        w->installEventFilter(this);
+    if (QryMod)
+        connect(QryMod->NamesSrc, &TDataSource::Scrolled, this, [this](int) { NamesGridRowChanged(); });
+
+    connect(LookUpName, &QLineEdit::textEdited, this, &TMainFrm::LookUpNameChange);
+    connect(LookUpName, &QLineEdit::returnPressed, this, &TMainFrm::LookUpNameKeyPress);
+    connect(ByLastCk, &QCheckBox::clicked, this, &TMainFrm::RefreshNamesBtnClick);
+    connect(HideHorsesCk, &QCheckBox::clicked, this, &TMainFrm::HideHorsesCkClick);
+    connect(HideTeamsCk, &QCheckBox::clicked, this, &TMainFrm::HideTeamsCkClick);
+    connect(HideMemoCk, &QCheckBox::clicked, this, &TMainFrm::HideMemoCkClick);
+    connect(LedgerCk, &QCheckBox::clicked, this, &TMainFrm::LedgerCkClick);
+    connect(ViewHistCk, &QCheckBox::clicked, this, &TMainFrm::ViewHistCkClick);
+    connect(LedgerControl, &QTabWidget::currentChanged, this, [this](int) { LedgerControlChange(); });
+    auto button = [this](const char *name, void (TMainFrm::*h)()) {
+        if (auto *b = findChild<QAbstractButton *>(QString::fromLatin1(name)))
+            connect(b, &QAbstractButton::clicked, this, h);
+    };
+    button("RefreshNamesBtn", &TMainFrm::RefreshNamesBtnClick);
+    button("ClearNamesBtn", &TMainFrm::ClearNamesBtnClick);
+    button("CustIDBtn", &TMainFrm::CustIDBtnClick);
+    button("JournalQryBtn", &TMainFrm::JournalQryBtnClick);
+    button("PrnNamesBtn", &TMainFrm::PrnNamesBtnClick);
+    button("EmailNamesBtn", &TMainFrm::EmailNamesBtnClick);
+    button("PrnStmtBtn", &TMainFrm::PrnStmtBtnClick);
+    button("ClearLedgerBtn", &TMainFrm::ClearLedgerBtnClick);
+
+    NamesGrid->setContextMenuPolicy(Qt::CustomContextMenu);
+    auto *namesMenu = new QMenu(NamesGrid);
+    namesMenu->setObjectName(QStringLiteral("NamesPopUpMnu"));
+    QAction *all = namesMenu->addAction(QStringLiteral("Select All"));
+    all->setObjectName(QStringLiteral("SelectAllNamesMnu"));
+    connect(all, &QAction::triggered, this, &TMainFrm::SelectAllNamesMnuClick);
+    connect(NamesGrid, &QWidget::customContextMenuRequested, this,
+            [this, namesMenu](const QPoint &p) { namesMenu->popup(NamesGrid->viewport()->mapToGlobal(p)); });
+    ReceiptsGrid->setContextMenuPolicy(Qt::CustomContextMenu);
+    auto *journalMenu = new QMenu(ReceiptsGrid);
+    journalMenu->setObjectName(QStringLiteral("JournalPopUpMnu"));
+    QAction *del = journalMenu->addAction(QStringLiteral("Delete Record(s)"));
+    del->setObjectName(QStringLiteral("DeleteLedgeMnu"));
+    connect(del, &QAction::triggered, this, &TMainFrm::ClearLedgerBtnClick);
+    connect(ReceiptsGrid, &QWidget::customContextMenuRequested, this,
+            [this, journalMenu](const QPoint &p) { journalMenu->popup(ReceiptsGrid->viewport()->mapToGlobal(p)); });
+
+    auto menu = [this](const char *name, void (TMainFrm::*h)()) {
+        if (QAction *a = MenuItem(QString::fromLatin1(name))) {
+            a->setEnabled(true);
+            connect(a, &QAction::triggered, this, h);
+        }
+    };
+    menu("PrnContestantsMnu", &TMainFrm::PrnContestantsMnuClick);
+    menu("PrnLabelsMnu", &TMainFrm::PrnLabelsMnuClick);
+    menu("ContestantsWithBalancesMnu", &TMainFrm::ContestantsWithBalancesMnuClick);
+    menu("CompareLedgertoRunListMnu", &TMainFrm::CompareLedgertoRunListMnuClick);
+    menu("CompareTimesMnu", &TMainFrm::CompareTimesMnuClick);
+}
+
+bool TMainFrm::DatabaseEvent(QObject *watched, QEvent *event)
+{
+    const bool in = event->type() == QEvent::FocusIn, out = event->type() == QEvent::FocusOut;
+    if (!in && !out)
+        return false;
+    if (watched == NamesGrid)
+        in ? NamesGridEnter() : NamesGridExit();
+    else if (watched == LookUpName)
+        in ? LookUpNameEnter() : LookUpNameExit();
+    else if (watched == Payment)
+        Payment->setStyleSheet(in ? QStringLiteral("background: yellow") : QString());
+    else if (out && (watched == HorsesGrid || watched == TeamsGrid || watched == MemoGrid || watched == ReceiptsGrid)) {
+        // Moving into a cell's own editor keeps the row in editing.
+        auto *grid = static_cast<TDBGrid *>(watched);
+        if (!grid->isAncestorOf(QApplication::focusWidget()))
+            PostIfEditing(grid->DataSource()->DataSet());
+    }
+    else if (in && watched == ReceiptsGrid)
+        ReceiptsGridEnter();
+    else if (in && watched == MemoGrid)
+        MemoGridEnter();
+    return false;
+}
+
+// ---------------------------------------------------------------- contestants grid
+
+void TMainFrm::RefreshNamesBtnClick()
+{
+    SysObj->UpDating = false;
+    RefreshContestants();
+}
+
+void TMainFrm::NamesGridEnter()
+{
+    SysObj->Scrolling = false;
+    QryMod->ShowLedger(false);
+    SysObj->UpDating = false;
+}
+
+void TMainFrm::NamesGridExit()
+{
+    // Leaving for the editor of a cell keeps the row in editing.
+    if (NamesGrid->isAncestorOf(QApplication::focusWidget()))
+        return;
+    try {
+        PostIfEditing(QryMod->NamesQry);
+    } catch (const EAbort &) {
+    }
+}
+
+void TMainFrm::NamesGridRowChanged()
+{
+    if (HintPanel && HintPanel->isVisible())
+        HintPanel->hide();
+}
+
+void TMainFrm::NamesGridKeyPress()
+{
+    if (!HorsesPanel->isHidden()) {
+        HorsesGrid->setFocus();
+        FocusColumn(TGrid::Horses, QStringLiteral("HORSE"));
+    } else if (!TeamsPanel->isHidden()) {
+        TeamsGrid->setFocus();
+        FocusColumn(TGrid::Teams, QStringLiteral("TNAME"));
+    } else if (!ChargesPanel->isHidden()) {
+        MemoGrid->setFocus();
+        FocusColumn(TGrid::Memo, QStringLiteral("PUT"));
+    } else if (!LedgerControl->isHidden()) {
+        ReceiptsGrid->setFocus();
+    } else if (QryMod->NamesQry->Active() && QryMod->NamesQry->State() == TDataSetState::Browse) {
+        QryMod->NamesQry->Append();
+        FocusColumn(TGrid::Names, ByLastCk->isChecked() ? QStringLiteral("LAST_NAME") : QStringLiteral("RNAME"));
+    } else {
+        PostIfEditing(QryMod->NamesQry);
+    }
+}
+
+void TMainFrm::NamesGridDblClick()
+{
+    if (!NamesFrm || !QryMod->NamesQry->Active() || QryMod->NamesQry->IsEmpty())
+        return;
+    for (TQuery *q : {QryMod->NamesQry, QryMod->HorsesQry, QryMod->MembersQry, QryMod->JournalQry, QryMod->TeamsQry}) {
+        PostIfEditing(q);
+        q->Close();
+    }
+    if (ServerMod->BKTransaction->Active())
+        ServerMod->BKTransaction->CommitRetaining();
+    Dialogs::ShowModal(NamesFrm);
+    RefreshContestants();
+    // The editor may have renamed classes' entries: the memo lines again.
+    TQuery &memo = *QryMod->MemoVal;
+    if (memo.Active()) {
+        TFlagGuard guard(SysObj->UpDating);
+        memo.Close();
+        memo.Open();
+    }
+}
+
+void TMainFrm::SelectAllNamesMnuClick() { NamesGrid->selectAll(); }
+
+// ---------------------------------------------------------------- look-up
+
+void TMainFrm::LookUpNameEnter()
+{
+    SysObj->Scrolling = false;
+    LookUpName->clear();
+    LookUpName->setStyleSheet(QStringLiteral("background: yellow"));
+    if (ServerMod->BKTransaction->Active() && ServerMod->BKTransaction->Dirty()) {
+        ServerMod->BKTransaction->CommitRetaining();
+        RefreshContestants();
+    } else {
+        QryMod->ShowLedger(false);
+    }
+    SysObj->Scrolling = true;
+}
+
+void TMainFrm::LookUpNameChange()
+{
+    const QString text = LookUpName->text();
+    TQuery &q = *QryMod->NamesQry;
+    if (text.isEmpty() || !q.Active())
+        return;
+    const int before = q.RecNo();
+    const bool found = q.Locate(ByLastCk->isChecked() ? QStringLiteral("LAST_NAME") : QStringLiteral("RNAME"), text,
+                                true, true);
+    // The row found is the contestant shown: its animals, teams and money.
+    if (found && q.RecNo() != before)
+        QryMod->ShowLedger(false);
+}
+
+void TMainFrm::LookUpNameExit()
+{
+    LookUpName->setStyleSheet(QString());
+    SysObj->InsertName = LookUpName->text();
+    SysObj->Scrolling = false;
+}
+
+void TMainFrm::LookUpNameKeyPress() { NamesGrid->setFocus(); }
+
+// ---------------------------------------------------------------- side grids
+
+void TMainFrm::HideHorsesCkClick() { HorsesPanel->setVisible(!HideHorsesCk->isChecked()); }
+void TMainFrm::HideTeamsCkClick() { TeamsPanel->setVisible(!HideTeamsCk->isChecked()); }
+void TMainFrm::HideMemoCkClick() { ChargesPanel->setVisible(!HideMemoCk->isChecked()); }
+
+void TMainFrm::HorsesGridKeyPress()
+{
+    if (!ChargesPanel->isHidden()) {
+        MemoGrid->setFocus();
+        FocusColumn(TGrid::Memo, QStringLiteral("PUT"));
+    } else if (!LedgerControl->isHidden()) {
+        LedgerControl->setCurrentIndex(0);
+        ReceiptsGrid->setFocus();
+        FocusColumn(TGrid::Receipts, QStringLiteral("RNAME"));
+    }
+}
+
+void TMainFrm::MemoGridEnter()
+{
+    LedgerControl->setCurrentIndex(0);
+    if (QryMod->NamesQry->Active() && !QryMod->NamesQry->IsEmpty()) {
+        SysObj->RiderID = QryMod->NamesQry->FieldByName(QStringLiteral("RIDERID"))->AsInteger();
+        SysObj->RName = QryMod->NamesQry->FieldByName(QStringLiteral("RNAME"))->AsString();
+    }
+    FocusColumn(TGrid::Memo, QStringLiteral("PUT"));
+}
+
+// ---------------------------------------------------------------- ledger panel
+
+void TMainFrm::ReceiptsGridEnter()
+{
+    SysObj->CanUpdate = true;
+    if (QryMod->NamesQry->Active() && !QryMod->NamesQry->IsEmpty()) {
+        SysObj->RiderID = QryMod->NamesQry->FieldByName(QStringLiteral("RIDERID"))->AsInteger();
+        SysObj->RName = QryMod->NamesQry->FieldByName(QStringLiteral("RNAME"))->AsString();
+    }
+    RefreshNamesLookup();
+    RefreshHorsesLookup();
+}
+
+void TMainFrm::ReceiptsGridKeyPress()
+{
+    PostIfEditing(QryMod->JournalQry);
+    Payment->setFocus();
+}
+
+void TMainFrm::ReceiptsGridDblClick()
+{
+    TField *f = ReceiptsGrid->DataModel()->FieldOfColumn(ReceiptsGrid->currentIndex().column());
+    TQuery &j = *QryMod->JournalQry;
+    if (!f || f->FieldName != u"TEAMID" || !j.Active() || j.IsEmpty())
+        return;
+    auto cls = LocalQuery(QStringLiteral("SELECT PLAYERS FROM EClasses WHERE Association = :Association AND Event = "
+                                         ":Event AND EClass = :EClass"),
+                          {{QStringLiteral("Association"), SysObj->Association},
+                           {QStringLiteral("Event"), SysObj->Event},
+                           {QStringLiteral("EClass"), j.FieldByName(QStringLiteral("ECLASS"))->AsString()}});
+    cls->Open();
+    if (cls->IsEmpty() || cls->Fields().at(0)->AsString() != u"Teams") {
+        Dialogs::MessageBox(QStringLiteral("This class is not a team class."), Title);
+        return;
+    }
+    // The teams window of the games side is not built yet.
+    Dialogs::MessageBox(QStringLiteral("Team entries are not available yet."), Title);
+}
+
+void TMainFrm::ViewHistCkClick() { QryMod->ShowLedger(false); }
+
+void TMainFrm::LedgerCkClick()
+{
+    if (LedgerCk->isChecked()) {
+        LedgerControl->hide();
+        return;
+    }
+    // The charge buttons keep their place above the ledger.
+    ChargesPanel->hide();
+    LedgerControl->show();
+    ChargesPanel->setVisible(!HideMemoCk->isChecked());
+    QryMod->ShowLedger(false);
+}
+
+void TMainFrm::LedgerControlChange()
+{
+    if (QryMod && SysObj && !SysObj->UpDating)
+        QryMod->ShowLedger(false);
+}
+
+void TMainFrm::PrnStmtBtnClick()
+{
+    Dialogs::MessageBox(QStringLiteral("Printing a statement is not available yet."), Title);
+}
+
+void TMainFrm::ClearLedgerBtnClick()
+{
+    TQuery &j = *QryMod->JournalQry;
+    if (!j.Active() || j.IsEmpty()) {
+        Dialogs::MessageBox(QStringLiteral("No ledger line has been selected."), Title);
+        return;
+    }
+    if (Dialogs::MessageBox(QStringLiteral("Delete this ledger line?"), Title, TMsgButtons::YesNo,
+                            TMsgKind::Confirmation)
+        != mrYes)
+        return;
+    try {
+        j.Delete();
+    } catch (const EAbort &) {
+    }
+}
+
+// ---------------------------------------------------------------- commands
+
+void TMainFrm::ClearNamesBtnClick()
+{
+    SysObj->UpDating = false;
+    if (!QryMod->NamesQry->Active() || QryMod->NamesQry->IsEmpty()) {
+        Dialogs::MessageBox(QStringLiteral("There are no contestants to erase!"), Title);
+        return;
+    }
+    if (Dialogs::MessageBox(QStringLiteral("Clear all contestants?"), Title, TMsgButtons::YesNo, TMsgKind::Confirmation)
+        != mrYes)
+        return;
+    if (SysObj->UserAccess != u"Admin") {
+        GlobalObj->FrmResult = 0;
+        Dialogs::ShowModal(AdminFrm);
+        if (GlobalObj->FrmResult != 1)
+            return;
+    }
+    if (Dialogs::MessageBox(QStringLiteral("Every contestant of ") + SysObj->Association
+                                + QStringLiteral(" goes, with their animals, memberships, member results, run-list "
+                                                 "entries and ledger charges and payments. Checks, winner payments "
+                                                 "and general-journal entries stay. Continue?"),
+                            Title, TMsgButtons::YesNo, TMsgKind::Warning)
+        != mrYes)
+        return;
+    // Lines of checks and payouts, and lines of no contestant, stay on the books.
+    const QString contestantLines = QStringLiteral(
+        " AND COALESCE(RiderID, 0) > 0 AND COALESCE(CCheck, FALSE) = FALSE AND COALESCE(CKey, 0) = 0 AND "
+        "COALESCE(RCheck, 0) = 0 AND COALESCE(Payout, FALSE) = FALSE AND COALESCE(VendID, 0) = 0");
+    const QList<std::pair<QString, QString>> steps{
+        {QStringLiteral("Horses"), QStringLiteral("Deleting contestant horses")},
+        {QStringLiteral("Journal"), QStringLiteral("Deleting contestant journal entries")},
+        {QStringLiteral("Riders"), QStringLiteral("Deleting run lists")},
+        {QStringLiteral("Members"), QStringLiteral("Deleting member info")},
+        {QStringLiteral("MembersDet"), QStringLiteral("Deleting member info")},
+        {QStringLiteral("MbrResults"), QStringLiteral("Deleting member results")},
+        {QStringLiteral("AllNames"), QStringLiteral("Deleting contestants")}};
+    for (TQuery *q : {QryMod->NamesQry, QryMod->HorsesQry, QryMod->JournalQry, QryMod->TeamsQry, QryMod->MembersQry,
+                      QryMod->MembersDetQry, QryMod->RidersQry})
+        q->Close();
+    TProgress progress(TProgress::Panel);
+    progress.Start(QString(), 8);
+    try {
+        TLocalWork work;
+        for (int i = 0; i < steps.size(); ++i) {
+            progress.Caption(steps[i].second);
+            QString sql = QStringLiteral("DELETE FROM ") + steps[i].first + QStringLiteral(" WHERE Association = :Association");
+            if (steps[i].first == u"Journal")
+                sql += contestantLines;
+            LocalQuery(sql, {{QStringLiteral("Association"), SysObj->Association}})->ExecSQL();
+            if (i < 6)
+                progress.Step();
+        }
+        work.Commit();
+    } catch (const EDatabaseError &e) {
+        ShowNotSaved(e.Message);
+    }
+    progress.Fill();
+    RefreshAssociation();
+    progress.Shown(false);
+}
+
+// "City, State Zip": the city before the first comma, the state after the
+// comma and its blank up to the next blank, the zip after that; no comma,
+// no parts.
+TMainFrm::TCityStateZip TMainFrm::SplitCSZ(const QString &CSZ)
+{
+    const qsizetype comma = CSZ.indexOf(u',');
+    if (comma < 0)
+        return {};
+    TCityStateZip out;
+    out.City = CSZ.left(comma);
+    const QString rest = CSZ.mid(comma + 2);
+    const qsizetype blank = rest.indexOf(u' ');
+    out.State = blank < 0 ? rest : rest.left(blank);
+    out.Zip = blank < 0 ? QString() : rest.mid(blank + 1);
+    return out;
+}
+
+// The customer number links a contestant to an online account by e-mail.
+// Only an account that already does business with this producer, or the
+// one the contestant is linked to, is shown: the service's other customers
+// and their addresses stay out of this office.
+void TMainFrm::CustIDBtnClick()
+{
+    TQuery &n = *QryMod->NamesQry;
+    if (!n.Active() || n.IsEmpty())
+        return;
+    const QString email = n.FieldByName(QStringLiteral("EMAIL"))->AsString().trimmed();
+    if (email.isEmpty()) {
+        HintPanel->setText(QStringLiteral("Missing the email needed to retrieve or setup a Stadivo account."));
+        HintPanel->show();
+        return;
+    }
+    HintPanel->hide();
+    if (!ServerMod->CLConnected)
+        return;
+    try {
+        TQuery q;
+        q.Database = ServerMod->Caldrith;
+        q.Transaction = ServerMod->CLTransaction;
+        const int linked = n.FieldByName(QStringLiteral("CUSTID"))->AsInteger();
+        auto find = [&] {
+            q.Close();
+            q.SetSQL(QStringLiteral(
+                "SELECT CUSTID, EMAIL, RNAME, ADDRESS, CITY, STATE, ZIP FROM wNames WHERE EMail = :EMail AND (CustID = "
+                ":CustID OR EXISTS (SELECT 1 FROM wJournal j WHERE j.ProducerID = :ProducerID AND j.CustID = "
+                "wNames.CustID)) ORDER BY CustID DESC"));
+            q.ParamByName(QStringLiteral("EMail")) = email;
+            q.ParamByName(QStringLiteral("CustID")) = linked;
+            q.ParamByName(QStringLiteral("ProducerID")) = ServerObj->ProducerID;
+            q.Open();
+        };
+        find();
+        if (q.IsEmpty()) {
+            TQuery any;
+            any.Database = ServerMod->Caldrith;
+            any.Transaction = ServerMod->CLTransaction;
+            any.SetSQL(QStringLiteral("SELECT COUNT(*) FROM wNames WHERE EMail = :EMail"));
+            any.ParamByName(QStringLiteral("EMail")) = email;
+            any.Open();
+            if (any.Fields().at(0)->AsInteger() > 0) {
+                Dialogs::MessageBox(QStringLiteral("This email belongs to a Stadivo account that is not linked to your "
+                                                   "office. The contestant can link it from their account."),
+                                    Title);
+                return;
+            }
+            if (Dialogs::MessageBox(QStringLiteral("Stadivo Account does not exist. Create new account on server?"),
+                                    Title, TMsgButtons::YesNo, TMsgKind::Confirmation)
+                != mrYes)
+                return;
+            const TCityStateZip csz = SplitCSZ(n.FieldByName(QStringLiteral("CSZ"))->AsString());
+            TQuery ins;
+            ins.Database = ServerMod->Caldrith;
+            ins.Transaction = ServerMod->CLTransaction;
+            ins.SetSQL(QStringLiteral("INSERT INTO wNames (RName, Address, City, State, Zip, EMail) VALUES (:RName, "
+                                      ":Address, :City, :State, :Zip, :EMail)"));
+            ins.ParamByName(QStringLiteral("RName")) = n.FieldByName(QStringLiteral("RNAME"))->AsString();
+            ins.ParamByName(QStringLiteral("Address")) = n.FieldByName(QStringLiteral("ADDRESS"))->AsString();
+            ins.ParamByName(QStringLiteral("City")) = csz.City;
+            ins.ParamByName(QStringLiteral("State")) = csz.State;
+            ins.ParamByName(QStringLiteral("Zip")) = csz.Zip;
+            ins.ParamByName(QStringLiteral("EMail")) = email;
+            ins.ExecSQL();
+            ServerMod->CLTransaction->CommitRetaining();
+            // The service numbers the account; the newest of this e-mail is it.
+            q.Close();
+            q.SetSQL(QStringLiteral("SELECT FIRST 1 CUSTID, EMAIL, RNAME, ADDRESS, CITY, STATE, ZIP FROM wNames WHERE "
+                                    "EMail = :EMail ORDER BY CustID DESC"));
+            q.ParamByName(QStringLiteral("EMail")) = email;
+            q.Open();
+        }
+        auto f = [&q](int i) { return q.Fields().at(i)->AsString(); };
+        Dialogs::MessageBox(QStringLiteral("CustID: ") + f(0) + QStringLiteral("\nEmail: ") + f(1) + QStringLiteral("\nName: ")
+                                + f(2) + QStringLiteral("\nAddress: ") + f(3) + QStringLiteral("\nCity, State Zip: ") + f(4)
+                                + QStringLiteral(", ") + f(5) + u' ' + f(6),
+                            QStringLiteral("Stadivo Account"));
+        // The contestant keeps the account shown as theirs.
+        const int account = q.Fields().at(0)->AsInteger();
+        if (account != linked) {
+            n.Edit();
+            n.FieldByName(QStringLiteral("CUSTID"))->SetAsInteger(account);
+            n.Post();
+        }
+    } catch (const EDatabaseError &e) {
+        Dialogs::MessageBox(e.Message, Title, TMsgButtons::OK, TMsgKind::Error);
+    }
+}
+
+void TMainFrm::JournalQryBtnClick()
+{
+    Dialogs::MessageBox(QStringLiteral("The child look-up is not available yet."), Title);
+}
+
+// ---------------------------------------------------------------- contestant reports
+
+namespace {
+
+// The criteria, then the matching contestants to pick from; true when the
+// pick was confirmed (by FrmResult for the menu, by the window's own
+// result for the toolbar button).
+bool PickContestants(const QString &caption, bool byResult)
+{
+    PrnNamesFrm->setWindowTitle(caption);
+    if (Dialogs::ShowModal(PrnNamesFrm) != mrOk)
+        return false;
+    const TBuiltQuery built = BuildContestantQuery(
+        PrnNamesFrm->Last->text(), PrnNamesFrm->CSZ->text(), PrnNamesFrm->AssocCombo->currentText(),
+        PrnNamesFrm->District->text(), PrnNamesFrm->ParentsCk->isChecked(), PrnNamesFrm->StudentsCk->isChecked(),
+        PrnNamesFrm->TeachersCk->isChecked(), PrnNamesFrm->AlumniCk->isChecked());
+    built.ApplyTo(*NamesQryFrm->NamesQry);
+    NamesQryFrm->NamesQry->Open();
+    GlobalObj->FrmResult = 0;
+    const int result = Dialogs::ShowModal(NamesQryFrm);
+    return byResult ? result == mrOk : GlobalObj->FrmResult == 1;
+}
+
+TContestantPick Picked() { return {NamesQryFrm->NamesQry, NamesQryFrm->Selected()}; }
+
+bool PrinterChosen(const QString &title)
+{
+    TPrinter *p = Printer();
+    p->Title = title;
+    return p->PrintDialog(title);
+}
+
+} // namespace
+
+void TMainFrm::PrnContestantsMnuClick()
+{
+    if (SysObj->LoggingOn)
+        return;
+    if (RaceControl->isTabVisible(RaceControl->indexOf(DatabaseTab)))
+        RaceControl->setCurrentWidget(DatabaseTab);
+    if (QryMod->NamesQry->IsEmpty()) {
+        Dialogs::MessageBox(QStringLiteral("There are no Contestants to print!"), Title);
+        return;
+    }
+    if (!PickContestants(QStringLiteral("Print Contestants"), false))
+        return;
+    const bool points = Dialogs::MessageBox(QStringLiteral("Include Member Points?"), Title, TMsgButtons::YesNo,
+                                            TMsgKind::Confirmation)
+                        == mrYes;
+    if (GlobalObj->FrmResult == 1 && PrinterChosen(QStringLiteral("Contestant Information")))
+        PrintContestantInfo(points, Picked());
+}
+
+void TMainFrm::PrnNamesBtnClick()
+{
+    if (QryMod->NamesQry->IsEmpty()) {
+        Dialogs::MessageBox(QStringLiteral("There are no Contestants to print!"), Title);
+        return;
+    }
+    if (!PickContestants(QStringLiteral("Print Contestants"), true))
+        return;
+    const bool points = Dialogs::MessageBox(QStringLiteral("Include Member Points?"), Title, TMsgButtons::YesNo,
+                                            TMsgKind::Confirmation)
+                        == mrYes;
+    if (PrinterChosen(QStringLiteral("Contestant Information")))
+        PrintContestantInfo(points, Picked());
+}
+
+void TMainFrm::PrnLabelsMnuClick()
+{
+    if (SysObj->LoggingOn)
+        return;
+    if (RaceControl->isTabVisible(RaceControl->indexOf(DatabaseTab)))
+        RaceControl->setCurrentWidget(DatabaseTab);
+    if (QryMod->NamesQry->IsEmpty()) {
+        Dialogs::MessageBox(QStringLiteral("There are no Labels to print!"), Title);
+        return;
+    }
+    if (!PickContestants(QStringLiteral("Print Labels"), false))
+        return;
+    if (PrinterChosen(QStringLiteral("Mailing Labels")))
+        PrintLabels(Picked());
+}
+
+void TMainFrm::ContestantsWithBalancesMnuClick()
+{
+    if (SysObj->LoggingOn)
+        return;
+    if (QryMod->NamesQry->IsEmpty()) {
+        Dialogs::MessageBox(QStringLiteral("There are no Contestants to print!"), Title);
+        return;
+    }
+    if (PrinterChosen(QStringLiteral("Contestants with Balances")))
+        PrintContestantBalances();
+}
+
+void TMainFrm::EmailNamesBtnClick()
+{
+    Dialogs::MessageBox(QStringLiteral("E-mail to contestants is not available yet."), Title);
+}
+
+// ---------------------------------------------------------------- ledger checks
+
+void TMainFrm::CompareLedgertoRunListMnuClick()
+{
+    BKMsgDlg->MsgMemo->clear();
+    TProgress progress(TProgress::Panel);
+    progress.Start(QStringLiteral("Comparing Ledger to Runlists"), 1);
+    progress.Zero(1);
+    auto classes = LocalQuery(QStringLiteral("SELECT ECLASS FROM EClasses WHERE Association = :Association AND Event = "
+                                             ":Event AND Race = TRUE ORDER BY EOrder ASC"),
+                              {{QStringLiteral("Association"), SysObj->Association}, {QStringLiteral("Event"), SysObj->Event}});
+    classes->Open();
+    progress.Range(classes->RecordCount() + 1);
+    auto lines = LocalQuery(QStringLiteral("SELECT j.ECLASS, j.ROUND_NUM, j.RIDERID, j.RNAME, j.HORSE, j.ACCOUNT FROM "
+                                           "Journal j WHERE j.Association = :Association AND j.Event = :Event AND "
+                                           "j.EClass = :EClass AND NOT EXISTS (SELECT 1 FROM Riders r WHERE r.GJRec = "
+                                           "j.Rec) ORDER BY j.Rec ASC"));
+    for (; !classes->Eof(); classes->Next()) {
+        lines->Close();
+        lines->ParamByName(QStringLiteral("Association")) = SysObj->Association;
+        lines->ParamByName(QStringLiteral("Event")) = SysObj->Event;
+        lines->ParamByName(QStringLiteral("EClass")) = classes->Fields().at(0)->Value();
+        lines->Open();
+        progress.Range(lines->RecordCount() + 1, 1);
+        for (; !lines->Eof(); lines->Next()) {
+            auto f = [&lines](int i) { return lines->Fields().at(i)->AsString(); };
+            BKMsgDlg->MsgMemo->appendPlainText(f(0) + QStringLiteral(" - ") + f(1) + u' ' + f(2) + QStringLiteral("  ")
+                                               + f(3) + QStringLiteral(" / ") + f(4) + QStringLiteral(" Account: ")
+                                               + f(5));
+            progress.Step(1);
+        }
+        progress.Step();
+    }
+    progress.Shown(false);
+    Dialogs::ShowModal(BKMsgDlg);
+}
+
+void TMainFrm::CompareTimesMnuClick()
+{
+    BKMsgDlg->MsgMemo->clear();
+    BKMsgDlg->MsgMemo->appendPlainText(QStringLiteral("1. Compare should only be run before times have been entered."));
+    BKMsgDlg->MsgMemo->appendPlainText(QStringLiteral(
+        "2. If the list does not look good after the Compare, then you should clear the list and compare again."));
+    Dialogs::ShowModal(BKMsgDlg);
+    if (Dialogs::MessageBox(QStringLiteral("Compare ledger entries?"), Title, TMsgButtons::YesNo, TMsgKind::Confirmation)
+        != mrYes)
+        return;
+    // The comparison itself comes with the ledger view's reconciliation.
+    Dialogs::MessageBox(QStringLiteral("Comparing the run lists to the ledger is not available yet."), Title);
+}

@@ -1,0 +1,482 @@
+// The "DATABASE" page driven through the window: the grids' columns, the
+// side grids and balance following the contestant row, the look-up, new
+// contestants, the contestant editor with its lists and masked SS number,
+// charges and payments typed into the ledger, clearing the contestants,
+// and the contestant lists and labels picked through the two dialogs.
+
+#include <QAbstractSpinBox>
+#include <QAction>
+#include <QApplication>
+#include <QDebug>
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+#include "contestants/NamesFrmU.h"
+#include "contestants/NamesQryFrmU.h"
+#include "contestants/PrnNamesFrmU.h"
+#include "core/AssocU.h"
+#include "core/QryModU.h"
+#include "events/EventsU.h"
+#include "mainwindow/MainFrmU.h"
+#include "platform/DBGridU.h"
+#include "platform/DialogsU.h"
+#include "platform/PrinterU.h"
+#include "races/tests/RaceFixtureU.h"
+#include "testing/WindowU.h"
+
+using namespace Testing;
+using namespace RaceFixture;
+
+namespace {
+
+void ShowPage()
+{
+    MainFrm->show();
+    MainFrm->Timer1->stop();
+    MainFrm->MainControl->setCurrentWidget(MainFrm->EventsTab);
+    MainFrm->MainPage->setCurrentWidget(MainFrm->CompetitionTab);
+    MainFrm->RaceControl->setCurrentWidget(MainFrm->DatabaseTab);
+}
+
+void Become()
+{
+    Select(QString(), 0);
+    SysObj->UserID = 1;
+    SysObj->UserCode = QStringLiteral("AD");
+    SysObj->UInterface = QStringLiteral("Brennick");
+    SysObj->SalesAccount = 4000;
+    SysObj->SalesDescription = QStringLiteral("Registrations");
+    SysObj->PcAccount = 1000;
+    SysObj->PcDescription = QStringLiteral("Petty Cash");
+    EventObj->Players = QStringLiteral("Competitors");
+}
+
+void AddContestant(int riderID, const QString &first, const QString &last, const QVariantHash &more = {})
+{
+    Put(QStringLiteral("AllNames"), With({{QStringLiteral("REC"), riderID},
+                                          {QStringLiteral("USERNAME"), QStringLiteral("ADMIN")},
+                                          {QStringLiteral("ASSOCIATION"), Assoc},
+                                          {QStringLiteral("RIDERID"), riderID},
+                                          {QStringLiteral("RNAME"), first + u' ' + last},
+                                          {QStringLiteral("FIRST_NAME"), first},
+                                          {QStringLiteral("LAST_NAME"), last},
+                                          {QStringLiteral("SS"), QStringLiteral("123-45-%1").arg(6780 + riderID)}},
+                                         more));
+}
+
+void AddHorse(int rec, int riderID, const QString &horse)
+{
+    Put(QStringLiteral("Horses"), {{QStringLiteral("REC"), rec},
+                                   {QStringLiteral("USERNAME"), QStringLiteral("ADMIN")},
+                                   {QStringLiteral("ASSOCIATION"), Assoc},
+                                   {QStringLiteral("RIDERID"), riderID},
+                                   {QStringLiteral("HORDER"), 1},
+                                   {QStringLiteral("HORSE"), horse}});
+}
+
+// Three contestants in name order: Ann Able owes 50.00, Bo Baker owes
+// nothing, Cy Carr paid 20.00 against 45.00.
+void ThreeContestants()
+{
+    MakeEvent();
+    AddContestant(1, QStringLiteral("Ann"), QStringLiteral("Able"));
+    AddContestant(2, QStringLiteral("Bo"), QStringLiteral("Baker"));
+    AddContestant(3, QStringLiteral("Cy"), QStringLiteral("Carr"));
+    AddHorse(1, 1, QStringLiteral("Dash"));
+    AddHorse(2, 3, QStringLiteral("Bolt"));
+    AddHorse(3, 3, QStringLiteral("Flash"));
+    AddLine({{QStringLiteral("RIDERID"), 1}, {QStringLiteral("RNAME"), QStringLiteral("Ann Able")}, {QStringLiteral("CREDIT"), 50}});
+    AddLine({{QStringLiteral("RIDERID"), 3}, {QStringLiteral("RNAME"), QStringLiteral("Cy Carr")}, {QStringLiteral("CREDIT"), 45}});
+    AddLine({{QStringLiteral("RIDERID"), 3}, {QStringLiteral("RNAME"), QStringLiteral("Cy Carr")}, {QStringLiteral("DEBIT"), 20}});
+}
+
+QStringList Titles(TDBGrid *g)
+{
+    QStringList out;
+    for (int c = 0; c < g->model()->columnCount(); ++c)
+        out << g->model()->headerData(c, Qt::Horizontal).toString();
+    return out;
+}
+
+QStringList Horses()
+{
+    QStringList out;
+    TQuery &h = *QryMod->HorsesQry;
+    for (int i = 0; i < h.RecordCount(); ++i)
+        out << h.RowValue(i, h.FieldByName(QStringLiteral("HORSE"))->Index).toString();
+    return out;
+}
+
+QString BalanceText() { return MainFrm->findChild<QLineEdit *>(QStringLiteral("Balance"))->text().trimmed(); }
+QString Current() { return QryMod->NamesQry->FieldByName(QStringLiteral("RNAME"))->AsString(); }
+
+// Types into the current row's cell of field and presses Enter.
+void TypeCell(TDBGrid *g, const QString &field, const QString &text)
+{
+    int col = -1;
+    for (int c = 0; c < g->DataModel()->columnCount(); ++c)
+        if (g->DataModel()->FieldOfColumn(c)->FieldName == field)
+            col = c;
+    QVERIFY2(col >= 0, qPrintable(field));
+    TDataSet *ds = g->DataSource()->DataSet();
+    const QModelIndex ix = g->DataModel()->index(std::max(0, ds->RecNo() - 1), col);
+    g->setCurrentIndex(ix);
+    g->edit(ix);
+    QWidget *editor = QApplication::focusWidget();
+    QVERIFY(editor && g->isAncestorOf(editor));
+    if (auto *line = qobject_cast<QLineEdit *>(editor))
+        line->selectAll();
+    else if (auto *spin = qobject_cast<QAbstractSpinBox *>(editor))
+        spin->selectAll();
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Tab);
+    QCoreApplication::processEvents();
+}
+
+template <typename T> T *Child(QObject *o, const char *name)
+{
+    return o->findChild<T *>(QString::fromLatin1(name));
+}
+
+} // namespace
+
+class TestDatabasePage : public QObject {
+    Q_OBJECT
+
+private slots:
+    // The grids show their columns with their titles, in order; keys, user
+    // names, scope columns and the SS number never show.
+    void gridsShowTheirColumns()
+    {
+        TConnectedWindow w;
+        ShowPage();
+        Become();
+        ThreeContestants();
+        RefreshContestants();
+        QCOMPARE(Titles(MainFrm->NamesGrid),
+                 (QStringList{"DUE", "RID", "CID", "NAME", "NICKNAME", "NOTES", "ACH", "CHECK", "CASH", "PAYTO",
+                              "SPONSOR"}));
+        QCOMPARE(Titles(MainFrm->HorsesGrid), (QStringList{"ORDER", "ANIMAL", "AQHA"}));
+        QCOMPARE(Titles(MainFrm->TeamsGrid), (QStringList{"TID", "TEAM NAME", "NICKNAME", "AGE", "RANK"}));
+        const QStringList ledger = Titles(MainFrm->ReceiptsGrid);
+        QCOMPARE(ledger.first(), QStringLiteral("WEB"));
+        QCOMPARE(ledger.last(), QStringLiteral("CREDITS"));
+        for (const char *hidden : {"REC", "USERNAME", "ASSOCIATION", "EVENT", "SS", "RIDERID", "ACCOUNT"})
+            QVERIFY2(!ledger.contains(QLatin1String(hidden)) && !Titles(MainFrm->NamesGrid).contains(QLatin1String(hidden)), hidden);
+        // The name column is wide enough for a whole name.
+        const int unit = MainFrm->NamesGrid->fontMetrics().averageCharWidth();
+        QVERIFY(MainFrm->NamesGrid->horizontalHeader()->sectionSize(3) >= 23 * unit);
+
+        // By last name the list shows last and first instead of the name.
+        MainFrm->ByLastCk->setChecked(true);
+        MainFrm->RefreshNamesBtnClick();
+        QVERIFY(Titles(MainFrm->NamesGrid).contains(QStringLiteral("LAST")));
+        QVERIFY(!Titles(MainFrm->NamesGrid).contains(QStringLiteral("NAME")));
+    }
+
+    // Mouse, keyboard and look-up all bring the picked contestant's animals
+    // and balance; the balance is red while it is owed.
+    void sideGridsFollowTheContestant()
+    {
+        TConnectedWindow w;
+        ShowPage();
+        Become();
+        ThreeContestants();
+        RefreshContestants();
+        TDBGrid *g = MainFrm->NamesGrid;
+        QCOMPARE(Current(), QStringLiteral("Ann Able"));
+        QCOMPARE(Horses(), QStringList{"Dash"});
+
+        g->setCurrentIndex(g->model()->index(2, 3)); // the mouse
+        QCOMPARE(Current(), QStringLiteral("Cy Carr"));
+        QCOMPARE(Horses(), (QStringList{"Bolt", "Flash"}));
+        QVERIFY(BalanceText().contains(QStringLiteral("25.00")));
+        auto *balance = Child<QLineEdit>(MainFrm, "Balance");
+        QCOMPARE(balance->palette().color(QPalette::Text), QColor(Qt::red));
+
+        g->setFocus();
+        QTest::keyClick(g, Qt::Key_Up); // the keyboard
+        QCOMPARE(Current(), QStringLiteral("Bo Baker"));
+        QVERIFY(Horses().isEmpty());
+        QVERIFY(BalanceText().contains(QStringLiteral("0.00")));
+        QCOMPARE(balance->palette().color(QPalette::Text), QColor(Qt::black));
+        QCOMPARE(SysObj->Balance, Currency());
+
+        // The look-up jumps on each keystroke to the first match, and stays
+        // when nothing matches.
+        MainFrm->LookUpName->setFocus();
+        QTest::keyClicks(MainFrm->LookUpName, QStringLiteral("an"));
+        QCOMPARE(Current(), QStringLiteral("Ann Able"));
+        QCOMPARE(Horses(), QStringList{"Dash"});
+        QVERIFY(BalanceText().contains(QStringLiteral("50.00")));
+        QTest::keyClicks(MainFrm->LookUpName, QStringLiteral("x"));
+        QCOMPARE(Current(), QStringLiteral("Ann Able"));
+        MainFrm->LookUpName->clear();
+        QTest::keyClicks(MainFrm->LookUpName, QStringLiteral("c"));
+        QCOMPARE(Current(), QStringLiteral("Cy Carr"));
+        QCOMPARE(Horses(), (QStringList{"Bolt", "Flash"}));
+        QTest::keyClick(MainFrm->LookUpName, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(g));
+    }
+
+    // Enter goes to the first side grid that shows; with none showing it
+    // starts a new contestant, who gets a person number of their own.
+    void enterRoutesAndStartsANewContestant()
+    {
+        TConnectedWindow w;
+        ShowPage();
+        Become();
+        ThreeContestants();
+        RefreshContestants();
+        TDBGrid *g = MainFrm->NamesGrid;
+        g->setFocus();
+        MainFrm->HideHorsesCk->click();
+        QTest::keyClick(g, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(MainFrm->TeamsGrid));
+
+        MainFrm->HideTeamsCk->click();
+        MainFrm->HideMemoCk->click();
+        MainFrm->LedgerCk->click();
+        QVERIFY(MainFrm->LedgerControl->isHidden());
+        g->setFocus();
+        QTest::keyClick(g, Qt::Key_Return);
+        QCOMPARE(QryMod->NamesQry->State(), TDataSetState::Insert);
+        TypeCell(g, QStringLiteral("RNAME"), QStringLiteral("Dee Dunn"));
+        MainFrm->LookUpName->setFocus(); // leaving the grid stores the row
+        const QVariantList ids = Column(QStringLiteral("AllNames"), QStringLiteral("RIDERID"), QStringLiteral("WHERE RNAME = 'Dee Dunn'"));
+        QCOMPARE(ids.size(), 1);
+        QVERIFY(ids.first().toInt() > 3);
+        QCOMPARE(Column(QStringLiteral("AllNames"), QStringLiteral("LAST_NAME"), QStringLiteral("WHERE RNAME = 'Dee Dunn'")).value(0).toString(),
+                 QStringLiteral("Dunn"));
+    }
+
+    // The editor opens on the contestant double-clicked; two memberships,
+    // three animals and a child are stored and read back; a renamed animal
+    // reaches that contestant's run-list rows only; the SS number shows
+    // masked and a new one typed over it is stored.
+    void editorStoresTheListsAndRenames()
+    {
+        TConnectedWindow w;
+        ShowPage();
+        Become();
+        ThreeContestants();
+        MakeClass(QStringLiteral("Open"), 1);
+        MakeRound(QStringLiteral("Open"), 1);
+        AddEntry(QStringLiteral("Open"), 1, QStringLiteral("Cy Carr"), {{QStringLiteral("RIDERID"), 3}, {QStringLiteral("HORSE"), QStringLiteral("Bolt")}});
+        AddEntry(QStringLiteral("Open"), 1, QStringLiteral("Ann Able"), {{QStringLiteral("RIDERID"), 1}, {QStringLiteral("HORSE"), QStringLiteral("Bolt")}});
+        RefreshContestants();
+        TDBGrid *g = MainFrm->NamesGrid;
+        g->setCurrentIndex(g->model()->index(2, 3));
+
+        TDialogRecorder rec;
+        QString shownSS;
+        rec.FillForms([&](QDialog *d) {
+            auto *f = qobject_cast<TNamesFrm *>(d);
+            QVERIFY(f);
+            QCOMPARE(f->RNameFld->text(), QStringLiteral("Cy Carr"));
+            shownSS = f->SSFld->text();
+            f->SSFld->setText(QStringLiteral("987-65-4321"));
+            emit f->SSFld->editingFinished();
+            for (int i = 0; i < 2; ++i) {
+                f->MembersQry->Append();
+                f->MembersQry->FieldByName(QStringLiteral("ASSOC"))->SetAsString(i ? QStringLiteral("WPRA") : QStringLiteral("NBHA"));
+                f->MembersQry->Post();
+            }
+            f->HorsesQry->Append();
+            f->HorsesQry->FieldByName(QStringLiteral("HORSE"))->SetAsString(QStringLiteral("Zip"));
+            f->HorsesQry->Post();
+            QVERIFY(f->HorsesQry->Locate(QStringLiteral("HORSE"), QStringLiteral("Bolt")));
+            f->HorsesQry->Edit();
+            f->HorsesQry->FieldByName(QStringLiteral("HORSE"))->SetAsString(QStringLiteral("Bolt Jr"));
+            f->HorsesQry->Post();
+            f->ChildrenQry->Append();
+            f->ChildrenQry->FieldByName(QStringLiteral("RNAME"))->SetAsString(QStringLiteral("Kid Carr"));
+            // Left pending: closing the window stores it.
+            f->OkBtn->click();
+        });
+        MainFrm->NamesGridDblClick();
+        QCOMPARE(shownSS, QStringLiteral("***-**-6783"));
+        const QString who = QStringLiteral("WHERE RIDERID = 3");
+        QCOMPARE(Column(QStringLiteral("Members"), QStringLiteral("ASSOC"), who), (QVariantList{"NBHA", "WPRA"}));
+        QCOMPARE(Column(QStringLiteral("Members"), QStringLiteral("AORDER"), who), (QVariantList{1, 2}));
+        QCOMPARE(Column(QStringLiteral("Horses"), QStringLiteral("HORSE"), who, {}, QStringLiteral("HORDER, REC")),
+                 (QVariantList{"Bolt Jr", "Flash", "Zip"}));
+        QCOMPARE(Column(QStringLiteral("Horses"), QStringLiteral("HORDER"), QStringLiteral("WHERE HORSE = 'Zip'")), QVariantList{2});
+        QCOMPARE(Column(QStringLiteral("Children"), QStringLiteral("RNAME"), who), QVariantList{"Kid Carr"});
+        QCOMPARE(Column(QStringLiteral("AllNames"), QStringLiteral("SS"), who), QVariantList{"987-65-4321"});
+        QCOMPARE(Column(QStringLiteral("Riders"), QStringLiteral("HORSE"), QString(), {}, QStringLiteral("RIDERID")),
+                 (QVariantList{"Bolt", "Bolt Jr"}));
+        // Back on the page, the same contestant with the new animal name.
+        QCOMPARE(Current(), QStringLiteral("Cy Carr"));
+        QVERIFY(Horses().contains(QStringLiteral("Bolt Jr")));
+    }
+
+    void ssMask_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("full") << "123-45-6789" << "***-**-6789";
+        QTest::newRow("short") << "12-3-456" << "**-3-456";
+        QTest::newRow("empty") << "" << "";
+    }
+    void ssMask()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
+        QCOMPARE(MaskedSS(stored), shown);
+    }
+
+    // A class memo typed into the ledger fills the fee and enters the run
+    // list when the line posts; Auto Pay pays what is owed.
+    void chargeTypedAndAutoPaid()
+    {
+        TConnectedWindow w;
+        ShowPage();
+        Become();
+        ThreeContestants();
+        MakeClass(QStringLiteral("Open"), 1, {{QStringLiteral("USE"), true}, {QStringLiteral("FEE"), 25}});
+        MakeRound(QStringLiteral("Open"), 1);
+        RefreshContestants();
+        TDBGrid *g = MainFrm->NamesGrid;
+        g->setCurrentIndex(g->model()->index(1, 3)); // Bo Baker, who owes nothing
+        QCOMPARE(Current(), QStringLiteral("Bo Baker"));
+
+        MainFrm->ReceiptsGrid->setFocus();
+        QryMod->JournalQry->Append();
+        TypeCell(MainFrm->ReceiptsGrid, QStringLiteral("RMEMO"), QStringLiteral("Open"));
+        const QString line = QStringLiteral("WHERE RIDERID = 2");
+        auto entries = [] { return Column(QStringLiteral("Riders"), QStringLiteral("RIDERID"), QStringLiteral("WHERE ECLASS = 'Open'")); };
+        QCOMPARE(Column(QStringLiteral("Journal"), QStringLiteral("ECLASS"), line), QVariantList{"Open"});
+        QCOMPARE(Column(QStringLiteral("Journal"), QStringLiteral("CREDIT"), line).value(0).toDouble(), 25.0);
+        QCOMPARE(entries(), QVariantList{2});
+        // Two goes: the fee doubles and the line has two entries, not three.
+        TDataSetModel *m = MainFrm->ReceiptsGrid->DataModel();
+        int gos = -1;
+        for (int c = 0; c < m->columnCount(); ++c)
+            if (m->FieldOfColumn(c)->FieldName == u"GOS")
+                gos = c;
+        QVERIFY(m->setData(m->index(0, gos), 2));
+        QCOMPARE(Column(QStringLiteral("Journal"), QStringLiteral("CREDIT"), line).value(0).toDouble(), 50.0);
+        QCOMPARE(entries().size(), 2);
+        QVERIFY(BalanceText().contains(QStringLiteral("50.00")));
+
+        MainFrm->Payment->setFocus();
+        QTest::keyClick(MainFrm->Payment, Qt::Key_Return);
+        QCOMPARE(Column(QStringLiteral("Journal"), QStringLiteral("DEBIT"), line + QStringLiteral(" AND DEBIT IS NOT NULL")).value(0).toDouble(),
+                 50.0);
+        QCOMPARE(SysObj->Balance, Currency());
+        // Nothing owed: Enter posts nothing more.
+        MainFrm->Payment->setFocus();
+        QTest::keyClick(MainFrm->Payment, Qt::Key_Return);
+        QCOMPARE(Column(QStringLiteral("Journal"), QStringLiteral("REC"), line).size(), 2);
+    }
+
+    // Clearing goes after the administrator's word and a warning that says
+    // what goes; checks, payouts and general-journal lines stay.
+    void clearAllContestantsKeepsTheBooks()
+    {
+        TConnectedWindow w;
+        ShowPage();
+        Become();
+        ThreeContestants();
+        AddLine({{QStringLiteral("RIDERID"), 1}, {QStringLiteral("CCHECK"), true}, {QStringLiteral("RCHECK"), 101}, {QStringLiteral("CREDIT"), 80}});
+        AddLine({{QStringLiteral("ACCOUNT"), 5000}, {QStringLiteral("RMEMO"), QStringLiteral("Arena rent")}, {QStringLiteral("DEBIT"), 300}});
+        RefreshContestants();
+        TDialogRecorder rec;
+        rec.Answer(mrYes);
+        rec.Answer(mrNo);
+        MainFrm->ClearNamesBtnClick();
+        QCOMPARE(Column(QStringLiteral("AllNames"), QStringLiteral("RIDERID")).size(), 3);
+        rec.Answer(mrYes);
+        rec.Answer(mrYes);
+        MainFrm->ClearNamesBtnClick();
+        QVERIFY(rec.Texts().join(u'\n').contains(QStringLiteral("Checks, winner payments and general-journal entries stay")));
+        QCOMPARE(Column(QStringLiteral("AllNames"), QStringLiteral("RIDERID")), QVariantList{});
+        QCOMPARE(Column(QStringLiteral("Horses"), QStringLiteral("REC")), QVariantList{});
+        QCOMPARE(Column(QStringLiteral("Journal"), QStringLiteral("RMEMO"), QString(), {}, QStringLiteral("REC")).size(), 2);
+        QCOMPARE(Column(QStringLiteral("Journal"), QStringLiteral("RCHECK"), QStringLiteral("WHERE CCHECK = TRUE")), QVariantList{101});
+
+        rec.Clear();
+        MainFrm->ClearNamesBtnClick();
+        QCOMPARE(rec.Texts(), QStringList{"There are no contestants to erase!"});
+    }
+
+    // Labels of seven picked contestants print three, three and one across;
+    // a contestant list prints only the picked rows.
+    void pickedListsAndLabels()
+    {
+        TConnectedWindow w;
+        ShowPage();
+        Become();
+        MakeEvent();
+        for (int i = 1; i <= 8; ++i)
+            AddContestant(i, QStringLiteral("F%1").arg(i), QStringLiteral("L%1").arg(i),
+                          {{QStringLiteral("ADDRESS"), QStringLiteral("%1 Main").arg(i)},
+                           {QStringLiteral("CSZ"), QStringLiteral("Town, TX 7%1").arg(i)}});
+        RefreshContestants();
+        TTestHome home;
+        const QString labels = home.Documents() + QStringLiteral("/labels.pdf");
+        Printer()->SetOutputFileName(labels);
+        TDialogRecorder rec;
+        rec.FillForms([](QDialog *d) {
+            if (auto *crit = qobject_cast<TPrnNamesFrm *>(d)) {
+                crit->OkBtn->click();
+            } else if (auto *pick = qobject_cast<TNamesQryFrm *>(d)) {
+                pick->SelectAllCk->click();
+                // Ctrl-click takes the last one out: seven stay.
+                pick->NamesQryGrid->selectionModel()->select(pick->NamesQryGrid->model()->index(7, 0),
+                                                             QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+                pick->OkBtn->click();
+            }
+        });
+        MainFrm->PrnLabelsMnuClick();
+        QStringList rows;
+        for (const QString &l : PdfText(labels).split(u'\n'))
+            if (l.contains(QStringLiteral("Main")))
+                rows << l.simplified();
+        QCOMPARE(rows.size(), 3);
+        QCOMPARE(rows[0].count(QStringLiteral("Main")), 3);
+        QCOMPARE(rows[1].count(QStringLiteral("Main")), 3);
+        QCOMPARE(rows[2].count(QStringLiteral("Main")), 1);
+        QVERIFY(!PdfText(labels).contains(QStringLiteral("8 Main")));
+
+        const QString list = home.Documents() + QStringLiteral("/list.pdf");
+        Printer()->SetOutputFileName(list);
+        rec.FillForms([&rec](QDialog *d) {
+            if (auto *crit = qobject_cast<TPrnNamesFrm *>(d)) {
+                crit->OkBtn->click();
+            } else if (auto *pick = qobject_cast<TNamesQryFrm *>(d)) {
+                rec.Answer(mrNo); // no member points
+                pick->SelectAllCk->setChecked(false);
+                pick->NamesQryGrid->clearSelection();
+                for (int row : {1, 4})
+                    pick->NamesQryGrid->selectionModel()->select(pick->NamesQryGrid->model()->index(row, 0),
+                                                                 QItemSelectionModel::Select | QItemSelectionModel::Rows);
+                pick->OkBtn->click();
+            }
+        });
+        MainFrm->PrnContestantsMnuClick();
+        const QString text = PdfText(list);
+        QVERIFY(text.contains(QStringLiteral("F2 L2")));
+        QVERIFY(text.contains(QStringLiteral("F5 L5")));
+        QVERIFY(!text.contains(QStringLiteral("F1 L1")));
+        QVERIFY(!text.contains(QStringLiteral("F3 L3")));
+        // The SS number is printed masked.
+        QVERIFY(text.contains(QStringLiteral("***-**-6782")));
+        QVERIFY(!text.contains(QStringLiteral("123-45-6782")));
+
+        // A cancelled criteria dialog prints nothing and asks nothing more.
+        rec.Clear();
+        rec.FillForms([](QDialog *d) { d->reject(); });
+        MainFrm->PrnLabelsMnuClick();
+        QCOMPARE(rec.Shown.size(), 1);
+    }
+};
+
+QTEST_MAIN(TestDatabasePage)
+#include "test_database.moc"
