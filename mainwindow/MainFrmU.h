@@ -219,7 +219,6 @@ public:
     void LookUpNameKeyPress();
     void HideHorsesCkClick();
     void HideTeamsCkClick();
-    void HideMemoCkClick();
     void HorsesGridKeyPress();
     void MemoGridEnter();
     void ReceiptsGridEnter();

@@ -124,7 +124,6 @@ void TMainFrm::ConnectDatabase()
     connect(ByLastCk, &QCheckBox::clicked, this, &TMainFrm::RefreshNamesBtnClick);
     connect(HideHorsesCk, &QCheckBox::clicked, this, &TMainFrm::HideHorsesCkClick);
     connect(HideTeamsCk, &QCheckBox::clicked, this, &TMainFrm::HideTeamsCkClick);
-    connect(HideMemoCk, &QCheckBox::clicked, this, &TMainFrm::HideMemoCkClick);
     connect(LedgerCk, &QCheckBox::clicked, this, &TMainFrm::LedgerCkClick);
     connect(ViewHistCk, &QCheckBox::clicked, this, &TMainFrm::ViewHistCkClick);
     connect(LedgerControl, &QTabWidget::currentChanged, this, [this](int) { LedgerControlChange(); });
@@ -314,7 +313,6 @@ void TMainFrm::LookUpNameKeyPress() { NamesGrid->setFocus(); }
 
 void TMainFrm::HideHorsesCkClick() { HorsesPanel->setVisible(!HideHorsesCk->isChecked()); }
 void TMainFrm::HideTeamsCkClick() { TeamsPanel->setVisible(!HideTeamsCk->isChecked()); }
-void TMainFrm::HideMemoCkClick() { ChargesPanel->setVisible(!HideMemoCk->isChecked()); }
 
 void TMainFrm::HorsesGridKeyPress()
 {
