@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QRandomGenerator>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
 #include <cstdio>
@@ -94,31 +95,22 @@ TFigures Measure(const QString &assoc, int count)
         qFatal("expected %d contestants, found %d", count, names.RecordCount());
     QRandomGenerator rnd(7);
     std::vector<double> move, moveRaw, look, lookRaw;
-    QSqlQuery jr(ServerMod->BKDatabase->Connection()), hr(ServerMod->BKDatabase->Connection()),
-        tr(ServerMod->BKDatabase->Connection()), br(ServerMod->BKDatabase->Connection()),
-        lr(ServerMod->BKDatabase->Connection());
-    jr.prepare(QStringLiteral("SELECT * FROM Journal WHERE Association = ? AND Event = ? AND RiderID = ? ORDER BY Rec ASC"));
-    hr.prepare(QStringLiteral("SELECT * FROM Horses WHERE Association = ? and RiderID = ? ORDER BY HOrder ASC"));
-    tr.prepare(QStringLiteral("SELECT * FROM Teams WHERE Association = ? and RiderID = ? ORDER BY TeamID ASC"));
-    br.prepare(QStringLiteral("SELECT EVENT, DEBIT, CREDIT FROM Journal WHERE Association = ? AND RiderID = ?"));
-    lr.prepare(QStringLiteral("SELECT FIRST 1 RIDERID FROM AllNames WHERE Association = ? AND RName STARTING WITH ? "
-                              "ORDER BY RName"));
+    // The same statements, each run alone as a plain query of the local
+    // connection.
+    auto run = [](const QString &sql, const QVariantHash &params) {
+        auto q = LocalQuery(sql, params);
+        q->Open();
+        return q;
+    };
     auto raw = [&](int rider) {
-        jr.bindValue(0, assoc);
-        jr.bindValue(1, Event);
-        jr.bindValue(2, rider);
-        hr.bindValue(0, assoc);
-        hr.bindValue(1, rider);
-        tr.bindValue(0, assoc);
-        tr.bindValue(1, rider);
-        br.bindValue(0, assoc);
-        br.bindValue(1, rider);
-        for (QSqlQuery *q : {&jr, &hr, &tr, &br}) {
-            if (!q->exec())
-                qFatal("raw query failed");
-            while (q->next()) {
-            }
-        }
+        const QVariantHash who{{QStringLiteral("A"), assoc}, {QStringLiteral("R"), rider}};
+        QVariantHash withEvent = who;
+        withEvent[QStringLiteral("E")] = Event;
+        run(QStringLiteral("SELECT * FROM Journal WHERE Association = :A AND Event = :E AND RiderID = :R ORDER BY Rec ASC"),
+            withEvent);
+        run(QStringLiteral("SELECT * FROM Horses WHERE Association = :A and RiderID = :R ORDER BY HOrder ASC"), who);
+        run(QStringLiteral("SELECT * FROM Teams WHERE Association = :A and RiderID = :R ORDER BY TeamID ASC"), who);
+        run(QStringLiteral("SELECT EVENT, DEBIT, CREDIT FROM Journal WHERE Association = :A AND RiderID = :R"), who);
     };
     for (int i = 0; i < 60; ++i) {
         const int row = 1 + int(rnd.bounded(count));
@@ -143,11 +135,12 @@ TFigures Measure(const QString &assoc, int count)
         if (!names.FieldByName(QStringLiteral("RNAME"))->AsString().startsWith(typed))
             qFatal("the look-up missed %s", qPrintable(typed));
         t.restart();
-        lr.bindValue(0, assoc);
-        lr.bindValue(1, typed);
-        if (!lr.exec() || !lr.next())
+        auto found = run(QStringLiteral("SELECT FIRST 1 RIDERID FROM AllNames WHERE Association = :A AND RName "
+                                        "STARTING WITH :T ORDER BY RName"),
+                         {{QStringLiteral("A"), assoc}, {QStringLiteral("T"), typed}});
+        if (found->IsEmpty())
             qFatal("raw look-up failed");
-        raw(lr.value(0).toInt());
+        raw(found->Fields().at(0)->AsInteger());
         lookRaw.push_back(t.nsecsElapsed() / 1e6);
         if (QryMod->HorsesQry->FieldByName(QStringLiteral("HORSE"))->AsString()
             != QStringLiteral("Horse %1").arg(names.FieldByName(QStringLiteral("RIDERID"))->AsInteger()))

@@ -298,7 +298,7 @@ TBuiltQuery BuildContestantQuery(const QString &LastName, const QString &CSZ, co
 void RefreshContestants()
 {
     TFlagGuard updating(SysObj->UpDating);
-    // The contestant list's scroll handler keeps to itself while it reopens.
+    // The contestant list's scroll handler keeps to itself from here on.
     SysObj->Scrolling = true;
     const bool byLast = MainView && MainView->Control(QStringLiteral("ByLastCk"))
                             ? MainView->Ticked(TMainView::TOption::ByLast)
@@ -328,8 +328,6 @@ void RefreshContestants()
         SysObj->RName = q.FieldByName(QStringLiteral("RNAME"))->AsString();
     }
     QryMod->ShowLedger(false);
-    // Picking a row shows that contestant's lines again.
-    SysObj->Scrolling = false;
     QCoreApplication::processEvents();
 }
 

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -118,6 +119,18 @@ void TMainFrm::ConnectDatabase()
         w->installEventFilter(this);
     if (QryMod)
         connect(QryMod->NamesSrc, &TDataSource::Scrolled, this, [this](int) { NamesGridRowChanged(); });
+    // The row the grid shows is the contestant whose animals, teams and
+    // money show, also while the dataset's own handler keeps quiet (after
+    // a refresh, during the look-up).
+    connect(NamesGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [] {
+        TQuery &n = *QryMod->NamesQry;
+        if (!SysObj || !SysObj->Scrolling || SysObj->UpDating || !n.Active() || n.IsEmpty())
+            return;
+        // The grid may hear of the move before the dataset's own handler.
+        SysObj->RiderID = n.FieldByName(QStringLiteral("RIDERID"))->AsInteger();
+        SysObj->RName = n.FieldByName(QStringLiteral("RNAME"))->AsString();
+        QryMod->ShowLedger(false);
+    });
 
     connect(LookUpName, &QLineEdit::textEdited, this, &TMainFrm::LookUpNameChange);
     connect(LookUpName, &QLineEdit::returnPressed, this, &TMainFrm::LookUpNameKeyPress);
@@ -292,12 +305,8 @@ void TMainFrm::LookUpNameChange()
     TQuery &q = *QryMod->NamesQry;
     if (text.isEmpty() || !q.Active())
         return;
-    const int before = q.RecNo();
-    const bool found = q.Locate(ByLastCk->isChecked() ? QStringLiteral("LAST_NAME") : QStringLiteral("RNAME"), text,
-                                true, true);
-    // The row found is the contestant shown: its animals, teams and money.
-    if (found && q.RecNo() != before)
-        QryMod->ShowLedger(false);
+    // The grid follows the row found, and the side grids follow the grid.
+    q.Locate(ByLastCk->isChecked() ? QStringLiteral("LAST_NAME") : QStringLiteral("RNAME"), text, true, true);
 }
 
 void TMainFrm::LookUpNameExit()

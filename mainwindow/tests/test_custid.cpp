@@ -78,8 +78,8 @@ private slots:
                                    "'Ann Able', 'ann@x.test', '1 Elm', 'Waco', 'TX', '76701')"));
         Service(db, QStringLiteral("INSERT INTO wNames (CustID, RName, EMail, Address, City, State, Zip) VALUES (43, "
                                    "'Someone Else', 'bo@x.test', '9 Secret Rd', 'Elsewhere', 'OK', '74101')"));
-        Service(db, QStringLiteral("INSERT INTO wJournal (ProducerID, CustID, Memo) VALUES (7, 42, 'Entry')"));
-        Service(db, QStringLiteral("INSERT INTO wJournal (ProducerID, CustID, Memo) VALUES (8, 43, 'Entry')"));
+        Service(db, QStringLiteral("INSERT INTO wJournal (UserName, ProducerID, CustID, Memo) VALUES ('ADMIN', 7, 42, 'Entry')"));
+        Service(db, QStringLiteral("INSERT INTO wJournal (UserName, ProducerID, CustID, Memo) VALUES ('ADMIN', 8, 43, 'Entry')"));
 
         TConnectedWindow w;
         const TPeers p = Peers();
