@@ -571,7 +571,8 @@ void TMainFrm::CustIDBtnClick()
             ins.ParamByName(QStringLiteral("Zip")) = csz.Zip;
             ins.ParamByName(QStringLiteral("EMail")) = email;
             ins.ExecSQL();
-            ServerMod->CLTransaction->CommitRetaining();
+            if (ServerMod->CLTransaction->Active())
+                ServerMod->CLTransaction->CommitRetaining();
             // The service numbers the account; the newest of this e-mail is it.
             q.Close();
             q.SetSQL(QStringLiteral("SELECT FIRST 1 CUSTID, EMAIL, RNAME, ADDRESS, CITY, STATE, ZIP FROM wNames WHERE "

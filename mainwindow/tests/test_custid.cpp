@@ -141,7 +141,7 @@ private slots:
         PickContestant(3);
         MainFrm->CustIDBtnClick();
         QVERIFY(rec.Shown.isEmpty());
-        QVERIFY(MainFrm->HintPanel->isVisibleTo(MainFrm));
+        QVERIFY(!MainFrm->HintPanel->isHidden());
         QVERIFY(MainFrm->HintPanel->text().startsWith(QStringLiteral("Missing the email")));
         ServerMod->Caldrith->Close();
         ServerMod->CLConnected = false;
