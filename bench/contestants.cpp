@@ -156,6 +156,8 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     Testing::TConnectedWindow w;
+    // Nothing modal may wait for a user here; whatever is asked is printed.
+    Testing::TDialogRecorder rec;
     Select(QString(), 0);
     MakeEvent();
     const QString small = QStringLiteral("Small"), large = QStringLiteral("Large");
@@ -172,6 +174,8 @@ int main(int argc, char **argv)
     std::printf("look-up, 20,000 contestants: %.1f ms (goal < 50 ms), raw %.1f ms\n", b.Look, b.LookRaw);
     std::printf("growth for 10x the contestants: row change %.1f, look-up %.1f\n", b.Move / a.Move, b.Look / a.Look);
     std::printf("look-up ratio: %.1f (limit 10)\n", b.Look / b.LookRaw);
+    for (const QString &asked : rec.Texts())
+        std::printf("asked: %s\n", qPrintable(asked));
     std::printf("ratio: %.1f (limit 10)\n", b.Move / b.MoveRaw);
     return b.Move < 50 && b.Look < 50 ? 0 : 1;
 }
