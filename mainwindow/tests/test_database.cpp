@@ -240,7 +240,7 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(MainFrm->TeamsGrid));
 
         MainFrm->HideTeamsCk->click();
-        MainFrm->HideMemoCk->click();
+        MainFrm->ChargesPanel->hide(); // the memo grid's panel, as "Hide Charges" leaves it
         MainFrm->LedgerCk->click();
         QVERIFY(MainFrm->LedgerControl->isHidden());
         g->setFocus();
