@@ -6,6 +6,7 @@
 #include <QDir>
 #include <cstdio>
 
+#include "core/ServerModU.h"
 #include "platform/RegistryU.h"
 
 int main(int argc, char *argv[])
@@ -19,22 +20,9 @@ int main(int argc, char *argv[])
     try {
         TRegistry reg;
         reg.SetRootKey(HKEY_LOCAL_MACHINE);
-        if (!reg.OpenKey(QStringLiteral("SOFTWARE\\Stadivo"), true)) {
-            fprintf(stderr, "cannot open the registry key SOFTWARE\\Stadivo\n");
-            return 1;
-        }
-        if (reg.ValueExists(QStringLiteral("DBName")))
+        if (reg.OpenKeyReadOnly(DatabaseKey) && reg.ValueExists(QStringLiteral("DBName")))
             return 0; // installed already: the office's own settings stay
-        reg.WriteString(QStringLiteral("DBHost"), QString());
-        reg.WriteString(QStringLiteral("DBPort"), QString());
-        reg.WriteString(QStringLiteral("DBPath"), dir);
-        reg.WriteString(QStringLiteral("DBName"), QStringLiteral("BKDATABASE.IB"));
-        reg.WriteString(QStringLiteral("DBProtocol"), QStringLiteral("Local"));
-        reg.WriteString(QStringLiteral("DBServerType"), QStringLiteral("IBServer"));
-        reg.WriteString(QStringLiteral("GraphDir"), dir + QStringLiteral("Graphics/"));
-        reg.WriteString(QStringLiteral("MediaDir"), dir + QStringLiteral("Media/"));
-        reg.WriteString(QStringLiteral("TempDir"), dir + QStringLiteral("Temp/"));
-        reg.WriteString(QStringLiteral("TimerDir"), dir + QStringLiteral("Timer/"));
+        TServerMod::InstallDatabase_REG(dir);
     } catch (const ERegistryException &e) {
         fprintf(stderr, "%s\n", e.what());
         return 1;

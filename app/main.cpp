@@ -1,6 +1,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QTimer>
+#include <cstdio>
+#include <unistd.h>
 
 #include "core/AppObjU.h"
 #include "core/Globals.h"
@@ -67,5 +69,11 @@ int main(int argc, char *argv[])
     delete MainFrm;
     MainFrm = nullptr;
     DestroyDataModules();
+    // A connection attempt given up on is still inside the database engine,
+    // whose clean-up at exit would wait for it.
+    if (TDatabase::AbandonedAttempts() > 0) {
+        fflush(nullptr);
+        _exit(rc);
+    }
     return rc;
 }

@@ -753,6 +753,8 @@ struct TStartUpPanel {
 
 } // namespace
 
+std::function<bool()> OfferOtherDatabase;
+
 bool StartUp()
 {
     TStartUpPanel panel;
@@ -764,6 +766,7 @@ bool StartUp()
     Stage(QStringLiteral("Reading registry"));
     Advance(false);
     Repaint();
+    TServerMod::RecoverRegistry();
     if (!SysObj->ReadProgram_REG())
         SysObj->WriteProgram_REG();
 
@@ -771,6 +774,8 @@ bool StartUp()
     Advance(false);
     Repaint();
     SysObj->Connected = ServerMod->InitDatabase();
+    while (!SysObj->Connected && OfferOtherDatabase && OfferOtherDatabase())
+        SysObj->Connected = ServerMod->InitDatabase();
     if (!SysObj->Connected)
         return false;
 

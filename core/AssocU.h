@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <utility>
 
 #include "platform/CurrencyU.h"
@@ -119,6 +120,11 @@ void PrintLabels(const TContestantPick &Pick);
 // the progress panel. False when the database, configuration, log-on or
 // setup stage failed (that stage has said why).
 bool StartUp();
+// Offered by StartUp when the local database cannot be opened (after the
+// message that says why): lets the user point the settings at another
+// database, true when that was done and the start should try again. While
+// unset a failed start ends.
+extern std::function<bool()> OfferOtherDatabase;
 // Switches every screen to the association in the main window's
 // association box and to its current event.
 void RefreshAssociation();

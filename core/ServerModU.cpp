@@ -5,6 +5,7 @@
 #include <QTextStream>
 #include <memory>
 
+#include "core/DBLibU.h"
 #include "core/Globals.h"
 #include "core/NextModU.h"
 #include "platform/DataSetU.h"
@@ -106,6 +107,7 @@ void TSecurityService::Run(const QStringList &statements)
     db.DatabaseName = Owner->DBServer;
     db.UserName = s.SecUser;
     db.Password = s.SecPassword;
+    db.ConnectTimeout = s.ConnectTimeout;
     TTransaction tx(&db);
     db.Open();
     tx.StartTransaction();
@@ -131,6 +133,7 @@ QStringList TSecurityService::DisplayUsers()
     db.DatabaseName = Owner->DBServer;
     db.UserName = s.SecUser;
     db.Password = s.SecPassword;
+    db.ConnectTimeout = s.ConnectTimeout;
     db.Open();
     TQuery q;
     q.Database = &db;
@@ -223,7 +226,52 @@ TConnectionSettings TServerMod::ReadConnections_REG()
     s.CLEchoPort = Setting(r, QStringLiteral("CLEchoPort"));
     s.SecUser = Setting(r, QStringLiteral("SecUser"));
     s.SecPassword = Setting(r, QStringLiteral("SecPassword"));
+    bool ok = false;
+    const int timeout = Setting(r, QStringLiteral("ConnectTimeout")).trimmed().toInt(&ok);
+    if (ok && timeout >= 0)
+        s.ConnectTimeout = timeout;
     return s;
+}
+
+bool TServerMod::RecoverRegistry()
+{
+    QString kept;
+    try {
+        kept = TRegistry::SetAsideUnreadableStore();
+    } catch (const ERegistryException &e) {
+        // The file stays as it is, refusing every write; the start goes on.
+        Dialogs::ShowMessage(QStringLiteral("The settings file cannot be read."), QString::fromUtf8(e.what()));
+        return false;
+    }
+    if (kept.isEmpty())
+        return false;
+    try {
+        InstallDatabase_REG(StadivoDocumentsDir());
+    } catch (const ERegistryException &) {
+        // the next write reports it
+    }
+    Dialogs::ShowMessage(QStringLiteral("The settings file could not be read and was kept as ") + kept
+                         + QStringLiteral(". Brennick starts with the default settings."));
+    return true;
+}
+
+void TServerMod::InstallDatabase_REG(const QString &dir)
+{
+    const QString folder = dir.endsWith(u'/') ? dir : dir + u'/';
+    TRegistry reg;
+    reg.SetRootKey(HKEY_LOCAL_MACHINE);
+    if (!reg.OpenKey(DatabaseKey, true))
+        throw ERegistryException("Failed to create the database key");
+    reg.WriteString(QStringLiteral("DBHost"), QString());
+    reg.WriteString(QStringLiteral("DBPort"), QString());
+    reg.WriteString(QStringLiteral("DBPath"), folder);
+    reg.WriteString(QStringLiteral("DBName"), QStringLiteral("BKDATABASE.IB"));
+    reg.WriteString(QStringLiteral("DBProtocol"), QStringLiteral("Local"));
+    reg.WriteString(QStringLiteral("DBServerType"), QStringLiteral("IBServer"));
+    reg.WriteString(QStringLiteral("GraphDir"), folder + QStringLiteral("Graphics/"));
+    reg.WriteString(QStringLiteral("MediaDir"), folder + QStringLiteral("Media/"));
+    reg.WriteString(QStringLiteral("TempDir"), folder + QStringLiteral("Temp/"));
+    reg.WriteString(QStringLiteral("TimerDir"), folder + QStringLiteral("Timer/"));
 }
 
 bool TServerMod::ReadDatabase_REG()
@@ -286,14 +334,16 @@ bool TServerMod::InitDatabase()
         BKDatabase->UserName = s.DBUser;
         BKDatabase->Password = s.DBPassword;
         BKDatabase->Role = s.DBRole;
+        BKDatabase->ConnectTimeout = s.ConnectTimeout;
         BKDatabase->Open();
         DBConnected = BKDatabase->Connected();
         if (DBConnected && !BKTransaction->Active())
             BKTransaction->StartTransaction();
-    } catch (const EDatabaseError &) {
+    } catch (const EDatabaseError &e) {
         DBConnected = false;
         BKDatabase->Close();
-        Dialogs::ShowMessage(QStringLiteral("Unable to connect to ") + DBName + QStringLiteral("!"));
+        Dialogs::ShowMessage(QStringLiteral("Unable to connect to ") + DBName + QStringLiteral("!"),
+                             ConnectFailureReason(e.Message));
     }
     return DBConnected;
 }
@@ -323,6 +373,7 @@ bool TServerMod::InitCaldrith()
         Caldrith->DatabaseName = DatabaseNameOf(QStringLiteral("TCP"), QString(), s.CLName, s.CLHost, s.CLPort);
         Caldrith->UserName = s.CLUser;
         Caldrith->Password = s.CLPassword;
+        Caldrith->ConnectTimeout = s.ConnectTimeout;
         Caldrith->Open();
         CLConnected = Caldrith->Connected();
     } catch (const EDatabaseError &) {

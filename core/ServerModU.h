@@ -15,6 +15,7 @@
 //   "CLEchoPort"   the online service's echo endpoint (same host)
 //   "SecUser", "SecPassword"   the database server's administrator, for
 //       the server users
+//   "ConnectTimeout"   seconds every connection waits for its server
 // A connection value that is missing takes the installed default from
 // ConnectionDefaults.ini (a resource of the program); defaults are never
 // written back, so no password lands in the settings file by itself.
@@ -41,6 +42,7 @@ struct TConnectionSettings {
     QString CLEchoPort;
     QString SecUser;
     QString SecPassword;
+    int ConnectTimeout = 15;
 };
 
 // The users of the database server that holds the local database. Each
@@ -101,6 +103,15 @@ public:
     bool ReadDatabase_REG();
     bool WriteDatabase_REG();
     bool ReadCaldrith_REG();
+
+    // A settings file that cannot be read is kept under a dated name, the
+    // database key is written as the installation writes it (the database
+    // in the Stadivo folder of the user's documents) and the user is told
+    // once, with the kept file's name. True when the file had to go.
+    static bool RecoverRegistry();
+    // The database key as the installation writes it on a first start, for
+    // the database BKDATABASE.IB in the folder dir.
+    static void InstallDatabase_REG(const QString &dir);
 
     // The connection settings as stored, with the defaults filled in.
     static TConnectionSettings ReadConnections_REG();

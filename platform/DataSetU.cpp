@@ -3,6 +3,13 @@
 #include "SignalsU.h"
 
 #include <QAtomicInt>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlRecord>
@@ -125,9 +132,116 @@ void TDatabase::Open()
     if (!Role.isEmpty())
         opts << QStringLiteral("ISC_DPB_SQL_ROLE_NAME=%1").arg(Role);
     db.setConnectOptions(opts.join(u';'));
-    if (!db.open())
-        throw EDatabaseError(errorText(db.lastError()));
+    const TAttemptResult r = Attempt(db);
     ReclaimQuitSignals();
+    if (r == TAttemptResult::Failed)
+        throw EDatabaseError(errorText(db.lastError()));
+    if (r == TAttemptResult::Ending)
+        Abort();
+    if (r == TAttemptResult::TimedOut)
+        throw EDatabaseError(QStringLiteral("The database server did not answer within %1 seconds.").arg(ConnectTimeout));
+}
+
+namespace {
+
+// An attach runs on a thread of its own: the engine gives a server that
+// accepts and never answers minutes, and nothing can interrupt it.
+struct TAttempt {
+    std::mutex Lock;
+    std::condition_variable Done;
+    bool Finished = false;
+    bool Ok = false;
+    bool Abandoned = false;
+};
+
+QAtomicInt AbandonedCount;
+
+} // namespace
+
+int TDatabase::AbandonedAttempts()
+{
+    return AbandonedCount.loadAcquire();
+}
+
+TDatabase::TAttemptResult TDatabase::Attempt(QSqlDatabase &db)
+{
+    auto at = std::make_shared<TAttempt>();
+    const QString name = ConnName;
+    std::thread([at, db, name]() mutable {
+        const bool ok = db.open();
+        std::unique_lock lock(at->Lock);
+        at->Finished = true;
+        at->Ok = ok;
+        if (at->Abandoned) {
+            lock.unlock();
+            db.close();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(name);
+            AbandonedCount.fetchAndSubOrdered(1);
+            return;
+        }
+        at->Done.notify_all();
+    }).detach();
+
+    QElapsedTimer clock;
+    clock.start();
+    const qint64 limit = ConnectTimeout > 0 ? qint64(ConnectTimeout) * 1000 : -1;
+    std::unique_lock lock(at->Lock);
+    // Most attaches end at once; only a slow one lets the window work.
+    at->Done.wait_for(lock, std::chrono::milliseconds(limit < 0 ? 500 : std::min<qint64>(limit, 500)),
+                      [&] { return at->Finished; });
+    bool ending = false;
+    if (!at->Finished && QCoreApplication::instance()) {
+        lock.unlock();
+        QEventLoop loop;
+        QTimer tick;
+        tick.setInterval(20);
+        QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+            // The engine may have taken the end-request signals for itself.
+            ReclaimQuitSignals();
+            std::lock_guard g(at->Lock);
+            if (at->Finished)
+                loop.exit(1);
+            else if (limit >= 0 && clock.elapsed() >= limit)
+                loop.exit(2);
+        });
+        tick.start();
+        // A request to end the program ends this loop too (with 0, or -1
+        // when it came before).
+        ending = loop.exec() <= 0;
+        lock.lock();
+    } else if (!at->Finished) {
+        at->Done.wait_for(lock, std::chrono::milliseconds(limit < 0 ? 1000L * 3600 * 24 : limit),
+                          [&] { return at->Finished; });
+    }
+    if (at->Finished)
+        return at->Ok ? (ending ? TAttemptResult::Ending : TAttemptResult::Opened)
+                      : (ending ? TAttemptResult::Ending : TAttemptResult::Failed);
+    // Given up: the thread keeps the connection until the engine lets go, and
+    // this database takes a new name.
+    at->Abandoned = true;
+    AbandonedCount.fetchAndAddOrdered(1);
+    ConnName = uniqueConnectionName(objectName());
+    return ending ? TAttemptResult::Ending : TAttemptResult::TimedOut;
+}
+
+QString ConnectFailureReason(const QString &engineMessage)
+{
+    const QString m = engineMessage;
+    auto has = [&m](const char *s) { return m.contains(QLatin1String(s), Qt::CaseInsensitive); };
+    if (has("did not answer within"))
+        return m.trimmed();
+    if (has("No such file or directory"))
+        return QStringLiteral("The database file was not found.");
+    if (has("not a valid database") || has("wrong page type") || has("unsupported on-disk structure"))
+        return QStringLiteral("The file is not a database.");
+    if (has("read-only") || has("read-write access") || has("Permission denied") || has("Operation not permitted"))
+        return QStringLiteral("The database file is read-only.");
+    if (has("user name and password are not defined") || has("login") || has("password"))
+        return QStringLiteral("The database server refused the login.");
+    if (has("network request") || has("Failed to establish a connection") || has("Connection timed out"))
+        return QStringLiteral("The database server could not be reached.");
+    return m.section(u'\n', 0, 0).trimmed();
 }
 
 void TDatabase::Close()
@@ -696,6 +810,7 @@ void TDataSet::RebuildFields(const QSqlRecord &rec)
     for (TField *f : ActiveFields)
         f->Index = -1;
     ActiveFields.clear();
+    ++FieldsVersion;
     for (int i = 0; i < rec.count(); ++i) {
         const QSqlField sf = rec.field(i);
         const QString name = sf.name().toUpper();
@@ -1171,6 +1286,7 @@ QSqlQuery &TUpdateSql::Prepared(TPrepared &p, const QString &sql, TDatabase *db)
         p.Parsed = TParsedSql::Parse(sql);
         p.Connection = db->ConnectionName();
         p.Generation = db->Generation();
+        p.Targets.clear();
         p.Query = std::make_unique<QSqlQuery>(db->Connection());
         p.Query->setNumericalPrecisionPolicy(QSql::HighPrecision);
         if (!p.Query->prepare(p.Parsed.Sql)) {
@@ -1184,13 +1300,9 @@ QSqlQuery &TUpdateSql::Prepared(TPrepared &p, const QString &sql, TDatabase *db)
 
 namespace {
 
-// Runs a statement of the apply's own savepoint.
-void savepoint(QSqlDatabase db, const QString &sql)
-{
-    QSqlQuery q(db);
-    if (!q.exec(sql))
-        throw EDatabaseError(errorText(q.lastError()));
-}
+const QString SaveSql = QStringLiteral("SAVEPOINT BK_APPLY");
+const QString ReleaseSql = QStringLiteral("RELEASE SAVEPOINT BK_APPLY");
+const QString UndoSql = QStringLiteral("ROLLBACK TO SAVEPOINT BK_APPLY");
 
 } // namespace
 
@@ -1206,12 +1318,22 @@ void TDataSet::ApplyUpdates()
     QSqlDatabase conn = Db(); // connected
     TDatabase *db = Database;
     TTransaction *tx = Tx();
+    // Runs a statement of the apply's own savepoint.
+    auto savepoint = [&](TUpdateSql::TPrepared &p, const QString &sql) {
+        QSqlQuery &q = UpdateObject->Prepared(p, sql, db);
+        if (!q.exec())
+            throw EDatabaseError(errorText(q.lastError()));
+        q.finish();
+    };
     // Without an open transaction each statement would commit on its own.
     const bool guarded = tx && tx->Active();
-    if (guarded) {
+    // One row's statement is undone by the engine itself when it fails; a
+    // failure after it (its refresh) fails the store, which rolls back.
+    const bool saved = guarded && Pending.size() > 1;
+    if (guarded)
         tx->MarkDirty();
-        savepoint(conn, QStringLiteral("SAVEPOINT BK_APPLY"));
-    }
+    if (saved)
+        savepoint(UpdateObject->Save, SaveSql);
     auto bindRow = [&](QSqlQuery &q, const TParsedSql &parsed, const TRow &row) {
         for (int i = 0; i < parsed.Names.size(); ++i) {
             const QString &n = parsed.Names[i];
@@ -1254,20 +1376,30 @@ void TDataSet::ApplyUpdates()
                     throw EDatabaseError(errorText(r.lastError()));
                 if (r.next()) {
                     refreshed.emplace_back(row, row->Values);
-                    const QSqlRecord rec = r.record();
-                    for (int i = 0; i < rec.count(); ++i)
-                        if (TField *f = FindField(rec.fieldName(i)); f && f->Index >= 0)
-                            row->Values[size_t(f->Index)] = r.value(i);
+                    TUpdateSql::TPrepared &ref = UpdateObject->Ref;
+                    if (ref.TargetsOf != this || ref.TargetsVersion != FieldsVersion || ref.Targets.empty()) {
+                        const QSqlRecord rec = r.record();
+                        ref.Targets.clear();
+                        for (int i = 0; i < rec.count(); ++i) {
+                            TField *f = FindField(rec.fieldName(i));
+                            ref.Targets.push_back(f && f->Index >= 0 ? f->Index : -1);
+                        }
+                        ref.TargetsOf = this;
+                        ref.TargetsVersion = FieldsVersion;
+                    }
+                    for (size_t i = 0; i < ref.Targets.size(); ++i)
+                        if (ref.Targets[i] >= 0)
+                            row->Values[size_t(ref.Targets[i])] = r.value(int(i));
                 }
                 r.finish();
             }
         }
-        if (guarded)
-            savepoint(conn, QStringLiteral("RELEASE SAVEPOINT BK_APPLY"));
+        if (saved)
+            savepoint(UpdateObject->Release, ReleaseSql);
     } catch (const EDatabaseError &) {
-        if (guarded) {
+        if (saved) {
             try {
-                savepoint(conn, QStringLiteral("ROLLBACK TO SAVEPOINT BK_APPLY"));
+                savepoint(UpdateObject->Undo, UndoSql);
             } catch (const EDatabaseError &) {
                 // the statement's own error is the one worth reporting
             }

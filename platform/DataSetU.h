@@ -32,6 +32,11 @@ public:
     QString Message;
 };
 
+// Why a connection failed, in the user's words: the file was not found, is
+// not a database or is read-only, the login was refused, the server could not
+// be reached or did not answer; otherwise the first line of the engine's text.
+QString ConnectFailureReason(const QString &engineMessage);
+
 // The silent exception: a handler that refuses an operation raises it and
 // the operation ends without a message.
 class EAbort : public std::exception {
@@ -59,11 +64,22 @@ public:
     QString Role;
     QString CharSet = QStringLiteral("UTF8");
     TTransaction *DefaultTransaction = nullptr;
+    // Seconds that Open waits for the engine; 0 waits as long as the engine
+    // does (three minutes for a server that never answers).
+    int ConnectTimeout = 15;
 
-    void Open();  // throws EDatabaseError
+    // Throws EDatabaseError with the engine's message, or with "The database
+    // server did not answer within N seconds."; throws EAbort when the
+    // program is asked to end while it waits. The window keeps working while
+    // it waits.
+    void Open();
     void Close(); // ends the transaction with a commit, as the office expects
     bool Connected() const;
     void SetConnected(bool on) { on ? Open() : Close(); }
+
+    // Connection attempts given up on that the engine has not yet ended; the
+    // program ends without the engine's clean-up while there are any.
+    static int AbandonedAttempts();
 
     QSqlDatabase Connection() const;
     QString ConnectionName() const { return ConnName; }
@@ -76,6 +92,8 @@ public:
 
 private:
     friend class TTransaction;
+    enum class TAttemptResult { Opened, Failed, TimedOut, Ending };
+    TAttemptResult Attempt(QSqlDatabase &db);
     QString ConnName;
     quint64 FGeneration = 0;
 };
@@ -381,6 +399,7 @@ private:
     QHash<QString, TField *> FieldIndex;              // upper-case name
     std::vector<std::unique_ptr<TField>> AllFields;   // persistent across opens
     std::vector<TField *> ActiveFields;
+    quint64 FieldsVersion = 0; // counts the rebuilds of ActiveFields
     QList<TDataSource *> Sources;
     int ControlsDisabled = 0;
     QString GenField, GenName;
@@ -428,9 +447,17 @@ private:
         std::unique_ptr<QSqlQuery> Query;
         QString Connection;
         quint64 Generation = 0;
+        // A refresh's columns as the dataset's field indexes (-1: none): the
+        // driver reads column details from the catalogue on every record().
+        std::vector<int> Targets;
+        const TDataSet *TargetsOf = nullptr;
+        quint64 TargetsVersion = 0;
     };
     QSqlQuery &Prepared(TPrepared &p, const QString &sql, TDatabase *db);
     TPrepared Ins, Mod, Del, Ref;
+    // The apply's savepoint statements, prepared once per transaction like the
+    // rest: a row stored at a time would otherwise prepare two per row.
+    TPrepared Save, Release, Undo;
 };
 
 // What controls bind to: it forwards the dataset's changes as signals.

@@ -49,9 +49,11 @@ int fromQt(int button)
     }
 }
 
-int realBox(const QString &text, const QString &title, TMsgButtons buttons, TMsgKind kind)
+int realBox(const QString &text, const QString &title, TMsgButtons buttons, TMsgKind kind,
+            const QString &detail = QString())
 {
     QMessageBox box(toIcon(kind), title, text, toQt(buttons), QApplication::activeWindow());
+    box.setInformativeText(detail);
     return fromQt(box.exec());
 }
 
@@ -62,18 +64,20 @@ QString programTitle()
 }
 
 // A message of any kind: to the answerer when one is installed, else on screen.
-int box(TDialogRequest::Kind what, const QString &text, const QString &title, TMsgButtons buttons, TMsgKind kind)
+int box(TDialogRequest::Kind what, const QString &text, const QString &title, TMsgButtons buttons, TMsgKind kind,
+        const QString &detail = QString())
 {
     if (answerer()) {
         TDialogRequest r;
         r.kind = what;
         r.title = title;
         r.text = text;
+        r.detail = detail;
         r.buttons = buttons;
         r.msgKind = kind;
         return answerer()(r).result;
     }
-    return realBox(text, title, buttons, kind);
+    return realBox(text, title, buttons, kind, detail);
 }
 
 } // namespace
@@ -91,6 +95,11 @@ int MessageBox(const QString &text, const QString &title, TMsgButtons buttons, T
 void ShowMessage(const QString &text)
 {
     box(TDialogRequest::ShowMessage, text, programTitle(), TMsgButtons::OK, TMsgKind::Information);
+}
+
+void ShowMessage(const QString &text, const QString &detail)
+{
+    box(TDialogRequest::ShowMessage, text, programTitle(), TMsgButtons::OK, TMsgKind::Information, detail);
 }
 
 int MessageDlg(const QString &text, TMsgKind kind, TMsgButtons buttons)

@@ -32,6 +32,7 @@ struct TDialogRequest {
     Kind kind = Message;
     QString title;
     QString text;
+    QString detail;              // a line shown under the text (the reason of a failure)
     TMsgButtons buttons = TMsgButtons::OK;
     TMsgKind msgKind = TMsgKind::Information;
     QWidget *form = nullptr;     // ModalForm: the form; the answerer may fill it
@@ -61,6 +62,8 @@ int MessageBox(const QString &text, const QString &title, TMsgButtons buttons = 
 
 // A plain message window titled with the program's title.
 void ShowMessage(const QString &text);
+// The same, with a line of detail under the text.
+void ShowMessage(const QString &text, const QString &detail);
 
 // The standard confirmation (Yes/No) and warning (OK) dialogs.
 int MessageDlg(const QString &text, TMsgKind kind, TMsgButtons buttons);

@@ -1,9 +1,13 @@
 #include "RegistryU.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStringList>
 #include <QSysInfo>
+#include <QTemporaryFile>
 
 namespace {
 
@@ -87,6 +91,25 @@ QString encodeInteger(int n)
     return DwordPrefix + QStringLiteral("%1").arg(uint32_t(n), 8, 16, QLatin1Char('0'));
 }
 
+// QSettings writes back whatever it made of a file it could not parse, and
+// remembers a parse per file name, so a second look at an unchanged file
+// reports no error: the file is parsed afresh under a name of its own.
+bool storeParses(const QString &file)
+{
+    QFile in(file);
+    if (!in.exists())
+        return true;
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    QTemporaryFile copy(QDir::tempPath() + QStringLiteral("/RegistryCheck-XXXXXX.ini"));
+    if (!copy.open() || copy.write(in.readAll()) < 0 || !copy.flush())
+        return false;
+    copy.close();
+    QSettings s(copy.fileName(), QSettings::IniFormat);
+    s.contains(QStringLiteral("x"));
+    return s.status() == QSettings::NoError;
+}
+
 [[noreturn]] void fail(const char *what, const QString &name)
 {
     throw ERegistryException(QStringLiteral("%1 '%2'").arg(QLatin1String(what), name).toStdString());
@@ -103,6 +126,21 @@ QString TRegistry::StoreFileName()
     if (base.isEmpty() || QDir::isRelativePath(base))
         base = QDir::homePath() + QStringLiteral("/.config");
     return base + QStringLiteral("/Stadivo/Registry.ini");
+}
+
+QString TRegistry::SetAsideUnreadableStore()
+{
+    const QString file = StoreFileName();
+    if (storeParses(file))
+        return QString();
+    const QFileInfo fi(file);
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString kept = fi.absolutePath() + QStringLiteral("/Registry-broken-") + stamp + QStringLiteral(".ini");
+    for (int n = 2; QFileInfo::exists(kept); ++n)
+        kept = fi.absolutePath() + QStringLiteral("/Registry-broken-%1-%2.ini").arg(stamp).arg(n);
+    if (!QFile::rename(file, kept))
+        throw ERegistryException(QStringLiteral("Cannot move %1 aside").arg(file).toStdString());
+    return kept;
 }
 
 static QString groupOf(HKEY root, const QString &path)
@@ -140,6 +178,8 @@ bool TRegistry::createKey(const QString &path)
 {
     if (keyExistsAt(path))
         return true;
+    if (!storeParses(StoreFileName()))
+        return false;
     QSettings s(StoreFileName(), QSettings::IniFormat);
     const QString marker = groupOf(Root, path) + u'/' + KeyMarker;
     if (!s.isWritable())
@@ -248,7 +288,7 @@ bool TRegistry::ReadBool(const QString &name) const
 
 void TRegistry::writeRaw(const QString &name, const QString &stored)
 {
-    if (ReadOnly || !validValueName(name) || isSystemKey(Root, Path))
+    if (ReadOnly || !validValueName(name) || isSystemKey(Root, Path) || !storeParses(StoreFileName()))
         fail("Failed to set data for", name);
     QSettings s(StoreFileName(), QSettings::IniFormat);
     if (!s.isWritable())
@@ -286,7 +326,7 @@ void TRegistry::WriteBool(const QString &name, bool value)
 
 bool TRegistry::DeleteValue(const QString &name)
 {
-    if (ReadOnly || !validValueName(name) || isSystemKey(Root, Path))
+    if (ReadOnly || !validValueName(name) || isSystemKey(Root, Path) || !storeParses(StoreFileName()))
         return false;
     QSettings s(StoreFileName(), QSettings::IniFormat);
     const QString group = groupOf(Root, Path);

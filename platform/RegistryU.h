@@ -18,7 +18,8 @@
 // - Every write goes to the file at once; a write that cannot be stored
 //   (the folder or the file cannot be written, or the key was opened
 //   read-only) throws ERegistryException ("Failed to set data for 'X'") and
-//   leaves the value as it was.
+//   leaves the value as it was. A file that does not parse is never written
+//   (every write to it fails), so nothing of it is lost by a write.
 // - Names are case-sensitive, unlike the Windows registry.
 //
 // Types in the file: a string is written as its text; an integer (and a
@@ -78,6 +79,12 @@ public:
 
     // The INI file, from the environment at the time of the call.
     static QString StoreFileName();
+    // A store file that does not parse is renamed to
+    // "Registry-broken-<yyyyMMdd-HHmmss>.ini" beside it, so the settings
+    // start again from none; gives that name, or an empty string when the
+    // file parses or is missing. Throws ERegistryException when it cannot
+    // be renamed.
+    static QString SetAsideUnreadableStore();
 
 private:
     HKEY Root = HKEY_CURRENT_USER;

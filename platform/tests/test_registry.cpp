@@ -23,6 +23,7 @@ private slots:
     void wrongType();
     void unwritableStore_data();
     void unwritableStore();
+    void unparsableStoreIsNeverWritten();
     void computerName();
 
 private:
@@ -221,6 +222,52 @@ void TestRegistry::unwritableStore()
     fresh.OpenKey(QStringLiteral("SOFTWARE\\Stadivo"), false);
     QCOMPARE(fresh.ReadString(QStringLiteral("DBName")), kept);
     QVERIFY(!fresh.ValueExists(QStringLiteral("AppID")));
+}
+
+// QSettings writes back what it made of a file it could not parse (a few
+// keys out of 4 KB of garbage) even as it reports the failure.
+void TestRegistry::unparsableStoreIsNeverWritten()
+{
+    const QString file = TRegistry::StoreFileName();
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    QByteArray garbage("\x01[[[no section\nno value\nA=1\n");
+    for (int i = 0; garbage.size() < 4096; ++i)
+        garbage.append(char((i * 7919) % 251));
+    {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(garbage);
+    }
+    auto bytes = [&file] {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    // Read twice: the second look at an unchanged file must not pass for a good one.
+    for (int round = 0; round < 2; ++round) {
+        TRegistry reg;
+        reg.SetRootKey(HKEY_LOCAL_MACHINE);
+        reg.ReadString(QStringLiteral("A"));
+        QVERIFY(!reg.OpenKey(ProgramKey, true));
+        QVERIFY_THROWS_EXCEPTION(ERegistryException, reg.WriteString(QStringLiteral("A"), QStringLiteral("2")));
+        QVERIFY(!reg.DeleteValue(QStringLiteral("A")));
+        QCOMPARE(bytes(), garbage);
+    }
+
+    const QString kept = TRegistry::SetAsideUnreadableStore();
+    QVERIFY(QFileInfo(kept).fileName().startsWith(QStringLiteral("Registry-broken-")));
+    QCOMPARE(QFileInfo(kept).absolutePath(), QFileInfo(file).absolutePath());
+    QVERIFY(!QFileInfo::exists(file));
+    {
+        QFile f(kept);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), garbage);
+    }
+    TRegistry reg;
+    reg.SetRootKey(HKEY_LOCAL_MACHINE);
+    QVERIFY(reg.OpenKey(ProgramKey, true));
+    reg.WriteString(QStringLiteral("App"), QStringLiteral("Brennick"));
+    QCOMPARE(reg.ReadString(QStringLiteral("App")), QStringLiteral("Brennick"));
+    QCOMPARE(TRegistry::SetAsideUnreadableStore(), QString());
 }
 
 void TestRegistry::computerName()

@@ -1,0 +1,121 @@
+// New contestants added through the program's shared contestant dataset
+// (append, fill, post, stored by its own rules) in one unit of work, against
+// plain prepared inserts of the same rows (with the same two keys from
+// NextMod each) in one transaction, each on a fresh copy of the model
+// database. Goal: at most 1.5 times the plain inserts for 10,000 rows; the
+// growth for ten times the rows is printed beside it.
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <cstdio>
+
+#include "core/NextModU.h"
+#include "core/QryModU.h"
+#include "testing/ProgramU.h"
+
+static const QString Assoc = QStringLiteral("BENCH");
+
+static QString NameOf(int i) { return QStringLiteral("First%1 Last%1").arg(i); }
+
+// One prepared insert of every column of the contestant table, in one
+// transaction, with the values the contestant rules give a new row and its
+// two keys from NextMod, as every new row takes them.
+static double PlainMs(int rows)
+{
+    QSqlDatabase conn = ServerMod->BKDatabase->Connection();
+    QStringList cols;
+    {
+        QSqlQuery probe(conn);
+        probe.exec(QStringLiteral("SELECT * FROM AllNames WHERE 1 = 0"));
+        const QSqlRecord rec = probe.record();
+        for (int i = 0; i < rec.count(); ++i)
+            cols << rec.fieldName(i);
+    }
+    QStringList marks;
+    for (int i = 0; i < cols.size(); ++i)
+        marks << QStringLiteral("?");
+    QElapsedTimer t;
+    t.start();
+    QSqlQuery q(conn);
+    if (!q.prepare(QStringLiteral("INSERT INTO AllNames (%1) VALUES (%2)").arg(cols.join(u", "), marks.join(u", "))))
+        qFatal("plain prepare failed");
+    const int iRec = int(cols.indexOf(QStringLiteral("REC"))), iUser = int(cols.indexOf(QStringLiteral("USERNAME"))),
+              iAssoc = int(cols.indexOf(QStringLiteral("ASSOCIATION"))), iEvent = int(cols.indexOf(QStringLiteral("EVENT"))),
+              iRider = int(cols.indexOf(QStringLiteral("RIDERID"))), iName = int(cols.indexOf(QStringLiteral("RNAME"))),
+              iFirst = int(cols.indexOf(QStringLiteral("FIRST_NAME"))), iLast = int(cols.indexOf(QStringLiteral("LAST_NAME")));
+    for (int i = 1; i <= rows; ++i) {
+        for (int c = 0; c < cols.size(); ++c)
+            q.bindValue(c, QVariant());
+        q.bindValue(iRec, NextMod->NextKey(QStringLiteral("AllNames")));
+        q.bindValue(iUser, QStringLiteral("ADMIN"));
+        q.bindValue(iAssoc, Assoc);
+        q.bindValue(iEvent, 0);
+        q.bindValue(iRider, NextMod->NextRiderID());
+        q.bindValue(iName, NameOf(i));
+        q.bindValue(iFirst, QStringLiteral("First%1").arg(i));
+        q.bindValue(iLast, QStringLiteral("Last%1").arg(i));
+        if (!q.exec())
+            qFatal("plain insert failed");
+    }
+    ServerMod->BKTransaction->CommitRetaining();
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+static double SharedMs(int rows)
+{
+    TDataSet *names = QryMod->NamesQry;
+    names->Close();
+    names->SetSQL(QStringLiteral("SELECT * FROM AllNames WHERE Association = :Association"));
+    names->ParamByName(QStringLiteral("Association")) = Assoc;
+    names->Open();
+    QElapsedTimer t;
+    t.start();
+    {
+        TLocalWork work;
+        for (int i = 1; i <= rows; ++i) {
+            names->Append();
+            names->FieldByName(QStringLiteral("RNAME"))->SetAsString(NameOf(i));
+            names->Post();
+        }
+        work.Commit();
+    }
+    const double ms = double(t.nsecsElapsed()) / 1e6;
+    auto check = Testing::Select(QStringLiteral("SELECT COUNT(*) FROM AllNames WHERE Association = :A"), {{QStringLiteral("A"), Assoc}});
+    if (check->Fields().at(0)->AsInteger() != rows)
+        qFatal("the shared dataset stored %d rows of %d", check->Fields().at(0)->AsInteger(), rows);
+    return ms;
+}
+
+struct TRun {
+    double Plain = 0, Shared = 0;
+};
+
+// Each side on a fresh database of its own.
+static TRun Run(int rows)
+{
+    TRun r;
+    for (bool plain : {true, false}) {
+        Testing::TConnected program;
+        SysObj->UserName = QStringLiteral("ADMIN");
+        SysObj->Association = Assoc;
+        SysObj->Event = 0;
+        (plain ? r.Plain : r.Shared) = plain ? PlainMs(rows) : SharedMs(rows);
+    }
+    return r;
+}
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int rows = argc > 1 ? atoi(argv[1]) : 10000;
+    const TRun small = Run(rows / 10);
+    const TRun big = Run(rows);
+    const double ratio = big.Shared / big.Plain;
+    printf("rows: %d\nplain prepared inserts: %.0f ms\nshared dataset: %.0f ms\n", rows, big.Plain, big.Shared);
+    printf("growth for 10x the rows: %.1f (plain %.1f)\n", big.Shared / small.Shared, big.Plain / small.Plain);
+    printf("ratio: %.2f (limit 1.50)\n", ratio);
+    return ratio <= 1.5 ? 0 : 2;
+}
