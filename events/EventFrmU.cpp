@@ -211,7 +211,14 @@ TEventFrm::TEventFrm(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui:
     Wire();
 }
 
-TEventFrm::~TEventFrm() = default;
+TEventFrm::~TEventFrm()
+{
+    if (EventMod) {
+        TEventMod &m = *EventMod;
+        m.ClassesStored = m.ChargesStored = m.PClassesStored = m.PClassesScrolled = m.FocusSchedule = nullptr;
+        m.PostToWeb = nullptr;
+    }
+}
 
 void TEventFrm::Bind()
 {

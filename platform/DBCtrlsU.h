@@ -18,7 +18,6 @@
 class QWidget;
 
 class TFieldLink : public QObject {
-    Q_OBJECT
 public:
     // The link lives as long as the widget.
     static TFieldLink *Bind(QWidget *widget, TDataSource *source, const QString &field);

@@ -54,6 +54,7 @@ void OpenEvent(const QVariantHash &cols = {})
     Select(QString(), 0);
     SysObj->EName = S("Spring Fling");
     Open(EventMod->EventQry, QString());
+    EventObj->SetEditorParms(*EventMod->EventQry);
 }
 
 void OpenClasses(bool race = true)
@@ -88,8 +89,9 @@ void Rename(TQuery *q, const QString &from, const QString &to)
 QStringList Classes(const QString &table, int event = Event)
 {
     QStringList out;
+    // Ctrls rows have no number of their own.
     for (const QVariant &v : Column(table, S("ECLASS"), S("WHERE Association = :A AND Event = :E"),
-                                    {{S("A"), Assoc}, {S("E"), event}}))
+                                    {{S("A"), Assoc}, {S("E"), event}}, table == u"Ctrls" ? S("ECLASS") : S("REC")))
         out << v.toString();
     return out;
 }

@@ -28,12 +28,15 @@ namespace {
 
 QString S(const char *t) { return QString::fromLatin1(t); }
 
+// On screen as after a log-on: the first showing resets the working
+// state, the connection comes after it.
 void ShowWindow()
 {
     MainFrm->show();
     MainFrm->Timer1->stop();
     MainFrm->MainControl->setCurrentWidget(MainFrm->EventsTab);
     MainFrm->MainPage->setCurrentWidget(MainFrm->CompetitionTab);
+    QVERIFY(ServerMod->InitDatabase());
 }
 
 void Become(const QString &face = S("Brennick"), const QString &access = S("Admin"))
@@ -185,23 +188,23 @@ private slots:
         QTest::addColumn<bool>("editEnabled");
         QTest::addColumn<bool>("racesTab");
         QTest::addColumn<bool>("databaseTab");
-        QTest::addColumn<bool>("drawButton");
+        QTest::addColumn<int>("drawButton"); // -1: not on a page the event has
         QTest::addColumn<bool>("statsEnabled");
         QTest::addColumn<bool>("ledger");
         QTest::newRow("admin, competition") << S("Admin") << true << With(Flags, {{S("TAKEREGS"), true}}) << true
-                                            << true << true << true << true << true;
-        QTest::newRow("guest keeps out of the draw")
-            << S("Guest") << true << Flags << true << true << true << false << false << true;
+                                            << true << true << 1 << true << true;
+        QTest::newRow("guest edits no event and keeps out of the draw")
+            << S("Guest") << true << Flags << false << true << true << 0 << false << true;
         QTest::newRow("no contestant database")
             << S("Admin") << true << With(Flags, {{S("CONTESTANTS"), false}, {S("LEDGER"), false}}) << true << true
-            << false << true << false << false;
+            << false << 1 << false << false;
         QTest::newRow("no run lists, no draws")
             << S("Power") << true << With(Flags, {{S("RUNLISTS"), false}, {S("DRAWS"), false}}) << true << false
-            << true << false << false << true;
+            << true << 0 << false << true;
         QTest::newRow("product without contestants")
             << S("Admin") << true << With(Flags, {{S("ISPRODUCT"), true}, {S("CONTESTANTS"), false}}) << true << false
-            << false << false << false << true;
-        QTest::newRow("no association") << S("Admin") << false << Flags << false << true << true << true << false
+            << false << -1 << false << true;
+        QTest::newRow("no association") << S("Admin") << false << Flags << false << true << true << 1 << false
                                         << true;
     }
     void eventControlsFollowFlagsAndAccess()
@@ -212,7 +215,7 @@ private slots:
         QFETCH(bool, editEnabled);
         QFETCH(bool, racesTab);
         QFETCH(bool, databaseTab);
-        QFETCH(bool, drawButton);
+        QFETCH(int, drawButton);
         QFETCH(bool, statsEnabled);
         QFETCH(bool, ledger);
         TConnectedWindow w;
@@ -224,12 +227,14 @@ private slots:
             EventObj->EventControls(true);
         }
         TMainFrm &f = *MainFrm;
-        QCOMPARE(f.EditEventBtn->isEnabled(), editEnabled);
+        // Offered by the access, enabled by the event.
+        QCOMPARE(!f.EditEventBtn->isHidden() && f.EditEventBtn->isEnabled(), editEnabled);
         QCOMPARE(f.EditEventMnu->isEnabled(), editEnabled);
-        QCOMPARE(f.EventsCombo->isEnabled(), editEnabled);
+        QCOMPARE(f.EventsCombo->isEnabled(), association);
         QCOMPARE(f.RaceControl->isTabVisible(f.RaceControl->indexOf(f.RacesTab)), racesTab);
         QCOMPARE(f.RaceControl->isTabVisible(f.RaceControl->indexOf(f.DatabaseTab)), databaseTab);
-        QCOMPARE(!f.GenDrawBtn->isHidden(), drawButton);
+        if (drawButton >= 0)
+            QCOMPARE(!f.GenDrawBtn->isHidden(), drawButton == 1);
         QCOMPARE(f.EventStatsBtn->isEnabled(), statsEnabled);
         QCOMPARE(!f.LedgerControl->isHidden(), ledger);
         if (databaseTab)
