@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QFileInfo>
 #include <QFocusEvent>
 #include <QHBoxLayout>
@@ -207,6 +208,11 @@ TEventFrm::TEventFrm(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui:
                                   -14, -15, -16, -17, -18};
     for (int i = 0; i < ui->TimeZoneCombo->count() && i < int(values.size()); ++i)
         ui->TimeZoneCombo->setItemData(i, values[size_t(i)]);
+    // An empty date shows empty.
+    for (QDateEdit *d : {ui->bDatePicker, ui->eDatePicker, ui->cDatePicker}) {
+        d->setMinimumDate(QDate(1900, 1, 1));
+        d->setSpecialValueText(S(" "));
+    }
     Bind();
     Wire();
 }

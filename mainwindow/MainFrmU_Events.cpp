@@ -93,7 +93,8 @@ void TMainFrm::ShowEventControls(bool TurnOn)
     QTabWidget *brackets = tabs("BracketsControl");
 
     Enabled(EventsCombo, TurnOn);
-    for (QAction *a : {EditEventMnu, DeleteEventMnu, GenerateMnu->menuAction(), MenuItem(QStringLiteral("PrnEventMnu")),
+    // The Generate menu stays: the race controls turn its commands.
+    for (QAction *a : {EditEventMnu, DeleteEventMnu, MenuItem(QStringLiteral("PrnEventMnu")),
                        MenuItem(QStringLiteral("PrnSchedMnu"))})
         Enabled(a, TurnOn);
     Enabled(EditEventBtn, TurnOn);
@@ -158,14 +159,17 @@ void TMainFrm::ShowEventControls(bool TurnOn)
     Shown(w("HideTeamsCk"), ev.Teams);
     Shown(TeamsPanel, ev.Teams);
     Enabled(EventStatsBtn, ev.TakeRegs);
-    // The draw commands stay with the users who may run them.
-    const bool power = SysObj->UserAccess == u"Admin" || SysObj->UserAccess == u"Power";
-    const bool runs = power && SysObj->UInterface.toLower() != u"tolvarin";
-    Shown(GenDrawBtn, ev.Draws && runs);
-    Shown(DragBtn, ev.Drags && runs);
-    Shown(GenStandingsBtn, ev.Standings);
-    Shown(PayoutsPanel, ev.Payouts);
-    Shown(DivisionsPanel, ev.Payouts);
+    // The draw commands stay with the users who may run them; without an
+    // open event there are no flags to decide, and the interface's stay.
+    if (SysObj->IsEvent) {
+        const bool power = SysObj->UserAccess == u"Admin" || SysObj->UserAccess == u"Power";
+        const bool runs = power && SysObj->UInterface.toLower() != u"tolvarin";
+        Shown(GenDrawBtn, ev.Draws && runs);
+        Shown(DragBtn, ev.Drags && runs);
+        Shown(GenStandingsBtn, ev.Standings);
+        Shown(PayoutsPanel, ev.Payouts);
+        Shown(DivisionsPanel, ev.Payouts);
+    }
     Enabled(w("ePmtBtn"), SysObj->EPayments);
     if (ev.Contestants) {
         Turn(RaceControl, DatabaseTab);
