@@ -103,8 +103,8 @@ void TMainFrm::ShowEventControls(bool TurnOn)
     if (auto *horses = findChild<QCheckBox *>(QStringLiteral("HideHorsesCk")))
         horses->setText(QStringLiteral("Hide Animals"));
     Enabled(w("CommentsBtn"), false);
-    for (QWidget *hidden : {w("HideHorsesCk"), static_cast<QWidget *>(HorsesPanel), w("HideTeamsCk"),
-                            static_cast<QWidget *>(TeamsPanel), w("HideMemoCk"), w("LedgerCk"), w("ChargesControl")})
+    for (QWidget *hidden : std::initializer_list<QWidget *>{w("HideHorsesCk"), static_cast<QWidget *>(HorsesPanel), w("HideTeamsCk"),
+                            static_cast<QWidget *>(TeamsPanel), w("HideMemoCk"), w("LedgerCk"), ChargeBtnsControl})
         Shown(hidden, false);
     Enabled(EventStatsBtn, false);
 
@@ -151,7 +151,7 @@ void TMainFrm::ShowEventControls(bool TurnOn)
 
     TabShown(RaceControl, DatabaseTab, ev.Contestants);
     Shown(DatabaseTab, ev.Contestants);
-    for (QWidget *ledgerPart : {static_cast<QWidget *>(ledger), w("LedgerCk"), w("HideMemoCk"), w("MemoPanel")})
+    for (QWidget *ledgerPart : std::initializer_list<QWidget *>{ledger, w("LedgerCk"), w("HideMemoCk"), ChargesPanel})
         Shown(ledgerPart, ev.Ledger);
     TabShown(ledger, w("FeesTab"), ev.Ledger);
     Shown(w("HideHorsesCk"), ev.Horses);
@@ -176,8 +176,8 @@ void TMainFrm::ShowEventControls(bool TurnOn)
         if (ev.Ledger) {
             Turn(ledger, w("FeesTab"));
             if (ev.UseBtns) {
-                Shown(w("MemoPanel"), false);
-                Shown(w("ChargesControl"), true);
+                Shown(ChargesPanel, false);
+                Shown(ChargeBtnsControl, true);
             }
         } else if (ev.Members)
             Turn(ledger, w("MembersTab"));
@@ -231,8 +231,8 @@ void TMainFrm::ChangeTab()
 
 void TMainFrm::HideCharges(bool Hide)
 {
-    QWidget *memo = findChild<QWidget *>(QStringLiteral("MemoPanel"));
-    QWidget *sheets = findChild<QWidget *>(QStringLiteral("ChargesControl"));
+    QWidget *memo = ChargesPanel;
+    QWidget *sheets = ChargeBtnsControl;
     if (Hide) {
         Shown(sheets, false);
         Shown(memo, false);
