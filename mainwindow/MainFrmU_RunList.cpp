@@ -14,7 +14,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -87,31 +86,6 @@ void SetComboText(QComboBox *c, const QString &text)
     }
     c->setCurrentIndex(i);
 }
-
-// Enter in the run list: the typed value is stored and the cursor goes one
-// row down, as a timer types times down the list. The view stores the value
-// first (queued by the delegate); the move is queued behind it.
-class TRunListDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    bool eventFilter(QObject *object, QEvent *event) override
-    {
-        const bool enter = event->type() == QEvent::KeyPress
-                           && (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Return
-                               || static_cast<QKeyEvent *>(event)->key() == Qt::Key_Enter);
-        const bool handled = QStyledItemDelegate::eventFilter(object, event);
-        if (enter && MainFrm)
-            QMetaObject::invokeMethod(
-                MainFrm,
-                [] {
-                    // A refused value leaves the row where it is, to be corrected.
-                    if (MainFrm && MainFrm->RidersGrid->DataModel()->LastError.isEmpty())
-                        MainFrm->RidersGridKeyPress(13);
-                },
-                Qt::QueuedConnection);
-        return handled;
-    }
-};
 
 class TRunListKeys : public QObject {
 public:
@@ -191,7 +165,9 @@ void TMainFrm::BuildRacesTab()
     // The run list, with the rides and scores of scored classes beneath,
     // shown only for a scored class.
     RidersGrid = ui->RidersGrid;
-    RidersGrid->setItemDelegate(new TRunListDelegate(RidersGrid));
+    // Enter stores the typed value and moves one row down, as a timer types
+    // times down the list.
+    connect(RidersGrid, &TDBGrid::Entered, this, [this] { RidersGridKeyPress(13); });
     RidersGrid->installEventFilter(new TRunListKeys(RidersGrid));
     RidersGrid->horizontalHeader()->setSectionsClickable(true);
     // Designer makes no pop-up menus; its entries are the form's.

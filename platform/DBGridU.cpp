@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 
 #include "platform/DialogsU.h"
 
@@ -149,15 +150,90 @@ bool TDataSetModel::setData(const QModelIndex &index, const QVariant &value, int
     return false;
 }
 
+// ---------------------------------------------------------------- TDBGridDelegate
+
+TDBGridDelegate::TDBGridDelegate(TDBGrid *grid) : QStyledItemDelegate(grid), Grid(grid) {}
+
+bool TDBGridDelegate::Finish(QWidget *editor, EndEditHint hint)
+{
+    QPointer<QWidget> ed(editor);
+    Grid->DataModel()->LastError.clear();
+    Committing = true;
+    emit commitData(editor);
+    Committing = false;
+    // A store that reopened the dataset took the editor away with the old rows.
+    if (!ed || !ed->isVisible()) {
+        Grid->setFocus();
+        return true;
+    }
+    if (!Grid->DataModel()->LastError.isEmpty()) {
+        ed->setFocus();
+        return false;
+    }
+    emit closeEditor(editor, hint);
+    if (hint == NoHint)
+        Grid->setFocus();
+    return true;
+}
+
+bool TDBGridDelegate::eventFilter(QObject *object, QEvent *event)
+{
+    auto *editor = qobject_cast<QWidget *>(object);
+    if (!editor)
+        return QStyledItemDelegate::eventFilter(object, event);
+    if (event->type() == QEvent::KeyPress) {
+        const auto *e = static_cast<QKeyEvent *>(event);
+        switch (e->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (Finish(editor, NoHint))
+                emit Grid->Entered();
+            return true;
+        case Qt::Key_Tab:
+            if (!(e->modifiers() & Qt::ShiftModifier)) {
+                Finish(editor, EditNextItem);
+                return true;
+            }
+            [[fallthrough]];
+        case Qt::Key_Backtab:
+            Finish(editor, EditPreviousItem);
+            return true;
+        default: break;
+        }
+    } else if (event->type() == QEvent::FocusOut) {
+        // The refusal's own message takes the focus, and so does any other
+        // window; only a move to another control of this one ends the edit.
+        const auto reason = static_cast<QFocusEvent *>(event)->reason();
+        if (Committing || reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+            return false;
+        for (QWidget *w = QApplication::focusWidget(); w; w = w->parentWidget())
+            if (w == editor)
+                return false;
+        Finish(editor, NoHint);
+        return false;
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
+}
+
 // ---------------------------------------------------------------- TDBGrid
 
 TDBGrid::TDBGrid(QWidget *parent) : QTableView(parent), Model(new TDataSetModel(this))
 {
     setModel(Model);
+    setItemDelegate(new TDBGridDelegate(this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    // A reopened dataset keeps the widths its columns had.
+    connect(Model, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        for (int c = 0; c < Model->columnCount(); ++c)
+            if (TField *f = Model->FieldOfColumn(c))
+                Widths[f->FieldName] = horizontalHeader()->sectionSize(c);
+    });
     connect(Model, &QAbstractItemModel::modelReset, this, [this] {
+        for (int c = 0; c < Model->columnCount(); ++c)
+            if (TField *f = Model->FieldOfColumn(c); f && Widths.contains(f->FieldName))
+                horizontalHeader()->resizeSection(c, Widths[f->FieldName]);
         if (TDataSource *s = Model->DataSource(); s && s->DataSet())
             FollowDataSet(s->DataSet()->RecNo() - 1);
     });

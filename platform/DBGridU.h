@@ -5,7 +5,9 @@
 // when code posts.
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QPointer>
+#include <QStyledItemDelegate>
 #include <QTableView>
 
 #include "platform/DataSetU.h"
@@ -39,6 +41,23 @@ private:
     QList<TField *> Cached;
 };
 
+class TDBGrid;
+
+// Ends an edit only once the model took the value: a refused value leaves
+// the editor open with what was typed, and the refusal's message never runs
+// while the view is still closing the editor.
+class TDBGridDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    explicit TDBGridDelegate(TDBGrid *grid);
+    bool eventFilter(QObject *object, QEvent *event) override;
+
+private:
+    bool Finish(QWidget *editor, EndEditHint hint);
+    TDBGrid *Grid;
+    bool Committing = false;
+};
+
 class TDBGrid : public QTableView {
     Q_OBJECT
 public:
@@ -48,6 +67,10 @@ public:
     TDataSetModel *DataModel() const { return Model; }
     void SetColumns(const QStringList &fieldNames) { Model->SetColumns(fieldNames); }
 
+signals:
+    // Enter stored the typed value.
+    void Entered();
+
 protected:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
 
@@ -55,4 +78,5 @@ private:
     void FollowDataSet(int row);
     TDataSetModel *Model;
     bool Syncing = false;
+    QHash<QString, int> Widths; // by field, kept across a reset of the model
 };

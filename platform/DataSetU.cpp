@@ -592,8 +592,8 @@ void TField::SetAsString(const QString &v)
         }
         bool ok = false;
         const double d = t.toDouble(&ok);
-        if (!ok)
-            throw EDatabaseError(QStringLiteral("'%1' is not a valid value for field '%2'").arg(v, FieldName));
+        if (!ok || (MinValue && d < *MinValue))
+            throw EDatabaseError(QStringLiteral("'%1' is not a valid value for field '%2'").arg(v, Title()));
         if (DataType == TFieldType::BCD)
             SetValue(t);
         else if (DataType == TFieldType::Float)
@@ -601,7 +601,7 @@ void TField::SetAsString(const QString &v)
         else {
             const qint64 i = t.toLongLong(&ok);
             if (!ok)
-                throw EDatabaseError(QStringLiteral("'%1' is not a valid integer value").arg(v));
+                throw EDatabaseError(QStringLiteral("'%1' is not a valid integer value for field '%2'").arg(v, Title()));
             SetValue(i);
         }
         return;

@@ -5,6 +5,8 @@
 // sources that controls bind to. Every database error reaches the caller as an
 // EDatabaseError with the database's own message.
 
+#include <optional>
+
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
@@ -181,6 +183,10 @@ public:
     bool ReadOnly = false;
     QString DisplayFormat; // "0.00", "0.000": decimals shown for numbers
     QString EditMask;
+    // The least number a user may type; unset for any.
+    std::optional<double> MinValue;
+    // The column's title as the user sees it.
+    QString Title() const { return DisplayLabel.isEmpty() ? FieldName : DisplayLabel; }
 
     QVariant Value() const;
     QVariant OldValue() const;

@@ -305,6 +305,10 @@ void TRaceObj::ViewRidersQry()
 
     for (const char *m : {"RMONEY", "ACH", "CASH", "RCHECK"})
         show(m, SysObj->Payouts);
+    // A time is never negative; a score or points may be.
+    if (TField *f = field("RTIME"))
+        f->MinValue = f->DisplayLabel.contains(QStringLiteral("TIME"), Qt::CaseInsensitive) ? std::optional<double>(0)
+                                                                                               : std::nullopt;
     done();
 }
 

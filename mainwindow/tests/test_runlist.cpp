@@ -5,6 +5,7 @@
 // money dialogs.
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
@@ -125,6 +126,58 @@ void TypeTime(const QString &field, const QString &text)
     QTest::keyClick(editor, Qt::Key_Return);
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// One class of n entries with its run list on screen.
+void OneRound(int n)
+{
+    MakeEvent();
+    MakeClass(A, 1);
+    MakeRound(A, 1);
+    for (int i = 1; i <= n; ++i)
+        AddEntry(A, 1, QStringLiteral("Rider %1").arg(i), {{QStringLiteral("RIDERID"), i}});
+    ChooseClass(A);
+}
+
+int ColumnOf(const QString &field)
+{
+    TDBGrid *g = MainFrm->RidersGrid;
+    for (int c = 0; c < g->DataModel()->columnCount(); ++c)
+        if (g->DataModel()->FieldOfColumn(c)->FieldName == field)
+            return c;
+    return -1;
+}
+
+// A user's click on a cell of the run list.
+void ClickCell(int row, int column)
+{
+    TDBGrid *g = MainFrm->RidersGrid;
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->DataModel()->index(row, column)).center());
+}
+
+// Keys as a typist presses them: each to whatever has the focus then.
+void Type(const QString &text)
+{
+    for (QChar c : text) {
+        QWidget *w = QApplication::focusWidget();
+        QVERIFY(w);
+        QTest::keyClick(w, c.toLatin1());
+    }
+}
+
+void PressKey(Qt::Key key)
+{
+    QWidget *w = QApplication::focusWidget();
+    QVERIFY(w);
+    QTest::keyClick(w, key);
+    QCoreApplication::processEvents();
+}
+
+QVariant StoredTime(int rec)
+{
+    return Column(QStringLiteral("Riders"), QStringLiteral("RTIME"), QStringLiteral("REC = :R"),
+                  {{QStringLiteral("R"), rec}})
+        .value(0);
 }
 
 } // namespace
@@ -248,6 +301,131 @@ private slots:
         QCOMPARE(QryMod->RidersQry->RecNo(), 4);
         QVERIFY(rec.Shown.isEmpty());
         other.Close();
+    }
+
+    // Whatever is typed into TIME, the program goes on: a refused text stays
+    // in the cell to be corrected, with the column's message, and nothing is
+    // stored; an accepted one is stored and the cursor moves down.
+    void typedTimes_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("letters") << "abc" << QVariant() << true;
+        QTest::newRow("letter inside") << "1x.5" << QVariant() << true;
+        QTest::newRow("comma") << "15,593" << QVariant() << true;
+        QTest::newRow("negative") << "-15.5" << QVariant() << true;
+        QTest::newRow("time") << "15.593" << QVariant(15.593) << false;
+        QTest::newRow("no time") << "999" << QVariant(999.0) << false;
+        QTest::newRow("empty") << "" << QVariant() << false;
+    }
+
+    void typedTimes()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QVariant, stored);
+        QFETCH(bool, refused);
+        TTestHome home;
+        PointAtFile(FreshDatabase(home.StadivoDir()));
+        TWindow w;
+        ShowWindow();
+        QVERIFY(ServerMod->InitDatabase());
+        Become();
+        OneRound(3);
+        QryMod->RidersQry->First();
+        const int first = QryMod->RidersQry->FieldByName(QStringLiteral("REC"))->AsInteger();
+        const int col = ColumnOf(QStringLiteral("RTIME"));
+        QVERIFY(col >= 0);
+
+        TDialogRecorder rec;
+        ClickCell(0, col);
+        PressKey(Qt::Key_F2);
+        auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        QVERIFY(editor);
+        editor->clear();
+        Type(typed);
+        PressKey(Qt::Key_Return);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        if (!refused) {
+            QVERIFY2(rec.Shown.isEmpty(), qPrintable(Seen(rec).join(u'|')));
+            QCOMPARE(StoredTime(first).isNull(), stored.isNull());
+            QCOMPARE(StoredTime(first).toDouble(), stored.toDouble());
+            QCOMPARE(QryMod->RidersQry->RecNo(), 2);
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(MainFrm->RidersGrid));
+            return;
+        }
+        QCOMPARE(Seen(rec), QStringList{QStringLiteral("'%1' is not a valid value for field 'TIME'").arg(typed)});
+        QVERIFY(StoredTime(first).isNull());
+        QCOMPARE(QryMod->RidersQry->RecNo(), 1);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(editor));
+        QCOMPARE(editor->text(), typed);
+
+        // The same cell takes the corrected time.
+        rec.Clear();
+        editor->selectAll();
+        Type(QStringLiteral("15.5"));
+        PressKey(Qt::Key_Return);
+        QVERIFY2(rec.Shown.isEmpty(), qPrintable(Seen(rec).join(u'|')));
+        QCOMPARE(StoredTime(first).toDouble(), 15.5);
+        QCOMPARE(QryMod->RidersQry->RecNo(), 2);
+    }
+
+    // A typist enters a whole round from the keyboard after one click; the
+    // last Enter leaves the cursor on the last row.
+    void roundTypedByKeys()
+    {
+        TTestHome home;
+        PointAtFile(FreshDatabase(home.StadivoDir()));
+        TWindow w;
+        ShowWindow();
+        QVERIFY(ServerMod->InitDatabase());
+        Become();
+        OneRound(30);
+        QCOMPARE(QryMod->RidersQry->RecordCount(), 30);
+        QList<int> recs;
+        for (QryMod->RidersQry->First(); !QryMod->RidersQry->Eof(); QryMod->RidersQry->Next())
+            recs << QryMod->RidersQry->FieldByName(QStringLiteral("REC"))->AsInteger();
+        QryMod->RidersQry->First();
+
+        TDialogRecorder rec;
+        ClickCell(0, ColumnOf(QStringLiteral("RTIME")));
+        for (int i = 0; i < 30; ++i) {
+            Type(QStringLiteral("15.%1").arg(100 + i));
+            PressKey(Qt::Key_Return);
+        }
+        QVERIFY2(rec.Shown.isEmpty(), qPrintable(Seen(rec).join(u'|')));
+        for (int i = 0; i < 30; ++i)
+            QCOMPARE(StoredTime(recs[i]).toDouble(), 15.1 + i / 1000.0);
+        QCOMPARE(QryMod->RidersQry->RecNo(), 30);
+        QCOMPARE(MainFrm->RidersGrid->currentIndex().row(), 29);
+    }
+
+    // Sorting from a column title reopens the list with the widths the user
+    // gave its columns.
+    void sortKeepsWidths()
+    {
+        TTestHome home;
+        PointAtFile(FreshDatabase(home.StadivoDir()));
+        TWindow w;
+        ShowWindow();
+        QVERIFY(ServerMod->InitDatabase());
+        Become();
+        OneRound(3);
+        QHeaderView *h = MainFrm->RidersGrid->horizontalHeader();
+        const int name = ColumnOf(QStringLiteral("RNAME")), time = ColumnOf(QStringLiteral("RTIME"));
+        h->resizeSection(name, 211);
+        h->resizeSection(time, 97);
+
+        TDialogRecorder rec;
+        rec.FillForms([](QDialog *f) {
+            f->findChild<QRadioButton *>(QStringLiteral("DescendingCk"))->setChecked(true);
+            f->findChild<QPushButton *>(QStringLiteral("OkBtn"))->click();
+        });
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(name) + 5, h->height() / 2));
+        QCOMPARE(CurrentName(), QStringLiteral("Rider 3"));
+        QCOMPARE(h->sectionSize(ColumnOf(QStringLiteral("RNAME"))), 211);
+        QCOMPARE(h->sectionSize(ColumnOf(QStringLiteral("RTIME"))), 97);
     }
 
     // Every command's refusal or question on an empty, a one-entry round,
