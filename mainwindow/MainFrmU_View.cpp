@@ -209,12 +209,7 @@ void TMainFrm::PrepareRunList(TDataSource *source)
 
 void TMainFrm::ArrangeRunList(const QStringList &order)
 {
-    RidersGrid->SetColumns(order);
-    // Widths are in characters, as the columns were designed.
-    const int unit = RidersGrid->fontMetrics().averageCharWidth();
-    for (int c = 0; c < RidersGrid->DataModel()->columnCount(); ++c)
-        if (TField *f = RidersGrid->DataModel()->FieldOfColumn(c); f && f->DisplayWidth > 0)
-            RidersGrid->horizontalHeader()->resizeSection(c, f->DisplayWidth * unit + 12);
+    RidersGrid->SetColumns(order); // the grid gives each column its width
 }
 
 void TMainFrm::StopDialogTimer() { DialogTimer->stop(); }

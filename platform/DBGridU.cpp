@@ -231,9 +231,15 @@ TDBGrid::TDBGrid(QWidget *parent) : QTableView(parent), Model(new TDataSetModel(
                 Widths[f->FieldName] = horizontalHeader()->sectionSize(c);
     });
     connect(Model, &QAbstractItemModel::modelReset, this, [this] {
-        for (int c = 0; c < Model->columnCount(); ++c)
-            if (TField *f = Model->FieldOfColumn(c); f && Widths.contains(f->FieldName))
+        // Design widths are in characters.
+        const int unit = fontMetrics().averageCharWidth();
+        for (int c = 0; c < Model->columnCount(); ++c) {
+            TField *f = Model->FieldOfColumn(c);
+            if (f && Widths.contains(f->FieldName))
                 horizontalHeader()->resizeSection(c, Widths[f->FieldName]);
+            else if (f && f->DisplayWidth > 0)
+                horizontalHeader()->resizeSection(c, f->DisplayWidth * unit + 12);
+        }
         if (TDataSource *s = Model->DataSource(); s && s->DataSet())
             FollowDataSet(s->DataSet()->RecNo() - 1);
     });
