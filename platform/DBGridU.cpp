@@ -154,6 +154,23 @@ bool TDataSetModel::setData(const QModelIndex &index, const QVariant &value, int
 
 TDBGridDelegate::TDBGridDelegate(TDBGrid *grid) : QStyledItemDelegate(grid), Grid(grid) {}
 
+QWidget *TDBGridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                                       const QModelIndex &index) const
+{
+    QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+    if (editor) {
+        Live.insert(editor);
+        connect(editor, &QObject::destroyed, this, [this, editor] { Live.remove(editor); });
+    }
+    return editor;
+}
+
+void TDBGridDelegate::destroyEditor(QWidget *editor, const QModelIndex &index) const
+{
+    Live.remove(editor);
+    QStyledItemDelegate::destroyEditor(editor, index);
+}
+
 bool TDBGridDelegate::Finish(QWidget *editor, EndEditHint hint)
 {
     QPointer<QWidget> ed(editor);
@@ -161,8 +178,8 @@ bool TDBGridDelegate::Finish(QWidget *editor, EndEditHint hint)
     Committing = true;
     emit commitData(editor);
     Committing = false;
-    // A store that reopened the dataset took the editor away with the old rows.
-    if (!ed || !ed->isVisible()) {
+    // A store that reset the model took the editor away with the old rows.
+    if (!ed || !Live.contains(ed)) {
         Grid->setFocus();
         return true;
     }
@@ -179,8 +196,8 @@ bool TDBGridDelegate::Finish(QWidget *editor, EndEditHint hint)
 bool TDBGridDelegate::eventFilter(QObject *object, QEvent *event)
 {
     auto *editor = qobject_cast<QWidget *>(object);
-    if (!editor)
-        return QStyledItemDelegate::eventFilter(object, event);
+    if (!editor || !Live.contains(editor))
+        return false; // a released editor, waiting to be deleted
     if (event->type() == QEvent::KeyPress) {
         const auto *e = static_cast<QKeyEvent *>(event);
         switch (e->key()) {
@@ -224,13 +241,20 @@ TDBGrid::TDBGrid(QWidget *parent) : QTableView(parent), Model(new TDataSetModel(
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
-    // A reopened dataset keeps the widths its columns had.
+    // A reopened or stored dataset keeps the widths its columns had, and the
+    // cursor stays in its column, so typing goes on where it was.
     connect(Model, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
         for (int c = 0; c < Model->columnCount(); ++c)
             if (TField *f = Model->FieldOfColumn(c))
                 Widths[f->FieldName] = horizontalHeader()->sectionSize(c);
+        if (TField *f = Model->FieldOfColumn(currentIndex().column()))
+            CurrentField = f->FieldName;
+        // The view puts its cursor on the first cell when the released
+        // editor hands it the focus; the dataset must not follow that.
+        Resetting = true;
     });
     connect(Model, &QAbstractItemModel::modelReset, this, [this] {
+        Resetting = false;
         // Design widths are in characters.
         const int unit = fontMetrics().averageCharWidth();
         for (int c = 0; c < Model->columnCount(); ++c) {
@@ -240,8 +264,13 @@ TDBGrid::TDBGrid(QWidget *parent) : QTableView(parent), Model(new TDataSetModel(
             else if (f && f->DisplayWidth > 0)
                 horizontalHeader()->resizeSection(c, f->DisplayWidth * unit + 12);
         }
-        if (TDataSource *s = Model->DataSource(); s && s->DataSet())
-            FollowDataSet(s->DataSet()->RecNo() - 1);
+        if (TDataSource *s = Model->DataSource(); s && s->DataSet()) {
+            int col = 0;
+            for (int c = 0; c < Model->columnCount(); ++c)
+                if (Model->FieldOfColumn(c)->FieldName == CurrentField)
+                    col = c;
+            FollowDataSet(s->DataSet()->RecNo() - 1, col);
+        }
     });
 }
 
@@ -251,23 +280,24 @@ void TDBGrid::SetDataSource(TDataSource *src)
         disconnect(old, nullptr, this, nullptr);
     Model->SetDataSource(src);
     if (src)
-        connect(src, &TDataSource::Scrolled, this, &TDBGrid::FollowDataSet);
+        connect(src, &TDataSource::Scrolled, this, [this](int row) { FollowDataSet(row); });
 }
 
-void TDBGrid::FollowDataSet(int row)
+void TDBGrid::FollowDataSet(int row, int column)
 {
     if (Syncing || row < 0 || row >= Model->rowCount())
         return;
     Syncing = true;
-    const int col = currentIndex().isValid() ? currentIndex().column() : 0;
-    setCurrentIndex(Model->index(row, col));
+    if (column < 0)
+        column = currentIndex().isValid() ? currentIndex().column() : 0;
+    setCurrentIndex(Model->index(row, column));
     Syncing = false;
 }
 
 void TDBGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
     QTableView::currentChanged(current, previous);
-    if (Syncing || !current.isValid() || (previous.isValid() && current.row() == previous.row()))
+    if (Syncing || Resetting || !current.isValid() || (previous.isValid() && current.row() == previous.row()))
         return;
     TDataSource *src = Model->DataSource();
     TDataSet *ds = src ? src->DataSet() : nullptr;

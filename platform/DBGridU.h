@@ -7,6 +7,7 @@
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QPointer>
+#include <QSet>
 #include <QStyledItemDelegate>
 #include <QTableView>
 
@@ -50,12 +51,17 @@ class TDBGridDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
     explicit TDBGridDelegate(TDBGrid *grid);
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void destroyEditor(QWidget *editor, const QModelIndex &index) const override;
     bool eventFilter(QObject *object, QEvent *event) override;
 
 private:
     bool Finish(QWidget *editor, EndEditHint hint);
     TDBGrid *Grid;
     bool Committing = false;
+    // Editors the view still holds: a store that resets the model releases
+    // the open one while its value is being committed.
+    mutable QSet<const QWidget *> Live;
 };
 
 class TDBGrid : public QTableView {
@@ -75,8 +81,11 @@ protected:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
 
 private:
-    void FollowDataSet(int row);
+    void FollowDataSet(int row, int column = -1);
     TDataSetModel *Model;
     bool Syncing = false;
-    QHash<QString, int> Widths; // by field, kept across a reset of the model
+    bool Resetting = false;
+    // Kept across a reset of the model: widths by field, the cursor's field.
+    QHash<QString, int> Widths;
+    QString CurrentField;
 };

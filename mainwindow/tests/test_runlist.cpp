@@ -369,6 +369,36 @@ private slots:
         QCOMPARE(QryMod->RidersQry->RecNo(), 2);
     }
 
+    // A typist enters a whole round from the keyboard after one click; the
+    // last Enter leaves the cursor on the last row.
+    void roundTypedByKeys()
+    {
+        TTestHome home;
+        PointAtFile(FreshDatabase(home.StadivoDir()));
+        TWindow w;
+        ShowWindow();
+        QVERIFY(ServerMod->InitDatabase());
+        Become();
+        OneRound(30);
+        QCOMPARE(QryMod->RidersQry->RecordCount(), 30);
+        QList<int> recs;
+        for (QryMod->RidersQry->First(); !QryMod->RidersQry->Eof(); QryMod->RidersQry->Next())
+            recs << QryMod->RidersQry->FieldByName(QStringLiteral("REC"))->AsInteger();
+        QryMod->RidersQry->First();
+
+        TDialogRecorder rec;
+        ClickCell(0, ColumnOf(QStringLiteral("RTIME")));
+        for (int i = 0; i < 30; ++i) {
+            Type(QStringLiteral("15.%1").arg(100 + i));
+            PressKey(Qt::Key_Return);
+        }
+        QVERIFY2(rec.Shown.isEmpty(), qPrintable(Seen(rec).join(u'|')));
+        for (int i = 0; i < 30; ++i)
+            QCOMPARE(StoredTime(recs[i]).toDouble(), 15.1 + i / 1000.0);
+        QCOMPARE(QryMod->RidersQry->RecNo(), 30);
+        QCOMPARE(MainFrm->RidersGrid->currentIndex().row(), 29);
+    }
+
     // Sorting from a column title reopens the list with the widths the user
     // gave its columns.
     void sortKeepsWidths()

@@ -584,6 +584,51 @@ private slots:
         a.Qry.Cancel();
         QCOMPARE(Stored(b.Db), (QStringList{"1:Annie:1.00", "2:Bob:2.00"}));
     }
+
+    // A field with a least value refuses less from typing and from code
+    // alike, naming the column by its title; the row keeps its value.
+    void fieldRefusesLessThanItsLeast_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("negative") << "-1.5" << "'-1.5' is not a valid value for field 'MONEY'" << "1.00";
+        QTest::newRow("letters") << "abc" << "'abc' is not a valid value for field 'MONEY'" << "1.00";
+        QTest::newRow("least") << "0" << QString() << "0.00";
+        QTest::newRow("empty") << "" << QString() << "";
+    }
+    void fieldRefusesLessThanItsLeast()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        QFETCH(QString, stored);
+        Testing::TDialogRecorder dialogs;
+        const QString name = NewLocalDatabase();
+        TStation a(name), b(name);
+        a.Qry.Open();
+        a.Add(1, QStringLiteral("Ann"), QStringLiteral("1"));
+        TField *amount = a.Qry.FieldByName(QStringLiteral("AMOUNT"));
+        amount->DisplayLabel = QStringLiteral("MONEY");
+        amount->MinValue = 0;
+
+        TDataSource src(QStringLiteral("TSrc"));
+        src.SetDataSet(&a.Qry);
+        TDBGrid grid;
+        grid.SetDataSource(&src);
+        TDataSetModel *m = grid.DataModel();
+        int col = 0;
+        while (m->FieldOfColumn(col) != amount)
+            ++col;
+        QCOMPARE(m->setData(m->index(0, col), typed), message.isEmpty());
+        QCOMPARE(dialogs.Texts(), message.isEmpty() ? QStringList() : QStringList{message});
+        a.Qry.Cancel();
+        QCOMPARE(Stored(b.Db), QStringList{QStringLiteral("1:Ann:") + stored});
+
+        a.Qry.Edit();
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, amount->SetAsFloat(-0.01));
+        amount->SetAsFloat(0.01);
+        a.Qry.Cancel();
+    }
 };
 
 QTEST_MAIN(TestDataSet)
