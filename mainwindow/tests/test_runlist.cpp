@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "core/AssocU.h"
 #include "core/QryModU.h"
 #include "events/EventsU.h"
 #include "mainwindow/MainFrmU.h"
@@ -227,6 +228,58 @@ private slots:
         MainFrm->RefreshBtnClick();
         QCOMPARE(MainFrm->RaceControl->currentWidget(), MainFrm->RacesTab);
         QVERIFY(QryMod->RidersQry->Active());
+    }
+
+    // After a restart the page opens on the class and round the user left,
+    // with the class's figures and the same columns as when chosen by hand.
+    void classAndRoundAfterARestart()
+    {
+        TTestHome home;
+        const QString db = FreshDatabase(home.StadivoDir());
+        QStringList columns;
+        {
+            PointAtFile(db);
+            TWindow w;
+            ShowWindow();
+            QVERIFY(ServerMod->InitDatabase());
+            Become();
+            TwoClasses();
+            // The event's row has the features the user works with.
+            ServerMod->BKDatabase->ExecSQL(QStringLiteral(
+                "UPDATE Events SET Timed = TRUE, Draws = TRUE, Standings = TRUE, Payouts = TRUE, Drags = TRUE"));
+            ServerMod->BKDatabase->ExecSQL(QStringLiteral("UPDATE EClasses SET Riders = 2 WHERE EClass = :C"),
+                                           {{QStringLiteral("C"), B}});
+            ServerMod->BKTransaction->CommitRetaining();
+            ChooseClass(B);
+            ChooseRound(2);
+            QCOMPARE(CurrentName(), QStringLiteral("B rider 1 go 2"));
+            for (int c = 0; c < MainFrm->RidersGrid->DataModel()->columnCount(); ++c)
+                columns << MainFrm->RidersGrid->DataModel()->FieldOfColumn(c)->FieldName;
+        } // the user closes the program
+
+        PointAtFile(db);
+        TWindow w;
+        ShowWindow();
+        QVERIFY(ServerMod->InitDatabase());
+        TDialogRecorder rec;
+        // The log-on brings the user's association and event.
+        SysObj->UserID = 1;
+        SysObj->UserName = QStringLiteral("ADMIN");
+        SysObj->UserAccess = QStringLiteral("Admin");
+        SysObj->UInterface = QStringLiteral("Brennick");
+        SysObj->Association = Assoc;
+        SysObj->Event = Event;
+        ShowCurrentEvent();
+        QCOMPARE(MainFrm->RaceClassCombo->currentText(), B);
+        QCOMPARE(MainFrm->RaceRoundCombo->currentText(), QStringLiteral("2 Go 2"));
+        QCOMPARE(QryMod->RidersQry->RecordCount(), 5);
+        QCOMPARE(CurrentName(), QStringLiteral("B rider 1 go 2"));
+        QCOMPARE(MainFrm->RidersLbl->text(), QStringLiteral("2"));
+        QStringList shown;
+        for (int c = 0; c < MainFrm->RidersGrid->DataModel()->columnCount(); ++c)
+            shown << MainFrm->RidersGrid->DataModel()->FieldOfColumn(c)->FieldName;
+        QCOMPARE(shown, columns);
+        QVERIFY2(rec.Shown.isEmpty(), qPrintable(Seen(rec).join(u'|')));
     }
 
     // On a server: Enter stores the typed time for every workstation and
