@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -418,6 +419,49 @@ private slots:
         Type(QStringLiteral("15.5"));
         PressKey(Qt::Key_Return);
         QVERIFY2(rec.Shown.isEmpty(), qPrintable(Seen(rec).join(u'|')));
+        QCOMPARE(StoredTime(first).toDouble(), 15.5);
+        QCOMPARE(QryMod->RidersQry->RecNo(), 2);
+    }
+
+    // The refusal's own message on screen, closed with Enter as a user
+    // does: the program goes on with the typed text in the cell.
+    void refusalClosedOnScreen()
+    {
+        TTestHome home;
+        PointAtFile(FreshDatabase(home.StadivoDir()));
+        TWindow w;
+        ShowWindow();
+        QVERIFY(ServerMod->InitDatabase());
+        Become();
+        OneRound(2);
+        QryMod->RidersQry->First();
+        const int first = QryMod->RidersQry->FieldByName(QStringLiteral("REC"))->AsInteger();
+
+        QStringList said;
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, [&said] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                said << box->text();
+                QTest::keyClick(box, Qt::Key_Return);
+            }
+        });
+        closer.start(20);
+        ClickCell(0, ColumnOf(QStringLiteral("RTIME")));
+        Type(QStringLiteral("abc"));
+        PressKey(Qt::Key_Return);
+        QCOMPARE(said, QStringList{QStringLiteral("'abc' is not a valid value for field 'TIME'")});
+        // The offscreen screen gives the window back no activation of its own.
+        QApplication::setActiveWindow(MainFrm);
+        auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        QVERIFY(editor);
+        QCOMPARE(editor->text(), QStringLiteral("abc"));
+        QVERIFY(StoredTime(first).isNull());
+
+        editor->selectAll();
+        Type(QStringLiteral("15.5"));
+        PressKey(Qt::Key_Return);
+        closer.stop();
+        QCOMPARE(said.size(), 1);
         QCOMPARE(StoredTime(first).toDouble(), 15.5);
         QCOMPARE(QryMod->RidersQry->RecNo(), 2);
     }
