@@ -195,9 +195,11 @@ void TEventObj::InitRace()
     if (MainView) {
         MainView->SetControlText(QStringLiteral("RaceClassCombo"), SysObj->RClass);
         MainView->SetControlText(QStringLiteral("RaceRoundCombo"),
-                                 QString::number(SysObj->RRound) + u' ' + SysObj->RDesc);
+                                 QString::number(SysObj->RRound) + u' ' + SysObj->RndName);
     }
     RaceObj->PointsControls(true);
+    // The class first: its figures and columns belong to the round's list.
+    RaceObj->ChangeClass();
     RaceObj->ChangeRound();
 }
 
