@@ -469,12 +469,6 @@ void TField::SetValue(const QVariant &v)
         case TFieldType::DateTime: stored = v.toDateTime(); break;
         default: break;
         }
-        // Code and typing are held to the same range.
-        if (MinValue && (DataType == TFieldType::Integer || DataType == TFieldType::LargeInt
-                         || DataType == TFieldType::Float || DataType == TFieldType::BCD)
-            && stored.toDouble() < *MinValue)
-            throw EDatabaseError(QStringLiteral("'%1' is not a valid value for field '%2'")
-                                     .arg(QString::number(stored.toDouble()), Title()));
         if (DataType == TFieldType::String && Size > 0 && stored.toString().size() > Size)
             throw EDatabaseError(QStringLiteral("Value too long for field '%1' (at most %2 characters)")
                                      .arg(FieldName)
@@ -598,7 +592,7 @@ void TField::SetAsString(const QString &v)
         }
         bool ok = false;
         const double d = t.toDouble(&ok);
-        if (!ok)
+        if (!ok || (MinValue && d < *MinValue))
             throw EDatabaseError(QStringLiteral("'%1' is not a valid value for field '%2'").arg(v, Title()));
         if (DataType == TFieldType::BCD)
             SetValue(t);

@@ -183,7 +183,8 @@ public:
     bool ReadOnly = false;
     QString DisplayFormat; // "0.00", "0.000": decimals shown for numbers
     QString EditMask;
-    // The least number the field takes, typed or set by code; unset for any.
+    // The least number typed text may give; unset for any. Code's values go
+    // to the dataset's own rules.
     std::optional<double> MinValue;
     // The column's title as the user sees it.
     QString Title() const { return DisplayLabel.isEmpty() ? FieldName : DisplayLabel; }

@@ -585,8 +585,8 @@ private slots:
         QCOMPARE(Stored(b.Db), (QStringList{"1:Annie:1.00", "2:Bob:2.00"}));
     }
 
-    // A field with a least value refuses less from typing and from code
-    // alike, naming the column by its title; the row keeps its value.
+    // A field with a least value refuses less typed text, naming the column
+    // by its title; the row keeps its value.
     void fieldRefusesLessThanItsLeast_data()
     {
         QTest::addColumn<QString>("typed");
@@ -623,11 +623,6 @@ private slots:
         QCOMPARE(dialogs.Texts(), message.isEmpty() ? QStringList() : QStringList{message});
         a.Qry.Cancel();
         QCOMPARE(Stored(b.Db), QStringList{QStringLiteral("1:Ann:") + stored});
-
-        a.Qry.Edit();
-        QVERIFY_THROWS_EXCEPTION(EDatabaseError, amount->SetAsFloat(-0.01));
-        amount->SetAsFloat(0.01);
-        a.Qry.Cancel();
     }
 };
 
