@@ -1,5 +1,6 @@
 #include "Globals.h"
 
+#include "accounting/AccountingFrmU.h"
 #include "accounting/AcctModU.h"
 #include "core/AbortFormU.h"
 #include "core/AdminFrmU.h"
@@ -69,6 +70,7 @@ TNamesFrm *NamesFrm = nullptr;
 TPrnNamesFrm *PrnNamesFrm = nullptr;
 TNamesQryFrm *NamesQryFrm = nullptr;
 TProducersQryFrm *ProducersQryFrm = nullptr;
+TAccountingFrm *AccountingFrm = nullptr;
 TQryMod *QryMod = nullptr;
 TEventMod *EventMod = nullptr;
 TSysMod *SysMod = nullptr;
@@ -158,10 +160,12 @@ void CreateForms()
     PrnNamesFrm = new TPrnNamesFrm();
     NamesQryFrm = new TNamesQryFrm();
     ProducersQryFrm = new TProducersQryFrm();
+    AccountingFrm = new TAccountingFrm();
 }
 
 void DestroyForms()
 {
+    FreeObject(AccountingFrm);
     FreeObject(EventFrm);
     FreeObject(ProducersQryFrm);
     FreeObject(NamesQryFrm);

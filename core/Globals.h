@@ -66,6 +66,7 @@ class TQualifyingFrm;
 class TPayDlg;
 class TEditPayoutsFrm;
 class TEventFrm;
+class TAccountingFrm;
 
 // Scratch state that the subsystems hand to each other.
 class TGlobalObj {
@@ -156,6 +157,7 @@ extern TQualifyingFrm *QualifyingFrm;
 extern TPayDlg *PayDlg;
 extern TEditPayoutsFrm *EditPayoutsFrm;
 extern TEventFrm *EventFrm;
+extern TAccountingFrm *AccountingFrm;
 
 // The main block's first step: the ten data modules, in order. None opens
 // a connection.

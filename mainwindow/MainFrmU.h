@@ -240,6 +240,9 @@ public:
     void EmailNamesBtnClick();
     void CompareLedgertoRunListMnuClick();
     void CompareTimesMnuClick();
+    // The accounting window from the Accounting menu (MainFrmU_Accounting.cpp).
+    void ConnectAccounting();
+    void AccountingMnuClick(QWidget *page);
 
     // TMainView (MainFrmU_View.cpp).
     void ProgressText(const QString &text) override;

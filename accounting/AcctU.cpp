@@ -1,0 +1,787 @@
+#include "AcctU.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDateEdit>
+#include <QGuiApplication>
+#include <QHash>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <cmath>
+
+#include "accounting/AccountingFrmU.h"
+#include "accounting/AcctModU.h"
+#include "core/BKMsgDlgU.h"
+#include "core/Globals.h"
+#include "core/ProgressU.h"
+#include "core/QryModU.h"
+#include "core/ServerModU.h"
+#include "core/SetupFrmU.h"
+#include "core/SysObjU.h"
+#include "platform/DialogsU.h"
+
+namespace {
+
+const QString Title = QStringLiteral("Stadivo");
+
+void Say(const QString &text) { Dialogs::MessageBox(text, Title, TMsgButtons::OK, TMsgKind::Information); }
+bool Ask(const QString &text)
+{
+    return Dialogs::MessageBox(text, Title, TMsgButtons::YesNo, TMsgKind::Confirmation) == mrYes;
+}
+
+struct THourglass {
+    THourglass() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~THourglass() { QGuiApplication::restoreOverrideCursor(); }
+};
+
+// Grids bound to a dataset stop following it while a routine rewrites it.
+struct TControlsOff {
+    TDataSet &D;
+    explicit TControlsOff(TDataSet &d) : D(d) { D.DisableControls(); }
+    ~TControlsOff() { D.EnableControls(); }
+};
+
+TField *F(TDataSet &d, const char *name) { return d.FieldByName(QString::fromLatin1(name)); }
+Currency Cur(TDataSet &d, const char *name) { return F(d, name)->AsCurrency(); }
+void SetMoney(TDataSet &d, const char *name, Currency c) { F(d, name)->SetAsCurrency(c); }
+// An amount or an empty column.
+struct TAmount {
+    bool Set = false;
+    Currency Value;
+};
+TAmount Amount(Currency c) { return {true, c}; }
+const TAmount Empty;
+void SetMoney(TDataSet &d, const char *name, const TAmount &a)
+{
+    if (a.Set)
+        SetMoney(d, name, a.Value);
+    else
+        F(d, name)->Clear();
+}
+
+// Closes the dataset and opens it on the local database with this statement.
+void Reopen(TQuery *q, const QString &sql, const QVariantHash &params = {})
+{
+    q->Close();
+    q->Database = ServerMod->BKDatabase;
+    q->Transaction = ServerMod->BKTransaction;
+    q->SetSQL(sql);
+    q->ParamByName(QStringLiteral("Association")) = SysObj->Association;
+    for (auto it = params.begin(); it != params.end(); ++it)
+        q->ParamByName(it.key()) = it.value();
+    q->Open();
+}
+
+// The typed filter as the integer column's value; a text that is no number
+// matches no line.
+QVariant WholeNumber(const QString &text)
+{
+    bool ok = false;
+    const int n = text.trimmed().toInt(&ok);
+    return ok ? QVariant(n) : QVariant(QMetaType::fromType<int>());
+}
+
+// Deletes exactly the rows the dataset holds, by their keys, in one unit of
+// work; the dataset is left to be reopened.
+void DeleteShown(TDataSet &View, const QString &Table, const QString &Caption)
+{
+    if (!View.Active() || View.IsEmpty())
+        return;
+    View.CheckBrowseMode();
+    const int rec = F(View, "REC")->Index, user = F(View, "USERNAME")->Index;
+    TProgress progress(TProgress::Gauge);
+    progress.Start(Caption, View.RecordCount() + 1);
+    progress.SecondShown(false);
+    {
+        TLocalWork work;
+        auto del = LocalQuery(QStringLiteral("DELETE FROM %1 WHERE REC = :REC AND USERNAME = :USERNAME").arg(Table));
+        for (int r = 0; r < View.RecordCount(); ++r) {
+            del->ParamByName(QStringLiteral("REC")) = View.RowValue(r, rec);
+            del->ParamByName(QStringLiteral("USERNAME")) = View.RowValue(r, user);
+            del->ExecSQL();
+            if (r % 256 == 0)
+                progress.Step();
+        }
+        work.Commit();
+    }
+    progress.Finish();
+}
+
+// The chart's account row, by number, of the current association.
+bool LocateAccount(TDataSet &Chart, int Account)
+{
+    return Chart.Locate(QStringLiteral("ASSOCIATION;ACCOUNT"), QVariantList{SysObj->Association, Account});
+}
+
+QString MoneyText(Currency c) { return QStringLiteral("%1").arg(c.Format(2), 6); }
+
+} // namespace
+
+// ---------------------------------------------------------------- balances
+
+bool DebitNormal(const QString &Category)
+{
+    return Category.contains(QStringLiteral("Asset")) || Category.contains(QStringLiteral("Expense"));
+}
+
+std::vector<TAcctBal> AccountBalances(std::vector<TAcctBal> Chart, const std::vector<TAcctLine> &Sums, bool WithPrior,
+                                      int ArAccount, Currency *Net)
+{
+    QHash<int, size_t> at;
+    for (size_t i = 0; i < Chart.size(); ++i) {
+        at.insert(Chart[i].Account, i);
+        Chart[i].Debit = Chart[i].Credit = Chart[i].Balance = Currency();
+        Chart[i].HasLines = false;
+    }
+    for (const TAcctLine &l : Sums) {
+        auto it = at.find(l.Account);
+        if (it == at.end()) {
+            TAcctBal b;
+            b.Account = l.Account;
+            it = at.insert(l.Account, Chart.size());
+            Chart.push_back(b);
+        }
+        TAcctBal &b = Chart[*it];
+        b.Debit += l.Debit;
+        b.Credit += l.Credit;
+        b.HasLines = true;
+    }
+    Currency net;
+    for (TAcctBal &b : Chart) {
+        if (b.Account == ArAccount)
+            continue;
+        const Currency own = b.DebitNormal ? b.Debit - b.Credit : b.Credit - b.Debit;
+        // A prior amount carries into the fiscal year, lines or not.
+        b.Balance = WithPrior ? b.Prior + own : own;
+        net += b.Credit - b.Debit;
+    }
+    auto it = at.find(ArAccount);
+    if (it == at.end()) {
+        TAcctBal b;
+        b.Account = ArAccount;
+        b.DebitNormal = true;
+        it = at.insert(ArAccount, Chart.size());
+        Chart.push_back(b);
+    }
+    // Receivables take up the others' net on the side that balances the
+    // chart, so its debits always equal its credits.
+    TAcctBal &ar = Chart[*it];
+    ar.Debit = net > Currency() ? net : Currency();
+    ar.Credit = net > Currency() ? Currency() : -net;
+    ar.Balance = net;
+    ar.HasLines = true;
+    if (Net)
+        *Net = net;
+    return Chart;
+}
+
+// ---------------------------------------------------------------- views
+
+void TAcctObj::RefreshAccts()
+{
+    THourglass wait;
+    Reopen(AcctMod->AccountsQry, QStringLiteral("Select * From Accounts Where Association = :Association Order By Account ASC"));
+    RefreshDrAcct();
+}
+
+void TAcctObj::RefreshAcctsLuQry()
+{
+    Reopen(AcctMod->AccountsLuQry, QStringLiteral("SELECT * FROM Accounts WHERE Association = :Association ORDER BY Account ASC"));
+    AcctMod->AccountsLuQry->First();
+}
+
+void TAcctObj::RefreshDrAcct()
+{
+    Reopen(AcctMod->AcctsQry, QStringLiteral("SELECT * FROM Accounts WHERE Association = :Association AND Account = :Account"),
+           {{QStringLiteral("Account"), SysObj->DrAccount}});
+}
+
+void TAcctObj::RefreshNamesLu()
+{
+    Reopen(AcctMod->NamesLuQry, QStringLiteral("Select * From AllNames Where Association = :Association Order By RName ASC"));
+}
+
+void TAcctObj::RefreshSetupDet()
+{
+    Reopen(AcctMod->SetupDet, QStringLiteral("SELECT * FROM SetupDet WHERE Association = :Association"));
+}
+
+void TAcctObj::RefreshVendorParts()
+{
+    THourglass wait;
+    TQuery *v = AcctMod->VendorsQry;
+    const QVariant vend = v->Active() && !v->IsEmpty() ? v->FieldValue(QStringLiteral("VENDID")) : QVariant();
+    Reopen(AcctMod->VendorPartsQry,
+           QStringLiteral("Select * From VendorParts WHERE Association = :Association AND VendID = :VendID ORDER BY Description Asc"),
+           {{QStringLiteral("VendID"), vend}});
+}
+
+void TAcctObj::RefreshVendors()
+{
+    THourglass wait;
+    Reopen(AcctMod->VendorsQry, QStringLiteral("Select * From Vendors where Association = :Association Order by RName Asc"));
+    AcctMod->VendorsQry->First();
+    SetVendorColumns();
+    RefreshVendorParts();
+}
+
+void TAcctObj::RefreshOrderDet()
+{
+    THourglass wait;
+    TQuery *o = AcctMod->OrdersQry;
+    const QVariant po = o->Active() && !o->IsEmpty() ? o->FieldValue(QStringLiteral("PO")) : QVariant();
+    Reopen(AcctMod->OrdersDet,
+           QStringLiteral("Select * From OrdersDet where Association = :Association and PO = :PO Order by Description Asc"),
+           {{QStringLiteral("PO"), po}});
+}
+
+void TAcctObj::RefreshOpenOrders()
+{
+    THourglass wait;
+    Reopen(AcctMod->OrdersDet,
+           QStringLiteral("Select * From OrdersDet where Association = :Association and Received < Qty Order by PO Asc"));
+}
+
+void TAcctObj::RefreshOrders()
+{
+    THourglass wait;
+    Reopen(AcctMod->OrdersQry, QStringLiteral("Select * From Orders where Association = :Association Order by PDate Asc"));
+    RefreshOrderDet();
+}
+
+void TAcctObj::RefreshReceived()
+{
+    THourglass wait;
+    const QDate day = AccountingFrm ? AccountingFrm->ReceivingDate->date() : QDate::currentDate();
+    Reopen(AcctMod->Received,
+           TAcctMod::ReceivedSql + QStringLiteral(" WHERE r.ASSOCIATION = :Association AND r.RDATE = :RDate ORDER BY r.PO ASC"),
+           {{QStringLiteral("RDate"), day}});
+}
+
+void TAcctObj::RefreshInventory()
+{
+    THourglass wait;
+    Reopen(AcctMod->InventoryQry, QStringLiteral("Select * From Inventory where Association = :Association Order by Description Asc"));
+}
+
+void TAcctObj::ClearAccts()
+{
+    THourglass wait;
+    if (!AcctMod->AccountsQry->Active())
+        RefreshAccts();
+    DeleteShown(*AcctMod->AccountsQry, QStringLiteral("Accounts"), QStringLiteral("Clear Accounts"));
+    Reopen(AcctMod->AccountsQry, QStringLiteral("SELECT * From Accounts Where Association = :Association ORDER BY Account ASC"));
+}
+
+void TAcctObj::SetVendorColumns()
+{
+    TQuery *v = AcctMod->VendorsQry;
+    if (!v->Active())
+        return;
+    const bool balances = AccountingFrm && AccountingFrm->APBalancesCk->isChecked();
+    const QStringList always{QStringLiteral("VENDID"), QStringLiteral("RNAME")};
+    const QStringList money{QStringLiteral("TERMS"),  QStringLiteral("DEBIT"),  QStringLiteral("CREDIT"),
+                            QStringLiteral("VCURRENT"), QStringLiteral("PAST30"), QStringLiteral("PAST60"),
+                            QStringLiteral("PAST90"), QStringLiteral("BALANCE")};
+    const QStringList contact{QStringLiteral("ADDRESS"), QStringLiteral("CSZ"), QStringLiteral("PHONE"),
+                              QStringLiteral("EMAIL"), QStringLiteral("SS")};
+    for (TField *f : v->Fields()) {
+        const QString n = f->FieldName.toUpper();
+        if (n == QStringLiteral("ASSOCIATION") || always.contains(n) || money.contains(n) || contact.contains(n))
+            f->Visible = always.contains(n) || (balances ? money : contact).contains(n);
+    }
+    // The grid rebuilds its columns from the fields' visibility.
+    v->EnableControls();
+}
+
+// ---------------------------------------------------------------- journal view
+
+void TAcctObj::RefreshGJ()
+{
+    THourglass wait;
+    TAccountingFrm *w = AccountingFrm;
+    TQuery *j = AcctMod->JournalQry;
+    QStringList filter;
+    QVariantHash params;
+    if (w) {
+        if (w->WebCk->isChecked())
+            filter << QStringLiteral("Web = True");
+        if (w->DepositCk->isChecked())
+            filter << QStringLiteral("Deposit = True");
+        if (w->RefundedCk->isChecked())
+            filter << QStringLiteral("Refunded = True");
+        if (w->ChargesCk->isChecked())
+            filter << QStringLiteral("Charge = True");
+        if (!w->Inv->text().isEmpty()) {
+            filter << QStringLiteral("Invoice = :Invoice");
+            params.insert(QStringLiteral("Invoice"), WholeNumber(w->Inv->text()));
+        }
+        if (!w->TF->text().isEmpty()) {
+            filter << QStringLiteral("TFBatch = :TFBatch");
+            params.insert(QStringLiteral("TFBatch"), WholeNumber(w->TF->text()));
+        }
+    }
+    const bool dates = w && w->DateBtn->isChecked();
+    const bool fiscal = !w || (!dates && w->FiscalYear());
+    bool reopen = true;
+    QString sql = QStringLiteral("SELECT * FROM Journal WHERE Association = :Association");
+    if (!dates && !fiscal) {
+        if (w->EventsCombo->currentText().isEmpty())
+            reopen = false; // no event chosen: the view keeps its rows
+        else {
+            Reopen(w->EventsQry, QStringLiteral("SELECT * FROM Events WHERE Association = :Association AND Event = :Event"),
+                   {{QStringLiteral("Event"), SysObj->aEvent}});
+            sql += QStringLiteral(" AND Event = :Event");
+            params.insert(QStringLiteral("Event"), w->EventsQry->IsEmpty() ? QVariant(QMetaType::fromType<int>())
+                                                                           : w->EventsQry->FieldValue(QStringLiteral("EVENT")));
+        }
+    }
+    bool receivables = false;
+    if (w && w->AccountCk->isChecked() && !w->GJAcctCombo->currentText().isEmpty()) {
+        TQuery *lu = AcctMod->AccountsLuQry;
+        if (!lu->Active())
+            RefreshAcctsLuQry();
+        QVariant account(QMetaType::fromType<int>());
+        if (lu->Locate(QStringLiteral("DESCRIPTION"), w->GJAcctCombo->currentText())) {
+            account = lu->FieldValue(QStringLiteral("ACCOUNT"));
+            receivables = account.toInt() == SysObj->ArAccount;
+        } else if (fiscal && reopen)
+            Say(QStringLiteral("Unable to lookup account."));
+        // An account that is not in the chart shows no lines.
+        sql += QStringLiteral(" AND Account = :Account");
+        params.insert(QStringLiteral("Account"), account);
+    }
+    if (dates) {
+        sql += QStringLiteral(" AND JDate >= :Beg_Date AND JDate <= :End_Date");
+        params.insert(QStringLiteral("Beg_Date"), w->BeginDate->date());
+        params.insert(QStringLiteral("End_Date"), w->EndDate->date());
+    }
+    if (!filter.isEmpty())
+        sql += QStringLiteral(" AND ") + filter.join(QStringLiteral(" AND "));
+    sql += w && w->WebCk->isChecked() && receivables ? QStringLiteral(" ORDER BY TFBatch DESC, JDate DESC")
+                                                      : QStringLiteral(" ORDER BY JDate DESC");
+    if (reopen)
+        Reopen(j, sql, params);
+
+    Currency debits, credits;
+    if (j->Active()) {
+        const int d = F(*j, "DEBIT")->Index, c = F(*j, "CREDIT")->Index;
+        for (int r = 0; r < j->RecordCount(); ++r) {
+            debits += CurrencyFromVariant(j->RowValue(r, d));
+            credits += CurrencyFromVariant(j->RowValue(r, c));
+        }
+        j->First();
+    }
+    const Currency diff = credits - debits;
+    if (w) {
+        w->DebitsFld->setText(MoneyText(debits));
+        w->CreditsFld->setText(MoneyText(credits));
+        w->DiffFld->setText(MoneyText(diff));
+        w->DiffFld->setStyleSheet(diff < Currency() ? QStringLiteral("color: red") : QStringLiteral("color: black"));
+        w->ExpJournalMnu->setEnabled(true);
+    }
+    JournalHasRun = true;
+}
+
+void TAcctObj::ClearGJ()
+{
+    THourglass wait;
+    DeleteShown(*AcctMod->JournalQry, QStringLiteral("Journal"), QStringLiteral("Clear Journal"));
+    if (TAccountingFrm *w = AccountingFrm) {
+        w->DiffFld->clear();
+        w->DebitsFld->clear();
+        w->CreditsFld->clear();
+    }
+}
+
+// ---------------------------------------------------------------- balances
+
+void TAcctObj::ComputeAcctBal()
+{
+    THourglass wait;
+    TQuery *chart = AcctMod->AccountsQry;
+    TQuery *j = AcctMod->JournalQry;
+    if (!chart->Active())
+        RefreshAccts();
+    const bool fiscal = !AccountingFrm || AccountingFrm->FiscalYear();
+
+    TProgress progress(TProgress::Gauge);
+    progress.Start(QStringLiteral("Refresh Accounts"), chart->RecordCount() + 1);
+    progress.SecondShown(false);
+    TControlsOff off(*chart);
+
+    // The lines' sums by account, read once in the order of the view.
+    std::vector<TAcctLine> sums;
+    if (j->Active() && !j->IsEmpty()) {
+        QHash<int, size_t> at;
+        const int a = F(*j, "ACCOUNT")->Index, d = F(*j, "DEBIT")->Index, c = F(*j, "CREDIT")->Index;
+        for (int r = 0; r < j->RecordCount(); ++r) {
+            const int account = j->RowValue(r, a).toInt();
+            auto it = at.find(account);
+            if (it == at.end()) {
+                it = at.insert(account, sums.size());
+                sums.push_back({account, {}, {}});
+            }
+            sums[*it].Debit += CurrencyFromVariant(j->RowValue(r, d));
+            sums[*it].Credit += CurrencyFromVariant(j->RowValue(r, c));
+        }
+    }
+    std::vector<TAcctBal> rows;
+    {
+        const int a = F(*chart, "ACCOUNT")->Index, cat = F(*chart, "CATEGORY")->Index, p = F(*chart, "PRIOR")->Index;
+        for (int r = 0; r < chart->RecordCount(); ++r) {
+            TAcctBal b;
+            b.Account = chart->RowValue(r, a).toInt();
+            b.DebitNormal = DebitNormal(chart->RowValue(r, cat).toString());
+            b.Prior = CurrencyFromVariant(chart->RowValue(r, p));
+            rows.push_back(b);
+        }
+    }
+    Currency net;
+    const std::vector<TAcctBal> bal = AccountBalances(rows, sums, fiscal, SysObj->ArAccount, &net);
+    progress.Range(int(bal.size()) + 1);
+
+    // One unit of work: the others see the chart before or after, never half.
+    TLocalWork work;
+    for (const TAcctBal &b : bal) {
+        const bool shown = b.HasLines || (fiscal && !(b.Prior == Currency()));
+        const auto amount = [&](Currency c) { return b.HasLines ? Amount(c) : Empty; };
+        const bool ar = b.Account == SysObj->ArAccount;
+        const TAmount debit = ar && net <= Currency() ? Empty : amount(b.Debit);
+        const TAmount credit = ar && net > Currency() ? Empty : amount(b.Credit);
+        const TAmount balance = shown ? Amount(b.Balance) : Empty;
+        if (LocateAccount(*chart, b.Account)) {
+            auto same = [&](const char *f, const TAmount &v) {
+                TField *x = F(*chart, f);
+                return v.Set ? !x->IsNull() && x->AsCurrency() == v.Value : x->IsNull();
+            };
+            if (same("DEBIT", debit) && same("CREDIT", credit) && same("BALANCE", balance)) {
+                progress.Step();
+                continue;
+            }
+            chart->Edit();
+        } else {
+            chart->Append();
+            F(*chart, "ASSOCIATION")->SetAsString(SysObj->Association);
+            F(*chart, "ACCOUNT")->SetAsInteger(b.Account);
+        }
+        SetMoney(*chart, "DEBIT", debit);
+        SetMoney(*chart, "CREDIT", credit);
+        SetMoney(*chart, "BALANCE", balance);
+        chart->Post();
+        progress.Step();
+    }
+    work.Commit();
+    GlobalObj->Balance = net;
+    if (TField *prior = chart->FindField(QStringLiteral("PRIOR")))
+        prior->Visible = fiscal;
+    progress.Finish();
+    QCoreApplication::processEvents();
+}
+
+// ---------------------------------------------------------------- closings
+
+void TAcctObj::ShowAccts()
+{
+    if (AccountingFrm)
+        AccountingFrm->PageControl->setCurrentWidget(AccountingFrm->AccountsTab);
+    RefreshGJ();
+    ComputeAcctBal();
+    RefreshAccts();
+}
+
+void TAcctObj::PostToAR()
+{
+    GlobalObj->Debits = Currency();
+    GlobalObj->Credits = Currency();
+    {
+        auto q = LocalQuery(QStringLiteral("SELECT SUM(Debit) AS Debits, SUM(Credit) AS Credits FROM Journal WHERE Association = :Association"),
+                            {{QStringLiteral("Association"), SysObj->Association}});
+        q->Open();
+        GlobalObj->Debits = Cur(*q, "DEBITS");
+        GlobalObj->Credits = Cur(*q, "CREDITS");
+    }
+    GlobalObj->Balance = GlobalObj->Debits - GlobalObj->Credits;
+    TQuery *j = AcctMod->JournalQry;
+    // The adjustment goes through the journal view, loaded if need be.
+    if (!j->Active())
+        RefreshGJ();
+    if (j->Active() && j->State() == TDataSetState::Browse) {
+        j->Insert();
+        F(*j, "ASSOCIATION")->SetAsString(SysObj->Association);
+        F(*j, "EVENT")->SetAsInteger(SysObj->Event);
+        F(*j, "RMEMO")->SetAsString(QStringLiteral("Closing Period A/R Adjustment"));
+        F(*j, "ACCOUNT")->SetAsInteger(SysObj->ArAccount);
+        if (GlobalObj->Balance < Currency())
+            SetMoney(*j, "DEBIT", -GlobalObj->Balance);
+        if (GlobalObj->Balance > Currency())
+            SetMoney(*j, "CREDIT", GlobalObj->Balance);
+        j->Post();
+    }
+    ShowAccts();
+}
+
+bool TAcctObj::PostToYtd()
+{
+    if (SysObj->YtdAccount <= 0) {
+        Say(QStringLiteral("Unable to Close Month: YTD Earnings Account is not defined in Setup!"));
+        return false;
+    }
+    TQuery *chart = AcctMod->AccountsQry;
+    TProgress progress(TProgress::Gauge);
+    progress.Start(QStringLiteral("Posting YTD"), AcctMod->AccountsLuQry->RecordCount() + 1);
+    GlobalObj->Debits = Currency();
+    GlobalObj->Credits = Currency();
+    bool posted = false;
+    {
+        TControlsOff off(*chart);
+        for (chart->First(); !chart->Eof(); chart->Next()) {
+            const QString category = F(*chart, "CATEGORY")->AsString();
+            if (category == QStringLiteral("Income") || category == QStringLiteral("Expense")) {
+                const Currency d = Cur(*chart, "DEBIT"), c = Cur(*chart, "CREDIT");
+                chart->Edit();
+                SetMoney(*chart, "PRIOR", Cur(*chart, "PRIOR") + (category == QStringLiteral("Income") ? c - d : d - c));
+                GlobalObj->Debits += d;
+                GlobalObj->Credits += c;
+                F(*chart, "DEBIT")->Clear();
+                F(*chart, "CREDIT")->Clear();
+                chart->Post();
+                posted = true;
+            }
+            progress.Step();
+        }
+        if (posted && LocateAccount(*chart, SysObj->YtdAccount)) {
+            chart->Edit();
+            F(*chart, "PRIOR")->Clear();
+            const Currency d = Cur(*chart, "DEBIT") + GlobalObj->Debits, c = Cur(*chart, "CREDIT") + GlobalObj->Credits;
+            SetMoney(*chart, "DEBIT", d);
+            SetMoney(*chart, "CREDIT", c);
+            SetMoney(*chart, "BALANCE", c - d);
+            chart->Post();
+        } else
+            posted = false;
+    }
+    progress.Finish();
+    QCoreApplication::processEvents();
+    return posted;
+}
+
+namespace {
+
+// The default accounts a closing needs, checked before it writes anything;
+// false after telling the user which one is missing.
+bool ClosingAccounts(bool Year)
+{
+    const QString failed = Year ? QStringLiteral("Unable to Close Year!") : QStringLiteral("Unable to Close Month!");
+    auto inChart = [](int account) { return account > 0 && LocateAccount(*AcctMod->AccountsQry, account); };
+    if (SysObj->ArAccount <= 0) {
+        Say(QStringLiteral("Unable to Close Month: Receivables Account is not defined in Setup!"));
+        Say(failed);
+        return false;
+    }
+    if (!inChart(SysObj->YtdAccount)) {
+        Say(QStringLiteral("Unable to Close Month: YTD Earnings Account is not defined in Setup!"));
+        Say(failed);
+        return false;
+    }
+    if (Year && !inChart(SysObj->ReAccount)) {
+        Say(QStringLiteral("Unable to Close Year: Retained Earnings Account is undefined in Setup!"));
+        return false;
+    }
+    return true;
+}
+
+// A refused or failed closing leaves the views showing what is stored.
+void ShowStored()
+{
+    AcctMod->JournalQry->CancelUpdates();
+    AcctMod->AccountsQry->CancelUpdates();
+    AcctObj->RefreshGJ();
+    AcctObj->RefreshAccts();
+}
+
+// The year's roll into the prior amounts, then year-to-date earnings into
+// retained earnings; inside the closing's unit of work.
+void RollYear()
+{
+    TQuery *chart = AcctMod->AccountsQry;
+    TProgress progress(TProgress::Gauge);
+    progress.Start(QStringLiteral("Closing Year"), chart->RecordCount() + 1);
+    {
+        TControlsOff off(*chart);
+        for (chart->First(); !chart->Eof(); chart->Next()) {
+            const QString category = F(*chart, "CATEGORY")->AsString();
+            const Currency d = Cur(*chart, "DEBIT"), c = Cur(*chart, "CREDIT"), p = Cur(*chart, "PRIOR");
+            if (category == QStringLiteral("Income") || category == QStringLiteral("Expense")) {
+                chart->Edit();
+                F(*chart, "PRIOR")->Clear();
+                chart->Post();
+            } else if (category.contains(QStringLiteral("Asset")) || category.contains(QStringLiteral("Liability"))) {
+                const Currency prior = p + (category.contains(QStringLiteral("Asset")) ? d - c : c - d);
+                chart->Edit();
+                SetMoney(*chart, "PRIOR", prior);
+                SetMoney(*chart, "BALANCE", prior);
+                F(*chart, "DEBIT")->Clear();
+                F(*chart, "CREDIT")->Clear();
+                chart->Post();
+            }
+            // Equity and cost of goods keep their amounts: year-to-date
+            // earnings still hold the year for retained earnings below.
+            progress.Step();
+        }
+    }
+    progress.Finish();
+    QCoreApplication::processEvents();
+    GlobalObj->Debits = Currency();
+    GlobalObj->Credits = Currency();
+    if (LocateAccount(*chart, SysObj->YtdAccount)) {
+        chart->Edit();
+        GlobalObj->Debits = Cur(*chart, "DEBIT");
+        GlobalObj->Credits = Cur(*chart, "CREDIT");
+        F(*chart, "DEBIT")->Clear();
+        F(*chart, "CREDIT")->Clear();
+        F(*chart, "BALANCE")->Clear();
+        chart->Post();
+    }
+    if (LocateAccount(*chart, SysObj->ReAccount)) {
+        chart->Edit();
+        const Currency d = Cur(*chart, "DEBIT") + GlobalObj->Debits, c = Cur(*chart, "CREDIT") + GlobalObj->Credits;
+        SetMoney(*chart, "DEBIT", d);
+        SetMoney(*chart, "CREDIT", c);
+        SetMoney(*chart, "BALANCE", c - d);
+        chart->Post();
+    }
+}
+
+} // namespace
+
+void TAcctObj::CloseMonth()
+{
+    if (!Ask(QStringLiteral("Close Month?")))
+        return;
+    if (!AcctMod->AccountsQry->Active())
+        RefreshAccts();
+    if (AcctMod->AccountsQry->IsEmpty()) {
+        Say(QStringLiteral("There are no accounts to close!"));
+        return;
+    }
+    if (!ClosingAccounts(false))
+        return;
+    bool done = false;
+    try {
+        TLocalWork work;
+        PostToAR();
+        if (PostToYtd()) {
+            work.Commit();
+            done = true;
+        }
+    } catch (const EAbort &) {
+        // told already
+    } catch (const EDatabaseError &e) {
+        ShowNotSaved(e.Message);
+    }
+    if (!done)
+        ShowStored();
+    Say(done ? QStringLiteral("Income and Expenses are posted to Year To Date Earnings!")
+             : QStringLiteral("Unable to Close Month!"));
+}
+
+void TAcctObj::CloseYear()
+{
+    if (!Ask(QStringLiteral("Have you printed your financial statements?")))
+        return;
+    for (const QString &line : {QStringLiteral("Closing the Year will perform several tasks, below is a list of those tasks."),
+                                QStringLiteral(" "),
+                                QStringLiteral("1. Posts all Income and Expense accounts to YTD Earnings."),
+                                QStringLiteral("2. Copies all Asset and Liability balances to their prior balances."),
+                                QStringLiteral("3. Ledger is maintained."),
+                                QStringLiteral("4. After closing the year you can clear your journal, ready for the new year.")})
+        BKMsgDlg->MsgMemo->appendPlainText(line);
+    Dialogs::ShowModal(BKMsgDlg);
+    if (!Ask(QStringLiteral("Continue Closing Year?")))
+        return;
+    TQuery *chart = AcctMod->AccountsQry;
+    if (!chart->Active())
+        RefreshAccts();
+    if (chart->IsEmpty()) {
+        Say(QStringLiteral("There are not Accounts to close!"));
+        return;
+    }
+    if (!ClosingAccounts(true))
+        return;
+    enum { Closed, NoYtd, Failed } result = Failed;
+    try {
+        TLocalWork work;
+        PostToAR();
+        if (PostToYtd()) {
+            RollYear();
+            work.Commit();
+            result = Closed;
+        } else
+            result = NoYtd;
+    } catch (const EAbort &) {
+        // told already
+    } catch (const EDatabaseError &e) {
+        ShowNotSaved(e.Message);
+    }
+    if (result != Closed) {
+        ShowStored();
+        Say(QStringLiteral("Unable to Close Year!"));
+        return;
+    }
+    Say(QStringLiteral("Year is closed!"));
+}
+
+void TAcctObj::VoidChecks()
+{
+    QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+    struct TRestore {
+        ~TRestore() { QGuiApplication::restoreOverrideCursor(); }
+    } restore;
+    TLocalWork work;
+    auto q = LocalQuery(QStringLiteral("UPDATE Journal SET Void = :NoVoid, Print = :NoPrint, Status = :Status "
+                                       "WHERE Association = :Association AND CCheck = :CCheck AND Void = :Void "
+                                       "AND (Status IS NULL OR Status <> :Status)"),
+                        {{QStringLiteral("NoVoid"), false},
+                         {QStringLiteral("NoPrint"), false},
+                         {QStringLiteral("Status"), QStringLiteral("Voided")},
+                         {QStringLiteral("Association"), SysObj->Association},
+                         {QStringLiteral("CCheck"), true},
+                         {QStringLiteral("Void"), true}});
+    q->ExecSQL();
+    work.Commit();
+}
+
+// ---------------------------------------------------------------- receiving
+
+void TAcctObj::UpdateReceived(int PO, const QString &PartNo)
+{
+    const QVariantHash line{{QStringLiteral("Association"), SysObj->Association},
+                            {QStringLiteral("PO"), PO},
+                            {QStringLiteral("PartNo"), PartNo}};
+    auto sum = LocalQuery(QStringLiteral("SELECT COALESCE(Sum(Qty), 0) AS QtySum FROM Received WHERE Association = :Association "
+                                         "and PO = :PO and PartNo = :PartNo"),
+                          line);
+    sum->Open();
+    QVariantHash upd = line;
+    upd.insert(QStringLiteral("Received"), F(*sum, "QTYSUM")->AsFloat());
+    LocalQuery(QStringLiteral("Update OrdersDet SET Received = :Received WHERE Association = :Association and PO = :PO "
+                              "and PartNo = :PartNo"),
+               upd)
+        ->ExecSQL();
+    auto order = LocalQuery(QStringLiteral("SELECT Sum(Qty) AS SumQty, Sum(COALESCE(Received, 0)) AS SumReceived FROM OrdersDet "
+                                           "WHERE Association = :Association and PO = :PO"),
+                            {{QStringLiteral("Association"), SysObj->Association}, {QStringLiteral("PO"), PO}});
+    order->Open();
+    if (F(*order, "SUMQTY")->IsNull())
+        return; // the order has no lines
+    const bool open = std::fabs(F(*order, "SUMQTY")->AsFloat() - F(*order, "SUMRECEIVED")->AsFloat()) > 1e-9;
+    LocalQuery(QStringLiteral("Update Orders SET OOpen = :OOpen WHERE Association = :Association and PO = :PO"),
+               {{QStringLiteral("OOpen"), open}, {QStringLiteral("Association"), SysObj->Association}, {QStringLiteral("PO"), PO}})
+        ->ExecSQL();
+}

@@ -1,0 +1,456 @@
+// The books' core: account balances from the journal view, month and year
+// closings, received quantities of purchase orders, and the journal view's
+// filters and clearing; rows read back from the database.
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTest>
+
+#include "accounting/AccountingFrmU.h"
+#include "accounting/AcctModU.h"
+#include "accounting/AcctU.h"
+#include "core/NextModU.h"
+#include "core/QryModU.h"
+#include "core/SetupFrmU.h"
+#include "testing/ProgramU.h"
+
+using namespace Testing;
+
+namespace {
+
+const QString Assoc = QStringLiteral("NBHA");
+const QString Fiscal = QStringLiteral("<Fiscal Year>");
+enum : int { Cash = 1000, Ar = 1200, Payable = 2000, Retained = 3100, Ytd = 3200, Sales = 4000, Feed = 5000, Cogs = 5500 };
+
+void Commit() { ServerMod->BKTransaction->CommitRetaining(); }
+
+void Account(int account, const QString &category, double prior = 0, const QString &assoc = Assoc)
+{
+    Exec(QStringLiteral("INSERT INTO Accounts (REC, USERNAME, ASSOCIATION, ACCOUNT, DESCRIPTION, CATEGORY, PRIOR) "
+                        "VALUES (:R, 'ADMIN', :A, :N, :D, :C, :P)"),
+         {{QStringLiteral("R"), NextMod->NextAcctRec()}, {QStringLiteral("A"), assoc}, {QStringLiteral("N"), account},
+          {QStringLiteral("D"), QStringLiteral("Account %1").arg(account)}, {QStringLiteral("C"), category},
+          {QStringLiteral("P"), prior == 0 ? QVariant() : QVariant(prior)}});
+    Commit();
+}
+
+// A journal line; more columns by name.
+void Line(int account, double debit, double credit, const QVariantHash &more = {})
+{
+    QVariantHash cols{{QStringLiteral("REC"), NextMod->NextGJRec()}, {QStringLiteral("USERNAME"), QStringLiteral("ADMIN")},
+                      {QStringLiteral("ASSOCIATION"), Assoc},         {QStringLiteral("ACCOUNT"), account},
+                      {QStringLiteral("JDATE"), QDate(2026, 3, 10)}};
+    if (debit)
+        cols[QStringLiteral("DEBIT")] = debit;
+    if (credit)
+        cols[QStringLiteral("CREDIT")] = credit;
+    for (auto it = more.begin(); it != more.end(); ++it)
+        cols[it.key()] = it.value();
+    QStringList names, params;
+    for (auto it = cols.begin(); it != cols.end(); ++it) {
+        names << it.key();
+        params << u':' + it.key();
+    }
+    Exec(QStringLiteral("INSERT INTO Journal (%1) VALUES (%2)").arg(names.join(u','), params.join(u',')), cols);
+    Commit();
+}
+
+// The stored money of an account's column as text, "" when empty.
+QString Money(int account, const char *column)
+{
+    auto q = Select(QStringLiteral("SELECT %1 FROM Accounts WHERE Association = :A AND Account = :N").arg(QLatin1String(column)),
+                    {{QStringLiteral("A"), Assoc}, {QStringLiteral("N"), account}});
+    if (q->IsEmpty())
+        return QStringLiteral("missing");
+    TField *f = q->Fields().at(0);
+    return f->IsNull() ? QString() : f->AsCurrency().Format(2);
+}
+
+int Count(const QString &sql, const QVariantHash &params = {})
+{
+    return Select(sql, params)->Fields().at(0)->AsInteger();
+}
+
+// The chart's debits and credits, as stored.
+std::pair<QString, QString> ChartSums()
+{
+    auto q = Select(QStringLiteral("SELECT COALESCE(SUM(Debit), 0), COALESCE(SUM(Credit), 0) FROM Accounts WHERE Association = :A"),
+                    {{QStringLiteral("A"), Assoc}});
+    return {q->Fields().at(0)->AsCurrency().Format(2), q->Fields().at(1)->AsCurrency().Format(2)};
+}
+
+// The window's period: the fiscal year, or the dates of March 2026 (with an
+// event in the list, so that no prior amounts count).
+void Period(bool dates)
+{
+    TAccountingFrm *w = AccountingFrm;
+    w->EventsCombo->clear();
+    w->EventsCombo->addItem(dates ? QStringLiteral("7   03/01/26 Spring Show") : Fiscal);
+    (dates ? w->DateBtn : w->EventBtn)->setChecked(true);
+    w->BeginDate->setDate(QDate(2026, 3, 1));
+    w->EndDate->setDate(QDate(2026, 3, 31));
+}
+
+} // namespace
+
+class TestBooks : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TConnected> C;
+    std::unique_ptr<TDialogRecorder> Shown;
+
+    // A small chart with the default accounts of the setup row.
+    void Chart()
+    {
+        Account(Cash, QStringLiteral("Current Asset"));
+        Account(Ar, QStringLiteral("Current Asset"));
+        Account(Payable, QStringLiteral("Current Liability"));
+        Account(Retained, QStringLiteral("Equity"));
+        Account(Ytd, QStringLiteral("Equity"));
+        Account(Sales, QStringLiteral("Income"));
+        Account(Feed, QStringLiteral("Expense"));
+    }
+
+private slots:
+    void init()
+    {
+        C = std::make_unique<TConnected>();
+        Shown = std::make_unique<TDialogRecorder>();
+        SysObj->UserName = QStringLiteral("ADMIN");
+        SysObj->UserCode = QStringLiteral("AD");
+        SysObj->Association = Assoc;
+        SysObj->Event = 7;
+        SysObj->ArAccount = Ar;
+        SysObj->YtdAccount = Ytd;
+        SysObj->ReAccount = Retained;
+        Account(Cash, QStringLiteral("Current Asset"), 0, QStringLiteral("OTHER"));
+        Period(false);
+    }
+    void cleanup()
+    {
+        Shown.reset();
+        C.reset();
+    }
+
+    void balances_data()
+    {
+        QTest::addColumn<QString>("category");
+        QTest::addColumn<double>("prior");
+        QTest::addColumn<bool>("dates");
+        QTest::addColumn<int>("lineAccount");
+        QTest::addColumn<QString>("balance");
+        QTest::addColumn<QString>("arDebit");
+        QTest::addColumn<QString>("arCredit");
+        QTest::addColumn<QString>("arBalance");
+        // lines: a debit of 100.00 and a credit of 30.00 (reversed when the
+        // category is "Liability", so that the others' net is a credit)
+        QTest::newRow("asset") << "Current Asset" << 0.0 << false << int(Cash) << "70.00" << "" << "70.00" << "-70.00";
+        QTest::newRow("income") << "Income" << 0.0 << false << int(Cash) << "-70.00" << "" << "70.00" << "-70.00";
+        QTest::newRow("net credit") << "Current Liability" << 0.0 << false << int(Cash) << "70.00" << "70.00" << "" << "70.00";
+        QTest::newRow("prior carries") << "Expense" << 500.0 << false << int(Cash) << "570.00" << "" << "70.00" << "-70.00";
+        QTest::newRow("no prior by dates") << "Expense" << 500.0 << true << int(Cash) << "70.00" << "" << "70.00" << "-70.00";
+        QTest::newRow("unknown account") << "Income" << 0.0 << false << 7777 << "" << "" << "70.00" << "-70.00";
+        QTest::newRow("empty journal") << "Income" << 0.0 << false << 0 << "" << "" << "0.00" << "0.00";
+    }
+    void balances()
+    {
+        QFETCH(QString, category);
+        QFETCH(double, prior);
+        QFETCH(bool, dates);
+        QFETCH(int, lineAccount);
+        QFETCH(QString, balance);
+        QFETCH(QString, arDebit);
+        QFETCH(QString, arCredit);
+        QFETCH(QString, arBalance);
+        Account(Cash, category, prior);
+        Account(Ar, QStringLiteral("Current Asset"));
+        if (lineAccount != 0) {
+            const bool reversed = category.contains(QStringLiteral("Liability"));
+            Line(lineAccount, reversed ? 0 : 100, reversed ? 100 : 0);
+            Line(lineAccount, reversed ? 30 : 0, reversed ? 0 : 30);
+        }
+        Line(Sales, 0, 5, {{QStringLiteral("JDATE"), QDate(2025, 12, 1)}}); // outside the dates
+        Line(Sales, 5, 0, {{QStringLiteral("JDATE"), QDate(2025, 12, 1)}});
+        Period(dates);
+        AcctObj->ShowAccts();
+
+        QCOMPARE(Money(Cash, "BALANCE"), lineAccount == Cash ? balance : (prior && !dates ? "500.00" : ""));
+        if (lineAccount == 7777) {
+            QCOMPARE(Money(7777, "BALANCE"), QStringLiteral("-70.00")); // made, with no category: a credit balance
+            QCOMPARE(Money(7777, "DEBIT"), QStringLiteral("100.00"));
+        }
+        QCOMPARE(Money(Ar, "DEBIT"), arDebit);
+        QCOMPARE(Money(Ar, "CREDIT"), arCredit);
+        QCOMPARE(Money(Ar, "BALANCE"), arBalance);
+        const auto [debits, credits] = ChartSums();
+        QCOMPARE(debits, credits);
+        QCOMPARE(AcctMod->AccountsQry->FieldByName(QStringLiteral("PRIOR"))->Visible, !dates);
+        // another association's chart is left alone
+        QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM Accounts WHERE Association = 'OTHER' AND Balance IS NULL")), 1);
+    }
+
+    void receivablesAreMadeWhenMissing()
+    {
+        Account(Sales, QStringLiteral("Income"));
+        Line(Sales, 0, 250);
+        AcctObj->ShowAccts();
+        QCOMPARE(Money(Ar, "DEBIT"), QStringLiteral("250.00"));
+        QCOMPARE(Money(Ar, "CREDIT"), QString());
+        QCOMPARE(Money(Ar, "BALANCE"), QStringLiteral("250.00"));
+    }
+
+    void monthCloseMovesIncomeAndExpenseToYearToDate()
+    {
+        Chart();
+        Account(Cogs, QStringLiteral("COGS"));
+        Exec(QStringLiteral("UPDATE Accounts SET Prior = 100 WHERE Account IN (4000, 5000) AND Association = :A"),
+             {{QStringLiteral("A"), Assoc}});
+        Commit();
+        Line(Cash, 40, 0);
+        Line(Sales, 5, 40);
+        Line(Feed, 40, 5);
+        Line(Cogs, 12.5, 0);
+        Shown->Answer(mrYes);
+        AcctObj->CloseMonth();
+        QVERIFY2(Shown->Saw(QStringLiteral("Income and Expenses are posted to Year To Date Earnings!")),
+                 qPrintable(Shown->Texts().join(u'|')));
+        QCOMPARE(Money(Sales, "PRIOR"), QStringLiteral("135.00"));
+        QCOMPARE(Money(Feed, "PRIOR"), QStringLiteral("135.00"));
+        for (int a : {int(Sales), int(Feed)}) {
+            QCOMPARE(Money(a, "DEBIT"), QString());
+            QCOMPARE(Money(a, "CREDIT"), QString());
+        }
+        QCOMPARE(Money(Cogs, "DEBIT"), QStringLiteral("12.50")); // not an income or expense account
+        QCOMPARE(Money(Ytd, "DEBIT"), QStringLiteral("45.00"));
+        QCOMPARE(Money(Ytd, "CREDIT"), QStringLiteral("45.00"));
+        QCOMPARE(Money(Ytd, "BALANCE"), QStringLiteral("0.00"));
+        // debits exceeded credits by 52.50: the adjustment credits receivables
+        auto adj = Select(QStringLiteral("SELECT Debit, Credit, Account FROM Journal WHERE RMemo = 'Closing Period A/R Adjustment'"));
+        QCOMPARE(adj->RecordCount(), 1);
+        QVERIFY(adj->FieldByName(QStringLiteral("DEBIT"))->IsNull());
+        QCOMPARE(adj->FieldByName(QStringLiteral("CREDIT"))->AsCurrency().Format(2), QStringLiteral("52.50"));
+        QCOMPARE(adj->FieldByName(QStringLiteral("ACCOUNT"))->AsInteger(), int(Ar));
+    }
+
+    void yearCloseCarriesBalancesAndRetainsEarnings()
+    {
+        Chart();
+        Exec(QStringLiteral("UPDATE Accounts SET Prior = 1000 WHERE Account = 1000 AND Association = :A"),
+             {{QStringLiteral("A"), Assoc}});
+        Commit();
+        Line(Cash, 300, 0);
+        Line(Sales, 0, 300);
+        Line(Feed, 80, 0);
+        Line(Payable, 0, 80);
+        for (int i = 0; i < 3; ++i)
+            Shown->Answer(mrYes);
+        Shown->FillForms([](QDialog *d) { d->accept(); });
+        AcctObj->CloseYear();
+        QVERIFY2(Shown->Saw(QStringLiteral("Year is closed!")), qPrintable(Shown->Texts().join(u'|')));
+        QCOMPARE(Money(Cash, "PRIOR"), QStringLiteral("1300.00"));
+        QCOMPARE(Money(Cash, "BALANCE"), QStringLiteral("1300.00"));
+        QCOMPARE(Money(Payable, "PRIOR"), QStringLiteral("80.00"));
+        QCOMPARE(Money(Payable, "BALANCE"), QStringLiteral("80.00"));
+        for (int a : {int(Cash), int(Payable), int(Sales), int(Feed), int(Ytd)}) {
+            QCOMPARE(Money(a, "DEBIT"), QString());
+            QCOMPARE(Money(a, "CREDIT"), QString());
+        }
+        QCOMPARE(Money(Sales, "PRIOR"), QString());
+        QCOMPARE(Money(Feed, "PRIOR"), QString());
+        QCOMPARE(Money(Ytd, "BALANCE"), QString());
+        QCOMPARE(Money(Retained, "DEBIT"), QStringLiteral("80.00"));
+        QCOMPARE(Money(Retained, "CREDIT"), QStringLiteral("300.00"));
+        QCOMPARE(Money(Retained, "BALANCE"), QStringLiteral("220.00"));
+    }
+
+    void refusedClosingWritesNothing_data()
+    {
+        QTest::addColumn<bool>("year");
+        QTest::addColumn<int>("missing");
+        QTest::addColumn<QString>("message");
+        const QString ytd = QStringLiteral("Unable to Close Month: YTD Earnings Account is not defined in Setup!");
+        QTest::newRow("month, ytd undefined") << false << 0 << ytd;
+        QTest::newRow("month, ytd not in chart") << false << int(Ytd) << ytd;
+        QTest::newRow("year, ytd undefined") << true << 0 << ytd;
+        QTest::newRow("year, retained undefined") << true << -1
+                                                  << "Unable to Close Year: Retained Earnings Account is undefined in Setup!";
+        QTest::newRow("year, retained not in chart") << true << int(Retained)
+                                                     << "Unable to Close Year: Retained Earnings Account is undefined in Setup!";
+    }
+    void refusedClosingWritesNothing()
+    {
+        QFETCH(bool, year);
+        QFETCH(int, missing);
+        QFETCH(QString, message);
+        Chart();
+        if (missing == 0)
+            SysObj->YtdAccount = 0;
+        else if (missing == -1)
+            SysObj->ReAccount = 0;
+        else
+            Exec(QStringLiteral("DELETE FROM Accounts WHERE Account = :N"), {{QStringLiteral("N"), missing}});
+        Commit();
+        Line(Sales, 0, 40);
+        const QString before = Money(Sales, "PRIOR") + Money(Sales, "CREDIT") + Money(Ar, "DEBIT");
+        for (int i = 0; i < 3; ++i)
+            Shown->Answer(mrYes);
+        Shown->FillForms([](QDialog *d) { d->accept(); });
+        year ? AcctObj->CloseYear() : AcctObj->CloseMonth();
+        QVERIFY2(Shown->Saw(message), qPrintable(Shown->Texts().join(u'|')));
+        if (missing == 0 || missing == int(Ytd))
+            QVERIFY(Shown->Saw(year ? QStringLiteral("Unable to Close Year!") : QStringLiteral("Unable to Close Month!")));
+        QVERIFY(!Shown->Saw(QStringLiteral("Year is closed!")));
+        QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM Journal")), 1);
+        QCOMPARE(Money(Sales, "PRIOR") + Money(Sales, "CREDIT") + Money(Ar, "DEBIT"), before);
+    }
+
+    void receivingClosesAndReopensTheOrderLine()
+    {
+        AcctObj->RefreshOrders();
+        TQuery *orders = AcctMod->OrdersQry, *lines = AcctMod->OrdersDet, *rec = AcctMod->Received;
+        orders->Append();
+        orders->Post();
+        const int po = orders->FieldByName(QStringLiteral("PO"))->AsInteger();
+        AcctObj->RefreshOrderDet();
+        lines->Append();
+        lines->FieldByName(QStringLiteral("PARTNO"))->SetAsString(QStringLiteral("HAY-1"));
+        lines->FieldByName(QStringLiteral("QTY"))->SetAsFloat(10);
+        lines->Post();
+        auto line = [&] {
+            return Select(QStringLiteral("SELECT d.Received, o.OOpen FROM OrdersDet d JOIN Orders o ON o.PO = d.PO WHERE d.PO = :P"),
+                          {{QStringLiteral("P"), po}});
+        };
+        QCOMPARE(line()->FieldByName(QStringLiteral("OOPEN"))->AsBoolean(), true);
+
+        AccountingFrm->ReceivingDate->setDate(QDate(2026, 4, 2));
+        AcctObj->RefreshReceived();
+        auto receive = [&](int qty) {
+            rec->Append();
+            rec->FieldByName(QStringLiteral("PO"))->SetAsInteger(po);
+            rec->FieldByName(QStringLiteral("PARTNO"))->SetAsString(QStringLiteral("HAY-1"));
+            rec->FieldByName(QStringLiteral("QTY"))->SetAsInteger(qty);
+            rec->Post();
+        };
+        receive(4);
+        QCOMPARE(line()->FieldByName(QStringLiteral("RECEIVED"))->AsFloat(), 4.0);
+        QCOMPARE(line()->FieldByName(QStringLiteral("OOPEN"))->AsBoolean(), true);
+        receive(6);
+        QCOMPARE(line()->FieldByName(QStringLiteral("RECEIVED"))->AsFloat(), 10.0);
+        QCOMPARE(line()->FieldByName(QStringLiteral("OOPEN"))->AsBoolean(), false);
+        QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM Received WHERE RDate = '2026-04-02'")), 2);
+
+        rec->Delete(); // the receipt of 6
+        QCOMPARE(line()->FieldByName(QStringLiteral("RECEIVED"))->AsFloat(), 4.0);
+        QCOMPARE(line()->FieldByName(QStringLiteral("OOPEN"))->AsBoolean(), true);
+        AcctObj->RefreshReceived();
+        QCOMPARE(rec->RecordCount(), 1);
+        QCOMPARE(rec->FieldByName(QStringLiteral("QTY1"))->AsFloat(), 10.0); // the line beside its receipt
+        rec->Edit();
+        rec->FieldByName(QStringLiteral("QTY"))->SetAsInteger(10);
+        rec->Post();
+        QCOMPARE(line()->FieldByName(QStringLiteral("RECEIVED"))->AsFloat(), 10.0);
+        QCOMPARE(line()->FieldByName(QStringLiteral("OOPEN"))->AsBoolean(), false);
+    }
+
+    void journalFilterTakesTypedTextAsAValue()
+    {
+        Account(Cash, QStringLiteral("Current Asset"));
+        Line(Cash, 650, 0, {{QStringLiteral("WEB"), true}, {QStringLiteral("DEPOSIT"), true}, {QStringLiteral("INVOICE"), 1207}});
+        Line(Cash, 0, 500, {{QStringLiteral("WEB"), true}, {QStringLiteral("DEPOSIT"), true}, {QStringLiteral("INVOICE"), 1207}});
+        Line(Cash, 0, 77, {{QStringLiteral("WEB"), true}, {QStringLiteral("INVOICE"), 1207}});
+        Line(Cash, 0, 88, {{QStringLiteral("WEB"), true}, {QStringLiteral("DEPOSIT"), true}, {QStringLiteral("INVOICE"), 1208}});
+        TAccountingFrm *w = AccountingFrm;
+        w->WebCk->setChecked(true);
+        w->DepositCk->setChecked(true);
+        w->Inv->setText(QStringLiteral("1207"));
+        AcctObj->RefreshGJ();
+        QCOMPARE(AcctMod->JournalQry->RecordCount(), 2);
+        QCOMPARE(w->DebitsFld->text().trimmed(), QStringLiteral("650.00"));
+        QCOMPARE(w->CreditsFld->text().trimmed(), QStringLiteral("500.00"));
+        QCOMPARE(w->DiffFld->text().trimmed(), QStringLiteral("-150.00"));
+        QVERIFY(w->DiffFld->styleSheet().contains(QStringLiteral("red")));
+        QVERIFY(AcctObj->JournalHasRun);
+
+        for (const QString &typed : {QStringLiteral("1207' OR '1'='1"), QStringLiteral("12'07")}) {
+            w->Inv->setText(typed);
+            AcctObj->RefreshGJ();
+            QCOMPARE(AcctMod->JournalQry->RecordCount(), 0);
+            QCOMPARE(w->DebitsFld->text().trimmed(), QStringLiteral("0.00"));
+        }
+        QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM Journal")), 4);
+    }
+
+    void clearJournalDeletesExactlyTheRowsShown()
+    {
+        Account(Cash, QStringLiteral("Current Asset"));
+        Account(Sales, QStringLiteral("Income"));
+        Line(Cash, 10, 0, {{QStringLiteral("WEB"), true}, {QStringLiteral("JDATE"), QDate(2026, 3, 1)}});
+        Line(Cash, 11, 0, {{QStringLiteral("WEB"), true}, {QStringLiteral("JDATE"), QDate(2026, 3, 31)}});
+        Line(Cash, 12, 0, {{QStringLiteral("JDATE"), QDate(2026, 3, 15)}});                                  // not web
+        Line(Cash, 13, 0, {{QStringLiteral("WEB"), true}, {QStringLiteral("JDATE"), QDate(2026, 4, 1)}}); // after the dates
+        Line(Sales, 0, 14, {{QStringLiteral("WEB"), true}, {QStringLiteral("JDATE"), QDate(2026, 3, 15)}}); // other account
+        TAccountingFrm *w = AccountingFrm;
+        Period(true);
+        w->WebCk->setChecked(true);
+        AcctObj->RefreshAcctsLuQry();
+        w->FillAccounts();
+        w->AccountCk->setChecked(true);
+        w->GJAcctCombo->setCurrentText(QStringLiteral("Account 1000"));
+        AcctObj->RefreshGJ();
+        QCOMPARE(AcctMod->JournalQry->RecordCount(), 2); // both ends of the dates count
+        Shown->Answer(mrYes);
+        Shown->Answer(mrNo);
+        w->ClearJournalMnuClick();
+        QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM Journal")), 5);
+        Shown->Answer(mrYes);
+        Shown->Answer(mrYes);
+        w->ClearJournalMnuClick();
+        auto left = Select(QStringLiteral("SELECT Debit FROM Journal WHERE Debit IS NOT NULL ORDER BY Debit"));
+        QCOMPARE(left->RecordCount(), 2);
+        QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE Debit IN (12, 13) OR Credit = 14")), 3);
+        QCOMPARE(AcctMod->JournalQry->RecordCount(), 0); // the view reloaded
+
+        // an account description that matches nothing shows and deletes nothing
+        w->GJAcctCombo->clear();
+        w->GJAcctCombo->addItem(QStringLiteral("No such account"));
+        w->WebCk->setChecked(false);
+        AcctObj->RefreshGJ();
+        QCOMPARE(AcctMod->JournalQry->RecordCount(), 0);
+        AcctObj->ClearGJ();
+        QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM Journal")), 3);
+    }
+
+    void clearAccountsLeavesJournalAndOtherAssociations()
+    {
+        Chart();
+        Line(Cash, 5, 0);
+        AcctObj->RefreshAccts();
+        AcctObj->ClearAccts();
+        QCOMPARE(AcctMod->AccountsQry->RecordCount(), 0);
+        QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM Accounts WHERE Association = :A"), {{QStringLiteral("A"), Assoc}}), 0);
+        QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM Accounts")), 1);
+        QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM Journal")), 1);
+    }
+
+    void voidChecksVoidsOnlyMarkedOpenChecks()
+    {
+        Line(Cash, 0, 10, {{QStringLiteral("CCHECK"), true}, {QStringLiteral("VOID"), true}, {QStringLiteral("PRINT"), true},
+                           {QStringLiteral("STATUS"), QStringLiteral("Open")}});
+        Line(Cash, 0, 20, {{QStringLiteral("CCHECK"), true}, {QStringLiteral("VOID"), true},
+                           {QStringLiteral("STATUS"), QStringLiteral("Voided")}});
+        Line(Cash, 0, 30, {{QStringLiteral("CCHECK"), true}, {QStringLiteral("STATUS"), QStringLiteral("Open")}});
+        AcctObj->VoidChecks();
+        auto q = Select(QStringLiteral("SELECT CAST(Credit AS INTEGER), Void, Print, Status FROM Journal ORDER BY Credit"));
+        QStringList rows;
+        for (; !q->Eof(); q->Next())
+            rows << QStringLiteral("%1 %2 %3 %4").arg(q->Fields().at(0)->AsInteger()).arg(q->Fields().at(1)->AsBoolean())
+                        .arg(q->Fields().at(2)->AsBoolean()).arg(q->Fields().at(3)->AsString());
+        QCOMPARE(rows, QStringList({"10 0 0 Voided", "20 1 0 Voided", "30 0 0 Open"}));
+    }
+};
+
+QTEST_MAIN(TestBooks)
+#include "test_books.moc"

@@ -1,0 +1,126 @@
+// Account balances (ComputeAcctBal) over the journal view of an association
+// with 100,000 lines in 40 accounts, and of one with ten times fewer.
+// Measured against the raw cost of the same sums in the same run: one
+// grouped SUM over the association's lines, read to the end. The journal
+// view is loaded before each run and timed apart (it is the view's cost,
+// not the balances'). Goals: at most twice the grouped SUM for 100,000
+// lines, and at most twelve times the small association. Best of three.
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QSqlQuery>
+#include <algorithm>
+#include <cstdio>
+
+#include "accounting/AcctModU.h"
+#include "accounting/AcctU.h"
+#include "core/Globals.h"
+#include "core/NextModU.h"
+#include "core/ServerModU.h"
+#include "core/SysObjU.h"
+#include "testing/FixtureU.h"
+#include "testing/ProgramU.h"
+
+namespace {
+
+const int Accounts = 40;
+int Rec = 0;
+
+void Fill(const QString &assoc, int lines)
+{
+    QSqlQuery a(ServerMod->BKDatabase->Connection());
+    a.prepare(QStringLiteral("INSERT INTO Accounts (REC, USERNAME, ASSOCIATION, ACCOUNT, DESCRIPTION, CATEGORY) "
+                             "VALUES (?, 'ADMIN', ?, ?, ?, ?)"));
+    const char *categories[] = {"Current Asset", "Current Liability", "Equity", "Income", "Expense"};
+    for (int i = 0; i < Accounts; ++i) {
+        a.addBindValue(++Rec);
+        a.addBindValue(assoc);
+        a.addBindValue(1000 + 100 * i);
+        a.addBindValue(QStringLiteral("Account %1").arg(i));
+        a.addBindValue(QString::fromLatin1(categories[i % 5]));
+        a.exec();
+    }
+    QSqlQuery j(ServerMod->BKDatabase->Connection());
+    j.prepare(QStringLiteral("INSERT INTO Journal (REC, USERNAME, ASSOCIATION, ACCOUNT, JDATE, DEBIT, CREDIT) "
+                             "VALUES (?, 'ADMIN', ?, ?, ?, ?, ?)"));
+    for (int i = 0; i < lines; ++i) {
+        j.addBindValue(++Rec);
+        j.addBindValue(assoc);
+        j.addBindValue(1000 + 100 * (i % Accounts));
+        j.addBindValue(QDate(2026, 1, 1).addDays(i % 300));
+        const bool debit = i % 3 != 0;
+        j.addBindValue(debit ? QVariant(QStringLiteral("%1.%2").arg(i % 997).arg(i % 100, 2, 10, QChar(u'0'))) : QVariant());
+        j.addBindValue(debit ? QVariant() : QVariant(QStringLiteral("%1.25").arg(i % 1499)));
+        j.exec();
+    }
+    ServerMod->BKTransaction->CommitRetaining();
+}
+
+double Raw(const QString &assoc)
+{
+    double best = 1e9;
+    for (int run = 0; run < 3; ++run) {
+        QElapsedTimer t;
+        t.start();
+        QSqlQuery q(ServerMod->BKDatabase->Connection());
+        q.setForwardOnly(true);
+        q.prepare(QStringLiteral("SELECT Account, SUM(Debit), SUM(Credit) FROM Journal WHERE Association = ? GROUP BY Account"));
+        q.addBindValue(assoc);
+        q.exec();
+        Currency sum;
+        while (q.next())
+            sum += CurrencyFromVariant(q.value(1)) - CurrencyFromVariant(q.value(2));
+        best = std::min(best, t.nsecsElapsed() / 1e9);
+    }
+    return best;
+}
+
+// The balances, best of three; *view gets the view's best load time.
+double Balances(const QString &assoc, double *view)
+{
+    SysObj->Association = assoc;
+    double best = 1e9;
+    *view = 1e9;
+    for (int run = 0; run < 3; ++run) {
+        // a fresh chart each time, so that every run writes every account
+        ServerMod->BKDatabase->ExecSQL(QStringLiteral("UPDATE Accounts SET Debit = NULL, Credit = NULL, Balance = NULL "
+                                                      "WHERE Association = :A"),
+                                       {{QStringLiteral("A"), assoc}});
+        ServerMod->BKTransaction->CommitRetaining();
+        AcctObj->RefreshAccts();
+        QElapsedTimer v;
+        v.start();
+        AcctObj->RefreshGJ();
+        *view = std::min(*view, v.nsecsElapsed() / 1e9);
+        QElapsedTimer t;
+        t.start();
+        AcctObj->ComputeAcctBal();
+        best = std::min(best, t.nsecsElapsed() / 1e9);
+    }
+    return best;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    const int small = argc > 1 ? atoi(argv[1]) : 10000;
+    Testing::TConnected c;
+    Testing::TDialogRecorder dialogs; // no window may wait for a click
+    SysObj->UserName = QStringLiteral("ADMIN");
+    SysObj->ArAccount = 1000;
+    Fill(QStringLiteral("SMALL"), small);
+    Fill(QStringLiteral("LARGE"), small * 10);
+    double viewA = 0, viewB = 0;
+    const double a = Balances(QStringLiteral("SMALL"), &viewA);
+    const double rawA = Raw(QStringLiteral("SMALL"));
+    const double b = Balances(QStringLiteral("LARGE"), &viewB);
+    const double rawB = Raw(QStringLiteral("LARGE"));
+    std::printf("balances, %d lines: %.3f s (view %.3f s); grouped SUM %.3f s\n", small, a, viewA, rawA);
+    std::printf("balances, %d lines: %.3f s (view %.3f s); grouped SUM %.3f s\n", small * 10, b, viewB, rawB);
+    std::printf("growth for 10x the lines: %.1f (limit 12)\n", b / a);
+    std::printf("ratio: %.2f (limit 2)\n", b / rawB);
+    return b / rawB <= 2.0 && b / a <= 12.0 ? 0 : 1;
+}
