@@ -98,9 +98,9 @@ TAccountingFrm::TAccountingFrm(QWidget *parent) : QDialog(parent), ui(std::make_
 
     connect(PageControl, &QTabWidget::currentChanged, this, &TAccountingFrm::PageControlChange);
     connect(EventBtn, &QRadioButton::toggled, this, &TAccountingFrm::EventBtnClick);
-    connect(EventsCombo, &TDropCombo::DropDown, this, &TAccountingFrm::FillEvents);
+    connect(ui->EventsCombo, &TDropCombo::DropDown, this, &TAccountingFrm::FillEvents);
     connect(EventsCombo, qOverload<int>(&QComboBox::activated), this, &TAccountingFrm::EventsComboChange);
-    connect(GJAcctCombo, &TDropCombo::DropDown, this, [this] {
+    connect(ui->GJAcctCombo, &TDropCombo::DropDown, this, [this] {
         if (AcctObj)
             AcctObj->RefreshAcctsLuQry();
         FillAccounts();

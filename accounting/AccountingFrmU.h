@@ -22,7 +22,6 @@ class QRadioButton;
 class QTabWidget;
 class QWidget;
 class TDBGrid;
-class TDropCombo;
 
 namespace Ui {
 class TAccountingFrm;
@@ -37,7 +36,7 @@ public:
     QTabWidget *PageControl;
     QWidget *AccountsTab, *JournalTab, *VendorsTab, *InventoryTab;
     QRadioButton *EventBtn, *DateBtn;
-    TDropCombo *EventsCombo, *GJAcctCombo;
+    QComboBox *EventsCombo, *GJAcctCombo;
     QDateEdit *BeginDate, *EndDate, *ReceivingDate;
     QCheckBox *AccountCk, *WebCk, *DepositCk, *RefundedCk, *ChargesCk, *APBalancesCk;
     QLineEdit *Inv, *TF, *DebitsFld, *CreditsFld, *DiffFld;

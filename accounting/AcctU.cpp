@@ -20,7 +20,6 @@
 #include "core/ProgressU.h"
 #include "core/QryModU.h"
 #include "core/ServerModU.h"
-#include "core/SetupFrmU.h"
 #include "core/SysObjU.h"
 #include "platform/DialogsU.h"
 

@@ -12,6 +12,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include <QComboBox>
+
+#include "accounting/AccountingFrmU.h"
 #include "accounting/AcctModU.h"
 #include "accounting/AcctU.h"
 #include "core/Globals.h"
@@ -56,6 +59,9 @@ void Fill(const QString &assoc, int lines)
     ServerMod->BKTransaction->CommitRetaining();
 }
 
+// The net of the others that receivables carry, from a grouped SUM.
+Currency *RawNet = nullptr;
+
 double Raw(const QString &assoc)
 {
     double best = 1e9;
@@ -69,7 +75,10 @@ double Raw(const QString &assoc)
         q.exec();
         Currency sum;
         while (q.next())
-            sum += CurrencyFromVariant(q.value(1)) - CurrencyFromVariant(q.value(2));
+            if (q.value(0).toInt() != SysObj->ArAccount)
+                sum += CurrencyFromVariant(q.value(2)) - CurrencyFromVariant(q.value(1));
+        if (RawNet)
+            *RawNet = sum;
         best = std::min(best, t.nsecsElapsed() / 1e9);
     }
     return best;
@@ -111,13 +120,21 @@ int main(int argc, char **argv)
     Testing::TDialogRecorder dialogs; // no window may wait for a click
     SysObj->UserName = QStringLiteral("ADMIN");
     SysObj->ArAccount = 1000;
+    AccountingFrm->EventsCombo->addItem(QStringLiteral("<Fiscal Year>"));
     Fill(QStringLiteral("SMALL"), small);
     Fill(QStringLiteral("LARGE"), small * 10);
     double viewA = 0, viewB = 0;
     const double a = Balances(QStringLiteral("SMALL"), &viewA);
     const double rawA = Raw(QStringLiteral("SMALL"));
     const double b = Balances(QStringLiteral("LARGE"), &viewB);
+    Currency net;
+    RawNet = &net;
     const double rawB = Raw(QStringLiteral("LARGE"));
+    if (!(GlobalObj->Balance == net)) {
+        std::printf("receivables carry %s, the grouped SUM gives %s\n", qPrintable(GlobalObj->Balance.Format(2)),
+                    qPrintable(net.Format(2)));
+        return 1;
+    }
     std::printf("balances, %d lines: %.3f s (view %.3f s); grouped SUM %.3f s\n", small, a, viewA, rawA);
     std::printf("balances, %d lines: %.3f s (view %.3f s); grouped SUM %.3f s\n", small * 10, b, viewB, rawB);
     std::printf("growth for 10x the lines: %.1f (limit 12)\n", b / a);

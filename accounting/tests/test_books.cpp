@@ -14,7 +14,6 @@
 #include "accounting/AcctU.h"
 #include "core/NextModU.h"
 #include "core/QryModU.h"
-#include "core/SetupFrmU.h"
 #include "testing/ProgramU.h"
 
 using namespace Testing;
