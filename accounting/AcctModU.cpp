@@ -47,6 +47,9 @@ void ShowOnly(TDataSet &d, const QStringList &shown)
 {
     for (TField *f : d.Fields())
         f->Visible = shown.contains(f->FieldName, Qt::CaseInsensitive);
+    // the grids take their columns again
+    d.DisableControls();
+    d.EnableControls();
 }
 
 } // namespace

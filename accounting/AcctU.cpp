@@ -150,15 +150,21 @@ std::vector<TAcctBal> AccountBalances(std::vector<TAcctBal> Chart, const std::ve
         b.Credit += l.Credit;
         b.HasLines = true;
     }
+    // A receivables number of 0 or less means there is no such account.
+    const bool hasAr = ArAccount > 0;
     Currency net;
     for (TAcctBal &b : Chart) {
-        if (b.Account == ArAccount)
+        if (hasAr && b.Account == ArAccount)
             continue;
         const Currency own = b.DebitNormal ? b.Debit - b.Credit : b.Credit - b.Debit;
         // A prior amount carries into the fiscal year, lines or not.
         b.Balance = WithPrior ? b.Prior + own : own;
         net += b.Credit - b.Debit;
     }
+    if (Net)
+        *Net = net;
+    if (!hasAr)
+        return Chart;
     auto it = at.find(ArAccount);
     if (it == at.end()) {
         TAcctBal b;
@@ -174,8 +180,6 @@ std::vector<TAcctBal> AccountBalances(std::vector<TAcctBal> Chart, const std::ve
     ar.Credit = net > Currency() ? Currency() : -net;
     ar.Balance = net;
     ar.HasLines = true;
-    if (Net)
-        *Net = net;
     return Chart;
 }
 
@@ -294,7 +298,8 @@ void TAcctObj::SetVendorColumns()
         if (n == QStringLiteral("ASSOCIATION") || always.contains(n) || money.contains(n) || contact.contains(n))
             f->Visible = always.contains(n) || (balances ? money : contact).contains(n);
     }
-    // The grid rebuilds its columns from the fields' visibility.
+    // The grid takes its columns again from the fields' visibility.
+    v->DisableControls();
     v->EnableControls();
 }
 
@@ -450,7 +455,7 @@ void TAcctObj::ComputeAcctBal()
     for (const TAcctBal &b : bal) {
         const bool shown = b.HasLines || (fiscal && !(b.Prior == Currency()));
         const auto amount = [&](Currency c) { return b.HasLines ? Amount(c) : Empty; };
-        const bool ar = b.Account == SysObj->ArAccount;
+        const bool ar = SysObj->ArAccount > 0 && b.Account == SysObj->ArAccount;
         const TAmount debit = ar && net <= Currency() ? Empty : amount(b.Debit);
         const TAmount credit = ar && net > Currency() ? Empty : amount(b.Credit);
         const TAmount balance = shown ? Amount(b.Balance) : Empty;
@@ -479,6 +484,8 @@ void TAcctObj::ComputeAcctBal()
     GlobalObj->Balance = net;
     if (TField *prior = chart->FindField(QStringLiteral("PRIOR")))
         prior->Visible = fiscal;
+    chart->DisableControls(); // the grid shows or hides the column at once
+    chart->EnableControls();
     progress.Finish();
     QCoreApplication::processEvents();
 }

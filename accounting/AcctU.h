@@ -39,7 +39,7 @@ bool DebitNormal(const QString &Category);
 // order, accounts missing from the chart are added at the end with an
 // empty category), whether the prior amounts count, and the receivables
 // account, which takes up the others' net so that the chart's debits equal
-// its credits.
+// its credits (none is made when its number is 0 or less).
 std::vector<TAcctBal> AccountBalances(std::vector<TAcctBal> Chart, const std::vector<TAcctLine> &Sums, bool WithPrior,
                                       int ArAccount, Currency *Net = nullptr);
 

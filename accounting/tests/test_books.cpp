@@ -199,6 +199,12 @@ private slots:
         QCOMPARE(Money(Ar, "DEBIT"), QStringLiteral("250.00"));
         QCOMPARE(Money(Ar, "CREDIT"), QString());
         QCOMPARE(Money(Ar, "BALANCE"), QStringLiteral("250.00"));
+
+        // with no receivables account in the setup, none is made
+        SysObj->ArAccount = 0;
+        AcctObj->ShowAccts();
+        QCOMPARE(Money(0, "BALANCE"), QStringLiteral("missing"));
+        QCOMPARE(Money(Sales, "BALANCE"), QStringLiteral("250.00"));
     }
 
     void monthCloseMovesIncomeAndExpenseToYearToDate()
