@@ -92,6 +92,11 @@ TAccountingFrm::TAccountingFrm(QWidget *parent) : QDialog(parent), ui(std::make_
     EventsQry->ReadOnly = true;
     AccountsGrid->SetDataSource(AcctMod ? AcctMod->AccountsSrc : nullptr);
     GJGrid->SetDataSource(AcctMod ? AcctMod->JournalSrc : nullptr);
+    GJGrid->SetColumns({QStringLiteral("WEB"), QStringLiteral("USERCODE"), QStringLiteral("JDATE"), QStringLiteral("RCHECK"),
+                        QStringLiteral("INVOICE"), QStringLiteral("RNAME"), QStringLiteral("ACCOUNT"), QStringLiteral("RMEMO"),
+                        QStringLiteral("DEBIT"), QStringLiteral("CREDIT"), QStringLiteral("FOLIO"), QStringLiteral("TFBATCH"),
+                        QStringLiteral("CHBATCH"), QStringLiteral("ACH"), QStringLiteral("REFUNDED"), QStringLiteral("CHARGE"),
+                        QStringLiteral("AD"), QStringLiteral("DEPOSIT")});
     for (QTabWidget *t : {PageControl})
         for (QWidget *hidden : {VendorsTab, InventoryTab})
             t->setTabVisible(t->indexOf(hidden), false);
