@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPalette>
+#include <QLabel>
 #include <QRegularExpression>
 #include <algorithm>
 #include <functional>
@@ -15,6 +16,7 @@
 #include "accounting/ChargesU.h"
 #include "core/AppObjU.h"
 #include "core/CtrlsU.h"
+#include "core/LogonFrmU.h"
 #include "core/Globals.h"
 #include "core/MainViewU.h"
 #include "core/NextModU.h"
@@ -297,6 +299,10 @@ TBuiltQuery BuildContestantQuery(const QString &LastName, const QString &CSZ, co
 
 void RefreshContestants()
 {
+    // The routines' own bookkeeping writes are committed first, so that the
+    // reopen takes a fresh snapshot with what the other workstations stored.
+    if (TTransaction *tx = ServerMod->BKTransaction; tx->Active() && tx->WorkDepth() == 0)
+        tx->CommitRetaining();
     TFlagGuard updating(SysObj->UpDating);
     // The contestant list's scroll handler keeps to itself from here on.
     SysObj->Scrolling = true;
@@ -1039,6 +1045,29 @@ void KeypadLogon(const QString &Key)
     }
     SysObj->UserName = user;
     SysObj->PassKey = Key;
+    if (SysObj->LoadUser(SysObj->UserName))
+        RefreshAssociation();
+}
+
+bool AnyPassKey()
+{
+    auto q = LocalQuery(QStringLiteral("SELECT FIRST 1 UserID FROM BKUsers WHERE UKey IS NOT NULL AND UKey <> ''"));
+    q->Open();
+    return !q->IsEmpty();
+}
+
+void PasswordLogon()
+{
+    if (MainView)
+        MainView->ClearLogonKey();
+    LogonFrm->NewUser = false;
+    LogonFrm->Label1->setText(QStringLiteral("User Name: "));
+    GlobalObj->FrmResult = -1;
+    Dialogs::ShowModal(LogonFrm);
+    if (GlobalObj->FrmResult != 1)
+        return;
+    SysObj->UserName = LogonFrm->UserName;
+    SysObj->PassKey.clear();
     if (SysObj->LoadUser(SysObj->UserName))
         RefreshAssociation();
 }

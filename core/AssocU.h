@@ -139,6 +139,11 @@ void LoadAssociation();
 void SetMainInterface();
 // Log-on with the keypad's pass key.
 void KeypadLogon(const QString &Key);
+// True when some user has a pass key for the keypad.
+bool AnyPassKey();
+// The ordinary name-and-password log-on from the keypad page, for whoever
+// has no key: the user's screens as after a key.
+void PasswordLogon();
 // Closes the shared datasets of the main screens.
 void CloseMainDataSets();
 // An item of the event boxes: the number padded to four places, the start

@@ -10,6 +10,8 @@
 #include "core/LogonFrmU.h"
 #include "core/DisclaimerFrmU.h"
 #include "core/SetupFrmU.h"
+#include "core/SQLqueryFrmU.h"
+#include "core/SupportFrmU.h"
 #include "core/NetDirDlgU.h"
 #include "core/NumPadFrmU.h"
 #include "core/OrderFrmU.h"
@@ -19,6 +21,7 @@
 #include "core/SysModU.h"
 #include "events/EventModU.h"
 #include "online/CLWebModU.h"
+#include "online/BrowseDBFrmU.h"
 #include "online/CLLogonFrmU.h"
 #include "online/IOModU.h"
 #include "online/InetPromptFrmU.h"
@@ -71,6 +74,9 @@ TPrnNamesFrm *PrnNamesFrm = nullptr;
 TNamesQryFrm *NamesQryFrm = nullptr;
 TProducersQryFrm *ProducersQryFrm = nullptr;
 TAccountingFrm *AccountingFrm = nullptr;
+TBrowseDBFrm *BrowseDBFrm = nullptr;
+TSupportFrm *SupportFrm = nullptr;
+TSQLqueryFrm *SQLqueryFrm = nullptr;
 TQryMod *QryMod = nullptr;
 TEventMod *EventMod = nullptr;
 TSysMod *SysMod = nullptr;
@@ -161,6 +167,9 @@ void CreateForms()
     NamesQryFrm = new TNamesQryFrm();
     ProducersQryFrm = new TProducersQryFrm();
     AccountingFrm = new TAccountingFrm();
+    BrowseDBFrm = new TBrowseDBFrm();
+    SupportFrm = new TSupportFrm();
+    SQLqueryFrm = new TSQLqueryFrm();
 }
 
 void DestroyForms()
@@ -171,6 +180,9 @@ void DestroyForms()
     FreeObject(NamesQryFrm);
     FreeObject(PrnNamesFrm);
     FreeObject(NamesFrm);
+    FreeObject(SQLqueryFrm);
+    FreeObject(SupportFrm);
+    FreeObject(BrowseDBFrm);
     FreeObject(PayDlg);
     FreeObject(EditPayoutsFrm);
     FreeObject(QualifyingFrm);

@@ -67,6 +67,9 @@ class TPayDlg;
 class TEditPayoutsFrm;
 class TEventFrm;
 class TAccountingFrm;
+class TBrowseDBFrm;
+class TSupportFrm;
+class TSQLqueryFrm;
 
 // Scratch state that the subsystems hand to each other.
 class TGlobalObj {
@@ -158,6 +161,9 @@ extern TPayDlg *PayDlg;
 extern TEditPayoutsFrm *EditPayoutsFrm;
 extern TEventFrm *EventFrm;
 extern TAccountingFrm *AccountingFrm;
+extern TBrowseDBFrm *BrowseDBFrm;
+extern TSupportFrm *SupportFrm;
+extern TSQLqueryFrm *SQLqueryFrm;
 
 // The main block's first step: the ten data modules, in order. None opens
 // a connection.

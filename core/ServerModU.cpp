@@ -322,29 +322,76 @@ bool TServerMod::ReadCaldrith_REG()
     return true;
 }
 
+bool TServerMod::LocalLogin(bool onServer, QString &user, QString &password)
+{
+    const TConnectionSettings s = ReadConnections_REG();
+    user = s.DBUser;
+    password = s.DBPassword;
+    if (!onServer)
+        return true;
+    if (!SessionPassword.isEmpty() && (SessionUser.isEmpty() || SessionUser.compare(user, Qt::CaseInsensitive) == 0)) {
+        password = SessionPassword;
+        return true;
+    }
+    TRegistry reg;
+    reg.SetRootKey(HKEY_LOCAL_MACHINE);
+    if (!reg.OpenKeyReadOnly(DatabaseKey) || !reg.ValueExists(QStringLiteral("DBUser"))
+        || reg.ValueExists(QStringLiteral("DBPassword")))
+        return true;
+    bool ok = false;
+    const QString typed = Dialogs::InputPassword(
+        QStringLiteral("Stadivo"), QStringLiteral("Password of ") + user + QStringLiteral(" on ") + DBHost + u':', &ok);
+    if (!ok)
+        return false;
+    SessionUser = user;
+    SessionPassword = typed;
+    password = typed;
+    return true;
+}
+
+bool TServerMod::TryOpen(TDatabase &db, const QString &server, const QString &user, const QString &password,
+                         QString *why)
+{
+    db.Close();
+    db.DatabaseName = server;
+    db.UserName = user;
+    db.Password = password;
+    const TConnectionSettings s = ReadConnections_REG();
+    db.Role = s.DBRole;
+    db.ConnectTimeout = s.ConnectTimeout;
+    try {
+        db.Open();
+    } catch (const EDatabaseError &e) {
+        db.Close();
+        if (why)
+            *why = e.Message;
+        return false;
+    }
+    return db.Connected();
+}
+
 bool TServerMod::InitDatabase()
 {
     DBConnected = false;
     BKDatabase->Close();
     if (!ReadDatabase_REG())
         return false;
+    QString user;
+    QString password;
+    QString why;
+    if (LocalLogin(!IsLocalProtocol(DBProtocol), user, password))
+        DBConnected = TryOpen(*BKDatabase, DBServer, user, password, &why);
     try {
-        const TConnectionSettings s = ReadConnections_REG();
-        BKDatabase->DatabaseName = DBServer;
-        BKDatabase->UserName = s.DBUser;
-        BKDatabase->Password = s.DBPassword;
-        BKDatabase->Role = s.DBRole;
-        BKDatabase->ConnectTimeout = s.ConnectTimeout;
-        BKDatabase->Open();
-        DBConnected = BKDatabase->Connected();
         if (DBConnected && !BKTransaction->Active())
             BKTransaction->StartTransaction();
     } catch (const EDatabaseError &e) {
         DBConnected = false;
         BKDatabase->Close();
-        Dialogs::ShowMessage(QStringLiteral("Unable to connect to ") + DBName + QStringLiteral("!"),
-                             ConnectFailureReason(e.Message));
+        why = e.Message;
     }
+    if (!DBConnected)
+        Dialogs::ShowMessage(QStringLiteral("Unable to connect to ") + DBName + QStringLiteral("!"),
+                             why.isEmpty() ? QString() : ConnectFailureReason(why));
     return DBConnected;
 }
 

@@ -97,6 +97,21 @@ public:
     QString CLServer;
 
     bool InitDatabase();
+
+    // A server login typed for this run (Change Database, or asked for at
+    // start-up). Kept in memory only: no password of a server login is ever
+    // written to the settings.
+    QString SessionUser;
+    QString SessionPassword;
+    // The local connection's login: the session's, else the stored or
+    // installed one. A user stored without a password on a server (what
+    // Change Database leaves) has it asked for once a run; false when that
+    // question is cancelled.
+    bool LocalLogin(bool onServer, QString &user, QString &password);
+    // Opens db on the database named `server` with that login; the engine's
+    // reason in *why when it cannot.
+    static bool TryOpen(TDatabase &db, const QString &server, const QString &user, const QString &password,
+                        QString *why = nullptr);
     bool EchoServer();
     bool InitCaldrith();
 

@@ -23,3 +23,17 @@ QString Setting(const QString &name, const QString &fallback)
 QString SupportEmailAddress() { return Setting(QStringLiteral("SupportEmail"), QStringLiteral("support@stadivo.com")); }
 
 QString SupportPhoneNumber() { return Setting(QStringLiteral("SupportPhone"), QStringLiteral("(555) 010-0148")); }
+
+QString SiteAddress()
+{
+    QString site = Setting(QStringLiteral("SiteAddress"), QStringLiteral("https://www.stadivo.com/"));
+    if (!site.endsWith(u'/'))
+        site += u'/';
+    return site;
+}
+
+QString ManualAddress() { return SiteAddress() + QStringLiteral("manuals/BK_Help.pdf"); }
+
+QString CastManualAddress() { return SiteAddress() + QStringLiteral("manuals/KC_Help.pdf"); }
+
+QString SpeedTestAddress() { return Setting(QStringLiteral("SpeedTestAddress"), QStringLiteral("https://www.speedtest.net/")); }

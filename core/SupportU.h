@@ -6,3 +6,10 @@
 
 QString SupportEmailAddress();
 QString SupportPhoneNumber();
+
+// The web addresses the Help menu opens: the online service's site (ends
+// in "/"), the two manuals below it, and an outside speed test.
+QString SiteAddress();
+QString ManualAddress();
+QString CastManualAddress();
+QString SpeedTestAddress();

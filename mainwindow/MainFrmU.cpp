@@ -61,6 +61,7 @@ TMainFrm::TMainFrm(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<U
     ConnectEvents();
     ConnectDatabase();
     ConnectAccounting();
+    ConnectFile();
     FormCreate();
     MainView = this;
 }
@@ -401,7 +402,12 @@ void TMainFrm::LogonClearBtnClick()
         UserKey->setFocus();
 }
 
-void TMainFrm::LogonEntBtnClick() { KeypadLogon(UserKey->text()); }
+void TMainFrm::LogonEntBtnClick()
+{
+    KeypadLogon(UserKey->text());
+    if (MainPage->currentWidget() == LogonTab)
+        OfferPasswordLogon(true);
+}
 
 bool TMainFrm::eventFilter(QObject *watched, QEvent *event)
 {
@@ -423,6 +429,7 @@ void TMainFrm::LogoffBtnClick()
     ShowMainMnu(false);
     MainPage->setCurrentWidget(LogonTab);
     LogonClearBtnClick();
+    OfferPasswordLogon(false);
 }
 
 void TMainFrm::LogoffUserMnuClick()

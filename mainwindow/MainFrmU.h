@@ -6,6 +6,7 @@
 // menus included, is MainFrmU.ui; the code adds what exists only at run time.
 
 #include <QMainWindow>
+#include <functional>
 #include <memory>
 
 #include "core/MainViewU.h"
@@ -29,6 +30,10 @@ class TEventStatsFrm;
 namespace Ui {
 class TMainFrm;
 }
+
+// The printer dialog, then the report; where no printer is set up the report
+// goes to a PDF file in the documents folder (MainFrmU_Reports.cpp).
+void PrintThrough(const QString &title, const std::function<void()> &print, bool classReport = true);
 
 class TMainFrm : public QMainWindow, public TMainView {
     Q_OBJECT
@@ -99,6 +104,23 @@ public:
     void LogoffBtnClick();
     void LogoffUserMnuClick();
     void ExitMnuClick();
+
+    // File, setup and help commands (MainFrmU_File.cpp).
+    QPushButton *PasswordLogonBtn;
+    void ConnectFile(); // wires the entries and buttons below
+    void ChangeDatabaseMnuClick();
+    void SetupMnuClick();
+    void SQLqueryBtnClick();
+    void PrnSetupMnuClick();
+    void BK_HelpMnuClick();
+    void KC_HelpMnuClick();
+    void StadivoMnuClick();
+    void SpeedTestMnuClick();
+    void BrennickHelpMnuClick();
+    // The keypad page offers the name-and-password log-on when no user has
+    // a key, or after a key was refused.
+    void OfferPasswordLogon(bool refused);
+    void PasswordLogonBtnClick();
     // The internet status prompt (MainFrmU_Online.cpp).
     void ConnectOnline(); // wires InternetBtn
     void InternetBtnClick();

@@ -97,9 +97,11 @@ QString PdfName(const QString &title, bool classReport)
     return QDir(dir).filePath(name.trimmed() + QStringLiteral(".pdf"));
 }
 
+} // namespace
+
 // The printer dialog, then the report. Where no printer is set up the
 // report goes to a PDF file, and the user is told where it is.
-void PrintThrough(const QString &title, const std::function<void()> &print, bool classReport = true)
+void PrintThrough(const QString &title, const std::function<void()> &print, bool classReport)
 {
     // The file the last report went to: the next report suggests its own.
     static QString lastFile;
@@ -126,8 +128,6 @@ void PrintThrough(const QString &title, const std::function<void()> &print, bool
     if (!p->OutputFileName().isEmpty() && !p->Aborted())
         Dialogs::ShowMessage(QStringLiteral("The report was saved to ") + QDir::toNativeSeparators(p->OutputFileName()));
 }
-
-} // namespace
 
 void TMainFrm::ConnectReports()
 {

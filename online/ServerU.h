@@ -130,6 +130,12 @@ public:
     // producer row; true when the row was written.
     bool UpdAssociation(const QString &AssocStr);
 
+    // "Change Database": on OK with a database that opens, closes the
+    // current one and stores the new settings; true then, and the caller
+    // runs the start-up again. A database that cannot be opened is refused
+    // with the reason and the current one stays in use.
+    bool ChangeDatabase();
+
     // Queues a text message for the service to send; nothing offline.
     void TextMessage(const QString &ToPhone, const QString &Reason, const QString &Body);
     // Asks the service to remind the one account of that address of its

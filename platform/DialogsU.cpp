@@ -198,4 +198,19 @@ QString InputText(const QString &title, const QString &prompt, const QString &va
     return QInputDialog::getText(QApplication::activeWindow(), title, prompt, QLineEdit::Normal, value, ok);
 }
 
+QString InputPassword(const QString &title, const QString &prompt, bool *ok)
+{
+    if (answerer()) {
+        TDialogRequest r;
+        r.kind = TDialogRequest::Input;
+        r.title = title;
+        r.text = prompt;
+        const TDialogAnswer a = answerer()(r);
+        if (ok)
+            *ok = a.result == mrOk;
+        return a.result == mrOk ? a.value : QString();
+    }
+    return QInputDialog::getText(QApplication::activeWindow(), title, prompt, QLineEdit::Password, QString(), ok);
+}
+
 } // namespace Dialogs

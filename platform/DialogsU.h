@@ -81,5 +81,7 @@ QString SaveFileName(const QString &title, const QString &start, const QString &
 
 // A one-line text question; ok tells whether the user accepted.
 QString InputText(const QString &title, const QString &prompt, const QString &value, bool *ok);
+// The same with what is typed hidden, for a password.
+QString InputPassword(const QString &title, const QString &prompt, bool *ok);
 
 } // namespace Dialogs
