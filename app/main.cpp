@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include "core/AppObjU.h"
+#include "core/AssocU.h"
 #include "core/Globals.h"
 #include "mainwindow/MainFrmU.h"
+#include "online/ServerU.h"
 #include "platform/DataSetU.h"
 #include "platform/DialogsU.h"
 #include "platform/SignalsU.h"
@@ -61,6 +63,8 @@ int main(int argc, char *argv[])
     CreateDataModules();
     MainFrm = new TMainFrm();
     CreateForms();
+    // A start that cannot open its database lets the user point at another.
+    OfferOtherDatabase = [] { return ServerObj->ChangeDatabase(); };
     if (!ApplicationTerminated())
         MainFrm->show();
     const int rc = app.exec();

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QProgressBar>
+#include <csignal>
 
 #include "core/AbortFormU.h"
 #include "core/GaugeFormU.h"
@@ -11,6 +12,17 @@
 namespace {
 
 void Repaint() { QCoreApplication::processEvents(); }
+
+// For the crash tests: BRENNICK_KILL_AT_STEP=N kills the process at its
+// Nth caption or step counted from when the variable appears, so a test
+// can stop a long operation at any point as a power cut would.
+void KillPoint()
+{
+    static int seen = 0;
+    const int at = qEnvironmentVariableIntValue("BRENNICK_KILL_AT_STEP");
+    if (at > 0 && ++seen == at)
+        std::raise(SIGKILL);
+}
 
 } // namespace
 
@@ -42,6 +54,7 @@ void TProgress::Finish()
 
 void TProgress::Caption(const QString &caption)
 {
+    KillPoint();
     switch (Place) {
     case Panel:
         if (!MainView)
@@ -72,6 +85,7 @@ void TProgress::Range(int max, int bar)
 
 void TProgress::Step(int bar)
 {
+    KillPoint();
     if (QProgressBar *b = Bar(bar))
         b->setValue(b->value() + 1);
     Repaint();

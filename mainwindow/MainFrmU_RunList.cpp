@@ -640,6 +640,8 @@ void TMainFrm::GenStandingsBtnClick()
         RaceObj->GenStandings();
         RaceObj->SaveResults();
     };
+    // The places and the round's figures together.
+    TLocalWork work;
     if (round == 1) {
         run();
     } else {
@@ -651,6 +653,7 @@ void TMainFrm::GenStandingsBtnClick()
             SysObj->SaveRRound();
         }
     }
+    work.Commit();
     RaceObj->ChangeRound();
 }
 

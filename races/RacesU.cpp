@@ -321,7 +321,10 @@ void TRaceObj::CarryTime()
 void TRaceObj::MarkCarrys()
 {
     TQuery &r = *QryMod->RidersQry;
-    if (MarkCarryovers && Ask(QStringLiteral("Carry times to incentive classes?")) == mrYes && r.Active()) {
+    const bool carry = MarkCarryovers && Ask(QStringLiteral("Carry times to incentive classes?")) == mrYes && r.Active();
+    // The carried times and the marks together.
+    TLocalWork work;
+    if (carry) {
         TProgress().Start(QStringLiteral("Carrying Times"), r.RecordCount() + 1);
         for (r.First(); !r.Eof(); r.Next()) {
             if (r.FieldByName(QStringLiteral("CARRYOVER"))->AsBoolean())
@@ -330,7 +333,6 @@ void TRaceObj::MarkCarrys()
         }
         TProgress().Finish();
     }
-    TLocalWork work;
     auto upd = LocalQuery(QStringLiteral("UPDATE Riders SET Carryover = :Carryover") + RoundScopeWhere());
     upd->ParamByName(QStringLiteral("Carryover")) = MarkCarryovers;
     BindRoundScope(*upd);

@@ -211,7 +211,8 @@ void WriteEntry(const TEntryRow &e, int gjrec)
 }
 
 // A line and, for a class that is run with "Update Run List" ticked, its
-// entry; stored together, so an error keeps the lines posted before it.
+// entry; stored together, and with the other lines of the same charge when
+// the caller holds a work.
 int Post(const TLine &l, const TEntryRow *entry, bool race)
 {
     TLocalWork work;
@@ -338,8 +339,10 @@ ChargeCalc::TPricing Price(const TClassRow &cls, const TRoundRow &rnd)
 // Qty lines of one go each, or one line of Qty goes.
 void PostLines(const TLine &line, int Qty, bool quantityLines, const TEntryRow *entry, bool race, int *last)
 {
+    TLocalWork work;
     for (const TLine &l : ChargeCalc::Lines(line, Qty, quantityLines))
         *last = Post(l, entry, race);
+    work.Commit();
 }
 
 struct TWaitCursor {
@@ -400,6 +403,8 @@ void TRaceObj::PostBtnCharges(QObject *Sender)
         cls.Race ? PickedRows(TMainView::TGrid::Horses, horses) : QList<int>();
     const QList<int> picked =
         cls.Race && animals.isEmpty() ? PickedRows(TMainView::TGrid::Teams, teams) : QList<int>();
+    // One line an animal or team, all or none.
+    TLocalWork work;
     if (!animals.isEmpty()) {
         for (int row : animals) {
             TLine a = l;
@@ -429,6 +434,7 @@ void TRaceObj::PostBtnCharges(QObject *Sender)
     } else {
         last = Post(l, nullptr, false);
     }
+    work.Commit();
     if (cls.EType == u"Dunmeral" && onlineCust > 0)
         WriteOnline({onlineCust, name, memo, round.EType, rnd, true, qty, p.Price, p.Matching ? p.Matching : dnSales,
                      last});
@@ -612,12 +618,14 @@ void TRaceObj::PostHorseCharges(const QString &EClass, const QString &RMemo, int
             }
         }
     } else if (cls.EType == u"Charge") {
+        TLocalWork work;
         for (int row : animals) {
             TLine a = l;
             a.Horse = RowField(horses, row, "HORSE").toString();
             a.Draw = true;
             PostLines(a, Qty, !cls.Use, nullptr, false, &last);
         }
+        work.Commit();
     } else {
         PostLines(l, Qty, false, nullptr, false, &last);
     }
@@ -643,6 +651,7 @@ void TRaceObj::PostTeamCharges(const QString &EClass, const QString &RMemo, int 
     if (cls.Race) {
         TQuery &teams = *QryMod->TeamsQry;
         const QList<int> picked = PickedRows(TMainView::TGrid::Teams, teams);
+        TLocalWork work;
         for (int row : picked) {
             TLine t = l;
             t.TeamID = RowField(teams, row, "TEAMID").toInt();
@@ -659,6 +668,7 @@ void TRaceObj::PostTeamCharges(const QString &EClass, const QString &RMemo, int 
             e.Rank = round.Rank;
             PostLines(t, Qty, true, &e, true, &last);
         }
+        work.Commit();
     } else {
         PostLines(l, Qty, false, nullptr, false, &last);
     }

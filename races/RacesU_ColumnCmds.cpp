@@ -111,6 +111,8 @@ void EveryRow(const QString &caption, const std::function<void(TQuery &)> &chang
     r.CheckBrowseMode();
     TGauge gauge(caption, r.RecordCount());
     TControlsOff off(r);
+    // The whole column or none of it.
+    TLocalWork work;
     for (r.First(); !r.Eof(); r.Next()) {
         if (!wanted || wanted(r)) {
             r.Edit();
@@ -119,6 +121,44 @@ void EveryRow(const QString &caption, const std::function<void(TQuery &)> &chang
         }
         gauge.Step();
     }
+    work.Commit();
+}
+
+// Numbers column 1, 2, 3 ... down the run list as it is shown, straight to
+// the table by one prepared statement in one work (the caller's, if any). With
+// the draw, each entry's ledger line follows as a post of the row would
+// have kept it.
+void NumberRows(const QString &caption, const QString &column, bool ledger)
+{
+    TQuery &r = RunList();
+    if (!r.Active())
+        return;
+    r.CheckBrowseMode();
+    const int rec = r.FieldByName(QStringLiteral("REC"))->Index, user = r.FieldByName(QStringLiteral("USERNAME"))->Index;
+    TGauge gauge(caption, r.RecordCount());
+    TLocalWork work;
+    auto upd = LocalQuery(QStringLiteral("UPDATE Riders SET %1 = :N WHERE Rec = :Rec AND UserName = :UserName").arg(column));
+    for (int i = 0; i < r.RecordCount(); ++i) {
+        upd->ParamByName(QStringLiteral("N")) = i + 1;
+        upd->ParamByName(QStringLiteral("Rec")) = r.RowValue(i, rec);
+        upd->ParamByName(QStringLiteral("UserName")) = r.RowValue(i, user);
+        upd->ExecSQL();
+        gauge.Step();
+    }
+    if (ledger) {
+        const QString entry = QStringLiteral("FROM Riders R WHERE R.GJRec = J.Rec AND R.Association = :Association AND "
+                                             "R.Event = :Event AND R.EClass = :EClass AND R.Round_Num = :Round_Num");
+        auto lines = LocalQuery(QStringLiteral("UPDATE Journal J SET DGroup = (SELECT FIRST 1 R.DGroup %1 ORDER BY R.Rec), "
+                                               "RDraw = (SELECT FIRST 1 R.RDraw %1 ORDER BY R.Rec), "
+                                               "VTime = (SELECT FIRST 1 R.VTime %1 ORDER BY R.Rec) "
+                                               "WHERE J.Association = :Association AND J.Event = :Event AND "
+                                               "EXISTS (SELECT 1 %1)")
+                                    .arg(entry));
+        BindRoundScope(*lines);
+        lines->ExecSQL();
+    }
+    work.Commit();
+    Reread();
 }
 
 // One statement over the round's rows.
@@ -222,6 +262,8 @@ void TRaceObj::RidersQrySort(const QString &AFieldName)
             }
         } else if (field == u"rdraw") {
             if (const auto c = AskOrder({true, true, false})) {
+                // The numbers and the round's draw flag together.
+                TLocalWork work;
                 if (*c == TChoice::Clear) {
                     EveryRow(QStringLiteral("Clearing Draw"), [](TQuery &r) {
                         r.FieldByName(QStringLiteral("RDRAW"))->Clear();
@@ -235,10 +277,7 @@ void TRaceObj::RidersQrySort(const QString &AFieldName)
                     } else if (*c == TChoice::Descending) {
                         Resort(GroupOrder + QStringLiteral(", RDraw DESC"));
                     } else {
-                        int n = 0;
-                        EveryRow(QStringLiteral("Numbering Records"), [&n](TQuery &r) {
-                            r.FieldByName(QStringLiteral("RDRAW"))->SetAsInteger(++n);
-                            });
+                        NumberRows(QStringLiteral("Numbering Records"), QStringLiteral("RDraw"), true);
                     }
                     if (SysObj->Payouts
                         && Dialogs::MessageBox(QStringLiteral("Payouts have already been generated, do you want to "
@@ -250,28 +289,12 @@ void TRaceObj::RidersQrySort(const QString &AFieldName)
                     SysObj->Standings = false;
                     SaveResults();
                 }
+                work.Commit();
             }
         } else if (field == u"run") {
             if (const auto c = AskOrder({true, true, false})) {
                 if (*c == TChoice::Sequential) {
-                    TQuery &r = RunList();
-                    if (r.Active()) {
-                        r.CheckBrowseMode();
-                        const int rec = r.FieldByName(QStringLiteral("REC"))->Index, user = r.FieldByName(QStringLiteral("USERNAME"))->Index;
-                        TGauge gauge(QStringLiteral("Numbering Riders"), r.RecordCount());
-                        TLocalWork work;
-                        auto upd = LocalQuery(
-                            QStringLiteral("UPDATE Riders SET Run = :Run WHERE Rec = :Rec AND UserName = :UserName"));
-                        for (int i = 0; i < r.RecordCount(); ++i) {
-                            upd->ParamByName(QStringLiteral("Run")) = i + 1;
-                            upd->ParamByName(QStringLiteral("Rec")) = r.RowValue(i, rec);
-                            upd->ParamByName(QStringLiteral("UserName")) = r.RowValue(i, user);
-                            upd->ExecSQL();
-                            gauge.Step();
-                        }
-                        work.Commit();
-                    }
-                    Reread();
+                    NumberRows(QStringLiteral("Numbering Riders"), QStringLiteral("Run"), false);
                 } else if (*c == TChoice::Clear) {
                     Resort(QStringLiteral("RTime ASC"));
                     EveryRow(QStringLiteral("Clearing Run"), [](TQuery &r) {

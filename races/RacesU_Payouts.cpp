@@ -290,12 +290,16 @@ void TRaceObj::GenPayouts()
             BTime = result.Best.BTime;
             Cows = result.Best.Cows;
             TakeDivisions(result.Divisions);
+            // The entries' money and the round's figures stand or fall
+            // together: a round is never left half paid.
+            TLocalWork work;
             WriteEntries(entries);
             TProgress().Step();
             SysObj->Payouts = true;
             SaveResults();
             TProgress().Step();
             SysObj->SaveRRound();
+            work.Commit();
             TProgress().Finish();
         }
     }
@@ -305,12 +309,12 @@ void TRaceObj::GenPayouts()
 
 void TRaceObj::GenPayments()
 {
+    // The old payments go only with the new ones in their place.
+    TLocalWork work;
     {
-        TLocalWork work;
         auto del = LocalQuery(QStringLiteral("DELETE FROM Payouts") + ClassScopeWhere());
         BindClassScope(*del);
         del->ExecSQL();
-        work.Commit();
     }
     auto won = LocalQuery(QStringLiteral("SELECT * FROM Riders") + RoundScopeWhere()
                           + QStringLiteral(" AND RMoney > 0 AND ACH = :No AND RCheck = :No AND Cash = :No "
@@ -319,6 +323,7 @@ void TRaceObj::GenPayments()
     won->ParamByName(QStringLiteral("No")) = false;
     won->Open();
     if (won->IsEmpty()) {
+        work.Commit();
         Dialogs::MessageBox(NoWinningsText, Title);
         ChangeRound();
         return;
@@ -333,7 +338,6 @@ void TRaceObj::GenPayments()
         "Div, Place, Amount, ACH, RCheck, Cash) VALUES (:Rec, :UserName, :Association, :Event, :EClass, :RiderID, "
         ":RiderRec, :RName, :Sponsored, :Horse, :Div, :Place, :Amount, :ACH, :RCheck, :Cash)"));
     {
-        TLocalWork work;
         for (; !won->Eof(); won->Next()) {
             TDataSet &r = *won;
             names->Close();
@@ -360,8 +364,8 @@ void TRaceObj::GenPayments()
             ins->ExecSQL();
             TProgress().Step();
         }
-        work.Commit();
     }
+    work.Commit();
     TProgress().Finish();
 
     auto count = LocalQuery(QStringLiteral("SELECT COUNT(*) FROM Payouts") + ClassScopeWhere());

@@ -172,6 +172,8 @@ void TRaceObj::GenStandings()
 {
     if (!CheckStandingsParms())
         return;
+    // The earlier results go and the new places come in one work.
+    TLocalWork work;
     // The round's earlier results go first: divisions, places, money, marks.
     std::vector<TEntry> entries = ReadEntries();
     ClearResults(entries);
@@ -198,6 +200,7 @@ void TRaceObj::GenStandings()
     case TStandingsKind::Tourney:
     case TStandingsKind::None: break; // the games' own standings are not ours
     }
+    work.Commit();
 }
 
 void TRaceObj::GenAverages()
@@ -280,6 +283,8 @@ void TRaceObj::GenHCaps()
     const QString assoc = EClassObj->PayRules.isEmpty() ? SysObj->Association : EClassObj->PayRules;
     QStringList failed;
     q.DisableControls();
+    // Every handicapped time or none.
+    TLocalWork work;
     for (q.First(); !q.Eof(); q.Next()) {
         try {
             table->Close();
@@ -306,6 +311,13 @@ void TRaceObj::GenHCaps()
         gauge.Step();
     }
     q.EnableControls();
+    try {
+        work.Commit();
+    } catch (const EDatabaseError &e) {
+        gauge.Finish();
+        ShowNotSaved(e.Message);
+        return;
+    }
     if (MainView)
         if (QAction *undo = MainView->Menu(QStringLiteral("UndoHCapsMnu")))
             undo->setEnabled(true);
@@ -323,6 +335,7 @@ void TRaceObj::UndoHCaps()
     gauge.Start(QStringLiteral("Undoing Handicaped Times"), (q.Active() ? q.RecordCount() : 0) + 1);
     if (q.Active()) {
         q.DisableControls();
+        TLocalWork work;
         for (q.First(); !q.Eof(); q.Next()) {
             TField *raw = q.FieldByName(QStringLiteral("RTIME2"));
             // A row without a kept raw time was never handicapped: a second
@@ -340,6 +353,14 @@ void TRaceObj::UndoHCaps()
             gauge.Step();
         }
         q.EnableControls();
+        try {
+            work.Commit();
+        } catch (const EDatabaseError &e) {
+            gauge.Finish();
+            ShowNotSaved(e.Message);
+            ChangeRound();
+            return;
+        }
     }
     if (MainView)
         if (QAction *undo = MainView->Menu(QStringLiteral("UndoHCapsMnu")))

@@ -287,6 +287,33 @@ private slots:
         QCOMPARE(Column(QStringLiteral("EClassesDet"), QStringLiteral("RDRAW")), QVariantList{true});
     }
 
+    // Each entry's ledger line carries its draw; a line of no entry of the
+    // round keeps its own.
+    void numberingTheDrawKeepsTheLedgerInStep()
+    {
+        TConnected c;
+        MakeRound();
+        const QVariantList recs = Column(QStringLiteral("Riders"), QStringLiteral("REC"), InRound, {}, QStringLiteral("RNAME"));
+        QList<int> lines;
+        for (int i = 0; i < recs.size(); ++i) {
+            lines << AddLine({{QStringLiteral("RNAME"), QStringLiteral("line %1").arg(i)}, {QStringLiteral("RDRAW"), 77}});
+            Exec(QStringLiteral("UPDATE Riders SET GJREC = :G WHERE REC = :R"),
+                 {{QStringLiteral("G"), lines.last()}, {QStringLiteral("R"), recs[i]}});
+        }
+        const int other = AddLine({{QStringLiteral("RDRAW"), 77}});
+        ServerMod->BKTransaction->CommitRetaining();
+        OpenRound();
+        TDialogRecorder rec;
+        Click(rec, QStringLiteral("RNAME"));
+        Click(rec, QStringLiteral("RDRAW"), QStringLiteral("SequentialCk"));
+        QVariantList drawn;
+        for (int line : lines)
+            drawn << Value(QStringLiteral("Journal"), QStringLiteral("RDRAW"), line);
+        // By name, as numbered: the lines were made in name order.
+        QCOMPARE(drawn, (QVariantList{1, 2, 3, 4, 5}));
+        QCOMPARE(Value(QStringLiteral("Journal"), QStringLiteral("RDRAW"), other), QVariant(77));
+    }
+
     void clearingTheDrawLeavesTheStoredFlag()
     {
         TConnected c;
