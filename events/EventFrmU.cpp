@@ -435,10 +435,42 @@ void TEventFrm::MakeNavigator(QWidget *nav, TDataSet *ds, bool refresh)
         t->setText(text);
         t->setObjectName(nav->objectName() + text);
         lay->addWidget(t);
-        connect(t, &QToolButton::clicked, this, [ds, op = op] {
-            if (ds->Active())
-                Guarded(op);
+        const bool types = text == S("Insert") || text == S("Edit");
+        connect(t, &QToolButton::clicked, this, [this, ds, op = op, types] {
+            if (!ds->Active())
+                return;
+            Guarded(op);
+            if (types && Editing(*ds))
+                TypeInto(ds);
         });
+    }
+}
+
+// The navigator's buttons take no focus, so what the user types next would
+// land in whatever field had it: hand the keyboard to the row's grid.
+void TEventFrm::TypeInto(TDataSet *ds)
+{
+    for (TDBGrid *grid : findChildren<TDBGrid *>()) {
+        if (!grid->isVisible() || !grid->DataSource() || grid->DataSource()->DataSet() != ds)
+            continue;
+        grid->setFocus();
+        QModelIndex at = grid->currentIndex();
+        const int row = at.isValid() ? at.row() : 0;
+        // A new row starts at its first empty cell (its number is already
+        // given); an edited one where the cursor stands, if it can be typed in.
+        const bool inserting = ds->State() == TDataSetState::Insert;
+        if (!inserting && at.isValid() && (at.flags() & Qt::ItemIsEditable))
+            return;
+        for (int c = 0; c < grid->model()->columnCount(); ++c) {
+            const QModelIndex i = grid->model()->index(row, c);
+            if (grid->isColumnHidden(c) || !(i.flags() & Qt::ItemIsEditable))
+                continue;
+            if (inserting && !i.data(Qt::EditRole).toString().isEmpty())
+                continue;
+            grid->setCurrentIndex(i);
+            break;
+        }
+        return;
     }
 }
 

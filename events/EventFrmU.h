@@ -73,6 +73,7 @@ protected:
 private:
     void Bind();
     void Wire();
+    void TypeInto(TDataSet *ds);
     void MakeNavigator(QWidget *nav, TDataSet *ds, bool refresh);
     void FeatureClick(bool productRules);
     // Something of the event was stored while the window was open.
