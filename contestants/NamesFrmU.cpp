@@ -88,56 +88,6 @@ const QList<TGridColumn> LedgerColumns{
 
 } // namespace
 
-void LayOutGrid(TDBGrid *Grid, const QList<TGridColumn> &Columns)
-{
-    QStringList order;
-    for (const TGridColumn &c : Columns)
-        order << QString::fromLatin1(c.Field);
-    auto apply = [Grid, Columns] {
-        TDataSource *src = Grid->DataSource();
-        TDataSet *ds = src ? src->DataSet() : nullptr;
-        if (!ds || !ds->Active())
-            return;
-        for (const TGridColumn &c : Columns)
-            if (TField *f = ds->FindField(QString::fromLatin1(c.Field))) {
-                f->DisplayLabel = QString::fromLatin1(c.Title);
-                f->DisplayWidth = c.Width;
-            }
-        const int unit = Grid->fontMetrics().averageCharWidth();
-        TDataSetModel *m = Grid->DataModel();
-        for (int i = 0; i < m->columnCount(); ++i)
-            if (TField *f = m->FieldOfColumn(i); f && f->DisplayWidth > 0)
-                Grid->horizontalHeader()->resizeSection(i, f->DisplayWidth * unit + 12);
-        emit m->headerDataChanged(Qt::Horizontal, 0, std::max(0, m->columnCount() - 1));
-    };
-    // Fields shown or hidden after the open (the association refresh does)
-    // change the columns as soon as the caller moves the dataset.
-    auto recheck = [Grid, Columns] {
-        TDataSource *src = Grid->DataSource();
-        TDataSet *ds = src ? src->DataSet() : nullptr;
-        if (!ds || !ds->Active())
-            return;
-        int shown = 0;
-        for (const TGridColumn &c : Columns)
-            if (TField *f = ds->FindField(QString::fromLatin1(c.Field)); f && f->Index >= 0 && f->Visible)
-                ++shown;
-        if (shown != Grid->DataModel()->columnCount())
-            QMetaObject::invokeMethod(
-                Grid, [Grid] { Grid->SetColumns(Grid->property("brennickColumns").toStringList()); },
-                Qt::QueuedConnection);
-    };
-    // Once per grid: a later call only changes which columns show.
-    if (!Grid->property("brennickLaidOut").toBool()) {
-        Grid->setProperty("brennickLaidOut", true);
-        QObject::connect(Grid->DataModel(), &QAbstractItemModel::modelReset, Grid, apply);
-        if (TDataSource *src = Grid->DataSource())
-            QObject::connect(src, &TDataSource::Scrolled, Grid, recheck);
-    }
-    Grid->setProperty("brennickColumns", order);
-    Grid->SetColumns(order);
-    apply();
-}
-
 void FillLinesFromTypedMemo(TDBGrid *Grid) { Grid->setItemDelegate(new TMemoDelegate(Grid)); }
 
 QString TypedSS(const QString &Text)

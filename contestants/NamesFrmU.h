@@ -9,6 +9,7 @@
 #include <QList>
 #include <memory>
 
+#include "platform/DBGridU.h"
 #include "platform/DataSetU.h"
 
 class QCheckBox;
@@ -23,15 +24,6 @@ namespace Ui {
 class TNamesFrm;
 }
 
-// A grid column: field, width in characters, title.
-struct TGridColumn {
-    const char *Field;
-    int Width;
-    const char *Title;
-};
-// Only these columns show, in this order, with these titles and widths,
-// every time the grid's dataset opens; a field made invisible drops out.
-void LayOutGrid(TDBGrid *Grid, const QList<TGridColumn> &Columns);
 // A memo typed into the grid's RMEMO cell fills the ledger line from the
 // event's rounds, classes and items (FillLineFromMemo) before it posts.
 void FillLinesFromTypedMemo(TDBGrid *Grid);

@@ -39,6 +39,7 @@
 #include "contestants/NamesQryFrmU.h"
 #include "contestants/PrnNamesFrmU.h"
 #include "contestants/ProducersQryFrmU.h"
+#include "online/JournalQryFrmU.h"
 #include "races/RptOptionsFrmU.h"
 #include "races/NextRoundFrmU.h"
 #include "races/QualifyingFrmU.h"
@@ -77,6 +78,7 @@ TAccountingFrm *AccountingFrm = nullptr;
 TBrowseDBFrm *BrowseDBFrm = nullptr;
 TSupportFrm *SupportFrm = nullptr;
 TSQLqueryFrm *SQLqueryFrm = nullptr;
+TJournalQryFrm *JournalQryFrm = nullptr;
 TQryMod *QryMod = nullptr;
 TEventMod *EventMod = nullptr;
 TSysMod *SysMod = nullptr;
@@ -170,10 +172,12 @@ void CreateForms()
     BrowseDBFrm = new TBrowseDBFrm();
     SupportFrm = new TSupportFrm();
     SQLqueryFrm = new TSQLqueryFrm();
+    JournalQryFrm = new TJournalQryFrm();
 }
 
 void DestroyForms()
 {
+    FreeObject(JournalQryFrm);
     FreeObject(AccountingFrm);
     FreeObject(EventFrm);
     FreeObject(ProducersQryFrm);

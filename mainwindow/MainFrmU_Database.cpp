@@ -32,6 +32,7 @@
 #include "core/ServerModU.h"
 #include "core/SysObjU.h"
 #include "events/EventsU.h"
+#include "online/JournalQryFrmU.h"
 #include "online/ServerU.h"
 #include "platform/DBGridU.h"
 #include "platform/DialogsU.h"
@@ -599,7 +600,13 @@ void TMainFrm::CustIDBtnClick()
 
 void TMainFrm::JournalQryBtnClick()
 {
-    Dialogs::MessageBox(QStringLiteral("The child look-up is not available yet."), Title);
+    Dialogs::ShowModal(JournalQryFrm);
+    TQuery &n = *QryMod->NamesQry;
+    if (!n.Active() || SysObj->RiderID == 0)
+        return;
+    SysObj->Scrolling = true;
+    n.Locate(QStringLiteral("RIDERID"), SysObj->RiderID);
+    SysObj->Scrolling = false;
 }
 
 // ---------------------------------------------------------------- contestant reports

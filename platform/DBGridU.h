@@ -89,3 +89,13 @@ private:
     QHash<QString, int> Widths;
     QString CurrentField;
 };
+
+// A grid column: field, width in characters, title.
+struct TGridColumn {
+    const char *Field;
+    int Width;
+    const char *Title;
+};
+// Only these columns show, in this order, with these titles and widths,
+// every time the grid's dataset opens; a field made invisible drops out.
+void LayOutGrid(TDBGrid *Grid, const QList<TGridColumn> &Columns);

@@ -21,6 +21,7 @@
 #include "contestants/PrnNamesFrmU.h"
 #include "core/AssocU.h"
 #include "core/QryModU.h"
+#include "online/JournalQryFrmU.h"
 #include "events/EventsU.h"
 #include "mainwindow/MainFrmU.h"
 #include "platform/DBGridU.h"
@@ -475,6 +476,45 @@ private slots:
         rec.FillForms([](QDialog *d) { d->reject(); });
         MainFrm->PrnLabelsMnuClick();
         QCOMPARE(rec.Shown.size(), 1);
+    }
+
+    // The child look-up lists the event's ledger lines with their parent,
+    // finds a typed child and moves the contestant list to the parent.
+    void childLookUpFindsTheParent()
+    {
+        TConnectedWindow w;
+        ShowPage();
+        Become();
+        ThreeContestants();
+        AddLine({{QStringLiteral("RIDERID"), 3}, {QStringLiteral("RNAME"), QStringLiteral("Zoe Carr")}, {QStringLiteral("CREDIT"), 30}});
+        AddLine({{QStringLiteral("RIDERID"), 99}, {QStringLiteral("RNAME"), QStringLiteral("Orphan Line")}, {QStringLiteral("CREDIT"), 5}});
+        RefreshContestants();
+        QCOMPARE(Current(), QStringLiteral("Ann Able"));
+        TDialogRecorder rec;
+        QStringList titles, children;
+        int first = -1, found = -1, stayed = -1;
+        rec.FillForms([&](QDialog *d) {
+            auto *f = qobject_cast<TJournalQryFrm *>(d);
+            if (!f)
+                return;
+            titles = Titles(f->JournalGrid);
+            TQuery &q = *f->JournalQry;
+            for (int i = 0; i < q.RecordCount(); ++i)
+                children << q.RowValue(i, q.FieldByName(QStringLiteral("RNAME"))->Index).toString();
+            first = SysObj->RiderID;
+            QTest::keyClicks(f->LookupEdit, QStringLiteral("zo"));
+            found = SysObj->RiderID;
+            QTest::keyClicks(f->LookupEdit, QStringLiteral("q"));
+            stayed = SysObj->RiderID;
+            f->OkBtn->click();
+        });
+        MainFrm->JournalQryBtnClick();
+        QCOMPARE(titles, (QStringList{"DATE", "CID", "RID", "PARENT", "CHILD", "HORSE", "MEMO", "PRICE", "DEBIT", "CREDIT"}));
+        QCOMPARE(children, (QStringList{"Ann Able", "Cy Carr", "Cy Carr", "Zoe Carr"}));
+        QCOMPARE(first, 1);
+        QCOMPARE(found, 3);
+        QCOMPARE(stayed, 3);
+        QCOMPARE(Current(), QStringLiteral("Cy Carr"));
     }
 };
 
