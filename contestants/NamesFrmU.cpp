@@ -43,14 +43,14 @@ void PostPending(TDataSet &ds)
     }
 }
 
-class TMemoDelegate : public QStyledItemDelegate {
+class TMemoDelegate : public TDBGridDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using TDBGridDelegate::TDBGridDelegate;
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
     {
         TField *f = static_cast<TDataSetModel *>(model)->FieldOfColumn(index.column());
         if (!f || f->FieldName != u"RMEMO") {
-            QStyledItemDelegate::setModelData(editor, model, index);
+            TDBGridDelegate::setModelData(editor, model, index);
             return;
         }
         // Only what the user types looks up; code that sets a memo does not.
@@ -58,7 +58,7 @@ public:
             if (TDataSet *line = memo.DataSet(); line && line->State() != TDataSetState::Browse)
                 FillLineFromMemo(*line);
         };
-        QStyledItemDelegate::setModelData(editor, model, index);
+        TDBGridDelegate::setModelData(editor, model, index);
         f->OnChange = nullptr;
     }
 };

@@ -81,6 +81,89 @@ void PostIfEditing(TDataSet *ds)
         ds->Post();
 }
 
+// The first column of a statement's rows, for a cell's drop-down list.
+QStringList ListOf(const QString &sql, const QVariantHash &params)
+{
+    QStringList out;
+    try {
+        auto q = LocalQuery(sql, params);
+        q->Open();
+        for (q->First(); !q->Eof(); q->Next())
+            out << q->Fields().at(0)->AsString();
+    } catch (const EDatabaseError &) {
+        // An empty list: the cell still takes what is typed.
+    }
+    return out;
+}
+
+QVariantHash ContestantScope()
+{
+    return {{QStringLiteral("Association"), SysObj->Association}, {QStringLiteral("RiderID"), SysObj->RiderID}};
+}
+
+QStringList AnimalsOfTheContestant()
+{
+    return ListOf(QStringLiteral("SELECT HORSE FROM Horses WHERE Association = :Association AND RiderID = :RiderID "
+                                 "ORDER BY HOrder"),
+                  ContestantScope());
+}
+
+const QStringList Ranks{QStringLiteral("All-Star"), QStringLiteral("Major"), QStringLiteral("Minor"),
+                        QStringLiteral("AAA"),      QStringLiteral("AA"),    QStringLiteral("A")};
+
+QStringList AgeClasses()
+{
+    QStringList out;
+    for (int age = 5; age <= 18; ++age)
+        out << QStringLiteral("%1U").arg(age);
+    return out;
+}
+
+// The cells that offer a list: the sponsor among the association's
+// contestants, ages and ranks of teams and memberships, the ledger line's
+// name among the contestant and the children, animals of the contestant.
+void ConnectPickLists(TDBGrid *Names, TDBGrid *Teams, TDBGrid *Members, TDBGrid *Ledger)
+{
+    Names->SetPickList(QStringLiteral("SPONSOR"),
+                       {[] {
+                            RefreshNamesLookup();
+                            QStringList out;
+                            TQuery &lu = *QryMod->NamesLuQry;
+                            const int name = lu.FieldByName(QStringLiteral("RNAME"))->Index;
+                            for (int i = 0; i < lu.RecordCount(); ++i)
+                                out << lu.RowValue(i, name).toString();
+                            return out;
+                        },
+                        [](int row) {
+                            TQuery &lu = *QryMod->NamesLuQry;
+                            TQuery &n = *QryMod->NamesQry;
+                            if (row < lu.RecordCount() && n.State() != TDataSetState::Browse)
+                                n.FieldByName(QStringLiteral("SPONSORID"))
+                                    ->SetValue(lu.RowValue(row, lu.FieldByName(QStringLiteral("RIDERID"))->Index));
+                        }});
+    Teams->SetPickList(QStringLiteral("TCLASS"), {AgeClasses, {}});
+    Teams->SetPickList(QStringLiteral("RANK"), {[] { return Ranks; }, {}});
+    Members->SetPickList(QStringLiteral("RANK"), {[] { return Ranks; }, {}});
+    Members->SetPickList(QStringLiteral("ASSOC"), {[] {
+                             return ListOf(QStringLiteral("SELECT ASSOCIATION FROM Associations WHERE ACTIVE_NOW "
+                                                          "ORDER BY ASSOCIATION"),
+                                           {});
+                         },
+                                                   {}});
+    Members->SetPickList(QStringLiteral("HORSE"), {AnimalsOfTheContestant, {}});
+    Ledger->SetPickList(QStringLiteral("RNAME"), {[] {
+                            const QVariantHash scope = ContestantScope();
+                            return ListOf(QStringLiteral("SELECT RNAME FROM AllNames WHERE Association = :Association "
+                                                         "AND RiderID = :RiderID ORDER BY RNAME"),
+                                          scope)
+                                   + ListOf(QStringLiteral("SELECT RNAME FROM Children WHERE Association = "
+                                                           ":Association AND RiderID = :RiderID ORDER BY RNAME"),
+                                            scope);
+                        },
+                                                  {}});
+    Ledger->SetPickList(QStringLiteral("HORSE"), {AnimalsOfTheContestant, {}});
+}
+
 } // namespace
 
 void TMainFrm::ConnectDatabase()
@@ -106,6 +189,7 @@ void TMainFrm::ConnectDatabase()
     LayOutGrid(Membersgrid, MembersColumns);
     LayOutGrid(MembersDetGrid, MembersDetColumns);
     FillLinesFromTypedMemo(ReceiptsGrid);
+    ConnectPickLists(NamesGrid, TeamsGrid, Membersgrid, ReceiptsGrid);
 
     // A double click opens the editor; typing starts a cell edit.
     NamesGrid->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);

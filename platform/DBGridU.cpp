@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 
 #include "platform/DialogsU.h"
 
@@ -159,12 +161,64 @@ TDBGridDelegate::TDBGridDelegate(TDBGrid *grid) : QStyledItemDelegate(grid), Gri
 QWidget *TDBGridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                                        const QModelIndex &index) const
 {
-    QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+    QWidget *editor = nullptr;
+    if (const TDBGrid::TPickList *pick = Grid->PickListOf(Grid->DataModel()->FieldOfColumn(index.column()))) {
+        auto *combo = new QComboBox(parent);
+        combo->setEditable(true);
+        combo->setInsertPolicy(QComboBox::NoInsert);
+        combo->setFrame(false);
+        if (pick->Items)
+            combo->addItems(pick->Items());
+        // Keys go to the combo's own line: Enter and Tab must end the edit
+        // there as in any other cell.
+        combo->lineEdit()->installEventFilter(const_cast<TDBGridDelegate *>(this));
+        editor = combo;
+    } else {
+        editor = QStyledItemDelegate::createEditor(parent, option, index);
+    }
     if (editor) {
         Live.insert(editor);
         connect(editor, &QObject::destroyed, this, [this, editor] { Live.remove(editor); });
     }
     return editor;
+}
+
+void TDBGridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
+{
+    if (auto *combo = qobject_cast<QComboBox *>(editor); combo && combo->isEditable()) {
+        const QString text = index.data(Qt::EditRole).toString();
+        const int at = combo->findText(text, Qt::MatchFixedString);
+        combo->setCurrentIndex(at);
+        combo->setEditText(text);
+        return;
+    }
+    QStyledItemDelegate::setEditorData(editor, index);
+}
+
+void TDBGridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
+{
+    auto *combo = qobject_cast<QComboBox *>(editor);
+    const TDBGrid::TPickList *pick = combo ? Grid->PickListOf(Grid->DataModel()->FieldOfColumn(index.column())) : nullptr;
+    if (!pick) {
+        QStyledItemDelegate::setModelData(editor, model, index);
+        return;
+    }
+    const QString text = combo->currentText();
+    const int at = combo->findText(text, Qt::MatchFixedString);
+    if (index.data(Qt::EditRole).toString() == text && at < 0)
+        return; // nothing changed
+    // The pick is heard while the row is still being edited, so what it
+    // sets goes into the same post.
+    TField *f = Grid->DataModel()->FieldOfColumn(index.column());
+    const auto was = f->OnChange;
+    if (at >= 0 && pick->Chosen)
+        f->OnChange = [was, chosen = pick->Chosen, at](TField &field) {
+            if (was)
+                was(field);
+            chosen(at);
+        };
+    model->setData(index, at >= 0 ? combo->itemText(at) : text, Qt::EditRole);
+    f->OnChange = was;
 }
 
 void TDBGridDelegate::destroyEditor(QWidget *editor, const QModelIndex &index) const
@@ -198,6 +252,9 @@ bool TDBGridDelegate::Finish(QWidget *editor, EndEditHint hint)
 bool TDBGridDelegate::eventFilter(QObject *object, QEvent *event)
 {
     auto *editor = qobject_cast<QWidget *>(object);
+    if (editor && !Live.contains(editor) && qobject_cast<QComboBox *>(editor->parentWidget())
+        && Live.contains(editor->parentWidget()))
+        editor = editor->parentWidget();
     if (!editor || !Live.contains(editor))
         return false; // a released editor, waiting to be deleted
     if (event->type() == QEvent::KeyPress) {
@@ -231,10 +288,18 @@ bool TDBGridDelegate::eventFilter(QObject *object, QEvent *event)
         Finish(editor, NoHint);
         return false;
     }
-    return QStyledItemDelegate::eventFilter(object, event);
+    return QStyledItemDelegate::eventFilter(editor, event);
 }
 
 // ---------------------------------------------------------------- TDBGrid
+
+const TDBGrid::TPickList *TDBGrid::PickListOf(const TField *field) const
+{
+    if (!field)
+        return nullptr;
+    auto it = Picks.constFind(field->FieldName.toUpper());
+    return it == Picks.constEnd() ? nullptr : &it.value();
+}
 
 TDBGrid::TDBGrid(QWidget *parent) : QTableView(parent), Model(new TDataSetModel(this))
 {

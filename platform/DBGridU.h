@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <functional>
 
 #include "platform/DataSetU.h"
 
@@ -52,6 +53,8 @@ class TDBGridDelegate : public QStyledItemDelegate {
 public:
     explicit TDBGridDelegate(TDBGrid *grid);
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override;
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
     void destroyEditor(QWidget *editor, const QModelIndex &index) const override;
     bool eventFilter(QObject *object, QEvent *event) override;
 
@@ -73,6 +76,16 @@ public:
     TDataSetModel *DataModel() const { return Model; }
     void SetColumns(const QStringList &fieldNames) { Model->SetColumns(fieldNames); }
 
+    // A drop-down list in the cells of a field: Items is asked each time an
+    // editor opens, Chosen (when given) hears the index of the item picked
+    // once its text is in the row. Typed text not in the list is kept.
+    struct TPickList {
+        std::function<QStringList()> Items;
+        std::function<void(int)> Chosen;
+    };
+    void SetPickList(const QString &field, TPickList pick) { Picks[field.toUpper()] = std::move(pick); }
+    const TPickList *PickListOf(const TField *field) const;
+
 signals:
     // Enter stored the typed value.
     void Entered();
@@ -88,6 +101,7 @@ private:
     // Kept across a reset of the model: widths by field, the cursor's field.
     QHash<QString, int> Widths;
     QString CurrentField;
+    QHash<QString, TPickList> Picks;
 };
 
 // A grid column: field, width in characters, title.

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDebug>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
@@ -515,6 +516,79 @@ private slots:
         QCOMPARE(found, 3);
         QCOMPARE(stayed, 3);
         QCOMPARE(Current(), QStringLiteral("Cy Carr"));
+    }
+
+    // Cells with a list: the sponsor picked by keys from the association's
+    // contestants brings that contestant's number; the ledger line's name
+    // offers the contestant and the children; a team's age its classes.
+    void cellListsOfferAndTake()
+    {
+        TConnectedWindow w;
+        ShowPage();
+        Become();
+        ThreeContestants();
+        Put(QStringLiteral("Children"), {{QStringLiteral("REC"), 1}, {QStringLiteral("USERNAME"), QStringLiteral("ADMIN")},
+                                         {QStringLiteral("ASSOCIATION"), Assoc}, {QStringLiteral("RIDERID"), 1},
+                                         {QStringLiteral("RNAME"), QStringLiteral("Tia Able")}});
+        RefreshContestants();
+        TDialogRecorder rec;
+        TDBGrid *g = MainFrm->NamesGrid;
+        int col = -1;
+        for (int c = 0; c < g->DataModel()->columnCount(); ++c)
+            if (g->DataModel()->FieldOfColumn(c)->FieldName == u"SPONSOR")
+                col = c;
+        QVERIFY(col >= 0);
+        const QModelIndex ix = g->DataModel()->index(1, col); // Bo Baker
+        g->setCurrentIndex(ix);
+        g->edit(ix);
+        auto *combo = qobject_cast<QComboBox *>(g->indexWidget(ix));
+        QVERIFY(combo);
+        QStringList items;
+        for (int i = 0; i < combo->count(); ++i)
+            items << combo->itemText(i);
+        QCOMPARE(items, (QStringList{"Ann Able", "Bo Baker", "Cy Carr"}));
+        QTest::keyClicks(combo->lineEdit(), QStringLiteral("Cy Carr"));
+        rec.Answer(mrYes); // accept the changes to Bo
+        QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QCOMPARE(rec.Texts(), QStringList{"Accept changes to Bo Baker?"});
+        auto row = LocalQuery(QStringLiteral("SELECT SPONSOR, SPONSORID FROM AllNames WHERE RIDERID = 2"));
+        row->Open();
+        QCOMPARE(row->Fields().at(0)->AsString(), QStringLiteral("Cy Carr"));
+        QCOMPARE(row->Fields().at(1)->AsInteger(), 3);
+        QVERIFY(!g->indexWidget(ix));
+
+        // A name typed that is on no list is kept, and takes no number.
+        g->edit(ix);
+        combo = qobject_cast<QComboBox *>(g->indexWidget(ix));
+        QVERIFY(combo);
+        combo->lineEdit()->selectAll();
+        QTest::keyClicks(combo->lineEdit(), QStringLiteral("Feed Store"));
+        rec.Answer(mrYes);
+        QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+        row->Close();
+        row->Open();
+        QCOMPARE(row->Fields().at(0)->AsString(), QStringLiteral("Feed Store"));
+        QCOMPARE(row->Fields().at(1)->AsInteger(), 3);
+
+        // Ann's ledger line: her own name and her child's.
+        g->setCurrentIndex(g->DataModel()->index(0, 3));
+        TDBGrid *l = MainFrm->ReceiptsGrid;
+        QVERIFY(l->DataModel()->rowCount() > 0);
+        int name = -1;
+        for (int c = 0; c < l->DataModel()->columnCount(); ++c)
+            if (l->DataModel()->FieldOfColumn(c)->FieldName == u"RNAME")
+                name = c;
+        const QModelIndex lx = l->DataModel()->index(0, name);
+        l->setCurrentIndex(lx);
+        l->edit(lx);
+        combo = qobject_cast<QComboBox *>(l->indexWidget(lx));
+        QVERIFY(combo);
+        items.clear();
+        for (int i = 0; i < combo->count(); ++i)
+            items << combo->itemText(i);
+        QCOMPARE(items, (QStringList{"Ann Able", "Tia Able"}));
+        QTest::keyClick(combo->lineEdit(), Qt::Key_Escape);
     }
 };
 
