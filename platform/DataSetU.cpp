@@ -893,10 +893,44 @@ void TDataSet::Close()
 
 int TDataSet::ExecSQL()
 {
-    if (TTransaction *tx = Tx(); tx && tx->Active())
+    TTransaction *tx = Tx();
+    const bool inWork = tx && tx->Active();
+    if (inWork)
         tx->MarkDirty();
-    QSqlQuery q = Run(FSql, FParams, false);
-    return q.numRowsAffected();
+    // Outside a transaction every statement commits on its own: nothing to keep.
+    if (!inWork) {
+        FExec.Query.reset();
+        QSqlQuery q = Run(FSql, FParams, false);
+        return q.numRowsAffected();
+    }
+    TExecPrepared &p = FExec;
+    QSqlDatabase db = Db();
+    if (!p.Query || p.Sql != FSql || p.Connection != Database->ConnectionName() || p.Generation != Database->Generation()) {
+        p.Sql = FSql;
+        p.Parsed = TParsedSql::Parse(FSql);
+        p.Connection = Database->ConnectionName();
+        p.Generation = Database->Generation();
+        p.Query = std::make_unique<QSqlQuery>(db);
+        p.Query->setNumericalPrecisionPolicy(QSql::HighPrecision);
+        if (!p.Query->prepare(p.Parsed.Sql)) {
+            const QString err = errorText(p.Query->lastError());
+            p.Query.reset();
+            throw EDatabaseError(err);
+        }
+    }
+    QSqlQuery &q = *p.Query;
+    for (int i = 0; i < p.Parsed.Names.size(); ++i) {
+        QVariant v;
+        for (const TParam &x : FParams)
+            if (x.Name == p.Parsed.Names[i])
+                v = x.Value;
+        q.bindValue(i, v);
+    }
+    if (!q.exec())
+        throw EDatabaseError(errorText(q.lastError()));
+    const int n = q.numRowsAffected();
+    q.finish();
+    return n;
 }
 
 void TDataSet::CheckActive() const

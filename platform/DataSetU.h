@@ -394,6 +394,15 @@ private:
 
     QString FSql;
     QList<TParam> FParams;
+    // ExecSQL's statement, prepared once per transaction: a command that
+    // runs one statement per row would otherwise prepare it per row.
+    struct TExecPrepared {
+        QString Sql;
+        TParsedSql Parsed;
+        std::unique_ptr<QSqlQuery> Query;
+        QString Connection;
+        quint64 Generation = 0;
+    } FExec;
     TDataSetState FState = TDataSetState::Inactive;
     std::vector<std::unique_ptr<TRow>> Rows;
     std::vector<std::unique_ptr<TRow>> DeletedRows;

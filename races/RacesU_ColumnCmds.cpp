@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <functional>
+#include <map>
 
 #include "core/CtrlsU.h"
 #include "core/Globals.h"
@@ -146,16 +147,36 @@ void NumberRows(const QString &caption, const QString &column, bool ledger)
         gauge.Step();
     }
     if (ledger) {
-        const QString entry = QStringLiteral("FROM Riders R WHERE R.GJRec = J.Rec AND R.Association = :Association AND "
-                                             "R.Event = :Event AND R.EClass = :EClass AND R.Round_Num = :Round_Num");
-        auto lines = LocalQuery(QStringLiteral("UPDATE Journal J SET DGroup = (SELECT FIRST 1 R.DGroup %1 ORDER BY R.Rec), "
-                                               "RDraw = (SELECT FIRST 1 R.RDraw %1 ORDER BY R.Rec), "
-                                               "VTime = (SELECT FIRST 1 R.VTime %1 ORDER BY R.Rec) "
-                                               "WHERE J.Association = :Association AND J.Event = :Event AND "
-                                               "EXISTS (SELECT 1 %1)")
-                                    .arg(entry));
-        BindRoundScope(*lines);
-        lines->ExecSQL();
+        // Each line takes the values of its first entry by record number, as
+        // a post of that row would have left it. One keyed statement a line:
+        // the round's scope would otherwise be searched again for every line.
+        const int gj = r.FieldByName(QStringLiteral("GJREC"))->Index, group = r.FieldByName(QStringLiteral("DGROUP"))->Index,
+                  vtime = r.FieldByName(QStringLiteral("VTIME"))->Index, draw = r.FieldByName(QStringLiteral("RDRAW"))->Index;
+        std::map<int, int> firstEntry; // line -> run-list row
+        for (int i = 0; i < r.RecordCount(); ++i) {
+            const QVariant line = r.RowValue(i, gj);
+            if (line.isNull())
+                continue;
+            auto [it, added] = firstEntry.try_emplace(line.toInt(), i);
+            if (!added && r.RowValue(i, rec).toInt() < r.RowValue(it->second, rec).toInt())
+                it->second = i;
+        }
+        // The line by its key alone: the engine would otherwise also walk the
+        // event's lines for every statement.
+        auto lines = LocalQuery(QStringLiteral("UPDATE Journal SET DGroup = :DGroup, RDraw = :RDraw, VTime = :VTime "
+                                               "WHERE Rec = :Rec AND Association = :Association AND Event = :Event "
+                                               "PLAN (Journal INDEX (PK_JOURNAL))"));
+        for (const auto &[line, i] : firstEntry) {
+            lines->ParamByName(QStringLiteral("DGroup")) = r.RowValue(i, group);
+            lines->ParamByName(QStringLiteral("RDraw")) = column.compare(QStringLiteral("RDraw"), Qt::CaseInsensitive) == 0
+                                                               ? QVariant(i + 1)
+                                                               : r.RowValue(i, draw);
+            lines->ParamByName(QStringLiteral("VTime")) = r.RowValue(i, vtime);
+            lines->ParamByName(QStringLiteral("Rec")) = line;
+            lines->ParamByName(QStringLiteral("Association")) = SysObj->Association;
+            lines->ParamByName(QStringLiteral("Event")) = SysObj->Event;
+            lines->ExecSQL();
+        }
     }
     work.Commit();
     Reread();

@@ -115,10 +115,12 @@ void PrintState()
         QSqlQuery q(ServerMod->BKDatabase->Connection());
         if (!q.exec(QStringLiteral("SELECT * FROM %1 ORDER BY REC").arg(QString::fromLatin1(table))))
             qFatal("cannot read %s", table);
+        // The driver reads the columns from the catalogue on every record().
+        const QSqlRecord rec = q.record();
         while (q.next()) {
             QStringList cols{QString::fromLatin1(table)};
-            for (int c = 0; c < q.record().count(); ++c)
-                cols << q.record().fieldName(c) + u'=' + (q.isNull(c) ? QStringLiteral("<null>") : q.value(c).toString());
+            for (int c = 0; c < rec.count(); ++c)
+                cols << rec.fieldName(c) + u'=' + (q.isNull(c) ? QStringLiteral("<null>") : q.value(c).toString());
             std::fputs(qPrintable(cols.join(u'|') + u'\n'), stdout);
         }
     }
