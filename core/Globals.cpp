@@ -35,6 +35,8 @@
 #include "races/PayHowFrmU.h"
 #include "races/EditPayoutsFrmU.h"
 #include "events/EventFrmU.h"
+#include "events/AssocFrmU.h"
+#include "events/CreateSeriesFrmU.h"
 #include "contestants/NamesFrmU.h"
 #include "contestants/NamesQryFrmU.h"
 #include "contestants/PrnNamesFrmU.h"
@@ -70,6 +72,8 @@ TQualifyingFrm *QualifyingFrm = nullptr;
 TPayDlg *PayDlg = nullptr;
 TEditPayoutsFrm *EditPayoutsFrm = nullptr;
 TEventFrm *EventFrm = nullptr;
+TAssocFrm *AssocFrm = nullptr;
+TCreateSeriesFrm *CreateSeriesFrm = nullptr;
 TNamesFrm *NamesFrm = nullptr;
 TPrnNamesFrm *PrnNamesFrm = nullptr;
 TNamesQryFrm *NamesQryFrm = nullptr;
@@ -164,6 +168,8 @@ void CreateForms()
     EditPayoutsFrm = new TEditPayoutsFrm();
     PayDlg = new TPayDlg();
     EventFrm = new TEventFrm();
+    AssocFrm = new TAssocFrm();
+    CreateSeriesFrm = new TCreateSeriesFrm();
     NamesFrm = new TNamesFrm();
     PrnNamesFrm = new TPrnNamesFrm();
     NamesQryFrm = new TNamesQryFrm();
@@ -179,6 +185,8 @@ void DestroyForms()
 {
     FreeObject(JournalQryFrm);
     FreeObject(AccountingFrm);
+    FreeObject(CreateSeriesFrm);
+    FreeObject(AssocFrm);
     FreeObject(EventFrm);
     FreeObject(ProducersQryFrm);
     FreeObject(NamesQryFrm);

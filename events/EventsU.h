@@ -121,6 +121,36 @@ public:
     void EditEvent();
     void RefreshComments();
     void RefreshMedia();
+
+    // Member points of the open event for a member association, narrowed
+    // to a state and a district when they are given (EventsU_Points.cpp).
+    void GenMbrPoints(const QString &AssocStr, const QString &StateStr, const QString &DistrictStr, bool NoTimes);
+    // The record of the event's member results, its scheme and its totals;
+    // the new header's REC, 0 when no member run was recorded.
+    int GenMbrResults(const QString &AssocStr, const QString &StateStr, const QString &DistrictStr, bool NoTimes);
+    // A record's placings into, and out of, the members' totals.
+    void AddRidersPoints(int PKey);
+    void DelRidersPoints(int PKey);
+    void RefreshMbrResults(const QString &AssocStr, const QString &StateStr, const QString &DistrictStr);
+    void LoadMemberStates();
+    void LoadMemberDistricts();
+    // The associations' own schemes (EventsU_Schemes.cpp).
+    void NBHAPoints(const QString &AssocStr, const QString &StateStr, const QString &DistrictStr);
+    void ABRAPoints(const QString &EStatus);
+    void NBHAPointsOf(int PKey);
+    void ABRAPointsOf(int PKey);
+    // One record printed (EventsU_PointsRpt.cpp).
+    void PrintMbrResults(int PKey);
+    // Event prints (EventsU_Prints.cpp).
+    void PrintEventInfo();
+    void PrnEventSchedule();
+    void PrnEventClasses();
+    void EClassColNames();
+    void RoundColNames();
+    void ItemsColNames();
+    void ScheduleColNames();
+    void SchedClassColNames();
+    void ClassColNames();
 };
 
 class TEClassObj {

@@ -62,6 +62,7 @@ TMainFrm::TMainFrm(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<U
     ConnectDatabase();
     ConnectAccounting();
     ConnectFile();
+    ConnectPoints();
     FormCreate();
     MainView = this;
 }
@@ -145,7 +146,7 @@ void TMainFrm::BuildCompetition()
     WebTab = ui->WebTab;
     UpdatesTab = ui->UpdatesTab;
     // Pages of subsystems that are not built yet keep their tabs hidden.
-    for (QWidget *page : {AssocMembersTab, BracketsTab, ChargesTab, PointsTab, WebTab, UpdatesTab})
+    for (QWidget *page : {AssocMembersTab, BracketsTab, ChargesTab, WebTab, UpdatesTab})
         HideTab(RaceControl, page);
 
     // The contestant list and its ledger.

@@ -262,6 +262,25 @@ public:
     void EmailNamesBtnClick();
     void CompareLedgertoRunListMnuClick();
     void CompareTimesMnuClick();
+    // The "POINTS" page, the member-points commands and the event prints
+    // (MainFrmU_Points.cpp).
+    void ConnectPoints();
+    void ShowPointsPage();
+    void MbrAssocComboChange();
+    void StateComboChange();
+    void MbrRefreshBtnClick();
+    void GenPointsMnuClick();
+    void DelMbrsBtnClick();
+    void ClearMbrsBtnClick();
+    void PrintPointsBtnClick();
+    void PrnPointsMnuClick();
+    void PrnEventBtnClick();
+    void PrnEventMnuClick();
+    void PrnSchedMnuClick();
+    TDBGrid *PointsGrid() const;
+    // The RECs of the header grid's selected rows, in grid order.
+    QList<int> SelectedPoints() const;
+    void PrintPoints();
     // The accounting window from the Accounting menu (MainFrmU_Accounting.cpp).
     void ConnectAccounting();
     void AccountingMnuClick(QWidget *page);

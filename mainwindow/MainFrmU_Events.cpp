@@ -218,7 +218,7 @@ void TMainFrm::ChangeTab()
             if (!q->IsEmpty())
                 text("ChargesDetCombo", q->Fields().at(0)->AsString() + u' ' + q->Fields().at(1)->AsString());
         } else if (RaceControl->currentWidget() == PointsTab) {
-            SysObj->TabResult = 8;
+            ShowPointsPage();
         } else if (RaceControl->currentWidget() == BracketsTab) {
             text("GClassCombo", SysObj->GClass);
             text("GRoundCombo", QString::number(SysObj->GRound) + u' ' + SysObj->GDesc);

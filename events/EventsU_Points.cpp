@@ -1,0 +1,743 @@
+// Member points of an event: each member run's points by its class's rule,
+// the event's member-results record for one member association (header,
+// fastest times, placings), the members' running totals, and the POINTS
+// page's lists and grids.
+//
+// Generation and deletion reach the totals by one path (ApplyToTotals), so a
+// deleted record takes out exactly what its generation put in.
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QHash>
+#include <QSet>
+#include <QWidget>
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <tuple>
+#include <vector>
+
+#include "EventsU.h"
+#include "EventsU_PointsP.h"
+#include "core/Globals.h"
+#include "core/MainViewU.h"
+#include "core/NextModU.h"
+#include "core/ProgressU.h"
+#include "core/QryModU.h"
+#include "core/ServerModU.h"
+#include "core/SysObjU.h"
+#include "events/AssocFrmU.h"
+#include "platform/DataSetU.h"
+
+namespace MbrPoints {
+
+QString Fit(const QString &text, int width) { return text.left(width); }
+
+QString Narrowing(const QString &prefix, const QString &State, const QString &District, QVariantHash &params)
+{
+    if (State.isEmpty())
+        return QString();
+    params[QStringLiteral("State")] = State;
+    QString where = QStringLiteral(" AND ") + prefix + QStringLiteral("STATE = :State");
+    if (!District.isEmpty()) {
+        params[QStringLiteral("District")] = District;
+        where += QStringLiteral(" AND ") + prefix + QStringLiteral("DISTRICT = :District");
+    }
+    return where;
+}
+
+QHash<int, QList<TMembership>> Memberships(const QString &AssocStr, const QString &StateStr, const QString &DistrictStr)
+{
+    QVariantHash params{{QStringLiteral("Association"), SysObj->Association}, {QStringLiteral("Assoc"), AssocStr}};
+    const QString where = Narrowing(QString(), StateStr, DistrictStr, params);
+    auto q = LocalQuery(QStringLiteral("SELECT REC, RIDERID, MEMBER FROM Members WHERE ASSOCIATION = :Association AND "
+                                       "ASSOC = :Assoc")
+                            + where + QStringLiteral(" ORDER BY REC"),
+                        params);
+    q->Open();
+    QHash<int, QList<TMembership>> out;
+    for (q->First(); !q->Eof(); q->Next()) {
+        const int rider = q->Fields().at(1)->AsInteger();
+        out[rider].append({q->Fields().at(0)->AsInteger(), rider, q->Fields().at(2)->AsString()});
+    }
+    return out;
+}
+
+std::vector<TRaceClass> RaceClasses()
+{
+    std::vector<TRaceClass> out;
+    auto cls = LocalQuery(QStringLiteral("SELECT ECLASS, EORDER, PAYRULES FROM EClasses WHERE ASSOCIATION = :Association "
+                                         "AND EVENT = :Event AND RACE = TRUE ORDER BY EORDER ASC"),
+                          {{QStringLiteral("Association"), SysObj->Association}, {QStringLiteral("Event"), SysObj->Event}});
+    cls->Open();
+    auto assoc = LocalQuery(QStringLiteral("SELECT FIRST 1 RULE FROM Associations WHERE ASSOCIATION = :PayRules"));
+    auto rule = LocalQuery(QStringLiteral("SELECT * FROM Rules WHERE RULE = :Rule"));
+    auto points = LocalQuery(QStringLiteral("SELECT * FROM RulePoints WHERE RULE = :Rule"));
+    auto rounds = LocalQuery(QStringLiteral("SELECT ROUND_NUM, ETYPE, ADDED, ENTRIES, RMONEY, EFORMAT FROM EClassesDet "
+                                            "WHERE ASSOCIATION = :Association AND EVENT = :Event AND ECLASS = :EClass "
+                                            "ORDER BY ROUND_NUM ASC"));
+    for (cls->First(); !cls->Eof(); cls->Next()) {
+        TRaceClass c;
+        c.EClass = cls->Fields().at(0)->AsString();
+        c.EOrder = cls->Fields().at(1)->AsInteger();
+        const QString payRules = cls->Fields().at(2)->AsString();
+        assoc->Close();
+        // An empty PAYRULES means the current association's rule.
+        assoc->ParamByName(QStringLiteral("PayRules")) = payRules.isEmpty() ? SysObj->Association : payRules;
+        assoc->Open();
+        c.Counted = !assoc->IsEmpty();
+        if (c.Counted) {
+            rule->Close();
+            rule->ParamByName(QStringLiteral("Rule")) = assoc->Fields().at(0)->Value();
+            rule->Open();
+            c.Scored = !assoc->Fields().at(0)->IsNull() && !rule->IsEmpty();
+        }
+        if (c.Scored) {
+            TDataSet &r = *rule;
+            const auto b = [&r](const char *n) { return r.FieldByName(QString::fromLatin1(n))->AsBoolean(); };
+            c.Rule.Base = b("BASEBOOL");
+            c.Rule.BasePoints = r.FieldByName(QStringLiteral("BASEPOINTS"))->AsInteger();
+            c.Rule.Bonus = b("BONUSBOOL");
+            c.Rule.DollarsWon = b("DOLLARSWON");
+            c.Rule.AddedMoney = b("ADDEDMONEY");
+            c.Rule.DivPlace = b("DIVPLACE");
+            c.Rule.TimeLimited = b("TIMELIMITED");
+            c.Rule.TimeLimit = r.FieldByName(QStringLiteral("TIMELIMIT"))->AsFloat();
+            points->Close();
+            points->ParamByName(QStringLiteral("Rule")) = r.FieldByName(QStringLiteral("RULE"))->Value();
+            points->Open();
+            for (points->First(); !points->Eof(); points->Next()) {
+                TDataSet &p = *points;
+                TRulePoints row;
+                row.Entries = p.FieldByName(QStringLiteral("ENTRIES"))->AsInteger();
+                row.Added = p.FieldByName(QStringLiteral("ADDED"))->AsCurrency();
+                row.Points = p.FieldByName(QStringLiteral("POINTS"))->AsInteger();
+                row.Places = p.FieldByName(QStringLiteral("PLACES"))->AsInteger();
+                for (int i = 1; i <= 40; ++i)
+                    row.P[size_t(i - 1)] = p.FieldByName(QStringLiteral("P%1").arg(i))->AsInteger();
+                c.Rule.Rows.push_back(row);
+            }
+        }
+        if (c.Counted) {
+            rounds->Close();
+            rounds->ParamByName(QStringLiteral("Association")) = SysObj->Association;
+            rounds->ParamByName(QStringLiteral("Event")) = SysObj->Event;
+            rounds->ParamByName(QStringLiteral("EClass")) = c.EClass;
+            rounds->Open();
+            for (rounds->First(); !rounds->Eof(); rounds->Next()) {
+                TDataSet &d = *rounds;
+                TRaceRound rd;
+                rd.Round = d.Fields().at(0)->AsInteger();
+                rd.EType = d.Fields().at(1)->AsString();
+                rd.Added = d.Fields().at(2)->AsCurrency();
+                rd.Entries = d.Fields().at(3)->AsInteger();
+                rd.RMoney = d.Fields().at(4)->AsCurrency();
+                rd.EFormat = d.Fields().at(5)->AsString();
+                c.Rounds.push_back(rd);
+            }
+        }
+        out.push_back(c);
+    }
+    return out;
+}
+
+QString KeyOf(const QString &table)
+{
+    NextMod->NextKey(table);
+    return QStringLiteral("NEXT VALUE FOR ") + TNextMod::GeneratorName(table, QStringLiteral("REC"));
+}
+
+int WholeNumber(Currency c) { return int(std::llround(c.ToDouble())); }
+
+int AddedMoneyAward(const TRule &rule, Currency added)
+{
+    const int whole = WholeNumber(added);
+    const TRulePoints *best = nullptr;
+    for (const TRulePoints &r : rule.Rows)
+        if (WholeNumber(r.Added) >= whole
+            && (!best || r.Added < best->Added || (r.Added == best->Added && r.Places < best->Places)))
+            best = &r;
+    return best ? best->Points : 0;
+}
+
+std::vector<int> PlaceList(const TRule &rule, int entries)
+{
+    const TRulePoints *best = nullptr;
+    for (const TRulePoints &r : rule.Rows)
+        if (r.Entries > entries && (!best || r.Entries < best->Entries))
+            best = &r;
+    std::vector<int> out;
+    if (best)
+        for (int i = 0; i < std::clamp(best->Places, 0, 40); ++i)
+            out.push_back(best->P[size_t(i)]);
+    return out;
+}
+
+void TRoundScorer::Begin(const TRule &rule, const TRaceRound &round)
+{
+    Rule = &rule;
+    Best = 900;
+    LastDiv.clear();
+    First = true;
+    Award = Running = Position = 0;
+    Places.clear();
+    if (rule.Bonus && rule.AddedMoney)
+        Award = AddedMoneyAward(rule, round.Added);
+    if (rule.Bonus && rule.DivPlace)
+        Places = PlaceList(rule, round.Entries);
+}
+
+int TRoundScorer::Score(const TRun &run, bool bonusDue)
+{
+    const TRule &rule = *Rule;
+    if (!(run.Time > 0 && run.Time < 900))
+        return 0;
+    Best = std::min(Best, run.Time);
+    int points = rule.Base ? rule.BasePoints : 0;
+    if (rule.TimeLimited && run.Time - Best > rule.TimeLimit)
+        return 0;
+    if (!rule.Bonus || !bonusDue)
+        return points;
+    const bool newDiv = First || run.Div != LastDiv;
+    First = false;
+    LastDiv = run.Div;
+    if (rule.DollarsWon) {
+        if (run.Money > Currency())
+            points += WholeNumber(run.Money);
+    } else if (rule.AddedMoney) {
+        if (newDiv)
+            Running = Award;
+        points += Running;
+        Running = std::max(0, Running - 1);
+    } else if (rule.DivPlace) {
+        if (newDiv)
+            Position = 0;
+        if (Position < int(Places.size()))
+            points += Places[size_t(Position++)];
+    }
+    return points;
+}
+
+// ---------------------------------------------------------------- totals
+
+namespace {
+
+struct TTotalKey {
+    int RiderID, MRec;
+    QString EClass, Div;
+    bool operator==(const TTotalKey &o) const
+    {
+        return RiderID == o.RiderID && MRec == o.MRec && EClass == o.EClass && Div == o.Div;
+    }
+};
+size_t qHash(const TTotalKey &k, size_t seed = 0) { return qHashMulti(seed, k.RiderID, k.MRec, k.EClass, k.Div); }
+
+struct TTotal {
+    int Rec = 0; // 0: not stored yet
+    int Points = 0;
+    Currency Money;
+    bool Touched = false;
+};
+
+} // namespace
+
+void ApplyToTotals(int PKey, int Sign, TProgress &Progress, int Bar)
+{
+    auto placings = LocalQuery(QStringLiteral("SELECT RIDERID, ASSOC, STATE, DISTRICT, MEMBER, ECLASS, DIV, POINTS, RMONEY "
+                                              "FROM MbrResultsDet WHERE PKEY = :PKey ORDER BY REC"),
+                               {{QStringLiteral("PKey"), PKey}});
+    placings->Open();
+    Progress.Range(placings->RecordCount() + 1, Bar);
+    if (placings->IsEmpty()) {
+        Progress.Fill(Bar);
+        return;
+    }
+
+    // The memberships the record was generated from: its member association
+    // and narrowing, each placing's own membership number.
+    QHash<QString, QHash<int, QList<TMembership>>> byNarrowing;
+    QHash<TTotalKey, TTotal> totals;
+    {
+        auto q = LocalQuery(QStringLiteral("SELECT REC, RIDERID, MREC, ECLASS, DIV, POINTS, RMONEY FROM MembersDet "
+                                           "WHERE ASSOCIATION = :Association"),
+                            {{QStringLiteral("Association"), SysObj->Association}});
+        q->Open();
+        for (q->First(); !q->Eof(); q->Next()) {
+            const auto &f = q->Fields();
+            TTotal t;
+            t.Rec = f.at(0)->AsInteger();
+            t.Points = f.at(5)->AsInteger();
+            t.Money = f.at(6)->AsCurrency();
+            totals.insert({f.at(1)->AsInteger(), f.at(2)->AsInteger(), f.at(3)->AsString(), f.at(4)->AsString()}, t);
+        }
+    }
+
+    for (placings->First(); !placings->Eof(); placings->Next()) {
+        const auto &f = placings->Fields();
+        const int points = f.at(7)->AsInteger() * Sign;
+        const Currency money = Sign < 0 ? -f.at(8)->AsCurrency() : f.at(8)->AsCurrency();
+        Progress.Step(Bar);
+        // A placing worth nothing leaves the totals alone both ways.
+        if (points == 0 && money == Currency())
+            continue;
+        const QString assoc = f.at(1)->AsString(), state = f.at(2)->AsString(), district = f.at(3)->AsString();
+        const QString narrowing = assoc + u'\x1f' + state + u'\x1f' + district;
+        if (!byNarrowing.contains(narrowing))
+            byNarrowing.insert(narrowing, Memberships(assoc, state, district));
+        const int rider = f.at(0)->AsInteger();
+        const QString member = f.at(4)->AsString();
+        for (const TMembership &m : byNarrowing[narrowing].value(rider)) {
+            if (m.Member != member)
+                continue;
+            TTotal &t = totals[{rider, m.Rec, f.at(5)->AsString(), f.at(6)->AsString()}];
+            t.Points += points;
+            t.Money += money;
+            t.Touched = true;
+        }
+        QCoreApplication::processEvents();
+    }
+
+    std::unique_ptr<TQuery> ins;
+    auto upd = LocalQuery(QStringLiteral("UPDATE MembersDet SET POINTS = :Points, RMONEY = :RMoney WHERE REC = :Rec"));
+    auto del = LocalQuery(QStringLiteral("DELETE FROM MembersDet WHERE REC = :Rec"));
+    for (auto it = totals.begin(); it != totals.end(); ++it) {
+        const TTotal &t = it.value();
+        if (!t.Touched)
+            continue;
+        // A totals row that comes to nothing is not kept.
+        const bool zero = t.Points == 0 && t.Money == Currency();
+        if (t.Rec == 0) {
+            if (zero)
+                continue;
+            if (!ins)
+                ins = LocalQuery(QStringLiteral("INSERT INTO MembersDet (REC, ASSOCIATION, RIDERID, MREC, ECLASS, DIV, "
+                                                "POINTS, RMONEY) VALUES (")
+                                 + KeyOf(QStringLiteral("MembersDet"))
+                                 + QStringLiteral(", :Association, :RiderID, :MRec, :EClass, :Div, :Points, :RMoney)"));
+            ins->ParamByName(QStringLiteral("Association")) = SysObj->Association;
+            ins->ParamByName(QStringLiteral("RiderID")) = it.key().RiderID;
+            ins->ParamByName(QStringLiteral("MRec")) = it.key().MRec;
+            ins->ParamByName(QStringLiteral("EClass")) = it.key().EClass;
+            ins->ParamByName(QStringLiteral("Div")) = it.key().Div;
+            ins->ParamByName(QStringLiteral("Points")) = t.Points;
+            ins->ParamByName(QStringLiteral("RMoney")).SetAsCurrency(t.Money);
+            ins->ExecSQL();
+        } else if (zero) {
+            del->ParamByName(QStringLiteral("Rec")) = t.Rec;
+            del->ExecSQL();
+        } else {
+            upd->ParamByName(QStringLiteral("Rec")) = t.Rec;
+            upd->ParamByName(QStringLiteral("Points")) = t.Points;
+            upd->ParamByName(QStringLiteral("RMoney")).SetAsCurrency(t.Money);
+            upd->ExecSQL();
+        }
+    }
+    Progress.Fill(Bar);
+}
+
+} // namespace MbrPoints
+
+using namespace MbrPoints;
+
+namespace {
+
+bool ScoredType(const QString &etype) { return etype == u"Long" || etype == u"Short"; }
+
+const QStringList SixDivisions{QStringLiteral("1D"), QStringLiteral("2D"), QStringLiteral("3D"),
+                               QStringLiteral("4D"), QStringLiteral("5D"), QStringLiteral("6D")};
+
+QComboBox *PageCombo(const char *name)
+{
+    return MainView ? qobject_cast<QComboBox *>(MainView->Control(QString::fromLatin1(name))) : nullptr;
+}
+
+QString ComboText(const char *name)
+{
+    QComboBox *c = PageCombo(name);
+    return c ? c->currentText() : QString();
+}
+
+// A list of the page from the first column of the rows, empty values left
+// out; its text is the first value read.
+void FillPageCombo(const char *name, TQuery &q)
+{
+    QComboBox *c = PageCombo(name);
+    if (!c)
+        return;
+    const QSignalBlocker quiet(c);
+    c->clear();
+    QString first;
+    bool firstRead = false;
+    for (q.First(); !q.Eof(); q.Next()) {
+        const QString v = q.Fields().at(0)->AsString();
+        if (!firstRead) {
+            first = v;
+            firstRead = true;
+        }
+        if (!v.isEmpty())
+            c->addItem(v);
+    }
+    const int at = c->findText(first);
+    c->setCurrentIndex(at);
+    if (c->isEditable())
+        c->setEditText(first);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- points by rule
+
+void TEventObj::GenMbrPoints(const QString &AssocStr, const QString &StateStr, const QString &DistrictStr, bool NoTimes)
+{
+    Q_UNUSED(NoTimes);
+    TLocalWork work;
+    const std::vector<TRaceClass> classes = RaceClasses();
+    const auto members = Memberships(AssocStr, StateStr, DistrictStr);
+    TProgress progress;
+    progress.Start(QStringLiteral("Member Points"), int(classes.size()) + 1);
+    QCoreApplication::processEvents();
+
+    // The rounds this call scores: their runs' points are all written anew,
+    // so for the bonus they count as not scored yet.
+    QSet<QPair<QString, int>> scored;
+    for (const TRaceClass &c : classes)
+        if (c.Scored)
+            for (const TRaceRound &r : c.Rounds)
+                if (ScoredType(r.EType))
+                    scored.insert(qMakePair(c.EClass, r.Round));
+
+    // Each contestant's first run of the event by VTIME, and every run's
+    // points as this call leaves them.
+    QHash<int, int> firstRun;
+    QHash<int, int> pointsOf;
+    {
+        auto q = LocalQuery(QStringLiteral("SELECT REC, RIDERID, POINTS, ECLASS, ROUND_NUM FROM Riders WHERE "
+                                           "ASSOCIATION = :Association AND EVENT = :Event ORDER BY RIDERID, VTIME, REC"),
+                            {{QStringLiteral("Association"), SysObj->Association}, {QStringLiteral("Event"), SysObj->Event}});
+        q->Open();
+        for (q->First(); !q->Eof(); q->Next()) {
+            const auto &f = q->Fields();
+            const int rec = f.at(0)->AsInteger();
+            const int rider = f.at(1)->AsInteger();
+            if (!firstRun.contains(rider))
+                firstRun.insert(rider, rec);
+            pointsOf.insert(rec, scored.contains(qMakePair(f.at(3)->AsString(), f.at(4)->AsInteger())) ? 0 : f.at(2)->AsInteger());
+        }
+    }
+
+    auto rows = LocalQuery(QStringLiteral("SELECT REC, USERNAME, RIDERID, DIV, RTIME, RMONEY, POINTS FROM Riders WHERE "
+                                          "ASSOCIATION = :Association AND EVENT = :Event AND ECLASS = :EClass AND "
+                                          "ROUND_NUM = :Round ORDER BY DIV ASC, PLACE ASC, RTIME ASC"));
+    auto upd = LocalQuery(QStringLiteral("UPDATE Riders SET POINTS = :Points WHERE REC = :Rec AND USERNAME = :UserName"));
+    TRoundScorer scorer;
+    for (const TRaceClass &c : classes) {
+        if (c.Scored) {
+            for (const TRaceRound &r : c.Rounds) {
+                if (!ScoredType(r.EType))
+                    continue;
+                scorer.Begin(c.Rule, r);
+                rows->Close();
+                rows->ParamByName(QStringLiteral("Association")) = SysObj->Association;
+                rows->ParamByName(QStringLiteral("Event")) = SysObj->Event;
+                rows->ParamByName(QStringLiteral("EClass")) = c.EClass;
+                rows->ParamByName(QStringLiteral("Round")) = r.Round;
+                rows->Open();
+                progress.Range(rows->RecordCount() + 1, 1);
+                for (rows->First(); !rows->Eof(); rows->Next()) {
+                    const auto &f = rows->Fields();
+                    progress.Step(1);
+                    const int rider = f.at(2)->AsInteger();
+                    if (!members.contains(rider))
+                        continue;
+                    TRun run;
+                    run.Div = f.at(3)->AsString();
+                    run.Time = f.at(4)->AsFloat();
+                    run.Money = f.at(5)->AsCurrency();
+                    const int rec = f.at(0)->AsInteger();
+                    const int points = scorer.Score(run, pointsOf.value(firstRun.value(rider, rec)) == 0);
+                    pointsOf[rec] = points;
+                    if (f.at(6)->IsNull() || f.at(6)->AsInteger() != points) {
+                        upd->ParamByName(QStringLiteral("Points")) = points;
+                        upd->ParamByName(QStringLiteral("Rec")) = rec;
+                        upd->ParamByName(QStringLiteral("UserName")) = f.at(1)->Value();
+                        upd->ExecSQL();
+                    }
+                }
+                progress.Fill(1);
+                QCoreApplication::processEvents();
+            }
+        }
+        progress.Step();
+    }
+    work.Commit();
+    progress.Finish();
+    QCoreApplication::processEvents();
+}
+
+// ---------------------------------------------------------------- member results
+
+int TEventObj::GenMbrResults(const QString &AssocStr, const QString &StateStr, const QString &DistrictStr, bool NoTimes)
+{
+    TLocalWork work;
+    const std::vector<TRaceClass> classes = RaceClasses();
+    const QString status = AssocFrm ? AssocFrm->Status() : QString();
+    TProgress progress;
+    progress.Start(QStringLiteral("Member Points"), int(classes.size()) + 1);
+    QCoreApplication::processEvents();
+
+    QHash<QPair<QString, int>, int> counts;
+    {
+        auto q = LocalQuery(QStringLiteral("SELECT ECLASS, ROUND_NUM, COUNT(*) FROM Riders WHERE ASSOCIATION = "
+                                           ":Association AND EVENT = :Event GROUP BY ECLASS, ROUND_NUM"),
+                            {{QStringLiteral("Association"), SysObj->Association}, {QStringLiteral("Event"), SysObj->Event}});
+        q->Open();
+        for (q->First(); !q->Eof(); q->Next())
+            counts.insert(qMakePair(q->Fields().at(0)->AsString(), q->Fields().at(1)->AsInteger()), q->Fields().at(2)->AsInteger());
+    }
+    int entries = 0;
+    Currency added, emoney;
+    QString eformat;
+    for (const TRaceClass &c : classes) {
+        for (const TRaceRound &r : c.Rounds) {
+            entries += counts.value(qMakePair(c.EClass, r.Round));
+            added += r.Added;
+            emoney += r.RMoney;
+            if (r.EFormat > eformat)
+                eformat = r.EFormat;
+        }
+        progress.Step();
+    }
+    progress.Fill();
+
+    const auto members = Memberships(AssocStr, StateStr, DistrictStr);
+    QSet<int> memberSet;
+    int header = 0;
+    // Fastest time of each class division, as the last recorded run left it.
+    std::map<std::tuple<int, QString, QString>, QString> fastestOf;
+
+    auto rows = LocalQuery(QStringLiteral("SELECT RIDERID, RNAME, HORSE, DIV, PLACE, RTIME, RMONEY, POINTS FROM Riders "
+                                          "WHERE ASSOCIATION = :Association AND EVENT = :Event AND ECLASS = :EClass AND "
+                                          "ROUND_NUM = :Round ORDER BY DIV ASC, PLACE ASC, RTIME ASC"));
+    std::unique_ptr<TQuery> det;
+    const auto makeHeader = [&] {
+        header = NextMod->NextKey(QStringLiteral("MbrResults"));
+        det = LocalQuery(QStringLiteral("INSERT INTO MbrResultsDet (REC, USERNAME, PKEY, EORDER, ECLASS, ROUND_NUM, DIV, "
+                                        "PLACE, ASSOC, STATE, DISTRICT, MEMBER, RIDERID, RNAME, HORSE, RTIME, RMONEY, "
+                                        "POINTS) VALUES (")
+                         + KeyOf(QStringLiteral("MbrResultsDet"))
+                         + QStringLiteral(", :UserName, :PKey, :EOrder, :EClass, :Round, :Div, :Place, :Assoc, :State, "
+                                          ":District, :Member, :RiderID, :RName, :Horse, :RTime, :RMoney, :Points)"));
+        auto ins = LocalQuery(QStringLiteral(
+            "INSERT INTO MbrResults (REC, USERNAME, ASSOCIATION, ASSOC, STATE, DISTRICT, EVENT, ENAME, EDATE, ESTATUS, "
+            "MBRENTRIES, ENTRIES, EMONEY, ADDED, EFORMAT) VALUES (:Rec, :UserName, :Association, :Assoc, :State, "
+            ":District, :Event, :EName, :EDate, :EStatus, 0, :Entries, :EMoney, :Added, :EFormat)"));
+        ins->ParamByName(QStringLiteral("Rec")) = header;
+        ins->ParamByName(QStringLiteral("UserName")) = Fit(SysObj->UserName, 30);
+        ins->ParamByName(QStringLiteral("Association")) = SysObj->Association;
+        ins->ParamByName(QStringLiteral("Assoc")) = Fit(AssocStr, 30);
+        ins->ParamByName(QStringLiteral("State")) = Fit(StateStr, 30);
+        ins->ParamByName(QStringLiteral("District")) = Fit(DistrictStr, 30);
+        ins->ParamByName(QStringLiteral("Event")) = SysObj->Event;
+        ins->ParamByName(QStringLiteral("EName")) = Fit(SysObj->EName, 60);
+        ins->ParamByName(QStringLiteral("EDate")) = BDate.isValid() ? QVariant(BDate) : QVariant();
+        ins->ParamByName(QStringLiteral("EStatus")) = Fit(status, 30);
+        ins->ParamByName(QStringLiteral("Entries")) = entries;
+        ins->ParamByName(QStringLiteral("EMoney")).SetAsCurrency(emoney);
+        ins->ParamByName(QStringLiteral("Added")).SetAsCurrency(added);
+        ins->ParamByName(QStringLiteral("EFormat")) = Fit(eformat, 10);
+        ins->ExecSQL();
+    };
+
+    progress.Zero();
+    for (const TRaceClass &c : classes) {
+        if (c.Scored) {
+            const QString eclass = Fit(c.EClass, 30);
+            for (const TRaceRound &r : c.Rounds) {
+                if (!ScoredType(r.EType))
+                    continue;
+                double fastest[6] = {999, 999, 999, 999, 999, 999};
+                rows->Close();
+                rows->ParamByName(QStringLiteral("Association")) = SysObj->Association;
+                rows->ParamByName(QStringLiteral("Event")) = SysObj->Event;
+                rows->ParamByName(QStringLiteral("EClass")) = c.EClass;
+                rows->ParamByName(QStringLiteral("Round")) = r.Round;
+                rows->Open();
+                progress.Range(rows->RecordCount() + 1, 1);
+                for (rows->First(); !rows->Eof(); rows->Next()) {
+                    const auto &f = rows->Fields();
+                    progress.Step(1);
+                    const double rtime = f.at(5)->AsFloat();
+                    if (!(rtime > 0))
+                        continue;
+                    const QString div = f.at(3)->AsString();
+                    const int d = SixDivisions.indexOf(div);
+                    if (rtime < 900 && d >= 0)
+                        fastest[d] = std::min(fastest[d], rtime);
+                    const int rider = f.at(0)->AsInteger();
+                    const auto found = members.constFind(rider);
+                    if (found == members.constEnd())
+                        continue;
+                    memberSet.insert(rider);
+                    const bool recorded =
+                        NoTimes ? !div.isEmpty() : !div.isEmpty() && div != u"NT" && rtime < 900;
+                    if (!recorded)
+                        continue;
+                    for (const TMembership &m : found.value()) {
+                        if (!header)
+                            makeHeader();
+                        fastestOf[{c.EOrder, eclass, Fit(div, 5)}] =
+                            d >= 0 ? QString::number(fastest[d], 'f', 3) : QString();
+                        det->ParamByName(QStringLiteral("UserName")) = Fit(SysObj->UserName, 30);
+                        det->ParamByName(QStringLiteral("PKey")) = header;
+                        det->ParamByName(QStringLiteral("EOrder")) = c.EOrder;
+                        det->ParamByName(QStringLiteral("EClass")) = eclass;
+                        det->ParamByName(QStringLiteral("Round")) = r.Round;
+                        det->ParamByName(QStringLiteral("Div")) = Fit(div, 5);
+                        det->ParamByName(QStringLiteral("Place")) = f.at(4)->Value();
+                        det->ParamByName(QStringLiteral("Assoc")) = Fit(AssocStr, 30);
+                        det->ParamByName(QStringLiteral("State")) = Fit(StateStr, 30);
+                        det->ParamByName(QStringLiteral("District")) = Fit(DistrictStr, 10);
+                        det->ParamByName(QStringLiteral("Member")) = Fit(m.Member, 30);
+                        det->ParamByName(QStringLiteral("RiderID")) = rider;
+                        det->ParamByName(QStringLiteral("RName")) = Fit(f.at(1)->AsString(), 30);
+                        det->ParamByName(QStringLiteral("Horse")) = Fit(f.at(2)->AsString(), 30);
+                        det->ParamByName(QStringLiteral("RTime")) = rtime;
+                        det->ParamByName(QStringLiteral("RMoney")).SetAsCurrency(f.at(6)->AsCurrency());
+                        det->ParamByName(QStringLiteral("Points")) = f.at(7)->Value();
+                        det->ExecSQL();
+                    }
+                }
+                progress.Fill(1);
+                QCoreApplication::processEvents();
+            }
+        }
+        progress.Step();
+    }
+    progress.Fill();
+
+    if (header) {
+        auto time = LocalQuery(QStringLiteral("INSERT INTO MbrResultsTime (REC, USERNAME, PKEY, EORDER, ECLASS, DIV, "
+                                              "FASTEST) VALUES (")
+                               + KeyOf(QStringLiteral("MbrResultsTime"))
+                               + QStringLiteral(", :UserName, :PKey, :EOrder, :EClass, :Div, :Fastest)"));
+        for (const auto &[key, fastest] : fastestOf) {
+            time->ParamByName(QStringLiteral("UserName")) = Fit(SysObj->UserName, 30);
+            time->ParamByName(QStringLiteral("PKey")) = header;
+            time->ParamByName(QStringLiteral("EOrder")) = std::get<0>(key);
+            time->ParamByName(QStringLiteral("EClass")) = std::get<1>(key);
+            time->ParamByName(QStringLiteral("Div")) = std::get<2>(key);
+            time->ParamByName(QStringLiteral("Fastest")) = fastest;
+            time->ExecSQL();
+        }
+        LocalQuery(QStringLiteral("UPDATE MbrResults SET MBRENTRIES = :Members, ENTRIES = :Entries WHERE REC = :Rec"),
+                   {{QStringLiteral("Members"), int(memberSet.size())},
+                    {QStringLiteral("Entries"), entries},
+                    {QStringLiteral("Rec"), header}})
+            ->ExecSQL();
+    }
+    progress.Finish();
+
+    if (header) {
+        if (AssocStr.contains(u"NBHA") || AssocStr == u"DEMO")
+            NBHAPointsOf(header);
+        // The participation scheme selects "ABRA" records only.
+        if (AssocStr == u"ABRA")
+            ABRAPointsOf(header);
+        AddRidersPoints(header);
+    }
+    work.Commit();
+    return header;
+}
+
+void TEventObj::AddRidersPoints(int PKey)
+{
+    if (PKey <= 0)
+        return;
+    TLocalWork work;
+    TProgress progress;
+    progress.Start(QStringLiteral("Updating Members"), 1);
+    ApplyToTotals(PKey, +1, progress, 0);
+    work.Commit();
+    progress.Finish();
+}
+
+void TEventObj::DelRidersPoints(int PKey)
+{
+    TLocalWork work;
+    TProgress gauge(TProgress::Gauge);
+    // Under the Delete button's window the record's placings count on the
+    // second bar; alone, the window is this routine's.
+    const bool own = !gauge.Showing();
+    if (own)
+        gauge.Start(QStringLiteral("Updating Members"), 1);
+    ApplyToTotals(PKey, -1, gauge, own ? 0 : 1);
+    const QVariantHash key{{QStringLiteral("PKey"), PKey}};
+    LocalQuery(QStringLiteral("DELETE FROM MbrResultsDet WHERE PKEY = :PKey"), key)->ExecSQL();
+    LocalQuery(QStringLiteral("DELETE FROM MbrResultsTime WHERE PKEY = :PKey"), key)->ExecSQL();
+    LocalQuery(QStringLiteral("DELETE FROM MbrResults WHERE REC = :PKey"), key)->ExecSQL();
+    work.Commit();
+    if (own)
+        gauge.Finish();
+    QCoreApplication::processEvents();
+}
+
+// ---------------------------------------------------------------- the POINTS page
+
+void TEventObj::RefreshMbrResults(const QString &AssocStr, const QString &StateStr, const QString &DistrictStr)
+{
+    TQuery &h = *QryMod->MbrResultsQry;
+    const bool a = !AssocStr.isEmpty(), s = !StateStr.isEmpty(), d = !DistrictStr.isEmpty();
+    QString where;
+    if (a && s && d)
+        where = QStringLiteral(" AND Assoc = :Assoc AND State = :State AND District = :District");
+    else if (a && s)
+        where = QStringLiteral(" AND Assoc = :Assoc AND State = :State");
+    else if (a && !d)
+        where = QStringLiteral(" AND Assoc = :Assoc");
+    const bool known = (a && (s || !d)) || (!a && !s && !d);
+    h.Close();
+    if (known) {
+        h.SetSQL(QStringLiteral("SELECT * FROM MbrResults WHERE Association = :Association") + where
+                 + QStringLiteral(" ORDER BY EDate DESC"));
+        h.ParamByName(QStringLiteral("Association")) = SysObj->Association;
+        if (a)
+            h.ParamByName(QStringLiteral("Assoc")) = AssocStr;
+        if (a && s)
+            h.ParamByName(QStringLiteral("State")) = StateStr;
+        if (a && s && d)
+            h.ParamByName(QStringLiteral("District")) = DistrictStr;
+    }
+    // Another combination keeps the selection it last had.
+    if (!h.SQL().isEmpty())
+        h.Open();
+    if (h.Active())
+        QryMod->MbrResultsQryAfterScroll(h);
+    if (QryMod->MbrResultsTimeQry->Active())
+        QryMod->MbrResultsTimeQryAfterScroll(*QryMod->MbrResultsTimeQry);
+    if (MainView)
+        if (QWidget *print = MainView->Control(QStringLiteral("PrintPointsBtn")))
+            print->setEnabled(true);
+}
+
+void TEventObj::LoadMemberStates()
+{
+    auto q = LocalQuery(QStringLiteral("SELECT DISTINCT State FROM Members WHERE Association = :Association AND "
+                                       "Assoc = :Assoc ORDER BY State ASC"),
+                        {{QStringLiteral("Association"), SysObj->Association},
+                         {QStringLiteral("Assoc"), ComboText("MbrAssocCombo")}});
+    q->Open();
+    FillPageCombo("StateCombo", *q);
+    LoadMemberDistricts();
+}
+
+void TEventObj::LoadMemberDistricts()
+{
+    auto q = LocalQuery(QStringLiteral("SELECT DISTINCT District FROM Members WHERE Association = :Association AND "
+                                       "Assoc = :Assoc AND State = :State ORDER BY District ASC"),
+                        {{QStringLiteral("Association"), SysObj->Association},
+                         {QStringLiteral("Assoc"), ComboText("MbrAssocCombo")},
+                         {QStringLiteral("State"), ComboText("StateCombo")}});
+    q->Open();
+    FillPageCombo("DistrictCombo", *q);
+    RefreshMbrResults(ComboText("MbrAssocCombo"), ComboText("StateCombo"), ComboText("DistrictCombo"));
+}
