@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
@@ -31,7 +32,7 @@ static void Prepare(QSqlQuery &q, const QString &sql)
 static void Run(QSqlQuery &q)
 {
     if (!q.exec())
-        qFatal("statement failed");
+        qFatal("statement failed: %s: %s", qPrintable(q.lastQuery()), qPrintable(q.lastError().text()));
 }
 
 static void Members(int count)

@@ -12,7 +12,6 @@
 #include <QToolButton>
 
 #include "MainFrmU.h"
-#include "contestants/NamesFrmU.h"
 #include "core/Globals.h"
 #include "core/ProgressU.h"
 #include "core/QryModU.h"
