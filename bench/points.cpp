@@ -21,7 +21,8 @@
 
 using namespace RaceFixture;
 
-static const QString Member = QStringLiteral("NBHA");
+// A member association without a scheme of its own.
+static const QString Member = QStringLiteral("TBRA");
 
 static void Prepare(QSqlQuery &q, const QString &sql)
 {
@@ -59,9 +60,6 @@ static void MakePointsEvent(int event, int classes, int entries)
     Put(QStringLiteral("Events"), {{QStringLiteral("REC"), NextMod->NextEventRec()}, {QStringLiteral("USERNAME"), QStringLiteral("ADMIN")},
                                    {QStringLiteral("ASSOCIATION"), Assoc}, {QStringLiteral("EVENT"), event},
                                    {QStringLiteral("ENAME"), QStringLiteral("Bench")}});
-    QSqlQuery q(ServerMod->BKDatabase->Connection());
-    Prepare(q, QStringLiteral("INSERT INTO Riders (REC, USERNAME, ASSOCIATION, EVENT, ECLASS, ROUND_NUM, RIDERID, RNAME, "
-                              "HORSE, DIV, PLACE, RTIME, VTIME, RMONEY) VALUES (?, 'ADMIN', ?, ?, ?, 1, ?, ?, 'Horse', ?, ?, ?, ?, ?)"));
     for (int c = 1; c <= classes; ++c) {
         const QString cls = QStringLiteral("Class %1").arg(c);
         Put(QStringLiteral("EClasses"), {{QStringLiteral("REC"), NextMod->NextEClassRec()}, {QStringLiteral("USERNAME"), QStringLiteral("ADMIN")},
@@ -73,6 +71,13 @@ static void MakePointsEvent(int event, int classes, int entries)
                                             {QStringLiteral("ECLASS"), cls}, {QStringLiteral("ROUND_NUM"), 1},
                                             {QStringLiteral("ETYPE"), QStringLiteral("Long")}, {QStringLiteral("ADDED"), 500},
                                             {QStringLiteral("ENTRIES"), entries}, {QStringLiteral("EFORMAT"), QStringLiteral("6D")}});
+    }
+    // Prepared after the rows above were committed, on the transaction that goes on.
+    QSqlQuery q(ServerMod->BKDatabase->Connection());
+    Prepare(q, QStringLiteral("INSERT INTO Riders (REC, USERNAME, ASSOCIATION, EVENT, ECLASS, ROUND_NUM, RIDERID, RNAME, "
+                              "HORSE, DIV, PLACE, RTIME, VTIME, RMONEY) VALUES (?, 'ADMIN', ?, ?, ?, 1, ?, ?, 'Horse', ?, ?, ?, ?, ?)"));
+    for (int c = 1; c <= classes; ++c) {
+        const QString cls = QStringLiteral("Class %1").arg(c);
         for (int i = 0; i < entries; ++i) {
             const int rider = (c - 1) * entries + i + 1;
             const double t = 15.0 + i * 0.01;

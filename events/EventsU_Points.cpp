@@ -46,13 +46,25 @@ QString Narrowing(const QString &prefix, const QString &State, const QString &Di
     return where;
 }
 
-QHash<int, QList<TMembership>> Memberships(const QString &AssocStr, const QString &StateStr, const QString &DistrictStr)
+QHash<int, QList<TMembership>> Memberships(const QString &AssocStr, const QString &StateStr, const QString &DistrictStr,
+                                           int PKey)
 {
     QVariantHash params{{QStringLiteral("Association"), SysObj->Association}, {QStringLiteral("Assoc"), AssocStr}};
-    const QString where = Narrowing(QString(), StateStr, DistrictStr, params);
-    auto q = LocalQuery(QStringLiteral("SELECT REC, RIDERID, MEMBER FROM Members WHERE ASSOCIATION = :Association AND "
-                                       "ASSOC = :Assoc")
-                            + where + QStringLiteral(" ORDER BY REC"),
+    const QString where = Narrowing(QStringLiteral("M."), StateStr, DistrictStr, params);
+    // Only the memberships of the contestants at hand: the run list's, or
+    // the record's placings'.
+    QString from;
+    if (PKey > 0) {
+        params[QStringLiteral("PKey")] = PKey;
+        from = QStringLiteral("(SELECT DISTINCT RIDERID FROM MbrResultsDet WHERE PKEY = :PKey) C");
+    } else {
+        params[QStringLiteral("Event")] = SysObj->Event;
+        from = QStringLiteral("(SELECT DISTINCT RIDERID FROM Riders WHERE ASSOCIATION = :Association AND EVENT = :Event) C");
+    }
+    auto q = LocalQuery(QStringLiteral("SELECT M.REC, M.RIDERID, M.MEMBER FROM ") + from
+                            + QStringLiteral(" JOIN Members M ON M.ASSOCIATION = :Association AND M.RIDERID = C.RIDERID "
+                                             "WHERE M.ASSOC = :Assoc")
+                            + where + QStringLiteral(" ORDER BY M.REC"),
                         params);
     q->Open();
     QHash<int, QList<TMembership>> out;
@@ -283,7 +295,7 @@ void ApplyToTotals(int PKey, int Sign, TProgress &Progress, int Bar)
         const QString assoc = f.at(1)->AsString(), state = f.at(2)->AsString(), district = f.at(3)->AsString();
         const QString narrowing = assoc + u'\x1f' + state + u'\x1f' + district;
         if (!byNarrowing.contains(narrowing))
-            byNarrowing.insert(narrowing, Memberships(assoc, state, district));
+            byNarrowing.insert(narrowing, Memberships(assoc, state, district, PKey));
         const int rider = f.at(0)->AsInteger();
         const QString member = f.at(4)->AsString();
         for (const TMembership &m : byNarrowing[narrowing].value(rider)) {

@@ -30,8 +30,10 @@ struct TMembership {
     QString Member;
 };
 // The current association's memberships in a member association, by the
-// narrowing, by contestant.
-QHash<int, QList<TMembership>> Memberships(const QString &AssocStr, const QString &StateStr, const QString &DistrictStr);
+// narrowing, by contestant: of the open event's contestants, or with PKey
+// of the contestants placed in that record.
+QHash<int, QList<TMembership>> Memberships(const QString &AssocStr, const QString &StateStr, const QString &DistrictStr,
+                                           int PKey = 0);
 
 struct TRulePoints {
     int Entries = 0;
