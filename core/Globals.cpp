@@ -1,6 +1,9 @@
 #include "Globals.h"
 
 #include "accounting/AccountingFrmU.h"
+#include "accounting/ClassChecksFrmU.h"
+#include "accounting/DelPmtsFrmU.h"
+#include "accounting/PayoutsFrmU.h"
 #include "accounting/AcctModU.h"
 #include "core/AbortFormU.h"
 #include "core/AdminFrmU.h"
@@ -79,6 +82,9 @@ TPrnNamesFrm *PrnNamesFrm = nullptr;
 TNamesQryFrm *NamesQryFrm = nullptr;
 TProducersQryFrm *ProducersQryFrm = nullptr;
 TAccountingFrm *AccountingFrm = nullptr;
+TPayoutsFrm *PayoutsFrm = nullptr;
+TClassChecksFrm *ClassChecksFrm = nullptr;
+TDelPmtsFrm *DelPmtsFrm = nullptr;
 TBrowseDBFrm *BrowseDBFrm = nullptr;
 TSupportFrm *SupportFrm = nullptr;
 TSQLqueryFrm *SQLqueryFrm = nullptr;
@@ -175,6 +181,9 @@ void CreateForms()
     NamesQryFrm = new TNamesQryFrm();
     ProducersQryFrm = new TProducersQryFrm();
     AccountingFrm = new TAccountingFrm();
+    PayoutsFrm = new TPayoutsFrm();
+    ClassChecksFrm = new TClassChecksFrm();
+    DelPmtsFrm = new TDelPmtsFrm();
     BrowseDBFrm = new TBrowseDBFrm();
     SupportFrm = new TSupportFrm();
     SQLqueryFrm = new TSQLqueryFrm();
@@ -184,6 +193,9 @@ void CreateForms()
 void DestroyForms()
 {
     FreeObject(JournalQryFrm);
+    FreeObject(DelPmtsFrm);
+    FreeObject(ClassChecksFrm);
+    FreeObject(PayoutsFrm);
     FreeObject(AccountingFrm);
     FreeObject(CreateSeriesFrm);
     FreeObject(AssocFrm);

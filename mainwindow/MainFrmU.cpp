@@ -61,6 +61,7 @@ TMainFrm::TMainFrm(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<U
     ConnectEvents();
     ConnectDatabase();
     ConnectAccounting();
+    ConnectPayments();
     ConnectFile();
     ConnectPoints();
     FormCreate();

@@ -285,6 +285,10 @@ public:
     void ConnectAccounting();
     void AccountingMnuClick(QWidget *page);
 
+    // Winner payments (MainFrmU_Payments.cpp).
+    void ConnectPayments();
+    void EditPaymentsBtnClick();
+
     // TMainView (MainFrmU_View.cpp).
     void ProgressText(const QString &text) override;
     QProgressBar *ProgressBar(int bar) override;

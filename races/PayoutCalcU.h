@@ -88,7 +88,7 @@ struct TRoundRow {
 
 // What the run read for the check.
 struct TPayoutInput {
-    bool ChecksWritten = false;   // a Payout line of the round with CCheck
+    bool ChecksWritten = false;   // a winner payment line of the round
     QString ClassType;            // EClassObj.EType after the class row
     int ClassRiders = 1;          // EClassObj.Riders after the class row
     std::vector<TRuleRow> Rules;  // the rule rows found by description

@@ -7,6 +7,8 @@
 #include <QPlainTextEdit>
 
 #include "RacesU.h"
+#include "accounting/ClassChecksFrmU.h"
+#include "accounting/PayoutsFrmU.h"
 #include "core/BKMsgDlgU.h"
 #include "core/Globals.h"
 #include "core/MainViewU.h"
@@ -60,11 +62,12 @@ TPayoutInput TRaceObj::ReadPayoutInput()
     TPayoutInput in;
     EClassObj->PayRules = SysObj->Association;
 
+    // Any winner payment of the round, of any kind or status: new payouts
+    // would pay the same places again.
     auto checks = LocalQuery(QStringLiteral("SELECT COUNT(*) FROM Journal") + RoundScopeWhere()
-                             + QStringLiteral(" AND Payout = :Payout AND CCheck = :CCheck"));
+                             + QStringLiteral(" AND Payout = :Payout"));
     BindRoundScope(*checks, SysObj->RRound);
     checks->ParamByName(QStringLiteral("Payout")) = true;
-    checks->ParamByName(QStringLiteral("CCheck")) = true;
     checks->Open();
     in.ChecksWritten = checks->Fields().at(0)->AsInteger() > 0;
 
@@ -371,8 +374,18 @@ void TRaceObj::GenPayments()
     auto count = LocalQuery(QStringLiteral("SELECT COUNT(*) FROM Payouts") + ClassScopeWhere());
     BindClassScope(*count);
     count->Open();
-    if (count->Fields().at(0)->AsInteger() == 0)
+    if (count->Fields().at(0)->AsInteger() == 0) {
         Dialogs::MessageBox(NoWinningsText, Title);
+    } else {
+        GlobalObj->FrmResult = 0;
+        if (PayoutsFrm)
+            Dialogs::ShowModal(PayoutsFrm);
+        if (GlobalObj->FrmResult == 1) {
+            RecordPayouts();
+            if (ClassChecksFrm)
+                Dialogs::ShowModal(ClassChecksFrm);
+        }
+    }
     ChangeRound();
 }
 

@@ -1,0 +1,723 @@
+#include "ClassChecksFrmU.h"
+
+#include "ui_ClassChecksFrmU.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSet>
+#include <QTabWidget>
+#include <QThread>
+
+#include "accounting/AcctModU.h"
+#include "accounting/AcctU.h"
+#include "accounting/DelPmtsFrmU.h"
+#include "core/Globals.h"
+#include "core/ProgressU.h"
+#include "core/QryModU.h"
+#include "core/ServerModU.h"
+#include "core/SysObjU.h"
+#include "platform/DBCtrlsU.h"
+#include "platform/DBGridU.h"
+#include "platform/DialogsU.h"
+#include "platform/PrinterU.h"
+
+namespace {
+
+const QString Title = QStringLiteral("Stadivo");
+const QString HeadsSql = QStringLiteral(
+    "SELECT * FROM Journal WHERE Association = :Association AND Event = :Event AND Payout = :Payout AND ACH = :ACH "
+    "AND CCheck = :CCheck AND CKey IS NULL ORDER BY Round_Num ASC, Rec ASC");
+
+TField *F(TDataSet &d, const char *name) { return d.FieldByName(QString::fromLatin1(name)); }
+
+void Store(TDataSet &d)
+{
+    if (!StoreDataSet(d))
+        Abort();
+}
+
+bool Ask(const QString &text)
+{
+    return Dialogs::MessageBox(text, Title, TMsgButtons::YesNo, TMsgKind::Confirmation) == mrYes;
+}
+
+// The bank account's row in Accounts, as the statements name it.
+QVariantHash BankKey()
+{
+    return {{QStringLiteral("Association"), SysObj->Association}, {QStringLiteral("Account"), SysObj->DrAccount}};
+}
+
+const QString BankWhere = QStringLiteral(" WHERE Association = :Association AND Account = :Account");
+
+// Runs a short unit of work on the bank row on a fresh snapshot, again
+// when another workstation held the row.
+template <typename F>
+auto OnBankRow(F work)
+{
+    for (int attempt = 0;; ++attempt) {
+        try {
+            ServerMod->BKTransaction->Renew();
+            TLocalWork unit;
+            auto result = work();
+            unit.Commit();
+            return result;
+        } catch (const EDatabaseError &) {
+            if (attempt >= 4)
+                throw;
+            QThread::msleep(50 * (attempt + 1));
+        }
+    }
+}
+
+// Shows the bank row as stored, after its number moved.
+void ReloadBankRow()
+{
+    if (AcctObj)
+        AcctObj->RefreshDrAcct();
+}
+
+void DeleteLines(int Rec)
+{
+    auto lines = LocalQuery(QStringLiteral("SELECT REC, RIDERREC FROM Journal WHERE CKey = :CKey ORDER BY Rec"),
+                            {{QStringLiteral("CKey"), Rec}});
+    lines->Open();
+    auto unmark = LocalQuery(QStringLiteral("UPDATE Riders SET RCheck = :No, ACH = :No, Cash = :No WHERE Rec = :Rec"));
+    auto del = LocalQuery(QStringLiteral("DELETE FROM Journal WHERE Rec = :Rec"));
+    for (; !lines->Eof(); lines->Next()) {
+        TField *riderRec = lines->Fields().at(1);
+        if (!riderRec->IsNull()) {
+            unmark->ParamByName(QStringLiteral("No")) = false;
+            unmark->ParamByName(QStringLiteral("Rec")) = riderRec->Value();
+            unmark->ExecSQL();
+        }
+        del->ParamByName(QStringLiteral("Rec")) = lines->Fields().at(0)->Value();
+        del->ExecSQL();
+    }
+    LocalQuery(QStringLiteral("DELETE FROM CkDetail WHERE CKey = :CKey"), {{QStringLiteral("CKey"), Rec}})->ExecSQL();
+}
+
+// The header of a line, as stored.
+bool HeaderKept(const QVariant &CKey)
+{
+    if (CKey.isNull())
+        return false;
+    auto q = LocalQuery(QStringLiteral("SELECT CCHECK, ACH, STATUS FROM Journal WHERE Rec = :Rec"), {{QStringLiteral("Rec"), CKey}});
+    q->Open();
+    return !q->IsEmpty()
+           && KeptPayment(q->Fields().at(0)->AsBoolean(), q->Fields().at(1)->AsBoolean(), q->Fields().at(2)->AsString());
+}
+
+const QString KeptText = QStringLiteral("Printed checks and paid ACH payments are not deleted; void them instead.");
+
+} // namespace
+
+bool KeptPayment(bool Check, bool ACH, const QString &Status)
+{
+    return (Check && Status == u"Printed") || (ACH && Status == u"Paid");
+}
+
+void DeletePaymentGroup(int Rec)
+{
+    DeleteLines(Rec);
+    LocalQuery(QStringLiteral("DELETE FROM Journal WHERE Rec = :Rec"), {{QStringLiteral("Rec"), Rec}})->ExecSQL();
+}
+
+TClassChecksFrm::TClassChecksFrm(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::TClassChecksFrm>())
+{
+    ui->setupUi(this);
+    setObjectName(QStringLiteral("ClassChecksFrm"));
+    PageControl1 = ui->PageControl1;
+    ACHTab = ui->ACHTab;
+    ChecksTab = ui->ChecksTab;
+    CashTab = ui->CashTab;
+    ACHGrid = ui->ACHGrid;
+    ACHDetailGrid = ui->ACHDetailGrid;
+    ChecksGrid = ui->ChecksGrid;
+    ChecksDetGrid = ui->ChecksDetGrid;
+    CashGrid = ui->CashGrid;
+    CashDetailGrid = ui->CashDetailGrid;
+    DelACHBtn = ui->DelACHBtn;
+    PrintACHBtn = ui->PrintACHBtn;
+    ProcessAchBtn = ui->ProcessAchBtn;
+    DelChecksBtn = ui->DelChecksBtn;
+    PrnChecksListBtn = ui->PrnChecksListBtn;
+    PrintChecksBtn = ui->PrintChecksBtn;
+    DelCashBtn = ui->DelCashBtn;
+    PrintCashBtn = ui->PrintCashBtn;
+    OkBtn = ui->OkBtn;
+    CancelBtn = ui->CancelBtn;
+    HelpBtn = ui->HelpBtn;
+    SelectAllACHck = ui->SelectAllACHck;
+    UseCk = ui->UseCk;
+    StartCheck = ui->StartCheck;
+
+    CheckMenu = new QMenuBar(this);
+    CheckMenu->setObjectName(QStringLiteral("CheckMenu"));
+    const auto item = [this](QMenu *m, QAction *&a, const char *name, const QString &text) {
+        a = m->addAction(text);
+        a->setObjectName(QString::fromLatin1(name));
+    };
+    ACHMnu = CheckMenu->addMenu(QStringLiteral("ACH"));
+    ACHMnu->setObjectName(QStringLiteral("ACHMnu"));
+    item(ACHMnu, ClearACHRegistryMnu, "ClearACHRegistryMnu", QStringLiteral("Clear ACH Registry"));
+    item(ACHMnu, PrintACHRegistryMnu, "PrintACHRegistryMnu", QStringLiteral("Print ACH Registry"));
+    item(ACHMnu, ProcessACHMnu, "ProcessACHMnu", QStringLiteral("Process ACH"));
+    CheckPaymentsMnu = CheckMenu->addMenu(QStringLiteral("Checks"));
+    CheckPaymentsMnu->setObjectName(QStringLiteral("CheckPaymentsMnu"));
+    NumberChecksMnu = CheckPaymentsMnu->addMenu(QStringLiteral("Number Checks"));
+    NumberChecksMnu->setObjectName(QStringLiteral("NumberChecksMnu"));
+    item(NumberChecksMnu, SequentiallyMnu, "SequentiallyMnu", QStringLiteral("Sequentially"));
+    item(NumberChecksMnu, ClearNumbersMnu, "ClearNumbersMnu", QStringLiteral("Clear Numbers"));
+    item(CheckPaymentsMnu, ClearCheckRegistryMnu, "ClearCheckRegistryMnu", QStringLiteral("Clear Check Registry"));
+    item(CheckPaymentsMnu, PrintCheckRegistryMnu, "PrintCheckRegistryMnu", QStringLiteral("Print Check Registry"));
+    item(CheckPaymentsMnu, PrintChecksMnu, "PrintChecksMnu", QStringLiteral("Print Checks"));
+    CashPaymentsMnu = CheckMenu->addMenu(QStringLiteral("Cash"));
+    CashPaymentsMnu->setObjectName(QStringLiteral("CashPaymentsMnu"));
+    item(CashPaymentsMnu, ClearCashRegistryMnu, "ClearCashRegistryMnu", QStringLiteral("Clear Cash Registry"));
+    item(CashPaymentsMnu, PrintCashRegistryMnu, "PrintCashRegistryMnu", QStringLiteral("Print Cash Registry"));
+    layout()->setMenuBar(CheckMenu);
+
+    AchQry = MakeList(QStringLiteral("AchQry"), &AchSrc, ACHGrid);
+    ACHDetailQry = MakeList(QStringLiteral("ACHDetailQry"), &ACHDetailSrc, ACHDetailGrid);
+    ChecksQry = MakeList(QStringLiteral("ChecksQry"), &ChecksSrc, ChecksGrid);
+    CkDetailQry = MakeList(QStringLiteral("CkDetailQry"), &CkDetailSrc, ChecksDetGrid);
+    CashQry = MakeList(QStringLiteral("CashQry"), &CashSrc, CashGrid);
+    CashDetailQry = MakeList(QStringLiteral("CashDetailQry"), &CashDetailSrc, CashDetailGrid);
+    TDataSetSpec names;
+    names.Name = QStringLiteral("NamesQry");
+    names.SourceName = QStringLiteral("NamesSrc");
+    NamesQry = MakeDataSet(this, names, nullptr, &NamesSrc);
+    NamesQry->ReadOnly = true;
+
+    for (TDBGrid *g : {ACHGrid, CashGrid}) {
+        g->setSelectionBehavior(QAbstractItemView::SelectRows);
+        g->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    }
+    ChecksGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ChecksGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+
+    using H = void (TClassChecksFrm::*)(TDataSet &);
+    auto bind = [this](TDataSet::TDataSetEvent &ev, H h) { ev = [this, h](TDataSet &d) { (this->*h)(d); }; };
+    bind(AchQry->BeforePost, &TClassChecksFrm::HeadBeforePost);
+    bind(ChecksQry->BeforePost, &TClassChecksFrm::HeadBeforePost);
+    ChecksQry->AfterPost = [](TDataSet &d) {
+        Store(d);
+        GlobalObj->UpdJournal = true;
+    };
+    for (TQuery *q : {AchQry, ChecksQry, CashQry})
+        bind(q->BeforeDelete, &TClassChecksFrm::HeadBeforeDelete);
+    for (TQuery *q : {ACHDetailQry, CkDetailQry, CashDetailQry})
+        bind(q->BeforeDelete, &TClassChecksFrm::LineBeforeDelete);
+    bind(CkDetailQry->AfterPost, &TClassChecksFrm::CkLineAfterPost);
+    const auto follow = [this](TQuery *heads, TQuery *lines) {
+        const auto reload = [this, heads, lines](TDataSet &) {
+            if (!Printing)
+                ReopenLines(*lines, *heads);
+        };
+        // The opening handler also keeps the update statements to the columns.
+        heads->AfterOpen = [built = heads->AfterOpen, reload](TDataSet &d) {
+            if (built)
+                built(d);
+            reload(d);
+        };
+        heads->AfterScroll = reload;
+    };
+    follow(AchQry, ACHDetailQry);
+    follow(ChecksQry, CkDetailQry);
+    follow(CashQry, CashDetailQry);
+
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this] { CheckPage(); });
+    connect(DelACHBtn, &QPushButton::clicked, this, [this] { DeletePayouts(true, false); });
+    connect(DelChecksBtn, &QPushButton::clicked, this, [this] { DeletePayouts(false, true); });
+    connect(ClearCheckRegistryMnu, &QAction::triggered, this, [this] { DeletePayouts(false, true); });
+    connect(DelCashBtn, &QPushButton::clicked, this, [this] { DeletePayouts(false, false); });
+    connect(ClearCashRegistryMnu, &QAction::triggered, this, [this] { DeletePayouts(false, false); });
+    connect(SequentiallyMnu, &QAction::triggered, this, &TClassChecksFrm::NumberChecks);
+    connect(ClearNumbersMnu, &QAction::triggered, this, &TClassChecksFrm::ClearNumbers);
+    connect(SelectAllACHck, &QCheckBox::toggled, this, [this](bool on) { on ? ACHGrid->selectAll() : ACHGrid->clearSelection(); });
+    connect(ProcessAchBtn, &QPushButton::clicked, this, [this] {
+        if (!ServerMod->CLConnected)
+            return Dialogs::ShowMessage(QStringLiteral("You must be Online to process ACH payments."));
+        if (!ACHGrid->selectionModel() || ACHGrid->selectionModel()->selectedRows().isEmpty())
+            return Dialogs::ShowMessage(QStringLiteral("Please select records to process."));
+        if (Ask(QStringLiteral("Process ACH payments?")))
+            ProcessACH();
+    });
+    connect(ProcessACHMnu, &QAction::triggered, this, [this] {
+        if (!ServerMod->CLConnected)
+            return Dialogs::ShowMessage(QStringLiteral("You must be Online to process ACH payments."));
+        if (Ask(QStringLiteral("Process ACH payments?")))
+            ProcessACH();
+    });
+    const auto printed = [](TQuery *list, const QString &empty, auto print) {
+        if (list && (!list->Active() || list->IsEmpty()))
+            return (void)Dialogs::MessageBox(empty, Title);
+        if (Printer()->PrintDialog())
+            print();
+    };
+    connect(PrintACHBtn, &QPushButton::clicked, this, [this, printed] {
+        printed(AchQry, QStringLiteral("There are no ACH transactions to Print."), [this] { PrintACH(); });
+    });
+    connect(PrintACHRegistryMnu, &QAction::triggered, this, [this, printed] { printed(nullptr, {}, [this] { PrintACH(); }); });
+    for (QObject *o : std::initializer_list<QObject *>{PrintCashBtn, PrintCashRegistryMnu}) {
+        const auto run = [this, printed] {
+            printed(CashQry, QStringLiteral("There are no Cash transactions to Print."), [this] { PrintCash(); });
+        };
+        if (auto *b = qobject_cast<QPushButton *>(o))
+            connect(b, &QPushButton::clicked, this, run);
+        else
+            connect(static_cast<QAction *>(o), &QAction::triggered, this, run);
+    }
+    connect(PrnChecksListBtn, &QPushButton::clicked, this, [this, printed] { printed(nullptr, {}, [this] { PrnCkRegister(); }); });
+    connect(PrintCheckRegistryMnu, &QAction::triggered, this, [this, printed] { printed(nullptr, {}, [this] { PrnCkRegister(); }); });
+    connect(PrintChecksBtn, &QPushButton::clicked, this, [this, printed] { printed(nullptr, {}, [this] { PrintChecks(); }); });
+    connect(PrintChecksMnu, &QAction::triggered, this, [this, printed] { printed(nullptr, {}, [this] { PrintChecks(); }); });
+    connect(StartCheck, &QLineEdit::returnPressed, this, [this] {
+        if (UseCk->isEnabled())
+            UseCk->setFocus();
+    });
+    connect(StartCheck, &QLineEdit::editingFinished, this, [] {
+        TQuery *a = AcctMod ? AcctMod->AcctsQry : nullptr;
+        if (a && a->Active() && a->State() == TDataSetState::Edit)
+            a->Post();
+    });
+    connect(OkBtn, &QPushButton::clicked, this, &TClassChecksFrm::OkBtnClick);
+    connect(CancelBtn, &QPushButton::clicked, this, &TClassChecksFrm::CancelBtnClick);
+    if (AcctMod)
+        TFieldLink::Bind(StartCheck, AcctMod->AcctsSrc, QStringLiteral("START_NUM"));
+    PageControl1->setCurrentWidget(ACHTab);
+}
+
+TClassChecksFrm::~TClassChecksFrm() = default;
+
+TQuery *TClassChecksFrm::MakeList(const QString &name, TDataSource **src, TDBGrid *grid)
+{
+    TDataSetSpec spec;
+    spec.Name = name;
+    spec.Table = QStringLiteral("Journal");
+    spec.Keys = {QStringLiteral("REC"), QStringLiteral("USERNAME")};
+    spec.UpdateName = name.chopped(name.endsWith(QStringLiteral("Qry")) ? 3 : 0) + QStringLiteral("Upd");
+    spec.SourceName = name.chopped(name.endsWith(QStringLiteral("Qry")) ? 3 : 0) + QStringLiteral("Src");
+    TQuery *q = MakeDataSet(this, spec, nullptr, src);
+    q->BeforeInsert = [](TDataSet &d) {
+        Dialogs::MessageBox(QStringLiteral("You cannot add records here!"), Title);
+        d.CancelUpdates();
+        Abort();
+    };
+    q->AfterPost = q->AfterDelete = Store;
+    grid->SetDataSource(*src);
+    return q;
+}
+
+void TClassChecksFrm::ShowColumns(TQuery &q, TDBGrid &grid, const QList<std::tuple<const char *, const char *, int>> &cols)
+{
+    QStringList shown;
+    for (const auto &[field, title, width] : cols) {
+        TField *f = F(q, field);
+        f->DisplayLabel = QString::fromLatin1(title);
+        f->DisplayWidth = width;
+        if (f->DataType == TFieldType::BCD || f->DataType == TFieldType::Float)
+            f->DisplayFormat = QStringLiteral("0.00");
+        shown << f->FieldName;
+    }
+    grid.SetColumns(shown);
+    const int em = grid.fontMetrics().averageCharWidth();
+    for (int i = 0; i < cols.size(); ++i)
+        grid.setColumnWidth(i, std::get<2>(cols[i]) * em + 8);
+}
+
+void TClassChecksFrm::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TClassChecksFrm::FormShow()
+{
+    GlobalObj->UpdJournal = false;
+    if (SysObj->ACH)
+        PageControl1->setCurrentWidget(ACHTab);
+    if (SysObj->Checks)
+        PageControl1->setCurrentWidget(ChecksTab);
+    if (SysObj->Cash)
+        PageControl1->setCurrentWidget(CashTab);
+    NamesQry->Close();
+    NamesQry->Database = ServerMod->BKDatabase;
+    NamesQry->Transaction = ServerMod->BKTransaction;
+    NamesQry->SetSQL(QStringLiteral("SELECT * FROM AllNames WHERE Association = :Association ORDER BY RName ASC"));
+    NamesQry->ParamByName(QStringLiteral("Association")) = SysObj->Association;
+    NamesQry->Open();
+    NamesQry->First();
+    if (AcctObj)
+        AcctObj->RefreshDrAcct();
+    CheckPage();
+}
+
+void TClassChecksFrm::CheckPage()
+{
+    QWidget *page = PageControl1->currentWidget();
+    CheckPaymentsMnu->setEnabled(page != CashTab);
+    CashPaymentsMnu->setEnabled(page == CashTab);
+    if (page == ACHTab)
+        RefreshACH();
+    else if (page == ChecksTab)
+        RefreshChecks();
+    else
+        RefreshCash();
+}
+
+void TClassChecksFrm::ReopenHeads(TQuery &q, bool ach, bool check)
+{
+    q.Close();
+    q.Database = ServerMod->BKDatabase;
+    q.Transaction = ServerMod->BKTransaction;
+    q.SetSQL(HeadsSql);
+    q.ParamByName(QStringLiteral("Association")) = SysObj->Association;
+    q.ParamByName(QStringLiteral("Event")) = SysObj->Event;
+    q.ParamByName(QStringLiteral("Payout")) = true;
+    q.ParamByName(QStringLiteral("ACH")) = ach;
+    q.ParamByName(QStringLiteral("CCheck")) = check;
+    q.Open();
+    q.First();
+}
+
+void TClassChecksFrm::ReopenLines(TQuery &lines, TQuery &heads)
+{
+    lines.Close();
+    lines.Database = ServerMod->BKDatabase;
+    lines.Transaction = ServerMod->BKTransaction;
+    lines.SetSQL(QStringLiteral("SELECT * FROM Journal WHERE CKey = :Ckey ORDER BY Rec ASC"));
+    lines.ParamByName(QStringLiteral("Ckey")) = heads.Active() && !heads.IsEmpty() ? F(heads, "REC")->Value() : QVariant(0);
+    lines.Open();
+    if (&lines == ACHDetailQry)
+        ShowColumns(lines, *ACHDetailGrid, {{"CKEY", "FOLIO", 7}, {"RMEMO", "MEMO", 76}, {"DEBIT", "DEBIT", 12}});
+    else if (&lines == CkDetailQry)
+        ShowColumns(lines, *ChecksDetGrid, {{"REC", "FOLIO", 6}, {"RMEMO", "MEMO", 67}, {"DEBIT", "DEBIT", 11}});
+    else
+        ShowColumns(lines, *CashDetailGrid, {{"REC", "FOLIO", 6}, {"RMEMO", "MEMO", 79}, {"DEBIT", "DEBIT", 11}});
+}
+
+void TClassChecksFrm::RefreshACH()
+{
+    ReopenHeads(*AchQry, true, false);
+    ShowColumns(*AchQry, *ACHGrid,
+                {{"REC", "REC", 7}, {"JDATE", "DATE", 10}, {"CUSTID", "CUSTID", 6}, {"RNAME", "NAME", 27},
+                 {"RMEMO", "MEMO", 44}, {"CREDIT", "CREDIT", 10}, {"STATUS", "STATUS", 8}});
+}
+
+void TClassChecksFrm::RefreshChecks()
+{
+    ReopenHeads(*ChecksQry, false, true);
+    ShowColumns(*ChecksQry, *ChecksGrid,
+                {{"REC", "REC", 6}, {"JDATE", "DATE", 10}, {"RCHECK", "CHECK", 8}, {"RNAME", "NAME", 24},
+                 {"RMEMO", "MEMO", 34}, {"CREDIT", "CREDIT", 10}, {"STATUS", "STATUS", 8}});
+}
+
+void TClassChecksFrm::RefreshCash()
+{
+    ReopenHeads(*CashQry, false, false);
+    ShowColumns(*CashQry, *CashGrid,
+                {{"REC", "REC", 7}, {"JDATE", "DATE", 10}, {"RNAME", "NAME", 33}, {"RMEMO", "MEMO", 46},
+                 {"CREDIT", "CREDIT", 12}, {"STATUS", "STATUS", 10}});
+}
+
+void TClassChecksFrm::RefreshACHDetail() { ReopenLines(*ACHDetailQry, *AchQry); }
+void TClassChecksFrm::RefreshCkDetail() { ReopenLines(*CkDetailQry, *ChecksQry); }
+void TClassChecksFrm::RefreshCashDetail() { ReopenLines(*CashDetailQry, *CashQry); }
+
+// ---------------------------------------------------------------- editing
+
+void TClassChecksFrm::HeadBeforePost(TDataSet &d)
+{
+    TField *name = F(d, "RNAME");
+    const QString typed = name->AsString();
+    QString plain = typed;
+    plain.remove(u'\'');
+    if (plain != typed)
+        name->SetAsString(plain);
+    if (plain.trimmed().isEmpty()) {
+        // A payment without a payee: the edit is dropped.
+        for (TField *f : d.Fields())
+            f->SetValue(f->OldValue());
+    }
+}
+
+void TClassChecksFrm::HeadBeforeDelete(TDataSet &d)
+{
+    if (KeptPayment(F(d, "CCHECK")->AsBoolean(), F(d, "ACH")->AsBoolean(), F(d, "STATUS")->AsString())) {
+        Dialogs::MessageBox(KeptText, Title);
+        Abort();
+    }
+    DeleteLines(F(d, "REC")->AsInteger());
+}
+
+void TClassChecksFrm::LineBeforeDelete(TDataSet &d)
+{
+    if (HeaderKept(F(d, "CKEY")->Value())) {
+        Dialogs::MessageBox(KeptText, Title);
+        Abort();
+    }
+    TField *riderRec = F(d, "RIDERREC");
+    if (!riderRec->IsNull())
+        LocalQuery(QStringLiteral("UPDATE Riders SET RCheck = :No, ACH = :No, Cash = :No WHERE Rec = :Rec"),
+                   {{QStringLiteral("No"), false}, {QStringLiteral("Rec"), riderRec->Value()}})
+            ->ExecSQL();
+}
+
+void TClassChecksFrm::CkLineAfterPost(TDataSet &d)
+{
+    Store(d);
+    TQuery &head = *ChecksQry;
+    if (!head.Active() || head.IsEmpty() || F(head, "REC")->Value() != F(d, "CKEY")->Value())
+        return;
+    auto sum = LocalQuery(QStringLiteral("SELECT COALESCE(SUM(DEBIT), 0) FROM Journal WHERE CKey = :CKey"),
+                          {{QStringLiteral("CKey"), F(d, "CKEY")->Value()}});
+    sum->Open();
+    head.Edit();
+    F(head, "CREDIT")->SetAsCurrency(sum->Fields().at(0)->AsCurrency());
+    head.Post();
+}
+
+TQuery *TClassChecksFrm::Heads(bool ACH, bool Checks) const { return ACH ? AchQry : Checks ? ChecksQry : CashQry; }
+TDBGrid *TClassChecksFrm::HeadGrid(bool ACH, bool Checks) const { return ACH ? ACHGrid : Checks ? ChecksGrid : CashGrid; }
+
+QList<int> TClassChecksFrm::SelectedRecs(bool ACH, bool Checks) const
+{
+    QList<int> out;
+    TQuery *q = Heads(ACH, Checks);
+    TDBGrid *g = HeadGrid(ACH, Checks);
+    if (!q->Active() || q->IsEmpty() || !g->selectionModel())
+        return out;
+    const int recCol = F(*q, "REC")->Index;
+    for (const QModelIndex &i : g->selectionModel()->selectedRows())
+        if (i.row() >= 0 && i.row() < q->RecordCount())
+            out << q->RowValue(i.row(), recCol).toInt();
+    return out;
+}
+
+void TClassChecksFrm::DeletePayouts(bool ACH, bool Checks)
+{
+    TQuery &list = *Heads(ACH, Checks);
+    list.CheckBrowseMode();
+    const auto reload = [&] { ACH ? RefreshACH() : Checks ? RefreshChecks() : RefreshCash(); };
+    auto heads = LocalQuery(QStringLiteral("SELECT REC, CCHECK, ACH, STATUS ") + HeadsSql.mid(QStringLiteral("SELECT * ").size()),
+                            {{QStringLiteral("Association"), SysObj->Association}, {QStringLiteral("Event"), SysObj->Event},
+                             {QStringLiteral("Payout"), true}, {QStringLiteral("ACH"), ACH}, {QStringLiteral("CCheck"), Checks}});
+    heads->Open();
+    if (heads->IsEmpty()) {
+        Dialogs::MessageBox(QStringLiteral("There are no transactions to delete!"), Title);
+        return reload();
+    }
+    const QList<int> selected = SelectedRecs(ACH, Checks);
+    DelPmtsFrm->setWindowTitle(QStringLiteral("Delete Transactions"));
+    if (Dialogs::ShowModal(DelPmtsFrm) != mrOk)
+        return reload();
+    const bool all = DelPmtsFrm->ClearAllBtn->isChecked();
+    const QSet<int> chosen(selected.begin(), selected.end());
+
+    TProgress progress(TProgress::Gauge);
+    progress.Start(QStringLiteral("Deleting Transactions"), heads->RecordCount() + 1);
+    int kept = 0;
+    {
+        TLocalWork work;
+        for (; !heads->Eof(); heads->Next()) {
+            const int rec = heads->Fields().at(0)->AsInteger();
+            if (all || chosen.contains(rec)) {
+                if (KeptPayment(heads->Fields().at(1)->AsBoolean(), heads->Fields().at(2)->AsBoolean(),
+                                heads->Fields().at(3)->AsString()))
+                    ++kept;
+                else
+                    DeletePaymentGroup(rec);
+            }
+            progress.Step();
+        }
+        work.Commit();
+    }
+    progress.Finish();
+    HeadGrid(ACH, Checks)->clearSelection();
+    reload();
+    if (kept > 0)
+        Dialogs::MessageBox(KeptText, Title);
+}
+
+// ---------------------------------------------------------------- numbers
+
+int TClassChecksFrm::StoredStartNum()
+{
+    ServerMod->BKTransaction->Renew();
+    auto q = LocalQuery(QStringLiteral("SELECT START_NUM FROM Accounts") + BankWhere, BankKey());
+    q->Open();
+    const int n = q->IsEmpty() ? 0 : q->Fields().at(0)->AsInteger();
+    return n > 0 ? n : 1;
+}
+
+int TClassChecksFrm::TakeCheckNumbers(int Count)
+{
+    if (Count <= 0)
+        return StoredStartNum();
+    if (AcctMod && AcctMod->AcctsQry->Active())
+        AcctMod->AcctsQry->CheckBrowseMode();
+    const int first = OnBankRow([Count] {
+        // The update holds the row until the commit: nobody else reads the
+        // same numbers in between.
+        auto upd = LocalQuery(QStringLiteral("UPDATE Accounts SET START_NUM = (CASE WHEN START_NUM > 0 THEN START_NUM "
+                                             "ELSE 1 END) + :Count") + BankWhere,
+                              BankKey());
+        upd->ParamByName(QStringLiteral("Count")) = Count;
+        if (upd->ExecSQL() == 0)
+            return 1;
+        auto q = LocalQuery(QStringLiteral("SELECT START_NUM FROM Accounts") + BankWhere, BankKey());
+        q->Open();
+        return q->Fields().at(0)->AsInteger() - Count;
+    });
+    ReloadBankRow();
+    return first;
+}
+
+void TClassChecksFrm::ReturnCheckNumbers(int First, int Count)
+{
+    if (Count <= 0)
+        return;
+    OnBankRow([=] {
+        auto upd = LocalQuery(QStringLiteral("UPDATE Accounts SET START_NUM = :First") + BankWhere
+                                  + QStringLiteral(" AND START_NUM = :Next"),
+                              BankKey());
+        upd->ParamByName(QStringLiteral("First")) = First;
+        upd->ParamByName(QStringLiteral("Next")) = First + Count;
+        return upd->ExecSQL();
+    });
+    ReloadBankRow();
+}
+
+void TClassChecksFrm::KeepCheckNumbersAbove(int Next)
+{
+    OnBankRow([=] {
+        auto upd = LocalQuery(QStringLiteral("UPDATE Accounts SET START_NUM = :Next") + BankWhere
+                                  + QStringLiteral(" AND (START_NUM IS NULL OR START_NUM < :Next)"),
+                              BankKey());
+        upd->ParamByName(QStringLiteral("Next")) = Next;
+        return upd->ExecSQL();
+    });
+    ReloadBankRow();
+}
+
+void TClassChecksFrm::NumberChecks()
+{
+    TQuery &q = *ChecksQry;
+    q.CheckBrowseMode();
+    if (!Ask(QStringLiteral("Number checks starting with ") + QString::number(StoredStartNum()) + u'?'))
+        return;
+    int missing = 0;
+    const int col = F(q, "RCHECK")->Index;
+    for (int r = 0; r < q.RecordCount(); ++r)
+        missing += q.RowValue(r, col).toInt() <= 0 ? 1 : 0;
+    int next = TakeCheckNumbers(missing);
+    TProgress progress(TProgress::Gauge);
+    progress.Start(QStringLiteral("Updating Checks"), q.RecordCount() + 1);
+    ChecksGrid->setEnabled(false);
+    {
+        TLocalWork work;
+        Printing = true;
+        for (q.First(); !q.Eof(); q.Next()) {
+            if (F(q, "RCHECK")->AsInteger() <= 0) {
+                q.Edit();
+                F(q, "RCHECK")->SetAsInteger(next++);
+                q.Post();
+            }
+            progress.Step();
+        }
+        Printing = false;
+        work.Commit();
+    }
+    ChecksGrid->setEnabled(true);
+    progress.Finish();
+    q.First();
+}
+
+void TClassChecksFrm::ClearNumbers()
+{
+    TQuery &q = *ChecksQry;
+    q.CheckBrowseMode();
+    if (!Ask(QStringLiteral("Clear check numbers?")))
+        return;
+    TProgress progress(TProgress::Gauge);
+    progress.Start(QStringLiteral("Clearing numbers"), q.RecordCount() + 1);
+    {
+        TLocalWork work;
+        Printing = true;
+        for (q.First(); !q.Eof(); q.Next()) {
+            q.Edit();
+            F(q, "RCHECK")->Clear();
+            q.Post();
+            progress.Step();
+        }
+        Printing = false;
+        work.Commit();
+    }
+    progress.Finish();
+    q.First();
+}
+
+// ---------------------------------------------------------------- closing
+
+void TClassChecksFrm::ProcessChecks()
+{
+    TProgress progress(TProgress::Gauge);
+    TQuery &q = *ChecksQry;
+    q.Close();
+    q.SetSQL(QStringLiteral("SELECT * FROM Journal WHERE Association = :Association AND Event = :Event AND "
+                            "CCheck = :CCheck AND ACH = :ACH ORDER BY Rec ASC"));
+    q.ParamByName(QStringLiteral("Association")) = SysObj->Association;
+    q.ParamByName(QStringLiteral("Event")) = SysObj->Event;
+    q.ParamByName(QStringLiteral("CCheck")) = true;
+    q.ParamByName(QStringLiteral("ACH")) = false;
+    Printing = true;
+    q.Open();
+    progress.Start(QStringLiteral("Updating Journal"), q.RecordCount() + 1);
+    {
+        TLocalWork work;
+        for (q.First(); !q.Eof(); q.Next()) {
+            if (F(q, "VOID")->AsBoolean()) {
+                q.Edit();
+                F(q, "STATUS")->SetAsString(QStringLiteral("Voided"));
+                F(q, "VOID")->SetAsBoolean(false);
+                q.Post();
+            }
+            progress.Step();
+        }
+        work.Commit();
+    }
+    Printing = false;
+    progress.Finish();
+}
+
+void TClassChecksFrm::ProcessACH()
+{
+    // The transfers go through the online service, which is not reachable
+    // from here yet.
+    Dialogs::ShowMessage(QStringLiteral("You must be Online to process ACH payments."));
+}
+
+void TClassChecksFrm::OkBtnClick()
+{
+    for (TQuery *q : {AchQry, ACHDetailQry, ChecksQry, CkDetailQry, CashQry, CashDetailQry})
+        if (q->Active())
+            q->CheckBrowseMode();
+    GlobalObj->FrmResult = 1;
+    if (GlobalObj->UpdJournal)
+        ProcessChecks();
+    accept();
+}
+
+void TClassChecksFrm::CancelBtnClick()
+{
+    GlobalObj->FrmResult = -1;
+    reject();
+}

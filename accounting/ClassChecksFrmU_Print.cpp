@@ -1,0 +1,334 @@
+// The Event Payments window's printing: the open winner checks on the bank
+// account's stock, and the ACH, cash and check registers.
+
+#include <QDate>
+#include <algorithm>
+#include <QHash>
+#include <QLocale>
+#include <QSet>
+
+#include "accounting/AcctModU.h"
+#include "accounting/CheckLayoutsU.h"
+#include "accounting/ClassChecksFrmU.h"
+#include "core/Globals.h"
+#include "core/PrnObjects.h"
+#include "core/ProgressU.h"
+#include "core/QryModU.h"
+#include "core/ServerModU.h"
+#include "core/SysObjU.h"
+#include "platform/DialogsU.h"
+#include "platform/PrinterU.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+
+namespace {
+
+const QString Title = QStringLiteral("Stadivo");
+
+TField *F(TDataSet &d, const char *name) { return d.FieldByName(QString::fromLatin1(name)); }
+TCanvas &C() { return Printer()->Canvas(); }
+
+bool Ask(const QString &text)
+{
+    return Dialogs::MessageBox(text, Title, TMsgButtons::YesNo, TMsgKind::Confirmation) == mrYes;
+}
+
+void Font(int size, bool bold = false, bool underline = false)
+{
+    C().Font.Size = size;
+    C().Font.Bold = bold;
+    C().Font.Underline = underline;
+}
+
+// "%7.2m": money in the user's currency form, at least seven wide.
+QString Money7(Currency c)
+{
+    const QLocale locale;
+    return locale.toCurrencyString(c.RoundTo(2).ToDouble(), locale.currencySymbol(), 2).rightJustified(7);
+}
+
+QString Date(const TField *f) { return f->AsDate().toString(QStringLiteral("dd/MM/yy")); }
+
+// The printed check stock of the bank account, empty when none.
+QString BankForm()
+{
+    TQuery *a = AcctMod ? AcctMod->AcctsQry : nullptr;
+    if (!a || !a->Active() || a->IsEmpty())
+        return {};
+    return F(*a, "FORM")->AsString();
+}
+
+} // namespace
+
+void TClassChecksFrm::PrintChecks()
+{
+    TQuery &q = *ChecksQry;
+    q.CheckBrowseMode();
+    if (!q.Active() || q.IsEmpty())
+        return (void)Dialogs::MessageBox(QStringLiteral("There are no checks to Print."), Title);
+    const QString form = BankForm();
+    if (form.isEmpty())
+        return (void)Dialogs::MessageBox(QStringLiteral("Cannot print check. Form is not defined, go to the Defaults "
+                                                        "section in Accounting and reset the Form for Checking account."),
+                                         Title);
+    auto open = LocalQuery(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE Association = :Association AND Event = :Event "
+                                          "AND CCheck = :CCheck AND Payout = :Payout AND Status = :Status"),
+                           {{QStringLiteral("Association"), SysObj->Association}, {QStringLiteral("Event"), SysObj->Event},
+                            {QStringLiteral("CCheck"), true}, {QStringLiteral("Payout"), true},
+                            {QStringLiteral("Status"), QStringLiteral("Open")}});
+    open->Open();
+    if (open->Fields().at(0)->AsInteger() == 0)
+        return (void)Dialogs::MessageBox(QStringLiteral("There are no checks with status to Print."), Title);
+
+    // The run: the list's open checks in order; a check of nothing is no check.
+    QList<TRun> run;
+    QStringList refused;
+    const int recCol = F(q, "REC")->Index, statusCol = F(q, "STATUS")->Index, creditCol = F(q, "CREDIT")->Index,
+              checkCol = F(q, "RCHECK")->Index, nameCol = F(q, "RNAME")->Index;
+    for (int r = 0; r < q.RecordCount(); ++r) {
+        if (q.RowValue(r, statusCol).toString() != u"Open")
+            continue;
+        if (CurrencyFromVariant(q.RowValue(r, creditCol)) <= Currency()) {
+            refused << q.RowValue(r, nameCol).toString();
+            continue;
+        }
+        run.append({q.RowValue(r, recCol).toInt(), q.RowValue(r, checkCol).toInt()});
+    }
+    if (!refused.isEmpty())
+        Dialogs::MessageBox(QStringLiteral("A check of 0.00 or less is not printed: ") + refused.join(QStringLiteral(", ")),
+                            Title);
+    if (run.isEmpty())
+        return;
+
+    // Numbers first, so the stocks that print them show the right ones.
+    const bool numbering = UseCk->isChecked();
+    int first = 0, taken = 0;
+    if (numbering) {
+        for (const TRun &r : run)
+            taken += r.CheckNo <= 0 ? 1 : 0;
+        first = TakeCheckNumbers(taken);
+        int next = first;
+        for (TRun &r : run)
+            if (r.CheckNo <= 0)
+                r.CheckNo = next++;
+    }
+
+    if (const TCheckLayout layout = CheckLayout(form)) {
+        if (ThreePerPageStock(form))
+            PrnPayChecks(run, layout);
+        else
+            PrnPayVouchers(run, layout);
+    }
+
+    if (!Ask(QStringLiteral("Did checks print correctly?"))) {
+        if (numbering)
+            ReturnCheckNumbers(first, taken);
+        return;
+    }
+    QHash<int, int> numbers;
+    int highest = 0;
+    for (const TRun &r : run) {
+        numbers.insert(r.Rec, r.CheckNo);
+        highest = std::max(highest, r.CheckNo);
+    }
+    {
+        TLocalWork work;
+        Printing = true;
+        q.DisableControls();
+        for (q.First(); !q.Eof(); q.Next()) {
+            const auto it = numbers.constFind(F(q, "REC")->AsInteger());
+            if (it == numbers.constEnd())
+                continue;
+            q.Edit();
+            if (numbering && it.value() > 0)
+                F(q, "RCHECK")->SetAsInteger(it.value());
+            F(q, "PRINT")->SetAsBoolean(false);
+            F(q, "STATUS")->SetAsString(QStringLiteral("Printed"));
+            q.Post();
+        }
+        q.EnableControls();
+        Printing = false;
+        work.Commit();
+    }
+    if (numbering && highest > 0)
+        KeepCheckNumbersAbove(highest + 1);
+    q.First();
+}
+
+void TClassChecksFrm::PrnPayChecks(const QList<TRun> &Run, void (*Layout)(int, int))
+{
+    TProgress progress(TProgress::Abort);
+    progress.Start(QStringLiteral("Printing Checks!"), int(Run.size()) + 1);
+    PrnObj->BeginReport(QStringLiteral("Printing Checks"), poPortrait);
+    int onPage = 0;
+    for (int i = 0; i < Run.size() && !PrnObj->Aborted(); ++i) {
+        Layout(Run[i].Rec, Run[i].CheckNo);
+        if (++onPage == 3) {
+            GlobalObj->AmountPrinted = 0;
+            onPage = 0;
+            if (i + 1 < Run.size() && !PrnObj->Aborted())
+                Printer()->NewPage();
+        }
+        progress.Step();
+    }
+    PrnObj->EndReport();
+    progress.Finish();
+}
+
+void TClassChecksFrm::PrnPayVouchers(const QList<TRun> &Run, void (*Layout)(int, int))
+{
+    PrnObj->BeginReport(QStringLiteral("Printing Checks"), poPortrait);
+    QCoreApplication::processEvents();
+    for (int i = 0; i < Run.size() && !PrnObj->Aborted(); ++i) {
+        // Every voucher fills a page of its own.
+        if (i > 0)
+            Printer()->NewPage();
+        GlobalObj->AmountPrinted = 0;
+        Layout(Run[i].Rec, Run[i].CheckNo);
+    }
+    PrnObj->EndReport();
+}
+
+// ---------------------------------------------------------------- registers
+
+namespace {
+enum TKind { AchKind, CashKind, CheckKind };
+}
+
+void TClassChecksFrm::ACHColNames()
+{
+    Font(8, true, true);
+    PrnObj->PrintLine({{QStringLiteral("REC"), 4}, {QStringLiteral("DATE"), 6}, {QStringLiteral("CUSTID"), 5},
+                       {QStringLiteral("NAME"), 12}, {QStringLiteral("MEMO"), 30}, {QStringLiteral("DEBIT"), 7},
+                       {QStringLiteral("CREDIT"), 7}, {QStringLiteral("STATUS"), 7}},
+                      false);
+    PrnObj->DrawLine();
+}
+
+void TClassChecksFrm::CashColNames()
+{
+    Font(8, true, true);
+    PrnObj->PrintLine({{QStringLiteral("REC"), 4}, {QStringLiteral("DATE"), 6}, {QStringLiteral("NAME"), 15},
+                       {QStringLiteral("MEMO"), 30}, {QStringLiteral("DEBIT"), 7}, {QStringLiteral("CREDIT"), 7},
+                       {QStringLiteral("STATUS"), 7}},
+                      false);
+    PrnObj->DrawLine();
+}
+
+void TClassChecksFrm::CheckColNames()
+{
+    Font(10, true, true);
+    PrnObj->PrintLine({{QStringLiteral("Date"), 6}, {QStringLiteral("Check"), 6}, {QStringLiteral("Name"), 10},
+                       {QStringLiteral("Account"), 7}, {QStringLiteral("Memo"), 32}, {QStringLiteral("Amount"), 6},
+                       {QStringLiteral("Status"), 5}, {QStringLiteral("Print"), 5}},
+                      false);
+}
+
+void TClassChecksFrm::PrintRegister(TQuery &Heads, const QString &RegTitle, int Kind)
+{
+    Heads.CheckBrowseMode();
+    const auto colNames = [&] {
+        if (Kind == AchKind)
+            ACHColNames();
+        else if (Kind == CashKind)
+            CashColNames();
+        else
+            CheckColNames();
+        Font(8);
+    };
+    TProgress progress(TProgress::Abort);
+    progress.Start(Kind == CheckKind ? QStringLiteral("Check Register!") : RegTitle, Heads.RecordCount() + 1);
+    C().Font.Name = QStringLiteral("Tahoma");
+    Font(8);
+    PrnObj->BeginReport(RegTitle, poPortrait);
+    QCoreApplication::processEvents();
+    Font(12, true);
+    PrnObj->PrintHeader(SysObj->EName);
+    PrnObj->PrintHeader(RegTitle);
+    PrnObj->PrintHeader(QLocale::c().toString(QDate::currentDate(), QStringLiteral("dddd, MMMM d, yyyy")));
+    PrnObj->PrintSubHeader(QStringLiteral(" "));
+    PrnObj->FramePage();
+    colNames();
+    const auto pageBreak = [&] {
+        PrnObj->RptHeader(RegTitle, true);
+        PrnObj->PrintSubHeader(QStringLiteral(" "));
+        PrnObj->PrintSubHeader(QStringLiteral(" "));
+        PrnObj->FramePage();
+        colNames();
+    };
+
+    Currency total;
+    auto lines = LocalQuery(QStringLiteral("SELECT * FROM Journal WHERE CKey = :CKey ORDER BY Rec"));
+    Printing = true;
+    Heads.DisableControls();
+    for (Heads.First(); !Heads.Eof() && !PrnObj->Aborted(); Heads.Next()) {
+        QCoreApplication::processEvents();
+        TField *credit = F(Heads, "CREDIT");
+        if (Kind == AchKind)
+            PrnObj->PrintLine({{F(Heads, "REC")->AsString(), 4}, {Date(F(Heads, "JDATE")), 6},
+                               {F(Heads, "CUSTID")->AsString(), 5}, {F(Heads, "RNAME")->AsString(), 12},
+                               {F(Heads, "RMEMO")->AsString(), 37},
+                               {credit->IsNull() ? QString() : Money7(credit->AsCurrency()), 7},
+                               {F(Heads, "STATUS")->AsString(), 7}},
+                              false);
+        else if (Kind == CashKind)
+            PrnObj->PrintLine({{F(Heads, "REC")->AsString(), 4}, {Date(F(Heads, "JDATE")), 6},
+                               {F(Heads, "RNAME")->AsString(), 15}, {F(Heads, "RMEMO")->AsString(), 37},
+                               {Money7(credit->AsCurrency()), 7}, {F(Heads, "STATUS")->AsString(), 7}},
+                              false);
+        else
+            PrnObj->PrintLine({{Date(F(Heads, "JDATE")), 7}, {F(Heads, "RCHECK")->AsString(), 5},
+                               {F(Heads, "RNAME")->AsString(), 11}, {F(Heads, "ACCOUNT")->AsString(), 6},
+                               {F(Heads, "RMEMO")->AsString(), 33}, {Money7(credit->AsCurrency()), 6},
+                               {F(Heads, "STATUS")->AsString(), 5},
+                               {F(Heads, "PRINT")->AsBoolean() ? QStringLiteral("True") : QStringLiteral("False"), 4}},
+                              false);
+        total += credit->AsCurrency();
+        lines->Close();
+        lines->ParamByName(QStringLiteral("CKey")) = F(Heads, "REC")->Value();
+        lines->Open();
+        for (; !lines->Eof(); lines->Next()) {
+            TDataSet &l = *lines;
+            if (Kind == AchKind)
+                PrnObj->PrintLine({{QString(), 27}, {F(l, "RMEMO")->AsString(), 30}, {Money7(F(l, "DEBIT")->AsCurrency()), 7}},
+                                  false);
+            else if (Kind == CashKind)
+                PrnObj->PrintLine({{QString(), 25}, {F(l, "RMEMO")->AsString(), 30}, {Money7(F(l, "DEBIT")->AsCurrency()), 7}},
+                                  false);
+            else {
+                PrnObj->PrintLine({{QString(), 23}, {F(l, "ACCOUNT")->AsString(), 6}, {F(l, "RMEMO")->AsString(), 25},
+                                   {QString(), 1}, {Money7(F(l, "DEBIT")->AsCurrency()), 6}},
+                                  false);
+                if (PrnObj->PageFull(3))
+                    pageBreak();
+            }
+        }
+        if (Kind == CheckKind) {
+            PrnObj->DrawLine();
+            if (PrnObj->PageFull(3))
+                pageBreak();
+        } else {
+            if (PrnObj->PageFull(3))
+                pageBreak();
+            PrnObj->DrawLine();
+        }
+        progress.Step();
+    }
+    Heads.EnableControls();
+    Printing = false;
+    if (Kind != CheckKind)
+        Heads.First();
+    Font(8, true);
+    if (Kind == CashKind)
+        PrnObj->PrintLine({{QString(), 55}, {QStringLiteral("Total "), 7}, {Money7(total), 7}}, false);
+    else
+        PrnObj->PrintLine({{QString(), Kind == AchKind ? 58 : 55}, {QStringLiteral("Total "), 6}, {Money7(total), 7}}, false);
+    Font(8);
+    PrnObj->EndReport();
+    progress.Finish();
+}
+
+void TClassChecksFrm::PrintACH() { PrintRegister(*AchQry, QStringLiteral("ACH Payouts"), AchKind); }
+void TClassChecksFrm::PrintCash() { PrintRegister(*CashQry, QStringLiteral("Cash Payouts"), CashKind); }
+void TClassChecksFrm::PrnCkRegister() { PrintRegister(*ChecksQry, QStringLiteral("Check Register"), CheckKind); }

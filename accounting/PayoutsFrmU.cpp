@@ -1,0 +1,194 @@
+#include "PayoutsFrmU.h"
+
+#include "ui_PayoutsFrmU.h"
+
+#include <QHeaderView>
+#include <QPushButton>
+
+#include "core/Globals.h"
+#include "core/ProgressU.h"
+#include "core/QryModU.h"
+#include "core/ServerModU.h"
+#include "core/SysObjU.h"
+#include "platform/DBGridU.h"
+#include "platform/DialogsU.h"
+
+namespace {
+
+const QString Title = QStringLiteral("Stadivo");
+
+TField *F(TDataSet &d, const char *name) { return d.FieldByName(QString::fromLatin1(name)); }
+
+void Store(TDataSet &d)
+{
+    if (!StoreDataSet(d))
+        Abort();
+}
+
+} // namespace
+
+TPayoutsFrm::TPayoutsFrm(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::TPayoutsFrm>())
+{
+    ui->setupUi(this);
+    setObjectName(QStringLiteral("PayoutsFrm"));
+    PayoutsGrid = ui->PayoutsGrid;
+    PayChecksBtn = ui->PayChecksBtn;
+    PayAchBtn = ui->PayAchBtn;
+    PayCashBtn = ui->PayCashBtn;
+    ClearPay = ui->ClearPay;
+    OkBtn = ui->OkBtn;
+    CancelBtn = ui->CancelBtn;
+
+    TDataSetSpec spec;
+    spec.Name = QStringLiteral("PayoutsQry");
+    spec.Table = QStringLiteral("Payouts");
+    spec.Keys = {QStringLiteral("REC"), QStringLiteral("USERNAME")};
+    spec.UpdateName = QStringLiteral("PayoutsUpd");
+    spec.SourceName = QStringLiteral("PayoutsSrc");
+    PayoutsQry = MakeDataSet(this, spec, &PayoutsUpd, &PayoutsSrc);
+    PayoutsQry->AfterPost = PayoutsQry->AfterDelete = Store;
+    PayoutsGrid->SetDataSource(PayoutsSrc);
+
+    connect(PayChecksBtn, &QPushButton::clicked, this, &TPayoutsFrm::PayChecksBtnClick);
+    connect(PayAchBtn, &QPushButton::clicked, this, &TPayoutsFrm::PayAchBtnClick);
+    connect(PayCashBtn, &QPushButton::clicked, this, &TPayoutsFrm::PayCashBtnClick);
+    connect(ClearPay, &QPushButton::clicked, this, &TPayoutsFrm::ClearPayClick);
+    connect(OkBtn, &QPushButton::clicked, this, &TPayoutsFrm::OkBtnClick);
+    connect(CancelBtn, &QPushButton::clicked, this, &TPayoutsFrm::CancelBtnClick);
+}
+
+TPayoutsFrm::~TPayoutsFrm() = default;
+
+void TPayoutsFrm::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TPayoutsFrm::FormShow()
+{
+    SysObj->ACH = SysObj->Checks = SysObj->Cash = false;
+    TQuery &q = *PayoutsQry;
+    q.Close();
+    q.Database = ServerMod->BKDatabase;
+    q.Transaction = ServerMod->BKTransaction;
+    q.SetSQL(QStringLiteral("Select * From Payouts Where Association = :Association and Event = :Event and "
+                            "EClass = :EClass Order By Div ASC, Place ASC"));
+    q.ParamByName(QStringLiteral("Association")) = SysObj->Association;
+    q.ParamByName(QStringLiteral("Event")) = SysObj->Event;
+    q.ParamByName(QStringLiteral("EClass")) = SysObj->RClass;
+    q.Open();
+    q.First();
+
+    struct TCol {
+        const char *Field, *Title;
+        int Width;
+    };
+    static const TCol cols[] = {{"PAY", "Pay", 4},        {"ACH", "ACH", 4},          {"RCHECK", "Check", 5},
+                                {"CASH", "Cash", 4},      {"RNAME", "Payee", 30},     {"SPONSORED", "Sponsored", 30},
+                                {"HORSE", "ANIMAL", 20},  {"DIV", "Div", 5},          {"PLACE", "Place", 6},
+                                {"AMOUNT", "Amount", 14}};
+    // The animal column only for an event that keeps animals.
+    auto ev = LocalQuery(QStringLiteral("SELECT HORSESON FROM Events WHERE Association = :Association AND Event = :Event"),
+                         {{QStringLiteral("Association"), SysObj->Association}, {QStringLiteral("Event"), SysObj->Event}});
+    ev->Open();
+    const bool horses = !ev->IsEmpty() && ev->Fields().at(0)->AsBoolean();
+    QStringList shown;
+    for (const TCol &c : cols) {
+        if (qstrcmp(c.Field, "HORSE") == 0 && !horses)
+            continue;
+        TField *f = F(q, c.Field);
+        f->DisplayLabel = QString::fromLatin1(c.Title);
+        f->DisplayWidth = c.Width;
+        shown << f->FieldName;
+    }
+    F(q, "AMOUNT")->DisplayFormat = QStringLiteral("0.00");
+    PayoutsGrid->SetColumns(shown);
+    const int em = PayoutsGrid->fontMetrics().averageCharWidth();
+    for (int i = 0; i < shown.size(); ++i)
+        PayoutsGrid->setColumnWidth(i, F(q, shown[i].toLatin1().constData())->DisplayWidth * em + 12);
+}
+
+void TPayoutsFrm::MarkAll(const QString &caption, bool pay, bool ach, bool check, bool cash)
+{
+    TQuery &q = *PayoutsQry;
+    q.CheckBrowseMode();
+    TProgress progress(TProgress::Gauge);
+    progress.Start(caption, q.RecordCount() + 1);
+    // One unit of work: a failure leaves every row as it was.
+    TLocalWork work;
+    q.DisableControls();
+    for (q.First(); !q.Eof(); q.Next()) {
+        q.Edit();
+        F(q, "PAY")->SetAsBoolean(pay);
+        F(q, "ACH")->SetAsBoolean(ach);
+        F(q, "RCHECK")->SetAsBoolean(check);
+        F(q, "CASH")->SetAsBoolean(cash);
+        q.Post();
+        progress.Step();
+    }
+    q.EnableControls();
+    work.Commit();
+    progress.Finish();
+}
+
+void TPayoutsFrm::PayChecksBtnClick()
+{
+    MarkAll(QStringLiteral("Marking Check Payouts"), true, false, true, false);
+    PayoutsQry->First();
+    SysObj->Checks = true;
+}
+
+void TPayoutsFrm::PayAchBtnClick()
+{
+    MarkAll(QStringLiteral("Marking ACH Payouts"), true, true, false, false);
+    PayoutsQry->First();
+    SysObj->ACH = true;
+}
+
+void TPayoutsFrm::PayCashBtnClick()
+{
+    MarkAll(QStringLiteral("Marking Cash Payouts"), true, false, false, true);
+    PayoutsQry->First();
+    SysObj->Cash = true;
+}
+
+void TPayoutsFrm::ClearPayClick() { MarkAll(QStringLiteral("Clearing Payouts"), false, false, false, false); }
+
+QStringList TPayoutsFrm::UnclearRows()
+{
+    QStringList out;
+    TQuery &q = *PayoutsQry;
+    if (!q.Active())
+        return out;
+    for (int r = 0; r < q.RecordCount(); ++r) {
+        const auto flag = [&](const char *name) { return q.RowValue(r, F(q, name)->Index).toBool(); };
+        const int kinds = int(flag("ACH")) + int(flag("RCHECK")) + int(flag("CASH"));
+        if (flag("PAY") && kinds != 1)
+            out << q.RowValue(r, F(q, "RNAME")->Index).toString();
+    }
+    return out;
+}
+
+void TPayoutsFrm::OkBtnClick()
+{
+    PayoutsQry->CheckBrowseMode();
+    // A row paid without one clear way would leave no mark on the run list,
+    // and its winnings would be offered again.
+    const QStringList unclear = UnclearRows();
+    if (!unclear.isEmpty()) {
+        Dialogs::MessageBox(QStringLiteral("Mark one of ACH, Check or Cash for every row to pay: ")
+                                + unclear.join(QStringLiteral(", ")),
+                            Title);
+        return;
+    }
+    GlobalObj->FrmResult = 1;
+    accept();
+}
+
+void TPayoutsFrm::CancelBtnClick()
+{
+    PayoutsQry->CheckBrowseMode();
+    GlobalObj->FrmResult = -1;
+    reject();
+}

@@ -1,0 +1,508 @@
+// Winner payments from the run list to the printed check: Pay Winnings and
+// its recording, the Event Payments window's deletes and numbering, the
+// checks on every stock printed to PDF, and the amount in words.
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "accounting/AcctModU.h"
+#include "accounting/AcctU.h"
+#include "accounting/CheckLayoutsU.h"
+#include "accounting/ClassChecksFrmU.h"
+#include "accounting/DelPmtsFrmU.h"
+#include "accounting/PayoutsFrmU.h"
+#include "core/BKMsgDlgU.h"
+#include "core/PrnObjects.h"
+#include "core/QryModU.h"
+#include "platform/PrinterU.h"
+#include "races/PayoutCalcU.h"
+#include "races/RacesU.h"
+#include "races/tests/RaceFixtureU.h"
+
+using namespace Testing;
+using namespace RaceFixture;
+
+namespace {
+
+const QString Open = QStringLiteral("Open");
+const QString Youth = QStringLiteral("Youth");
+enum : int { Bank = 1000, Winnings = 5000 };
+
+QString Money(const QVariant &v) { return v.isNull() ? QString() : CurrencyFromVariant(v).Format(2); }
+
+int Count(const QString &sql, const QVariantHash &params = {})
+{
+    return Select(sql, params)->Fields().at(0)->AsInteger();
+}
+
+void BankAccount(const QString &form, int startNum = 0)
+{
+    Put(QStringLiteral("Accounts"),
+        {{QStringLiteral("REC"), NextMod->NextAcctRec()}, {QStringLiteral("USERNAME"), QStringLiteral("ADMIN")},
+         {QStringLiteral("ASSOCIATION"), Assoc}, {QStringLiteral("ACCOUNT"), int(Bank)},
+         {QStringLiteral("DESCRIPTION"), QStringLiteral("Checking")}, {QStringLiteral("CATEGORY"), QStringLiteral("Asset")},
+         {QStringLiteral("FORM"), form}, {QStringLiteral("START_NUM"), startNum > 0 ? QVariant(startNum) : QVariant()}});
+}
+
+int StartNum() { return Count(QStringLiteral("SELECT START_NUM FROM Accounts WHERE Account = %1").arg(int(Bank))); }
+
+// A winner of a class's first round: its run-list REC.
+int Winner(const QString &cls, const QString &name, int riderId, int place, double money)
+{
+    return AddEntry(cls, 1, name,
+                    {{QStringLiteral("RIDERID"), riderId}, {QStringLiteral("HORSE"), name + QStringLiteral("'s Horse")},
+                     {QStringLiteral("DIV"), QStringLiteral("1D")}, {QStringLiteral("PLACE"), place},
+                     {QStringLiteral("RTIME"), 15.0 + place}, {QStringLiteral("RMONEY"), money}});
+}
+
+// An event with two classes; Ann wins in both, Bo in the open.
+void TwoClasses()
+{
+    MakeEvent();
+    for (const QString &c : {Open, Youth}) {
+        MakeClass(c, c == Open ? 1 : 2);
+        MakeRound(c, 1);
+    }
+    Winner(Open, QStringLiteral("Ann"), 1, 1, 100);
+    Winner(Open, QStringLiteral("Bo"), 2, 2, 70);
+    Winner(Open, QStringLiteral("Cy"), 3, 3, 0);
+    Winner(Youth, QStringLiteral("Ann"), 1, 1, 50.25);
+    Select(Open, 1);
+    SysObj->EName = QStringLiteral("Spring Fling");
+    SysObj->DrAccount = Bank;
+    SysObj->PoAccount = Winnings;
+}
+
+// Runs the payments of a class with the user pressing one pay button in
+// Pay Winnings and OK in both windows.
+void PayClass(TDialogRecorder &rec, const QString &cls, QPushButton *TPayoutsFrm::*button)
+{
+    Select(cls, 1);
+    rec.FillForms([button](QDialog *d) {
+        if (d == PayoutsFrm) {
+            (PayoutsFrm->*button)->click();
+            PayoutsFrm->OkBtn->click();
+        } else if (d == ClassChecksFrm) {
+            ClassChecksFrm->OkBtn->click();
+        } else {
+            d->accept();
+        }
+    });
+    RaceObj->GenPayments();
+}
+
+// An open check of one line, written as recording writes it; its REC.
+int OpenCheck(const QString &name, double amount, const QVariantHash &more = {})
+{
+    const int head = AddLine(With({{QStringLiteral("RNAME"), name}, {QStringLiteral("CREDIT"), amount},
+                                   {QStringLiteral("ACCOUNT"), int(Bank)}, {QStringLiteral("PAYOUT"), true},
+                                   {QStringLiteral("CCHECK"), true}, {QStringLiteral("PRINT"), true},
+                                   {QStringLiteral("STATUS"), QStringLiteral("Open")},
+                                   {QStringLiteral("JDATE"), QDate(2026, 5, 3)},
+                                   {QStringLiteral("RMEMO"), QStringLiteral("Spring Fling Payouts")}},
+                                  more));
+    AddLine({{QStringLiteral("CKEY"), head}, {QStringLiteral("PAYOUT"), true}, {QStringLiteral("DEBIT"), amount},
+             {QStringLiteral("ACCOUNT"), int(Winnings)}, {QStringLiteral("RMEMO"), QStringLiteral("Open 1D: 1st Place")}});
+    return head;
+}
+
+QStringList Lines(const QString &pdf, int page = 0)
+{
+    QStringList out;
+    for (const QString &l : PdfText(pdf, page).split(u'\n'))
+        if (!l.simplified().isEmpty())
+            out << l.simplified();
+    return out;
+}
+
+struct TPdf {
+    QTemporaryDir Dir;
+    QString Path;
+    TPdf() : Path(Dir.filePath(QStringLiteral("checks.pdf"))) { Printer()->SetOutputFileName(Path); }
+};
+
+// The Event Payments window on its check page, as it shows.
+void ShowChecks(bool useStart = true)
+{
+    SysObj->ACH = SysObj->Cash = false;
+    SysObj->Checks = true;
+    ClassChecksFrm->UseCk->setChecked(useStart);
+    ClassChecksFrm->FormShow();
+}
+
+} // namespace
+
+class TestPayments : public QObject {
+    Q_OBJECT
+
+private slots:
+    void amountInWords_data()
+    {
+        QTest::addColumn<double>("amount");
+        QTest::addColumn<QString>("words");
+        QTest::addColumn<int>("dashes");
+        QTest::newRow("0") << 0.0 << " & 00/100" << 92;
+        QTest::newRow("cents only") << 0.50 << " & 50/100" << 92;
+        QTest::newRow("5") << 5.0 << "Five & 00/100" << 88;
+        QTest::newRow("20") << 20.0 << "Twenty & 00/100" << 86;
+        QTest::newRow("21") << 21.0 << "Twenty-One & 00/100" << 82;
+        QTest::newRow("110") << 110.0 << "One Hundred Ten & 00/100" << 77;
+        QTest::newRow("125.50") << 125.50 << "One Hundred Twenty-Five & 50/100" << 69;
+        QTest::newRow("1,000") << 1000.0 << "One Thousand & 00/100" << 80;
+        QTest::newRow("1,005") << 1005.0 << "One Thousand Five & 00/100" << 75;
+        QTest::newRow("120,000") << 120000.0 << "One Hundred Twenty Thousand & 00/100" << 65;
+        QTest::newRow("1,000,000") << 1000000.0 << "One Million & 00/100" << 81;
+        QTest::newRow("1,000,567") << 1000567.0 << "One Million Five Hundred Sixty-Seven & 00/100" << 56;
+        QTest::newRow("1,234,567.89")
+            << 1234567.89 << "One Million Two Hundred Thirty-Four Thousand Five Hundred Sixty-Seven & 89/100" << 23;
+        QTest::newRow("999,999,999.99")
+            << 999999999.99
+            << "Nine Hundred Ninety-Nine Million Nine Hundred Ninety-Nine Thousand Nine Hundred Ninety-Nine & 99/100" << 1;
+        QTest::newRow("a billion") << 1000000000.0 << " & 00/100" << 92;
+        // Cents are rounded before the dollars are read.
+        QTest::newRow("10.996") << 10.996 << "Eleven & 00/100" << 86;
+        QTest::newRow("0.999") << 0.999 << "One & 00/100" << 89;
+        QTest::newRow("negative") << -1250.0 << "One Thousand Two Hundred Fifty & 00/100" << 62;
+    }
+    void amountInWords()
+    {
+        QFETCH(double, amount);
+        QFETCH(QString, words);
+        QFETCH(int, dashes);
+        QCOMPARE(AmountStr(amount), words + QString(dashes, u'-'));
+    }
+
+    // Ann wins in two classes and is paid by check in both while the first
+    // check is open: one check of two lines; the run list is marked, and
+    // the same winnings are never recorded or computed again.
+    void payChecksEndToEnd()
+    {
+        TConnected c;
+        TDialogRecorder rec;
+        TwoClasses();
+        BankAccount(QStringLiteral("NebsLA104C"));
+        const int before = Count(QStringLiteral("SELECT COUNT(*) FROM Journal"));
+        PayClass(rec, Open, &TPayoutsFrm::PayChecksBtn);
+        PayClass(rec, Youth, &TPayoutsFrm::PayChecksBtn);
+
+        const QString heads = QStringLiteral("WHERE PAYOUT AND CKEY IS NULL");
+        QCOMPARE(Column(QStringLiteral("Journal"), QStringLiteral("RNAME"), heads), (QVariantList{"Ann", "Bo"}));
+        QCOMPARE(Column(QStringLiteral("Journal"), QStringLiteral("CCHECK"), heads), (QVariantList{true, true}));
+        QCOMPARE(Column(QStringLiteral("Journal"), QStringLiteral("STATUS"), heads), (QVariantList{"Open", "Open"}));
+        const QVariantList recs = Column(QStringLiteral("Journal"), QStringLiteral("REC"), heads);
+        const QVariantList credits = Column(QStringLiteral("Journal"), QStringLiteral("CREDIT"), heads);
+        QCOMPARE(Money(credits.value(0)), QStringLiteral("150.25"));
+        QCOMPARE(Money(credits.value(1)), QStringLiteral("70.00"));
+        for (int i = 0; i < recs.size(); ++i) {
+            auto sum = Select(QStringLiteral("SELECT SUM(DEBIT), COUNT(*) FROM Journal WHERE CKEY = :K"),
+                              {{QStringLiteral("K"), recs[i]}});
+            QCOMPARE(Money(sum->Fields().at(0)->Value()), Money(credits[i]));
+            QCOMPARE(sum->Fields().at(1)->AsInteger(), i == 0 ? 2 : 1);
+        }
+        QCOMPARE(Column(QStringLiteral("Riders"), QStringLiteral("RCHECK"), QStringLiteral("WHERE RMONEY > 0")),
+                 (QVariantList{true, true, true}));
+        // The window opened on its check page and listed the payments, not their lines.
+        QCOMPARE(ClassChecksFrm->PageControl1->currentWidget(), ClassChecksFrm->ChecksTab);
+        QCOMPARE(ClassChecksFrm->ChecksQry->RecordCount(), 2);
+
+        const int recorded = Count(QStringLiteral("SELECT COUNT(*) FROM Journal"));
+        QCOMPARE(recorded - before, 5);
+        rec.Clear();
+        PayClass(rec, Open, &TPayoutsFrm::PayChecksBtn);
+        QVERIFY(rec.Saw(QStringLiteral("There are no Winnings to pay!")));
+        RaceObj->RecordPayouts();
+        QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM Journal")), recorded);
+
+        // New payouts of a paid round are refused.
+        QString problems;
+        rec.OnForm = [&problems](const TDialogRequest &r) -> TDialogAnswer {
+            if (r.form == BKMsgDlg)
+                problems += BKMsgDlg->Lines().join(u'\n');
+            return {mrOk, {}};
+        };
+        RaceObj->GenPayouts();
+        QVERIFY2(problems.contains(PayoutCalc::ChecksWrittenText), qPrintable(problems));
+    }
+
+    // Cash payments block new payouts as checks do; a row to pay needs
+    // exactly one way of payment.
+    void cashBlocksPayoutsAndOneKindPerRow()
+    {
+        TConnected c;
+        TDialogRecorder rec;
+        TwoClasses();
+        BankAccount(QStringLiteral("NebsLA104C"));
+        Select(Open, 1);
+        bool stayed = false;
+        rec.FillForms([&stayed](QDialog *d) {
+            if (d != PayoutsFrm)
+                return d->reject();
+            TQuery &q = *PayoutsFrm->PayoutsQry;
+            q.First();
+            q.Edit();
+            q.FieldByName(QStringLiteral("PAY"))->SetAsBoolean(true);
+            q.Post();
+            PayoutsFrm->OkBtn->click();
+            stayed = PayoutsFrm->isVisible();
+            PayoutsFrm->PayCashBtn->click();
+            PayoutsFrm->OkBtn->click();
+        });
+        RaceObj->GenPayments();
+        QVERIFY(stayed);
+        QVERIFY(rec.Saw(QStringLiteral("Mark one of ACH, Check or Cash for every row to pay: Ann")));
+        QCOMPARE(Column(QStringLiteral("Riders"), QStringLiteral("CASH"), QStringLiteral("WHERE RMONEY > 0 AND ECLASS = 'Open'")),
+                 (QVariantList{true, true}));
+        QString problems;
+        rec.OnForm = [&problems](const TDialogRequest &r) -> TDialogAnswer {
+            if (r.form == BKMsgDlg)
+                problems += BKMsgDlg->Lines().join(u'\n');
+            return {mrOk, {}};
+        };
+        RaceObj->GenPayouts();
+        QVERIFY2(problems.contains(PayoutCalc::ChecksWrittenText), qPrintable(problems));
+    }
+
+    // Deleting open payments gives their winnings back; a printed check
+    // stays, and so do the payee's cash payment and ordinary ledger lines.
+    void deletingPayments()
+    {
+        TConnected c;
+        TDialogRecorder rec;
+        TwoClasses();
+        BankAccount(QStringLiteral("NebsLA104C"));
+        PayClass(rec, Open, &TPayoutsFrm::PayChecksBtn);
+        PayClass(rec, Youth, &TPayoutsFrm::PayCashBtn);
+        const int fee = AddLine({{QStringLiteral("RIDERID"), 1}, {QStringLiteral("RNAME"), QStringLiteral("Ann")},
+                                 {QStringLiteral("CREDIT"), 25}, {QStringLiteral("RMEMO"), QStringLiteral("Entry fee")}});
+        // Bo's check was printed.
+        Exec(QStringLiteral("UPDATE Journal SET STATUS = 'Printed' WHERE RNAME = 'Bo' AND CCHECK"));
+        ServerMod->BKTransaction->CommitRetaining();
+
+        ShowChecks();
+        rec.FillForms([](QDialog *d) {
+            if (d == DelPmtsFrm) {
+                DelPmtsFrm->ClearAllBtn->setChecked(true);
+                DelPmtsFrm->OkBtn->click();
+            }
+        });
+        ClassChecksFrm->DeletePayouts(false, true);
+        QVERIFY(rec.Saw(QStringLiteral("Printed checks and paid ACH payments are not deleted; void them instead.")));
+        QCOMPARE(Column(QStringLiteral("Journal"), QStringLiteral("RNAME"), QStringLiteral("WHERE CCHECK")),
+                 (QVariantList{"Bo"}));
+        QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE CKEY IS NOT NULL AND ECLASS = 'Open'")), 1);
+        QCOMPARE(Column(QStringLiteral("Riders"), QStringLiteral("RNAME"), QStringLiteral("WHERE RCHECK")), (QVariantList{"Bo"}));
+        QCOMPARE(Column(QStringLiteral("Riders"), QStringLiteral("RNAME"), QStringLiteral("WHERE CASH")), (QVariantList{"Ann"}));
+        QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE REC = %1").arg(fee)), 1);
+        QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE PAYOUT AND NOT CCHECK AND CKEY IS NULL")), 1);
+
+        // The printed check's header is refused in the list as well.
+        rec.Clear();
+        ClassChecksFrm->RefreshChecks();
+        QVERIFY_EXCEPTION_THROWN(ClassChecksFrm->ChecksQry->Delete(), EAbort);
+        QVERIFY(rec.Saw(QStringLiteral("Printed checks and paid ACH payments are not deleted; void them instead.")));
+        QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE CCHECK")), 1);
+
+        // Ann's open-class winnings are payable again.
+        Select(Open, 1);
+        rec.OnForm = [](const TDialogRequest &) -> TDialogAnswer { return {mrCancel, {}}; };
+        RaceObj->GenPayments();
+        QCOMPARE(Column(QStringLiteral("Payouts"), QStringLiteral("RNAME")), (QVariantList{"Ann"}));
+    }
+
+    // Numbers are given to the checks of this run only, from the bank's
+    // next number on; No gives everything back.
+    void numberingOnConfirmation_data()
+    {
+        QTest::addColumn<QVariantList>("numbers"); // of the checks before printing, 0 for none
+        QTest::addColumn<QStringList>("statuses");
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<bool>("useStart");
+        QTest::addColumn<QVariantList>("after");
+        QTest::addColumn<QStringList>("statusesAfter");
+        QTest::addColumn<int>("startAfter");
+        const QStringList open3{"Open", "Open", "Open"};
+        const QStringList printed3{"Printed", "Printed", "Printed"};
+        QTest::newRow("from 1001") << QVariantList{0, 0, 0} << open3 << true << true << QVariantList{1001, 1002, 1003}
+                                   << printed3 << 1004;
+        QTest::newRow("a check of 1500") << QVariantList{0, 1500, 0} << open3 << true << true
+                                         << QVariantList{1001, 1500, 1002} << printed3 << 1501;
+        QTest::newRow("answered No") << QVariantList{0, 0, 0} << open3 << false << true << QVariantList{0, 0, 0} << open3
+                                     << 1001;
+        QTest::newRow("not numbering") << QVariantList{0, 0, 0} << open3 << true << false << QVariantList{0, 0, 0}
+                                       << printed3 << 1001;
+        QTest::newRow("only this run") << QVariantList{0, 0, 0} << QStringList{"Open", "Paid", "Open"} << true << true
+                                       << QVariantList{1001, 0, 1002} << QStringList{"Printed", "Paid", "Printed"} << 1003;
+    }
+    void numberingOnConfirmation()
+    {
+        QFETCH(QVariantList, numbers);
+        QFETCH(QStringList, statuses);
+        QFETCH(bool, yes);
+        QFETCH(bool, useStart);
+        QFETCH(QVariantList, after);
+        QFETCH(QStringList, statusesAfter);
+        QFETCH(int, startAfter);
+        TConnected c;
+        TDialogRecorder rec;
+        TwoClasses();
+        BankAccount(QStringLiteral("NebsLA104C"), 1001);
+        for (int i = 0; i < numbers.size(); ++i)
+            OpenCheck(QStringLiteral("Payee %1").arg(i + 1), 10 + i,
+                      {{QStringLiteral("STATUS"), statuses[i]},
+                       {QStringLiteral("RCHECK"), numbers[i].toInt() > 0 ? numbers[i] : QVariant()}});
+        ShowChecks(useStart);
+        TPdf pdf;
+        rec.Answer(yes ? mrYes : mrNo);
+        ClassChecksFrm->PrintChecks();
+        QVERIFY(rec.Saw(QStringLiteral("Did checks print correctly?")));
+        const QString heads = QStringLiteral("WHERE CCHECK");
+        QVariantList got;
+        for (const QVariant &v : Column(QStringLiteral("Journal"), QStringLiteral("RCHECK"), heads))
+            got << (v.isNull() ? 0 : v.toInt());
+        QCOMPARE(got, after);
+        QStringList st;
+        for (const QVariant &v : Column(QStringLiteral("Journal"), QStringLiteral("STATUS"), heads))
+            st << v.toString();
+        QCOMPARE(st, statusesAfter);
+        QCOMPARE(StartNum(), startAfter);
+    }
+
+    // The numbers come from the database: what another workstation took
+    // is never handed out again, and numbering the list goes on from it.
+    void numbersSharedWithAnotherWorkstation()
+    {
+        TConnected c;
+        TDialogRecorder rec;
+        TwoClasses();
+        BankAccount(QStringLiteral("NebsLA104C"), 1001);
+        for (int i = 0; i < 3; ++i)
+            OpenCheck(QStringLiteral("Payee %1").arg(i + 1), 10);
+        ShowChecks();
+        {
+            TDatabase other(QStringLiteral("OtherWorkstation"));
+            other.DatabaseName = ServerMod->BKDatabase->DatabaseName;
+            other.UserName = ServerMod->BKDatabase->UserName;
+            other.Password = ServerMod->BKDatabase->Password;
+            other.Role = ServerMod->BKDatabase->Role;
+            TTransaction tx(&other);
+            other.Open();
+            if (!tx.Active())
+                tx.StartTransaction();
+            other.ExecSQL(QStringLiteral("UPDATE Accounts SET START_NUM = START_NUM + 10 WHERE ACCOUNT = %1").arg(int(Bank)));
+            tx.Commit();
+            other.Close();
+        }
+        QCOMPARE(TClassChecksFrm::TakeCheckNumbers(2), 1011);
+        rec.Answer(mrYes);
+        ClassChecksFrm->NumberChecks();
+        QVERIFY(rec.Saw(QStringLiteral("Number checks starting with 1013?")));
+        QCOMPARE(Column(QStringLiteral("Journal"), QStringLiteral("RCHECK"), QStringLiteral("WHERE CCHECK")),
+                 (QVariantList{1013, 1014, 1015}));
+        QCOMPARE(StartNum(), 1016);
+    }
+
+    // Four open checks: three to a page on a check stock, a page each on a
+    // voucher stock, each payee with its amount and its amount in words.
+    void checksOnPages_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<int>("pages");
+        for (const char *f : {"NebsLA104C", "NebsLA105C", "SingleCheck", "VersaCheck 3000"})
+            QTest::newRow(f) << QString::fromLatin1(f) << 2;
+        for (const char *f : {"NebsLT103C", "NebsLT104C", "QB Voucher", "NebsLM108C", "NebsLM140C", "NebsLM145C",
+                              "SafeGuard SFMS00053", "SafeGuard SFSL2GS", "BuzPostChecks"})
+            QTest::newRow(f) << QString::fromLatin1(f) << 4;
+        QTest::newRow("unknown stock") << QStringLiteral("Plain Paper") << 0;
+    }
+    void checksOnPages()
+    {
+        QFETCH(QString, form);
+        QFETCH(int, pages);
+        TConnected c;
+        TDialogRecorder rec;
+        TwoClasses();
+        BankAccount(form, 1001);
+        Put(QStringLiteral("AllNames"), {{QStringLiteral("REC"), 1}, {QStringLiteral("USERNAME"), QStringLiteral("ADMIN")},
+                                         {QStringLiteral("ASSOCIATION"), Assoc}, {QStringLiteral("RIDERID"), 41},
+                                         {QStringLiteral("RNAME"), QStringLiteral("Ann Lee")},
+                                         {QStringLiteral("ADDRESS"), QStringLiteral("12 Mesa Road")},
+                                         {QStringLiteral("CSZ"), QStringLiteral("Taos, NM 87571")}});
+        const QStringList payees{"Ann Lee", "Bo Diaz", "Cy Ward", "Di Park"};
+        const double amounts[] = {1250.0, 70.0, 5.0, 310.5};
+        for (int i = 0; i < payees.size(); ++i)
+            OpenCheck(payees[i], amounts[i], {{QStringLiteral("RIDERID"), i == 0 ? 41 : 50 + i}});
+        ShowChecks();
+        TPdf pdf;
+        rec.Answer(mrYes);
+        ClassChecksFrm->PrintChecks();
+        QVERIFY(rec.Saw(QStringLiteral("Did checks print correctly?")));
+        if (pages == 0) {
+            QVERIFY(!QFile::exists(pdf.Path));
+            return;
+        }
+        QCOMPARE(PdfPageCount(pdf.Path), pages);
+        const QStringList words{"One Thousand Two Hundred Fifty & 00/100", "Seventy & 00/100", "Five & 00/100",
+                                "Three Hundred Ten & 50/100"};
+        const QStringList shown{"1,250.00", "70.00", "5.00", "310.50"};
+        for (int i = 0; i < payees.size(); ++i) {
+            const int page = pages == 2 ? 1 + i / 3 : i + 1;
+            const QString text = Lines(pdf.Path, page).join(u'\n');
+            QVERIFY2(text.contains(payees[i]), qPrintable(text));
+            QVERIFY2(text.contains(shown[i]), qPrintable(text));
+            QVERIFY2(text.contains(words[i]), qPrintable(text));
+            if (form == u"NebsLA104C") {
+                // Payee and amount share the check's pay line.
+                QVERIFY2(QRegularExpression(payees[i] + QStringLiteral(" +") + QRegularExpression::escape(shown[i]))
+                             .match(text)
+                             .hasMatch(),
+                         qPrintable(text));
+            }
+            if (form == u"VersaCheck 3000" || form == u"BuzPostChecks")
+                QVERIFY2(text.contains(QString::number(1001 + i)), qPrintable(text));
+        }
+        if (form == u"NebsLM108C") {
+            const QString first = Lines(pdf.Path, 1).join(u'\n');
+            QVERIFY2(first.contains(QStringLiteral("12 Mesa Road")) && first.contains(QStringLiteral("Taos, NM 87571")),
+                     qPrintable(first));
+        }
+    }
+
+    // The registers list every payment with its lines and the total.
+    void registers()
+    {
+        TConnected c;
+        TDialogRecorder rec;
+        TwoClasses();
+        BankAccount(QStringLiteral("NebsLA104C"));
+        PayClass(rec, Open, &TPayoutsFrm::PayCashBtn);
+        PayClass(rec, Youth, &TPayoutsFrm::PayChecksBtn);
+        SysObj->Cash = true;
+        SysObj->Checks = false;
+        ClassChecksFrm->FormShow();
+        {
+            TPdf pdf;
+            ClassChecksFrm->PrintCash();
+            const QString text = Lines(pdf.Path).join(u'\n');
+            QVERIFY2(text.contains(QStringLiteral("Cash Payouts")), qPrintable(text));
+            QVERIFY2(text.contains(QStringLiteral("Open 1D: 1st Place with Ann's Horse")), qPrintable(text));
+            QVERIFY2(QRegularExpression(QStringLiteral("Total +\\$?170\\.00")).match(text).hasMatch(), qPrintable(text));
+        }
+        ShowChecks();
+        {
+            TPdf pdf;
+            ClassChecksFrm->PrnCkRegister();
+            const QString text = Lines(pdf.Path).join(u'\n');
+            QVERIFY2(text.contains(QStringLiteral("Check Register")), qPrintable(text));
+            QVERIFY2(text.contains(QStringLiteral("Youth 1D: 1st Place")), qPrintable(text));
+            QVERIFY2(QRegularExpression(QStringLiteral("Total +\\$?50\\.25")).match(text).hasMatch(), qPrintable(text));
+        }
+    }
+};
+
+QTEST_MAIN(TestPayments)
+#include "test_payments.moc"

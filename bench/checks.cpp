@@ -1,0 +1,171 @@
+// Winner checks of a round of 500 payees and of ten times as many: Pay
+// Winnings' "Pay Checks" with OK (marking, recording the checks, opening
+// Event Payments), then printing every open check to PDF on a three-per-page
+// stock and confirming. Beside it the raw cost of the same rows and pages in
+// the same run: plain prepared inserts of a header and a line per check in
+// one transaction, and a plain page of text per three checks. Goals: the
+// 500 under 5 s, and 5,000 at most twelve times the 500 (no step may read
+// all earlier checks for each check).
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <cstdio>
+
+#include "accounting/ClassChecksFrmU.h"
+#include "accounting/PayoutsFrmU.h"
+#include "core/QryModU.h"
+#include "platform/PrinterU.h"
+#include "races/RacesU.h"
+#include "races/tests/RaceFixtureU.h"
+#include "testing/FixtureU.h"
+
+using namespace RaceFixture;
+
+namespace {
+
+void Round(const QString &cls, int payees)
+{
+    MakeClass(cls, 1);
+    MakeRound(cls, 1);
+    QSqlQuery q(ServerMod->BKDatabase->Connection());
+    q.prepare(QStringLiteral("INSERT INTO Riders (REC, USERNAME, ASSOCIATION, EVENT, ECLASS, ROUND_NUM, RNAME, RIDERID, "
+                             "HORSE, DIV, PLACE, RTIME, RMONEY, DGROUP) VALUES (?, 'ADMIN', ?, ?, ?, 1, ?, ?, ?, '1D', ?, ?, ?, '1')"));
+    for (int i = 0; i < payees; ++i) {
+        q.bindValue(0, NextMod->NextRiderRec());
+        q.bindValue(1, Assoc);
+        q.bindValue(2, Event);
+        q.bindValue(3, cls);
+        q.bindValue(4, QStringLiteral("Payee %1").arg(i + 1));
+        q.bindValue(5, 1000 + i);
+        q.bindValue(6, QStringLiteral("Horse %1").arg(i + 1));
+        q.bindValue(7, i + 1);
+        q.bindValue(8, 15.0 + i / 1000.0);
+        q.bindValue(9, 100.0 + i % 900);
+        if (!q.exec())
+            qFatal("insert failed");
+    }
+    ServerMod->BKTransaction->CommitRetaining();
+}
+
+void Clear()
+{
+    for (const char *t : {"Journal", "Riders", "Payouts", "EClasses", "EClassesDet"})
+        ServerMod->BKDatabase->ExecSQL(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(t)));
+    ServerMod->BKDatabase->ExecSQL(QStringLiteral("UPDATE Accounts SET START_NUM = 1001"));
+    ServerMod->BKTransaction->CommitRetaining();
+}
+
+struct TTimes {
+    double Pay = 0, Print = 0;
+};
+
+TTimes Run(Testing::TDialogRecorder &dialogs, const QString &cls, int payees, const QString &pdf)
+{
+    Round(cls, payees);
+    Select(cls, 1);
+    dialogs.FillForms([](QDialog *d) {
+        if (d == PayoutsFrm) {
+            PayoutsFrm->PayChecksBtn->click();
+            PayoutsFrm->OkBtn->click();
+        } else {
+            d->reject();
+        }
+    });
+    TTimes t;
+    QElapsedTimer clock;
+    clock.start();
+    RaceObj->GenPayments();
+    t.Pay = clock.nsecsElapsed() / 1e9;
+    auto n = LocalQuery(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE CCHECK AND STATUS = 'Open'"));
+    n->Open();
+    if (n->Fields().at(0)->AsInteger() != payees)
+        qFatal("the checks were not recorded");
+
+    dialogs.OnForm = nullptr;
+    dialogs.Answers.clear();
+    Printer()->SetOutputFileName(pdf);
+    SysObj->Checks = true;
+    ClassChecksFrm->FormShow();
+    dialogs.Answer(mrYes);
+    clock.restart();
+    ClassChecksFrm->PrintChecks();
+    t.Print = clock.nsecsElapsed() / 1e9;
+    auto p = LocalQuery(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE CCHECK AND STATUS = 'Printed'"));
+    p->Open();
+    if (p->Fields().at(0)->AsInteger() != payees)
+        qFatal("the checks were not printed");
+    return t;
+}
+
+// The same rows and pages written plainly.
+double Raw(int payees, const QString &pdf)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QSqlQuery q(ServerMod->BKDatabase->Connection());
+    q.prepare(QStringLiteral("INSERT INTO Journal (REC, USERNAME, ASSOCIATION, EVENT, RNAME, CREDIT, DEBIT, CKEY) "
+                             "VALUES (?, 'RAW', ?, 99, ?, ?, ?, ?)"));
+    for (int i = 0; i < payees; ++i)
+        for (int line = 0; line < 2; ++line) {
+            q.bindValue(0, NextMod->NextGJRec());
+            q.bindValue(1, Assoc);
+            q.bindValue(2, QStringLiteral("Payee %1").arg(i));
+            q.bindValue(3, line == 0 ? QVariant(100.0) : QVariant());
+            q.bindValue(4, line == 1 ? QVariant(100.0) : QVariant());
+            q.bindValue(5, line == 1 ? QVariant(i) : QVariant());
+            if (!q.exec())
+                qFatal("raw insert failed");
+        }
+    ServerMod->BKTransaction->CommitRetaining();
+    QPdfWriter w(pdf);
+    w.setResolution(600);
+    QPainter p(&w);
+    for (int i = 0; i < payees; ++i) {
+        if (i > 0 && i % 3 == 0)
+            w.newPage();
+        const int top = (i % 3) * 3000;
+        for (int l = 0; l < 12; ++l)
+            p.drawText(200, top + 200 + l * 200, QStringLiteral("Payee %1  One Hundred & 00/100  100.00").arg(i));
+    }
+    p.end();
+    return clock.nsecsElapsed() / 1e9;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    const int small = argc > 1 ? atoi(argv[1]) : 500;
+    Testing::TConnected c;
+    Testing::TDialogRecorder dialogs;
+    QTemporaryDir dir;
+    MakeEvent();
+    Put(QStringLiteral("Accounts"), {{QStringLiteral("REC"), NextMod->NextAcctRec()}, {QStringLiteral("USERNAME"), QStringLiteral("ADMIN")},
+                                     {QStringLiteral("ASSOCIATION"), Assoc}, {QStringLiteral("ACCOUNT"), 1000},
+                                     {QStringLiteral("FORM"), QStringLiteral("NebsLA104C")}, {QStringLiteral("START_NUM"), 1001}});
+    SysObj->EName = QStringLiteral("Bench Days");
+    SysObj->DrAccount = 1000;
+    SysObj->PoAccount = 5000;
+
+    const TTimes a = Run(dialogs, QStringLiteral("Small"), small, dir.filePath(QStringLiteral("small.pdf")));
+    const double rawA = Raw(small, dir.filePath(QStringLiteral("rawsmall.pdf")));
+    Clear();
+    const TTimes b = Run(dialogs, QStringLiteral("Large"), small * 10, dir.filePath(QStringLiteral("large.pdf")));
+    const double rawB = Raw(small * 10, dir.filePath(QStringLiteral("rawlarge.pdf")));
+
+    const double ta = a.Pay + a.Print, tb = b.Pay + b.Print;
+    std::printf("%d checks: pay %.3f s, print %.3f s, together %.3f s (goal < 5 s); raw %.3f s, ratio %.1f\n", small,
+                a.Pay, a.Print, ta, rawA, ta / rawA);
+    std::printf("%d checks: pay %.3f s, print %.3f s, together %.3f s; raw %.3f s, ratio %.1f\n", small * 10, b.Pay,
+                b.Print, tb, rawB, tb / rawB);
+    std::printf("growth for 10x the checks: pay %.1f, print %.1f\n", b.Pay / a.Pay, b.Print / a.Print);
+    std::printf("ratio: %.1f (limit 12)\n", tb / ta);
+    return ta < 5.0 && tb / ta <= 12.0 ? 0 : 1;
+}
