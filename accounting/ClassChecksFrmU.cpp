@@ -292,6 +292,24 @@ TClassChecksFrm::TClassChecksFrm(QWidget *parent) : QDialog(parent), ui(std::mak
     connect(CancelBtn, &QPushButton::clicked, this, &TClassChecksFrm::CancelBtnClick);
     if (AcctMod)
         TFieldLink::Bind(StartCheck, AcctMod->AcctsSrc, QStringLiteral("START_NUM"));
+    LayOutGrid(ACHGrid, {{"REC", 7, "REC"}, {"JDATE", 10, "DATE"}, {"CUSTID", 6, "CUSTID"}, {"RNAME", 27, "NAME"},
+                         {"RMEMO", 44, "MEMO"}, {"CREDIT", 10, "CREDIT"}, {"STATUS", 8, "STATUS"}});
+    LayOutGrid(ACHDetailGrid, {{"CKEY", 7, "FOLIO"}, {"RMEMO", 76, "MEMO"}, {"DEBIT", 12, "DEBIT"}});
+    LayOutGrid(ChecksGrid, {{"REC", 6, "REC"}, {"JDATE", 10, "DATE"}, {"RCHECK", 8, "CHECK"}, {"RNAME", 24, "NAME"},
+                            {"RMEMO", 34, "MEMO"}, {"CREDIT", 10, "CREDIT"}, {"STATUS", 8, "STATUS"}});
+    LayOutGrid(ChecksDetGrid, {{"REC", 6, "FOLIO"}, {"RMEMO", 67, "MEMO"}, {"DEBIT", 11, "DEBIT"}});
+    LayOutGrid(CashGrid, {{"REC", 7, "REC"}, {"JDATE", 10, "DATE"}, {"RNAME", 33, "NAME"}, {"RMEMO", 46, "MEMO"},
+                          {"CREDIT", 12, "CREDIT"}, {"STATUS", 10, "STATUS"}});
+    LayOutGrid(CashDetailGrid, {{"REC", 6, "FOLIO"}, {"RMEMO", 79, "MEMO"}, {"DEBIT", 11, "DEBIT"}});
+    // A title click ends the list's edits and goes back to its first payment.
+    for (TDBGrid *g : {ACHGrid, ChecksGrid})
+        connect(g->horizontalHeader(), &QHeaderView::sectionClicked, this, [this] {
+            for (TQuery *q : {ChecksQry, CkDetailQry})
+                if (q->Active())
+                    q->CheckBrowseMode();
+            if (ChecksQry->Active())
+                ChecksQry->First();
+        });
     PageControl1->setCurrentWidget(ACHTab);
 }
 
@@ -314,23 +332,6 @@ TQuery *TClassChecksFrm::MakeList(const QString &name, TDataSource **src, TDBGri
     q->AfterPost = q->AfterDelete = Store;
     grid->SetDataSource(*src);
     return q;
-}
-
-void TClassChecksFrm::ShowColumns(TQuery &q, TDBGrid &grid, const QList<std::tuple<const char *, const char *, int>> &cols)
-{
-    QStringList shown;
-    for (const auto &[field, title, width] : cols) {
-        TField *f = F(q, field);
-        f->DisplayLabel = QString::fromLatin1(title);
-        f->DisplayWidth = width;
-        if (f->DataType == TFieldType::BCD || f->DataType == TFieldType::Float)
-            f->DisplayFormat = QStringLiteral("0.00");
-        shown << f->FieldName;
-    }
-    grid.SetColumns(shown);
-    const int em = grid.fontMetrics().averageCharWidth();
-    for (int i = 0; i < cols.size(); ++i)
-        grid.setColumnWidth(i, std::get<2>(cols[i]) * em + 8);
 }
 
 void TClassChecksFrm::showEvent(QShowEvent *event)
@@ -385,6 +386,7 @@ void TClassChecksFrm::ReopenHeads(TQuery &q, bool ach, bool check)
     q.ParamByName(QStringLiteral("ACH")) = ach;
     q.ParamByName(QStringLiteral("CCheck")) = check;
     q.Open();
+    F(q, "CREDIT")->DisplayFormat = QStringLiteral("0.00");
     q.First();
 }
 
@@ -396,36 +398,22 @@ void TClassChecksFrm::ReopenLines(TQuery &lines, TQuery &heads)
     lines.SetSQL(QStringLiteral("SELECT * FROM Journal WHERE CKey = :Ckey ORDER BY Rec ASC"));
     lines.ParamByName(QStringLiteral("Ckey")) = heads.Active() && !heads.IsEmpty() ? F(heads, "REC")->Value() : QVariant(0);
     lines.Open();
-    if (&lines == ACHDetailQry)
-        ShowColumns(lines, *ACHDetailGrid, {{"CKEY", "FOLIO", 7}, {"RMEMO", "MEMO", 76}, {"DEBIT", "DEBIT", 12}});
-    else if (&lines == CkDetailQry)
-        ShowColumns(lines, *ChecksDetGrid, {{"REC", "FOLIO", 6}, {"RMEMO", "MEMO", 67}, {"DEBIT", "DEBIT", 11}});
-    else
-        ShowColumns(lines, *CashDetailGrid, {{"REC", "FOLIO", 6}, {"RMEMO", "MEMO", 79}, {"DEBIT", "DEBIT", 11}});
+    F(lines, "DEBIT")->DisplayFormat = QStringLiteral("0.00");
 }
 
 void TClassChecksFrm::RefreshACH()
 {
     ReopenHeads(*AchQry, true, false);
-    ShowColumns(*AchQry, *ACHGrid,
-                {{"REC", "REC", 7}, {"JDATE", "DATE", 10}, {"CUSTID", "CUSTID", 6}, {"RNAME", "NAME", 27},
-                 {"RMEMO", "MEMO", 44}, {"CREDIT", "CREDIT", 10}, {"STATUS", "STATUS", 8}});
 }
 
 void TClassChecksFrm::RefreshChecks()
 {
     ReopenHeads(*ChecksQry, false, true);
-    ShowColumns(*ChecksQry, *ChecksGrid,
-                {{"REC", "REC", 6}, {"JDATE", "DATE", 10}, {"RCHECK", "CHECK", 8}, {"RNAME", "NAME", 24},
-                 {"RMEMO", "MEMO", 34}, {"CREDIT", "CREDIT", 10}, {"STATUS", "STATUS", 8}});
 }
 
 void TClassChecksFrm::RefreshCash()
 {
     ReopenHeads(*CashQry, false, false);
-    ShowColumns(*CashQry, *CashGrid,
-                {{"REC", "REC", 7}, {"JDATE", "DATE", 10}, {"RNAME", "NAME", 33}, {"RMEMO", "MEMO", 46},
-                 {"CREDIT", "CREDIT", 12}, {"STATUS", "STATUS", 10}});
 }
 
 void TClassChecksFrm::RefreshACHDetail() { ReopenLines(*ACHDetailQry, *AchQry); }

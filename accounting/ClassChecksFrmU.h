@@ -9,7 +9,6 @@
 #include <QDialog>
 #include <QList>
 #include <memory>
-#include <tuple>
 
 #include "platform/DataSetU.h"
 
@@ -100,7 +99,6 @@ private:
     void PrintRegister(TQuery &Heads, const QString &Title, int Kind);
 
     TQuery *MakeList(const QString &name, TDataSource **src, TDBGrid *grid);
-    void ShowColumns(TQuery &q, TDBGrid &grid, const QList<std::tuple<const char *, const char *, int>> &cols);
     void ReopenHeads(TQuery &q, bool ach, bool check);
     void ReopenLines(TQuery &lines, TQuery &heads);
     TQuery *Heads(bool ACH, bool Checks) const;

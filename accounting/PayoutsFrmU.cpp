@@ -48,6 +48,7 @@ TPayoutsFrm::TPayoutsFrm(QWidget *parent) : QDialog(parent), ui(std::make_unique
     PayoutsQry = MakeDataSet(this, spec, &PayoutsUpd, &PayoutsSrc);
     PayoutsQry->AfterPost = PayoutsQry->AfterDelete = Store;
     PayoutsGrid->SetDataSource(PayoutsSrc);
+    LayOutPayouts();
 
     connect(PayChecksBtn, &QPushButton::clicked, this, &TPayoutsFrm::PayChecksBtnClick);
     connect(PayAchBtn, &QPushButton::clicked, this, &TPayoutsFrm::PayAchBtnClick);
@@ -80,33 +81,27 @@ void TPayoutsFrm::FormShow()
     q.Open();
     q.First();
 
-    struct TCol {
-        const char *Field, *Title;
-        int Width;
-    };
-    static const TCol cols[] = {{"PAY", "Pay", 4},        {"ACH", "ACH", 4},          {"RCHECK", "Check", 5},
-                                {"CASH", "Cash", 4},      {"RNAME", "Payee", 30},     {"SPONSORED", "Sponsored", 30},
-                                {"HORSE", "ANIMAL", 20},  {"DIV", "Div", 5},          {"PLACE", "Place", 6},
-                                {"AMOUNT", "Amount", 14}};
     // The animal column only for an event that keeps animals.
     auto ev = LocalQuery(QStringLiteral("SELECT HORSESON FROM Events WHERE Association = :Association AND Event = :Event"),
                          {{QStringLiteral("Association"), SysObj->Association}, {QStringLiteral("Event"), SysObj->Event}});
     ev->Open();
-    const bool horses = !ev->IsEmpty() && ev->Fields().at(0)->AsBoolean();
-    QStringList shown;
-    for (const TCol &c : cols) {
-        if (qstrcmp(c.Field, "HORSE") == 0 && !horses)
-            continue;
-        TField *f = F(q, c.Field);
-        f->DisplayLabel = QString::fromLatin1(c.Title);
-        f->DisplayWidth = c.Width;
-        shown << f->FieldName;
-    }
+    F(q, "HORSE")->Visible = !ev->IsEmpty() && ev->Fields().at(0)->AsBoolean();
     F(q, "AMOUNT")->DisplayFormat = QStringLiteral("0.00");
-    PayoutsGrid->SetColumns(shown);
-    const int em = PayoutsGrid->fontMetrics().averageCharWidth();
-    for (int i = 0; i < shown.size(); ++i)
-        PayoutsGrid->setColumnWidth(i, F(q, shown[i].toLatin1().constData())->DisplayWidth * em + 12);
+    LayOutPayouts();
+}
+
+void TPayoutsFrm::LayOutPayouts()
+{
+    LayOutGrid(PayoutsGrid, {{"PAY", 4, "Pay"},
+                             {"ACH", 4, "ACH"},
+                             {"RCHECK", 5, "Check"},
+                             {"CASH", 4, "Cash"},
+                             {"RNAME", 30, "Payee"},
+                             {"SPONSORED", 30, "Sponsored"},
+                             {"HORSE", 20, "ANIMAL"},
+                             {"DIV", 5, "Div"},
+                             {"PLACE", 6, "Place"},
+                             {"AMOUNT", 14, "Amount"}});
 }
 
 void TPayoutsFrm::MarkAll(const QString &caption, bool pay, bool ach, bool check, bool cash)

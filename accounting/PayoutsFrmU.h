@@ -43,6 +43,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void LayOutPayouts();
     // Every row marked alike, under the gauge with this caption.
     void MarkAll(const QString &caption, bool pay, bool ach, bool check, bool cash);
     std::unique_ptr<Ui::TPayoutsFrm> ui;
