@@ -126,31 +126,27 @@ void TClassChecksFrm::PrintChecks()
             ReturnCheckNumbers(first, taken);
         return;
     }
-    QHash<int, int> numbers;
     int highest = 0;
-    for (const TRun &r : run) {
-        numbers.insert(r.Rec, r.CheckNo);
+    for (const TRun &r : run)
         highest = std::max(highest, r.CheckNo);
-    }
     {
+        // One prepared statement per check of the run, then the list again.
         TLocalWork work;
-        Printing = true;
-        q.DisableControls();
-        for (q.First(); !q.Eof(); q.Next()) {
-            const auto it = numbers.constFind(F(q, "REC")->AsInteger());
-            if (it == numbers.constEnd())
-                continue;
-            q.Edit();
-            if (numbering && it.value() > 0)
-                F(q, "RCHECK")->SetAsInteger(it.value());
-            F(q, "PRINT")->SetAsBoolean(false);
-            F(q, "STATUS")->SetAsString(QStringLiteral("Printed"));
-            q.Post();
+        auto mark = LocalQuery(numbering ? QStringLiteral("UPDATE Journal SET RCheck = :RCheck, Print = :No, Status = :Status "
+                                                          "WHERE Rec = :Rec")
+                                         : QStringLiteral("UPDATE Journal SET Print = :No, Status = :Status WHERE Rec = :Rec"));
+        for (const TRun &r : run) {
+            if (numbering)
+                mark->ParamByName(QStringLiteral("RCheck")) = r.CheckNo > 0 ? QVariant(r.CheckNo) : QVariant();
+            mark->ParamByName(QStringLiteral("No")) = false;
+            mark->ParamByName(QStringLiteral("Status")) = QStringLiteral("Printed");
+            mark->ParamByName(QStringLiteral("Rec")) = r.Rec;
+            mark->ExecSQL();
         }
-        q.EnableControls();
-        Printing = false;
         work.Commit();
     }
+    GlobalObj->UpdJournal = true;
+    RefreshChecks();
     if (numbering && highest > 0)
         KeepCheckNumbersAbove(highest + 1);
     q.First();

@@ -3,6 +3,7 @@
 #include "ui_PayoutsFrmU.h"
 
 #include <QHeaderView>
+#include <algorithm>
 #include <QPushButton>
 
 #include "core/Globals.h"
@@ -109,21 +110,25 @@ void TPayoutsFrm::MarkAll(const QString &caption, bool pay, bool ach, bool check
     TQuery &q = *PayoutsQry;
     q.CheckBrowseMode();
     TProgress progress(TProgress::Gauge);
-    progress.Start(caption, q.RecordCount() + 1);
-    // One unit of work: a failure leaves every row as it was.
-    TLocalWork work;
-    q.DisableControls();
-    for (q.First(); !q.Eof(); q.Next()) {
-        q.Edit();
-        F(q, "PAY")->SetAsBoolean(pay);
-        F(q, "ACH")->SetAsBoolean(ach);
-        F(q, "RCHECK")->SetAsBoolean(check);
-        F(q, "CASH")->SetAsBoolean(cash);
-        q.Post();
-        progress.Step();
+    progress.Start(caption, 2);
+    // The rows the list shows, marked by one statement: all or none.
+    {
+        TLocalWork work;
+        LocalQuery(QStringLiteral("UPDATE Payouts SET Pay = :Pay, ACH = :ACH, RCheck = :RCheck, Cash = :Cash WHERE "
+                                  "Association = :Association AND Event = :Event AND EClass = :EClass"),
+                   {{QStringLiteral("Pay"), pay}, {QStringLiteral("ACH"), ach}, {QStringLiteral("RCheck"), check},
+                    {QStringLiteral("Cash"), cash}, {QStringLiteral("Association"), q.ParamByName(QStringLiteral("Association")).Value},
+                    {QStringLiteral("Event"), q.ParamByName(QStringLiteral("Event")).Value},
+                    {QStringLiteral("EClass"), q.ParamByName(QStringLiteral("EClass")).Value}})
+            ->ExecSQL();
+        work.Commit();
     }
-    q.EnableControls();
-    work.Commit();
+    progress.Step();
+    const int row = q.RecNo();
+    q.Close();
+    q.Open();
+    if (row > 0 && !q.IsEmpty())
+        q.SetRecNo(std::min(row, q.RecordCount()));
     progress.Finish();
 }
 
@@ -148,7 +153,11 @@ void TPayoutsFrm::PayCashBtnClick()
     SysObj->Cash = true;
 }
 
-void TPayoutsFrm::ClearPayClick() { MarkAll(QStringLiteral("Clearing Payouts"), false, false, false, false); }
+void TPayoutsFrm::ClearPayClick()
+{
+    MarkAll(QStringLiteral("Clearing Payouts"), false, false, false, false);
+    PayoutsQry->Last();
+}
 
 QStringList TPayoutsFrm::UnclearRows()
 {
