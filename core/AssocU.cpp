@@ -882,6 +882,7 @@ void RefreshAssociation()
     Repaint();
 
     bool userEvent = false;
+    bool newEvent = false;
     {
         TFlagGuard updating(SysObj->UpDating);
         if (MainView)
@@ -898,7 +899,9 @@ void RefreshAssociation()
                 QStringLiteral("The ") + SysObj->Association
                     + QStringLiteral(" Association has no Events. Create a new event?"),
                 QStringLiteral("Stadivo"), TMsgButtons::YesNo, TMsgKind::Confirmation);
-            // The event editor that a Yes opens comes with the event pages.
+            // The new event is made once the lists are no longer being
+            // refreshed: its dialogs and editor react to what is typed.
+            newEvent = answer == mrYes;
             if (answer != mrYes && SysObj->UInterface.toLower() == u"merisand") {
                 RefreshSectionNames();
             } else if (answer != mrYes) {
@@ -942,6 +945,8 @@ void RefreshAssociation()
             }
         }
     }
+    if (newEvent)
+        EventObj->NewEvent();
     ShowCurrentEvent();
     if (MainView)
         MainView->ShowTitle(QStringLiteral("Brennick9 v") + SysObj->AppVersion + QStringLiteral(" - ")

@@ -37,9 +37,15 @@
 #include "races/PayDlgU.h"
 #include "races/PayHowFrmU.h"
 #include "races/EditPayoutsFrmU.h"
+#include "events/AppFrmU.h"
+#include "events/DefClassesFrmU.h"
 #include "events/EventFrmU.h"
 #include "events/AssocFrmU.h"
 #include "events/CreateSeriesFrmU.h"
+#include "events/EventWizardFrmU.h"
+#include "events/ImportDataFrmU.h"
+#include "events/NewEventFrmU.h"
+#include "events/PlayTypeFrmU.h"
 #include "contestants/NamesFrmU.h"
 #include "contestants/NamesQryFrmU.h"
 #include "contestants/PrnNamesFrmU.h"
@@ -77,6 +83,12 @@ TEditPayoutsFrm *EditPayoutsFrm = nullptr;
 TEventFrm *EventFrm = nullptr;
 TAssocFrm *AssocFrm = nullptr;
 TCreateSeriesFrm *CreateSeriesFrm = nullptr;
+TNewEventFrm *NewEventFrm = nullptr;
+TDefClassesFrm *DefClassesFrm = nullptr;
+TAppFrm *AppFrm = nullptr;
+TPlayTypeFrm *PlayTypeFrm = nullptr;
+TEventWizardFrm *EventWizardFrm = nullptr;
+TImportDataFrm *ImportDataFrm = nullptr;
 TNamesFrm *NamesFrm = nullptr;
 TPrnNamesFrm *PrnNamesFrm = nullptr;
 TNamesQryFrm *NamesQryFrm = nullptr;
@@ -176,6 +188,11 @@ void CreateForms()
     EventFrm = new TEventFrm();
     AssocFrm = new TAssocFrm();
     CreateSeriesFrm = new TCreateSeriesFrm();
+    AppFrm = new TAppFrm();
+    DefClassesFrm = new TDefClassesFrm();
+    EventWizardFrm = new TEventWizardFrm();
+    ImportDataFrm = new TImportDataFrm();
+    PlayTypeFrm = new TPlayTypeFrm();
     NamesFrm = new TNamesFrm();
     PrnNamesFrm = new TPrnNamesFrm();
     NamesQryFrm = new TNamesQryFrm();
@@ -188,10 +205,12 @@ void CreateForms()
     SupportFrm = new TSupportFrm();
     SQLqueryFrm = new TSQLqueryFrm();
     JournalQryFrm = new TJournalQryFrm();
+    NewEventFrm = new TNewEventFrm();
 }
 
 void DestroyForms()
 {
+    FreeObject(NewEventFrm);
     FreeObject(JournalQryFrm);
     FreeObject(DelPmtsFrm);
     FreeObject(ClassChecksFrm);
@@ -199,6 +218,11 @@ void DestroyForms()
     FreeObject(AccountingFrm);
     FreeObject(CreateSeriesFrm);
     FreeObject(AssocFrm);
+    FreeObject(PlayTypeFrm);
+    FreeObject(ImportDataFrm);
+    FreeObject(EventWizardFrm);
+    FreeObject(DefClassesFrm);
+    FreeObject(AppFrm);
     FreeObject(EventFrm);
     FreeObject(ProducersQryFrm);
     FreeObject(NamesQryFrm);

@@ -75,6 +75,12 @@ class TDelPmtsFrm;
 class TBrowseDBFrm;
 class TSupportFrm;
 class TSQLqueryFrm;
+class TNewEventFrm;
+class TDefClassesFrm;
+class TAppFrm;
+class TPlayTypeFrm;
+class TEventWizardFrm;
+class TImportDataFrm;
 
 // Scratch state that the subsystems hand to each other.
 class TGlobalObj {
@@ -174,6 +180,12 @@ extern TDelPmtsFrm *DelPmtsFrm;
 extern TBrowseDBFrm *BrowseDBFrm;
 extern TSupportFrm *SupportFrm;
 extern TSQLqueryFrm *SQLqueryFrm;
+extern TNewEventFrm *NewEventFrm;
+extern TDefClassesFrm *DefClassesFrm;
+extern TAppFrm *AppFrm;
+extern TPlayTypeFrm *PlayTypeFrm;
+extern TEventWizardFrm *EventWizardFrm;
+extern TImportDataFrm *ImportDataFrm;
 
 // The main block's first step: the ten data modules, in order. None opens
 // a connection.

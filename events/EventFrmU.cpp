@@ -18,12 +18,15 @@
 #include "accounting/AcctPickU.h"
 #include "core/Globals.h"
 #include "core/NextModU.h"
+#include "core/ProgressU.h"
 #include "core/QryModU.h"
 #include "core/ServerModU.h"
 #include "core/SetupFrmU.h"
 #include "core/SysObjU.h"
+#include "events/DefClassesFrmU.h"
 #include "events/EventModU.h"
 #include "events/EventsU.h"
+#include "events/GridPickU.h"
 #include "platform/DBCtrlsU.h"
 #include "platform/DBGridU.h"
 #include "platform/DialogsU.h"
@@ -64,76 +67,6 @@ const QStringList &Colors()
     return names;
 }
 
-// A pick list of a grid column: the items shown and, where they differ,
-// the text stored; Fill rebuilds them each time the list opens.
-struct TPick {
-    QStringList Shown;
-    QStringList Stored;
-    std::function<void(TPick &)> Fill;
-    std::function<void()> After;
-};
-
-// The pick lists of one grid, by the field the column shows.
-class TPickDelegate : public QStyledItemDelegate {
-public:
-    TPickDelegate(TDBGrid *grid, QHash<QString, TPick> picks)
-        : QStyledItemDelegate(grid), Grid(grid), Picks(std::move(picks))
-    {
-    }
-
-    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        TPick *p = PickOf(index);
-        if (!p)
-            return QStyledItemDelegate::createEditor(parent, option, index);
-        if (p->Fill)
-            p->Fill(*p);
-        auto *c = new QComboBox(parent);
-        c->addItems(p->Shown);
-        return c;
-    }
-    void setEditorData(QWidget *editor, const QModelIndex &index) const override
-    {
-        TPick *p = PickOf(index);
-        if (!p)
-            return QStyledItemDelegate::setEditorData(editor, index);
-        auto *c = static_cast<QComboBox *>(editor);
-        const QString v = index.data(Qt::EditRole).toString();
-        const qsizetype stored = p->Stored.indexOf(v);
-        c->setCurrentIndex(stored >= 0 ? int(stored) : c->findText(v));
-    }
-    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
-    {
-        TPick *p = PickOf(index);
-        if (!p)
-            return QStyledItemDelegate::setModelData(editor, model, index);
-        auto *c = static_cast<QComboBox *>(editor);
-        const int i = c->currentIndex();
-        if (i < 0)
-            return;
-        model->setData(index, i < p->Stored.size() ? p->Stored.at(i) : c->currentText());
-        if (p->After)
-            p->After();
-    }
-    QString displayText(const QVariant &value, const QLocale &locale) const override
-    {
-        return QStyledItemDelegate::displayText(value, locale);
-    }
-
-private:
-    TPick *PickOf(const QModelIndex &index) const
-    {
-        TField *f = Grid->DataModel()->FieldOfColumn(index.column());
-        if (!f)
-            return nullptr;
-        auto it = Picks.find(f->FieldName.toUpper());
-        return it == Picks.end() ? nullptr : &it.value();
-    }
-    TDBGrid *Grid;
-    mutable QHash<QString, TPick> Picks;
-};
-
-TPick Fixed(const QStringList &items) { return TPick{items, items, {}, {}}; }
 
 // The values of the first column of a query.
 QStringList Values(const QString &sql, const QVariantHash &params)
@@ -518,6 +451,7 @@ void TEventFrm::Wire()
         });
     });
     connect(ui->DefaultsBtn, &QPushButton::clicked, this, &TEventFrm::DefaultsBtnClick);
+    connect(ui->DefClassesBtn, &QPushButton::clicked, this, &TEventFrm::DefClassesBtnClick);
     connect(ui->EName, &QLineEdit::textChanged, this, &TEventFrm::ENameChange);
     connect(ui->AssocCombo, &QComboBox::currentTextChanged, this, &TEventFrm::AssocComboChange);
     connect(ui->ECategoryCombo, &TDropCombo::DropDown, this, &TEventFrm::ECategoryComboDropDown);
@@ -1376,4 +1310,127 @@ void TEventFrm::DefaultsBtnClick()
     if (!SysObj->UpDating)
         SetAppDef();
     Message(S("Default parameters have been set!"));
+}
+
+void TEventFrm::DefClassesBtnClick()
+{
+    if (SysObj->UpDating)
+        return;
+    TEventMod &m = *EventMod;
+    TDataSet &e = *m.EventQry;
+    const QString category = e.FieldByName(S("ECATEGORY"))->AsString();
+    const QString type = e.FieldByName(S("ETYPE"))->AsString();
+    const bool hasRaces = m.EClasses->Active() && !m.EClasses->IsEmpty();
+    const QVariantHash key{{S("Association"), SysObj->Association}, {S("ECategory"), category}, {S("App"), type}};
+
+    if (hasRaces) {
+        auto count = LocalQuery(S("SELECT COUNT(*) FROM Classes WHERE Association = :Association AND ECategory = "
+                                  ":ECategory AND App = :App"),
+                                key);
+        count->Open();
+        const bool none = count->Fields().at(0)->AsInteger() == 0;
+        if (Ask(none ? S("Load default classes with existing classes?") : S("Replace existing default classes?"))) {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            TProgress gauge(TProgress::Gauge);
+            try {
+                TLocalWork work;
+                for (const char *table : {"Classes", "ClassesDet"})
+                    LocalQuery(S("DELETE FROM ") + S(table)
+                                   + S(" WHERE Association = :Association AND ECategory = :ECategory AND App = :App"),
+                               key)
+                        ->ExecSQL();
+                auto classes = LocalQuery(S("SELECT * FROM EClasses WHERE Association = :Association AND Event = "
+                                            ":Event ORDER BY Race ASC, EOrder ASC"),
+                                          {{S("Association"), SysObj->Association}, {S("Event"), SysObj->Event}});
+                classes->Open();
+                auto rounds = LocalQuery(S("SELECT * FROM EClassesDet WHERE Association = :Association AND Event = "
+                                           ":Event AND EClass = :EClass ORDER BY Round_Num"));
+                auto classIns = LocalQuery(
+                    S("INSERT INTO Classes (Rec, UserName, Association, ECategory, App, EOrder, EClass, PayRules, "
+                      "Carrys, Scoring, EType, FldType, Seg, Race, Riders, Points, Pick, Use, Fee, Flow, Exempt, "
+                      "EColor) VALUES (:Rec, :UserName, :Association, :ECategory, :App, :EOrder, :EClass, :PayRules, "
+                      ":Carrys, :Scoring, :EType, :FldType, :Seg, :Race, :Riders, :Points, :Pick, :Use, :Fee, :Flow, "
+                      ":Exempt, :EColor)"));
+                auto roundIns = LocalQuery(
+                    S("INSERT INTO ClassesDet (Rec, UserName, Association, ECategory, App, EClass, Round_Num, RName, "
+                      "Rank, Fee, NoPay, Riders, DSplit, AllRiders, PayPercent, AddRule, EFormat, EType, EColor) "
+                      "VALUES (:Rec, :UserName, :Association, :ECategory, :App, :EClass, :Round_Num, :RName, :Rank, "
+                      ":Fee, :NoPay, :Riders, :DSplit, :AllRiders, :PayPercent, :AddRule, :EFormat, :EType, "
+                      ":EColor)"));
+                gauge.Caption(S("Updating Default Classes"));
+                gauge.SecondShown(true);
+                gauge.Range(classes->RecordCount(), 0);
+                gauge.Shown(true);
+                const auto copy = [](TQuery &to, TDataSet &from, std::initializer_list<const char *> cols) {
+                    for (const char *c : cols)
+                        to.ParamByName(S(c)) = from.FieldByName(S(c))->Value();
+                };
+                for (classes->First(); !classes->Eof(); classes->Next()) {
+                    TDataSet &c = *classes;
+                    classIns->ParamByName(S("Rec")) = NextMod->NextDefClassRec();
+                    classIns->ParamByName(S("UserName")) = SysObj->UserName;
+                    classIns->ParamByName(S("Association")) = c.FieldByName(S("ASSOCIATION"))->Value();
+                    classIns->ParamByName(S("ECategory")) = category;
+                    classIns->ParamByName(S("App")) = type;
+                    copy(*classIns, c,
+                         {"EOrder", "EClass", "PayRules", "Carrys", "Scoring", "EType", "FldType", "Seg", "Race",
+                          "Riders", "Points", "Pick", "Use", "Flow", "Exempt", "EColor"});
+                    TField *fee = c.FieldByName(S("FEE"));
+                    classIns->ParamByName(S("Fee")) = fee->IsNull() ? QVariant() : QVariant(fee->AsCurrency().ToDouble());
+                    classIns->ExecSQL();
+
+                    rounds->Close();
+                    rounds->ParamByName(S("Association")) = SysObj->Association;
+                    rounds->ParamByName(S("Event")) = SysObj->Event;
+                    rounds->ParamByName(S("EClass")) = c.FieldByName(S("ECLASS"))->Value();
+                    rounds->Open();
+                    gauge.Range(rounds->RecordCount(), 1);
+                    for (rounds->First(); !rounds->Eof(); rounds->Next()) {
+                        TDataSet &r = *rounds;
+                        roundIns->ParamByName(S("Rec")) = NextMod->NextDefClassDetRec();
+                        roundIns->ParamByName(S("UserName")) = SysObj->UserName;
+                        roundIns->ParamByName(S("Association")) = SysObj->Association;
+                        roundIns->ParamByName(S("ECategory")) = category;
+                        roundIns->ParamByName(S("App")) = type;
+                        copy(*roundIns, r,
+                             {"EClass", "Round_Num", "RName", "Rank", "NoPay", "Riders", "DSplit", "AllRiders",
+                              "PayPercent", "AddRule", "EFormat", "EType", "EColor"});
+                        TField *rfee = r.FieldByName(S("FEE"));
+                        roundIns->ParamByName(S("Fee")) =
+                            rfee->IsNull() ? QVariant() : QVariant(rfee->AsCurrency().ToDouble());
+                        roundIns->ExecSQL();
+                        gauge.Step(1);
+                    }
+                    gauge.Step(0);
+                }
+                work.Commit();
+            } catch (const EDatabaseError &err) {
+                ShowNotSaved(err.Message);
+            }
+            gauge.Fill(0);
+            gauge.SecondShown(false);
+            gauge.Shown(false);
+            QApplication::restoreOverrideCursor();
+        }
+    }
+
+    DefClassesFrm->ECategory = EventObj->ECategory;
+    DefClassesFrm->App = EventObj->EType;
+    if (Dialogs::ShowModal(DefClassesFrm) != mrOk)
+        return;
+    if (!Ask(hasRaces ? S("Replace existing classes with default classes?") : S("Load default classes?")))
+        return;
+    EventObj->ECategory = category;
+    EventObj->EType = type;
+    {
+        TFlagGuard updating(SysObj->UpDating);
+        m.EClasses->Close();
+        m.EClassesDet->Close();
+        try {
+            EventObj->LoadDefEClasses();
+        } catch (const EDatabaseError &err) {
+            ShowNotSaved(err.Message);
+        }
+    }
+    RefreshClasses(S("EOrder"));
 }

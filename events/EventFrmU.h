@@ -59,6 +59,9 @@ public:
     void ClearChargesBtnClick();
     void ClearScheduleBtnClick();
     void DefaultsBtnClick();
+    // Saves the event's classes as the defaults of its kind, opens the
+    // defaults and loads them back into the event.
+    void DefClassesBtnClick();
     void OKBtnClick();
     void ECategoryComboDropDown();
     void EventTypeComboDropDown();

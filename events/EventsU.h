@@ -11,6 +11,20 @@
 
 class TDataSet;
 
+// What the new event wizard asked; NewEvent writes it over the profile's
+// switches and today's dates.
+struct TWizardAnswers {
+    QString EName;
+    QDate BDate, EDate, CDate;
+    QTime BTime, ETime;
+    bool TakeRegs = false;
+    bool RequireSS = false;
+    bool Teams = false;
+    bool Members = false;
+    bool Points = false;
+    bool Broadcast = false;
+};
+
 class TEventObj {
 public:
     QString EState;
@@ -119,6 +133,17 @@ public:
     void HideCharges(bool Hide);
     // The event editor on the open event; the window is reloaded after it.
     void EditEvent();
+    // A new event of the association from an application profile: asked
+    // for in the "New Event" dialog, written in one unit of work with its
+    // classes and rounds, edited, then made the current event.
+    void NewEvent(const TWizardAnswers *Wizard = nullptr);
+    // The profile's class templates become the association's default
+    // classes of ECategory and EType, unless it has some already.
+    void LoadAppClasses();
+    // The event's classes and rounds replaced by the association's
+    // defaults of ECategory and EType; classes that entries or ledger lines
+    // name are kept, with a warning.
+    void LoadDefEClasses();
     void RefreshComments();
     void RefreshMedia();
 

@@ -59,6 +59,7 @@ TMainFrm::TMainFrm(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<U
     ConnectOnline();
     ConnectCharges();
     ConnectEvents();
+    ConnectNewEvent();
     ConnectDatabase();
     ConnectAccounting();
     ConnectPayments();

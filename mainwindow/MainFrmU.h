@@ -132,6 +132,17 @@ public:
     void RaceControlChange();
     void HideMemoCkClick();
 
+    // New events and the application profiles (MainFrmU_NewEvent.cpp).
+    QAction *NewEventWizardMnu, *AppProfilesMnu;
+    void ConnectNewEvent();
+    // New only with an association of an open database; the profiles for
+    // administrators.
+    void ShowNewEventControls();
+    void NewEventBtnClick();
+    void NewEventMnuClick();
+    void NewEventWizardMnuClick();
+    void AppProfilesMnuClick();
+
     // Run-list page and race commands (MainFrmU_RunList.cpp).
     QFrame *ClassesPanel, *PayoutsPanel, *StatsBar, *DivisionsPanel, *RacePanel, *ClassPanel, *RaceBtnsPanel,
         *FormatPanel, *SplitPanel;

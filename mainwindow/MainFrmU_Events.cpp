@@ -93,6 +93,7 @@ void TMainFrm::ShowEventControls(bool TurnOn)
     QTabWidget *brackets = tabs("BracketsControl");
 
     Enabled(EventsCombo, TurnOn);
+    ShowNewEventControls();
     // The Generate menu stays: the race controls turn its commands.
     for (QAction *a : {EditEventMnu, DeleteEventMnu, MenuItem(QStringLiteral("PrnEventMnu")),
                        MenuItem(QStringLiteral("PrnSchedMnu"))})

@@ -1,0 +1,143 @@
+#include "PlayTypeFrmU.h"
+
+#include "ui_PlayTypeFrmU.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <functional>
+#include <tuple>
+
+#include "core/Globals.h"
+#include "core/NextModU.h"
+#include "core/QryModU.h"
+#include "core/SysObjU.h"
+#include "platform/DBGridU.h"
+#include "platform/DialogsU.h"
+
+namespace {
+
+QString S(const char *t) { return QString::fromLatin1(t); }
+
+bool Editing(const TDataSet &d) { return d.State() == TDataSetState::Edit || d.State() == TDataSetState::Insert; }
+
+} // namespace
+
+TPlayTypeFrm::TPlayTypeFrm(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::TPlayTypeFrm>())
+{
+    ui->setupUi(this);
+    setObjectName(S("PlayTypeFrm"));
+    PlayTypeGrid = ui->PlayTypeGrid;
+    OkBtn = ui->OkBtn;
+    TDataSetSpec spec;
+    spec.Name = S("PlayType");
+    spec.Table = S("PlayType");
+    spec.Keys = {S("REC"), S("USERNAME")};
+    spec.SourceName = S("PlayTypeSrc");
+    PlayType = MakeDataSet(this, spec, nullptr, &PlayTypeSrc);
+    PlayTypeGrid->SetDataSource(PlayTypeSrc);
+
+    // After the factory's own step, which builds the update statements.
+    PlayType->AfterOpen = [this, before = PlayType->AfterOpen](TDataSet &d) {
+        before(d);
+        for (TField *f : d.Fields())
+            f->Visible = false;
+        const std::tuple<const char *, const char *, int> cols[] = {
+            {"VTYPE", "Type", 31}, {"QTY", "Qty", 5}, {"DURATION", "Dur", 5}};
+        QStringList order;
+        for (const auto &[field, title, width] : cols) {
+            TField *f = d.FieldByName(S(field));
+            f->Visible = true;
+            f->DisplayLabel = S(title);
+            order << S(field);
+        }
+        PlayTypeGrid->SetColumns(order);
+        const int ch = PlayTypeGrid->fontMetrics().averageCharWidth();
+        int i = 0;
+        for (const auto &[field, title, width] : cols)
+            PlayTypeGrid->setColumnWidth(i++, width * ch + 8);
+    };
+    // The number is the row's key: given once, when the row is new.
+    PlayType->AfterInsert = [this](TDataSet &d) {
+        d.FieldByName(S("REC"))->SetAsInteger(NextMod->NextKey(S("PlayType")));
+        d.FieldByName(S("USERNAME"))->SetAsString(SysObj->UserName);
+        d.FieldByName(S("CATEGORY"))->SetAsString(Category);
+        d.FieldByName(S("APP"))->SetAsString(App);
+    };
+    const auto store = [this](TDataSet &d) {
+        if (StoreDataSet(d))
+            QTimer::singleShot(0, this, [this] {
+                if (PlayType->Active() && !Editing(*PlayType))
+                    RefreshPlayTypes();
+            });
+    };
+    PlayType->AfterPost = store;
+    PlayType->AfterDelete = store;
+
+    auto *lay = new QHBoxLayout(ui->PlayTypeNav);
+    lay->setContentsMargins(0, 0, 0, 0);
+    const std::pair<const char *, std::function<void(TDataSet &)>> buttons[] = {
+        {"Insert", [](TDataSet &d) { d.Append(); }},
+        {"Delete",
+         [](TDataSet &d) {
+             if (!d.IsEmpty())
+                 d.Delete();
+         }},
+        {"Edit", [](TDataSet &d) { d.Edit(); }},
+        {"Post",
+         [](TDataSet &d) {
+             if (Editing(d))
+                 d.Post();
+         }},
+        {"Cancel", [](TDataSet &d) { d.Cancel(); }}};
+    for (const auto &[text, op] : buttons) {
+        auto *t = new QToolButton(ui->PlayTypeNav);
+        t->setText(S(text));
+        t->setObjectName(S("PlayTypeNav") + S(text));
+        lay->addWidget(t);
+        connect(t, &QToolButton::clicked, this, [this, op = op] {
+            if (!PlayType->Active())
+                return;
+            try {
+                op(*PlayType);
+            } catch (const EAbort &) {
+            } catch (const EDatabaseError &e) {
+                ShowNotSaved(e.Message);
+            }
+        });
+    }
+    lay->addStretch();
+    connect(OkBtn, &QPushButton::clicked, this, [this] { done(mrOk); });
+}
+
+TPlayTypeFrm::~TPlayTypeFrm() = default;
+
+void TPlayTypeFrm::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    RefreshPlayTypes();
+}
+
+void TPlayTypeFrm::done(int result)
+{
+    FormClose();
+    QDialog::done(result);
+}
+
+void TPlayTypeFrm::RefreshPlayTypes()
+{
+    TDataSet &q = *PlayType;
+    q.Close();
+    q.SetSQL(S("SELECT * FROM PlayType WHERE Category = :Category and App = :App ORDER BY VType ASC"));
+    q.ParamByName(S("Category")) = Category;
+    q.ParamByName(S("App")) = App;
+    q.Open();
+}
+
+void TPlayTypeFrm::FormClose()
+{
+    if (PlayType->Active() && Editing(*PlayType))
+        PlayType->Post();
+    PlayType->Close();
+}
