@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <functional>
+#include <string_view>
 
 #include "accounting/AcctPickU.h"
 #include "core/Globals.h"
@@ -58,8 +59,9 @@ void ShowCols(TDBGrid *grid, TDataSet &d, std::initializer_list<TCol> cols)
     grid->SetColumns(order);
     const int ch = grid->fontMetrics().averageCharWidth();
     int i = 0;
+    // Never narrower than the title, which is bold.
     for (const TCol &c : cols)
-        grid->setColumnWidth(i++, c.Width * ch + 8);
+        grid->setColumnWidth(i++, qMax(c.Width * ch, grid->horizontalHeader()->fontMetrics().horizontalAdvance(S(c.Title)) * 6 / 5) + 8);
 }
 
 // The characters that no class name may hold: they break file names and
@@ -285,7 +287,8 @@ void TDefClassesFrm::MakeNavigator(QWidget *nav, TDataSet *ds)
         t->setText(S(text));
         t->setObjectName(nav->objectName() + S(text));
         lay->addWidget(t);
-        connect(t, &QToolButton::clicked, this, [ds, op = op] {
+        const bool types = std::string_view(text) == "Insert" || std::string_view(text) == "Edit";
+        connect(t, &QToolButton::clicked, this, [this, ds, op = op, types] {
             if (!ds->Active())
                 return;
             try {
@@ -294,6 +297,10 @@ void TDefClassesFrm::MakeNavigator(QWidget *nav, TDataSet *ds)
             } catch (const EDatabaseError &e) {
                 ShowNotSaved(e.Message);
             }
+            // What is typed next belongs to the row.
+            TDBGrid *grid = ds == Classes ? ClassesGrid : ClassDetGrid;
+            if (types && Editing(*ds))
+                EditFirstCell(grid);
         });
     }
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Pick lists in the columns of a data-aware grid, shared by the event
-// editor and the default classes window.
+// editor and the default classes window, and the typing into a new row.
 
 #include <QComboBox>
 #include <QHash>
@@ -81,3 +81,14 @@ private:
 };
 
 inline TPick Fixed(const QStringList &items) { return TPick{items, items, {}, {}}; }
+
+// The keyboard to the current row's first cell, after a navigator's
+// insert or edit, so what is typed next is the row's.
+inline void EditFirstCell(TDBGrid *grid)
+{
+    grid->setFocus();
+    const QModelIndex at = grid->currentIndex();
+    const QModelIndex first = grid->model()->index(at.isValid() ? at.row() : 0, 0);
+    grid->setCurrentIndex(first);
+    grid->edit(first);
+}

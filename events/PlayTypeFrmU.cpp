@@ -7,12 +7,14 @@
 #include <QTimer>
 #include <QToolButton>
 #include <functional>
+#include <string_view>
 #include <tuple>
 
 #include "core/Globals.h"
 #include "core/NextModU.h"
 #include "core/QryModU.h"
 #include "core/SysObjU.h"
+#include "events/GridPickU.h"
 #include "platform/DBGridU.h"
 #include "platform/DialogsU.h"
 
@@ -96,7 +98,8 @@ TPlayTypeFrm::TPlayTypeFrm(QWidget *parent) : QDialog(parent), ui(std::make_uniq
         t->setText(S(text));
         t->setObjectName(S("PlayTypeNav") + S(text));
         lay->addWidget(t);
-        connect(t, &QToolButton::clicked, this, [this, op = op] {
+        const bool types = std::string_view(text) == "Insert" || std::string_view(text) == "Edit";
+        connect(t, &QToolButton::clicked, this, [this, op = op, types] {
             if (!PlayType->Active())
                 return;
             try {
@@ -105,6 +108,8 @@ TPlayTypeFrm::TPlayTypeFrm(QWidget *parent) : QDialog(parent), ui(std::make_uniq
             } catch (const EDatabaseError &e) {
                 ShowNotSaved(e.Message);
             }
+            if (types && Editing(*PlayType))
+                EditFirstCell(PlayTypeGrid);
         });
     }
     lay->addStretch();

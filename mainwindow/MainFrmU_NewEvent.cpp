@@ -82,7 +82,8 @@ void TMainFrm::AppProfilesMnuClick()
 {
     if (SysObj->UserAccess != u"Admin")
         return;
-    AppFrm->ECategory = SysObj->ECategory;
-    AppFrm->EType = SysObj->EType;
+    // The open event's profile, else the association's default kind.
+    AppFrm->ECategory = SysObj->IsEvent ? EventObj->ECategory : SysObj->ECategory;
+    AppFrm->EType = SysObj->IsEvent ? EventObj->EType : SysObj->EType;
     Dialogs::ShowModal(AppFrm);
 }

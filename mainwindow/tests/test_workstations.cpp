@@ -61,6 +61,11 @@ void Answer(TDialogRecorder &rec, const QString *server)
             QTest::mouseClick(LogonFrm->OkBtn, Qt::LeftButton);
             return;
         }
+        // The offer of a first event in the empty association: none here.
+        if (form != BrowseDBFrm) {
+            form->reject();
+            return;
+        }
         TBrowseDBFrm &f = *BrowseDBFrm;
         f.ServerTypeCombo->setCurrentText(QStringLiteral("IBServer"));
         f.ServerTypeComboChange();
