@@ -38,32 +38,6 @@ int NextOf(const QString &sql, const QVariantHash &params)
     return (q->IsEmpty() ? 0 : q->Fields().at(0)->AsInteger()) + 1;
 }
 
-// Titles and widths (characters) of the shown fields, in order.
-struct TCol {
-    const char *Field;
-    const char *Title;
-    int Width;
-};
-
-void ShowCols(TDBGrid *grid, TDataSet &d, std::initializer_list<TCol> cols)
-{
-    QStringList order;
-    for (TField *f : d.Fields())
-        f->Visible = false;
-    for (const TCol &c : cols)
-        if (TField *f = d.FindField(S(c.Field))) {
-            f->Visible = true;
-            f->DisplayLabel = S(c.Title);
-            order << S(c.Field);
-        }
-    grid->SetColumns(order);
-    const int ch = grid->fontMetrics().averageCharWidth();
-    int i = 0;
-    // Never narrower than the title, which is bold.
-    for (const TCol &c : cols)
-        grid->setColumnWidth(i++, qMax(c.Width * ch, grid->horizontalHeader()->fontMetrics().horizontalAdvance(S(c.Title)) * 6 / 5) + 8);
-}
-
 // The characters that no class name may hold: they break file names and
 // the lists that join names with hyphens.
 QString CleanClassName(QString name)
@@ -108,24 +82,19 @@ TDefClassesFrm::~TDefClassesFrm() = default;
 
 void TDefClassesFrm::Wire()
 {
+    LayOutGrid(ClassesGrid, {{"EORDER", 7, "ORDER"},      {"ECLASS", 20, "CLASS"},     {"DESCRIPTION", 19, "ACCOUNT"},
+                             {"RACE", 5, "RACE"},         {"SCORING", 8, "SCORING"},   {"ETYPE", 9, "TYPE"},
+                             {"SEG", 8, "SEG"},           {"FLDTYPE", 9, "FLDTYPE"},   {"CARRYS", 10, "CARRYS"},
+                             {"PAYRULES", 10, "PAYRULES"}, {"RIDERS", 8, "RIDERS"},    {"POINTS", 8, "POINTS"},
+                             {"USE", 7, "USE FEE"},       {"FEE", 9, "FEE"},           {"PICK", 5, "PICK"},
+                             {"FLOW", 5, "FLOW"},         {"ECOLOR", 10, "COLOR"},     {"EXEMPT", 7, "EXEMPT"}});
+    LayOutGrid(ClassDetGrid, {{"ROUND_NUM", 7, "ROUND"}, {"RNAME", 34, "ROUND NAME"}, {"NOPAY", 7, "NOPAY"},
+                              {"DSPLIT", 8, "SPLIT"},    {"ALLRIDERS", 5, "ALL"},      {"RANK", 8, "RANK"},
+                              {"RIDERS", 7, "RIDERS"},   {"PAYPERCENT", 5, "%"},       {"FEE", 10, "FEE"},
+                              {"ADDRULE", 8, "ADDRULE"}, {"EFORMAT", 7, "FORMAT"},     {"ETYPE", 9, "TYPE"}});
     // After the factory's own step, which builds the update statements.
-    Classes->AfterOpen = [this, before = Classes->AfterOpen](TDataSet &d) {
+    ClassesDet->AfterOpen = [before = ClassesDet->AfterOpen](TDataSet &d) {
         before(d);
-        ShowCols(ClassesGrid, d,
-                 {{"EORDER", "ORDER", 7},   {"ECLASS", "CLASS", 20},  {"DESCRIPTION", "ACCOUNT", 19},
-                  {"RACE", "RACE", 5},      {"SCORING", "SCORING", 8}, {"ETYPE", "TYPE", 9},
-                  {"SEG", "SEG", 8},        {"FLDTYPE", "FLDTYPE", 9}, {"CARRYS", "CARRYS", 10},
-                  {"PAYRULES", "PAYRULES", 10}, {"RIDERS", "RIDERS", 8}, {"POINTS", "POINTS", 8},
-                  {"USE", "USE FEE", 7},    {"FEE", "FEE", 9},        {"PICK", "PICK", 5},
-                  {"FLOW", "FLOW", 5},      {"ECOLOR", "COLOR", 10},  {"EXEMPT", "EXEMPT", 7}});
-    };
-    ClassesDet->AfterOpen = [this, before = ClassesDet->AfterOpen](TDataSet &d) {
-        before(d);
-        ShowCols(ClassDetGrid, d,
-                 {{"ROUND_NUM", "ROUND", 7}, {"RNAME", "ROUND NAME", 34}, {"NOPAY", "NOPAY", 7},
-                  {"DSPLIT", "SPLIT", 8},    {"ALLRIDERS", "ALL", 5},      {"RANK", "RANK", 8},
-                  {"RIDERS", "RIDERS", 7},   {"PAYPERCENT", "%", 5},       {"FEE", "FEE", 10},
-                  {"ADDRULE", "ADDRULE", 8}, {"EFORMAT", "FORMAT", 7},     {"ETYPE", "TYPE", 9}});
         if (TField *f = d.FindField(S("FEE")))
             f->DisplayFormat = S("0.00");
     };

@@ -8,7 +8,6 @@
 #include <QToolButton>
 #include <functional>
 #include <string_view>
-#include <tuple>
 
 #include "core/Globals.h"
 #include "core/NextModU.h"
@@ -40,26 +39,7 @@ TPlayTypeFrm::TPlayTypeFrm(QWidget *parent) : QDialog(parent), ui(std::make_uniq
     PlayType = MakeDataSet(this, spec, nullptr, &PlayTypeSrc);
     PlayTypeGrid->SetDataSource(PlayTypeSrc);
 
-    // After the factory's own step, which builds the update statements.
-    PlayType->AfterOpen = [this, before = PlayType->AfterOpen](TDataSet &d) {
-        before(d);
-        for (TField *f : d.Fields())
-            f->Visible = false;
-        const std::tuple<const char *, const char *, int> cols[] = {
-            {"VTYPE", "Type", 31}, {"QTY", "Qty", 5}, {"DURATION", "Dur", 5}};
-        QStringList order;
-        for (const auto &[field, title, width] : cols) {
-            TField *f = d.FieldByName(S(field));
-            f->Visible = true;
-            f->DisplayLabel = S(title);
-            order << S(field);
-        }
-        PlayTypeGrid->SetColumns(order);
-        const int ch = PlayTypeGrid->fontMetrics().averageCharWidth();
-        int i = 0;
-        for (const auto &[field, title, width] : cols)
-            PlayTypeGrid->setColumnWidth(i++, width * ch + 8);
-    };
+    LayOutGrid(PlayTypeGrid, {{"VTYPE", 31, "Type"}, {"QTY", 5, "Qty"}, {"DURATION", 5, "Dur"}});
     // The number is the row's key: given once, when the row is new.
     PlayType->AfterInsert = [this](TDataSet &d) {
         d.FieldByName(S("REC"))->SetAsInteger(NextMod->NextKey(S("PlayType")));
