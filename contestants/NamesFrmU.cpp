@@ -24,6 +24,7 @@
 #include "events/EventsU.h"
 #include "platform/DBGridU.h"
 #include "platform/DialogsU.h"
+#include "platform/PrinterU.h"
 
 namespace {
 
@@ -183,7 +184,7 @@ TNamesFrm::TNamesFrm(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui:
         if (PriorName.isEmpty() || name == PriorName)
             return;
         try {
-            QryMod->CorrectName(d.FieldByName(QStringLiteral("RIDERID"))->AsInteger(), name, PriorName);
+            EventObj->CorrectName(d.FieldByName(QStringLiteral("RIDERID"))->AsInteger(), name, PriorName);
         } catch (const EDatabaseError &e) {
             ShowNotSaved(e.Message);
         }
@@ -217,7 +218,7 @@ TNamesFrm::TNamesFrm(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui:
         // A rename reaches this contestant's entries and ledger lines only.
         if (!PriorHorse.isEmpty() && !horse.isEmpty() && horse != PriorHorse) {
             try {
-                QryMod->CorrectHorse(d.FieldByName(QStringLiteral("RIDERID"))->AsInteger(), horse, PriorHorse);
+                EventObj->CorrectHorse(d.FieldByName(QStringLiteral("RIDERID"))->AsInteger(), horse, PriorHorse);
             } catch (const EDatabaseError &e) {
                 ShowNotSaved(e.Message);
             }
@@ -592,7 +593,10 @@ void TNamesFrm::JournalBal()
 
 void TNamesFrm::PrnStmtBtnClick()
 {
-    Dialogs::MessageBox(QStringLiteral("Printing a statement is not available yet."), Title);
+    TPrinter *p = Printer();
+    p->Title = SysObj->RName + QStringLiteral(" Receipt");
+    if (p->PrintDialog(p->Title))
+        EventObj->PrintReceipt(ViewHistCk->isChecked());
 }
 
 void TNamesFrm::ClearLedgerBtnClick()

@@ -5,6 +5,8 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPalette>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QLabel>
 #include <QRegularExpression>
 #include <algorithm>
@@ -15,6 +17,7 @@
 #include "accounting/CardU.h"
 #include "accounting/ChargesU.h"
 #include "core/AppObjU.h"
+#include "core/BKMsgDlgU.h"
 #include "core/CtrlsU.h"
 #include "core/LogonFrmU.h"
 #include "core/Globals.h"
@@ -333,7 +336,7 @@ void RefreshContestants()
         SysObj->RiderID = q.FieldByName(QStringLiteral("RIDERID"))->AsInteger();
         SysObj->RName = q.FieldByName(QStringLiteral("RNAME"))->AsString();
     }
-    QryMod->ShowLedger(false);
+    EventObj->ShowLedger();
     QCoreApplication::processEvents();
 }
 
@@ -398,8 +401,20 @@ void AddRetailName(const QString &Name)
     q.FieldByName(QStringLiteral("DUE"))->SetAsBoolean(true);
     q.FieldByName(QStringLiteral("RNAME"))->SetAsString(Name);
     q.Post();
-    // The name's button on a tiled section sheet comes with the main
-    // window's point-of-sale page.
+    // The new contestant's tile goes at the end of the tiled section page.
+    QWidget *sheet = MainView ? MainView->Control(QStringLiteral("TiledTab")) : nullptr;
+    if (!sheet || !EventObj)
+        return;
+    int bTop = 8, bLeft = 8;
+    for (const TNamesBtn *b : sheet->findChildren<TNamesBtn *>(Qt::FindDirectChildrenOnly)) {
+        if (b->y() > bTop) {
+            bTop = b->y();
+            bLeft = 8;
+        }
+        if (b->y() == bTop)
+            bLeft = std::max(bLeft, b->x() + b->width() + 4);
+    }
+    EventObj->NewNamesBtn(sheet, SysObj->Section, SysObj->SectionName, Name, bTop, bLeft);
 }
 
 // ---------------------------------------------------------------- contestant reports
@@ -960,6 +975,24 @@ void ShowCurrentEvent()
     {
         TFlagGuard updating(SysObj->UpDating);
         LoadEvent();
+        if (SysObj->IsEvent && EventObj->Rebuild && EventObj->TakeRegs) {
+            BKMsgDlg->MsgMemo->clear();
+            for (const QString &line : {SysObj->EName,
+                                        QStringLiteral("This event has journal links that could be out of sink. This is "
+                                                       "the result of rebuilding table indexes."),
+                                        QStringLiteral("However, if you do not plan on changing anything in this event "
+                                                       "then it is not necessary to perform this operation."),
+                                        QStringLiteral("Also, this process could take several minutes to complete."),
+                                        QStringLiteral("Press OK to fix links for this event.")})
+                BKMsgDlg->MsgMemo->appendPlainText(line);
+            BKMsgDlg->AbortBtn->setVisible(true);
+            const int answer = Dialogs::ShowModal(BKMsgDlg);
+            BKMsgDlg->AbortBtn->setVisible(false);
+            if (answer == mrOk) {
+                EventObj->FixLinks();
+                LoadEvent();
+            }
+        }
         if (SysObj->IsEvent) {
             if (SysObj->UInterface.toLower() != u"merisand")
                 EventObj->ChangeRaceEvent();

@@ -46,6 +46,7 @@
 #include "events/ImportDataFrmU.h"
 #include "events/NewEventFrmU.h"
 #include "events/PlayTypeFrmU.h"
+#include "events/TeamsDefFrmU.h"
 #include "contestants/NamesFrmU.h"
 #include "contestants/NamesQryFrmU.h"
 #include "contestants/PrnNamesFrmU.h"
@@ -89,6 +90,7 @@ TAppFrm *AppFrm = nullptr;
 TPlayTypeFrm *PlayTypeFrm = nullptr;
 TEventWizardFrm *EventWizardFrm = nullptr;
 TImportDataFrm *ImportDataFrm = nullptr;
+TTeamsDefFrm *TeamsDefFrm = nullptr;
 TNamesFrm *NamesFrm = nullptr;
 TPrnNamesFrm *PrnNamesFrm = nullptr;
 TNamesQryFrm *NamesQryFrm = nullptr;
@@ -194,6 +196,7 @@ void CreateForms()
     ImportDataFrm = new TImportDataFrm();
     PlayTypeFrm = new TPlayTypeFrm();
     NamesFrm = new TNamesFrm();
+    TeamsDefFrm = new TTeamsDefFrm();
     PrnNamesFrm = new TPrnNamesFrm();
     NamesQryFrm = new TNamesQryFrm();
     ProducersQryFrm = new TProducersQryFrm();
@@ -223,6 +226,7 @@ void DestroyForms()
     FreeObject(EventWizardFrm);
     FreeObject(DefClassesFrm);
     FreeObject(AppFrm);
+    FreeObject(TeamsDefFrm);
     FreeObject(EventFrm);
     FreeObject(ProducersQryFrm);
     FreeObject(NamesQryFrm);

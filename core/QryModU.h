@@ -233,16 +233,6 @@ public:
     // division of every membership in Assoc (and District when given).
     void AddToStandings(int RiderID, const QString &Assoc, const QString &District, const QString &EClass,
                         const QString &Div, int Points, Currency Money);
-    // The ledger page's services that these rules lean on: the selected
-    // contestant's ledger (lines, animals, teams) and balance, renames
-    // into the run lists and ledger lines, and the entries kept in step
-    // with a posted line.
-    void ShowLedger(bool DelRec);
-    void JournalBal();
-    void CorrectName(int RiderID, const QString &CurrentStr, const QString &PriorStr);
-    void CorrectHorse(int RiderID, const QString &CurrentStr, const QString &PriorStr);
-    void JournalAferPost();
-
     // The new-row fill: REC (next record number of the table), USERNAME
     // where the table has it, and ASSOCIATION and EVENT when scoped.
     void FillNewRow(TDataSet &DataSet, bool scoped);

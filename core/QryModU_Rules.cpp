@@ -1,6 +1,5 @@
 // The contestant ledger's dataset rules: contestants, animals, teams, ledger
-// lines, memo values and memberships, and the ledger page's services they
-// lean on.
+// lines, memo values and memberships.
 
 #include "QryModU.h"
 
@@ -30,13 +29,6 @@ bool Ask(const QString &text)
 }
 
 bool Ticked(TMainView::TOption option) { return MainView && MainView->Ticked(option); }
-
-// The ledger's "View History" box.
-bool HistoryTicked()
-{
-    const auto *box = MainView ? qobject_cast<QCheckBox *>(MainView->Control(QStringLiteral("ViewHistCk"))) : nullptr;
-    return box && box->isChecked();
-}
 
 void FocusColumn(TMainView::TGrid grid, const QString &field)
 {
@@ -201,7 +193,7 @@ void TQryMod::NamesQryAfterPost(TDataSet &DataSet)
     // A rename reaches the other tables only once the contestant is stored.
     if (stored && !byCode && !SysObj->PriorName.isEmpty() && name != SysObj->PriorName) {
         try {
-            CorrectName(DataSet.FieldByName(QStringLiteral("RIDERID"))->AsInteger(), name, SysObj->PriorName);
+            EventObj->CorrectName(DataSet.FieldByName(QStringLiteral("RIDERID"))->AsInteger(), name, SysObj->PriorName);
         } catch (const EDatabaseError &e) {
             ShowNotSaved(e.Message);
         }
@@ -252,7 +244,7 @@ void TQryMod::NamesQryAfterScroll(TDataSet &DataSet)
     SysObj->NickName = DataSet.FieldByName(QStringLiteral("NICKNAME"))->AsString();
     SysObj->EMail = DataSet.FieldByName(QStringLiteral("EMAIL"))->AsString();
     if (!SysObj->Scrolling)
-        ShowLedger(false);
+        EventObj->ShowLedger();
 }
 
 // ---------------------------------------------------------------- animals
@@ -286,7 +278,7 @@ void TQryMod::HorsesQryAfterPost(TDataSet &DataSet)
     // A cleared name removes the animal; its entries keep the name they had.
     if (!SysObj->PriorHorse.isEmpty() && !horse.isEmpty() && horse != SysObj->PriorHorse) {
         try {
-            CorrectHorse(DataSet.FieldByName(QStringLiteral("RIDERID"))->AsInteger(), horse, SysObj->PriorHorse);
+            EventObj->CorrectHorse(DataSet.FieldByName(QStringLiteral("RIDERID"))->AsInteger(), horse, SysObj->PriorHorse);
         } catch (const EDatabaseError &e) {
             ShowNotSaved(e.Message);
         }
@@ -441,9 +433,9 @@ void TQryMod::JournalQryAfterPost(TDataSet &DataSet)
     if (!StoreDataSet(DataSet))
         return; // the line is not stored: nothing follows it
     // The balance shows the line at once, not at the next move.
-    JournalBal();
+    EventObj->JournalBal();
     try {
-        JournalAferPost();
+        EventObj->JournalAferPost();
         const bool fromService = DataSet.FieldByName(QStringLiteral("WEB"))->AsBoolean() && DataSet.FieldByName(QStringLiteral("WREC"))->AsInteger() > 0;
         if (!Ticked(TMainView::TOption::UpdateSTV) || !SysObj->Online || !ServerMod->CLConnected || !SysObj->CanUpdate
             || !fromService)
@@ -498,10 +490,10 @@ void TQryMod::JournalQryBeforeDelete(TDataSet &DataSet)
 void TQryMod::JournalQryAfterDelete(TDataSet &DataSet)
 {
     StoreDataSet(DataSet);
-    JournalBal();
+    EventObj->JournalBal();
 }
 
-void TQryMod::JournalQryAfterScroll(TDataSet &) { JournalBal(); }
+void TQryMod::JournalQryAfterScroll(TDataSet &) { EventObj->JournalBal(); }
 
 // ---------------------------------------------------------------- memo values
 
@@ -573,108 +565,3 @@ void TQryMod::MembersDetQryAfterInsert(TDataSet &DataSet)
 
 void TQryMod::MembersDetQryAfterPost(TDataSet &DataSet) { StoreDataSet(DataSet); }
 void TQryMod::MembersDetQryAfterDelete(TDataSet &DataSet) { StoreDataSet(DataSet); }
-
-// ---------------------------------------------------------------- ledger page services
-
-void TQryMod::ShowLedger(bool)
-{
-    TFlagGuard guard(SysObj->UpDating);
-    const QVariantHash who{{QStringLiteral("Association"), SysObj->Association},
-                           {QStringLiteral("RiderID"), SysObj->RiderID}};
-    auto reopen = [&who](TQuery &q, const QString &sql, bool event) {
-        q.Close();
-        q.SetSQL(sql);
-        for (auto it = who.begin(); it != who.end(); ++it)
-            q.ParamByName(it.key()) = it.value();
-        if (event)
-            q.ParamByName(QStringLiteral("Event")) = SysObj->Event;
-        q.Open();
-    };
-    const bool history = HistoryTicked();
-    reopen(*JournalQry,
-           history ? QStringLiteral("SELECT * FROM Journal WHERE Association = :Association AND RiderID = :RiderID "
-                                    "ORDER BY Rec ASC")
-                   : QStringLiteral("SELECT * FROM Journal WHERE Association = :Association AND Event = :Event AND "
-                                    "RiderID = :RiderID ORDER BY Rec ASC"),
-           !history);
-    reopen(*HorsesQry,
-           QStringLiteral("SELECT * FROM Horses WHERE Association = :Association and RiderID = :RiderID ORDER BY "
-                          "HOrder ASC"),
-           false);
-    reopen(*TeamsQry,
-           QStringLiteral("SELECT * FROM Teams WHERE Association = :Association and RiderID = :RiderID ORDER BY "
-                          "TeamID ASC"),
-           false);
-    SysObj->Horse = HorsesQry->IsEmpty() ? QString() : HorsesQry->FieldByName(QStringLiteral("HORSE"))->AsString();
-    JournalBal();
-    if (MainView && RaceObj && MainView->LedgerPage() == u"MembersTab")
-        RaceObj->RefreshMembers();
-}
-
-void TQryMod::JournalBal()
-{
-    const TLedgerTotals t = LedgerTotals(SysObj->Association, SysObj->RiderID, SysObj->Event,
-                                         HistoryTicked());
-    SysObj->Balance = t.Balance;
-    if (!MainView)
-        return;
-    ShowMoney(MainView->Control(QStringLiteral("BegBalance")), t.Beginning);
-    ShowMoney(MainView->Control(QStringLiteral("Balance")), t.Balance);
-    for (const char *name : {"PrnStmtBtn", "ViewHistCk"})
-        if (QWidget *w = MainView->Control(QString::fromLatin1(name)))
-            w->setEnabled(t.Lines > 0);
-}
-
-namespace {
-
-void Rename(const char *column, int RiderID, const QString &CurrentStr, const QString &PriorStr)
-{
-    TLocalWork work;
-    for (const char *table : {"Riders", "Journal"})
-        LocalQuery(QStringLiteral("UPDATE %1 SET %2 = :Current WHERE Association = :Association AND RiderID = :RiderID "
-                             "AND %2 = :Prior")
-                  .arg(QString::fromLatin1(table), QString::fromLatin1(column)),
-              {{QStringLiteral("Current"), CurrentStr},
-               {QStringLiteral("Association"), SysObj->Association},
-               {QStringLiteral("RiderID"), RiderID},
-               {QStringLiteral("Prior"), PriorStr}})
-            ->ExecSQL();
-    work.Commit();
-}
-
-} // namespace
-
-void TQryMod::CorrectName(int RiderID, const QString &CurrentStr, const QString &PriorStr)
-{
-    Rename("RNAME", RiderID, CurrentStr, PriorStr);
-    ShowLedger(false);
-}
-
-void TQryMod::CorrectHorse(int RiderID, const QString &CurrentStr, const QString &PriorStr)
-{
-    Rename("HORSE", RiderID, CurrentStr, PriorStr);
-    ShowLedger(false);
-}
-
-void TQryMod::JournalAferPost()
-{
-    if (SysObj->UInterface.toLower() != u"brennick" || !Ticked(TMainView::TOption::UpdRiders) || !RaceObj)
-        return;
-    TQuery &j = *JournalQry;
-    const int gos = j.FieldByName(QStringLiteral("GOS"))->AsInteger();
-    // A line given another memo enters its new class instead: typing the
-    // memo touched no run list, the post does.
-    const bool moved = j.FieldByName(QStringLiteral("RMEMO"))->AsString() != GlobalObj->jMemo;
-    if (gos == GlobalObj->Rides && !moved) {
-        RaceObj->UpdRider();
-        return;
-    }
-    if (!MayDropLinkedRuns(j.FieldByName(QStringLiteral("REC"))->Value()))
-        return;
-    // The old entries go only together with the new ones.
-    TLocalWork work;
-    LocalQuery(QStringLiteral("DELETE FROM Riders WHERE GJRec = :GJRec"), {{QStringLiteral("GJRec"), j.FieldByName(QStringLiteral("REC"))->Value()}})
-        ->ExecSQL();
-    RaceObj->AddRider(gos);
-    work.Commit();
-}

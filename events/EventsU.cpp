@@ -81,6 +81,7 @@ void TEventObj::SetEventParms()
     PayAll = r.B("PayAll");
     PayAllAmt = r.F("PayAllAmt")->AsCurrency();
     UseBtns = r.B("UseBtns");
+    Rebuild = r.B("Rebuild");
     Names = true;
     NamesCaption = QStringLiteral("NAME");
     HorsesCaption = QStringLiteral("ANIMAL");
@@ -170,6 +171,8 @@ void TEventObj::ChangeRaceEvent()
         EventControls(false);
     } else {
         EventControls(true);
+        if (Ledger)
+            InitRaceLedger();
         if (!isProduct) {
             if (Timed || Judged)
                 InitRace();

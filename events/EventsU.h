@@ -5,11 +5,16 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <QTime>
 
 #include "platform/CurrencyU.h"
 
+class QColor;
+class QObject;
+class QWidget;
 class TDataSet;
+class TChargeBtn;
 
 // What the new event wizard asked; NewEvent writes it over the profile's
 // switches and today's dates.
@@ -176,7 +181,63 @@ public:
     void ScheduleColNames();
     void SchedClassColNames();
     void ClassColNames();
+    // ---- the contestant ledger (EventsU_Ledger.cpp)
+    // Reloads the ledger area for SysObj.RiderID: the lines, membership or
+    // comments page, teams and animals; nothing without an open event.
+    void ShowLedger();
+    void DisplayJournal();
+    // The contestant's beginning balance and balance, shown and stored.
+    void JournalBal();
+    // The run list in step with the ledger line just posted.
+    void JournalAferPost();
+    void DeleteLedger();
+    void CorrectName(int RiderID, const QString &CurrentStr, const QString &PriorStr);
+    void CorrectHorse(int RiderID, const QString &CurrentStr, const QString &PriorStr);
+    int GetGJRec();
+
+    // ---- ledger and run-list reconciliation (EventsU_Compare.cpp)
+    void CompareLedger();
+    void CompareTeams();
+    void FixLinks();
+
+    // ---- the race-entry button sheet and name tiles (EventsU_Sheet.cpp)
+    // The memo texts the ledger's memo column offers, in entry order.
+    QStringList MemoLu;
+    void InitRaceLedger();
+    QWidget *SetBtnSheet(const QString &SheetName);
+    QWidget *NewRaceEClassBtn(QWidget *ParentTab, const QString &ClassStr, const QString &CapStr,
+                              const QString &EColor, int &bTop, int &bLeft);
+    TChargeBtn *NewRaceChargeBtn(QWidget *ParentTab, bool BtnFlow, const QString &ClassStr, const QString &CapStr,
+                                 const QString &EColor, int Rnd, int Qty, int &bTop, int &bLeft);
+    void NewPriorRaceBtn(QWidget *ParentTab, const QString &ClassStr, int &bTop, int &bLeft);
+    void AlignRaceBtns();
+    void AlignRaceBtnRow(int PageNdx, int bTop);
+    void ExRaceEClassBtn(QObject *Sender);
+    void ExPriorRaceBtn(QObject *Sender);
+    void ExRaceChargeBtn(QObject *Sender);
+    void RefreshMemoVal();
+    void LoadTiledSection(QWidget *TabSheet, int Section, const QString &SName);
+    void NewNamesBtn(QWidget *SectionSheet, int Section, const QString &SName, const QString &RName, int &bTop,
+                     int &bLeft);
+
+    // ---- receipts and statements (EventsU_Receipts.cpp)
+    void PrintReceipt(bool Hist);
+    // LastFour: the card's last four digits (CardLastFour), empty for cash;
+    // the full number never reaches the receipt.
+    void PrintSmReceipt(const QString &LastFour);
+    void StatementColNames();
+    int StmtLogo();
+    void StmtFooter();
+    int SmStmtLogo();
+    void SmStmtFooter();
 };
+
+// The last four digits of a card number, all that a receipt may show.
+QString CardLastFour(const QString &CardNum);
+// A sheet button's colour name ("clNavy" ...; unknown or empty: the button
+// face) as a colour, and the name of its text colour.
+QColor ColorOfName(const QString &Name);
+QString TextColorName(const QString &ColorName, bool ClassButton);
 
 class TEClassObj {
 public:

@@ -272,6 +272,7 @@ public:
     void ContestantsWithBalancesMnuClick();
     void EmailNamesBtnClick();
     void CompareLedgertoRunListMnuClick();
+    void RebuildLinksMnuClick();
     void CompareTimesMnuClick();
     // The "POINTS" page, the member-points commands and the event prints
     // (MainFrmU_Points.cpp).

@@ -11,6 +11,7 @@
 
 #include "core/Globals.h"
 #include "core/QryModU.h"
+#include "events/EventsU.h"
 #include "core/ServerModU.h"
 #include "core/SysObjU.h"
 #include "online/ServerU.h"
@@ -56,7 +57,7 @@ void TMainFrm::PaymentKeyPress()
     }
     // The new line shows in the ledger, with the balance.
     if (QryMod)
-        QryMod->ShowLedger(false);
+        EventObj->ShowLedger();
     focusNextChild();
 }
 

@@ -32,6 +32,7 @@
 #include "core/ServerModU.h"
 #include "core/SysObjU.h"
 #include "events/EventsU.h"
+#include "events/TeamsDefFrmU.h"
 #include "online/JournalQryFrmU.h"
 #include "online/ServerU.h"
 #include "platform/DBGridU.h"
@@ -214,7 +215,7 @@ void TMainFrm::ConnectDatabase()
         // The grid may hear of the move before the dataset's own handler.
         SysObj->RiderID = n.FieldByName(QStringLiteral("RIDERID"))->AsInteger();
         SysObj->RName = n.FieldByName(QStringLiteral("RNAME"))->AsString();
-        QryMod->ShowLedger(false);
+        EventObj->ShowLedger();
     });
 
     connect(LookUpName, &QLineEdit::textEdited, this, &TMainFrm::LookUpNameChange);
@@ -266,6 +267,7 @@ void TMainFrm::ConnectDatabase()
     menu("ContestantsWithBalancesMnu", &TMainFrm::ContestantsWithBalancesMnuClick);
     menu("CompareLedgertoRunListMnu", &TMainFrm::CompareLedgertoRunListMnuClick);
     menu("CompareTimesMnu", &TMainFrm::CompareTimesMnuClick);
+    menu("RebuildLinksMnu", &TMainFrm::RebuildLinksMnuClick);
 }
 
 bool TMainFrm::DatabaseEvent(QObject *watched, QEvent *event)
@@ -303,7 +305,7 @@ void TMainFrm::RefreshNamesBtnClick()
 void TMainFrm::NamesGridEnter()
 {
     SysObj->Scrolling = false;
-    QryMod->ShowLedger(false);
+    EventObj->ShowLedger();
     SysObj->UpDating = false;
 }
 
@@ -379,7 +381,7 @@ void TMainFrm::LookUpNameEnter()
         ServerMod->BKTransaction->CommitRetaining();
         RefreshContestants();
     } else {
-        QryMod->ShowLedger(false);
+        EventObj->ShowLedger();
     }
     SysObj->Scrolling = true;
 }
@@ -465,11 +467,12 @@ void TMainFrm::ReceiptsGridDblClick()
         Dialogs::MessageBox(QStringLiteral("This class is not a team class."), Title);
         return;
     }
-    // The teams window of the games side is not built yet.
-    Dialogs::MessageBox(QStringLiteral("Team entries are not available yet."), Title);
+    // The contestant's own teams, to pick or make the line's team from.
+    Dialogs::ShowModal(TeamsDefFrm);
+    EventObj->ShowLedger();
 }
 
-void TMainFrm::ViewHistCkClick() { QryMod->ShowLedger(false); }
+void TMainFrm::ViewHistCkClick() { EventObj->ShowLedger(); }
 
 void TMainFrm::LedgerCkClick()
 {
@@ -481,36 +484,24 @@ void TMainFrm::LedgerCkClick()
     ChargesPanel->hide();
     LedgerControl->show();
     ChargesPanel->setVisible(!HideMemoCk->isChecked());
-    QryMod->ShowLedger(false);
+    EventObj->ShowLedger();
 }
 
 void TMainFrm::LedgerControlChange()
 {
     if (QryMod && SysObj && !SysObj->UpDating)
-        QryMod->ShowLedger(false);
+        EventObj->ShowLedger();
 }
 
 void TMainFrm::PrnStmtBtnClick()
 {
-    Dialogs::MessageBox(QStringLiteral("Printing a statement is not available yet."), Title);
+    TPrinter *p = Printer();
+    p->Title = SysObj->RName + QStringLiteral(" Receipt");
+    if (p->PrintDialog(p->Title))
+        EventObj->PrintReceipt(ViewHistCk->isChecked());
 }
 
-void TMainFrm::ClearLedgerBtnClick()
-{
-    TQuery &j = *QryMod->JournalQry;
-    if (!j.Active() || j.IsEmpty()) {
-        Dialogs::MessageBox(QStringLiteral("No ledger line has been selected."), Title);
-        return;
-    }
-    if (Dialogs::MessageBox(QStringLiteral("Delete this ledger line?"), Title, TMsgButtons::YesNo,
-                            TMsgKind::Confirmation)
-        != mrYes)
-        return;
-    try {
-        j.Delete();
-    } catch (const EAbort &) {
-    }
-}
+void TMainFrm::ClearLedgerBtnClick() { EventObj->DeleteLedger(); }
 
 // ---------------------------------------------------------------- commands
 
@@ -841,6 +832,18 @@ void TMainFrm::CompareTimesMnuClick()
     if (Dialogs::MessageBox(QStringLiteral("Compare ledger entries?"), Title, TMsgButtons::YesNo, TMsgKind::Confirmation)
         != mrYes)
         return;
-    // The comparison itself comes with the ledger view's reconciliation.
-    Dialogs::MessageBox(QStringLiteral("Comparing the run lists to the ledger is not available yet."), Title);
+    if (EventObj->Players == u"Teams")
+        EventObj->CompareTeams();
+    else
+        EventObj->CompareLedger();
+}
+
+void TMainFrm::RebuildLinksMnuClick()
+{
+    if (SysObj->Event <= 0)
+        return;
+    if (Dialogs::MessageBox(QStringLiteral("Rework journal links for this event?"), Title, TMsgButtons::YesNo,
+                            TMsgKind::Confirmation)
+        == mrYes)
+        EventObj->FixLinks();
 }

@@ -240,6 +240,7 @@ void TMainFrm::HideCharges(bool Hide)
     } else if (EventObj->UseBtns) {
         Shown(memo, false);
         Shown(sheets, true);
+        EventObj->AlignRaceBtns();
     } else {
         // Hidden and shown again so they take their places above the memo.
         for (QWidget *panel : {static_cast<QWidget *>(HorsesPanel), static_cast<QWidget *>(TeamsPanel)})

@@ -22,7 +22,7 @@
 #include "online/ServerU.h"
 #include "platform/DBGridU.h"
 #include "platform/DialogsU.h"
-#include "races/ChargeBtnU.h"
+#include "core/CtrlsU.h"
 #include "races/ChargeCalcU.h"
 
 namespace {
@@ -373,7 +373,7 @@ void TRaceObj::PostBtnCharges(QObject *Sender)
                 WriteOnline({onlineCust, item.Description, item.Description, item.EType, QVariant(), true, qty,
                              item.Credit, item.Account, rec});
         }
-        QryMod->ShowLedger(false);
+        EventObj->ShowLedger();
         return;
     }
     TLine l;
@@ -385,12 +385,12 @@ void TRaceObj::PostBtnCharges(QObject *Sender)
         l.Price = p.Price;
         l.Account = p.Account;
         Post(ChargeCalc::Lines(l, qty, false).front(), nullptr, false);
-        QryMod->ShowLedger(false);
+        EventObj->ShowLedger();
         return;
     }
     const TRoundRow round = ReadRound(name, rnd);
     if (!round.Found) {
-        QryMod->ShowLedger(false);
+        EventObj->ShowLedger();
         return;
     }
     const ChargeCalc::TPricing p = Price(cls, round);
@@ -438,7 +438,7 @@ void TRaceObj::PostBtnCharges(QObject *Sender)
     if (cls.EType == u"Dunmeral" && onlineCust > 0)
         WriteOnline({onlineCust, name, memo, round.EType, rnd, true, qty, p.Price, p.Matching ? p.Matching : dnSales,
                      last});
-    QryMod->ShowLedger(false);
+    EventObj->ShowLedger();
 }
 
 // ---------------------------------------------------------------- the memo grid
@@ -508,7 +508,7 @@ void TRaceObj::PostMemoCharges()
                     grid->setCurrentIndex(m->index(std::max(0, grid->currentIndex().row()), c));
         }
     }
-    QryMod->ShowLedger(false);
+    EventObj->ShowLedger();
 }
 
 void TRaceObj::PostRaceCharges(const QString &EClass, const QString &RMemo, int Round_Num, int Qty)

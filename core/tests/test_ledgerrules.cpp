@@ -12,6 +12,7 @@
 
 #include "core/AssocU.h"
 #include "core/QryModU.h"
+#include "events/EventsU.h"
 #include "mainwindow/MainFrmU.h"
 #include "online/ServerU.h"
 #include "races/tests/RaceFixtureU.h"
@@ -131,7 +132,7 @@ private slots:
         Select(QStringLiteral("Open"), 1);
         LedgerDefaults();
         SysObj->RiderID = Kim;
-        QryMod->ShowLedger(false);
+        EventObj->ShowLedger();
         TQuery &j = *QryMod->JournalQry;
         j.Append();
         auto set = [&j](const char *f, const QVariant &v) {
@@ -172,7 +173,7 @@ private slots:
         AddEntry(QStringLiteral("Open"), 2, QStringLiteral("Kim Ray"), {{QStringLiteral("GJREC"), line}});
         AddEntry(QStringLiteral("Open"), 1, QStringLiteral("Kim Ray"), {{QStringLiteral("GJREC"), other}});
         SysObj->RiderID = Kim;
-        QryMod->ShowLedger(false);
+        EventObj->ShowLedger();
         QVERIFY(QryMod->JournalQry->Locate(QStringLiteral("REC"), line));
         QryMod->JournalQry->Delete();
         QCOMPARE(Count(QStringLiteral("Journal")), 1);
@@ -345,7 +346,7 @@ private slots:
         TDialogRecorder dialogs;
         Select(QStringLiteral("Open"), 1);
         SysObj->RiderID = Kim;
-        QryMod->ShowLedger(false);
+        EventObj->ShowLedger();
         TQuery &t = *QryMod->TeamsQry;
         t.Append();
         t.FieldByName(QStringLiteral("TNAME"))->SetAsString(QStringLiteral("A/B:C|D"));
@@ -365,7 +366,7 @@ private slots:
         AddEntry(QStringLiteral("Open"), 1, QStringLiteral("Kim Ray"),
                  {{QStringLiteral("RIDERID"), Kim}, {QStringLiteral("HORSE"), QStringLiteral("Dash")}});
         SysObj->RiderID = Kim;
-        QryMod->ShowLedger(false);
+        EventObj->ShowLedger();
         TQuery &h = *QryMod->HorsesQry;
         h.Append();
         h.FieldByName(QStringLiteral("HORSE"))->SetAsString(QStringLiteral("Dash"));

@@ -13,7 +13,7 @@
 #include "mainwindow/MainFrmU.h"
 #include "online/ServerU.h"
 #include "platform/DBGridU.h"
-#include "races/ChargeBtnU.h"
+#include "core/CtrlsU.h"
 #include "races/RacesU.h"
 #include "races/tests/RaceFixtureU.h"
 #include "testing/WindowU.h"
@@ -183,8 +183,9 @@ private slots:
             PickAllAnimals();
         else
             MainFrm->HorsesGrid->clearSelection();
-        TChargeBtn *btn = NewRaceChargeBtn(MainFrm->ChargeBtnsControl, name, QStringLiteral("yellow"), name,
-                                           QStringLiteral("Open 1"), 1, qty);
+        int top = 2, left = 2;
+        TChargeBtn *btn = EventObj->NewRaceChargeBtn(EventObj->SetBtnSheet(QStringLiteral("cBtnSheet")), true, name,
+                                                     QStringLiteral("Open 1"), QStringLiteral("yellow"), 1, qty, top, left);
         btn->click();
         QCOMPARE(Lines(), lines);
         EntriesLinkedOnePerLine(entries);
@@ -333,7 +334,7 @@ private slots:
         QVERIFY(MainFrm->Payment->text().isEmpty());
 
         AddLine({{QStringLiteral("RIDERID"), Kim}, {QStringLiteral("CREDIT"), 40}});
-        QryMod->ShowLedger(false);
+        EventObj->ShowLedger();
         QCOMPARE(SysObj->Balance, Currency(-15));
         MainFrm->AutoPayCk->setChecked(true);
         MainFrm->PaymentKeyPress();

@@ -1,0 +1,236 @@
+#include "TeamsDefFrmU.h"
+
+#include "ui_TeamsDefFrmU.h"
+
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <functional>
+#include <tuple>
+
+#include "core/Globals.h"
+#include "core/NextModU.h"
+#include "core/PrnObjects.h"
+#include "core/ProgressU.h"
+#include "core/QryModU.h"
+#include "core/SysObjU.h"
+#include "platform/DBGridU.h"
+#include "platform/DialogsU.h"
+#include "platform/PrinterU.h"
+
+namespace {
+
+const QString Title = QStringLiteral("Stadivo");
+
+void Font(int size, bool bold = false, bool underline = false)
+{
+    TFont &f = Printer()->Canvas().Font;
+    f.Size = size;
+    f.Bold = bold;
+    f.Underline = underline;
+    f.Italic = false;
+}
+
+} // namespace
+
+TTeamsDefFrm::TTeamsDefFrm(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::TTeamsDefFrm>())
+{
+    ui->setupUi(this);
+    setObjectName(QStringLiteral("TeamsDefFrm"));
+    TeamsGrid = ui->TeamsGrid;
+    RefreshTeamsBtn = ui->RefreshTeamsBtn;
+    PrnTeamsBtn = ui->PrnTeamsBtn;
+    OkBtn = ui->OkBtn;
+    TDataSetSpec spec;
+    spec.Name = QStringLiteral("Teams");
+    spec.Table = QStringLiteral("Teams");
+    spec.Keys = {QStringLiteral("REC")};
+    spec.UpdateName = QStringLiteral("TeamsUpd");
+    spec.SourceName = QStringLiteral("TeamsSrc");
+    Teams = MakeDataSet(this, spec, nullptr, &TeamsSrc);
+    TeamsGrid->SetDataSource(TeamsSrc);
+    Teams->AfterInsert = [this](TDataSet &d) { TeamsAfterInsert(d); };
+    Teams->BeforePost = [this](TDataSet &d) { TeamsBeforePost(d); };
+    Teams->AfterPost = [](TDataSet &d) { StoreDataSet(d); };
+    Teams->AfterDelete = [](TDataSet &d) { StoreDataSet(d); };
+
+    auto *lay = new QHBoxLayout(ui->TeamsNav);
+    lay->setContentsMargins(0, 0, 0, 0);
+    const QList<std::tuple<QString, QString, std::function<void()>>> buttons{
+        {QStringLiteral("+"), QStringLiteral("Insert"), [this] { Teams->Append(); }},
+        {QStringLiteral("-"), QStringLiteral("Delete"),
+         [this] {
+             if (!Teams->IsEmpty())
+                 Teams->Delete();
+         }},
+        {QStringLiteral("^"), QStringLiteral("Edit"), [this] { Teams->Edit(); }},
+        {QStringLiteral("\u2713"), QStringLiteral("Post"),
+         [this] {
+             if (Teams->State() == TDataSetState::Edit || Teams->State() == TDataSetState::Insert)
+                 Teams->Post();
+         }},
+        {QStringLiteral("x"), QStringLiteral("Cancel"), [this] { Teams->Cancel(); }}};
+    for (const auto &[caption, name, op] : buttons) {
+        auto *b = new QToolButton(ui->TeamsNav);
+        b->setText(caption);
+        b->setToolTip(name);
+        b->setObjectName(QStringLiteral("TeamsNav") + name);
+        lay->addWidget(b);
+        connect(b, &QToolButton::clicked, this, [this, op] {
+            if (!Teams->Active())
+                return;
+            try {
+                op();
+            } catch (const EAbort &) {
+            } catch (const EDatabaseError &e) {
+                Dialogs::MessageBox(e.Message, Title, TMsgButtons::OK, TMsgKind::Error);
+            }
+        });
+    }
+    connect(RefreshTeamsBtn, &QPushButton::clicked, this, &TTeamsDefFrm::RefreshTeamsBtnClick);
+    connect(PrnTeamsBtn, &QToolButton::clicked, this, &TTeamsDefFrm::PrnTeamsBtnClick);
+    connect(OkBtn, &QPushButton::clicked, this, [this] {
+        if (Teams->Active() && (Teams->State() == TDataSetState::Edit || Teams->State() == TDataSetState::Insert))
+            Teams->Post();
+        done(mrOk);
+    });
+    connect(TeamsGrid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int) { TeamsGridTitleButtonClick(); });
+}
+
+TTeamsDefFrm::~TTeamsDefFrm() = default;
+
+void TTeamsDefFrm::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TTeamsDefFrm::FormShow()
+{
+    if (!SysObj->UpDating)
+        RefreshTeams();
+}
+
+void TTeamsDefFrm::RefreshTeamsBtnClick() { FormShow(); }
+
+void TTeamsDefFrm::TeamsGridTitleButtonClick() { RefreshTeams(); }
+
+void TTeamsDefFrm::RefreshTeams()
+{
+    Teams->Close();
+    Teams->SetSQL(QStringLiteral(
+        "SELECT * FROM Teams WHERE Association = :Association and RiderID = :RiderID ORDER BY TName ASC"));
+    Teams->ParamByName(QStringLiteral("Association")) = SysObj->Association;
+    Teams->ParamByName(QStringLiteral("RiderID")) = SysObj->RiderID;
+    Teams->Open();
+    const struct {
+        const char *Field, *Label;
+        int Width;
+    } columns[] = {{"TEAMID", "TEAMID", 9}, {"TNAME", "TEAM NAME", 17}, {"NICKNAME", "NICKNAME", 15}, {"RANK", "RANK", 7}};
+    QStringList order;
+    for (const auto &c : columns) {
+        order << QString::fromLatin1(c.Field);
+        if (TField *f = Teams->FindField(QString::fromLatin1(c.Field))) {
+            f->DisplayLabel = QString::fromLatin1(c.Label);
+            f->DisplayWidth = c.Width;
+        }
+    }
+    TeamsGrid->SetColumns(order);
+    Teams->First();
+}
+
+// Team numbers are the event's keys of a team in the run lists and the
+// ledger: they count over the whole table, like the contestant page's.
+void TTeamsDefFrm::TeamsAfterInsert(TDataSet &DataSet)
+{
+    DataSet.FieldByName(QStringLiteral("TEAMID"))->SetAsInteger(NextMod->NextKey(QStringLiteral("Teams"), QStringLiteral("TEAMID")));
+}
+
+void TTeamsDefFrm::TeamsBeforePost(TDataSet &DataSet)
+{
+    if (DataSet.State() != TDataSetState::Insert)
+        return;
+    DataSet.FieldByName(QStringLiteral("REC"))->SetAsInteger(NextMod->NextKey(QStringLiteral("Teams")));
+    DataSet.FieldByName(QStringLiteral("ASSOCIATION"))->SetAsString(SysObj->Association);
+    DataSet.FieldByName(QStringLiteral("RIDERID"))->SetAsInteger(SysObj->RiderID);
+}
+
+void TTeamsDefFrm::PrnTeamsBtnClick()
+{
+    if (Dialogs::MessageBox(QStringLiteral("Print Teams List?"), Title, TMsgButtons::YesNo, TMsgKind::Confirmation)
+        == mrYes)
+        PrintTeams();
+}
+
+void TTeamsDefFrm::TeamsHead()
+{
+    Font(12, true, true);
+    PrnObj->PrintHeader(SysObj->EName);
+    Font(8);
+    PrnObj->PrintHeader(QStringLiteral("Association: ") + SysObj->AssocDesc);
+    PrnObj->PrintHeader(QStringLiteral("Producer: ") + SysObj->PName);
+    Font(10, true);
+    PrnObj->PrintHeader(QStringLiteral("Teams"));
+    PrnObj->PrintSubHeader(QStringLiteral(" "));
+    PrnObj->FramePage();
+    TeamsColNames();
+}
+
+void TTeamsDefFrm::TeamsColNames()
+{
+    Font(10, true, true);
+    PrnObj->PrintLine({{QStringLiteral("TEAM NAME"), 20}, {QStringLiteral("NICKNAME"), 20}, {QStringLiteral("CLASS"), 10},
+                       {QStringLiteral("RANK"), 10}},
+                      false);
+    if (!SysObj->OmitLines)
+        PrnObj->DrawLine();
+}
+
+void TTeamsDefFrm::PrintTeams()
+{
+    if (!Teams->Active())
+        RefreshTeams();
+    PrnObj->BeginReport(SysObj->EName + QStringLiteral(" Teams"), poPortrait);
+    QCoreApplication::processEvents();
+    TProgress progress(TProgress::Abort);
+    progress.Start(QStringLiteral("Printing Teams!"), Teams->RecordCount() + 1);
+    TeamsHead();
+    auto body = [] {
+        Font(SysObj->Timer ? SysObj->tFont : 9);
+        PrnObj->RefreshMetrics();
+    };
+    body();
+    const int perPage = SysObj->LinesPerPage > 0 ? SysObj->LinesPerPage : 50;
+    Teams->DisableControls();
+    int lines = 0;
+    const int count = Teams->RecordCount();
+    int done = 0;
+    for (Teams->First(); !Teams->Eof() && !PrnObj->Aborted(); Teams->Next()) {
+        auto f = [this](const char *name) { return Teams->FieldByName(QString::fromLatin1(name))->AsString(); };
+        PrnObj->PrintLine({{QString(), 1}, {f("TNAME"), 20}, {f("NICKNAME"), 20}, {f("TCLASS"), 10}, {f("RANK"), 10},
+                           {QString(), 10}},
+                          false);
+        ++lines;
+        ++done;
+        const bool full = lines >= perPage || PrnObj->PageFull(3);
+        if (full && done < count) {
+            PrnObj->RptHeader(QStringLiteral("Teams"), true);
+            PrnObj->PrintSubHeader(QStringLiteral(" "));
+            PrnObj->FramePage();
+            TeamsColNames();
+            lines = 0;
+            body();
+        } else if (!full && !SysObj->OmitLines) {
+            PrnObj->DrawLine();
+        }
+        progress.Step();
+    }
+    Teams->EnableControls();
+    Teams->First();
+    progress.Fill();
+    progress.Shown(false);
+    PrnObj->EndReport();
+}
