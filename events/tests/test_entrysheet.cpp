@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "core/AssocU.h"
@@ -14,6 +15,7 @@
 #include "events/TeamsDefFrmU.h"
 #include "mainwindow/MainFrmU.h"
 #include "platform/DBGridU.h"
+#include "platform/PrinterU.h"
 #include "races/tests/RaceFixtureU.h"
 #include "testing/WindowU.h"
 
@@ -215,6 +217,24 @@ private slots:
         QVERIFY(q->Fields().at(1)->AsInteger() > 9);
         QCOMPARE(q->Fields().at(2)->AsInteger(), Kim);
         QCOMPARE(q->Fields().at(3)->AsString(), Assoc);
+
+        // A list of exactly a page of teams prints one page.
+        for (const char *name : {"Aces", "Bolts"}) {
+            TeamsDefFrm->Teams->Append();
+            TeamsDefFrm->Teams->FieldByName(QStringLiteral("TNAME"))->SetAsString(QString::fromLatin1(name));
+            TeamsDefFrm->Teams->Post();
+        }
+        SysObj->LinesPerPage = 3;
+        SysObj->EName = QStringLiteral("Spring Fling");
+        QTemporaryDir out;
+        const QString pdf = out.path() + QStringLiteral("/teams.pdf");
+        Printer()->SetOutputFileName(pdf);
+        TeamsDefFrm->PrintTeams();
+        QCOMPARE(PdfPageCount(pdf), 1);
+        const QString text = PdfText(pdf);
+        for (const char *name : {"Aces", "Bolts", "Ropers", "TEAM NAME"})
+            QVERIFY(text.contains(QString::fromLatin1(name)));
+        QVERIFY(!text.contains(QStringLiteral("Others")));
     }
 };
 
