@@ -52,6 +52,7 @@ TTeamsDefFrm::TTeamsDefFrm(QWidget *parent) : QDialog(parent), ui(std::make_uniq
     spec.SourceName = QStringLiteral("TeamsSrc");
     Teams = MakeDataSet(this, spec, nullptr, &TeamsSrc);
     TeamsGrid->SetDataSource(TeamsSrc);
+    LayOutGrid(TeamsGrid, {{"TEAMID", 9, "TEAMID"}, {"TNAME", 17, "TEAM NAME"}, {"NICKNAME", 15, "NICKNAME"}, {"RANK", 7, "RANK"}});
     Teams->AfterInsert = [this](TDataSet &d) { TeamsAfterInsert(d); };
     Teams->BeforePost = [this](TDataSet &d) { TeamsBeforePost(d); };
     Teams->AfterPost = [](TDataSet &d) { StoreDataSet(d); };
@@ -126,19 +127,6 @@ void TTeamsDefFrm::RefreshTeams()
     Teams->ParamByName(QStringLiteral("Association")) = SysObj->Association;
     Teams->ParamByName(QStringLiteral("RiderID")) = SysObj->RiderID;
     Teams->Open();
-    const struct {
-        const char *Field, *Label;
-        int Width;
-    } columns[] = {{"TEAMID", "TEAMID", 9}, {"TNAME", "TEAM NAME", 17}, {"NICKNAME", "NICKNAME", 15}, {"RANK", "RANK", 7}};
-    QStringList order;
-    for (const auto &c : columns) {
-        order << QString::fromLatin1(c.Field);
-        if (TField *f = Teams->FindField(QString::fromLatin1(c.Field))) {
-            f->DisplayLabel = QString::fromLatin1(c.Label);
-            f->DisplayWidth = c.Width;
-        }
-    }
-    TeamsGrid->SetColumns(order);
     Teams->First();
 }
 

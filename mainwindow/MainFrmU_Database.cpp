@@ -801,7 +801,8 @@ void TMainFrm::CompareLedgertoRunListMnuClick()
     auto lines = LocalQuery(QStringLiteral("SELECT j.ECLASS, j.ROUND_NUM, j.RIDERID, j.RNAME, j.HORSE, j.ACCOUNT FROM "
                                            "Journal j WHERE j.Association = :Association AND j.Event = :Event AND "
                                            "j.EClass = :EClass AND NOT EXISTS (SELECT 1 FROM Riders r WHERE r.GJRec = "
-                                           "j.Rec) ORDER BY j.Rec ASC"));
+                                           "j.Rec AND r.UserName = j.UserName AND r.Association = j.Association AND "
+                                           "r.Event = j.Event) ORDER BY j.Rec ASC"));
     for (; !classes->Eof(); classes->Next()) {
         lines->Close();
         lines->ParamByName(QStringLiteral("Association")) = SysObj->Association;
