@@ -455,7 +455,8 @@ void TMainFrm::ReceiptsGridDblClick()
 {
     TField *f = ReceiptsGrid->DataModel()->FieldOfColumn(ReceiptsGrid->currentIndex().column());
     TQuery &j = *QryMod->JournalQry;
-    if (!f || f->FieldName != u"TEAMID" || !j.Active() || j.IsEmpty())
+    // A team event's ledger shows the team by its name, not its number.
+    if (!f || (f->FieldName != u"TEAMID" && f->FieldName != u"TNAME") || !j.Active() || j.IsEmpty())
         return;
     auto cls = LocalQuery(QStringLiteral("SELECT PLAYERS FROM EClasses WHERE Association = :Association AND Event = "
                                          ":Event AND EClass = :EClass"),
