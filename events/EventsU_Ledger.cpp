@@ -144,6 +144,10 @@ void TEventObj::DisplayJournal()
     for (const char *money : {"PRICE", "DEBIT", "CREDIT"})
         if (TField *f = j.FindField(QString::fromLatin1(money)))
             f->DisplayFormat = QStringLiteral("0.00");
+    // The grid takes the columns now, not at the next move of the ledger.
+    if (TDBGrid *g = MainView ? MainView->Grid(TMainView::TGrid::Receipts) : nullptr;
+        g && !g->property("brennickColumns").toStringList().isEmpty())
+        g->SetColumns(g->property("brennickColumns").toStringList());
 }
 
 void TEventObj::JournalBal()
