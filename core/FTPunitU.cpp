@@ -74,6 +74,72 @@ QString ServerBaseName(const QString &name)
     return base;
 }
 
+bool ValidFileName(const QString &name)
+{
+    if (name.isEmpty() || name.size() > 255 || name.count(u'.') == name.size())
+        return false;
+    static const QString extra = QStringLiteral(" _-.()&+,#@'~");
+    for (const QChar c : name)
+        if (!c.isLetterOrNumber() && !extra.contains(c))
+            return false;
+    return true;
+}
+
+bool ValidFolder(const QString &path)
+{
+    QString p = path;
+    p.replace(u'\\', u'/');
+    if (p.isEmpty())
+        return true;
+    for (const QString &part : p.split(u'/'))
+        if (!ValidFileName(part))
+            return false;
+    return true;
+}
+
+bool FetchFile(TFtpClient &client, const QString &source, const QString &local, QString &error,
+               const QString &compressedCopy)
+{
+    QList<TFtpItem> items;
+    if (!client.List(items)) {
+        error = client.LastError();
+        return false;
+    }
+    qint64 expected = -1;
+    for (const TFtpItem &i : items)
+        if (!i.IsDir && i.Name == source)
+            expected = i.Size;
+    if (expected < 0) {
+        error = source + QStringLiteral(" is not on the server.");
+        return false;
+    }
+    const bool zipped = source.contains(QStringLiteral("zip"));
+    const QString part = local + Partial;
+    const QString fetched = !zipped ? part : !compressedCopy.isEmpty() ? compressedCopy : local + Partial + u'z';
+    RemoveFile(part);
+    if (zipped)
+        RemoveFile(fetched);
+    bool ok = client.Get(source, fetched) && QFileInfo(fetched).size() == expected;
+    if (!ok)
+        error = client.LastError().isEmpty() ? QStringLiteral("The download of ") + source + QStringLiteral(" is incomplete.")
+                                             : client.LastError();
+    if (ok && zipped) {
+        QFile in(fetched);
+        ok = in.open(QIODevice::ReadOnly) && Inflate(in.readAll(), part);
+        if (!ok)
+            error = source + QStringLiteral(" is not a complete compressed file.");
+    }
+    if (ok) {
+        ok = RemoveFile(local) && QFile::rename(part, local);
+        if (!ok)
+            error = QStringLiteral("Cannot write ") + local;
+    }
+    RemoveFile(part);
+    if (zipped && compressedCopy.isEmpty())
+        RemoveFile(fetched);
+    return ok;
+}
+
 bool TFtpObj::DownloadFile()
 {
     LastError.clear();
@@ -118,47 +184,11 @@ bool TFtpObj::DownloadFile()
         LastError = client.LastError();
         return false;
     }
-    QList<TFtpItem> items;
-    if (!client.List(items)) {
-        LastError = client.LastError();
-        return false;
-    }
-    qint64 expected = -1;
-    for (const TFtpItem &i : items)
-        if (!i.IsDir && i.Name == source)
-            expected = i.Size;
-    if (expected < 0) {
-        LastError = source + QStringLiteral(" is not on the server.");
-        return false;
-    }
-
     const QString local = temp + target;
-    const QString part = local + Partial;
-    RemoveFile(part);
-    const QString into = zipped ? fetched : part;
-    bool ok = client.Get(source, into) && QFileInfo(into).size() == expected;
-    if (!ok && LastError.isEmpty())
-        LastError = client.LastError().isEmpty() ? QStringLiteral("The download of ") + source +
-                                                       QStringLiteral(" is incomplete.")
-                                                 : client.LastError();
+    bool ok = FetchFile(client, source, local, LastError, zipped ? fetched : QString());
     client.Disconnect();
-    if (ok && zipped) {
-        QFile in(fetched);
-        ok = in.open(QIODevice::ReadOnly) && Inflate(in.readAll(), part);
-        if (!ok)
-            LastError = source + QStringLiteral(" is not a complete compressed file.");
-    }
-    if (ok) {
-        ok = RemoveFile(local) && QFile::rename(part, local);
-        if (!ok)
-            LastError = QStringLiteral("Cannot write ") + local;
-    }
-    if (!ok) {
-        RemoveFile(part);
-        if (!zipped)
-            RemoveFile(into);
+    if (!ok)
         return false;
-    }
     fName = local;
     return true;
 }

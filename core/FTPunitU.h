@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <functional>
+#include <stdexcept>
 
 class TFtpClient;
 
@@ -42,3 +43,27 @@ extern std::function<void(TFtpClient &client)> OnFtpClient;
 // The base name of a name from the server; empty when it is no file name
 // (empty, ".", or a path with "..").
 QString ServerBaseName(const QString &name);
+
+// A name of one file or folder that may be put into a path: letters,
+// digits and a few marks, never "." or "..", no separator.
+bool ValidFileName(const QString &name);
+// A folder path ("\" or "/" between its names) of valid names only; empty
+// is the login folder.
+bool ValidFolder(const QString &path);
+
+// Fetches `source` from the client's current folder into the local path
+// `local`: under a temporary name beside it, renamed to `local` only once
+// the whole file (the size the listing gives) arrived. A source name
+// holding "zip" is inflated on the way; its compressed bytes are kept at
+// compressedCopy when one is given. False with the reason in error.
+bool FetchFile(TFtpClient &client, const QString &source, const QString &local, QString &error,
+               const QString &compressedCopy = QString());
+
+// A file-server operation that failed part-way (a refused folder, a failed
+// transfer): the client's own text. The operation ends; the application's
+// error handler shows it.
+class EFtpError : public std::runtime_error {
+public:
+    explicit EFtpError(const QString &message) : std::runtime_error(message.toStdString()), Message(message) {}
+    QString Message;
+};

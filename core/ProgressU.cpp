@@ -103,6 +103,14 @@ void TProgress::Fill(int bar)
         b->setValue(b->maximum());
 }
 
+void TProgress::Position(int value, int bar)
+{
+    // A bar ignores a value past its ends; past them it stands at the end.
+    if (QProgressBar *b = Bar(bar))
+        b->setValue(qBound(b->minimum(), value, b->maximum()));
+    Repaint();
+}
+
 int TProgress::Value(int bar) const
 {
     const QProgressBar *b = Bar(bar);

@@ -27,6 +27,8 @@ public:
     void Step(int bar = 0);
     void Zero(int bar = 0);
     void Fill(int bar = 0);
+    // The bar at this value (held to its ends); the window repaints.
+    void Position(int value, int bar = 0);
     int Value(int bar = 0) const;
     void Shown(bool on);
     bool Showing() const;

@@ -469,8 +469,7 @@ void TQryMod::JournalQryAfterPost(TDataSet &DataSet)
             return;
         if (!Ask(QStringLiteral("Notify contestant?")))
             return;
-        const QString to = SysObj->StripText(phone.startsWith(u'1') ? phone : QStringLiteral("1") + phone);
-        ServerObj->TextMessage(to, QStringLiteral("Notify ACH Payment"),
+        ServerObj->TextMessage(phone, QStringLiteral("Notify ACH Payment"),
                                SysObj->Association
                                    + QStringLiteral(" - We have just updated your account, please check your Ledger."));
     } catch (const EDatabaseError &e) {

@@ -133,7 +133,11 @@ bool TSetupObj::LoadSetup()
             s.TimeZone = I(*q, "TIMEZONE");
             s.mHost = S(*q, "MHOST");
             s.mUsername = S(*q, "MUSERNAME");
-            s.mPassword = S(*q, "MPASSWORD");
+            // The mail password lives in memory for the run, as the server
+            // login does; a row written before that rule still hands its
+            // value over once, and the next save clears it.
+            if (const QString stored = S(*q, "MPASSWORD"); !stored.isEmpty())
+                s.mPassword = stored;
             s.AgentID = I(*q, "AGENTID");
             s.AgentName = S(*q, "AGENTNAME");
             s.AgentEmail = S(*q, "AGENTEMAIL");
@@ -180,7 +184,7 @@ void TSetupObj::SaveSetup()
                            "AgentEmail = :AgentEmail, AgentPhone = :AgentPhone, Backup = :Backup, "
                            "Restricted = :Restricted, UpdBank = :UpdBank, UseLogo = :UseLogo WHERE Rec = :Rec"),
             {V("CustID", ServerObj->CustID), V("MHost", s.mHost), V("MUsername", s.mUsername),
-             V("MPassword", s.mPassword), V("AgentID", s.AgentID), V("AgentName", s.AgentName),
+             V("MPassword", QString()), V("AgentID", s.AgentID), V("AgentName", s.AgentName),
              V("AgentEmail", s.AgentEmail), V("AgentPhone", s.AgentPhone), V("Backup", s.BackUp),
              V("Restricted", s.Restricted), V("UpdBank", s.UpdBank), V("UseLogo", s.UseLogo), V("Rec", 1)},
             false);

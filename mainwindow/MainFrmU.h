@@ -124,6 +124,8 @@ public:
     // The internet status prompt (MainFrmU_Online.cpp).
     void ConnectOnline(); // wires InternetBtn
     void InternetBtnClick();
+    void DownloadAppClassesMnuClick();
+    void DownloadGraphicsMnuClick();
 
     // The event commands of the top panel and File menu (MainFrmU_Events.cpp).
     void ConnectEvents();

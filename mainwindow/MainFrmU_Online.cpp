@@ -1,16 +1,20 @@
-// The main window's link to the online service: the internet status prompt.
+// The main window's link to the online service: the internet status prompt
+// and the reference downloads.
 
 #include "MainFrmU.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QRadioButton>
 #include <QToolButton>
 
 #include "core/Globals.h"
+#include "core/ProgressU.h"
 #include "core/ServerModU.h"
 #include "core/SysObjU.h"
 #include "online/InetPromptFrmU.h"
 #include "online/ServerU.h"
+#include "platform/DataSetU.h"
 #include "platform/DialogsU.h"
 
 void TMainFrm::ConnectOnline()
@@ -18,6 +22,63 @@ void TMainFrm::ConnectOnline()
     // The frame greys the commands that are not built; this one is.
     InternetBtn->setEnabled(true);
     connect(InternetBtn, &QToolButton::clicked, this, &TMainFrm::InternetBtnClick);
+    for (const auto &[name, handler] : {std::pair{"DownloadAppClassesMnu", &TMainFrm::DownloadAppClassesMnuClick},
+                                        std::pair{"DownloadGraphicsMnu", &TMainFrm::DownloadGraphicsMnuClick}}) {
+        QAction *a = MenuItem(QLatin1String(name));
+        a->setEnabled(true);
+        connect(a, &QAction::triggered, this, handler);
+    }
+}
+
+void TMainFrm::DownloadAppClassesMnuClick()
+{
+    if (!ServerMod->CLConnected) {
+        ServerObj->NoServerMsg();
+        return;
+    }
+    if (Dialogs::MessageBox(QStringLiteral("Download AppClasses & IPCamera List?"), QStringLiteral("Stadivo"),
+                            TMsgButtons::YesNo, TMsgKind::Confirmation) != mrYes)
+        return;
+    TProgress progress;
+    progress.Start(QStringLiteral("Downloading Apps"), 3);
+    ServerObj->DownloadApps();
+    progress.Start(QStringLiteral("Downloading Cameras"), 1);
+    ServerObj->DownloadCameras();
+    progress.Finish();
+}
+
+void TMainFrm::DownloadGraphicsMnuClick()
+{
+    if (!ServerMod->CLConnected) {
+        ServerObj->NoServerMsg();
+        return;
+    }
+    if (Dialogs::MessageBox(QStringLiteral("Download Graphics?"), QStringLiteral("Stadivo"), TMsgButtons::YesNo,
+                            TMsgKind::Confirmation) != mrYes)
+        return;
+    bool download = false;
+    int version = 0;
+    {
+        auto q = TServerObj::Query(QStringLiteral("SELECT Download, Version FROM wVersion WHERE App = :App"));
+        q->ParamByName(QStringLiteral("App")) = QStringLiteral("wImages");
+        q->Open();
+        if (!q->IsEmpty()) {
+            download = q->FieldByName(QStringLiteral("DOWNLOAD"))->AsBoolean();
+            version = q->FieldByName(QStringLiteral("VERSION"))->AsInteger();
+        }
+    }
+    if (!download) {
+        Dialogs::MessageBox(QStringLiteral("Classes cannot be downloaded at this time, check back later."),
+                            QStringLiteral("Stadivo"));
+        return;
+    }
+    TProgress progress;
+    progress.Start(QStringLiteral("Downloading Images"), 1);
+    const bool replace = Dialogs::MessageBox(QStringLiteral("Overwright existing graphics files?"),
+                                             QStringLiteral("Stadivo"), TMsgButtons::YesNo,
+                                             TMsgKind::Confirmation) == mrYes;
+    ServerObj->DownloadImages(version, replace ? 1 : 0);
+    progress.Finish();
 }
 
 void TMainFrm::InternetBtnClick()

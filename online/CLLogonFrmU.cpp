@@ -243,7 +243,7 @@ bool TCLLogonFrm::Signin(const QString &EmailStr, const QString &PasswordStr)
         if (EmailStr.isEmpty()) {
             Dialogs::ShowMessage(QStringLiteral("Email not assigned!"));
         } else {
-            auto q = TServerObj::Query(QStringLiteral("SELECT * FROM wNames WHERE Email = :Email AND UPassword = :UPassword"));
+            auto q = TServerObj::Query(QStringLiteral("SELECT CustID FROM wNames WHERE Email = :Email AND UPassword = :UPassword"));
             q->ParamByName(QStringLiteral("Email")) = EmailStr.toLower();
             q->ParamByName(QStringLiteral("UPassword")) = PasswordStr;
             q->Open();
@@ -261,7 +261,8 @@ void TCLLogonFrm::Stuff_WebObj()
 {
     if (!AccountExists || !ServerMod->CLConnected)
         return;
-    auto q = TServerObj::Query(QStringLiteral("SELECT * FROM wNames WHERE CustID = :CustID"));
+    auto q = TServerObj::Query(QStringLiteral("SELECT RName, Address, Address2, City, State, Zip, Country, Phone, EMail, UPassword, Bank_Name, "
+                                              "Bank_Route, Account_Name, Account_Number, Savings FROM wNames WHERE CustID = :CustID"));
     q->ParamByName(QStringLiteral("CustID")) = ServerObj->CustID;
     q->Open();
     TServerObj &o = *ServerObj;
@@ -314,7 +315,7 @@ bool TCLLogonFrm::CheckAcct(const QString &EmailStr, const QString &PasswordStr)
 {
     if (!ServerMod->CLConnected)
         return false;
-    auto q = TServerObj::Query(QStringLiteral("SELECT * FROM wNames WHERE Email = :Email"));
+    auto q = TServerObj::Query(QStringLiteral("SELECT CustID, UPassword FROM wNames WHERE Email = :Email"));
     q->ParamByName(QStringLiteral("Email")) = EmailStr.toLower();
     q->Open();
     if (q->RecordCount() != 1) {
@@ -346,7 +347,7 @@ bool TCLLogonFrm::RegisterAcct()
     }
     const QString email = EmailFld->text().toLower();
     const auto lookup = [&email] {
-        auto q = TServerObj::Query(QStringLiteral("SELECT * FROM wNames WHERE EMail = :EMail ORDER BY CustID"));
+        auto q = TServerObj::Query(QStringLiteral("SELECT CustID FROM wNames WHERE EMail = :EMail ORDER BY CustID"));
         q->ParamByName(QStringLiteral("EMail")) = email;
         q->Open();
         q->Last();

@@ -1,10 +1,13 @@
 #include "ServerU.h"
 
 #include <QDateTime>
+#include <tuple>
 
 #include "core/Globals.h"
 #include "core/ServerModU.h"
 #include "core/SysObjU.h"
+#include "online/IOModU.h"
+#include "platform/FtpClientU.h"
 #include "platform/DataSetU.h"
 #include "platform/DialogsU.h"
 
@@ -77,6 +80,13 @@ bool TServerObj::isCLConnected()
     }
 }
 
+bool TServerObj::isTSConnected()
+{
+    // The program keeps no tasks-server connection, so it is never up.
+    Dialogs::ShowMessage(QStringLiteral("Unable to connect to the Tasks Server!"));
+    return false;
+}
+
 void TServerObj::NoServerMsg()
 {
     Dialogs::ShowMessage(QStringLiteral("Unable to process, you are not connected to Stadivo."));
@@ -88,7 +98,12 @@ void TServerObj::GetDefaults()
 {
     if (!Online())
         return;
-    auto q = Query(QStringLiteral("SELECT * FROM wDefaults WHERE Company = :Company"));
+    // Only the names this program uses: the row also holds the service's own
+    // logins.
+    auto q = Query(QStringLiteral("SELECT Cash, CPayments, PPayments, VPayments, Receivables, Sales, TSales, CSales, "
+                                  "FSales, AdSales, PSales, DNSales, Commissions, \"RETURNS\", Payouts, BankFees, "
+                                  "EPayments, EReturns, Escrow, ACHCharges, Bill_Min FROM wDefaults WHERE Company = "
+                                  ":Company"));
     q->ParamByName(QStringLiteral("Company")) = QStringLiteral("stadivo");
     q->Open();
     if (q->RecordCount() != 1)
@@ -121,7 +136,9 @@ bool TServerObj::GetBlockInfo()
 {
     if (!Online())
         return false;
-    auto q = Query(QStringLiteral("SELECT * FROM wBlocks WHERE Block = :Block"));
+    auto q = Query(QStringLiteral("SELECT FTP_Enabled, FTP_Port, FTP_Host, FTP_Username, FTP_Password, "
+                                  "FTP_BroadcastsDir, FTP_ChannelsDir, FTP_ImagesDir, FTP_UpdatesDir, FTP_UploadsDir, "
+                                  "FTP_BannersDir, URL_Banner FROM wBlocks WHERE Block = :Block"));
     q->ParamByName(QStringLiteral("Block")) = Block;
     q->Open();
     if (q->RecordCount() != 1)
@@ -141,8 +158,12 @@ bool TServerObj::GetBlockInfo()
     PubPoint = QStringLiteral("PID_") + QString::number(ProducerID);
     BroadcastsPath = FTP_BroadcastsDir + u'\\' + PubPoint;
     FTP_ChannelsPubDir = FTP_ChannelsDir + u'\\' + PubPoint;
-    // Every transfer sets up its own client from these fields, so there is no
-    // shared client to reconfigure here.
+    TFtpClient &ftp = *IOMod->FTPdata;
+    ftp.Disconnect();
+    ftp.Port = FTP_Port;
+    ftp.Host = FTP_Host;
+    ftp.Username = FTP_Username;
+    ftp.Password = FTP_Password;
     return true;
 }
 
@@ -152,7 +173,9 @@ bool TServerObj::LoadAccount()
 {
     GotWebAccount = false;
     if (Online()) {
-        auto q = Query(QStringLiteral("SELECT * FROM wNames WHERE CustID = :CustID"));
+        auto q = Query(QStringLiteral("SELECT Question, Answer, RName, Contact, Address, Address2, City, State, Zip, "
+                                      "Country, Phone, EMail, UPassWord, Bank_Name, Bank_Route, Account_Name, "
+                                      "Account_Number, Savings, Restricted FROM wNames WHERE CustID = :CustID"));
         q->ParamByName(QStringLiteral("CustID")) = CustID;
         q->Open();
         if (q->RecordCount() == 1) {
@@ -189,10 +212,21 @@ bool TServerObj::LoadProducer()
 {
     if (!Online() || CustID <= 0)
         return false;
+    if (ProducerID == 0) {
+        // A workstation that lost its number takes the account's row again
+        // instead of adding one at each start.
+        auto q = Query(QStringLiteral("SELECT FIRST 1 ProducerID FROM wProducers WHERE CustID = :CustID AND "
+                                      "Association = :Association AND (Player IS NULL OR Player = FALSE) "
+                                      "ORDER BY ProducerID DESC"));
+        q->ParamByName(QStringLiteral("CustID")) = CustID;
+        q->ParamByName(QStringLiteral("Association")) = SysObj->Association;
+        q->Open();
+        ProducerID = q->IsEmpty() ? 0 : I(*q, "PRODUCERID");
+    }
     if (ProducerID == 0)
         ProducerID = NewProducer();
     {
-        auto q = Query(QStringLiteral("SELECT * FROM wProducers WHERE ProducerID = :ProducerID"));
+        auto q = Query(QStringLiteral("SELECT Block_Num FROM wProducers WHERE ProducerID = :ProducerID"));
         q->ParamByName(QStringLiteral("ProducerID")) = ProducerID;
         q->Open();
         Block = q->IsEmpty() ? 0 : I(*q, "BLOCK_NUM");
@@ -223,6 +257,33 @@ int TServerObj::NewProducer()
     return ProducerID;
 }
 
+int TServerObj::GetPlayerID()
+{
+    if (!Online())
+        return 0;
+    const auto find = [this] {
+        auto q = Query(QStringLiteral("SELECT ProducerID FROM wProducers WHERE CustID = :CustID AND Player = :Player "
+                                      "ORDER BY ProducerID ASC"));
+        q->ParamByName(QStringLiteral("CustID")) = CustID;
+        q->ParamByName(QStringLiteral("Player")) = true;
+        q->Open();
+        return std::make_pair(q->RecordCount(), q->IsEmpty() ? 0 : I(*q, "PRODUCERID"));
+    };
+    auto [rows, id] = find();
+    if (rows == 0) {
+        auto q = Query(QStringLiteral("INSERT INTO wProducers (CustID, Player) VALUES (:CustID, :Player)"));
+        q->ParamByName(QStringLiteral("CustID")) = CustID;
+        q->ParamByName(QStringLiteral("Player")) = true;
+        q->ExecSQL();
+        Commit();
+        std::tie(rows, id) = find();
+        if (rows != 1)
+            id = 0;
+    }
+    PlayerID = id;
+    return PlayerID;
+}
+
 bool TServerObj::UpdAssociation(const QString &AssocStr)
 {
     if (!Online())
@@ -243,7 +304,7 @@ bool TServerObj::UpdAssociation(const QString &AssocStr)
 
     bool exists = false;
     {
-        auto q = Query(QStringLiteral("SELECT * FROM wProducers WHERE ProducerID = :ProducerID AND "
+        auto q = Query(QStringLiteral("SELECT ProducerID FROM wProducers WHERE ProducerID = :ProducerID AND "
                                             "Association = :Association AND CustID = :CustID"));
         q->ParamByName(QStringLiteral("ProducerID")) = producer;
         q->ParamByName(QStringLiteral("Association")) = association;
@@ -289,18 +350,30 @@ bool TServerObj::UpdAssociation(const QString &AssocStr)
 
 // ---------------------------------------------------------------- messages
 
+QString TServerObj::TextPhone(const QString &phone)
+{
+    QString digits;
+    for (const QChar c : phone)
+        if (c.isDigit() && c.unicode() < 128)
+            digits += c;
+    return digits.size() == 10 ? u'1' + digits : digits;
+}
+
 void TServerObj::TextMessage(const QString &ToPhone, const QString &Reason, const QString &Body)
 {
     if (!Online())
         return;
+    // The queue's body column holds 140 characters; a longer text is cut
+    // rather than failing the posting that sends it.
+    constexpr int BodyLength = 140;
     auto q = Query(QStringLiteral(
         "INSERT INTO wMessages (Date_Created, SMS_Msg, ProducerID, To_Phone, TextBody, Reason) "
         "VALUES (:Date_Created, :SMS_Msg, :ProducerID, :To_Phone, :TextBody, :Reason)"));
     q->ParamByName(QStringLiteral("Date_Created")) = QDateTime::currentDateTime();
     q->ParamByName(QStringLiteral("SMS_Msg")) = true;
     q->ParamByName(QStringLiteral("ProducerID")) = ProducerID;
-    q->ParamByName(QStringLiteral("To_Phone")) = ToPhone;
-    q->ParamByName(QStringLiteral("TextBody")) = Body;
+    q->ParamByName(QStringLiteral("To_Phone")) = TextPhone(ToPhone);
+    q->ParamByName(QStringLiteral("TextBody")) = Body.left(BodyLength);
     q->ParamByName(QStringLiteral("Reason")) = Reason;
     q->ExecSQL();
     Commit();
@@ -311,7 +384,7 @@ void TServerObj::EmailPassword(const QString &Email)
     if (!Online())
         return;
     {
-        auto q = Query(QStringLiteral("SELECT * FROM wNames WHERE Email = :Email"));
+        auto q = Query(QStringLiteral("SELECT CustID FROM wNames WHERE Email = :Email"));
         q->ParamByName(QStringLiteral("Email")) = Email;
         q->Open();
         if (q->RecordCount() != 1)
@@ -327,6 +400,23 @@ void TServerObj::EmailPassword(const QString &Email)
     q->ParamByName(QStringLiteral("To_Email")) = Email;
     q->ParamByName(QStringLiteral("EMail_PassWord")) = true;
     q->ParamByName(QStringLiteral("Reason")) = QStringLiteral("Forgot Password");
+    q->ExecSQL();
+    Commit();
+}
+
+void TServerObj::EmailMessage(const QString &ToEmail, const QString &Reason, int EmailRec)
+{
+    if (!Online())
+        return;
+    auto q = Query(QStringLiteral(
+        "INSERT INTO wMessages (Date_Created, EMail_Msg, ProducerID, To_Email, Mail_Rec, Reason) "
+        "VALUES (:Date_Created, :EMail_Msg, :ProducerID, :To_Email, :Mail_Rec, :Reason)"));
+    q->ParamByName(QStringLiteral("Date_Created")) = QDateTime::currentDateTime();
+    q->ParamByName(QStringLiteral("EMail_Msg")) = true;
+    q->ParamByName(QStringLiteral("ProducerID")) = ProducerID;
+    q->ParamByName(QStringLiteral("To_Email")) = ToEmail;
+    q->ParamByName(QStringLiteral("Mail_Rec")) = EmailRec;
+    q->ParamByName(QStringLiteral("Reason")) = Reason;
     q->ExecSQL();
     Commit();
 }

@@ -3,6 +3,9 @@
 #include "ServerU.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QPlainTextEdit>
 
@@ -11,6 +14,7 @@
 #include "core/FTPunitU.h"
 #include "core/Globals.h"
 #include "core/MainViewU.h"
+#include "core/NextModU.h"
 #include "core/SupportU.h"
 #include "core/ServerModU.h"
 #include "core/SysObjU.h"
@@ -38,6 +42,16 @@ struct TWaitCursor {
     TWaitCursor &operator=(const TWaitCursor &) = delete;
 };
 
+QString FileSha256(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    h.addData(&f);
+    return QString::fromLatin1(h.result().toHex());
+}
+
 } // namespace
 
 bool TServerObj::CheckAppVersion(const QString &App)
@@ -46,7 +60,7 @@ bool TServerObj::CheckAppVersion(const QString &App)
         return false;
     int base = 0;
     {
-        auto q = TServerObj::Query(QStringLiteral("Select * From wVersion Where App = :App"));
+        auto q = TServerObj::Query(QStringLiteral("Select BaseVersion From wVersion Where App = :App"));
         q->ParamByName(QStringLiteral("App")) = App;
         q->Open();
         if (!q->IsEmpty())
@@ -88,8 +102,8 @@ void TServerObj::CheckUpdate()
     }
     const bool history = MainView && MainView->Ticked(TMainView::TOption::FeaturesHistory);
     auto versions = TServerObj::Query(
-        history ? QStringLiteral("SELECT * FROM wVersion WHERE App = :App ORDER BY Version ASC")
-                : QStringLiteral("SELECT * FROM wVersion WHERE App = :App AND Download = :Download AND Version > "
+        history ? QStringLiteral("SELECT App, Version FROM wVersion WHERE App = :App ORDER BY Version ASC")
+                : QStringLiteral("SELECT App, Version FROM wVersion WHERE App = :App AND Download = :Download AND Version > "
                                  ":Version ORDER BY Version ASC"));
     versions->ParamByName(QStringLiteral("App")) = SysObj->App;
     if (!history) {
@@ -106,8 +120,8 @@ void TServerObj::CheckUpdate()
         return;
     }
     auto feats = TServerObj::Query(
-        history ? QStringLiteral("SELECT * FROM wFeatures WHERE App = :App ORDER BY FDate ASC, FTime ASC")
-                : QStringLiteral("SELECT * FROM wFeatures WHERE App = :App AND FVersion > :FVersion ORDER BY FDate "
+        history ? QStringLiteral("SELECT FVersion, FDate, FTime, Feature FROM wFeatures WHERE App = :App ORDER BY FDate ASC, FTime ASC")
+                : QStringLiteral("SELECT FVersion, FDate, FTime, Feature FROM wFeatures WHERE App = :App AND FVersion > :FVersion ORDER BY FDate "
                                  "ASC, FTime ASC"));
     feats->ParamByName(QStringLiteral("App")) = versions->FieldByName(QStringLiteral("APP"))->AsString();
     if (!history)
@@ -137,7 +151,8 @@ void TServerObj::DownloadUpdate()
 {
     if (!ServerMod->CLConnected)
         return;
-    auto q = TServerObj::Query(QStringLiteral("SELECT * FROM wVersion WHERE App = :App AND Download = :Download"));
+    auto q = TServerObj::Query(QStringLiteral(
+        "SELECT fSource, fDest, fSize, fSha256 FROM wVersion WHERE App = :App AND Download = :Download"));
     q->ParamByName(QStringLiteral("App")) = SysObj->App;
     q->ParamByName(QStringLiteral("Download")) = true;
     q->Open();
@@ -145,6 +160,7 @@ void TServerObj::DownloadUpdate()
         return;
     const QString source = q->FieldByName(QStringLiteral("FSOURCE"))->AsString();
     const int size = q->FieldByName(QStringLiteral("FSIZE"))->AsInteger();
+    const QString checksum = q->FieldByName(QStringLiteral("FSHA256"))->AsString().trimmed().toLower();
     GlobalObj->fPosition = 0;
     GlobalObj->fSize = size;
     FtpObj->Port = FTP_Port;
@@ -156,13 +172,54 @@ void TServerObj::DownloadUpdate()
     // The installer lands in the temporary folder under its own name, never
     // at a path the service names.
     FtpObj->fName = q->FieldByName(QStringLiteral("FDEST"))->AsString();
-    // Code from the network runs only when it is the file the service
-    // published: whole, and of the size its version row gives.
     if (!FtpObj->DownloadFile() || size <= 0 || QFileInfo(FtpObj->fName).size() != size) {
         Dialogs::MessageBox(QStringLiteral("The ") + source + QStringLiteral(" file did not download."),
                             QStringLiteral("Stadivo"));
         return;
     }
-    SysObj->ExecNewProcess({FtpObj->fName, SysObj->App});
+    const QString installer = FtpObj->fName;
+    // Code from the network runs only when it is the very file the service
+    // published; without a published checksum the user decides.
+    if (checksum.isEmpty()) {
+        Dialogs::MessageBox(QStringLiteral("The update was downloaded to ") + installer
+                                + QStringLiteral(". Open it from there to install it."),
+                            QStringLiteral("Stadivo"));
+        return;
+    }
+    if (FileSha256(installer) != checksum) {
+        QFile::remove(installer);
+        Dialogs::MessageBox(QStringLiteral("The ") + source
+                                + QStringLiteral(" file is not the published update and was not started."),
+                            QStringLiteral("Stadivo"), TMsgButtons::OK, TMsgKind::Warning);
+        return;
+    }
+    QFile::setPermissions(installer, QFile::permissions(installer) | QFileDevice::ExeOwner);
+    SysObj->ExecNewProcess({installer, SysObj->App});
     ApplicationTerminate();
+}
+
+void TServerObj::UpdVersion(const QString &FName, int Ver)
+{
+    bool exists = false;
+    {
+        auto q = LocalQuery(QStringLiteral("SELECT FName FROM BKVersion WHERE FName = :FName"), {{QStringLiteral("FName"), FName}});
+        q->Open();
+        exists = !q->IsEmpty();
+    }
+    if (exists) {
+        LocalQuery(QStringLiteral("UPDATE BKVersion SET FVersion = :FVersion, LastUpdDt = :LastUpdDt WHERE FName = :FName"),
+                   {{QStringLiteral("FVersion"), Ver},
+                    {QStringLiteral("LastUpdDt"), QDateTime(QDate::currentDate(), QTime(0, 0))},
+                    {QStringLiteral("FName"), FName}})
+            ->ExecSQL();
+        return;
+    }
+    LocalQuery(QStringLiteral("INSERT INTO BKVersion (Rec, FName, FVersion, FType, LastUpdDt) VALUES (:Rec, :FName, "
+                              ":FVersion, :FType, :LastUpdDt)"),
+               {{QStringLiteral("Rec"), NextMod->NextKey(QStringLiteral("BKVersion"))},
+                {QStringLiteral("FName"), FName},
+                {QStringLiteral("FVersion"), Ver},
+                {QStringLiteral("FType"), QStringLiteral("DB")},
+                {QStringLiteral("LastUpdDt"), QDateTime(QDate::currentDate(), QTime(0, 0))}})
+        ->ExecSQL();
 }

@@ -283,6 +283,8 @@ TPeers Peers()
     p.FtpRoot = env("BRENNICK_FTP_ROOT");
     p.FtpProducer = env("BRENNICK_FTP_PRODUCER");
     p.ClDatabase = env("BRENNICK_CL_DATABASE");
+    p.HttpsPort = env("BRENNICK_HTTPS_PORT").toInt();
+    p.HttpsCa = env("BRENNICK_HTTPS_CA");
     if (p.FbHost.isEmpty())
         p.FbPort = 0;
     if (p.EchoHost.isEmpty())

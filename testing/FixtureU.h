@@ -73,7 +73,9 @@ int PdfPageCount(const QString &pdfPath);
 //   BRENNICK_ECHO_HOST, BRENNICK_ECHO_PORT,
 //   BRENNICK_FTP_HOST, BRENNICK_FTP_PORT, BRENNICK_FTP_USER, BRENNICK_FTP_PASSWORD, BRENNICK_FTP_ROOT,
 //   BRENNICK_FTP_PRODUCER,
-//   BRENNICK_CL_DATABASE (alias of the online service's database on the server).
+//   BRENNICK_CL_DATABASE (alias of the online service's database on the server),
+//   BRENNICK_HTTPS_PORT, BRENNICK_HTTPS_CA (an HTTPS server on 127.0.0.1 and its
+//   certificate, issued for that address only).
 // BRENNICK_PEERS_REQUIRED=1 (set by scripts/test) turns a missing peer into a failure.
 struct TPeers {
     QString FbHost;
@@ -90,6 +92,9 @@ struct TPeers {
     QString FtpRoot;
     QString FtpProducer; // the producer folder under FtpRoot
     QString ClDatabase;
+    int HttpsPort = 0;
+    QString HttpsCa;
+    bool HasHttps() const { return HttpsPort > 0 && !HttpsCa.isEmpty(); }
     bool HasFirebird() const { return FbPort > 0; }
     bool HasEcho() const { return EchoPort > 0; }
     bool HasFtp() const { return FtpPort > 0; }

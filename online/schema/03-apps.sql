@@ -32,7 +32,8 @@ CREATE TABLE wApps (
   RUNMGR BOOLEAN,
   SCORING BOOLEAN,
   OMITHILO BOOLEAN,
-  AVGSCORES BOOLEAN
+  AVGSCORES BOOLEAN,
+  FACILITIES BOOLEAN
 );
 
 CREATE TABLE wAppClasses (
@@ -87,7 +88,10 @@ CREATE TABLE wVersion (
   REGISTER BOOLEAN,
   BASEVERSION INTEGER,
   VERSION INTEGER,
-  FSIZE INTEGER
+  FSIZE INTEGER,
+  /* SHA-256 of the installer, 64 hexadecimal digits: the program runs a
+     downloaded installer only when it matches. */
+  FSHA256 VARCHAR(64)
 );
 
 CREATE TABLE wVersionDet (

@@ -5,6 +5,7 @@
 // dialog.
 
 #include <QCheckBox>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -253,8 +254,9 @@ private slots:
     void loadProducerTakesTheNewestRowAndKeepsTheBlockWhenItsRowIsMissing()
     {
         SignOn();
-        Service(Db(), QStringLiteral("INSERT INTO wProducers (ProducerID, CustID, Association, Block_Num) "
-                                     "VALUES (30, 42, 'NBHA', 1)"));
+        // An older row of the customer and association: its player row.
+        Service(Db(), QStringLiteral("INSERT INTO wProducers (ProducerID, CustID, Association, Block_Num, Player) "
+                                     "VALUES (30, 42, 'NBHA', 1, TRUE)"));
         Service(Db(), QStringLiteral("INSERT INTO wBlocks (Block, FTP_Host) VALUES (1, 'files.one')"));
         ServerObj->CustID = 42;
         ServerObj->ProducerID = 0;
@@ -548,8 +550,10 @@ private slots:
         QCOMPARE(Rec->Texts(), QStringList{"The setup.sh file did not download."});
         QVERIFY(!ApplicationTerminated());
 
-        Service(Db(), QStringLiteral("UPDATE wVersion SET fSize = ?, fDest = 'C:\\Stadivo\\setup.sh'"),
-                {int(installer.size())});
+        // The published checksum lets it run.
+        Service(Db(), QStringLiteral("UPDATE wVersion SET fSize = ?, fDest = 'C:\\Stadivo\\setup.sh', fSha256 = ?"),
+                {int(installer.size()),
+                 QString::fromLatin1(QCryptographicHash::hash(installer, QCryptographicHash::Sha256).toHex())});
         Rec->Clear();
         ServerObj->DownloadUpdate();
         QCOMPARE(GlobalObj->fSize, int(installer.size()));
