@@ -7,13 +7,8 @@
 
 class TCLWebMod : public QObject {
 public:
-    explicit TCLWebMod(QObject *parent = nullptr)
-        : QObject(parent), wPlayList(std::make_unique<TQuery>())
-    {
-        setObjectName(QStringLiteral("CLWebMod"));
-        wPlayList->setObjectName(QStringLiteral("wPlayList"));
-    }
+    explicit TCLWebMod(QObject *parent = nullptr) : QObject(parent) { setObjectName(QStringLiteral("CLWebMod")); }
 
-    // The channel page's playlist rows on the service.
+    // The channel page's playlist rows on the service; made when first read.
     std::unique_ptr<TQuery> wPlayList;
 };

@@ -186,6 +186,10 @@ void TServerObj::RefreshPlaylist()
     if (!ServerMod->CLConnected)
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (!CLWebMod->wPlayList) {
+        CLWebMod->wPlayList = std::make_unique<TQuery>();
+        CLWebMod->wPlayList->setObjectName(QStringLiteral("wPlayList"));
+    }
     TQuery &p = *CLWebMod->wPlayList;
     p.Close();
     p.Database = ServerMod->Caldrith;

@@ -9,15 +9,18 @@
 #include <QSslConfiguration>
 #include <QUrl>
 
-THttpClient::THttpClient() : Net(std::make_unique<QNetworkAccessManager>())
-{
-    Net->setCookieJar(new QNetworkCookieJar(Net.get()));
-}
+THttpClient::THttpClient() = default;
 
 THttpClient::~THttpClient() = default;
 
 void THttpClient::Prepare(QNetworkRequest &request, const QString &url)
 {
+    // Made at the first request: a program that never posts never starts
+    // the network layer.
+    if (!Net) {
+        Net = std::make_unique<QNetworkAccessManager>();
+        Net->setCookieJar(new QNetworkCookieJar(Net.get()));
+    }
     // A kept connection would carry the trust of the request that opened it.
     Net->clearConnectionCache();
     request.setUrl(QUrl(url));

@@ -440,6 +440,43 @@ private slots:
         QVERIFY(QFileInfo(ServerPath(QStringLiteral("channels/") + ServerObj->PubPoint)).isDir());
     }
 
+    // Two product classes whose folders are missing: a folder, an archive row
+    // and a node row each, the nodes one apart after those already there.
+    void productFoldersOnePerClass()
+    {
+        Producer();
+        SysObj->Event = 12;
+        QVERIFY(ServerObj->CheckEventDir());
+        Service(Db(), QStringLiteral("INSERT INTO wNodes (ProducerID, Event, pOrder) VALUES (?, 12, 4)"),
+                {ServerObj->ProducerID});
+        const QString preroll = Window->Home.Root() + QStringLiteral("/intro.mp4");
+        Write(preroll, "video");
+        int rec = 0;
+        for (const char *cls : {"Open 1D", "Youth"}) {
+            Exec(QStringLiteral("INSERT INTO EClasses (Rec, UserName, Association, Event, EClass, EType) VALUES (:Rec, "
+                                "'ADMIN', 'NBHA', 12, :EClass, 'Product')"),
+                 {{QStringLiteral("Rec"), ++rec}, {QStringLiteral("EClass"), QLatin1String(cls)}});
+            Exec(QStringLiteral("INSERT INTO EClassesDet (Rec, UserName, Association, Event, EClass, Round_Num, RName, "
+                                "FName, Video) VALUES (:Rec, 'ADMIN', 'NBHA', 12, :EClass, :Round, 'Video', :FName, TRUE)"),
+                 {{QStringLiteral("Rec"), rec + 10}, {QStringLiteral("EClass"), QLatin1String(cls)},
+                  {QStringLiteral("Round"), rec}, {QStringLiteral("FName"), rec == 1 ? preroll : QString()}});
+        }
+        QVERIFY(ServerObj->CheckProductDirs());
+        const QString event = QStringLiteral("broadcasts/") + ServerObj->PubPoint + QStringLiteral("/12/");
+        QVERIFY(QFileInfo(ServerPath(event + QStringLiteral("Open_1D_-_Video"))).isDir());
+        QVERIFY(QFileInfo(ServerPath(event + QStringLiteral("Youth_-_Video"))).isDir());
+        const QString tFile = QStringLiteral("../broadcasts/") + ServerObj->PubPoint + QStringLiteral("/12/PreRoll12/intro.mp4");
+        QCOMPARE(ServiceRows(Db(), QStringLiteral("SELECT RndName, Description, isProduct, COALESCE(tFile, ''), EOrder "
+                                                  "FROM wArchives ORDER BY RndName")),
+                 (QStringList{QStringLiteral("Open_1D_-_Video|Open 1D - Video|true|") + tFile + QStringLiteral("|11"),
+                              QStringLiteral("Youth_-_Video|Youth - Video|true||12")}));
+        QCOMPARE(ServiceRows(Db(), QStringLiteral("SELECT pOrder, Folder, NodeLevel, isFile FROM wNodes WHERE Folder IS "
+                                                  "NOT NULL ORDER BY pOrder")),
+                 (QStringList{"5|Open_1D_-_Video|2|true", "6|Youth_-_Video|2|true"}));
+        // Both are there now: nothing more is made.
+        QVERIFY(!ServerObj->CheckProductDirs());
+    }
+
     void downloadAppsReplacesTheProfiles()
     {
         Exec(QStringLiteral("INSERT INTO Apps (Rec, UserName, ECategory, App) VALUES (7, 'OLD', 'Old', 'Gone')"));
