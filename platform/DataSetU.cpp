@@ -1377,6 +1377,10 @@ void TDataSet::ApplyUpdates()
                 old = false;
                 f = FindField(n);
             }
+            if ((!f || f->Index < 0) && UpdateObject->Params.contains(n)) {
+                q.bindValue(i, UpdateObject->Params.value(n));
+                continue;
+            }
             if (!f || f->Index < 0)
                 throw EDatabaseError(QStringLiteral("%1: no field for parameter '%2'").arg(objectName(), n));
             const size_t k = size_t(f->Index);
@@ -1402,6 +1406,8 @@ void TDataSet::ApplyUpdates()
             bindRow(q, prep->Parsed, *row);
             if (!q.exec())
                 throw EDatabaseError(errorText(q.lastError()));
+            if (row->St != TRow::Inserted && !UpdateObject->NoRowMessage.isEmpty() && q.numRowsAffected() == 0)
+                throw EDatabaseError(UpdateObject->NoRowMessage);
             q.finish();
             if (row->St != TRow::Deleted && !UpdateObject->RefreshSQL.trimmed().isEmpty()) {
                 QSqlQuery &r = UpdateObject->Prepared(UpdateObject->Ref, UpdateObject->RefreshSQL, db);

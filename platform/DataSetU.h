@@ -454,6 +454,12 @@ public:
     QString ModifySQL;
     QString DeleteSQL;
     QString RefreshSQL;
+    // Values for parameters that name no field (the signed-in account of an
+    // owner check in a WHERE).
+    QVariantHash Params;
+    // When set, a modify or delete that touches no row fails with it: the
+    // row's WHERE refused it, and the user must not think it stored.
+    QString NoRowMessage;
 
 private:
     friend class TDataSet;
