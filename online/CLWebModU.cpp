@@ -212,6 +212,8 @@ const QString NoGames =
 // The highest value of a column on the service, 0 when there is none.
 int Highest(const QString &sql, const QVariantHash &params = {})
 {
+    if (!ServerMod->CLTransaction->Active())
+        ServerMod->CLTransaction->StartTransaction();
     TQuery q;
     q.Database = ServerMod->Caldrith;
     q.Transaction = ServerMod->CLTransaction;
@@ -444,11 +446,14 @@ void TCLWebMod::ApplyHandler(TDataSet &DataSet)
     if (&DataSet == wFacilities && DataSet.State() == TDataSetState::Browse) {
         for (int attempt = 0; attempt < 5; ++attempt) {
             try {
+                if (!ServerMod->CLTransaction->Active())
+                    ServerMod->CLTransaction->StartTransaction();
                 DataSet.ApplyUpdates();
                 ServerMod->CLTransaction->CommitRetaining();
                 return;
             } catch (const EDatabaseError &e) {
-                ServerMod->CLTransaction->RollbackRetaining();
+                if (ServerMod->CLTransaction->Active())
+                    ServerMod->CLTransaction->RollbackRetaining();
                 if (!IsKeyViolation(e.Message) || attempt == 4) {
                     DataSet.CancelUpdates();
                     ShowNotSaved(e.Message);
