@@ -195,7 +195,10 @@ private slots:
         TDialogRecorder dialogs;
         // The window keeps working while the engine waits.
         bool served = false;
-        QTimer::singleShot(1000, [&] { served = true; });
+        // Bound to this scope: a quick failure must not leave the timer to
+        // write into a later test's stack.
+        QObject scope;
+        QTimer::singleShot(1000, &scope, [&] { served = true; });
         QElapsedTimer clock;
         clock.start();
 
