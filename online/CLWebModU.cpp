@@ -224,9 +224,18 @@ int Highest(const QString &sql, const QVariantHash &params = {})
     return q.IsEmpty() ? 0 : q.Fields().first()->AsInteger();
 }
 
+// The datasets whose new rows the workstation numbers (see NextNumber).
+bool Numbered(const QString &name)
+{
+    return name == QLatin1String("wFacilities") || name == QLatin1String("wFields") ||
+           name == QLatin1String("wAppClassesDet");
+}
+
 bool IsKeyViolation(const QString &message)
 {
-    return message.contains(QStringLiteral("PRIMARY or UNIQUE KEY"), Qt::CaseInsensitive);
+    // A key constraint and a unique index say it differently.
+    return message.contains(QStringLiteral("PRIMARY or UNIQUE KEY"), Qt::CaseInsensitive) ||
+           message.contains(QStringLiteral("duplicate value"), Qt::CaseInsensitive);
 }
 
 } // namespace
@@ -441,9 +450,9 @@ void TCLWebMod::ApplyHandler(TDataSet &DataSet)
         u->Params.insert(QStringLiteral("SIGNED_IN_CUSTID"), ServerObj ? ServerObj->CustID : 0);
     if (!DataSet.UpdatesPending())
         return;
-    // A facility number taken by another workstation meanwhile: number the
-    // new row again and store it once more.
-    if (&DataSet == wFacilities && DataSet.State() == TDataSetState::Browse) {
+    // A number taken by another workstation meanwhile (the service's unique
+    // key refuses it): number the new row again and store it once more.
+    if (Numbered(DataSet.objectName()) && DataSet.State() == TDataSetState::Browse) {
         for (int attempt = 0; attempt < 5; ++attempt) {
             try {
                 if (!ServerMod->CLTransaction->Active())
@@ -461,8 +470,8 @@ void TCLWebMod::ApplyHandler(TDataSet &DataSet)
                 }
                 Renumbering = true;
                 DataSet.Edit();
-                DataSet.FieldByName(QStringLiteral("FacilityID"))
-                    ->SetAsInteger(Highest(QStringLiteral("SELECT MAX(FacilityID) FROM wFacilities")) + 1);
+                const TNumbering n = *NextNumber(DataSet);
+                DataSet.FieldByName(n.Field)->SetAsInteger(n.Next);
                 DataSet.Post();
                 Renumbering = false;
             }
@@ -473,6 +482,31 @@ void TCLWebMod::ApplyHandler(TDataSet &DataSet)
 }
 
 bool TCLWebMod::Owned(int custID) const { return custID < 1 || custID == ServerObj->CustID; }
+
+// The numbered column of a dataset whose rows the workstation numbers, with
+// the next free number for the current row; none for other datasets.
+std::optional<TCLWebMod::TNumbering> TCLWebMod::NextNumber(TDataSet &DataSet)
+{
+    auto value = [&DataSet](const char *field) { return DataSet.FieldByName(QString::fromLatin1(field))->Value(); };
+    const QString n = DataSet.objectName();
+    if (n == QLatin1String("wFacilities"))
+        return TNumbering{QStringLiteral("FacilityID"),
+                          Highest(QStringLiteral("SELECT MAX(FacilityID) FROM wFacilities")) + 1};
+    if (n == QLatin1String("wFields"))
+        return TNumbering{QStringLiteral("FldNum"),
+                          Highest(QStringLiteral("SELECT MAX(FldNum) FROM wFields WHERE FacilityID = :FacilityID"),
+                                  {{QStringLiteral("FacilityID"), value("FacilityID")}}) +
+                              1};
+    if (n == QLatin1String("wAppClassesDet"))
+        return TNumbering{QStringLiteral("Round"),
+                          Highest(QStringLiteral("SELECT MAX(Round) FROM wAppClassesDet WHERE ECategory = :ECategory "
+                                                 "AND App = :App AND EClass = :EClass"),
+                                  {{QStringLiteral("ECategory"), value("ECategory")},
+                                   {QStringLiteral("App"), value("App")},
+                                   {QStringLiteral("EClass"), value("EClass")}}) +
+                              1};
+    return std::nullopt;
+}
 
 void TCLWebMod::InsertDefaults(TDataSet &DataSet)
 {
@@ -503,11 +537,7 @@ void TCLWebMod::InsertDefaults(TDataSet &DataSet)
         set("ECategory", cat);
         set("App", app);
         set("EClass", cls);
-        set("Round", Highest(QStringLiteral("SELECT MAX(Round) FROM wAppClassesDet WHERE ECategory = :ECategory "
-                                            "AND App = :App AND EClass = :EClass"),
-                             {{QStringLiteral("ECategory"), cat}, {QStringLiteral("App"), app},
-                              {QStringLiteral("EClass"), cls}}) +
-                         1);
+        set("Round", NextNumber(DataSet)->Next);
     } else if (n == QLatin1String("wPlayType")) {
         set("App", from(wAppCLasses, "App"));
     } else if (n == QLatin1String("wCameraURL")) {
@@ -538,16 +568,14 @@ void TCLWebMod::InsertDefaults(TDataSet &DataSet)
     } else if (n == QLatin1String("wNachas")) {
         set("Rebuild", true);
     } else if (n == QLatin1String("wFacilities")) {
-        set("FacilityID", Highest(QStringLiteral("SELECT MAX(FacilityID) FROM wFacilities")) + 1);
+        set("FacilityID", NextNumber(DataSet)->Next);
         if (MessageBox(QStringLiteral("Do you own this Facility?"), QStringLiteral("Stadivo"), TMsgButtons::YesNo) ==
             mrYes)
             set("CustID", ServerObj->CustID);
     } else if (n == QLatin1String("wFields")) {
         set("CustID", wFacilities->FieldByName(QStringLiteral("CustID"))->Value());
         set("FacilityID", wFacilities->FieldByName(QStringLiteral("FacilityID"))->Value());
-        set("FldNum", Highest(QStringLiteral("SELECT MAX(FldNum) FROM wFields WHERE FacilityID = :FacilityID"),
-                              {{QStringLiteral("FacilityID"), wFacilities->FieldByName(QStringLiteral("FacilityID"))->Value()}}) +
-                          1);
+        set("FldNum", NextNumber(DataSet)->Next);
         set("Schedule", false);
         set("FOpen", false);
     }

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QString>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/DataSetU.h"
@@ -73,6 +74,12 @@ private:
     QStringList TableColumns(const QString &table);
     QStringList PrimaryKey(const QString &table);
     bool Owned(int custID) const;
+    struct TNumbering
+    {
+        QString Field;
+        int Next;
+    };
+    std::optional<TNumbering> NextNumber(TDataSet &DataSet);
     std::vector<std::unique_ptr<TQuery>> Owned_;
     QHash<QString, TQuery *> ByName;
     QHash<QString, TDataSource *> Sources;

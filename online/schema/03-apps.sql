@@ -71,6 +71,9 @@ CREATE TABLE wAppClassesDet (
   ALLRIDERS BOOLEAN,
   VIDEO BOOLEAN
 );
+-- Workstations number a class's rounds themselves: two at once must not
+-- give one number twice.
+CREATE UNIQUE INDEX WAPPCLASSESDET_ROUND ON wAppClassesDet (ECATEGORY, APP, ECLASS, ROUND);
 
 CREATE TABLE wPlayType (
   REC INTEGER NOT NULL PRIMARY KEY,

@@ -331,6 +331,10 @@ CREATE TABLE wFields (
   FINISHED BOOLEAN
 );
 CREATE INDEX WFIELDS_FACILITY ON wFields (FACILITYID, FLDNUM);
+-- Workstations number a facility's fields themselves (see wAppClassesDet);
+-- fields uploaded under a park have no facility and number apart.
+CREATE UNIQUE INDEX WFIELDS_FLDNUM ON wFields
+  COMPUTED BY (IIF(FACILITYID IS NULL, NULL, FACILITYID || '/' || FLDNUM));
 CREATE INDEX WFIELDS_PRODUCER ON wFields (PRODUCERID);
 
 CREATE TABLE wParks (

@@ -232,6 +232,23 @@ private slots:
                  (QStringList{"1|Elsewhere", "2|Here"}));
     }
 
+    // The same for a facility's fields: the service's unique key refuses the
+    // second number 1, and the row is stored as field 2.
+    void aFieldNumberTakenMeanwhileIsRenumbered()
+    {
+        Service(Db(), "INSERT INTO wFacilities (FacilityID, CustID, Facility) VALUES (1, 7, 'Mine')");
+        Open("wFacilities");
+        TQuery &fld = Open("wFields");
+        fld.Append();
+        QCOMPARE(fld.FieldByName("FldNum")->AsInteger(), 1);
+        Service(Db(), "INSERT INTO wFields (FldNum, CustID, FacilityID, FldName) VALUES (1, 7, 1, 'Elsewhere')");
+        fld.FieldByName("FldName")->SetAsString("Here");
+        fld.Post();
+        QVERIFY(!Saw(NotSaved));
+        QCOMPARE(ServiceRows(Db(), "SELECT FldNum, FldName FROM wFields ORDER BY FldNum"),
+                 (QStringList{"1|Elsewhere", "2|Here"}));
+    }
+
     void gamesAreNotCreatedThroughTheDataset()
     {
         TQuery &g = Open("wGames");
