@@ -1,8 +1,11 @@
 #include "testing/OnlineServiceU.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTest>
 
 namespace Testing {
 
@@ -121,6 +124,32 @@ bool TOnlineService::Reset()
             return false;
         }
     return true;
+}
+
+void Service(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
+{
+    QSqlQuery q(db);
+    QVERIFY2(q.prepare(sql), qPrintable(q.lastError().text() + u' ' + sql));
+    for (const QVariant &v : values)
+        q.addBindValue(v);
+    QVERIFY2(q.exec(), qPrintable(q.lastError().text() + u' ' + sql));
+}
+
+QStringList ServiceRows(const QSqlDatabase &db, const QString &sql)
+{
+    QStringList out;
+    QSqlQuery q(db);
+    if (!q.exec(sql)) {
+        qWarning() << q.lastError().text() << sql;
+        return out;
+    }
+    while (q.next()) {
+        QStringList cells;
+        for (int i = 0; i < q.record().count(); ++i)
+            cells << q.value(i).toString();
+        out << cells.join(u'|');
+    }
+    return out;
 }
 
 } // namespace Testing

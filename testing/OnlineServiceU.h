@@ -15,6 +15,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <memory>
 
 namespace Testing {
@@ -48,5 +49,10 @@ private:
     QString FError;
     std::unique_ptr<QLockFile> Lock;
 };
+
+// Runs a statement on the service; a failure fails the calling test.
+void Service(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
+// The rows of a query on the service, cells joined by "|".
+QStringList ServiceRows(const QSqlDatabase &db, const QString &sql);
 
 } // namespace Testing

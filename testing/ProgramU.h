@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHostAddress>
+#include <QTcpServer>
 #include <QString>
 #include <QTest>
 
@@ -56,6 +58,41 @@ inline std::unique_ptr<TQuery> Select(const QString &sql, const QVariantHash &pa
         q->ParamByName(it.key()) = it.value();
     q->Open();
     return q;
+}
+
+// The rows of a query on the local database, cells joined by "|".
+inline QStringList LocalRows(const QString &sql)
+{
+    QStringList out;
+    auto q = Select(sql);
+    for (q->First(); !q->Eof(); q->Next()) {
+        QStringList cells;
+        for (TField *f : q->Fields())
+            cells << f->AsString();
+        out << cells.join(u'|');
+    }
+    return out;
+}
+
+// A port on loopback that nothing listens on.
+inline int ClosedPort()
+{
+    QTcpServer s;
+    s.listen(QHostAddress::LocalHost);
+    return s.serverPort();
+}
+
+// The database's online-service settings pointed at the stand-in on the
+// test Firebird server, with the echo peer on echoPort.
+inline void PointAtService(int echoPort)
+{
+    const TPeers p = Peers();
+    WriteDatabaseValue(QStringLiteral("CLHost"), p.FbHost);
+    WriteDatabaseValue(QStringLiteral("CLPort"), QString::number(p.FbPort));
+    WriteDatabaseValue(QStringLiteral("CLName"), p.ClDatabase);
+    WriteDatabaseValue(QStringLiteral("CLUser"), p.FbUser);
+    WriteDatabaseValue(QStringLiteral("CLPassword"), p.FbPassword);
+    WriteDatabaseValue(QStringLiteral("CLEchoPort"), QString::number(echoPort));
 }
 
 // A statement on the local database, left for the next commit.

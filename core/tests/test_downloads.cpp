@@ -15,12 +15,6 @@ using namespace Testing;
 
 namespace {
 
-void Service(const QSqlDatabase &db, const QString &sql)
-{
-    QSqlQuery q(db);
-    QVERIFY2(q.exec(sql), qPrintable(q.lastError().text() + u' ' + sql));
-}
-
 QStringList Rows(const QString &sql)
 {
     QStringList out;

@@ -82,13 +82,6 @@ public:
     int Port = 0;
 };
 
-// A loopback port that nothing listens on.
-int ClosedPort()
-{
-    TSilentServer s;
-    return s.Port; // closed again when s goes
-}
-
 // Makes a file immutable (chattr +i) for its life, so that even root cannot
 // write it.
 class TImmutable {

@@ -21,12 +21,6 @@ using namespace RaceFixture;
 
 namespace {
 
-void Service(const QSqlDatabase &db, const QString &sql)
-{
-    QSqlQuery q(db);
-    QVERIFY2(q.exec(sql), qPrintable(q.lastError().text() + u' ' + sql));
-}
-
 QVariantList ServiceColumn(const QSqlDatabase &db, const QString &sql)
 {
     QSqlQuery q(db);

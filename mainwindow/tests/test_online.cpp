@@ -34,12 +34,6 @@ using namespace Testing;
 namespace {
 
 
-void Service(const QSqlDatabase &db, const QString &sql)
-{
-    QSqlQuery q(db);
-    QVERIFY2(q.exec(sql), qPrintable(q.lastError().text() + u' ' + sql));
-}
-
 bool ProgramBool(const QString &name)
 {
     TRegistry reg;
@@ -53,24 +47,6 @@ void SetInternetAccess(bool on)
     reg.SetRootKey(HKEY_LOCAL_MACHINE);
     QVERIFY(reg.OpenKey(DatabaseKey + QStringLiteral("\\Brennick"), true));
     reg.WriteBool(QStringLiteral("InternetAccess"), on);
-}
-
-int ClosedPort()
-{
-    QTcpServer s;
-    s.listen(QHostAddress::LocalHost);
-    return s.serverPort();
-}
-
-void PointAtService(int echoPort)
-{
-    const TPeers p = Peers();
-    WriteDatabaseValue(QStringLiteral("CLHost"), p.FbHost);
-    WriteDatabaseValue(QStringLiteral("CLPort"), QString::number(p.FbPort));
-    WriteDatabaseValue(QStringLiteral("CLName"), p.ClDatabase);
-    WriteDatabaseValue(QStringLiteral("CLUser"), p.FbUser);
-    WriteDatabaseValue(QStringLiteral("CLPassword"), p.FbPassword);
-    WriteDatabaseValue(QStringLiteral("CLEchoPort"), QString::number(echoPort));
 }
 
 // The first-start password form, then No to the new-event question; the

@@ -23,29 +23,6 @@ namespace {
 const int Me = 7;
 const int Other = 9;
 
-void Service(const QSqlDatabase &db, const QString &sql)
-{
-    QSqlQuery q(db);
-    QVERIFY2(q.exec(sql), qPrintable(q.lastError().text() + u' ' + sql));
-}
-
-QStringList ServiceRows(const QSqlDatabase &db, const QString &sql)
-{
-    QStringList out;
-    QSqlQuery q(db);
-    if (!q.exec(sql)) {
-        qWarning() << q.lastError().text() << sql;
-        return out;
-    }
-    while (q.next()) {
-        QStringList cells;
-        for (int i = 0; i < q.record().count(); ++i)
-            cells << q.value(i).toString();
-        out << cells.join(u'|');
-    }
-    return out;
-}
-
 const QString NotSaved = QStringLiteral("Your change was not saved.");
 
 } // namespace

@@ -32,52 +32,6 @@ using namespace Testing;
 
 namespace {
 
-void Service(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {})
-{
-    QSqlQuery q(db);
-    QVERIFY2(q.prepare(sql), qPrintable(q.lastError().text() + u' ' + sql));
-    for (const QVariant &v : values)
-        q.addBindValue(v);
-    QVERIFY2(q.exec(), qPrintable(q.lastError().text() + u' ' + sql));
-}
-
-// The rows of a query on the service, cells joined by "|".
-QStringList ServiceRows(const QSqlDatabase &db, const QString &sql)
-{
-    QStringList out;
-    QSqlQuery q(db);
-    if (!q.exec(sql)) {
-        qWarning() << q.lastError().text() << sql;
-        return out;
-    }
-    while (q.next()) {
-        QStringList cells;
-        for (int i = 0; i < q.record().count(); ++i)
-            cells << q.value(i).toString();
-        out << cells.join(u'|');
-    }
-    return out;
-}
-
-// A port on loopback that nothing listens on.
-int ClosedPort()
-{
-    QTcpServer s;
-    s.listen(QHostAddress::LocalHost);
-    return s.serverPort();
-}
-
-void PointAtService(int echoPort)
-{
-    const TPeers p = Peers();
-    WriteDatabaseValue(QStringLiteral("CLHost"), p.FbHost);
-    WriteDatabaseValue(QStringLiteral("CLPort"), QString::number(p.FbPort));
-    WriteDatabaseValue(QStringLiteral("CLName"), p.ClDatabase);
-    WriteDatabaseValue(QStringLiteral("CLUser"), p.FbUser);
-    WriteDatabaseValue(QStringLiteral("CLPassword"), p.FbPassword);
-    WriteDatabaseValue(QStringLiteral("CLEchoPort"), QString::number(echoPort));
-}
-
 // What the sign-in dialog's user does: types an address and a password and
 // clicks "Sign in >>".
 void SignIn(TDialogRecorder &rec, const QString &email, const QString &password)

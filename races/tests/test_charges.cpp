@@ -115,16 +115,6 @@ void EntriesLinkedOnePerLine(int expected)
     QCOMPARE(seen.size(), expected);
 }
 
-void PointAtService(const TPeers &peers)
-{
-    WriteDatabaseValue(QStringLiteral("CLHost"), peers.FbHost);
-    WriteDatabaseValue(QStringLiteral("CLPort"), QString::number(peers.FbPort));
-    WriteDatabaseValue(QStringLiteral("CLName"), peers.ClDatabase);
-    WriteDatabaseValue(QStringLiteral("CLUser"), peers.FbUser);
-    WriteDatabaseValue(QStringLiteral("CLPassword"), peers.FbPassword);
-    WriteDatabaseValue(QStringLiteral("CLEchoPort"), QString::number(peers.EchoPort));
-}
-
 void MemoRows(const QList<QVariantList> &rows) // eclass, round, put, gos, memo
 {
     int rec = 0;
@@ -210,7 +200,7 @@ private slots:
         QSqlQuery s(service.Db());
         QVERIFY(s.exec(QStringLiteral("INSERT INTO wNames (CUSTID, RNAME, EMAIL) VALUES (900, 'Kim Ray', 'kim@example.org')")));
         TWindowed w;
-        PointAtService(peers);
+        PointAtService(peers.EchoPort);
         QVERIFY(ServerMod->InitCaldrith());
         ServerObj->ProducerID = 12;
         TChargeBtn btn;
