@@ -21,35 +21,6 @@
 
 using namespace RaceFixture;
 
-static int Key = 0;
-
-static QVariantHash Keyed(const QVariantHash &cols)
-{
-    return With({{QStringLiteral("REC"), ++Key}, {QStringLiteral("USERNAME"), QStringLiteral("ADMIN")}}, cols);
-}
-
-static void Rules()
-{
-    Put(QStringLiteral("Associations"),
-        Keyed({{QStringLiteral("ASSOCIATION"), Assoc}, {QStringLiteral("RULEDESCRIPTION"), QStringLiteral("Bench")}}));
-    Put(QStringLiteral("Rules"), {{QStringLiteral("RULE"), 1}, {QStringLiteral("DESCRIPTION"), QStringLiteral("Bench")},
-                                  {QStringLiteral("METHOD"), 1}, {QStringLiteral("UNPAID"), 2},
-                                  {QStringLiteral("EMPTY"), 1}, {QStringLiteral("TFORMAT"), 3}});
-    QVariantHash f{{QStringLiteral("ASSOCIATION"), Assoc}, {QStringLiteral("EFORMAT"), QStringLiteral("6D")}};
-    const double pct[] = {30, 25, 15, 12, 10, 8};
-    for (int d = 1; d <= 6; ++d) {
-        f[QStringLiteral("D%1").arg(d)] = pct[d - 1];
-        f[QStringLiteral("D%1T").arg(d)] = 0.5 * d;
-    }
-    Put(QStringLiteral("Formats"), Keyed(f));
-    QVariantHash p{{QStringLiteral("ASSOCIATION"), Assoc}, {QStringLiteral("EFORMAT"), QStringLiteral("6D")},
-                   {QStringLiteral("ENTRIES"), 100000}, {QStringLiteral("RPLACES"), 10}};
-    const double place[] = {20, 17, 14, 12, 10, 8, 7, 5, 4, 3};
-    for (int i = 1; i <= 10; ++i)
-        p[QStringLiteral("P%1").arg(i)] = place[i - 1];
-    Put(QStringLiteral("Places"), Keyed(p));
-}
-
 static void Fill(const QString &cls, int entries)
 {
     MakeClass(cls, 1);
@@ -159,7 +130,7 @@ int main(int argc, char **argv)
     Testing::TConnected c;
     Testing::TDialogRecorder dialogs; // no window may wait for a click
     MakeEvent();
-    Rules();
+    SixDivisionRules(QStringLiteral("Bench"));
     Fill(QStringLiteral("Small"), small);
     Fill(QStringLiteral("Large"), small * 10);
     const double a = BestOfThree(QStringLiteral("Small"));

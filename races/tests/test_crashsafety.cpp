@@ -32,37 +32,13 @@ const int Entries = 1000;
 
 // ---------------------------------------------------------------- child side
 
-int Key = 0;
-
-QVariantHash Keyed(const QVariantHash &cols)
-{
-    return With({{QStringLiteral("REC"), ++Key}, {QStringLiteral("USERNAME"), QStringLiteral("ADMIN")}}, cols);
-}
-
 // Six divisions paying ten places each over a round of Entries timed
 // entries, some without a time, and a ledger line per entry for the draw.
 void FillRound()
 {
     MakeEvent();
     MakeClass(Open, 1);
-    Put(QStringLiteral("Associations"),
-        Keyed({{QStringLiteral("ASSOCIATION"), Assoc}, {QStringLiteral("RULEDESCRIPTION"), QStringLiteral("Kill")}}));
-    Put(QStringLiteral("Rules"), {{QStringLiteral("RULE"), 1}, {QStringLiteral("DESCRIPTION"), QStringLiteral("Kill")},
-                                  {QStringLiteral("METHOD"), 1}, {QStringLiteral("UNPAID"), 2},
-                                  {QStringLiteral("EMPTY"), 1}, {QStringLiteral("TFORMAT"), 3}});
-    QVariantHash f{{QStringLiteral("ASSOCIATION"), Assoc}, {QStringLiteral("EFORMAT"), QStringLiteral("6D")}};
-    const double pct[] = {30, 25, 15, 12, 10, 8};
-    for (int d = 1; d <= 6; ++d) {
-        f[QStringLiteral("D%1").arg(d)] = pct[d - 1];
-        f[QStringLiteral("D%1T").arg(d)] = 0.5 * d;
-    }
-    Put(QStringLiteral("Formats"), Keyed(f));
-    QVariantHash p{{QStringLiteral("ASSOCIATION"), Assoc}, {QStringLiteral("EFORMAT"), QStringLiteral("6D")},
-                   {QStringLiteral("ENTRIES"), 100000}, {QStringLiteral("RPLACES"), 10}};
-    const double place[] = {20, 17, 14, 12, 10, 8, 7, 5, 4, 3};
-    for (int i = 1; i <= 10; ++i)
-        p[QStringLiteral("P%1").arg(i)] = place[i - 1];
-    Put(QStringLiteral("Places"), Keyed(p));
+    SixDivisionRules(QStringLiteral("Kill"));
     MakeRound(Open, 1, {{QStringLiteral("FEE"), 25}, {QStringLiteral("PAYPERCENT"), 80.0}, {QStringLiteral("ADDED"), 500},
                         {QStringLiteral("EFORMAT"), QStringLiteral("6D")}});
     QSqlQuery rider(ServerMod->BKDatabase->Connection());
