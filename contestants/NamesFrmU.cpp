@@ -23,6 +23,7 @@
 #include "core/SysObjU.h"
 #include "events/EventsU.h"
 #include "platform/DBGridU.h"
+#include "platform/DBNavigatorU.h"
 #include "platform/DialogsU.h"
 #include "platform/PrinterU.h"
 
@@ -261,11 +262,18 @@ TNamesFrm::TNamesFrm(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui:
     LayOutGrid(ChildrenGrid, ChildrenColumns);
     LayOutGrid(ReceiptsGrid, LedgerColumns);
     FillLinesFromTypedMemo(ReceiptsGrid);
-    MakeNavigator(ui->MembersNav, MembersQry);
-    MakeNavigator(ui->HorsesNav, HorsesQry);
-    MakeNavigator(ui->TeamsNav, TeamsQry);
-    MakeNavigator(ui->ChildrenNav, ChildrenQry);
-    MakeNavigator(ui->JournalNav, JournalQry);
+    const std::pair<TDBNavigator *, TDataSet *> navs[] = {{ui->MembersNav, MembersQry},
+                                                          {ui->HorsesNav, HorsesQry},
+                                                          {ui->TeamsNav, TeamsQry},
+                                                          {ui->ChildrenNav, ChildrenQry},
+                                                          {ui->JournalNav, JournalQry}};
+    for (const auto &[nav, ds] : navs) {
+        nav->SetButtons({TDBNavigator::Insert, TDBNavigator::Delete, TDBNavigator::Edit, TDBNavigator::Post,
+                         TDBNavigator::Cancel},
+                        TDBNavigator::Glyphs);
+        nav->Appends = true;
+        nav->SetDataSet(ds);
+    }
     for (TDBGrid *g : {MembersGrid, HorsesGrid, TeamsGrid, ChildrenGrid, ReceiptsGrid})
         g->installEventFilter(this);
 
@@ -329,40 +337,6 @@ TNamesFrm::TNamesFrm(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui:
 }
 
 TNamesFrm::~TNamesFrm() = default;
-
-void TNamesFrm::MakeNavigator(QWidget *nav, TDataSet *ds)
-{
-    auto *lay = new QHBoxLayout(nav);
-    lay->setContentsMargins(0, 0, 0, 0);
-    const QList<std::tuple<QString, QString, std::function<void()>>> buttons{
-        {QStringLiteral("+"), QStringLiteral("Insert new record"), [ds] { ds->Append(); }},
-        {QStringLiteral("-"), QStringLiteral("Delete current record"),
-         [ds] {
-             if (!ds->IsEmpty())
-                 ds->Delete();
-         }},
-        {QStringLiteral("^"), QStringLiteral("Edit current record"), [ds] { ds->Edit(); }},
-        {QStringLiteral("\u2713"), QStringLiteral("Post changes of current record"), [ds] { PostPending(*ds); }},
-        {QStringLiteral("x"), QStringLiteral("Cancel changes made to current record"), [ds] { ds->Cancel(); }}};
-    for (const auto &[caption, hint, op] : buttons) {
-        auto *b = new QToolButton(nav);
-        b->setText(caption);
-        b->setToolTip(hint);
-        b->setObjectName(nav->objectName() + hint.section(u' ', 0, 0));
-        lay->addWidget(b);
-        connect(b, &QToolButton::clicked, this, [ds, op] {
-            if (!ds->Active())
-                return;
-            try {
-                op();
-            } catch (const EAbort &) {
-            } catch (const EDatabaseError &e) {
-                Dialogs::MessageBox(e.Message, Title, TMsgButtons::OK, TMsgKind::Error);
-            }
-        });
-    }
-    lay->addStretch();
-}
 
 bool TNamesFrm::eventFilter(QObject *watched, QEvent *event)
 {

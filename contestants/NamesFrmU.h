@@ -81,7 +81,6 @@ protected:
 private:
     void ShowPerson();
     void PutPerson(const char *field, const QVariant &value);
-    void MakeNavigator(QWidget *nav, TDataSet *ds);
     void Reopen(TQuery &q, const QString &sql, bool byAssociation);
     QString PriorHorse, PriorName;
     bool Loading = false;

@@ -8,7 +8,6 @@
 #include <QClipboard>
 #include <QColor>
 #include <QFocusEvent>
-#include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,7 +19,6 @@
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTimer>
-#include <QToolButton>
 
 #include "core/DisclaimerFrmU.h"
 #include "core/Globals.h"
@@ -34,6 +32,7 @@
 #include "online/CLLogonFrmU.h"
 #include "online/ServerU.h"
 #include "platform/DBGridU.h"
+#include "platform/DBNavigatorU.h"
 #include "platform/DialogsU.h"
 #include "platform/PrinterU.h"
 #include "races/CopyPercentsFrmU.h"
@@ -311,12 +310,12 @@ TSetupFrm::TSetupFrm(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui:
     HandicapGrid->SetDataSource(HandicapSrc);
     SectionsGrid->SetDataSource(SectionsSrc);
     if (SysMod)
-        MakeNavigator(UsersNav, SysMod->UsersQry);
-    MakeNavigator(AssocNav, Associations);
-    MakeNavigator(FormatsNav, Formats);
-    MakeNavigator(PlacesNav, Places);
-    MakeNavigator(HandicapNav, Handicap);
-    MakeNavigator(SectionsNav, SectionsQry);
+        UsersNav->SetDataSet(SysMod->UsersQry);
+    AssocNav->SetDataSet(Associations);
+    FormatsNav->SetDataSet(Formats);
+    PlacesNav->SetDataSet(Places);
+    HandicapNav->SetDataSet(Handicap);
+    SectionsNav->SetDataSet(SectionsQry);
     for (TDBGrid *g : {UsersGrid, AssocGrid, FormatGrid, PlacesGrid, SectionsGrid})
         g->installEventFilter(this);
 
@@ -375,36 +374,6 @@ TSetupFrm::TSetupFrm(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui:
 TSetupFrm::~TSetupFrm()
 {
     RestoreUserHandlers();
-}
-
-void TSetupFrm::MakeNavigator(QWidget *nav, TDataSet *ds)
-{
-    auto *lay = new QHBoxLayout(nav);
-    lay->setContentsMargins(0, 0, 0, 0);
-    const QList<QPair<QString, std::function<void()>>> buttons{{QStringLiteral("Insert"), [ds] { ds->Insert(); }},
-                                                               {QStringLiteral("Delete"),
-                                                                [ds] {
-                                                                    if (!ds->IsEmpty())
-                                                                        ds->Delete();
-                                                                }},
-                                                               {QStringLiteral("Edit"), [ds] { ds->Edit(); }},
-                                                               {QStringLiteral("Post"),
-                                                                [ds] {
-                                                                    if (Editing(*ds))
-                                                                        ds->Post();
-                                                                }},
-                                                               {QStringLiteral("Cancel"), [ds] { ds->Cancel(); }}};
-    for (const auto &b : buttons) {
-        auto *t = new QToolButton(nav);
-        t->setText(b.first);
-        t->setObjectName(nav->objectName() + b.first);
-        lay->addWidget(t);
-        const auto op = b.second;
-        connect(t, &QToolButton::clicked, this, [this, ds, op] {
-            if (ds->Active())
-                Guarded(op);
-        });
-    }
 }
 
 void TSetupFrm::Guarded(const std::function<void()> &op)

@@ -17,6 +17,7 @@ class QPushButton;
 class QTabWidget;
 class QWidget;
 class TDBGrid;
+class TDBNavigator;
 
 namespace Ui {
 class TSetupFrm;
@@ -77,13 +78,13 @@ public:
 
     // User Names.
     TDBGrid *UsersGrid;
-    QWidget *UsersNav;
+    TDBNavigator *UsersNav;
     QPushButton *GrantRoleBtn;
 
     // Associations.
     QPushButton *CopyAssocBtn;
     QPushButton *PrintAssocBtn;
-    QWidget *AssocNav;
+    TDBNavigator *AssocNav;
     QPushButton *RefreshAssocBtn;
     QPushButton *PasteLogoBtn;
     QPushButton *RulesBtn;
@@ -94,21 +95,21 @@ public:
     QWidget *FormatsTab;
     QWidget *HandicapsTab;
     QPushButton *DelFormatBtn;
-    QWidget *FormatsNav;
+    TDBNavigator *FormatsNav;
     QPushButton *RefreshFormatsBtn;
     TDBGrid *FormatGrid;
     QPushButton *ClearPlacesBtn;
     QPushButton *RefreshPlacesBtn;
-    QWidget *PlacesNav;
+    TDBNavigator *PlacesNav;
     TDBGrid *PlacesGrid;
-    QWidget *HandicapNav;
+    TDBNavigator *HandicapNav;
     QPushButton *RefreshHCapBtn;
     TDBGrid *HandicapGrid;
 
     // POS Sections.
     TDropCombo *sAssocCombo;
     QPushButton *RefreshSectionsBtn;
-    QWidget *SectionsNav;
+    TDBNavigator *SectionsNav;
     TDBGrid *SectionsGrid;
 
     // The card reader's serial choices (hidden page).
@@ -212,7 +213,6 @@ private:
     void SetPortChoices();
     void InstallUserHandlers();
     void RestoreUserHandlers();
-    void MakeNavigator(QWidget *nav, TDataSet *ds);
     void GridExit(TDBGrid *grid);
     // Posts or deletes through a dataset; a failure that stops the
     // operation is shown.

@@ -4,12 +4,9 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
-#include <QToolButton>
 #include <functional>
-#include <string_view>
 
 #include "accounting/AcctPickU.h"
 #include "core/Globals.h"
@@ -21,6 +18,7 @@
 #include "core/SysObjU.h"
 #include "events/GridPickU.h"
 #include "platform/DBGridU.h"
+#include "platform/DBNavigatorU.h"
 #include "platform/DialogsU.h"
 #include "platform/PrinterU.h"
 
@@ -224,54 +222,21 @@ void TDefClassesFrm::Wire()
          {S("RANK"), Fixed({S("A"), S("AA"), S("AAA"), S("Minor"), S("Major"), S("All-Star"), QString(), QString(),
                             QString(), QString()})}}));
 
-    MakeNavigator(ui->ClassesNav, Classes);
-    MakeNavigator(ui->ClassDetNav, ClassesDet);
+    const std::pair<TDBNavigator *, TDBGrid *> navs[] = {{ui->ClassesNav, ClassesGrid}, {ui->ClassDetNav, ClassDetGrid}};
+    for (const auto &[nav, grid] : navs) {
+        nav->Appends = true;
+        nav->SetDataSet(grid->DataSource()->DataSet());
+        // What is typed next belongs to the row.
+        connect(nav, &TDBNavigator::Clicked, this, [nav = nav, grid = grid](TDBNavigator::TButton b) {
+            if ((b == TDBNavigator::Insert || b == TDBNavigator::Edit) && Editing(*nav->DataSet()))
+                EditFirstCell(grid);
+        });
+    }
     connect(RefreshClassesBtn, &QPushButton::clicked, this, &TDefClassesFrm::RefreshClasses);
     connect(RefreshRoundsBtn, &QPushButton::clicked, this, &TDefClassesFrm::RefreshClassesDet);
     connect(ClearClassesBtn, &QPushButton::clicked, this, &TDefClassesFrm::ClearClassesBtnClick);
     connect(PrintBtn, &QPushButton::clicked, this, &TDefClassesFrm::PrintBtnClick);
     connect(OkBtn, &QPushButton::clicked, this, [this] { done(mrOk); });
-}
-
-void TDefClassesFrm::MakeNavigator(QWidget *nav, TDataSet *ds)
-{
-    auto *lay = new QHBoxLayout(nav);
-    lay->setContentsMargins(0, 0, 0, 0);
-    const std::pair<const char *, std::function<void()>> buttons[] = {
-        {"Insert", [ds] { ds->Append(); }},
-        {"Delete",
-         [ds] {
-             if (!ds->IsEmpty())
-                 ds->Delete();
-         }},
-        {"Edit", [ds] { ds->Edit(); }},
-        {"Post",
-         [ds] {
-             if (Editing(*ds))
-                 ds->Post();
-         }},
-        {"Cancel", [ds] { ds->Cancel(); }}};
-    for (const auto &[text, op] : buttons) {
-        auto *t = new QToolButton(nav);
-        t->setText(S(text));
-        t->setObjectName(nav->objectName() + S(text));
-        lay->addWidget(t);
-        const bool types = std::string_view(text) == "Insert" || std::string_view(text) == "Edit";
-        connect(t, &QToolButton::clicked, this, [this, ds, op = op, types] {
-            if (!ds->Active())
-                return;
-            try {
-                op();
-            } catch (const EAbort &) {
-            } catch (const EDatabaseError &e) {
-                ShowNotSaved(e.Message);
-            }
-            // What is typed next belongs to the row.
-            TDBGrid *grid = ds == Classes ? ClassesGrid : ClassDetGrid;
-            if (types && Editing(*ds))
-                EditFirstCell(grid);
-        });
-    }
 }
 
 void TDefClassesFrm::showEvent(QShowEvent *event)

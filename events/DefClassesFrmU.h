@@ -55,6 +55,5 @@ protected:
 
 private:
     void Wire();
-    void MakeNavigator(QWidget *nav, TDataSet *ds);
     std::unique_ptr<Ui::TDefClassesFrm> ui;
 };

@@ -5,12 +5,10 @@
 #include <QDateEdit>
 #include <QFileInfo>
 #include <QFocusEvent>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPixmap>
 #include <QStyledItemDelegate>
-#include <QToolButton>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -29,6 +27,7 @@
 #include "events/GridPickU.h"
 #include "platform/DBCtrlsU.h"
 #include "platform/DBGridU.h"
+#include "platform/DBNavigatorU.h"
 #include "platform/DialogsU.h"
 #include "ui_EventFrmU.h"
 
@@ -328,52 +327,20 @@ void TEventFrm::Bind()
         {{S("ETYPE"), Fixed(S("<none>|Fee|Service|Product|Promotion|Dunmeral|CPIAd|Ads").split(u'|'))},
          {S("DESCRIPTION"), AccountPick()}}));
 
-    MakeNavigator(ui->EClassesNav, m.EClasses, false);
-    MakeNavigator(ui->EClassesDetNav, m.EClassesDet, false);
-    MakeNavigator(ui->ChargesNav, m.Charges, false);
-    MakeNavigator(ui->ChargesDetNav, m.ChargesDet, false);
-    MakeNavigator(ui->EItemsNav, m.EItems, false);
-    MakeNavigator(ui->ScheduleNav, m.ScheduleQry, false);
-    MakeNavigator(ui->PClassesNav, m.PClasses, true);
-    MakeNavigator(ui->PClassesDetNav, m.PClassesDet, true);
-}
-
-void TEventFrm::MakeNavigator(QWidget *nav, TDataSet *ds, bool refresh)
-{
-    auto *lay = new QHBoxLayout(nav);
-    lay->setContentsMargins(0, 0, 0, 0);
-    std::vector<std::pair<QString, std::function<void()>>> buttons{
-        {S("Insert"), [ds] { ds->Append(); }},
-        {S("Delete"),
-         [ds] {
-             if (!ds->IsEmpty())
-                 ds->Delete();
-         }},
-        {S("Edit"), [ds] { ds->Edit(); }},
-        {S("Post"),
-         [ds] {
-             if (Editing(*ds))
-                 ds->Post();
-         }},
-        {S("Cancel"), [ds] { ds->Cancel(); }}};
-    if (refresh)
-        buttons.push_back({S("Refresh"), [this, ds] {
-                               if (ds == EventMod->PClasses)
-                                   RefreshPClasses();
-                               else
-                                   RefreshPClassesDet();
-                           }});
-    for (const auto &[text, op] : buttons) {
-        auto *t = new QToolButton(nav);
-        t->setText(text);
-        t->setObjectName(nav->objectName() + text);
-        lay->addWidget(t);
-        const bool types = text == S("Insert") || text == S("Edit");
-        connect(t, &QToolButton::clicked, this, [this, ds, op = op, types] {
-            if (!ds->Active())
-                return;
-            Guarded(op);
-            if (types && Editing(*ds))
+    const std::pair<TDBNavigator *, TDataSet *> navs[] = {
+        {ui->EClassesNav, m.EClasses}, {ui->EClassesDetNav, m.EClassesDet}, {ui->ChargesNav, m.Charges},
+        {ui->ChargesDetNav, m.ChargesDet}, {ui->EItemsNav, m.EItems}, {ui->ScheduleNav, m.ScheduleQry},
+        {ui->PClassesNav, m.PClasses}, {ui->PClassesDetNav, m.PClassesDet}};
+    for (TDBNavigator *product : {ui->PClassesNav, ui->PClassesDetNav})
+        product->SetButtons({TDBNavigator::Insert, TDBNavigator::Delete, TDBNavigator::Edit, TDBNavigator::Post,
+                             TDBNavigator::Cancel, TDBNavigator::Refresh});
+    ui->PClassesNav->OnRefresh = [this] { RefreshPClasses(); };
+    ui->PClassesDetNav->OnRefresh = [this] { RefreshPClassesDet(); };
+    for (const auto &[nav, ds] : navs) {
+        nav->Appends = true;
+        nav->SetDataSet(ds);
+        connect(nav, &TDBNavigator::Clicked, this, [this, ds = ds](TDBNavigator::TButton b) {
+            if ((b == TDBNavigator::Insert || b == TDBNavigator::Edit) && Editing(*ds))
                 TypeInto(ds);
         });
     }

@@ -77,7 +77,6 @@ private:
     void Bind();
     void Wire();
     void TypeInto(TDataSet *ds);
-    void MakeNavigator(QWidget *nav, TDataSet *ds, bool refresh);
     void FeatureClick(bool productRules);
     // Something of the event was stored while the window was open.
     bool Changed() const;

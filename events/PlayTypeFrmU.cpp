@@ -2,12 +2,9 @@
 
 #include "ui_PlayTypeFrmU.h"
 
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QTimer>
-#include <QToolButton>
 #include <functional>
-#include <string_view>
 
 #include "core/Globals.h"
 #include "core/NextModU.h"
@@ -15,6 +12,7 @@
 #include "core/SysObjU.h"
 #include "events/GridPickU.h"
 #include "platform/DBGridU.h"
+#include "platform/DBNavigatorU.h"
 #include "platform/DialogsU.h"
 
 namespace {
@@ -57,42 +55,12 @@ TPlayTypeFrm::TPlayTypeFrm(QWidget *parent) : QDialog(parent), ui(std::make_uniq
     PlayType->AfterPost = store;
     PlayType->AfterDelete = store;
 
-    auto *lay = new QHBoxLayout(ui->PlayTypeNav);
-    lay->setContentsMargins(0, 0, 0, 0);
-    const std::pair<const char *, std::function<void(TDataSet &)>> buttons[] = {
-        {"Insert", [](TDataSet &d) { d.Append(); }},
-        {"Delete",
-         [](TDataSet &d) {
-             if (!d.IsEmpty())
-                 d.Delete();
-         }},
-        {"Edit", [](TDataSet &d) { d.Edit(); }},
-        {"Post",
-         [](TDataSet &d) {
-             if (Editing(d))
-                 d.Post();
-         }},
-        {"Cancel", [](TDataSet &d) { d.Cancel(); }}};
-    for (const auto &[text, op] : buttons) {
-        auto *t = new QToolButton(ui->PlayTypeNav);
-        t->setText(S(text));
-        t->setObjectName(S("PlayTypeNav") + S(text));
-        lay->addWidget(t);
-        const bool types = std::string_view(text) == "Insert" || std::string_view(text) == "Edit";
-        connect(t, &QToolButton::clicked, this, [this, op = op, types] {
-            if (!PlayType->Active())
-                return;
-            try {
-                op(*PlayType);
-            } catch (const EAbort &) {
-            } catch (const EDatabaseError &e) {
-                ShowNotSaved(e.Message);
-            }
-            if (types && Editing(*PlayType))
-                EditFirstCell(PlayTypeGrid);
-        });
-    }
-    lay->addStretch();
+    ui->PlayTypeNav->Appends = true;
+    ui->PlayTypeNav->SetDataSet(PlayType);
+    connect(ui->PlayTypeNav, &TDBNavigator::Clicked, this, [this](TDBNavigator::TButton b) {
+        if ((b == TDBNavigator::Insert || b == TDBNavigator::Edit) && Editing(*PlayType))
+            EditFirstCell(PlayTypeGrid);
+    });
     connect(OkBtn, &QPushButton::clicked, this, [this] { done(mrOk); });
 }
 

@@ -3,13 +3,11 @@
 #include "ui_TeamsDefFrmU.h"
 
 #include <QCoreApplication>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QToolButton>
 
 #include <functional>
-#include <tuple>
 
 #include "core/Globals.h"
 #include "core/NextModU.h"
@@ -18,6 +16,7 @@
 #include "core/QryModU.h"
 #include "core/SysObjU.h"
 #include "platform/DBGridU.h"
+#include "platform/DBNavigatorU.h"
 #include "platform/DialogsU.h"
 #include "platform/PrinterU.h"
 
@@ -58,39 +57,11 @@ TTeamsDefFrm::TTeamsDefFrm(QWidget *parent) : QDialog(parent), ui(std::make_uniq
     Teams->AfterPost = [](TDataSet &d) { StoreDataSet(d); };
     Teams->AfterDelete = [](TDataSet &d) { StoreDataSet(d); };
 
-    auto *lay = new QHBoxLayout(ui->TeamsNav);
-    lay->setContentsMargins(0, 0, 0, 0);
-    const QList<std::tuple<QString, QString, std::function<void()>>> buttons{
-        {QStringLiteral("+"), QStringLiteral("Insert"), [this] { Teams->Append(); }},
-        {QStringLiteral("-"), QStringLiteral("Delete"),
-         [this] {
-             if (!Teams->IsEmpty())
-                 Teams->Delete();
-         }},
-        {QStringLiteral("^"), QStringLiteral("Edit"), [this] { Teams->Edit(); }},
-        {QStringLiteral("\u2713"), QStringLiteral("Post"),
-         [this] {
-             if (Teams->State() == TDataSetState::Edit || Teams->State() == TDataSetState::Insert)
-                 Teams->Post();
-         }},
-        {QStringLiteral("x"), QStringLiteral("Cancel"), [this] { Teams->Cancel(); }}};
-    for (const auto &[caption, name, op] : buttons) {
-        auto *b = new QToolButton(ui->TeamsNav);
-        b->setText(caption);
-        b->setToolTip(name);
-        b->setObjectName(QStringLiteral("TeamsNav") + name);
-        lay->addWidget(b);
-        connect(b, &QToolButton::clicked, this, [this, op] {
-            if (!Teams->Active())
-                return;
-            try {
-                op();
-            } catch (const EAbort &) {
-            } catch (const EDatabaseError &e) {
-                Dialogs::MessageBox(e.Message, Title, TMsgButtons::OK, TMsgKind::Error);
-            }
-        });
-    }
+    ui->TeamsNav->SetButtons({TDBNavigator::Insert, TDBNavigator::Delete, TDBNavigator::Edit, TDBNavigator::Post,
+                              TDBNavigator::Cancel},
+                             TDBNavigator::Glyphs);
+    ui->TeamsNav->Appends = true;
+    ui->TeamsNav->SetDataSet(Teams);
     connect(RefreshTeamsBtn, &QPushButton::clicked, this, &TTeamsDefFrm::RefreshTeamsBtnClick);
     connect(PrnTeamsBtn, &QToolButton::clicked, this, &TTeamsDefFrm::PrnTeamsBtnClick);
     connect(OkBtn, &QPushButton::clicked, this, [this] {

@@ -4,7 +4,6 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -19,6 +18,7 @@
 #include "core/ServerModU.h"
 #include "core/SetupFrmU.h"
 #include "platform/DBGridU.h"
+#include "platform/DBNavigatorU.h"
 #include "platform/DialogsU.h"
 #include "races/DescFrmU.h"
 
@@ -189,8 +189,8 @@ TRulesFrm::TRulesFrm(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui:
     RankingsGrid->SetDataSource(RankingsSrc);
     PlacesGrid->SetColumns(PointColumns().mid(2));
     RankingsGrid->SetColumns({QStringLiteral("RORDER"), QStringLiteral("RANK")});
-    MakeNavigator(PlacesNav, PointsQry);
-    MakeNavigator(RankingsNav, RankingsQry);
+    PlacesNav->SetDataSet(PointsQry);
+    RankingsNav->SetDataSet(RankingsQry);
 
     connect(RulesCombo, &TDropCombo::DropDown, this, &TRulesFrm::RulesComboDropDown);
     connect(RulesCombo, &QComboBox::currentTextChanged, this, &TRulesFrm::RulesComboChange);
@@ -233,44 +233,6 @@ TRulesFrm::TRulesFrm(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui:
 }
 
 TRulesFrm::~TRulesFrm() = default;
-
-void TRulesFrm::MakeNavigator(QWidget *nav, TDataSet *ds)
-{
-    auto *lay = new QHBoxLayout(nav);
-    lay->setContentsMargins(0, 0, 0, 0);
-    auto editing = [ds] { return ds->State() == TDataSetState::Edit || ds->State() == TDataSetState::Insert; };
-    const QList<QPair<QString, std::function<void()>>> buttons{
-        {QStringLiteral("Insert"), [ds] { ds->Insert(); }},
-        {QStringLiteral("Delete"),
-         [ds] {
-             if (!ds->IsEmpty())
-                 ds->Delete();
-         }},
-        {QStringLiteral("Edit"), [ds] { ds->Edit(); }},
-        {QStringLiteral("Post"),
-         [ds, editing] {
-             if (editing())
-                 ds->Post();
-         }},
-        {QStringLiteral("Cancel"), [ds] { ds->Cancel(); }}};
-    for (const auto &b : buttons) {
-        auto *t = new QToolButton(nav);
-        t->setText(b.first);
-        t->setObjectName(nav->objectName() + b.first);
-        lay->addWidget(t);
-        const auto op = b.second;
-        connect(t, &QToolButton::clicked, this, [ds, op] {
-            if (!ds->Active())
-                return;
-            try {
-                op();
-            } catch (const EAbort &) {
-            } catch (const EDatabaseError &e) {
-                Dialogs::ShowMessage(e.Message);
-            }
-        });
-    }
-}
 
 void TRulesFrm::showEvent(QShowEvent *event)
 {

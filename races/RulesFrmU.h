@@ -20,6 +20,7 @@ class QTabWidget;
 class QToolButton;
 class QWidget;
 class TDBGrid;
+class TDBNavigator;
 class TDropCombo;
 
 namespace Ui {
@@ -72,13 +73,13 @@ public:
     QCheckBox *TimeLimitedCk;
     QLineEdit *TimeLimitFld;
     QWidget *PointsPanel;
-    QWidget *PlacesNav;
+    TDBNavigator *PlacesNav;
     QPushButton *RefreshPlacesBtn;
     QToolButton *DelPlacesBtn;
     TDBGrid *PlacesGrid;
 
     // Rankings.
-    QWidget *RankingsNav;
+    TDBNavigator *RankingsNav;
     QPushButton *RefreshBtn;
     TDBGrid *RankingsGrid;
 
@@ -126,6 +127,5 @@ protected:
 private:
     // False when the typed settings do not convert (the user was told).
     bool StoreRule();
-    void MakeNavigator(QWidget *nav, TDataSet *ds);
     std::unique_ptr<Ui::TRulesFrm> ui;
 };

@@ -1,0 +1,218 @@
+// The grid layer's controls over a real table: the record navigator acting
+// on its dataset and enabled by its state.
+
+#include <QMetaEnum>
+#include <QTest>
+#include <QToolButton>
+
+#include "platform/DBGridU.h"
+#include "platform/DBNavigatorU.h"
+#include "platform/DataSetU.h"
+#include "platform/DialogsU.h"
+#include "testing/FixtureU.h"
+
+namespace {
+
+QString S(const char *t) { return QString::fromUtf8(t); }
+
+// Rows of T on a database of their own; each post and delete is stored at once.
+struct TTable {
+    TDatabase Db{S("BKDatabase")};
+    TTransaction Tx{&Db};
+    TQuery Qry{S("TQry")};
+    TUpdateSql Upd{S("TUpd")};
+    TDataSource Src{S("TSrc")};
+
+    explicit TTable(const QString &path)
+    {
+        Testing::CreateEmptyDatabase(path);
+        Db.DatabaseName = path;
+        Db.UserName = S("SYSDBA");
+        Db.Open();
+        Db.ExecSQL(S("CREATE TABLE T (REC INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(40), COLOR VARCHAR(20), "
+                     "AMOUNT NUMERIC(9,2), JDATE DATE)"));
+        Tx.StartTransaction();
+        Qry.Database = &Db;
+        Qry.Transaction = &Tx;
+        Qry.UpdateObject = &Upd;
+        Qry.SetSQL(S("SELECT * FROM T ORDER BY REC"));
+        Upd.InsertSQL = S("INSERT INTO T (REC, NAME, COLOR, AMOUNT, JDATE) VALUES (:REC, :NAME, :COLOR, :AMOUNT, :JDATE)");
+        Upd.ModifySQL = S("UPDATE T SET NAME = :NAME, COLOR = :COLOR, AMOUNT = :AMOUNT, JDATE = :JDATE WHERE REC = :OLD_REC");
+        Upd.DeleteSQL = S("DELETE FROM T WHERE REC = :OLD_REC");
+        Qry.AfterPost = [](TDataSet &d) { StoreDataSet(d); };
+        Qry.AfterDelete = [](TDataSet &d) { StoreDataSet(d); };
+        Src.SetDataSet(&Qry);
+    }
+
+    void Add(int rec, const QString &name, const QVariantHash &more = {})
+    {
+        Qry.Append();
+        Qry.FieldByName(S("REC"))->SetAsInteger(rec);
+        Qry.FieldByName(S("NAME"))->SetAsString(name);
+        for (auto it = more.begin(); it != more.end(); ++it)
+            Qry.FieldByName(it.key())->SetValue(it.value());
+        Qry.Post();
+    }
+
+    // What another reader finds, as "rec:name" in key order.
+    QStringList Stored()
+    {
+        TQuery q;
+        q.Database = &Db;
+        q.Transaction = &Tx;
+        q.SetSQL(S("SELECT REC, NAME, COLOR FROM T ORDER BY REC"));
+        q.Open();
+        QStringList out;
+        for (; !q.Eof(); q.Next())
+            out << q.Fields().at(0)->AsString() + u':' + q.Fields().at(1)->AsString()
+                       + (q.Fields().at(2)->IsNull() ? QString() : u':' + q.Fields().at(2)->AsString());
+        return out;
+    }
+};
+
+const QList<TDBNavigator::TButton> AllButtons{TDBNavigator::First, TDBNavigator::Prior,  TDBNavigator::Next,
+                                              TDBNavigator::Last,  TDBNavigator::Insert, TDBNavigator::Delete,
+                                              TDBNavigator::Edit,  TDBNavigator::Post,   TDBNavigator::Cancel,
+                                              TDBNavigator::Refresh};
+
+// The words of the enabled buttons, in the navigator's order.
+QString Enabled(const TDBNavigator &nav)
+{
+    QStringList out;
+    for (QToolButton *b : nav.findChildren<QToolButton *>())
+        if (b->isEnabled())
+            out << b->objectName().mid(nav.objectName().size());
+    return out.join(u' ');
+}
+
+void Click(TDBNavigator &nav, TDBNavigator::TButton b)
+{
+    QToolButton *t = nav.Button(b);
+    QVERIFY(t);
+    t->click();
+}
+
+} // namespace
+
+class TestDBGrid : public QObject {
+    Q_OBJECT
+
+    Testing::TTestHome Home;
+    int Counter = 0;
+    QString NewPath() { return Home.Root() + S("/g%1.fdb").arg(++Counter); }
+
+private slots:
+    void navigatorEnablesWhatTheStateAllows_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("enabled");
+        QTest::newRow("closed") << "closed" << "";
+        QTest::newRow("no rows") << "empty" << "Insert Edit Refresh";
+        QTest::newRow("on the first of three") << "first" << "Next Last Insert Delete Edit Refresh";
+        QTest::newRow("on the middle one") << "middle" << "First Prior Next Last Insert Delete Edit Refresh";
+        QTest::newRow("on the last") << "last" << "First Prior Insert Delete Edit Refresh";
+        QTest::newRow("editing") << "editing" << "Next Last Insert Delete Post Cancel Refresh";
+        QTest::newRow("read-only") << "read-only" << "Next Last Refresh";
+    }
+    void navigatorEnablesWhatTheStateAllows()
+    {
+        QFETCH(QString, state);
+        QFETCH(QString, enabled);
+        TTable t(NewPath());
+        TDBNavigator nav;
+        nav.setObjectName(S("TNav"));
+        nav.SetButtons(AllButtons);
+        nav.SetDataSet(&t.Qry);
+        if (state != u"closed") {
+            t.Qry.Open();
+            if (state != u"empty")
+                for (int rec = 1; rec <= 3; ++rec)
+                    t.Add(rec, S("Row %1").arg(rec));
+            t.Qry.ReadOnly = state == u"read-only";
+            if (state == u"first" || state == u"editing" || state == u"read-only")
+                t.Qry.First();
+            else if (state == u"middle")
+                t.Qry.SetRecNo(2);
+            if (state == u"editing")
+                t.Qry.Edit();
+        }
+        QCOMPARE(Enabled(nav), enabled);
+    }
+
+    // Each button acts on the dataset as code would, its handlers and
+    // store included; the form hears of the click once the action is done.
+    void navigatorActsOnItsDataSet()
+    {
+        Testing::TDialogRecorder dialogs;
+        TTable t(NewPath());
+        t.Qry.Open();
+        t.Add(1, S("Ann"));
+        t.Add(2, S("Bob"));
+        TDBNavigator nav;
+        nav.setObjectName(S("TNav"));
+        nav.SetButtons(AllButtons, TDBNavigator::Glyphs);
+        nav.SetDataSet(&t.Qry);
+        int refreshed = 0;
+        nav.OnRefresh = [&refreshed] { ++refreshed; };
+        QStringList heard;
+        connect(&nav, &TDBNavigator::Clicked, this, [&](TDBNavigator::TButton b) {
+            heard << S(QMetaEnum::fromType<TDBNavigator::TButton>().valueToKey(b)) + u'@' + QString::number(t.Qry.RecNo());
+        });
+        QCOMPARE(nav.findChild<QToolButton *>(S("TNavInsert"))->text(), S("+"));
+        QCOMPARE(nav.Button(TDBNavigator::Post)->toolTip(), S("Post changes of current record"));
+
+        // A new row goes before the current one, or after the last.
+        t.Qry.First();
+        Click(nav, TDBNavigator::Insert);
+        QCOMPARE(t.Qry.RecNo(), 1);
+        t.Qry.FieldByName(S("REC"))->SetAsInteger(3);
+        t.Qry.FieldByName(S("NAME"))->SetAsString(S("Cy"));
+        Click(nav, TDBNavigator::Post);
+        nav.Appends = true;
+        Click(nav, TDBNavigator::Insert);
+        QCOMPARE(t.Qry.RecNo(), 4);
+        Click(nav, TDBNavigator::Cancel);
+        QCOMPARE(t.Stored(), (QStringList{"1:Ann", "2:Bob", "3:Cy"}));
+
+        Click(nav, TDBNavigator::First);
+        Click(nav, TDBNavigator::Next);
+        Click(nav, TDBNavigator::Edit);
+        t.Qry.FieldByName(S("NAME"))->SetAsString(S("Annie"));
+        Click(nav, TDBNavigator::Post);
+        Click(nav, TDBNavigator::Last);
+        Click(nav, TDBNavigator::Prior);
+        Click(nav, TDBNavigator::Delete);
+        Click(nav, TDBNavigator::Refresh);
+        QCOMPARE(t.Stored(), (QStringList{"2:Bob", "3:Cy"}));
+        QCOMPARE(refreshed, 1);
+        QCOMPARE(heard, (QStringList{"Insert@1", "Post@1", "Insert@4", "Cancel@3", "First@1", "Next@2", "Edit@2",
+                                     "Post@2", "Last@3", "Prior@2", "Delete@2", "Refresh@2"}));
+        QVERIFY(dialogs.Shown.isEmpty());
+    }
+
+    // A refused post keeps the row in editing and says why; a handler's
+    // quiet refusal says nothing.
+    void navigatorTellsWhatWasNotSaved()
+    {
+        Testing::TDialogRecorder dialogs;
+        TTable t(NewPath());
+        t.Qry.Open();
+        t.Add(1, S("Ann"));
+        TDBNavigator nav;
+        nav.setObjectName(S("TNav"));
+        nav.SetDataSet(&t.Qry);
+        t.Qry.BeforePost = [](TDataSet &) { Abort(); };
+        Click(nav, TDBNavigator::Edit);
+        Click(nav, TDBNavigator::Post);
+        QVERIFY(dialogs.Shown.isEmpty());
+        t.Qry.BeforePost = [](TDataSet &) { throw EDatabaseError(S("Duplicate formats are not allowed")); };
+        Click(nav, TDBNavigator::Post);
+        QCOMPARE(dialogs.Texts(), QStringList{S("Your change was not saved.\n\nDuplicate formats are not allowed")});
+        QCOMPARE(t.Qry.State(), TDataSetState::Edit);
+        QCOMPARE(Enabled(nav), S("Insert Delete Post Cancel"));
+    }
+
+};
+
+QTEST_MAIN(TestDBGrid)
+#include "test_dbgrid.moc"
