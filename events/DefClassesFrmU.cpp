@@ -16,7 +16,6 @@
 #include "core/QryModU.h"
 #include "core/ServerModU.h"
 #include "core/SysObjU.h"
-#include "events/GridPickU.h"
 #include "platform/DBGridU.h"
 #include "platform/DBNavigatorU.h"
 #include "platform/DialogsU.h"
@@ -187,40 +186,30 @@ void TDefClassesFrm::Wire()
     QStringList stored;
     for (const QString &c : colors)
         stored << S("cl") + c;
-    TPick account;
-    account.Fill = [](TPick &self) {
-        RefreshAcctsLuQry();
-        self.Shown.clear();
-        TDataSet &a = *AccountsLuQry();
-        for (a.First(); !a.Eof(); a.Next())
-            self.Shown << a.FieldByName(S("DESCRIPTION"))->AsString();
-        self.Stored = self.Shown;
-    };
-    TPick rules;
-    rules.Fill = [](TPick &self) {
+    using TPickList = TDBGrid::TPickList;
+    TPickList rules = TPickList::Only([] {
         auto q = LocalQuery(S("SELECT * FROM Associations WHERE Active_Now = :Active_Now ORDER BY Association ASC"),
                             {{S("Active_Now"), true}});
         q->Open();
-        self.Shown.clear();
+        QStringList out;
         for (; !q->Eof(); q->Next())
-            self.Shown << q->FieldByName(S("ASSOCIATION"))->AsString();
-        self.Stored = self.Shown;
-    };
-    ClassesGrid->setItemDelegate(
-        new TPickDelegate(ClassesGrid, {{S("ETYPE"), Fixed({S("Timed"), S("Judged"), S("Brackets")})},
-                                        {S("SEG"), Fixed({S("Race"), S("Heat"), S("Match"), S("Game")})},
-                                        {S("CARRYS"), Fixed({S("Default"), S("NoTime"), S("Penalty")})},
-                                        {S("ECOLOR"), TPick{colors, stored, {}, {}}},
-                                        {S("DESCRIPTION"), account},
-                                        {S("PAYRULES"), rules}}));
-    ClassDetGrid->setItemDelegate(new TPickDelegate(
-        ClassDetGrid,
-        {{S("ADDRULE"), Fixed({S("By %"), S("Evenly")})},
-         {S("ETYPE"), Fixed(S("Long Short Avg Brackets HiMan HiLoAvg HiScore LoScore Two_Lo Two_Hi Three_Lo Three_Hi")
-                                .split(u' '))},
-         {S("EFORMAT"), Fixed(S("1D 2D 3D 4D 5D 6D").split(u' '))},
-         {S("RANK"), Fixed({S("A"), S("AA"), S("AAA"), S("Minor"), S("Major"), S("All-Star"), QString(), QString(),
-                            QString(), QString()})}}));
+            out << q->FieldByName(S("ASSOCIATION"))->AsString();
+        return out;
+    });
+    ClassesGrid->SetPickList(S("ETYPE"), TPickList::Fixed({S("Timed"), S("Judged"), S("Brackets")}));
+    ClassesGrid->SetPickList(S("SEG"), TPickList::Fixed({S("Race"), S("Heat"), S("Match"), S("Game")}));
+    ClassesGrid->SetPickList(S("CARRYS"), TPickList::Fixed({S("Default"), S("NoTime"), S("Penalty")}));
+    ClassesGrid->SetPickList(S("ECOLOR"), TPickList::Fixed(colors, stored));
+    ClassesGrid->SetPickList(S("DESCRIPTION"), TPickList::Only(AccountDescriptions));
+    ClassesGrid->SetPickList(S("PAYRULES"), rules);
+    ClassDetGrid->SetPickList(S("ADDRULE"), TPickList::Fixed({S("By %"), S("Evenly")}));
+    ClassDetGrid->SetPickList(
+        S("ETYPE"),
+        TPickList::Fixed(
+            S("Long Short Avg Brackets HiMan HiLoAvg HiScore LoScore Two_Lo Two_Hi Three_Lo Three_Hi").split(u' ')));
+    ClassDetGrid->SetPickList(S("EFORMAT"), TPickList::Fixed(S("1D 2D 3D 4D 5D 6D").split(u' ')));
+    ClassDetGrid->SetPickList(S("RANK"), TPickList::Fixed({S("A"), S("AA"), S("AAA"), S("Minor"), S("Major"),
+                                                           S("All-Star"), QString(), QString(), QString(), QString()}));
 
     const std::pair<TDBNavigator *, TDBGrid *> navs[] = {{ui->ClassesNav, ClassesGrid}, {ui->ClassDetNav, ClassDetGrid}};
     for (const auto &[nav, grid] : navs) {
@@ -229,7 +218,7 @@ void TDefClassesFrm::Wire()
         // What is typed next belongs to the row.
         connect(nav, &TDBNavigator::Clicked, this, [nav = nav, grid = grid](TDBNavigator::TButton b) {
             if ((b == TDBNavigator::Insert || b == TDBNavigator::Edit) && Editing(*nav->DataSet()))
-                EditFirstCell(grid);
+                grid->EditFirstCell();
         });
     }
     connect(RefreshClassesBtn, &QPushButton::clicked, this, &TDefClassesFrm::RefreshClasses);

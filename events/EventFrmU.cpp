@@ -24,7 +24,6 @@
 #include "events/DefClassesFrmU.h"
 #include "events/EventModU.h"
 #include "events/EventsU.h"
-#include "events/GridPickU.h"
 #include "platform/DBCtrlsU.h"
 #include "platform/DBGridU.h"
 #include "platform/DBNavigatorU.h"
@@ -82,20 +81,6 @@ QString CurrentClassRules()
 {
     TDataSet &c = *EventMod->EClasses;
     return c.Active() && !c.IsEmpty() ? c.FieldByName(S("PAYRULES"))->AsString() : QString();
-}
-
-TPick AccountPick()
-{
-    TPick p;
-    p.Fill = [](TPick &self) {
-        RefreshAcctsLuQry();
-        self.Shown.clear();
-        TDataSet &a = *AccountsLuQry();
-        for (a.First(); !a.Eof(); a.Next())
-            self.Shown << a.FieldByName(S("DESCRIPTION"))->AsString();
-        self.Stored = self.Shown;
-    };
-    return p;
 }
 
 // One column of a column set: field, width in characters, title ("" keeps
@@ -271,61 +256,55 @@ void TEventFrm::Bind()
                 d->Post();
         ShowClassDetFields();
     };
-    TPick type = Fixed({S("Timed"), S("Judged"), S("Brackets"), S("Venue")});
-    type.After = after;
-    TPick seg = Fixed({S("Race"), S("Heat"), S("Match"), S("Game")});
-    seg.After = after;
-    TPick rules;
-    rules.Fill = [this](TPick &self) {
-        RefreshAssocs();
-        self.Shown.clear();
-        TDataSet &a = *EventMod->AssocQry;
-        if (a.Active())
-            for (a.First(); !a.Eof(); a.Next())
-                self.Shown << a.FieldByName(S("ASSOCIATION"))->AsString();
-        self.Stored = self.Shown;
-    };
-    ui->EClassesGrid->setItemDelegate(new TPickDelegate(
-        ui->EClassesGrid, {{S("ETYPE"), type},
-                           {S("SEG"), seg},
-                           {S("CARRYS"), Fixed({S("Default"), S("NoCarry"), S("NoTime"), S("Penalty")})},
-                           {S("ECOLOR"), TPick{Colors(), stored, {}, {}}},
-                           {S("PAYRULES"), rules},
-                           {S("DESCRIPTION"), AccountPick()}}));
-    TPick rank;
-    rank.Fill = [](TPick &self) {
-        self.Shown = Values(S("SELECT Rank FROM Rankings WHERE Association = :Association ORDER BY ROrder"),
-                            {{S("Association"), CurrentClassRules()}});
-        self.Stored = self.Shown;
-    };
-    TPick format;
-    format.Fill = [](TPick &self) {
-        TDataSet &f = *EventMod->FormatsQry;
-        f.Close();
-        f.SetSQL(S("SELECT * FROM Formats WHERE Association = :Association ORDER BY EFormat"));
-        f.ParamByName(S("Association")) = CurrentClassRules();
-        f.Open();
-        self.Shown.clear();
-        for (f.First(); !f.Eof(); f.Next())
-            self.Shown << f.FieldByName(S("EFORMAT"))->AsString();
-        self.Stored = self.Shown;
-    };
-    ui->EClassesDetGrid->setItemDelegate(new TPickDelegate(
-        ui->EClassesDetGrid,
-        {{S("ETYPE"), Fixed(S("Long Short Avg HiMan HiLoAvg HiScore LoScore Two_Lo Two_Hi Three_Lo Three_Hi").split(u' '))},
-         {S("ADDRULE"), Fixed({S("By %"), S("Evenly")})},
-         {S("RANK"), rank},
-         {S("EFORMAT"), format}}));
-    TPick chargeType = Fixed({S("Product"), S("Charge")});
-    chargeType.After = after;
-    ui->ChargesGrid->setItemDelegate(new TPickDelegate(
-        ui->ChargesGrid,
-        {{S("ETYPE"), chargeType}, {S("ECOLOR"), Fixed(stored)}, {S("DESCRIPTION"), AccountPick()}}));
-    ui->EItemsGrid->setItemDelegate(new TPickDelegate(ui->EItemsGrid, {{S("ECOLOR"), Fixed(stored)}}));
-    ui->PClassesGrid->setItemDelegate(new TPickDelegate(
-        ui->PClassesGrid,
-        {{S("ETYPE"), Fixed(S("<none>|Fee|Service|Product|Promotion|Dunmeral|CPIAd|Ads").split(u'|'))},
-         {S("DESCRIPTION"), AccountPick()}}));
+    using TPickList = TDBGrid::TPickList;
+    TPickList type = TPickList::Fixed({S("Timed"), S("Judged"), S("Brackets"), S("Venue")});
+    type.Taken = after;
+    TPickList seg = TPickList::Fixed({S("Race"), S("Heat"), S("Match"), S("Game")});
+    seg.Taken = after;
+    TDBGrid *classes = ui->EClassesGrid;
+    classes->SetPickList(S("ETYPE"), type);
+    classes->SetPickList(S("SEG"), seg);
+    classes->SetPickList(S("CARRYS"), TPickList::Fixed({S("Default"), S("NoCarry"), S("NoTime"), S("Penalty")}));
+    classes->SetPickList(S("ECOLOR"), TPickList::Fixed(Colors(), stored));
+    classes->SetPickList(S("PAYRULES"), TPickList::Only([this] {
+                             RefreshAssocs();
+                             QStringList out;
+                             TDataSet &a = *EventMod->AssocQry;
+                             if (a.Active())
+                                 for (a.First(); !a.Eof(); a.Next())
+                                     out << a.FieldByName(S("ASSOCIATION"))->AsString();
+                             return out;
+                         }));
+    classes->SetPickList(S("DESCRIPTION"), TPickList::Only(AccountDescriptions));
+    TDBGrid *rounds = ui->EClassesDetGrid;
+    rounds->SetPickList(
+        S("ETYPE"),
+        TPickList::Fixed(S("Long Short Avg HiMan HiLoAvg HiScore LoScore Two_Lo Two_Hi Three_Lo Three_Hi").split(u' ')));
+    rounds->SetPickList(S("ADDRULE"), TPickList::Fixed({S("By %"), S("Evenly")}));
+    rounds->SetPickList(S("RANK"), TPickList::Only([] {
+                            return Values(S("SELECT Rank FROM Rankings WHERE Association = :Association ORDER BY ROrder"),
+                                          {{S("Association"), CurrentClassRules()}});
+                        }));
+    rounds->SetPickList(S("EFORMAT"), TPickList::Only([] {
+                            TDataSet &f = *EventMod->FormatsQry;
+                            f.Close();
+                            f.SetSQL(S("SELECT * FROM Formats WHERE Association = :Association ORDER BY EFormat"));
+                            f.ParamByName(S("Association")) = CurrentClassRules();
+                            f.Open();
+                            QStringList out;
+                            for (f.First(); !f.Eof(); f.Next())
+                                out << f.FieldByName(S("EFORMAT"))->AsString();
+                            return out;
+                        }));
+    TPickList chargeType = TPickList::Fixed({S("Product"), S("Charge")});
+    chargeType.Taken = after;
+    ui->ChargesGrid->SetPickList(S("ETYPE"), chargeType);
+    ui->ChargesGrid->SetPickList(S("ECOLOR"), TPickList::Fixed(stored));
+    ui->ChargesGrid->SetPickList(S("DESCRIPTION"), TPickList::Only(AccountDescriptions));
+    ui->EItemsGrid->SetPickList(S("ECOLOR"), TPickList::Fixed(stored));
+    ui->PClassesGrid->SetPickList(
+        S("ETYPE"), TPickList::Fixed(S("<none>|Fee|Service|Product|Promotion|Dunmeral|CPIAd|Ads").split(u'|')));
+    ui->PClassesGrid->SetPickList(S("DESCRIPTION"), TPickList::Only(AccountDescriptions));
 
     const std::pair<TDBNavigator *, TDataSet *> navs[] = {
         {ui->EClassesNav, m.EClasses}, {ui->EClassesDetNav, m.EClassesDet}, {ui->ChargesNav, m.Charges},

@@ -10,7 +10,6 @@
 #include "core/NextModU.h"
 #include "core/QryModU.h"
 #include "core/SysObjU.h"
-#include "events/GridPickU.h"
 #include "platform/DBGridU.h"
 #include "platform/DBNavigatorU.h"
 #include "platform/DialogsU.h"
@@ -59,7 +58,7 @@ TPlayTypeFrm::TPlayTypeFrm(QWidget *parent) : QDialog(parent), ui(std::make_uniq
     ui->PlayTypeNav->SetDataSet(PlayType);
     connect(ui->PlayTypeNav, &TDBNavigator::Clicked, this, [this](TDBNavigator::TButton b) {
         if ((b == TDBNavigator::Insert || b == TDBNavigator::Edit) && Editing(*PlayType))
-            EditFirstCell(PlayTypeGrid);
+            PlayTypeGrid->EditFirstCell();
     });
     connect(OkBtn, &QPushButton::clicked, this, [this] { done(mrOk); });
 }

@@ -164,14 +164,16 @@ QWidget *TDBGridDelegate::createEditor(QWidget *parent, const QStyleOptionViewIt
     QWidget *editor = nullptr;
     if (const TDBGrid::TPickList *pick = Grid->PickListOf(Grid->DataModel()->FieldOfColumn(index.column()))) {
         auto *combo = new QComboBox(parent);
-        combo->setEditable(true);
-        combo->setInsertPolicy(QComboBox::NoInsert);
         combo->setFrame(false);
         if (pick->Items)
             combo->addItems(pick->Items());
-        // Keys go to the combo's own line: Enter and Tab must end the edit
-        // there as in any other cell.
-        combo->lineEdit()->installEventFilter(const_cast<TDBGridDelegate *>(this));
+        if (!pick->ListOnly) {
+            combo->setEditable(true);
+            combo->setInsertPolicy(QComboBox::NoInsert);
+            // Keys go to the combo's own line: Enter and Tab must end the
+            // edit there as in any other cell.
+            combo->lineEdit()->installEventFilter(const_cast<TDBGridDelegate *>(this));
+        }
         editor = combo;
     } else {
         editor = QStyledItemDelegate::createEditor(parent, option, index);
@@ -185,11 +187,15 @@ QWidget *TDBGridDelegate::createEditor(QWidget *parent, const QStyleOptionViewIt
 
 void TDBGridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
 {
-    if (auto *combo = qobject_cast<QComboBox *>(editor); combo && combo->isEditable()) {
+    auto *combo = qobject_cast<QComboBox *>(editor);
+    if (const TDBGrid::TPickList *pick =
+            combo ? Grid->PickListOf(Grid->DataModel()->FieldOfColumn(index.column())) : nullptr) {
         const QString text = index.data(Qt::EditRole).toString();
-        const int at = combo->findText(text, Qt::MatchFixedString);
+        const qsizetype stored = pick->Stored.indexOf(text);
+        const int at = stored >= 0 ? int(stored) : combo->findText(text, Qt::MatchFixedString);
         combo->setCurrentIndex(at);
-        combo->setEditText(text);
+        if (combo->isEditable())
+            combo->setEditText(at >= 0 ? combo->itemText(at) : text);
         return;
     }
     QStyledItemDelegate::setEditorData(editor, index);
@@ -205,8 +211,9 @@ void TDBGridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, c
     }
     const QString text = combo->currentText();
     const int at = combo->findText(text, Qt::MatchFixedString);
-    if (index.data(Qt::EditRole).toString() == text && at < 0)
-        return; // nothing changed
+    if (at < 0 && (pick->ListOnly || index.data(Qt::EditRole).toString() == text))
+        return; // nothing to take
+    const QString value = at >= 0 && at < pick->Stored.size() ? pick->Stored.at(at) : at >= 0 ? combo->itemText(at) : text;
     // The pick is heard while the row is still being edited, so what it
     // sets goes into the same post.
     TField *f = Grid->DataModel()->FieldOfColumn(index.column());
@@ -217,8 +224,10 @@ void TDBGridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, c
                 was(field);
             chosen(at);
         };
-    model->setData(index, at >= 0 ? combo->itemText(at) : text, Qt::EditRole);
+    const bool taken = model->setData(index, value, Qt::EditRole);
     f->OnChange = was;
+    if (taken && pick->Taken)
+        pick->Taken();
 }
 
 void TDBGridDelegate::destroyEditor(QWidget *editor, const QModelIndex &index) const
@@ -292,6 +301,29 @@ bool TDBGridDelegate::eventFilter(QObject *object, QEvent *event)
 }
 
 // ---------------------------------------------------------------- TDBGrid
+
+TDBGrid::TPickList TDBGrid::TPickList::Fixed(const QStringList &items, const QStringList &stored)
+{
+    TPickList pick = Only([items] { return items; });
+    pick.Stored = stored;
+    return pick;
+}
+
+TDBGrid::TPickList TDBGrid::TPickList::Only(std::function<QStringList()> items)
+{
+    TPickList pick(std::move(items));
+    pick.ListOnly = true;
+    return pick;
+}
+
+void TDBGrid::EditFirstCell()
+{
+    setFocus();
+    const QModelIndex at = currentIndex();
+    const QModelIndex first = model()->index(at.isValid() ? at.row() : 0, 0);
+    setCurrentIndex(first);
+    edit(first);
+}
 
 const TDBGrid::TPickList *TDBGrid::PickListOf(const TField *field) const
 {

@@ -11,6 +11,7 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <functional>
+#include <utility>
 
 #include "platform/DataSetU.h"
 
@@ -78,13 +79,30 @@ public:
 
     // A drop-down list in the cells of a field: Items is asked each time an
     // editor opens, Chosen (when given) hears the index of the item picked
-    // once its text is in the row. Typed text not in the list is kept.
+    // once its text is in the row. Typed text not in the list is kept,
+    // unless the list is ListOnly.
     struct TPickList {
+        TPickList(std::function<QStringList()> items = {}, std::function<void(int)> chosen = {})
+            : Items(std::move(items)), Chosen(std::move(chosen))
+        {
+        }
+        // Lists of which only an item can be picked: fixed, or asked each
+        // time an editor opens.
+        static TPickList Fixed(const QStringList &items, const QStringList &stored = {});
+        static TPickList Only(std::function<QStringList()> items);
         std::function<QStringList()> Items;
         std::function<void(int)> Chosen;
+        // What the row stores for each item, where it differs from what the
+        // list shows ("clNavy" for "Navy").
+        QStringList Stored;
+        bool ListOnly = false;
+        // Heard once a picked value is posted.
+        std::function<void()> Taken;
     };
     void SetPickList(const QString &field, TPickList pick) { Picks[field.toUpper()] = std::move(pick); }
     const TPickList *PickListOf(const TField *field) const;
+    // The keyboard to the current row's first cell, in editing.
+    void EditFirstCell();
 
 signals:
     // Enter stored the typed value.

@@ -1,6 +1,9 @@
 // The grid layer's controls over a real table: the record navigator acting
-// on its dataset and enabled by its state.
+// on its dataset and enabled by its state, and pick lists that store other
+// text than they show.
 
+#include <QComboBox>
+#include <QLineEdit>
 #include <QMetaEnum>
 #include <QTest>
 #include <QToolButton>
@@ -210,6 +213,63 @@ private slots:
         QCOMPARE(dialogs.Texts(), QStringList{S("Your change was not saved.\n\nDuplicate formats are not allowed")});
         QCOMPARE(t.Qry.State(), TDataSetState::Edit);
         QCOMPARE(Enabled(nav), S("Insert Delete Post Cancel"));
+    }
+
+    // A list that shows names and stores codes: the editor offers the names
+    // and opens on the row's own; the row stores the code of the one picked
+    // and the form hears of it once it is stored. Typed text is kept unless
+    // only the list's items may be picked.
+    void pickListStoresWhatItDoesNotShow_data()
+    {
+        QTest::addColumn<bool>("listOnly");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("picked from a fixed list") << true << QString() << "clRed";
+        QTest::newRow("a name typed") << false << "red" << "clRed";
+        QTest::newRow("other text typed") << false << "Teal" << "Teal";
+    }
+    void pickListStoresWhatItDoesNotShow()
+    {
+        QFETCH(bool, listOnly);
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        Testing::TDialogRecorder dialogs;
+        TTable t(NewPath());
+        t.Qry.Open();
+        t.Add(1, S("Ann"), {{S("COLOR"), S("clNavy")}});
+        TDBGrid grid;
+        grid.SetDataSource(&t.Src);
+        TDBGrid::TPickList pick = TDBGrid::TPickList::Fixed({S("Navy"), S("Red")}, {S("clNavy"), S("clRed")});
+        pick.ListOnly = listOnly;
+        QStringList heard;
+        pick.Taken = [&] { heard = t.Stored(); };
+        grid.SetPickList(S("COLOR"), pick);
+        grid.show();
+        int col = 0;
+        while (grid.DataModel()->FieldOfColumn(col)->FieldName != u"COLOR")
+            ++col;
+        const QModelIndex ix = grid.DataModel()->index(0, col);
+        grid.setCurrentIndex(ix);
+        grid.edit(ix);
+        auto *combo = qobject_cast<QComboBox *>(grid.indexWidget(ix));
+        QVERIFY(combo);
+        QCOMPARE(combo->count(), 2);
+        QCOMPARE(combo->itemText(1), S("Red"));
+        QCOMPARE(combo->currentText(), S("Navy"));
+        QCOMPARE(combo->isEditable(), !listOnly);
+        QWidget *keys = combo;
+        if (listOnly) {
+            combo->setCurrentIndex(1);
+        } else {
+            keys = combo->lineEdit();
+            combo->lineEdit()->selectAll();
+            QTest::keyClicks(keys, typed);
+        }
+        QTest::keyClick(keys, Qt::Key_Return);
+        const QStringList row{S("1:Ann:") + stored};
+        QCOMPARE(t.Stored(), row);
+        QCOMPARE(heard, row);
+        QVERIFY(dialogs.Shown.isEmpty());
     }
 
 };
