@@ -325,6 +325,27 @@ void TDBGrid::EditFirstCell()
     edit(first);
 }
 
+int TDBGrid::ColumnWidth(const TField &field) const
+{
+    const QFontMetrics fm = fontMetrics();
+    const int digits = field.DisplayWidth * fm.horizontalAdvance(u'0');
+    const QDate day(2000, 12, 28);
+    const QTime time(12, 58, 58);
+    int text = field.DisplayWidth * fm.averageCharWidth();
+    switch (field.DataType) {
+    case TFieldType::Integer:
+    case TFieldType::LargeInt:
+    case TFieldType::Float:
+    case TFieldType::BCD: text = digits; break;
+    // A date or time shows whole, however narrow its design width.
+    case TFieldType::Date: text = std::max(digits, fm.horizontalAdvance(field.DisplayTextOf(day))); break;
+    case TFieldType::Time: text = std::max(digits, fm.horizontalAdvance(field.DisplayTextOf(time))); break;
+    case TFieldType::DateTime: text = std::max(digits, fm.horizontalAdvance(field.DisplayTextOf(QDateTime(day, time)))); break;
+    default: break;
+    }
+    return text + 12;
+}
+
 const TDBGrid::TPickList *TDBGrid::PickListOf(const TField *field) const
 {
     if (!field)
@@ -354,14 +375,12 @@ TDBGrid::TDBGrid(QWidget *parent) : QTableView(parent), Model(new TDataSetModel(
     });
     connect(Model, &QAbstractItemModel::modelReset, this, [this] {
         Resetting = false;
-        // Design widths are in characters.
-        const int unit = fontMetrics().averageCharWidth();
         for (int c = 0; c < Model->columnCount(); ++c) {
             TField *f = Model->FieldOfColumn(c);
             if (f && Widths.contains(f->FieldName))
                 horizontalHeader()->resizeSection(c, Widths[f->FieldName]);
             else if (f && f->DisplayWidth > 0)
-                horizontalHeader()->resizeSection(c, f->DisplayWidth * unit + 12);
+                horizontalHeader()->resizeSection(c, ColumnWidth(*f));
         }
         if (TDataSource *s = Model->DataSource(); s && s->DataSet()) {
             int col = 0;
@@ -430,11 +449,10 @@ void LayOutGrid(TDBGrid *Grid, const QList<TGridColumn> &Columns)
                 f->DisplayLabel = QString::fromLatin1(c.Title);
                 f->DisplayWidth = c.Width;
             }
-        const int unit = Grid->fontMetrics().averageCharWidth();
         TDataSetModel *m = Grid->DataModel();
         for (int i = 0; i < m->columnCount(); ++i)
             if (TField *f = m->FieldOfColumn(i); f && f->DisplayWidth > 0)
-                Grid->horizontalHeader()->resizeSection(i, f->DisplayWidth * unit + 12);
+                Grid->horizontalHeader()->resizeSection(i, Grid->ColumnWidth(*f));
         emit m->headerDataChanged(Qt::Horizontal, 0, std::max(0, m->columnCount() - 1));
     };
     // Fields shown or hidden after the open (the association refresh does)

@@ -103,6 +103,9 @@ public:
     const TPickList *PickListOf(const TField *field) const;
     // The keyboard to the current row's first cell, in editing.
     void EditFirstCell();
+    // The pixels of a column of the field's width in characters: digits are
+    // wider than the average letter, so numbers and dates count by theirs.
+    int ColumnWidth(const TField &field) const;
 
 signals:
     // Enter stored the typed value.

@@ -1,10 +1,12 @@
 // The grid layer's controls over a real table: the record navigator acting
-// on its dataset and enabled by its state, and pick lists that store other
-// text than they show.
+// on its dataset and enabled by its state, pick lists that store other
+// text than they show, and columns that show dates and amounts whole.
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMetaEnum>
+#include <QStyle>
 #include <QTest>
 #include <QToolButton>
 
@@ -272,6 +274,26 @@ private slots:
         QVERIFY(dialogs.Shown.isEmpty());
     }
 
+    // Digits are wider than the average letter: a date or an amount as long
+    // as its column's width in characters still shows whole.
+    void datesAndAmountsShowWhole()
+    {
+        TTable t(NewPath());
+        t.Qry.Open();
+        t.Add(1, S("Ann"), {{S("AMOUNT"), S("9999999.99")}, {S("JDATE"), QDate(2026, 12, 28)}});
+        TDBGrid grid;
+        grid.SetDataSource(&t.Src);
+        LayOutGrid(&grid, {{"JDATE", 10, "DATE"}, {"AMOUNT", 10, "AMOUNT"}});
+        // The cell's text keeps a margin on either side.
+        const int margins = 2 * (grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1);
+        for (int c = 0; c < 2; ++c) {
+            const QString text = grid.DataModel()->index(0, c).data().toString();
+            QCOMPARE(text.size(), 10);
+            const int needed = grid.fontMetrics().horizontalAdvance(text) + margins;
+            QVERIFY2(grid.horizontalHeader()->sectionSize(c) >= needed,
+                     qPrintable(S("%1: %2 < %3").arg(text).arg(grid.horizontalHeader()->sectionSize(c)).arg(needed)));
+        }
+    }
 };
 
 QTEST_MAIN(TestDBGrid)
