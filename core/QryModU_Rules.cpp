@@ -198,6 +198,16 @@ void TQryMod::NamesQryAfterPost(TDataSet &DataSet)
             ShowNotSaved(e.Message);
         }
     }
+    // The contestant just stored is the one in view: a new one's animals and
+    // lines are typed under its own number, not the last one's.
+    if (stored && !byCode && DataSet.FieldByName(QStringLiteral("RIDERID"))->AsInteger() != SysObj->RiderID) {
+        SysObj->CustID = DataSet.FieldByName(QStringLiteral("CUSTID"))->AsInteger();
+        SysObj->RiderID = DataSet.FieldByName(QStringLiteral("RIDERID"))->AsInteger();
+        SysObj->RName = name;
+        SysObj->NickName = DataSet.FieldByName(QStringLiteral("NICKNAME"))->AsString();
+        SysObj->EMail = DataSet.FieldByName(QStringLiteral("EMAIL"))->AsString();
+        EventObj->ShowLedger();
+    }
     if (MainView)
         MainView->SetControlText(QStringLiteral("NamesTot"),
                                  QString::number(DataSet.RecordCount()) + QStringLiteral(" Contestants"));

@@ -857,6 +857,14 @@ bool TSysObj::LogonUser()
                   V("Access", App == QStringLiteral("Brennick") ? QStringLiteral("Admin") : QStringLiteral("Power")),
                   V("Online", false), V("UInterface", UInterface)});
         q->ExecSQL();
+        // The first user's association gets its row, so that setup can give
+        // it formats, places and a payout rule.
+        if (SelectRow(QStringLiteral("Associations"), {V("Association", Association)})->IsEmpty()) {
+            auto a = LocalQuery(QStringLiteral("INSERT INTO Associations (Rec, UserName, Association, Active_Now, AppType) "
+                                               "VALUES (:Rec, :UserName, :Association, TRUE, 'race')"));
+            Bind(*a, {V("Rec", NextMod->NextAssocRec()), V("UserName", UserName), V("Association", Association)});
+            a->ExecSQL();
+        }
         ServerMod->BKTransaction->CommitRetaining();
     } else {
         LogonFrm->raise();

@@ -434,6 +434,24 @@ void TDBGrid::currentChanged(const QModelIndex &current, const QModelIndex &prev
         FollowDataSet(ds->RecNo() - 1);
 }
 
+void TDBGrid::keyPressEvent(QKeyEvent *event)
+{
+    TDataSource *src = Model->DataSource();
+    TDataSet *ds = src ? src->DataSet() : nullptr;
+    if (event->key() != Qt::Key_Insert || event->modifiers() != Qt::NoModifier || !ds || !ds->Active()
+        || editTriggers() == QAbstractItemView::NoEditTriggers) {
+        QTableView::keyPressEvent(event);
+        return;
+    }
+    try {
+        ds->Insert();
+    } catch (const EAbort &) {
+    } catch (const std::exception &e) {
+        Dialogs::MessageBox(QString::fromUtf8(e.what()), QApplication::applicationName(), TMsgButtons::OK,
+                            TMsgKind::Error);
+    }
+}
+
 void LayOutGrid(TDBGrid *Grid, const QList<TGridColumn> &Columns)
 {
     QStringList order;

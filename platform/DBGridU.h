@@ -113,6 +113,8 @@ signals:
 
 protected:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    // Insert starts a new row where the grid can be typed in.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void FollowDataSet(int row, int column = -1);

@@ -103,7 +103,8 @@ void TRaceObj::DrawColumnNames()
         items << TPrnItem{QStringLiteral("TeamID"), 6} << TPrnItem{QStringLiteral("iPnts"), 7};
     if (EventObj->Names)
         NameHeads(items, QStringLiteral("Name"), QStringLiteral("Last"), QStringLiteral("First"));
-    if (EventObj->Horses)
+    // Headed only where the rows print the animal.
+    if (SysObj->ShowHorses && EventObj->Horses)
         items << TPrnItem{QStringLiteral("Animal"), 30};
     if (SysObj->Member && EventObj->Members)
         items << TPrnItem{QStringLiteral("Card#"), 6};

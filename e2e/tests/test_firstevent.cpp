@@ -1,0 +1,692 @@
+// A fresh install runs a barrel race through its main window: the first
+// user, the association's format, places and payout rule, an event from a
+// starter profile, twelve contestants entered and paid, the run list drawn,
+// timed, placed and paid, the checks and reports printed to PDF. Only what
+// a person would answer goes through the dialog seam; everything else is
+// clicked and typed.
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScopeGuard>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+
+#include "accounting/AccountingFrmU.h"
+#include "accounting/CheckLayoutsU.h"
+#include "accounting/ClassChecksFrmU.h"
+#include "accounting/PayoutsFrmU.h"
+#include "core/AdminFrmU.h"
+#include "core/LogonFrmU.h"
+#include "core/SQLqueryFrmU.h"
+#include "core/QryModU.h"
+#include "events/EventModU.h"
+#include "events/EventsU.h"
+#include "events/NewEventFrmU.h"
+#include "core/SetupFrmU.h"
+#include "core/SysObjU.h"
+#include "mainwindow/MainFrmU.h"
+#include "platform/CurrencyU.h"
+#include "platform/DBGridU.h"
+#include "platform/RegistryU.h"
+#include "races/DescFrmU.h"
+#include "races/DrawOrderFrmU.h"
+#include "races/RptOptionsFrmU.h"
+#include "races/RulesFrmU.h"
+#include "testing/ProgramU.h"
+#include "testing/WindowU.h"
+
+using namespace Testing;
+
+namespace {
+
+QString S(const char *t) { return QString::fromUtf8(t); }
+
+// Where a person looks at what the road printed and showed.
+QString OutputDir()
+{
+    const QString dir = BinaryDir() + S("/e2e/firstevent");
+    QDir().mkpath(dir);
+    return dir;
+}
+
+void NoInternet()
+{
+    TRegistry reg;
+    reg.SetRootKey(HKEY_LOCAL_MACHINE);
+    QVERIFY(reg.OpenKey(DatabaseKey + S("\\Brennick"), true));
+    reg.WriteBool(S("InternetAccess"), false);
+}
+
+// The window a person works in has the keyboard.
+void Activate(QWidget *w)
+{
+    if (!w)
+        return;
+    w->activateWindow();
+    QApplication::setActiveWindow(w);
+    QCoreApplication::processEvents();
+}
+
+QString Plain(QString caption) { return caption.remove(u'&'); }
+
+// A menu entry of the window by the caption it shows, triggered.
+void Menu(const QString &menu, const QString &entry)
+{
+    for (QAction *top : MainFrm->menuBar()->actions()) {
+        if (Plain(top->text()) != menu || !top->menu())
+            continue;
+        for (QAction *a : top->menu()->actions())
+            if (Plain(a->text()) == entry) {
+                QVERIFY2(a->isEnabled() && a->isVisible(), qPrintable(menu + u'>' + entry));
+                a->trigger();
+                QCoreApplication::processEvents();
+                return;
+            }
+    }
+    QFAIL(qPrintable(S("no menu entry ") + menu + u'>' + entry));
+}
+
+// A button under parent by the caption it shows, clicked.
+void Click(QWidget *parent, const QString &caption)
+{
+    for (QAbstractButton *b : parent->findChildren<QAbstractButton *>())
+        if (Plain(b->text()) == caption && b->isVisible()) {
+            QVERIFY2(b->isEnabled(), qPrintable(caption));
+            // A check box takes the click on its box, not anywhere on its width.
+            const bool box = qobject_cast<QCheckBox *>(b) || qobject_cast<QRadioButton *>(b);
+            QTest::mouseClick(b, Qt::LeftButton, {}, box ? QPoint(8, b->height() / 2) : QPoint());
+            QCoreApplication::processEvents();
+            return;
+        }
+    QFAIL(qPrintable(S("no button ") + caption));
+}
+
+void ShowTab(QTabWidget *tabs, const QString &caption)
+{
+    for (int i = 0; i < tabs->count(); ++i)
+        if (Plain(tabs->tabText(i)) == caption) {
+            QVERIFY2(tabs->isTabVisible(i) && tabs->isTabEnabled(i), qPrintable(caption));
+            tabs->setCurrentIndex(i);
+            QCoreApplication::processEvents();
+            return;
+        }
+    QFAIL(qPrintable(S("no page ") + caption));
+}
+
+int ColumnOf(TDBGrid *g, const QString &field)
+{
+    for (int c = 0; c < g->DataModel()->columnCount(); ++c)
+        if (g->DataModel()->FieldOfColumn(c)->FieldName == field)
+            return c;
+    return -1;
+}
+
+// Types text into the current row's cell of field and leaves it with Tab.
+void TypeCell(TDBGrid *g, const QString &field, const QString &text)
+{
+    const int col = ColumnOf(g, field);
+    QVERIFY2(col >= 0, qPrintable(g->objectName() + u'.' + field));
+    TDataSet *ds = g->DataSource()->DataSet();
+    QCoreApplication::processEvents();
+    const QModelIndex ix = g->DataModel()->index(std::max(0, ds->RecNo() - 1), col);
+    g->setFocus();
+    g->setCurrentIndex(ix);
+    g->edit(ix);
+    QWidget *editor = QApplication::focusWidget();
+    QVERIFY2(editor && g->isAncestorOf(editor),
+             qPrintable(g->objectName() + u'.' + field + u' ' + QString::number(ds->RecNo()) + u'/'
+                        + QString::number(g->DataModel()->rowCount()) + u' ' + QString::number(int(ds->State()))
+                        + u' ' + (editor ? editor->objectName() + QString::fromLatin1(editor->metaObject()->className()) : QString())));
+    if (auto *line = qobject_cast<QLineEdit *>(editor))
+        line->selectAll();
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Tab);
+    QCoreApplication::processEvents();
+}
+
+// A tick in the current row's check box cell of field.
+void Tick(TDBGrid *g, const QString &field)
+{
+    const int col = ColumnOf(g, field);
+    QVERIFY2(col >= 0, qPrintable(g->objectName() + u'.' + field));
+    TDataSet *ds = g->DataSource()->DataSet();
+    g->setFocus();
+    g->setCurrentIndex(g->DataModel()->index(std::max(0, ds->RecNo() - 1), col));
+    QTest::keyClick(g, Qt::Key_Space);
+    QCoreApplication::processEvents();
+}
+
+// A new row through the grid's navigator, its cells typed, posted.
+void TypeRow(QWidget *nav, TDBGrid *g, const QList<QPair<QString, QString>> &cells)
+{
+    Click(nav, S("Insert"));
+    for (const auto &[field, text] : cells)
+        TypeCell(g, field, text);
+    Click(nav, S("Post"));
+}
+
+// Forms are answered by what the user does in them, found by name; a
+// printer dialog prints to the file the person names next; a question is
+// answered Yes unless an answer is queued.
+struct TPerson {
+    TDialogRecorder Rec;
+    QHash<QString, std::function<void(QDialog *)>> Acts;
+    QStringList Forms; // every form shown, in order
+    QString PrintTo;
+    QList<QWidget *> Back; // the forms open, the last on top
+    TPerson()
+    {
+        Dialogs::SetAnswerer([this](const TDialogRequest &r) {
+            Rec.Shown.append(r);
+            TDialogAnswer a{mrOk, r.value};
+            if (r.kind == TDialogRequest::ModalForm)
+                return Fill(r);
+            if (r.kind == TDialogRequest::PrintDialog && r.printer && !PrintTo.isEmpty()) {
+                r.printer->setOutputFileName(PrintTo);
+                PrintTo.clear();
+            } else if (!Rec.Answers.isEmpty()) {
+                a = Rec.Answers.takeFirst();
+            } else if (r.kind == TDialogRequest::Message && r.buttons == TMsgButtons::YesNo) {
+                a.result = mrYes;
+            }
+            return a;
+        });
+    }
+    TDialogAnswer Fill(const TDialogRequest &r)
+    {
+        auto *form = qobject_cast<QDialog *>(r.form);
+        Forms << form->objectName();
+        Back << form;
+        const auto back = qScopeGuard([this] { Back.removeLast(); });
+        form->setResult(mrNone);
+        form->show();
+        Activate(form);
+        if (const auto act = Acts.value(form->objectName()))
+            act(form);
+        TDialogAnswer a;
+        a.result = form->isVisible() ? int(mrNone) : form->result();
+        form->hide();
+        Activate(Back.value(Back.indexOf(form) - 1, MainFrm));
+        return a;
+    }
+    void On(const char *form, std::function<void(QDialog *)> act) { Acts[S(form)] = std::move(act); }
+    // The messages shown since mark, forms left out.
+    QStringList Said(qsizetype mark = 0) const
+    {
+        QStringList out;
+        for (qsizetype i = mark; i < Rec.Shown.size(); ++i)
+            if (Rec.Shown[i].kind != TDialogRequest::ModalForm && Rec.Shown[i].kind != TDialogRequest::PrintDialog)
+                out << Rec.Shown[i].text;
+        return out;
+    }
+};
+
+// A user's pick from a combo box's list, dropped down first.
+void Choose(QComboBox *c, const QString &text)
+{
+    c->showPopup();
+    const int i = c->findText(text);
+    c->hidePopup();
+    QVERIFY2(i >= 0, qPrintable(c->objectName() + S(": no ") + text));
+    c->setCurrentIndex(i);
+    emit c->activated(i);
+    QCoreApplication::processEvents();
+}
+
+// The amount in words as a check spells it, without the dashes after it.
+QString Words(Currency amount)
+{
+    QString w = AmountStr(amount.ToDouble());
+    while (w.endsWith(u'-'))
+        w.chop(1);
+    return w;
+}
+
+// Keys as a typist presses them: each to whatever has the focus then.
+void Type(const QString &text, Qt::Key key = Qt::Key_unknown)
+{
+    for (QChar c : text) {
+        QWidget *w = QApplication::focusWidget();
+        QVERIFY(w);
+        QTest::keyClick(w, c.toLatin1());
+    }
+    if (key != Qt::Key_unknown) {
+        QVERIFY(QApplication::focusWidget());
+        QTest::keyClick(QApplication::focusWidget(), key);
+    }
+    QCoreApplication::processEvents();
+}
+
+QString Money(const QVariant &v) { return CurrencyFromVariant(v).Format(2); }
+
+QStringList Lines(const QString &pdf, int page = 0)
+{
+    QStringList out;
+    for (const QString &l : PdfText(pdf, page).split(u'\n'))
+        if (!l.simplified().isEmpty())
+            out << l.simplified();
+    return out;
+}
+
+struct TRider {
+    QString First, Last, Horse;
+};
+const QList<TRider> Riders{
+    {"Ann", "Able", "Dash"},      {"Bo", "Baker", "Bolt"},     {"Cy", "Carr", "Flash"},     {"Dee", "Dunn", "Smoke"},
+    {"Ed", "Ellis", "Rio"},       {"Fay", "Ford", "Pepper"},   {"Gus", "Gray", "Tuff"},     {"Hal", "Hart", "Blue"},
+    {"Ivy", "Irwin", "Sage"},     {"Jo", "Jett", "Rowdy"},     {"Kim", "Kerr", "Sox"},      {"Lu", "Lane", "Taz"}};
+const QString Assoc = QStringLiteral("MESA");
+const int Sponsored = 2; // Cy Carr rides for a feed store
+const QString SponsorName = QStringLiteral("Mesa Feed Store");
+
+} // namespace
+
+class TestFirstEvent : public QObject {
+    Q_OBJECT
+
+private slots:
+    void aBarrelRaceFromFirstStartToPrintedChecks()
+    {
+        TTestHome home;
+        PointAtFile(FreshDatabase(home.StadivoDir()));
+        NoInternet();
+        TPerson you;
+
+        // First start: the first user's password; the event comes after
+        // the association's rules.
+        you.On("LogonFrm", [&](QDialog *) {
+            QTest::keyClicks(LogonFrm->PassWordFld, S("arena-7"));
+            QTest::keyClicks(LogonFrm->ConfirmFld, S("arena-7"));
+            QTest::mouseClick(LogonFrm->OkBtn, Qt::LeftButton);
+            you.Rec.Answer(mrNo); // "... has no Events. Create a new event?"
+        });
+        TWindow w;
+        TMainFrm &f = *MainFrm;
+        f.resize(1400, 900);
+        f.show();
+        f.Timer1Timer();
+        Activate(&f);
+        QVERIFY(you.Rec.Saw(S("The DEMO Association has no Events. Create a new event?")));
+
+        // System Setup: the 4D format, its places and the payout rule.
+        you.On("SetupFrm", [&](QDialog *) {
+            ShowTab(SetupFrm->PageControl, S("Associations"));
+            QCOMPARE(SetupFrm->Associations->RecordCount(), 1); // the first user's own
+            TDBGrid *ag = SetupFrm->AssocGrid;
+            ag->setFocus();
+            QTest::keyClick(ag, Qt::Key_Insert);
+            TypeCell(ag, S("ASSOCIATION"), Assoc);
+            TypeCell(ag, S("DESCRIPTION"), S("Mesa Barrel Racing"));
+            Tick(ag, S("ACTIVE_NOW"));
+            Click(SetupFrm->AssocNav, S("Post"));
+            QCOMPARE(SetupFrm->Associations->FieldByName(S("ASSOCIATION"))->AsString(), Assoc);
+            ShowTab(SetupFrm->FormatsControl, S("Racing Formats"));
+            TypeRow(SetupFrm->FormatsNav, SetupFrm->FormatGrid,
+                    {{S("EFORMAT"), S("4D")}, {S("D1"), S("40")}, {S("D1T"), S("0.5")}, {S("D2"), S("30")},
+                     {S("D2T"), S("1.0")}, {S("D3"), S("20")}, {S("D3T"), S("1.5")}, {S("D4"), S("10")}});
+            TypeRow(SetupFrm->PlacesNav, SetupFrm->PlacesGrid,
+                    {{S("ENTRIES"), S("5")}, {S("RPLACES"), S("2")}, {S("P1"), S("60")}, {S("P2"), S("40")}});
+            TypeRow(SetupFrm->PlacesNav, SetupFrm->PlacesGrid,
+                    {{S("ENTRIES"), S("99")}, {S("RPLACES"), S("3")}, {S("P1"), S("50")}, {S("P2"), S("30")},
+                     {S("P3"), S("20")}});
+            Click(SetupFrm, S("Payout Rule"));
+            QTest::mouseClick(SetupFrm->OkBtn, Qt::LeftButton);
+        });
+        you.On("RulesFrm", [&](QDialog *) {
+            QTest::mouseClick(RulesFrm->NewBtn, Qt::LeftButton);
+            QTest::mouseClick(RulesFrm->ByEntriesBtn, Qt::LeftButton);
+            QTest::mouseClick(RulesFrm->OkBtn, Qt::LeftButton);
+        });
+        you.On("DescFrm", [&](QDialog *) {
+            QTest::keyClicks(DescFrm->Description, S("Barrels"));
+            QTest::mouseClick(DescFrm->OkBtn, Qt::LeftButton);
+        });
+        Menu(S("File"), S("System Setup"));
+        QVERIFY2(you.Said().size() == 1, qPrintable(you.Said().join(u'|')));
+        QCOMPARE(you.Forms, (QStringList{"LogonFrm", "SetupFrm", "RulesFrm", "DescFrm"}));
+        auto fmt = Select(S("SELECT D1, D1T, D2, D2T, D3, D3T, D4 FROM Formats WHERE Association = 'MESA' AND EFormat = '4D'"));
+        QCOMPARE(fmt->RecordCount(), 1);
+        QCOMPARE(Select(S("SELECT COUNT(*) FROM Places WHERE Association = 'MESA' AND EFormat = '4D'"))->Fields().at(0)->AsInteger(), 2);
+        QCOMPARE(Select(S("SELECT r.Description FROM Associations a JOIN Rules r ON r.Rule = a.Rule "
+                          "WHERE a.Association = 'MESA'"))
+                     ->Fields()
+                     .at(0)
+                     ->AsString(),
+                 S("Barrels"));
+
+        // "New": a barrel race from the starter profile; in the editor the
+        // open class's go takes its fee, pay-back and added money.
+        you.On("NewEventFrm", [&](QDialog *) {
+            NewEventFrm->EventCatCombo->setEditText(S("Barrel Racing"));
+            NewEventFrm->EventTypeCombo->setEditText(S("Barrel Race"));
+            QTest::keyClicks(NewEventFrm->EName, S("Spring Fling"));
+            QTest::mouseClick(NewEventFrm->OkBtn, Qt::LeftButton);
+        });
+        you.On("EventFrm", [&](QDialog *d) {
+            auto *grid = d->findChild<TDBGrid *>(S("EClassesDetGrid"));
+            auto *pages = d->findChild<QTabWidget *>(S("ProfileControl"));
+            ShowTab(pages, pages->tabText(pages->indexOf(d->findChild<QWidget *>(S("SpecificsTab")))).remove(u'&'));
+            for (const char *feature : {"Draws", "Standings"})
+                if (!d->findChild<QCheckBox *>(S(feature) + S("Ck"))->isChecked())
+                    Click(d, S(feature));
+            ShowTab(pages, S("CLASSES"));
+            QCOMPARE(EventMod->EClasses->FieldByName(S("ECLASS"))->AsString(), S("Open 4D"));
+            Click(d, S("Use buttons"));
+            TypeCell(grid, S("FEE"), S("50"));
+            TypeCell(grid, S("PAYPERCENT"), S("80"));
+            TypeCell(grid, S("ADDED"), S("500"));
+            Click(d->findChild<QWidget *>(S("EClassesDetNav")), S("Post"));
+            QTest::mouseClick(d->findChild<QPushButton *>(S("OKBtn")), Qt::LeftButton);
+        });
+        Choose(f.AssociationCombo, Assoc); // "The MESA Association has no Events. Create a new event?" Yes
+        QVERIFY(you.Rec.Saw(S("The MESA Association has no Events. Create a new event?")));
+        QCOMPARE(SysObj->Event, 1);
+        auto go = Select(S("SELECT FEE, PAYPERCENT, ADDED, EFORMAT FROM EClassesDet WHERE EClass = 'Open 4D'"));
+        QCOMPARE(CurrencyFromVariant(go->FieldByName(S("FEE"))->Value()).Format(2), S("50.00"));
+        QCOMPARE(go->FieldByName(S("PAYPERCENT"))->AsFloat(), 80.0);
+        QCOMPARE(CurrencyFromVariant(go->FieldByName(S("ADDED"))->Value()).Format(2), S("500.00"));
+        QCOMPARE(go->FieldByName(S("EFORMAT"))->AsString(), S("4D"));
+
+        // DATABASE: twelve contestants typed in, each with a horse, one
+        // with a sponsor; each entered from the button sheet and paid,
+        // cash for the first four, "Auto Pay" for the rest.
+        ShowTab(f.RaceControl, S("DATABASE"));
+        for (int i = 0; i < Riders.size(); ++i) {
+            const auto &[first, last, horse] = Riders[i];
+            f.NamesGrid->setFocus();
+            QTest::keyClick(f.NamesGrid, Qt::Key_Insert);
+            QCOMPARE(QryMod->NamesQry->State(), TDataSetState::Insert);
+            TypeCell(f.NamesGrid, S("RNAME"), first + u' ' + last);
+            if (i == Sponsored)
+                TypeCell(f.NamesGrid, S("SPONSOR"), SponsorName);
+            f.HorsesGrid->setFocus(); // leaving the grid stores the row
+            QTest::keyClick(f.HorsesGrid, Qt::Key_Insert);
+            TypeCell(f.HorsesGrid, S("HORSE"), horse);
+            f.LookUpName->setFocus();
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(Select(S("SELECT COUNT(*) FROM AllNames"))->Fields().at(0)->AsInteger(), int(Riders.size()));
+        QCOMPARE(Select(S("SELECT COUNT(*) FROM Horses"))->Fields().at(0)->AsInteger(), int(Riders.size()));
+
+        QTabWidget *sheet = f.ChargeBtnsControl;
+        auto *go1 = sheet->findChild<QPushButton *>(S("Charge_Open_4D_1_Btn"));
+        QStringList buttons;
+        for (QPushButton *b : sheet->findChildren<QPushButton *>())
+            buttons << b->objectName() + u'=' + b->text();
+        QVERIFY2(go1 && go1->isVisible(), qPrintable(buttons.join(u' ')));
+        QCOMPARE(go1->text(), S("Go 1"));
+        for (int i = 0; i < Riders.size(); ++i) {
+            const QString name = Riders[i].First + u' ' + Riders[i].Last;
+            QTest::mouseClick(f.LookUpName, Qt::LeftButton);
+            QTest::keyClicks(f.LookUpName, name);
+            QTest::keyClick(f.LookUpName, Qt::Key_Return);
+            QCOMPARE(QryMod->NamesQry->FieldByName(S("RNAME"))->AsString(), name);
+            // The horse this entry rides, then the go.
+            TDBGrid *h = f.HorsesGrid;
+            QCOMPARE(h->DataModel()->rowCount(), 1);
+            QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                              h->visualRect(h->DataModel()->index(0, ColumnOf(h, S("HORSE")))).center());
+            QTest::mouseClick(go1, Qt::LeftButton);
+            QCoreApplication::processEvents();
+            if (i < 4) {
+                QTest::mouseClick(f.Payment, Qt::LeftButton);
+                QTest::keyClicks(f.Payment, S("50.00"));
+            } else if (!f.AutoPayCk->isChecked()) {
+                QTest::mouseClick(f.AutoPayCk, Qt::LeftButton);
+            }
+            f.Payment->setFocus();
+            QTest::keyClick(f.Payment, Qt::Key_Return);
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(Select(S("SELECT COUNT(*) FROM Riders WHERE EClass = 'Open 4D'"))->Fields().at(0)->AsInteger(),
+                 int(Riders.size()));
+        QCOMPARE(Select(S("SELECT COUNT(*) FROM Riders r JOIN Horses h ON h.RIDERID = r.RIDERID AND h.HORSE = r.HORSE"))
+                     ->Fields()
+                     .at(0)
+                     ->AsInteger(),
+                 int(Riders.size()));
+        auto fees = Select(S("SELECT SUM(CREDIT), SUM(DEBIT) FROM Journal WHERE RIDERID IS NOT NULL"));
+        QCOMPARE(Money(fees->Fields().at(0)->Value()), S("600.00"));
+        QCOMPARE(Money(fees->Fields().at(1)->Value()), S("600.00"));
+
+        // The checks go on the three-to-a-page stock of the bank account.
+        QCOMPARE(SysObj->DrAccount, 1000);
+        you.On("AccountingFrm", [&](QDialog *) {
+            TDBGrid *g = AccountingFrm->AccountsGrid;
+            g->setFocus();
+            QTest::keyClick(g, Qt::Key_Insert);
+            TypeCell(g, S("ACCOUNT"), S("1000"));
+            TypeCell(g, S("DESCRIPTION"), S("Checking"));
+            TypeCell(g, S("CATEGORY"), S("Asset"));
+            QTest::mouseClick(AccountingFrm->OkBtn, Qt::LeftButton);
+        });
+        Menu(S("Accounting"), S("Chart of Accounts"));
+        // No window edits a bank account's check stock yet: the SQL window
+        // sets it, behind the administrator's password.
+        you.On("AdminFrm", [&](QDialog *) {
+            QTest::keyClicks(AdminFrm->UserNameFld, SysObj->UserName);
+            QTest::keyClicks(AdminFrm->PasswordFld, S("arena-7"));
+            QTest::mouseClick(AdminFrm->OkBtn, Qt::LeftButton);
+        });
+        you.On("SQLqueryFrm", [&](QDialog *) {
+            QTest::keyClick(SQLqueryFrm->QryMemo, Qt::Key_A, Qt::ControlModifier); // over the statement shown
+            QTest::keyClicks(SQLqueryFrm->QryMemo, S("UPDATE Accounts SET Form = 'NebsLA104C' WHERE Association = 'MESA' AND Account = 1000"));
+            QTest::mouseClick(SQLqueryFrm->SQLqueryBtn, Qt::LeftButton);
+            QTest::mouseClick(SQLqueryFrm->CommitBtn, Qt::LeftButton);
+            QTest::mouseClick(SQLqueryFrm->OKbtn, Qt::LeftButton);
+        });
+        QTest::mouseClick(f.SQLqueryBtn, Qt::LeftButton);
+        QCOMPARE(Select(S("SELECT FORM FROM Accounts WHERE Association = 'MESA' AND Account = :A"), {{S("A"), SysObj->DrAccount}})
+                     ->Fields()
+                     .at(0)
+                     ->AsString(),
+                 S("NebsLA104C"));
+
+        // RUN LISTS: the draw, times typed down the list (a tie and a no
+        // time), standings and payouts.
+        ShowTab(f.RaceControl, S("RUN LISTS"));
+        Choose(f.RaceClassCombo, S("Open 4D"));
+        you.On("DrawOrderFrm", [&](QDialog *) {
+            DrawOrderFrm->NewDrawCk->setChecked(true);
+            QTest::mouseClick(DrawOrderFrm->OkBtn, Qt::LeftButton);
+        });
+        Click(&f, S("Draw"));
+        QVERIFY(SysObj->RDraw);
+        TQuery &run = *QryMod->RidersQry;
+        QCOMPARE(run.RecordCount(), int(Riders.size()));
+        const QStringList times{"16.234", "15.345", "17.456", "15.012", "999", "15.678",
+                                "16.789", "15.345", "18.001", "15.901", "17.100", "16.500"};
+        QHash<QString, QString> timeOf;
+        TDBGrid *g = f.RidersGrid;
+        run.First();
+        const int col = ColumnOf(g, S("RTIME"));
+        QVERIFY(col >= 0);
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->DataModel()->index(0, col)).center());
+        for (int i = 0; i < times.size(); ++i) {
+            QCOMPARE(run.RecNo(), i + 1);
+            timeOf[run.FieldByName(S("RNAME"))->AsString()] = times[i];
+            Type(times[i]); // the first key opens the cell
+            Type(QString(), Qt::Key_Return);
+        }
+        QCOMPARE(Select(S("SELECT COUNT(*) FROM Riders WHERE RTIME IS NOT NULL"))->Fields().at(0)->AsInteger(), 12);
+
+        qsizetype mark = you.Rec.Shown.size();
+        Click(&f, S("Generate Standings"));
+        Click(&f, S("Compute Payouts"));
+        QCOMPARE(you.Said(mark), (QStringList{"Generate Standings?", "Compute payouts for this Class?"}));
+        QCOMPARE(f.EntriesLbl->text(), S("12"));
+        QCOMPARE(f.FeeLbl->text(), S("50.00"));
+        QCOMPARE(f.RMoneyLbl->text(), S("980.00"));
+        QCOMPARE(f.DivMoneyLbl[0]->text(), S("392.00"));
+        QCOMPARE(f.DivMoneyLbl[3]->text(), S("98.00"));
+        const Currency paid = CurrencyFromVariant(
+            Select(S("SELECT SUM(RMONEY) FROM Riders WHERE EClass = 'Open 4D'"))->Fields().at(0)->Value());
+        QVERIFY(paid > Currency());
+        QVERIFY(paid <= CurrencyFromVariant(QVariant(980.0)));
+        f.grab().save(OutputDir() + S("/runlist.png"));
+
+        // Generate Payments: checks for every winner but one, paid in cash.
+        QHash<QString, Currency> won;
+        {
+            auto w = Select(S("SELECT RNAME, RMONEY FROM Riders WHERE EClass = 'Open 4D' AND RMONEY > 0"));
+            for (; !w->Eof(); w->Next())
+                won[w->Fields().at(0)->AsString()] = CurrencyFromVariant(w->Fields().at(1)->Value());
+        }
+        QString cashed;
+        you.On("PayoutsFrm", [&](QDialog *) {
+            QTest::mouseClick(PayoutsFrm->PayChecksBtn, Qt::LeftButton);
+            TDBGrid *pg = PayoutsFrm->PayoutsGrid;
+            TDataSet *pq = pg->DataSource()->DataSet();
+            pq->Last();
+            cashed = pq->FieldByName(S("RNAME"))->AsString();
+            for (const char *field : {"RCHECK", "CASH"}) {
+                const QModelIndex ix = pg->DataModel()->index(pq->RecNo() - 1, ColumnOf(pg, S(field)));
+                pg->setFocus();
+                pg->setCurrentIndex(ix);
+                QTest::keyClick(pg, Qt::Key_Space);
+                QCoreApplication::processEvents();
+            }
+            QTest::mouseClick(PayoutsFrm->OkBtn, Qt::LeftButton);
+        });
+        QString checksPdf = OutputDir() + S("/checks.pdf");
+        QFile::remove(checksPdf);
+        you.On("ClassChecksFrm", [&](QDialog *) {
+            ShowTab(ClassChecksFrm->PageControl1, S("Check Payments"));
+            you.PrintTo = checksPdf;
+            QTest::mouseClick(ClassChecksFrm->PrintChecksBtn, Qt::LeftButton);
+            QTest::mouseClick(ClassChecksFrm->OkBtn, Qt::LeftButton);
+        });
+        mark = you.Rec.Shown.size();
+        Click(&f, S("Generate Payments"));
+        QVERIFY2(you.Said(mark).contains(S("Did checks print correctly?")), qPrintable(you.Said(mark).join(u'|')));
+        QVERIFY(!cashed.isEmpty());
+
+        // Every payee's check is that entry's money; checks and cash make
+        // the round's paid money.
+        Currency checks, cash;
+        auto heads = Select(S("SELECT RNAME, CREDIT, CCHECK FROM Journal WHERE PAYOUT AND CKEY IS NULL"));
+        QCOMPARE(heads->RecordCount(), int(won.size()));
+        for (; !heads->Eof(); heads->Next()) {
+            const QString payee = heads->Fields().at(0)->AsString();
+            const Currency amount = CurrencyFromVariant(heads->Fields().at(1)->Value());
+            QVERIFY2(won.contains(payee), qPrintable(payee));
+            QCOMPARE(amount.Format(2), won[payee].Format(2));
+            QCOMPARE(heads->Fields().at(2)->AsBoolean(), payee != cashed);
+            (payee == cashed ? cash : checks) += amount;
+        }
+        QCOMPARE((checks + cash).Format(2), paid.Format(2));
+
+        // The printed checks: three to a page, each payee with the amount
+        // in figures and in words.
+        QCOMPARE(PdfPageCount(checksPdf), (int(won.size()) - 1 + 2) / 3);
+        const QString checkText = Lines(checksPdf).join(u'\n');
+        for (auto it = won.begin(); it != won.end(); ++it) {
+            if (it.key() == cashed)
+                continue;
+            QVERIFY2(checkText.contains(it.key()), qPrintable(checkText));
+            QVERIFY2(checkText.contains(it.value().Format(2)), qPrintable(checkText));
+            QVERIFY2(checkText.contains(Words(it.value())), qPrintable(checkText));
+        }
+        QCOMPARE(RunProgram(S("pdftoppm"), {S("-png"), S("-r"), S("80"), S("-f"), S("1"), S("-l"), S("1"), S("-singlefile"),
+                                             checksPdf, OutputDir() + S("/check")}),
+                 0);
+
+        // The results in place order, the run list and a winner's
+        // statement, each to its own PDF.
+        you.On("RptOptionsFrm", [&](QDialog *) { QTest::mouseClick(RptOptionsFrm->OkBtn, Qt::LeftButton); });
+        const QString resultsPdf = OutputDir() + S("/results.pdf"), runPdf = OutputDir() + S("/runlist.pdf"),
+                      stmtPdf = OutputDir() + S("/statement.pdf");
+        for (const QString &pdf : {resultsPdf, runPdf, stmtPdf})
+            QFile::remove(pdf);
+        you.PrintTo = resultsPdf;
+        Menu(S("Reports"), S("Results"));
+        you.PrintTo = runPdf;
+        you.On("RptOptionsFrm", [&](QDialog *d) {
+            if (!RptOptionsFrm->HorsesCk->isChecked())
+                Click(d, S("Animal Names"));
+            QTest::mouseClick(RptOptionsFrm->OkBtn, Qt::LeftButton);
+        });
+        Menu(S("Reports"), S("Run List by Draw"));
+        // The winners in place order: each division's places after the
+        // last one's, the tied ones in either order.
+        QList<QStringList> places;
+        {
+            auto w = Select(S("SELECT DIV, PLACE, RNAME FROM Riders WHERE EClass = 'Open 4D' AND RMONEY > 0 ORDER BY DIV, PLACE"));
+            QString last;
+            for (; !w->Eof(); w->Next()) {
+                const QString key = w->Fields().at(0)->AsString() + u'/' + w->Fields().at(1)->AsString();
+                if (key != last)
+                    places << QStringList();
+                places.last() << w->Fields().at(2)->AsString();
+                last = key;
+            }
+        }
+        QVERIFY(places.size() > 4);
+        const QStringList results = Lines(resultsPdf);
+        int at = 0;
+        for (const QStringList &tied : places) {
+            int end = at;
+            for (const QString &name : tied) {
+                int line = -1;
+                for (int i = at; i < results.size() && line < 0; ++i)
+                    if (results[i].contains(name))
+                        line = i;
+                QVERIFY2(line >= 0, qPrintable(name + S(" out of place in\n") + results.join(u'\n')));
+                QVERIFY2(results[line].contains(won[name].Format(2)), qPrintable(results[line]));
+                end = std::max(end, line + 1);
+            }
+            at = end;
+        }
+        const QString winner = places.first().first();
+        const QString runList = Lines(runPdf).join(u'\n');
+        for (const TRider &r : Riders)
+            QVERIFY2(runList.contains(r.First + u' ' + r.Last) && runList.contains(r.Horse), qPrintable(runList));
+
+        ShowTab(f.RaceControl, S("DATABASE"));
+        QTest::mouseClick(f.LookUpName, Qt::LeftButton);
+        QTest::keyClicks(f.LookUpName, winner);
+        QTest::keyClick(f.LookUpName, Qt::Key_Return);
+        QCOMPARE(QryMod->NamesQry->FieldByName(S("RNAME"))->AsString(), winner);
+        you.PrintTo = stmtPdf;
+        Click(f.DatabaseTab, S("Print Statement"));
+        const QString statement = Lines(stmtPdf).join(u'\n');
+        QVERIFY2(statement.contains(winner) && statement.contains(S("50.00")), qPrintable(statement));
+
+        // The books balance: the fees came in, the winnings went out, the
+        // receivables are settled.
+        QLineEdit *diff = nullptr;
+        you.On("AccountingFrm", [&](QDialog *) {
+            QTest::mouseClick(AccountingFrm->ComputeBtn, Qt::LeftButton);
+            diff = AccountingFrm->DiffFld;
+            QCOMPARE(diff->text().trimmed(), S("0.00"));
+            QTest::mouseClick(AccountingFrm->OkBtn, Qt::LeftButton);
+        });
+        Menu(S("Accounting"), S("Chart of Accounts"));
+        QVERIFY(diff);
+        auto balance = [](int account) {
+            return Money(Select(S("SELECT BALANCE FROM Accounts WHERE Association = 'MESA' AND Account = :A"), {{S("A"), account}})
+                             ->Fields()
+                             .at(0)
+                             ->Value());
+        };
+        QCOMPARE(balance(SysObj->ArAccount), S("0.00"));
+        // The chart shows credits less debits: the winnings paid out.
+        QCOMPARE(balance(SysObj->PoAccount), (Currency() - paid).Format(2));
+    }
+};
+
+QTEST_MAIN(TestFirstEvent)
+#include "test_firstevent.moc"
