@@ -509,7 +509,6 @@ private slots:
         QCOMPARE(run.RecordCount(), int(Riders.size()));
         const QStringList times{"16.234", "15.345", "17.456", "15.012", "999", "15.678",
                                 "16.789", "15.345", "18.001", "15.901", "17.100", "16.500"};
-        QHash<QString, QString> timeOf;
         TDBGrid *g = f.RidersGrid;
         run.First();
         const int col = ColumnOf(g, S("RTIME"));
@@ -517,7 +516,6 @@ private slots:
         QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->DataModel()->index(0, col)).center());
         for (int i = 0; i < times.size(); ++i) {
             QCOMPARE(run.RecNo(), i + 1);
-            timeOf[run.FieldByName(S("RNAME"))->AsString()] = times[i];
             Type(times[i]); // the first key opens the cell
             Type(QString(), Qt::Key_Return);
         }
