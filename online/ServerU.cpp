@@ -47,10 +47,11 @@ std::unique_ptr<TDataSet> TServerObj::Query(const QString &sql)
 }
 
 // The service takes each statement on its own; one retained commit after a
-// write does that over our single transaction.
+// write does that over our single transaction. Inside a unit of work (a
+// posting or an upload) the work's own commit does it, all or nothing.
 void TServerObj::Commit()
 {
-    if (ServerMod->CLTransaction->Active())
+    if (ServerMod->CLTransaction->Active() && ServerMod->CLTransaction->WorkDepth() == 0)
         ServerMod->CLTransaction->CommitRetaining();
 }
 

@@ -191,6 +191,14 @@ public:
     // Results of the online run list into the round's entries; false when
     // the online connection is down.
     bool DownloadRunlist();
+    // The current round (or, with SysObj.AllRounds, the class) posted to the
+    // service as SysObj's posting choices say, each posting in one server
+    // transaction (RacesU_Post.cpp). PostRiders is false when offline.
+    void PostRunList();
+    bool PostRiders();
+    void PostResults();
+    // "1st", "2nd", "3rd", otherwise the number and "th".
+    static QString PlaceWord(int Place);
     // The event's judges' scores replaced by the online ones; false offline.
     bool DownloadScores();
     void AveragesColNames();

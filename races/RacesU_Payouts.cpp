@@ -498,20 +498,6 @@ void TRaceObj::PayoutColumnNames()
 
 // ---------------------------------------------------------------- recording
 
-namespace {
-
-QString PlaceWord(int place)
-{
-    switch (place) {
-    case 1: return QStringLiteral("1st");
-    case 2: return QStringLiteral("2nd");
-    case 3: return QStringLiteral("3rd");
-    default: return QString::number(place) + QStringLiteral("th");
-    }
-}
-
-} // namespace
-
 void TRaceObj::RecordPayouts()
 {
     auto rows = LocalQuery(QStringLiteral("SELECT * FROM Payouts") + ClassScopeWhere() + QStringLiteral(" ORDER BY Div, Place"));
