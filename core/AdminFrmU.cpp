@@ -49,6 +49,7 @@ void TAdminFrm::showEvent(QShowEvent *event)
 
 void TAdminFrm::FormShow()
 {
+    Access.clear();
     UserNameFld->clear();
     PasswordFld->clear();
     UserNameFld->setFocus();
@@ -70,6 +71,7 @@ void TAdminFrm::CheckLocal()
         Stadivo(QStringLiteral("User does not have Admin access rights!"));
         PasswordFld->setFocus();
     } else {
+        Access = QStringLiteral("Admin");
         GlobalObj->FrmResult = 1;
         done(mrOk);
     }
@@ -103,6 +105,7 @@ void TAdminFrm::CheckBackOffice()
         Stadivo(QStringLiteral("Incorrect Password!"));
         PasswordFld->setFocus();
     } else if (access == QStringLiteral("Power") || access == QStringLiteral("Admin")) {
+        Access = access;
         GlobalObj->FrmResult = 1;
         done(mrOk);
     } else {

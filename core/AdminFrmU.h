@@ -5,6 +5,7 @@
 // GlobalObj->FrmResult is 1 when an administrator was confirmed.
 
 #include <QDialog>
+#include <QString>
 #include <memory>
 
 class QCheckBox;
@@ -26,6 +27,9 @@ public:
     QCheckBox *BackOfficeCk;
     QPushButton *OkBtn;
     QPushButton *CancelBtn;
+    // The access level of the login just confirmed ("Admin" or, through the
+    // back office, "Power"); empty until one is.
+    QString Access;
 
 public slots:
     void FormShow();

@@ -200,6 +200,36 @@ public:
     void CompareTeams();
     void FixLinks();
 
+    // ---- the event on the online service (EventsU_Upload.cpp)
+    // Copies the event to the service in one server transaction and then
+    // clears its WebUpd mark; false (the mark kept) when offline or when no
+    // single event row was found. A server error rolls the copy back and
+    // reaches the caller.
+    bool UpdEvent(int ProdID, const QString &AssocStr, int EventNum);
+    // Every marked event of the association, one upload each.
+    void PostEvents(int ProdID, const QString &AssocStr);
+    // A local path's last name with blanks as "_"; empty when that is no
+    // valid name on the file server.
+    static QString BareFileName(const QString &Path);
+    // The banner's name on the file server, unique per event.
+    static QString BannerFileName(int EventNum, const QString &Path);
+    // Where a round's pre-roll file goes: the event's pre-roll folder under
+    // the producer's broadcasts folder.
+    static QString RoundUploadDir(int EventNum);
+    // The link that opens the event's player, every value percent-encoded.
+    static QString ShareLink(const QString &Base, int ProdID, const QString &AssocStr, int EventNum);
+
+    // ---- deletion and the tournament download (EventsU_Delete.cpp)
+    // The event's copy on the service removed in one server transaction.
+    void DelWebEvent(int ProdID, int EventNum);
+    // The open event's classes and rounds replaced by its tournament group's.
+    void DownloadTourneyClasses();
+    // The open event deleted after an administrator confirmed it and no
+    // other user is logged on; true when it was.
+    bool DelEvent();
+    // The names of the other users logged on now.
+    static QStringList OtherUsersOnline();
+
     // ---- the race-entry button sheet and name tiles (EventsU_Sheet.cpp)
     // The memo texts the ledger's memo column offers, in entry order.
     QStringList MemoLu;

@@ -119,7 +119,7 @@ const TExpectedTable ExpectedTables[] = {
     {"wFormats",
          "PRODUCERID:i ASSOCIATION:t "},
     {"wSchedule",
-         "ASSOCIATION:t EVENT:i EORDER:i COMMENTS:t "},
+         "ASSOCIATION:t EVENT:i EORDER:i COMMENTS:t PRODUCERID:i "},
     {"wSeries",
          "PRODUCERID:i QTY:i SERIES:i SNAME:t ASSOCIATION:t AMOUNT:m "},
     {"wAssociations",
