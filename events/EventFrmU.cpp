@@ -132,6 +132,7 @@ TEventFrm::TEventFrm(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui:
     }
     Bind();
     Wire();
+    WireOnline();
 }
 
 TEventFrm::~TEventFrm()
@@ -521,6 +522,7 @@ void TEventFrm::FormShow()
     const QString img = EventMod->EventQry->FieldByName(S("IMG_FILENAME"))->AsString();
     if (!img.isEmpty() && QFileInfo::exists(img))
         ui->IMG->setPixmap(QPixmap(img).scaledToHeight(60));
+    ShowBanner();
     ui->isProductCk->setChecked(EventObj->isProduct);
     if (ui->EName->isVisible() && ui->EName->isEnabled())
         ui->EName->setFocus();

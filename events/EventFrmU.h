@@ -68,6 +68,17 @@ public:
     void AssocComboDropDown();
     void FeesAcctLuComboChange();
 
+    // The event's look on the online service (EventFrmU_Online.cpp): its
+    // banner, share link, viewer messages and tournament grouping.
+    class TEmbedPlayerLinkFrm *EmbedPlayerLinkFrm = nullptr;
+    void ShowBanner();
+    void LoadImgBtnClick();
+    void ClearImgBtnClick();
+    void EmbedCodeBtnClick();
+    void DNmsgBtnClick();
+    void PDmsgBtnClick();
+    void UpdTourney();
+
 protected:
     void showEvent(QShowEvent *event) override;
     void done(int result) override;
@@ -76,6 +87,7 @@ protected:
 private:
     void Bind();
     void Wire();
+    void WireOnline();
     void TypeInto(TDataSet *ds);
     void FeatureClick(bool productRules);
     // Something of the event was stored while the window was open.

@@ -1,0 +1,208 @@
+// The event editor's controls for the event's look on the online service:
+// the banner picture, the share link, the two texts the pay-per-view
+// window shows and the grouping of events into a tournament.
+
+#include "EventFrmU.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "core/BKMsgDlgU.h"
+#include "core/Globals.h"
+#include "core/NetDirDlgU.h"
+#include "core/ServerModU.h"
+#include "core/SysObjU.h"
+#include "events/EmbedPlayerLinkFrmU.h"
+#include "events/EventModU.h"
+#include "events/EventsU.h"
+#include "online/ServerU.h"
+#include "platform/DataSetU.h"
+#include "platform/DialogsU.h"
+#include "ui_EventFrmU.h"
+
+namespace {
+
+const QString Stadivo = QStringLiteral("Stadivo");
+
+// The event row set and posted (stored) as one change.
+void SetEventRow(const QVariantHash &values)
+{
+    TDataSet &e = *EventMod->EventQry;
+    if (e.State() == TDataSetState::Browse)
+        e.Edit();
+    for (auto it = values.begin(); it != values.end(); ++it)
+        e.FieldByName(it.key())->SetValue(it.value());
+    e.Post();
+}
+
+bool LoadPicture(QLabel *label, const QString &file)
+{
+    QPixmap pic;
+    if (!pic.load(file)) {
+        Dialogs::ShowMessage(QStringLiteral("The picture %1 cannot be loaded.").arg(file));
+        return false;
+    }
+    label->setPixmap(pic);
+    return true;
+}
+
+} // namespace
+
+void TEventFrm::WireOnline()
+{
+    connect(ui->LoadImgBtn, &QPushButton::clicked, this, &TEventFrm::LoadImgBtnClick);
+    connect(ui->ClearImgBtn, &QPushButton::clicked, this, &TEventFrm::ClearImgBtnClick);
+    ui->pEmbedCodeBtn->setToolTip(QStringLiteral("Click here to generate the code to email others in the network"));
+    connect(ui->pEmbedCodeBtn, &QPushButton::clicked, this, &TEventFrm::EmbedCodeBtnClick);
+    ui->DNmsgBtn->setToolTip(QStringLiteral("Dunmeral message"));
+    ui->PDmsgBtn->setToolTip(QStringLiteral("PayDown message"));
+    connect(ui->DNmsgBtn, &QPushButton::clicked, this, &TEventFrm::DNmsgBtnClick);
+    connect(ui->PDmsgBtn, &QPushButton::clicked, this, &TEventFrm::PDmsgBtnClick);
+    // After the box's own handler has stored it (SetDB).
+    connect(ui->TourneyCk, &QCheckBox::clicked, this, &TEventFrm::UpdTourney);
+}
+
+void TEventFrm::ShowBanner()
+{
+    const QString img = EventMod->EventQry->FieldByName(QStringLiteral("IMG_FILENAME"))->AsString();
+    if (!img.isEmpty() && QFileInfo::exists(img))
+        ui->Banner_Img->setPixmap(QPixmap(img));
+}
+
+void TEventFrm::LoadImgBtnClick()
+{
+    if (SysObj->UpDating)
+        return;
+    GlobalObj->FrmResult = 0;
+    NetDirDlg->SetFilter(QStringLiteral("Pictures|*.jpg;*.png;*.bmp"));
+    Dialogs::ShowModal(NetDirDlg);
+    if (GlobalObj->FrmResult != 1 || NetDirDlg->FileName.isEmpty())
+        return;
+    const QString file = QDir(NetDirDlg->DirName).filePath(NetDirDlg->FileName);
+    if (!LoadPicture(ui->Banner_Img, file))
+        return;
+    {
+        TFlagGuard updating(SysObj->UpDating);
+        // The same file chosen again is sent again: it may have changed.
+        SetEventRow({{QStringLiteral("USEIMG"), true},
+                     {QStringLiteral("IMG_FILENAME"), file},
+                     {QStringLiteral("IMGUPLOADED"), false},
+                     {QStringLiteral("WEBUPD"), true}});
+    }
+    RefreshEvent();
+}
+
+void TEventFrm::ClearImgBtnClick()
+{
+    if (Dialogs::MessageBox(QStringLiteral("Clear current banner image?"), Stadivo, TMsgButtons::YesNo,
+                            TMsgKind::Confirmation) != mrYes)
+        return;
+    const QString file = ServerMod->GraphDir + QStringLiteral("STV_Banner.png");
+    if (!LoadPicture(ui->Banner_Img, file))
+        return;
+    TFlagGuard updating(SysObj->UpDating);
+    SetEventRow({{QStringLiteral("USEIMG"), false},
+                 {QStringLiteral("IMG_FILENAME"), file},
+                 {QStringLiteral("IMGUPLOADED"), false},
+                 {QStringLiteral("WEBUPD"), true}});
+}
+
+void TEventFrm::EmbedCodeBtnClick()
+{
+    if (SysObj->UpDating || !ServerMod->CLConnected || !ServerObj->isCLConnected())
+        return;
+    QString base;
+    {
+        auto q = TServerObj::Query(QStringLiteral("SELECT PlayerCode FROM wDefaults WHERE Company = :Company"));
+        q->ParamByName(QStringLiteral("Company")) = QStringLiteral("stadivo");
+        q->Open();
+        if (q->RecordCount() == 1)
+            base = q->FieldByName(QStringLiteral("PLAYERCODE"))->AsString();
+    }
+    TDataSet &e = *EventMod->EventQry;
+    if (!EmbedPlayerLinkFrm)
+        EmbedPlayerLinkFrm = new TEmbedPlayerLinkFrm(this);
+    EmbedPlayerLinkFrm->Code_Fld->setText(TEventObj::ShareLink(base, ServerObj->ProducerID,
+                                                               e.FieldByName(QStringLiteral("ASSOCIATION"))->AsString(),
+                                                               e.FieldByName(QStringLiteral("EVENT"))->AsInteger()));
+    Dialogs::ShowModal(EmbedPlayerLinkFrm);
+}
+
+namespace {
+
+// A viewer message edited in the message dialog and stored on OK only (its
+// Print button closes it with Abort).
+bool EditViewerMessage(const QString &column, const QString &notice, const QString &noticeTitle,
+                       const QString &caption)
+{
+    if (SysObj->UpDating)
+        return false;
+    TDataSet &e = *EventMod->EventQry;
+    const QString text = e.FieldByName(column)->AsString();
+    if (text.isEmpty())
+        Dialogs::MessageBox(notice, noticeTitle);
+    BKMsgDlg->MsgMemo->setPlainText(text);
+    BKMsgDlg->setWindowTitle(caption);
+    if (Dialogs::ShowModal(BKMsgDlg) != mrOk)
+        return false;
+    TFlagGuard updating(SysObj->UpDating);
+    SetEventRow({{column, BKMsgDlg->Lines().join(u'\n')}});
+    return true;
+}
+
+} // namespace
+
+void TEventFrm::DNmsgBtnClick()
+{
+    EditViewerMessage(QStringLiteral("DNMSG"),
+                      QStringLiteral("Text entered here will replace the disclaimer at the bottom of the Dunmeral window."),
+                      QStringLiteral("Dunmeral Message"), QStringLiteral("Dunmeral Message"));
+}
+
+void TEventFrm::PDmsgBtnClick()
+{
+    if (EditViewerMessage(QStringLiteral("PDMSG"),
+                          QStringLiteral("Text entered here will replace the Pay Down message in the Dunmeral window."),
+                          QStringLiteral("Stadivo Message"), QStringLiteral("PayDown Message")))
+        RefreshEvent();
+}
+
+void TEventFrm::UpdTourney()
+{
+    if (SysObj->UpDating || !ServerMod->CLConnected)
+        return;
+    const TEventObj &ev = *EventObj;
+    const QVariantHash key{{QStringLiteral("ProducerID"), ServerObj->ProducerID},
+                           {QStringLiteral("Association"), SysObj->Association},
+                           {QStringLiteral("Event"), SysObj->Event}};
+    bool exists = false;
+    {
+        auto q = TServerObj::Query(QStringLiteral("SELECT Event FROM wEvents WHERE ProducerID = :ProducerID AND "
+                                                  "Association = :Association AND Event = :Event"));
+        for (auto it = key.begin(); it != key.end(); ++it)
+            q->ParamByName(it.key()) = it.value();
+        q->Open();
+        exists = !q->IsEmpty();
+    }
+    auto w = TServerObj::Query(
+        exists ? QStringLiteral("UPDATE wEvents SET EName = :EName, Tournament = :Tournament, THeader = :THeader, TPID = "
+                                ":TPID, TEvent = :TEvent WHERE ProducerID = :ProducerID AND Association = :Association "
+                                "AND Event = :Event")
+               : QStringLiteral("INSERT INTO wEvents (ProducerID, Association, Event, EName, Tournament, THeader, TPID, "
+                                "TEvent) VALUES (:ProducerID, :Association, :Event, :EName, :Tournament, :THeader, "
+                                ":TPID, :TEvent)"));
+    for (auto it = key.begin(); it != key.end(); ++it)
+        w->ParamByName(it.key()) = it.value();
+    w->ParamByName(QStringLiteral("EName")) = SysObj->EName;
+    w->ParamByName(QStringLiteral("Tournament")) = ev.Tournament;
+    w->ParamByName(QStringLiteral("THeader")) = ev.THeader;
+    w->ParamByName(QStringLiteral("TPID")) = ev.TPID;
+    w->ParamByName(QStringLiteral("TEvent")) = ev.TEvent;
+    w->ExecSQL();
+    TServerObj::Commit();
+}
