@@ -60,6 +60,7 @@ TMainFrm::TMainFrm(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<U
     ConnectCharges();
     ConnectEvents();
     ConnectNewEvent();
+    ConnectPosting();
     ConnectDatabase();
     ConnectAccounting();
     ConnectPayments();

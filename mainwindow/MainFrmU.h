@@ -145,6 +145,19 @@ public:
     void NewEventWizardMnuClick();
     void AppProfilesMnuClick();
 
+    // Online posting of events, run lists and results, and event deletion
+    // (MainFrmU_Posting.cpp).
+    class TPostRunListFrm *PostRunListFrm = nullptr;
+    void ConnectPosting();
+    // "Post" and "Post Modified Events" follow the online connection.
+    void ShowPostingControls();
+    void PostEventBtnClick();
+    void PostEventsMnuClick();
+    void PostRunListMnuClick();
+    void PostResultsMnuClick();
+    void DownloadRunlistsMnuClick();
+    void DeleteEventMnuClick();
+
     // Run-list page and race commands (MainFrmU_RunList.cpp).
     QFrame *ClassesPanel, *PayoutsPanel, *StatsBar, *DivisionsPanel, *RacePanel, *ClassPanel, *RaceBtnsPanel,
         *FormatPanel, *SplitPanel;

@@ -94,6 +94,7 @@ void TMainFrm::ShowEventControls(bool TurnOn)
 
     Enabled(EventsCombo, TurnOn);
     ShowNewEventControls();
+    ShowPostingControls();
     // The Generate menu stays: the race controls turn its commands.
     for (QAction *a : {EditEventMnu, DeleteEventMnu, MenuItem(QStringLiteral("PrnEventMnu")),
                        MenuItem(QStringLiteral("PrnSchedMnu"))})

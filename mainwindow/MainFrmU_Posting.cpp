@@ -1,0 +1,153 @@
+// The commands that post the open event, its run lists and results to the
+// online service, bring a run list's results back, and delete the event.
+// The games page's posting commands (Post Brackets, Post Tournament Play,
+// the tournament grid's Upload, Download Brackets, Clear Games on Server)
+// stay greyed until the games object can post.
+
+#include "MainFrmU.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
+
+#include "core/Globals.h"
+#include "core/ProgressU.h"
+#include "core/ServerModU.h"
+#include "core/SysObjU.h"
+#include "events/EventsU.h"
+#include "mainwindow/PostRunListFrmU.h"
+#include "online/ServerU.h"
+#include "platform/DialogsU.h"
+#include "races/RacesU.h"
+
+namespace {
+
+bool Ask(const QString &text)
+{
+    return Dialogs::MessageBox(text, QStringLiteral("Stadivo"), TMsgButtons::YesNo, TMsgKind::Confirmation) == mrYes;
+}
+
+void Tell(const QString &text) { Dialogs::MessageBox(text, QStringLiteral("Stadivo")); }
+
+bool Online()
+{
+    if (ServerMod->CLConnected)
+        return true;
+    ServerObj->NoServerMsg();
+    return false;
+}
+
+} // namespace
+
+void TMainFrm::ConnectPosting()
+{
+    for (const auto &[name, handler] : {std::pair{"PostRunListMnu", &TMainFrm::PostRunListMnuClick},
+                                        std::pair{"PostResultsMnu", &TMainFrm::PostResultsMnuClick},
+                                        std::pair{"DownloadRunlistsMnu", &TMainFrm::DownloadRunlistsMnuClick},
+                                        std::pair{"PostEventsMnu", &TMainFrm::PostEventsMnuClick}}) {
+        QAction *a = MenuItem(QLatin1String(name));
+        a->setEnabled(true);
+        connect(a, &QAction::triggered, this, handler);
+    }
+    PostRunlistBtn->setEnabled(true);
+    connect(PostRunlistBtn, &QToolButton::clicked, this, [this] { MenuItem(QStringLiteral("PostRunListMnu"))->trigger(); });
+    connect(PostEventBtn, &QPushButton::clicked, this, &TMainFrm::PostEventBtnClick);
+    // Its enabled state follows the open event (ShowEventControls).
+    connect(DeleteEventMnu, &QAction::triggered, this, &TMainFrm::DeleteEventMnuClick);
+    connect(WebMnu, &QMenu::aboutToShow, this, &TMainFrm::ShowPostingControls);
+    ShowPostingControls();
+}
+
+void TMainFrm::ShowPostingControls()
+{
+    const bool on = ServerMod && ServerMod->CLConnected;
+    PostEventBtn->setEnabled(on);
+    MenuItem(QStringLiteral("PostEventsMnu"))->setEnabled(on);
+}
+
+void TMainFrm::PostEventBtnClick()
+{
+    if (SysObj->Association.isEmpty()) {
+        Dialogs::ShowMessage(QStringLiteral("You cannot post a DEMO event to Stadivo!"));
+        return;
+    }
+    if (!Online() || !Ask(QStringLiteral("Post event to Stadivo?")))
+        return;
+    TProgress progress;
+    progress.Start(QStringLiteral("Posting Event ") + SysObj->EName, 1);
+    progress.Fill();
+    const bool posted = EventObj->UpdEvent(ServerObj->ProducerID, SysObj->Association, SysObj->Event);
+    progress.Finish();
+    if (posted)
+        Tell(QStringLiteral("Event has been posted."));
+}
+
+void TMainFrm::PostEventsMnuClick()
+{
+    if (SysObj->Association == u"DEMO") {
+        Dialogs::ShowMessage(QStringLiteral("You cannot post DEMO events to Stadivo!"));
+        return;
+    }
+    if (!Online() || !Ask(QStringLiteral("Post modified events to Stadivo?")))
+        return;
+    ServerObj->UpdAssociation(SysObj->Association);
+    EventObj->PostEvents(ServerObj->ProducerID, SysObj->Association);
+    Tell(QStringLiteral("Modified Events have been posted."));
+}
+
+void TMainFrm::PostRunListMnuClick()
+{
+    if (!Online())
+        return;
+    if (!PostRunListFrm)
+        PostRunListFrm = new TPostRunListFrm(this);
+    TPostRunListFrm &f = *PostRunListFrm;
+    f.RDraw = SysObj->RDraw;
+    f.Standings = SysObj->Standings;
+    f.Upload = SysObj->Upload;
+    f.AllRounds = SysObj->AllRounds;
+    f.AddNew = SysObj->AddNew;
+    f.OverWrite = SysObj->OverWrite;
+    GlobalObj->FrmResult = 0;
+    Dialogs::ShowModal(&f);
+    if (GlobalObj->FrmResult != 1)
+        return;
+    SysObj->RDraw = f.RDraw;
+    SysObj->Standings = f.Standings;
+    SysObj->Upload = f.Upload;
+    SysObj->AllRounds = f.AllRounds;
+    SysObj->AddNew = f.AddNew;
+    SysObj->OverWrite = f.OverWrite;
+    if (SysObj->Upload && !SysObj->OverWrite && !SysObj->AddNew)
+        SysObj->OverWrite = true;
+    if (Ask(QStringLiteral("Post run list?")))
+        RaceObj->PostRunList();
+}
+
+void TMainFrm::PostResultsMnuClick()
+{
+    if (Online() && Ask(QStringLiteral("Post results?")))
+        RaceObj->PostResults();
+}
+
+void TMainFrm::DownloadRunlistsMnuClick()
+{
+    if (!Online() || !Ask(QStringLiteral("Download Current Runlist?")))
+        return;
+    // The round is read again also when the download failed half way.
+    try {
+        if (RaceObj->DownloadRunlist())
+            Tell(QStringLiteral("Scores Downloaded!"));
+    } catch (...) {
+        RaceObj->ChangeRound();
+        throw;
+    }
+    RaceObj->ChangeRound();
+}
+
+void TMainFrm::DeleteEventMnuClick()
+{
+    if (!SysObj->UpDating)
+        EventObj->DelEvent();
+}
