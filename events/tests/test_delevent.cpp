@@ -233,6 +233,25 @@ private slots:
 
         Events({1, 3});
         AddUser(1, QStringLiteral("Ann"), QStringLiteral("Admin"), true);
+
+        // A back-office login with "Power" passes the log-in but deletes nothing.
+        server(QStringLiteral("INSERT INTO wLogin (UserName, UPassword, UAccess) VALUES ('clerk', 'c-pw', 'Power')"));
+        Open(3, QStringLiteral("Guest"));
+        {
+            TDialogRecorder d;
+            d.FillForms([](QDialog *) {
+                QTest::mouseClick(AdminFrm->BackOfficeCk, Qt::LeftButton);
+                AdminFrm->UserNameFld->setText(QStringLiteral("clerk"));
+                AdminFrm->PasswordFld->setText(QStringLiteral("c-pw"));
+                QTest::mouseClick(AdminFrm->OkBtn, Qt::LeftButton);
+            });
+            QVERIFY(!EventObj->DelEvent());
+            AdminFrm->BackOfficeCk->setChecked(false);
+            QVERIFY(d.Saw(QStringLiteral("User does not have Admin access rights!")));
+            QCOMPARE(Count(QStringLiteral("Events"), 3), 1);
+            QCOMPARE(server(QStringLiteral("SELECT Event FROM wEvents ORDER BY Event")), (QStringList{"1", "3"}));
+        }
+
         Open(3, QStringLiteral("Admin"));
         // A member of a tournament group that it does not head keeps its games.
         EventObj->Tournament = true;
