@@ -197,13 +197,7 @@ private slots:
         TOnlineService online;
         QVERIFY2(online.Open() && online.Reset(), qPrintable(online.Error()));
         TConnected c;
-        const TPeers p = Peers();
-        WriteDatabaseValue(QStringLiteral("CLHost"), p.FbHost);
-        WriteDatabaseValue(QStringLiteral("CLPort"), QString::number(p.FbPort));
-        WriteDatabaseValue(QStringLiteral("CLName"), p.ClDatabase);
-        WriteDatabaseValue(QStringLiteral("CLUser"), p.FbUser);
-        WriteDatabaseValue(QStringLiteral("CLPassword"), p.FbPassword);
-        WriteDatabaseValue(QStringLiteral("CLEchoPort"), QString::number(p.EchoPort));
+        PointAtService(Peers().EchoPort);
         QVERIFY(ServerMod->InitCaldrith());
         ServerObj->ProducerID = Producer;
         ServerObj->CustID = 500;
@@ -224,18 +218,18 @@ private slots:
         // Event 3 adopted by customer 600; the producer's event 1 is not touched.
         for (int event : {1, 3}) {
             for (const char *table : {"wItems", "wClassesDet", "wClasses", "wGames"})
-                server(QStringLiteral("INSERT INTO %1 (ProducerID, Event) VALUES (%2, %3)").arg(QLatin1String(table)).arg(Producer).arg(event));
-            server(QStringLiteral("INSERT INTO wEvents (ProducerID, Association, Event) VALUES (%1, 'NBHA', %2)").arg(Producer).arg(event));
-            server(QStringLiteral("INSERT INTO wSchedule (ProducerID, Association, Event, EOrder) VALUES (%1, 'NBHA', %2, 1)").arg(Producer).arg(event));
-            server(QStringLiteral("INSERT INTO wShared (CustID, ProducerID, Event, Status) VALUES (500, %1, %2, 'Active')").arg(Producer).arg(event));
+                Service(online.Db(), QStringLiteral("INSERT INTO %1 (ProducerID, Event) VALUES (%2, %3)").arg(QLatin1String(table)).arg(Producer).arg(event));
+            Service(online.Db(), QStringLiteral("INSERT INTO wEvents (ProducerID, Association, Event) VALUES (%1, 'NBHA', %2)").arg(Producer).arg(event));
+            Service(online.Db(), QStringLiteral("INSERT INTO wSchedule (ProducerID, Association, Event, EOrder) VALUES (%1, 'NBHA', %2, 1)").arg(Producer).arg(event));
+            Service(online.Db(), QStringLiteral("INSERT INTO wShared (CustID, ProducerID, Event, Status) VALUES (500, %1, %2, 'Active')").arg(Producer).arg(event));
         }
-        server(QStringLiteral("INSERT INTO wShared (CustID, ProducerID, Event, Status) VALUES (600, %1, 3, 'Active')").arg(Producer));
+        Service(online.Db(), QStringLiteral("INSERT INTO wShared (CustID, ProducerID, Event, Status) VALUES (600, %1, 3, 'Active')").arg(Producer));
 
         Events({1, 3});
         AddUser(1, QStringLiteral("Ann"), QStringLiteral("Admin"), true);
 
         // A back-office login with "Power" passes the log-in but deletes nothing.
-        server(QStringLiteral("INSERT INTO wLogin (UserName, UPassword, UAccess) VALUES ('clerk', 'c-pw', 'Power')"));
+        Service(online.Db(), QStringLiteral("INSERT INTO wLogin (UserName, UPassword, UAccess) VALUES ('clerk', 'c-pw', 'Power')"));
         Open(3, QStringLiteral("Guest"));
         {
             TDialogRecorder d;

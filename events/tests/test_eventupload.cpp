@@ -50,12 +50,7 @@ class TestEventUpload : public QObject {
     void ConnectService()
     {
         const TPeers p = Peers();
-        WriteDatabaseValue(QStringLiteral("CLHost"), p.FbHost);
-        WriteDatabaseValue(QStringLiteral("CLPort"), QString::number(p.FbPort));
-        WriteDatabaseValue(QStringLiteral("CLName"), p.ClDatabase);
-        WriteDatabaseValue(QStringLiteral("CLUser"), p.FbUser);
-        WriteDatabaseValue(QStringLiteral("CLPassword"), p.FbPassword);
-        WriteDatabaseValue(QStringLiteral("CLEchoPort"), QString::number(p.EchoPort));
+        PointAtService(p.EchoPort);
         QVERIFY(ServerMod->InitCaldrith());
         ServerObj->ProducerID = Producer;
         ServerObj->CustID = 500;
@@ -111,12 +106,12 @@ class TestEventUpload : public QObject {
                                              {QStringLiteral("DESCRIPTION"), QStringLiteral("Barrel Horses")}});
 
         // An earlier upload of the hidden class, and another producer's schedule of the same event number.
-        Server(QStringLiteral("INSERT INTO wClasses (ProducerID, Event, EClass) VALUES (41, 7, 'Hidden')"));
-        Server(QStringLiteral("INSERT INTO wClassesDet (ProducerID, Event, EClass, Round) VALUES (41, 7, 'Hidden', 1)"));
+        Service(Online->Db(), QStringLiteral("INSERT INTO wClasses (ProducerID, Event, EClass) VALUES (41, 7, 'Hidden')"));
+        Service(Online->Db(), QStringLiteral("INSERT INTO wClassesDet (ProducerID, Event, EClass, Round) VALUES (41, 7, 'Hidden', 1)"));
         for (const char *row : {"41, 'NBHA', 7, 9, 'Stale'", "99, 'NBHA', 7, 1, 'Theirs'"})
-            Server(QStringLiteral("INSERT INTO wSchedule (ProducerID, Association, Event, EOrder, Comments) VALUES (%1)")
+            Service(Online->Db(), QStringLiteral("INSERT INTO wSchedule (ProducerID, Association, Event, EOrder, Comments) VALUES (%1)")
                        .arg(QLatin1String(row)));
-        Server(QStringLiteral("INSERT INTO wApps (Rec, ECategory, App, AppImage) VALUES (1, 'Rodeo', 'Barrels', "
+        Service(Online->Db(), QStringLiteral("INSERT INTO wApps (Rec, ECategory, App, AppImage) VALUES (1, 'Rodeo', 'Barrels', "
                               "'https://img.example/barrels.png')"));
     }
 

@@ -23,13 +23,7 @@ const int Producer = 41;
 
 void ConnectService()
 {
-    const TPeers p = Peers();
-    WriteDatabaseValue(QStringLiteral("CLHost"), p.FbHost);
-    WriteDatabaseValue(QStringLiteral("CLPort"), QString::number(p.FbPort));
-    WriteDatabaseValue(QStringLiteral("CLName"), p.ClDatabase);
-    WriteDatabaseValue(QStringLiteral("CLUser"), p.FbUser);
-    WriteDatabaseValue(QStringLiteral("CLPassword"), p.FbPassword);
-    WriteDatabaseValue(QStringLiteral("CLEchoPort"), QString::number(p.EchoPort));
+    PointAtService(Peers().EchoPort);
     QVERIFY(ServerMod->InitCaldrith());
     ServerObj->ProducerID = Producer;
 }
@@ -66,12 +60,6 @@ class TestPost : public QObject {
             out << row.join(u'|');
         }
         return out;
-    }
-
-    void ServerExec(const QString &sql)
-    {
-        QSqlQuery q(Online->Db());
-        QVERIFY2(q.exec(sql), qPrintable(q.lastError().text()));
     }
 
     // The round's rows on the service, as they compare with the local ones.
@@ -135,10 +123,10 @@ private slots:
              {QStringLiteral("RMONEY"), 0}});
         Run(9, QStringLiteral("Other round"), QStringLiteral("5550000000"), {{QStringLiteral("ROUND_NUM"), 2}, {QStringLiteral("RMONEY"), 50}});
 
-        ServerExec(QStringLiteral("INSERT INTO wEvents (ProducerID, Association, Event) VALUES (%1, 'NBHA', %2)").arg(Producer).arg(Event));
+        Service(Online->Db(), QStringLiteral("INSERT INTO wEvents (ProducerID, Association, Event) VALUES (%1, 'NBHA', %2)").arg(Producer).arg(Event));
         // A stale row of the round and a posted row of the next round.
         for (const char *row : {"1, 999, 'Gone'", "2, 998, 'Kept'"})
-            ServerExec(QStringLiteral("INSERT INTO wRiders (ProducerID, Association, Event, EClass, Round, RiderRec, RName) "
+            Service(Online->Db(), QStringLiteral("INSERT INTO wRiders (ProducerID, Association, Event, EClass, Round, RiderRec, RName) "
                                       "VALUES (%1, 'NBHA', %2, 'Open', %3)")
                            .arg(Producer)
                            .arg(Event)
@@ -160,7 +148,7 @@ private slots:
                               "15556667777|Payout Results|NBHA - Congratulations you won $97.50 by placing 4th in the 2D in the Open|41"}));
 
         // Notifications off: nothing asked, nothing queued, the rows posted again.
-        ServerExec(QStringLiteral("DELETE FROM wMessages"));
+        Service(Online->Db(), QStringLiteral("DELETE FROM wMessages"));
         SysObj->Notifications = false;
         d.Clear();
         RaceObj->PostResults();
@@ -180,8 +168,8 @@ private slots:
         // The service keeps 100 characters of an animal's name; the second run fails there.
         Run(2, QStringLiteral("Bob"), QStringLiteral("5551234568"),
             {{QStringLiteral("PLACE"), 2}, {QStringLiteral("RMONEY"), 5}});
-        ServerExec(QStringLiteral("INSERT INTO wEvents (ProducerID, Association, Event) VALUES (%1, 'NBHA', %2)").arg(Producer).arg(Event));
-        ServerExec(QStringLiteral("INSERT INTO wRiders (ProducerID, Association, Event, EClass, Round, RiderRec, RName) "
+        Service(Online->Db(), QStringLiteral("INSERT INTO wEvents (ProducerID, Association, Event) VALUES (%1, 'NBHA', %2)").arg(Producer).arg(Event));
+        Service(Online->Db(), QStringLiteral("INSERT INTO wRiders (ProducerID, Association, Event, EClass, Round, RiderRec, RName) "
                                   "VALUES (%1, 'NBHA', %2, 'Open', 1, 999, 'Before')")
                        .arg(Producer)
                        .arg(Event));
@@ -218,9 +206,9 @@ private slots:
         const int bob = Run(2, QStringLiteral("Bob"), QStringLiteral("5552222222"),
                             {{QStringLiteral("PLACE"), 2}, {QStringLiteral("RTIME"), 16.2}, {QStringLiteral("RDRAW"), 0}});
         Run(3, QStringLiteral("Cy"), QStringLiteral("5553333333"), {{QStringLiteral("ROUND_NUM"), 2}, {QStringLiteral("RDRAW"), 1}});
-        ServerExec(QStringLiteral("INSERT INTO wEvents (ProducerID, Association, Event) VALUES (%1, 'NBHA', %2)").arg(Producer).arg(Event));
+        Service(Online->Db(), QStringLiteral("INSERT INTO wEvents (ProducerID, Association, Event) VALUES (%1, 'NBHA', %2)").arg(Producer).arg(Event));
         // Ann is on the service already with her old time and place.
-        ServerExec(QStringLiteral("INSERT INTO wRiders (ProducerID, Association, Event, EClass, Round, RiderRec, Place, RTime) "
+        Service(Online->Db(), QStringLiteral("INSERT INTO wRiders (ProducerID, Association, Event, EClass, Round, RiderRec, Place, RTime) "
                                   "VALUES (%1, 'NBHA', %2, 'Open', 1, %3, 5, 99.5)")
                        .arg(Producer)
                        .arg(Event)
