@@ -1,5 +1,6 @@
 #include "FixtureU.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
 #include <QDirIterator>
@@ -9,6 +10,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
+#include <unistd.h>
 
 namespace Testing {
 
@@ -295,5 +297,71 @@ TPeers Peers()
 }
 
 bool PeersRequired() { return qgetenv("BRENNICK_PEERS_REQUIRED") == "1"; }
+
+// ---------------------------------------------------------------- unwritable files
+
+TUnwritable::TUnwritable(const QStringList &paths) : Paths(paths)
+{
+    Immutable = RunProgram(QStringLiteral("chattr"), QStringList{QStringLiteral("+i")} + Paths) == 0;
+    if (Immutable) {
+        Ok = true;
+        return;
+    }
+    Ok = true;
+    for (const QString &p : Paths) {
+        if (!QFileInfo::exists(p))
+            Ok = false;
+        Modes.append(QFile::permissions(p));
+        QFile::setPermissions(p, Modes.last() & ~(QFileDevice::WriteOwner | QFileDevice::WriteUser
+                                                  | QFileDevice::WriteGroup | QFileDevice::WriteOther));
+        // Root passes the modes by privilege: they hold only if writing is refused.
+        if (::access(QFile::encodeName(p).constData(), W_OK) == 0)
+            Ok = false;
+    }
+}
+
+TUnwritable::~TUnwritable()
+{
+    if (Immutable)
+        RunProgram(QStringLiteral("chattr"), QStringList{QStringLiteral("-i")} + Paths);
+    for (qsizetype i = 0; i < Modes.size(); ++i)
+        QFile::setPermissions(Paths.at(i), Modes.at(i));
+}
+
+static const char *const unprivilegedVar = "BRENNICK_UNPRIVILEGED_RERUN";
+
+bool UnprivilegedRerun() { return qgetenv(unprivilegedVar) == "1"; }
+
+int RerunUnprivileged(QString *out)
+{
+    const QString unshare = QStringLiteral("unshare");
+    if (RunProgram(unshare, {QStringLiteral("--user"), QStringLiteral("true")}, out, 30000) != 0)
+        return -2;
+    QString test = QString::fromLatin1(QTest::currentTestFunction());
+    if (const char *row = QTest::currentDataTag())
+        test += u':' + QString::fromLatin1(row);
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(unprivilegedVar), QStringLiteral("1"));
+    // The engine's shared lock folder belongs to its own user, out of the
+    // namespace's reach: the child keeps its locks to itself (it opens only
+    // files of its own).
+    QTemporaryDir locks;
+    env.insert(QStringLiteral("FIREBIRD_LOCK"), locks.path());
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(unshare, {QStringLiteral("--user"), QCoreApplication::applicationFilePath(), test});
+    if (!p.waitForStarted(10000) || !p.waitForFinished(300000)) {
+        p.kill();
+        p.waitForFinished();
+        *out = QStringLiteral("the unprivileged run did not finish: ") + QString::fromLocal8Bit(p.readAll());
+        return -1;
+    }
+    *out = QString::fromLocal8Bit(p.readAll());
+    // A child that skipped or ran nothing has not shown anything.
+    const bool passed = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0
+                        && out->contains(QStringLiteral("PASS   : ")) && !out->contains(QStringLiteral("SKIP   : "));
+    return passed ? 0 : 1;
+}
 
 } // namespace Testing

@@ -5,6 +5,7 @@
 
 #include "platform/DialogsU.h"
 
+#include <QFileDevice>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -129,4 +130,45 @@ int RunProgram(const QString &program, const QStringList &args, QString *out = n
                const QByteArray &input = QByteArray());
 QString SourceDir();
 QString BinaryDir();
+
+// Files and folders that nothing may write for the object's life, root
+// included: made immutable (chattr +i) where that is allowed, else given
+// read-only modes, which hold only where file modes bind the process (not
+// for root, unless in a user namespace of its own). Ok: they hold here.
+class TUnwritable {
+public:
+    explicit TUnwritable(const QStringList &paths);
+    ~TUnwritable();
+    bool Ok = false;
+    TUnwritable(const TUnwritable &) = delete;
+    TUnwritable &operator=(const TUnwritable &) = delete;
+
+private:
+    QStringList Paths;
+    bool Immutable = false;
+    QList<QFileDevice::Permissions> Modes;
+};
+
+// Runs the current test function's current row again in a child that file
+// modes bind: in a user namespace of its own (unshare --user), where root
+// is an ordinary owner. 0: it passed; -2: no such child can be made here;
+// otherwise it failed, with its output in *out.
+int RerunUnprivileged(QString *out);
+// In that child.
+bool UnprivilegedRerun();
 } // namespace Testing
+
+// Where TUnwritable does not hold in this process: the row runs again in an
+// unprivileged child and passes or fails with it; skipped, saying why, only
+// where neither way exists.
+#define RERUN_WHERE_MODES_BIND()                                                                  \
+    do {                                                                                           \
+        if (Testing::UnprivilegedRerun())                                                          \
+            QFAIL("read-only modes do not hold even in a user namespace");                         \
+        QString out_;                                                                              \
+        const int rc_ = Testing::RerunUnprivileged(&out_);                                         \
+        if (rc_ == -2)                                                                             \
+            QSKIP("neither chattr +i nor a user namespace (unshare --user) is allowed here");      \
+        QVERIFY2(rc_ == 0, qPrintable(out_));                                                      \
+        return;                                                                                    \
+    } while (0)

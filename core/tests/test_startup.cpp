@@ -82,21 +82,6 @@ public:
     int Port = 0;
 };
 
-// Makes a file immutable (chattr +i) for its life, so that even root cannot
-// write it.
-class TImmutable {
-public:
-    explicit TImmutable(const QString &path) : Path(path)
-    {
-        Ok = RunProgram(QStringLiteral("chattr"), {QStringLiteral("+i"), Path}) == 0;
-    }
-    ~TImmutable() { RunProgram(QStringLiteral("chattr"), {QStringLiteral("-i"), Path}); }
-    bool Ok = false;
-
-private:
-    QString Path;
-};
-
 void WriteSetting(const QString &name, const QString &value) { WriteDatabaseValue(name, value); }
 
 } // namespace
@@ -160,8 +145,8 @@ private slots:
         QFETCH(QString, reason);
         TTestHome home;
         TProgram program;
-        const QString file = home.StadivoDir() + QStringLiteral("BKDATABASE.IB");
-        std::unique_ptr<TImmutable> frozen;
+        const QString file = home.StadivoDir() + QStringLiteral("/BKDATABASE.IB");
+        std::unique_ptr<TUnwritable> frozen;
         TSilentServer silent;
         if (world == QLatin1String("missing")) {
             PointAtFile(file);
@@ -170,9 +155,9 @@ private slots:
             PointAtFile(file);
         } else if (world == QLatin1String("readonly")) {
             PointAtFile(FreshDatabase(home.StadivoDir()));
-            frozen = std::make_unique<TImmutable>(file);
+            frozen = std::make_unique<TUnwritable>(QStringList{file});
             if (!frozen->Ok)
-                QSKIP("chattr +i is not allowed here");
+                RERUN_WHERE_MODES_BIND();
         } else if (world == QLatin1String("closed")) {
             PointAtServer(QStringLiteral("127.0.0.1/%1:/nowhere/BKDATABASE.IB").arg(ClosedPort()));
         } else if (world == QLatin1String("silent")) {

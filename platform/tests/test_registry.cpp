@@ -159,21 +159,6 @@ void TestRegistry::unwritableStore_data()
     QTest::newRow("the folder cannot be changed") << "immutable";
 }
 
-// Makes files and folders immutable (chattr +i) for its life, so that even
-// root cannot change them.
-class TImmutable {
-public:
-    explicit TImmutable(const QStringList &paths) : Paths(paths)
-    {
-        Ok = Testing::RunProgram(QStringLiteral("chattr"), QStringList{QStringLiteral("+i")} + Paths) == 0;
-    }
-    ~TImmutable() { Testing::RunProgram(QStringLiteral("chattr"), QStringList{QStringLiteral("-i")} + Paths); }
-    bool Ok = false;
-
-private:
-    QStringList Paths;
-};
-
 void TestRegistry::unwritableStore()
 {
     QFETCH(QString, blocker);
@@ -184,14 +169,14 @@ void TestRegistry::unwritableStore()
         QVERIFY(reg.OpenKey(QStringLiteral("SOFTWARE\\Stadivo"), true));
         reg.WriteString(QStringLiteral("DBName"), QStringLiteral("BKDATABASE.IB"));
     }
-    std::unique_ptr<TImmutable> frozen;
+    std::unique_ptr<Testing::TUnwritable> frozen;
     QString kept; // what the store still holds
     if (blocker == QLatin1String("immutable")) {
         // The file itself stays writable, so the failure shows only when the
         // change is stored (written beside it, then moved over it).
-        frozen = std::make_unique<TImmutable>(QStringList{folder});
+        frozen = std::make_unique<Testing::TUnwritable>(QStringList{folder});
         if (!frozen->Ok)
-            QSKIP("chattr +i is not allowed here");
+            RERUN_WHERE_MODES_BIND();
         kept = QStringLiteral("BKDATABASE.IB");
     } else {
         QVERIFY(QDir(folder).removeRecursively());
