@@ -37,6 +37,34 @@ QString uniqueConnectionName(const QString &name)
     return QStringLiteral("%1#%2").arg(name.isEmpty() ? QStringLiteral("db") : name).arg(counter.fetchAndAddRelaxed(1));
 }
 
+// The columns of a statement as the driver describes them, kept per
+// connection and statement text: the driver reads every NUMERIC column's
+// details from the catalogue on each record(), a dozen queries for opening
+// a ledger row. A schema change or another database forgets them.
+QHash<QString, QSqlRecord> &layouts()
+{
+    static QHash<QString, QSqlRecord> kept;
+    return kept;
+}
+
+QString layoutKey(const QString &connection, const QString &sql) { return connection + u'\x1f' + sql; }
+
+void forgetLayouts(const QString &connection)
+{
+    const QString prefix = connection + u'\x1f';
+    layouts().removeIf([&prefix](const QHash<QString, QSqlRecord>::iterator it) { return it.key().startsWith(prefix); });
+}
+
+void forgetLayoutsOnSchemaChange(const QString &connection, const QString &sql)
+{
+    const QString t = sql.trimmed();
+    for (const char *verb : {"CREATE", "ALTER", "DROP", "RECREATE"})
+        if (t.startsWith(QLatin1String(verb), Qt::CaseInsensitive)) {
+            forgetLayouts(connection);
+            return;
+        }
+}
+
 bool isIdentChar(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; }
 
 } // namespace
@@ -132,6 +160,7 @@ void TDatabase::Open()
     if (!Role.isEmpty())
         opts << QStringLiteral("ISC_DPB_SQL_ROLE_NAME=%1").arg(Role);
     db.setConnectOptions(opts.join(u';'));
+    forgetLayouts(ConnName);
     const TAttemptResult r = Attempt(db);
     ReclaimQuitSignals();
     if (r == TAttemptResult::Failed)
@@ -258,6 +287,7 @@ void TDatabase::Close()
     }
     if (db.isOpen())
         db.close();
+    forgetLayouts(ConnName);
 }
 
 bool TDatabase::Connected() const
@@ -268,6 +298,7 @@ bool TDatabase::Connected() const
 void TDatabase::ExecSQL(const QString &sql, const QVariantHash &params)
 {
     TParsedSql p = TParsedSql::Parse(sql);
+    forgetLayoutsOnSchemaChange(ConnName, sql);
     QSqlQuery q(Connection());
     if (!q.prepare(p.Sql))
         throw EDatabaseError(errorText(q.lastError()));
@@ -736,9 +767,9 @@ void TDataSet::SQLAdd(const QString &line)
 
 TParam &TDataSet::ParamByName(const QString &name)
 {
-    const QString n = name.toUpper();
+    // Names are kept in capitals; a lookup per row and parameter allocates nothing.
     for (TParam &p : FParams)
-        if (p.Name == n)
+        if (p.Name.compare(name, Qt::CaseInsensitive) == 0)
             return p;
     throw EDatabaseError(QStringLiteral("Parameter '%1' not found").arg(name));
 }
@@ -761,6 +792,8 @@ QSqlQuery TDataSet::Run(const QString &sql, const QList<TParam> &params, bool se
 {
     const TParsedSql p = TParsedSql::Parse(sql);
     QSqlQuery q(Db());
+    if (!select)
+        forgetLayoutsOnSchemaChange(Database->ConnectionName(), sql);
     q.setForwardOnly(true);
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!q.prepare(p.Sql))
@@ -774,7 +807,6 @@ QSqlQuery TDataSet::Run(const QString &sql, const QList<TParam> &params, bool se
     }
     if (!q.exec())
         throw EDatabaseError(errorText(q.lastError()));
-    Q_UNUSED(select);
     return q;
 }
 
@@ -837,7 +869,11 @@ void TDataSet::Open()
     if (TTransaction *tx = Tx())
         tx->Renew();
     QSqlQuery q = Run(FSql, FParams, true);
-    const QSqlRecord rec = q.record();
+    const QString key = layoutKey(Database->ConnectionName(), FSql);
+    auto kept = layouts().constFind(key);
+    if (kept == layouts().constEnd())
+        kept = layouts().insert(key, q.record());
+    const QSqlRecord rec = kept.value();
     RebuildFields(rec);
     for (int i = 0; i < rec.count(); ++i) {
         const QSqlField sf = rec.field(i);
@@ -910,6 +946,14 @@ int TDataSet::ExecSQL()
         p.Parsed = TParsedSql::Parse(FSql);
         p.Connection = Database->ConnectionName();
         p.Generation = Database->Generation();
+        p.Params.clear();
+        for (const QString &n : p.Parsed.Names) {
+            int at = -1;
+            for (int k = 0; k < FParams.size(); ++k)
+                if (FParams[k].Name == n)
+                    at = k;
+            p.Params.push_back(at);
+        }
         p.Query = std::make_unique<QSqlQuery>(db);
         p.Query->setNumericalPrecisionPolicy(QSql::HighPrecision);
         if (!p.Query->prepare(p.Parsed.Sql)) {
@@ -919,13 +963,9 @@ int TDataSet::ExecSQL()
         }
     }
     QSqlQuery &q = *p.Query;
-    for (int i = 0; i < p.Parsed.Names.size(); ++i) {
-        QVariant v;
-        for (const TParam &x : FParams)
-            if (x.Name == p.Parsed.Names[i])
-                v = x.Value;
-        q.bindValue(i, v);
-    }
+    // The parameters stay those of the statement until it changes.
+    for (size_t i = 0; i < p.Params.size(); ++i)
+        q.bindValue(int(i), p.Params[i] < 0 || p.Params[i] >= FParams.size() ? QVariant() : FParams[p.Params[i]].Value);
     if (!q.exec())
         throw EDatabaseError(errorText(q.lastError()));
     const int n = q.numRowsAffected();
@@ -1144,6 +1184,20 @@ QVariant TDataSet::RowValue(int row, int fieldIndex) const
     return fieldIndex >= 0 && fieldIndex < int(vals.size()) ? vals[size_t(fieldIndex)] : QVariant();
 }
 
+void TDataSet::SetStoredValues(int fieldIndex, const std::function<QVariant(int row)> &value)
+{
+    if (fieldIndex < 0 || fieldIndex >= int(ActiveFields.size()))
+        return;
+    const size_t k = size_t(fieldIndex);
+    for (size_t i = 0; i < Rows.size(); ++i) {
+        TRow &row = *Rows[i];
+        row.Values[k] = value(int(i));
+        if (!row.Old.empty())
+            row.Old[k] = row.Values[k];
+    }
+    Notify(TDataSource::Reset);
+}
+
 void TDataSet::SetFieldValue(int index, const QVariant &v)
 {
     CheckEditing();
@@ -1321,6 +1375,8 @@ QSqlQuery &TUpdateSql::Prepared(TPrepared &p, const QString &sql, TDatabase *db)
         p.Connection = db->ConnectionName();
         p.Generation = db->Generation();
         p.Targets.clear();
+        p.Bindings.clear();
+        p.BindingsOf = nullptr;
         p.Query = std::make_unique<QSqlQuery>(db->Connection());
         p.Query->setNumericalPrecisionPolicy(QSql::HighPrecision);
         if (!p.Query->prepare(p.Parsed.Sql)) {
@@ -1368,24 +1424,38 @@ void TDataSet::ApplyUpdates()
         tx->MarkDirty();
     if (saved)
         savepoint(UpdateObject->Save, SaveSql);
-    auto bindRow = [&](QSqlQuery &q, const TParsedSql &parsed, const TRow &row) {
-        for (int i = 0; i < parsed.Names.size(); ++i) {
-            const QString &n = parsed.Names[i];
-            bool old = n.startsWith(QStringLiteral("OLD_"));
-            TField *f = old ? FindField(n.mid(4)) : nullptr;
-            if (!f) {
-                old = false;
-                f = FindField(n);
+    auto bindRow = [&](QSqlQuery &q, TUpdateSql::TPrepared &p, const TRow &row) {
+        if (p.BindingsOf != this || p.BindingsVersion != FieldsVersion || p.Bindings.size() != size_t(p.Parsed.Names.size())) {
+            p.Bindings.clear();
+            for (const QString &n : p.Parsed.Names) {
+                bool old = n.startsWith(QStringLiteral("OLD_"));
+                TField *f = old ? FindField(n.mid(4)) : nullptr;
+                if (!f) {
+                    old = false;
+                    f = FindField(n);
+                }
+                // A parameter of no field takes the statements' own value of that name.
+                if ((!f || f->Index < 0) && UpdateObject->Params.contains(n)) {
+                    p.Bindings.push_back({-1, false});
+                    continue;
+                }
+                if (!f || f->Index < 0) {
+                    p.Bindings.clear();
+                    throw EDatabaseError(QStringLiteral("%1: no field for parameter '%2'").arg(objectName(), n));
+                }
+                p.Bindings.push_back({f->Index, old});
             }
-            if ((!f || f->Index < 0) && UpdateObject->Params.contains(n)) {
-                q.bindValue(i, UpdateObject->Params.value(n));
+            p.BindingsOf = this;
+            p.BindingsVersion = FieldsVersion;
+        }
+        for (size_t i = 0; i < p.Bindings.size(); ++i) {
+            if (p.Bindings[i].Index < 0) {
+                q.bindValue(int(i), UpdateObject->Params.value(p.Parsed.Names[qsizetype(i)]));
                 continue;
             }
-            if (!f || f->Index < 0)
-                throw EDatabaseError(QStringLiteral("%1: no field for parameter '%2'").arg(objectName(), n));
-            const size_t k = size_t(f->Index);
-            const QVariant &v = old && !row.Old.empty() ? row.Old[k] : row.Values[k];
-            q.bindValue(i, v);
+            const size_t k = size_t(p.Bindings[i].Index);
+            const QVariant &v = p.Bindings[i].Old && !row.Old.empty() ? row.Old[k] : row.Values[k];
+            q.bindValue(int(i), v);
         }
     };
     // What a refresh read into a row goes when the apply fails.
@@ -1403,7 +1473,7 @@ void TDataSet::ApplyUpdates()
             if (sql->trimmed().isEmpty())
                 throw EDatabaseError(QStringLiteral("%1: no statement for this kind of change").arg(objectName()));
             QSqlQuery &q = UpdateObject->Prepared(*prep, *sql, db);
-            bindRow(q, prep->Parsed, *row);
+            bindRow(q, *prep, *row);
             if (!q.exec())
                 throw EDatabaseError(errorText(q.lastError()));
             if (row->St != TRow::Inserted && !UpdateObject->NoRowMessage.isEmpty() && q.numRowsAffected() == 0)
@@ -1411,7 +1481,7 @@ void TDataSet::ApplyUpdates()
             q.finish();
             if (row->St != TRow::Deleted && !UpdateObject->RefreshSQL.trimmed().isEmpty()) {
                 QSqlQuery &r = UpdateObject->Prepared(UpdateObject->Ref, UpdateObject->RefreshSQL, db);
-                bindRow(r, UpdateObject->Ref.Parsed, *row);
+                bindRow(r, UpdateObject->Ref, *row);
                 if (!r.exec())
                     throw EDatabaseError(errorText(r.lastError()));
                 if (r.next()) {

@@ -359,6 +359,9 @@ public:
 
     // Read access for views: the value of any row, without moving.
     QVariant RowValue(int row, int fieldIndex) const;
+    // A statement stored one column of every row behind the dataset: the
+    // rows show the stored values, without a change of their own.
+    void SetStoredValues(int fieldIndex, const std::function<QVariant(int row)> &value);
 
 private:
     friend class TField;
@@ -399,6 +402,7 @@ private:
     struct TExecPrepared {
         QString Sql;
         TParsedSql Parsed;
+        std::vector<int> Params; // each placeholder's parameter in FParams
         std::unique_ptr<QSqlQuery> Query;
         QString Connection;
         quint64 Generation = 0;
@@ -474,6 +478,15 @@ private:
         std::vector<int> Targets;
         const TDataSet *TargetsOf = nullptr;
         quint64 TargetsVersion = 0;
+        // The parameters as the dataset's field indexes, Old for a stored
+        // value: found once, not for every row stored.
+        struct TBinding {
+            int Index;
+            bool Old;
+        };
+        std::vector<TBinding> Bindings;
+        const TDataSet *BindingsOf = nullptr;
+        quint64 BindingsVersion = 0;
     };
     QSqlQuery &Prepared(TPrepared &p, const QString &sql, TDatabase *db);
     TPrepared Ins, Mod, Del, Ref;
