@@ -9,7 +9,6 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <functional>
-#include <map>
 
 #include "core/CtrlsU.h"
 #include "core/Globals.h"
@@ -148,38 +147,25 @@ void NumberRows(const QString &caption, const QString &column, bool ledger)
     }
     if (ledger) {
         // Each line takes the values of its first entry by record number, as
-        // a post of that row would have left it. One keyed statement a line:
-        // the round's scope would otherwise be searched again for every line.
-        const int gj = r.FieldByName(QStringLiteral("GJREC"))->Index, group = r.FieldByName(QStringLiteral("DGROUP"))->Index,
-                  vtime = r.FieldByName(QStringLiteral("VTIME"))->Index, draw = r.FieldByName(QStringLiteral("RDRAW"))->Index;
-        std::map<int, int> firstEntry; // line -> run-list row
-        for (int i = 0; i < r.RecordCount(); ++i) {
-            const QVariant line = r.RowValue(i, gj);
-            if (line.isNull())
-                continue;
-            auto [it, added] = firstEntry.try_emplace(line.toInt(), i);
-            if (!added && r.RowValue(i, rec).toInt() < r.RowValue(it->second, rec).toInt())
-                it->second = i;
-        }
-        // The line by its key alone: the engine would otherwise also walk the
-        // event's lines for every statement.
-        auto lines = LocalQuery(QStringLiteral("UPDATE Journal SET DGroup = :DGroup, RDraw = :RDraw, VTime = :VTime "
-                                               "WHERE Rec = :Rec AND Association = :Association AND Event = :Event "
-                                               "PLAN (Journal INDEX (PK_JOURNAL))"));
-        for (const auto &[line, i] : firstEntry) {
-            lines->ParamByName(QStringLiteral("DGroup")) = r.RowValue(i, group);
-            lines->ParamByName(QStringLiteral("RDraw")) = column.compare(QStringLiteral("RDraw"), Qt::CaseInsensitive) == 0
-                                                               ? QVariant(i + 1)
-                                                               : r.RowValue(i, draw);
-            lines->ParamByName(QStringLiteral("VTime")) = r.RowValue(i, vtime);
-            lines->ParamByName(QStringLiteral("Rec")) = line;
-            lines->ParamByName(QStringLiteral("Association")) = SysObj->Association;
-            lines->ParamByName(QStringLiteral("Event")) = SysObj->Event;
-            lines->ExecSQL();
-        }
+        // a post of that row would have left it: one statement over the
+        // round's lines, writing only the lines out of step. A line is found
+        // by its key alone (the event's scope kept out of the index choice):
+        // the engine would otherwise walk the event's lines for every entry.
+        auto lines = LocalQuery(
+            QStringLiteral("MERGE INTO Journal J USING (SELECT GJREC, DGROUP, RDRAW, VTIME FROM (SELECT GJREC, DGROUP, "
+                           "RDRAW, VTIME, ROW_NUMBER() OVER (PARTITION BY GJREC ORDER BY REC) AS N FROM Riders")
+            + RoundScopeWhere()
+            + QStringLiteral(" AND GJREC IS NOT NULL) E WHERE N = 1) S ON J.REC = S.GJREC AND J.Association || '' = "
+                             ":Association AND J.Event + 0 = :Event WHEN MATCHED AND (J.DGROUP IS DISTINCT FROM "
+                             "S.DGROUP OR J.RDRAW IS DISTINCT FROM S.RDRAW OR J.VTIME IS DISTINCT FROM S.VTIME) THEN "
+                             "UPDATE SET DGROUP = S.DGROUP, RDRAW = S.RDRAW, VTIME = S.VTIME"));
+        BindRoundScope(*lines);
+        lines->ExecSQL();
     }
     work.Commit();
-    Reread();
+    // Only the column changed behind the run list: it shows the numbers
+    // without reading 10,000 wide rows again.
+    r.SetStoredValues(r.FieldByName(column)->Index, [](int row) { return QVariant(row + 1); });
 }
 
 // One statement over the round's rows.

@@ -314,6 +314,26 @@ private slots:
         QCOMPARE(Value(QStringLiteral("Journal"), QStringLiteral("RDRAW"), other), QVariant(77));
     }
 
+    // Two entries on one line: the line follows the entry of the lower
+    // record number, whatever the screen's order.
+    void aSharedLineFollowsItsFirstEntry()
+    {
+        TConnected c;
+        MakeRound();
+        const int line = AddLine({{QStringLiteral("RDRAW"), 77}});
+        // Made in the order Cole, Abby, Dana, Beth: Dana's record comes first.
+        Exec(QStringLiteral("UPDATE Riders SET GJREC = :G WHERE RNAME IN ('Dana', 'Beth')"), {{QStringLiteral("G"), line}});
+        ServerMod->BKTransaction->CommitRetaining();
+        OpenRound();
+        TDialogRecorder rec;
+        Click(rec, QStringLiteral("RNAME"));
+        Click(rec, QStringLiteral("RDRAW"), QStringLiteral("SequentialCk"));
+        // By name Dana is fourth (Beth second), in group 9 with 16.1.
+        QCOMPARE(Value(QStringLiteral("Journal"), QStringLiteral("RDRAW"), line), QVariant(4));
+        QCOMPARE(Value(QStringLiteral("Journal"), QStringLiteral("DGROUP"), line).toString(), QStringLiteral("9"));
+        QCOMPARE(Value(QStringLiteral("Journal"), QStringLiteral("VTIME"), line).toDouble(), 16.1);
+    }
+
     void clearingTheDrawLeavesTheStoredFlag()
     {
         TConnected c;
@@ -364,8 +384,8 @@ private slots:
             QCOMPARE(ShownNames(), Names("Eve Dana Abby Cole Beth"));
     }
 
-    // The run numbers go straight to the table; the rows on screen are read
-    // again, so a later edit of a row cannot put its old number back.
+    // The run numbers go straight to the table and the rows on screen show
+    // them, so a later edit of a row cannot put its old number back.
     void numberingRunsKeepsTheScreenInStep()
     {
         TConnected c;
