@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QImage>
 #include <QLocale>
+#include <algorithm>
 #include <cstdlib>
 #include <exception>
 
@@ -223,8 +224,39 @@ void StandardSignatures(const TSheet &s)
     Stretch(s.Sig2, 50 * s.Col, Y() - H(), 75 * s.Col, Y() + H());
 }
 
+// What a print run read ahead: heads with their lines by record, payees'
+// address lines by contestant.
+struct TReadAhead {
+    bool On = false;
+    QHash<int, TCheckData> Checks;
+    QHash<int, QStringList> Addresses;
+};
+
+TReadAhead &Ahead()
+{
+    static TReadAhead a;
+    return a;
+}
+
+// "IN (:K0, :K1 ...)" over a slice of the keys, with its parameters.
+QString InList(const QList<int> &keys, qsizetype from, qsizetype count, QVariantHash &params)
+{
+    QStringList marks;
+    for (qsizetype i = 0; i < count; ++i) {
+        const QString name = QStringLiteral("K%1").arg(i);
+        marks << u':' + name;
+        params.insert(name, keys.at(from + i));
+    }
+    return QStringLiteral(" IN (") + marks.join(u", ") + u')';
+}
+
 TCheckData ReadCheck(int Rec)
 {
+    if (Ahead().On) {
+        const auto found = Ahead().Checks.constFind(Rec);
+        if (found != Ahead().Checks.constEnd())
+            return found.value();
+    }
     TCheckData d;
     auto head = LocalQuery(QStringLiteral("SELECT JDATE, RNAME, CREDIT, RMEMO, RIDERID FROM Journal WHERE Rec = :Rec"),
                            {{QStringLiteral("Rec"), Rec}});
@@ -249,6 +281,11 @@ QStringList Address(const TCheckData &d)
 {
     if (d.RiderID.isNull())
         return {};
+    if (Ahead().On) {
+        const auto found = Ahead().Addresses.constFind(d.RiderID.toInt());
+        if (found != Ahead().Addresses.constEnd())
+            return found.value();
+    }
     auto q = LocalQuery(QStringLiteral("SELECT ADDRESS, CSZ FROM AllNames WHERE Association = :Association AND RiderID = :RiderID"),
                         {{QStringLiteral("Association"), SysObj->Association}, {QStringLiteral("RiderID"), d.RiderID}});
     q->Open();
@@ -604,3 +641,68 @@ void PrintVersaCheck(int Rec, int CheckNo)
         Line({B(2)});
     });
 }
+
+// ---------------------------------------------------------------- print runs
+
+TCheckRun::TCheckRun(const QList<int> &Recs)
+{
+    TReadAhead &a = Ahead();
+    a = TReadAhead();
+    // Slices keep each statement's list well inside the engine's limit.
+    const qsizetype slice = 200;
+    QList<int> riders;
+    for (qsizetype from = 0; from < Recs.size(); from += slice) {
+        const qsizetype count = std::min(slice, Recs.size() - from);
+        QVariantHash params;
+        const QString in = InList(Recs, from, count, params);
+        auto heads = LocalQuery(QStringLiteral("SELECT REC, JDATE, RNAME, CREDIT, RMEMO, RIDERID FROM Journal WHERE Rec") + in, params);
+        heads->Open();
+        for (; !heads->Eof(); heads->Next()) {
+            const auto &f = heads->Fields();
+            const int rec = f.at(0)->AsInteger();
+            if (a.Checks.contains(rec))
+                continue; // as a check read by itself: its first row
+            TCheckData d;
+            d.Date = f.at(1)->AsDate();
+            d.Name = f.at(2)->AsString();
+            d.Credit = f.at(3)->AsCurrency();
+            d.Memo = f.at(4)->AsString();
+            d.RiderID = f.at(5)->Value();
+            if (!d.RiderID.isNull())
+                riders << d.RiderID.toInt();
+            a.Checks.insert(rec, d);
+        }
+        auto lines = LocalQuery(QStringLiteral("SELECT CKEY, RMEMO, DEBIT FROM Journal WHERE CKey") + in
+                                    + QStringLiteral(" ORDER BY CKey, Rec"),
+                                params);
+        lines->Open();
+        for (; !lines->Eof(); lines->Next()) {
+            const auto &f = lines->Fields();
+            const auto check = a.Checks.find(f.at(0)->AsInteger());
+            if (check != a.Checks.end())
+                check->Lines.append({f.at(1)->AsString(), f.at(2)->AsCurrency()});
+        }
+    }
+    std::sort(riders.begin(), riders.end());
+    riders.erase(std::unique(riders.begin(), riders.end()), riders.end());
+    for (qsizetype from = 0; from < riders.size(); from += slice) {
+        QVariantHash params{{QStringLiteral("Association"), SysObj->Association}};
+        const QString in = InList(riders, from, std::min(slice, riders.size() - from), params);
+        auto q = LocalQuery(QStringLiteral("SELECT RIDERID, ADDRESS, CSZ FROM AllNames WHERE Association = :Association AND RiderID")
+                                + in,
+                            params);
+        q->Open();
+        for (; !q->Eof(); q->Next()) {
+            const auto &f = q->Fields();
+            if (!a.Addresses.contains(f.at(0)->AsInteger()))
+                a.Addresses.insert(f.at(0)->AsInteger(), {f.at(1)->AsString(), f.at(2)->AsString()});
+        }
+    }
+    // Payees without a contestant row print none, as read one by one.
+    for (int r : riders)
+        if (!a.Addresses.contains(r))
+            a.Addresses.insert(r, {});
+    a.On = true;
+}
+
+TCheckRun::~TCheckRun() { Ahead() = TReadAhead(); }

@@ -9,6 +9,7 @@
 // The signatures come from the current row of AcctMod->AcctsQry; a stock
 // without them (or without that row open) prints none.
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -24,6 +25,17 @@ QString ThousandsStr(int Value);
 QString MillionsStr(int Value);
 
 using TCheckLayout = void (*)(int Rec, int CheckNo);
+
+// The checks of a print run read at once, a few statements for the run in
+// place of three for every check; the layouts take them from here while
+// the object lives. A check outside the run is read by itself.
+class TCheckRun {
+public:
+    explicit TCheckRun(const QList<int> &Recs);
+    ~TCheckRun();
+    TCheckRun(const TCheckRun &) = delete;
+    TCheckRun &operator=(const TCheckRun &) = delete;
+};
 
 // The layout of a stock, or null for a FORM value that names none.
 TCheckLayout CheckLayout(const QString &Form);

@@ -115,6 +115,10 @@ void TClassChecksFrm::PrintChecks()
     }
 
     if (const TCheckLayout layout = CheckLayout(form)) {
+        QList<int> recs;
+        for (const TRun &r : run)
+            recs << r.Rec;
+        const TCheckRun ahead(recs);
         if (ThreePerPageStock(form))
             PrnPayChecks(run, layout);
         else
