@@ -40,6 +40,7 @@
 #include "mainwindow/MainFrmU.h"
 #include "platform/CurrencyU.h"
 #include "platform/DBGridU.h"
+#include "platform/DBNavigatorU.h"
 #include "platform/RegistryU.h"
 #include "races/DescFrmU.h"
 #include "races/DrawOrderFrmU.h"
@@ -170,12 +171,22 @@ void Tick(TDBGrid *g, const QString &field)
 }
 
 // A new row through the grid's navigator, its cells typed, posted.
+// The navigator's Post, when the row still waits for it: a grid that
+// stores its row as the last cell is left has nothing more to post.
+void PostRow(QWidget *nav)
+{
+    for (QAbstractButton *b : nav->findChildren<QAbstractButton *>())
+        if (Plain(b->text()) == S("Post") && b->isVisible() && !b->isEnabled())
+            return;
+    Click(nav, S("Post"));
+}
+
 void TypeRow(QWidget *nav, TDBGrid *g, const QList<QPair<QString, QString>> &cells)
 {
     Click(nav, S("Insert"));
     for (const auto &[field, text] : cells)
         TypeCell(g, field, text);
-    Click(nav, S("Post"));
+    PostRow(nav);
 }
 
 // Forms are answered by what the user does in them, found by name; a
@@ -331,7 +342,7 @@ private slots:
             TypeCell(ag, S("ASSOCIATION"), Assoc);
             TypeCell(ag, S("DESCRIPTION"), S("Mesa Barrel Racing"));
             Tick(ag, S("ACTIVE_NOW"));
-            Click(SetupFrm->AssocNav, S("Post"));
+            PostRow(SetupFrm->AssocNav);
             QCOMPARE(SetupFrm->Associations->FieldByName(S("ASSOCIATION"))->AsString(), Assoc);
             ShowTab(SetupFrm->FormatsControl, S("Racing Formats"));
             TypeRow(SetupFrm->FormatsNav, SetupFrm->FormatGrid,
@@ -388,7 +399,7 @@ private slots:
             TypeCell(grid, S("FEE"), S("50"));
             TypeCell(grid, S("PAYPERCENT"), S("80"));
             TypeCell(grid, S("ADDED"), S("500"));
-            Click(d->findChild<QWidget *>(S("EClassesDetNav")), S("Post"));
+            PostRow(d->findChild<QWidget *>(S("EClassesDetNav")));
             QTest::mouseClick(d->findChild<QPushButton *>(S("OKBtn")), Qt::LeftButton);
         });
         Choose(f.AssociationCombo, Assoc); // "The MESA Association has no Events. Create a new event?" Yes
