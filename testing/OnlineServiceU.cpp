@@ -1,11 +1,14 @@
 #include "testing/OnlineServiceU.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
+#include <cstdlib>
 
 namespace Testing {
 
@@ -21,16 +24,34 @@ QString TOnlineService::DatabaseName()
     return QStringLiteral("%1/%2:%3").arg(p.FbHost).arg(p.FbPort).arg(p.ClDatabase);
 }
 
+// Each test executable works on a copy of its own, made from the stand-in
+// that scripts/services built (which nobody opens, so it stays a clean
+// model), so that executables never wait for one another.
+static QString OwnCopy(const TPeers &p)
+{
+    static QString copy;
+    if (!copy.isEmpty())
+        return copy;
+    const QString model = p.FbDataDir + QStringLiteral("/caldrith.fdb");
+    const QString mine =
+        p.FbDataDir + QStringLiteral("/caldrith-%1.fdb").arg(QCoreApplication::applicationPid());
+    QFile::remove(mine);
+    if (!QFile::copy(model, mine))
+        return QString();
+    QFile(mine).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    copy = mine;
+    std::atexit([] { QFile::remove(copy); });
+    return copy;
+}
+
 TOnlineService::TOnlineService()
     : ConnName(QStringLiteral("OnlineService%1").arg(quintptr(this)))
 {
     const TPeers p = Peers();
     if (Available() && QDir(p.FbDataDir).exists()) {
-        Lock = std::make_unique<QLockFile>(p.FbDataDir + QStringLiteral("/caldrith.testlock"));
-        // Held for as long as a test executable runs, so age alone never
-        // makes it stale; a dead holder's lock is taken over.
-        Lock->setStaleLockTime(0);
-        Lock->lock();
+        const QString mine = OwnCopy(p);
+        if (!mine.isEmpty())
+            qputenv("BRENNICK_CL_DATABASE", mine.toLocal8Bit());
     }
 }
 
@@ -135,7 +156,7 @@ void Service(const QSqlDatabase &db, const QString &sql, const QVariantList &val
     QVERIFY2(q.exec(), qPrintable(q.lastError().text() + u' ' + sql));
 }
 
-QStringList ServiceRows(const QSqlDatabase &db, const QString &sql)
+QStringList ServiceRows(const QSqlDatabase &db, const QString &sql, bool blankNulls)
 {
     QStringList out;
     QSqlQuery q(db);
@@ -146,7 +167,7 @@ QStringList ServiceRows(const QSqlDatabase &db, const QString &sql)
     while (q.next()) {
         QStringList cells;
         for (int i = 0; i < q.record().count(); ++i)
-            cells << q.value(i).toString();
+            cells << (blankNulls && q.isNull(i) ? QString() : q.value(i).toString());
         out << cells.join(u'|');
     }
     return out;

@@ -4,14 +4,13 @@
 // opens it (host/port:Caldrith, the server's user and password, UTF8), and
 // a reset that empties every table and restarts every key generator.
 //
-// Test executables may run at the same time and all share the one
-// stand-in database, so the object holds a lock on it from construction to
-// destruction: make one per test executable (in initTestCase) and Reset()
-// in init().
+// Test executables may run at the same time: the first object of an
+// executable gives it a private copy of the stand-in (the program's service
+// Peers() names it from then on), so make one before pointing
+// the program at the service (in initTestCase) and Reset() in init().
 
 #include "testing/FixtureU.h"
 
-#include <QLockFile>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -47,12 +46,12 @@ public:
 private:
     QString ConnName;
     QString FError;
-    std::unique_ptr<QLockFile> Lock;
 };
 
 // Runs a statement on the service; a failure fails the calling test.
 void Service(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
-// The rows of a query on the service, cells joined by "|".
-QStringList ServiceRows(const QSqlDatabase &db, const QString &sql);
+// The rows of a query on the service, cells joined by "|"; NULL as the
+// driver gives it (0, false) unless blankNulls.
+QStringList ServiceRows(const QSqlDatabase &db, const QString &sql, bool blankNulls = false);
 
 } // namespace Testing

@@ -417,7 +417,7 @@ private slots:
         TDialogRecorder dialogs;
         WriteDatabaseValue(QStringLiteral("CLHost"), peers.FbHost);
         WriteDatabaseValue(QStringLiteral("CLPort"), QString::number(peers.FbPort));
-        WriteDatabaseValue(QStringLiteral("CLName"), peers.ClDatabase);
+        WriteDatabaseValue(QStringLiteral("CLName"), Peers().ClDatabase); // the executable's own copy
         WriteDatabaseValue(QStringLiteral("CLUser"), peers.FbUser);
         WriteDatabaseValue(QStringLiteral("CLPassword"), peers.FbPassword);
         WriteDatabaseValue(QStringLiteral("CLEchoPort"), QString::number(peers.EchoPort));

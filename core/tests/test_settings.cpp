@@ -11,6 +11,7 @@
 #include <future>
 #include <thread>
 
+#include "testing/OnlineServiceU.h"
 #include "testing/ProgramU.h"
 
 using namespace Testing;
@@ -305,6 +306,7 @@ private slots:
 
     void onlineServiceDatabase()
     {
+        Testing::TOnlineService service; // the executable's own copy
         const Testing::TPeers peers = Testing::Peers();
         REQUIRE_PEER(peers.HasEcho(), "echo server");
         REQUIRE_PEER(peers.HasFirebird() && !peers.ClDatabase.isEmpty(), "online service database");

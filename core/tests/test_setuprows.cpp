@@ -246,7 +246,7 @@ private slots:
         QVERIFY2(service.Open() && service.Reset(), qPrintable(service.Error()));
         WriteDatabaseValue(QStringLiteral("CLHost"), peers.FbHost);
         WriteDatabaseValue(QStringLiteral("CLPort"), QString::number(peers.FbPort));
-        WriteDatabaseValue(QStringLiteral("CLName"), peers.ClDatabase);
+        WriteDatabaseValue(QStringLiteral("CLName"), Peers().ClDatabase); // the executable's own copy
         WriteDatabaseValue(QStringLiteral("CLUser"), peers.FbUser);
         WriteDatabaseValue(QStringLiteral("CLPassword"), peers.FbPassword);
         WriteDatabaseValue(QStringLiteral("CLEchoPort"), QString::number(peers.EchoPort));

@@ -202,19 +202,7 @@ private slots:
         ServerObj->ProducerID = Producer;
         ServerObj->CustID = 500;
 
-        const auto server = [&online](const QString &sql) {
-            QSqlQuery q(online.Db());
-            if (!q.exec(sql))
-                qWarning() << q.lastError().text();
-            QStringList out;
-            while (q.next()) {
-                QStringList row;
-                for (int i = 0; i < q.record().count(); ++i)
-                    row << (q.isNull(i) ? QString() : q.value(i).toString());
-                out << row.join(u'|');
-            }
-            return out;
-        };
+        const auto server = [&online](const QString &sql) { return ServiceRows(online.Db(), sql, true); };
         // Event 3 adopted by customer 600; the producer's event 1 is not touched.
         for (int event : {1, 3}) {
             for (const char *table : {"wItems", "wClassesDet", "wClasses", "wGames"})

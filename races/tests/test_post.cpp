@@ -49,17 +49,7 @@ class TestPost : public QObject {
 
     QStringList Server(const QString &sql)
     {
-        QSqlQuery q(Online->Db());
-        if (!q.exec(sql))
-            qWarning() << q.lastError().text();
-        QStringList out;
-        while (q.next()) {
-            QStringList row;
-            for (int i = 0; i < q.record().count(); ++i)
-                row << (q.isNull(i) ? QString() : q.value(i).toString());
-            out << row.join(u'|');
-        }
-        return out;
+        return ServiceRows(Online->Db(), sql, true);
     }
 
     // The round's rows on the service, as they compare with the local ones.
