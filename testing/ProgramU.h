@@ -60,6 +60,22 @@ inline std::unique_ptr<TQuery> Select(const QString &sql, const QVariantHash &pa
     return q;
 }
 
+// The bytes of a file, empty when it cannot be read.
+inline QByteArray ReadAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Writes a file, making its folder; a failure fails the calling test.
+inline void Write(const QString &path, const QByteArray &data)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(data);
+}
+
 // The rows of a query on the local database, cells joined by "|".
 inline QStringList LocalRows(const QString &sql)
 {
