@@ -353,6 +353,18 @@ using namespace MbrPoints;
 
 namespace {
 
+// Reopens a run-list statement on one round of the current event.
+void OpenRound(TDataSet &rows, const QString &eclass, int round)
+{
+    rows.Close();
+    rows.ParamByName(QStringLiteral("Association")) = SysObj->Association;
+    rows.ParamByName(QStringLiteral("Event")) = SysObj->Event;
+    rows.ParamByName(QStringLiteral("EClass")) = eclass;
+    rows.ParamByName(QStringLiteral("Round")) = round;
+    rows.Open();
+}
+
+
 bool ScoredType(const QString &etype) { return etype == u"Long" || etype == u"Short"; }
 
 const QStringList SixDivisions{QStringLiteral("1D"), QStringLiteral("2D"), QStringLiteral("3D"),
@@ -448,12 +460,7 @@ void TEventObj::GenMbrPoints(const QString &AssocStr, const QString &StateStr, c
                 if (!ScoredType(r.EType))
                     continue;
                 scorer.Begin(c.Rule, r);
-                rows->Close();
-                rows->ParamByName(QStringLiteral("Association")) = SysObj->Association;
-                rows->ParamByName(QStringLiteral("Event")) = SysObj->Event;
-                rows->ParamByName(QStringLiteral("EClass")) = c.EClass;
-                rows->ParamByName(QStringLiteral("Round")) = r.Round;
-                rows->Open();
+                OpenRound(*rows, c.EClass, r.Round);
                 progress.Range(rows->RecordCount() + 1, 1);
                 for (rows->First(); !rows->Eof(); rows->Next()) {
                     const auto &f = rows->Fields();
@@ -568,12 +575,7 @@ int TEventObj::GenMbrResults(const QString &AssocStr, const QString &StateStr, c
                 if (!ScoredType(r.EType))
                     continue;
                 double fastest[6] = {999, 999, 999, 999, 999, 999};
-                rows->Close();
-                rows->ParamByName(QStringLiteral("Association")) = SysObj->Association;
-                rows->ParamByName(QStringLiteral("Event")) = SysObj->Event;
-                rows->ParamByName(QStringLiteral("EClass")) = c.EClass;
-                rows->ParamByName(QStringLiteral("Round")) = r.Round;
-                rows->Open();
+                OpenRound(*rows, c.EClass, r.Round);
                 progress.Range(rows->RecordCount() + 1, 1);
                 for (rows->First(); !rows->Eof(); rows->Next()) {
                     const auto &f = rows->Fields();
