@@ -215,11 +215,7 @@ void TDefClassesFrm::Wire()
     for (const auto &[nav, grid] : navs) {
         nav->Appends = true;
         nav->SetDataSet(grid->DataSource()->DataSet());
-        // What is typed next belongs to the row.
-        connect(nav, &TDBNavigator::Clicked, this, [nav = nav, grid = grid](TDBNavigator::TButton b) {
-            if ((b == TDBNavigator::Insert || b == TDBNavigator::Edit) && Editing(*nav->DataSet()))
-                grid->EditFirstCell();
-        });
+        nav->SetGrid(grid);
     }
     connect(RefreshClassesBtn, &QPushButton::clicked, this, &TDefClassesFrm::RefreshClasses);
     connect(RefreshRoundsBtn, &QPushButton::clicked, this, &TDefClassesFrm::RefreshClassesDet);

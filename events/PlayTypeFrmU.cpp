@@ -56,10 +56,7 @@ TPlayTypeFrm::TPlayTypeFrm(QWidget *parent) : QDialog(parent), ui(std::make_uniq
 
     ui->PlayTypeNav->Appends = true;
     ui->PlayTypeNav->SetDataSet(PlayType);
-    connect(ui->PlayTypeNav, &TDBNavigator::Clicked, this, [this](TDBNavigator::TButton b) {
-        if ((b == TDBNavigator::Insert || b == TDBNavigator::Edit) && Editing(*PlayType))
-            PlayTypeGrid->EditFirstCell();
-    });
+    ui->PlayTypeNav->SetGrid(PlayTypeGrid);
     connect(OkBtn, &QPushButton::clicked, this, [this] { done(mrOk); });
 }
 

@@ -1,5 +1,7 @@
 #include "DBNavigatorU.h"
 
+#include "DBGridU.h"
+
 #include <QHBoxLayout>
 #include <QMetaEnum>
 #include <QToolButton>
@@ -85,6 +87,8 @@ QToolButton *TDBNavigator::Button(TButton b) const
     return nullptr;
 }
 
+void TDBNavigator::SetGrid(TDBGrid *grid) { Grid = grid; }
+
 void TDBNavigator::Act(TButton b)
 {
     TDataSet *ds = DataSet();
@@ -114,6 +118,8 @@ void TDBNavigator::Act(TButton b)
         ShowNotSaved(e.Message);
     }
     UpdateButtons();
+    if (Grid && (b == Insert || b == Edit) && Editing(*ds))
+        Grid->EditFirstCell();
     emit Clicked(b);
 }
 

@@ -11,6 +11,7 @@
 #include "platform/DataSetU.h"
 
 class QToolButton;
+class TDBGrid;
 
 class TDBNavigator : public QWidget {
     Q_OBJECT
@@ -32,6 +33,10 @@ public:
     TDataSet *DataSet() const;
     QToolButton *Button(TButton b) const;
 
+    // The grid over the dataset: after Insert or Edit what the user types
+    // next goes into the row's first cell there, not to the button.
+    void SetGrid(TDBGrid *grid);
+
     // A new row goes after the last rather than before the current one.
     bool Appends = false;
     // What the refresh button does: the dataset's statement belongs to its form.
@@ -45,5 +50,6 @@ private:
     void Act(TButton b);
     void UpdateButtons();
     TDataSource *Source;
+    QPointer<TDBGrid> Grid;
     QList<QPair<TButton, QToolButton *>> Buttons;
 };
