@@ -106,40 +106,6 @@ void ShowColumns(TDBGrid *grid, TDataSet *ds, const QList<TColumn> &cols)
         grid->setColumnWidth(i, cols[i].Width * ch + 12);
 }
 
-// A drop-down editor of listed values, with or without typed text.
-class TListDelegate : public QStyledItemDelegate {
-public:
-    TListDelegate(const QStringList &items, bool typed, QObject *parent)
-        : QStyledItemDelegate(parent), Items(items), Typed(typed)
-    {
-    }
-    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override
-    {
-        auto *c = new QComboBox(parent);
-        c->addItems(Items);
-        c->setEditable(Typed);
-        return c;
-    }
-    void setEditorData(QWidget *editor, const QModelIndex &index) const override
-    {
-        auto *c = static_cast<QComboBox *>(editor);
-        const QString v = index.data(Qt::EditRole).toString();
-        const int i = c->findText(v);
-        if (i >= 0)
-            c->setCurrentIndex(i);
-        else if (Typed)
-            c->setEditText(v);
-    }
-    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
-    {
-        model->setData(index, static_cast<QComboBox *>(editor)->currentText(), Qt::EditRole);
-    }
-
-private:
-    QStringList Items;
-    bool Typed;
-};
-
 // Masked text: the stored digest is never shown; an empty edit keeps it.
 class TMaskDelegate : public QStyledItemDelegate {
 public:
@@ -316,6 +282,10 @@ TSetupFrm::TSetupFrm(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui:
     PlacesNav->SetDataSet(Places);
     HandicapNav->SetDataSet(Handicap);
     SectionsNav->SetDataSet(SectionsQry);
+    for (const auto &[nav, grid] : {std::pair{UsersNav, UsersGrid}, std::pair{AssocNav, AssocGrid},
+                                    std::pair{FormatsNav, FormatGrid}, std::pair{PlacesNav, PlacesGrid},
+                                    std::pair{HandicapNav, HandicapGrid}, std::pair{SectionsNav, SectionsGrid}})
+        nav->SetGrid(grid);
     for (TDBGrid *g : {UsersGrid, AssocGrid, FormatGrid, PlacesGrid, SectionsGrid})
         g->installEventFilter(this);
 
@@ -323,17 +293,17 @@ TSetupFrm::TSetupFrm(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui:
     // JUDGE, UINTERFACE ...).
     UsersGrid->setItemDelegateForColumn(2, new TMaskDelegate(this));
     UsersGrid->setItemDelegateForColumn(3, new TMaskDelegate(this));
-    UsersGrid->setItemDelegateForColumn(
-        4, new TListDelegate({QStringLiteral("Admin"), QStringLiteral("Power"), QStringLiteral("Guest")}, false, this));
-    UsersGrid->setItemDelegateForColumn(6,
-                                        new TListDelegate({QStringLiteral("Brennick"), QStringLiteral("Tolvarin"),
-                                                           QStringLiteral("Merisand"), QStringLiteral("Kestrelcast")},
-                                                          false, this));
-    FormatGrid->setItemDelegateForColumn(0,
-                                         new TListDelegate(Numbered(QString(), 1, 6, QStringLiteral("D")), true, this));
-    SectionsGrid->setItemDelegateForColumn(2, new TListDelegate(QColor::colorNames(), true, this));
-    SectionsGrid->setItemDelegateForColumn(
-        3, new TListDelegate({QStringLiteral("Listed"), QStringLiteral("Tiled")}, true, this));
+    using TPick = TDBGrid::TPickList;
+    UsersGrid->SetPickList(QStringLiteral("ACCESS"),
+                           TPick::Fixed({QStringLiteral("Admin"), QStringLiteral("Power"), QStringLiteral("Guest")}));
+    UsersGrid->SetPickList(QStringLiteral("UINTERFACE"),
+                           TPick::Fixed({QStringLiteral("Brennick"), QStringLiteral("Tolvarin"),
+                                         QStringLiteral("Merisand"), QStringLiteral("Kestrelcast")}));
+    const QStringList formats = Numbered(QString(), 1, 6, QStringLiteral("D"));
+    FormatGrid->SetPickList(QStringLiteral("EFORMAT"), TPick([formats] { return formats; }));
+    SectionsGrid->SetPickList(QStringLiteral("SCOLOR"), TPick([] { return QColor::colorNames(); }));
+    SectionsGrid->SetPickList(QStringLiteral("BUTTONS"),
+                              TPick([] { return QStringList{QStringLiteral("Listed"), QStringLiteral("Tiled")}; }));
 
     connect(OkBtn, &QPushButton::clicked, this, &TSetupFrm::OkBtnClick);
     connect(CancelBtn, &QPushButton::clicked, this, &TSetupFrm::CancelBtnClick);
