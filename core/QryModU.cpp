@@ -75,7 +75,10 @@ void BuildUpdateSql(TUpdateSql &Upd, const QString &Table, const QStringList &Co
         oldKeys << k + QStringLiteral(" = :OLD_") + k;
         keys << k + QStringLiteral(" = :") + k;
     }
-    Upd.InsertSQL = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(Table, Columns.join(u", "), params.join(u", "));
+    // The new row comes back as stored (rounded amounts, cut texts) from the
+    // insert itself, not from a second statement per row.
+    Upd.InsertSQL = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING %2")
+                        .arg(Table, Columns.join(u", "), params.join(u", "));
     Upd.ModifySQL = QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(Table, sets.join(u", "), oldKeys.join(u" AND "));
     Upd.DeleteSQL = QStringLiteral("DELETE FROM %1 WHERE %2").arg(Table, oldKeys.join(u" AND "));
     Upd.RefreshSQL = QStringLiteral("SELECT * FROM %1 WHERE %2").arg(Table, keys.join(u" AND "));

@@ -956,6 +956,7 @@ int TDataSet::ExecSQL()
         }
         p.Query = std::make_unique<QSqlQuery>(db);
         p.Query->setNumericalPrecisionPolicy(QSql::HighPrecision);
+        p.Query->setForwardOnly(true);
         if (!p.Query->prepare(p.Parsed.Sql)) {
             const QString err = errorText(p.Query->lastError());
             p.Query.reset();
@@ -1379,6 +1380,9 @@ QSqlQuery &TUpdateSql::Prepared(TPrepared &p, const QString &sql, TDatabase *db)
         p.BindingsOf = nullptr;
         p.Query = std::make_unique<QSqlQuery>(db->Connection());
         p.Query->setNumericalPrecisionPolicy(QSql::HighPrecision);
+        // One row at most is read: a scrollable cache would be made and
+        // thrown away, many rows wide, on every run.
+        p.Query->setForwardOnly(true);
         if (!p.Query->prepare(p.Parsed.Sql)) {
             const QString err = errorText(p.Query->lastError());
             p.Query.reset();
@@ -1460,6 +1464,23 @@ void TDataSet::ApplyUpdates()
     };
     // What a refresh read into a row goes when the apply fails.
     std::vector<std::pair<TRow *, std::vector<QVariant>>> refreshed;
+    // Takes the stored row a statement returned into the dataset's row.
+    auto takeRow = [&](QSqlQuery &r, TUpdateSql::TPrepared &p, TRow *row) {
+        refreshed.emplace_back(row, row->Values);
+        if (p.TargetsOf != this || p.TargetsVersion != FieldsVersion || p.Targets.empty()) {
+            const QSqlRecord rec = r.record();
+            p.Targets.clear();
+            for (int i = 0; i < rec.count(); ++i) {
+                TField *f = FindField(rec.fieldName(i));
+                p.Targets.push_back(f && f->Index >= 0 ? f->Index : -1);
+            }
+            p.TargetsOf = this;
+            p.TargetsVersion = FieldsVersion;
+        }
+        for (size_t i = 0; i < p.Targets.size(); ++i)
+            if (p.Targets[i] >= 0)
+                row->Values[size_t(p.Targets[i])] = r.value(int(i));
+    };
     try {
         for (TRow *row : Pending) {
             const QString *sql = nullptr;
@@ -1478,29 +1499,19 @@ void TDataSet::ApplyUpdates()
                 throw EDatabaseError(errorText(q.lastError()));
             if (row->St != TRow::Inserted && !UpdateObject->NoRowMessage.isEmpty() && q.numRowsAffected() == 0)
                 throw EDatabaseError(UpdateObject->NoRowMessage);
+            // A statement that returns the stored row (RETURNING) spares
+            // the refresh its second trip to the engine.
+            const bool returned = row->St != TRow::Deleted && q.isSelect() && q.next();
+            if (returned)
+                takeRow(q, *prep, row);
             q.finish();
-            if (row->St != TRow::Deleted && !UpdateObject->RefreshSQL.trimmed().isEmpty()) {
+            if (!returned && row->St != TRow::Deleted && !UpdateObject->RefreshSQL.trimmed().isEmpty()) {
                 QSqlQuery &r = UpdateObject->Prepared(UpdateObject->Ref, UpdateObject->RefreshSQL, db);
                 bindRow(r, UpdateObject->Ref, *row);
                 if (!r.exec())
                     throw EDatabaseError(errorText(r.lastError()));
-                if (r.next()) {
-                    refreshed.emplace_back(row, row->Values);
-                    TUpdateSql::TPrepared &ref = UpdateObject->Ref;
-                    if (ref.TargetsOf != this || ref.TargetsVersion != FieldsVersion || ref.Targets.empty()) {
-                        const QSqlRecord rec = r.record();
-                        ref.Targets.clear();
-                        for (int i = 0; i < rec.count(); ++i) {
-                            TField *f = FindField(rec.fieldName(i));
-                            ref.Targets.push_back(f && f->Index >= 0 ? f->Index : -1);
-                        }
-                        ref.TargetsOf = this;
-                        ref.TargetsVersion = FieldsVersion;
-                    }
-                    for (size_t i = 0; i < ref.Targets.size(); ++i)
-                        if (ref.Targets[i] >= 0)
-                            row->Values[size_t(ref.Targets[i])] = r.value(int(i));
-                }
+                if (r.next())
+                    takeRow(r, UpdateObject->Ref, row);
                 r.finish();
             }
         }

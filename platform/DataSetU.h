@@ -449,7 +449,8 @@ bool StoreDataSet(TDataSet &DataSet);
 
 // The statements that store a dataset's cached rows. In modify and delete
 // statements ":OLD_<FIELD>" names the stored value of a field, ":<FIELD>" its
-// new value.
+// new value. An insert or modify that returns the stored row (RETURNING)
+// refreshes the row itself; RefreshSQL reads back the rows of the others.
 class TUpdateSql : public QObject {
     Q_OBJECT
 public:
@@ -473,8 +474,9 @@ private:
         std::unique_ptr<QSqlQuery> Query;
         QString Connection;
         quint64 Generation = 0;
-        // A refresh's columns as the dataset's field indexes (-1: none): the
-        // driver reads column details from the catalogue on every record().
+        // The columns a refresh or a RETURNING gives, as the dataset's field
+        // indexes (-1: none): the driver reads column details from the
+        // catalogue on every record().
         std::vector<int> Targets;
         const TDataSet *TargetsOf = nullptr;
         quint64 TargetsVersion = 0;
