@@ -243,9 +243,13 @@ bool TDBGridDelegate::Finish(QWidget *editor, EndEditHint hint)
     Committing = true;
     emit commitData(editor);
     Committing = false;
-    // A store that reset the model took the editor away with the old rows.
+    // A store that reset the model took the editor away with the old rows;
+    // a Tab still moves on from the cell, or the next keys land back in it.
     if (!ed || !Live.contains(ed)) {
-        Grid->setFocus();
+        if (hint == EditNextItem || hint == EditPreviousItem)
+            Grid->EditNextCell(hint == EditNextItem);
+        else
+            Grid->setFocus();
         return true;
     }
     if (!Grid->DataModel()->LastError.isEmpty()) {
@@ -323,6 +327,17 @@ void TDBGrid::EditFirstCell()
     const QModelIndex first = model()->index(at.isValid() ? at.row() : 0, 0);
     setCurrentIndex(first);
     edit(first);
+}
+
+void TDBGrid::EditNextCell(bool forward)
+{
+    setFocus();
+    const QModelIndex to = moveCursor(forward ? MoveNext : MovePrevious, Qt::NoModifier);
+    if (!to.isValid())
+        return;
+    setCurrentIndex(to);
+    if (to.flags() & Qt::ItemIsEditable)
+        edit(to);
 }
 
 int TDBGrid::ColumnWidth(const TField &field) const

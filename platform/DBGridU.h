@@ -103,6 +103,9 @@ public:
     const TPickList *PickListOf(const TField *field) const;
     // The keyboard to the current row's first cell, in editing.
     void EditFirstCell();
+    // The keyboard to the cell after (or before) the current one, in
+    // editing, as Tab and Shift+Tab move it.
+    void EditNextCell(bool forward);
     // The pixels of a column of the field's width in characters: digits are
     // wider than the average letter, so numbers and dates count by theirs.
     int ColumnWidth(const TField &field) const;

@@ -135,8 +135,9 @@ int ColumnOf(TDBGrid *g, const QString &field)
     return -1;
 }
 
-// Types text into the current row's cell of field and leaves it with Tab.
-void TypeCell(TDBGrid *g, const QString &field, const QString &text)
+// Types text into the current row's cell of field and leaves it with Tab,
+// or with Enter where a Tab would move on to the next row.
+void TypeCell(TDBGrid *g, const QString &field, const QString &text, Qt::Key leave = Qt::Key_Tab)
 {
     const int col = ColumnOf(g, field);
     QVERIFY2(col >= 0, qPrintable(g->objectName() + u'.' + field));
@@ -154,7 +155,7 @@ void TypeCell(TDBGrid *g, const QString &field, const QString &text)
     if (auto *line = qobject_cast<QLineEdit *>(editor))
         line->selectAll();
     QTest::keyClicks(editor, text);
-    QTest::keyClick(editor, Qt::Key_Tab);
+    QTest::keyClick(editor, leave);
     QCoreApplication::processEvents();
 }
 
@@ -422,7 +423,7 @@ private slots:
             QCOMPARE(QryMod->NamesQry->State(), TDataSetState::Insert);
             TypeCell(f.NamesGrid, S("RNAME"), first + u' ' + last);
             if (i == Sponsored)
-                TypeCell(f.NamesGrid, S("SPONSOR"), SponsorName);
+                TypeCell(f.NamesGrid, S("SPONSOR"), SponsorName, Qt::Key_Return); // the row's last cell
             f.HorsesGrid->setFocus(); // leaving the grid stores the row
             QTest::keyClick(f.HorsesGrid, Qt::Key_Insert);
             TypeCell(f.HorsesGrid, S("HORSE"), horse);

@@ -274,6 +274,52 @@ private slots:
         QVERIFY(dialogs.Shown.isEmpty());
     }
 
+    // Keys reach an editable cell list through the list itself, and a Tab
+    // there stores the row, which takes the list away with the old rows:
+    // the keyboard still moves on to the next cell, so what is typed next
+    // lands there and not back in the list.
+    void tabOutOfATypedCellListMovesOn()
+    {
+        Testing::TDialogRecorder dialogs;
+        TTable t(NewPath());
+        t.Qry.Open();
+        t.Add(1, S("Ann"));
+        TDBGrid grid;
+        grid.SetDataSource(&t.Src);
+        TDBGrid::TPickList pick = TDBGrid::TPickList::Fixed({S("Navy")}, {S("clNavy")});
+        pick.ListOnly = false;
+        grid.SetPickList(S("COLOR"), pick);
+        grid.show();
+        QApplication::setActiveWindow(&grid);
+        QVERIFY(QTest::qWaitForWindowActive(&grid));
+        const int color = 2, amount = 3;
+        QCOMPARE(grid.DataModel()->FieldOfColumn(color)->FieldName, S("COLOR"));
+        QCOMPARE(grid.DataModel()->FieldOfColumn(amount)->FieldName, S("AMOUNT"));
+        const QModelIndex ix = grid.DataModel()->index(0, color);
+        grid.setCurrentIndex(ix);
+        grid.edit(ix);
+        auto *combo = qobject_cast<QComboBox *>(grid.indexWidget(ix));
+        QVERIFY(combo);
+        combo->lineEdit()->clear();
+        QTest::keyClicks(combo, S("Teal"));
+        QTest::keyClick(combo, Qt::Key_Tab);
+        QCOMPARE(t.Stored(), QStringList{S("1:Ann:Teal")});
+        QTRY_VERIFY(grid.indexWidget(grid.DataModel()->index(0, amount)));
+        QCOMPARE(grid.currentIndex().column(), amount);
+        QWidget *next = QApplication::focusWidget();
+        QVERIFY(next);
+        QTest::keyClicks(next, S("12"));
+        QTest::keyClick(next, Qt::Key_Return);
+        TQuery stored;
+        stored.Database = &t.Db;
+        stored.Transaction = &t.Tx;
+        stored.SetSQL(S("SELECT COLOR, AMOUNT FROM T"));
+        stored.Open();
+        QCOMPARE(stored.Fields().at(0)->AsString(), S("Teal"));
+        QCOMPARE(stored.Fields().at(1)->AsFloat(), 12.0);
+        QVERIFY(dialogs.Shown.isEmpty());
+    }
+
     // Digits are wider than the average letter: a date or an amount as long
     // as its column's width in characters still shows whole.
     void datesAndAmountsShowWhole()
