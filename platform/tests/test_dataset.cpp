@@ -585,6 +585,44 @@ private slots:
         QCOMPARE(Stored(b.Db), (QStringList{"1:Annie:1.00", "2:Bob:2.00"}));
     }
 
+    // A stored row shows what the database kept (an amount rounded to its
+    // column, a default), read back by the refresh statement or returned
+    // by the insert itself; a row the insert returned needs no refresh.
+    void storedRowShowsWhatTheDatabaseKept_data()
+    {
+        QTest::addColumn<bool>("returning");
+        QTest::newRow("read back by the refresh") << false;
+        QTest::newRow("returned by the insert") << true;
+    }
+    void storedRowShowsWhatTheDatabaseKept()
+    {
+        QFETCH(bool, returning);
+        const QString name = NewLocalDatabase();
+        TStation a(name);
+        {
+            TDatabase db;
+            db.DatabaseName = name;
+            db.UserName = QStringLiteral("SYSDBA");
+            db.Open();
+            db.ExecSQL(QStringLiteral("ALTER TABLE T ALTER COLUMN NAME SET DEFAULT 'none'"));
+        }
+        a.Upd.InsertSQL = QStringLiteral("INSERT INTO T (REC, USERNAME, AMOUNT) VALUES (:REC, :USERNAME, :AMOUNT)");
+        if (returning) {
+            a.Upd.InsertSQL += QStringLiteral(" RETURNING REC, USERNAME, NAME, AMOUNT");
+            a.Upd.RefreshSQL = QStringLiteral("SELECT * FROM NoSuchTable WHERE REC = :REC");
+        }
+        a.Qry.Open();
+        a.Qry.Append();
+        a.Qry.FieldByName(QStringLiteral("REC"))->SetAsInteger(1);
+        a.Qry.FieldByName(QStringLiteral("USERNAME"))->SetAsString(QStringLiteral("ADMIN"));
+        a.Qry.FieldByName(QStringLiteral("AMOUNT"))->SetAsFloat(12.345);
+        a.Qry.Post();
+        QVERIFY2(!a.Events.join(u' ').contains(QStringLiteral("error:")), qPrintable(a.Events.join(u'\n')));
+        QCOMPARE(a.Qry.FieldByName(QStringLiteral("NAME"))->AsString(), QStringLiteral("none"));
+        QCOMPARE(a.Qry.FieldByName(QStringLiteral("AMOUNT"))->DisplayText(), QStringLiteral("12.35"));
+        QCOMPARE(Stored(a.Db), QStringList{"1:none:12.35"});
+    }
+
     // A field with a least value refuses less typed text, naming the column
     // by its title; the row keeps its value.
     void fieldRefusesLessThanItsLeast_data()
