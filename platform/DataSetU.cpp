@@ -404,7 +404,8 @@ void TTransaction::RollbackRetaining()
 
 void TTransaction::Renew()
 {
-    if (FActive && !FDirty)
+    // A unit of work reads one snapshot from its start to its commit.
+    if (FActive && !FDirty && FWorkDepth == 0)
         CommitRetaining();
 }
 
@@ -438,8 +439,13 @@ void TTransaction::Restore()
 
 TWork::TWork(TTransaction *tx) : Tx(tx)
 {
-    if (Tx)
-        ++Tx->FWorkDepth;
+    if (!Tx)
+        return;
+    // The work reads one snapshot to its end: a fresh one, not the one an
+    // idle window took long ago.
+    if (Tx->FWorkDepth == 0)
+        Tx->Renew();
+    ++Tx->FWorkDepth;
 }
 
 TWork::~TWork()
@@ -970,7 +976,10 @@ int TDataSet::ExecSQL()
     if (!q.exec())
         throw EDatabaseError(errorText(q.lastError()));
     const int n = q.numRowsAffected();
-    q.finish();
+    // Only a cursor needs closing: the driver's close of a statement that
+    // has none costs the engine a refused call per run.
+    if (q.isSelect())
+        q.finish();
     return n;
 }
 
@@ -1417,7 +1426,6 @@ void TDataSet::ApplyUpdates()
         QSqlQuery &q = UpdateObject->Prepared(p, sql, db);
         if (!q.exec())
             throw EDatabaseError(errorText(q.lastError()));
-        q.finish();
     };
     // Without an open transaction each statement would commit on its own.
     const bool guarded = tx && tx->Active();
@@ -1504,7 +1512,8 @@ void TDataSet::ApplyUpdates()
             const bool returned = row->St != TRow::Deleted && q.isSelect() && q.next();
             if (returned)
                 takeRow(q, *prep, row);
-            q.finish();
+            if (q.isSelect())
+                q.finish();
             if (!returned && row->St != TRow::Deleted && !UpdateObject->RefreshSQL.trimmed().isEmpty()) {
                 QSqlQuery &r = UpdateObject->Prepared(UpdateObject->Ref, UpdateObject->RefreshSQL, db);
                 bindRow(r, UpdateObject->Ref, *row);
