@@ -1,6 +1,7 @@
 #include "ProgressU.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QProgressBar>
 #include <csignal>
 
@@ -12,6 +13,17 @@
 namespace {
 
 void Repaint() { QCoreApplication::processEvents(); }
+
+// A step of a long loop keeps the window alive a few dozen times a second;
+// serving the events on every row of thousands would cost more than the rows.
+void RepaintNowAndThen()
+{
+    static QElapsedTimer since;
+    if (since.isValid() && since.elapsed() < 20)
+        return;
+    Repaint();
+    since.start();
+}
 
 // For the crash tests: BRENNICK_KILL_AT_STEP=N kills the process at its
 // Nth caption or step counted from when the variable appears, so a test
@@ -88,7 +100,7 @@ void TProgress::Step(int bar)
     KillPoint();
     if (QProgressBar *b = Bar(bar))
         b->setValue(b->value() + 1);
-    Repaint();
+    RepaintNowAndThen();
 }
 
 void TProgress::Zero(int bar)

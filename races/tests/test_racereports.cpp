@@ -637,18 +637,19 @@ private slots:
         QVERIFY(full >= 6);
 
         TPdf pdf(QStringLiteral("aborted.pdf"));
-        // The user presses "Abort Printing" a while into the job.
+        // The user presses "Abort Printing" a while into the job: the
+        // window is served a few dozen times a second while it prints.
         int ticks = 0;
         QTimer press;
         press.setInterval(0);
         connect(&press, &QTimer::timeout, [&] {
-            if (++ticks == 60 && AbortForm->isVisible())
+            if (++ticks == 5 && AbortForm->isVisible())
                 AbortForm->BitBtn1->click();
         });
         press.start();
         RaceObj->PrintPayouts();
         press.stop();
-        QVERIFY(ticks >= 60);
+        QVERIFY(ticks >= 5);
         QVERIFY(Printer()->Aborted());
         QVERIFY(!Printer()->Printing());
         QVERIFY(!AbortForm->isVisible());
