@@ -4,7 +4,7 @@
 // Measured against the raw cost of the same writes in the same run (the
 // run-list points, the placings, the fastest times, the header and the
 // totals by plain prepared statements in one transaction). Goal: at most
-// twice the raw writes. Prints the best of three.
+// twice the raw writes. Prints the medians of five turns of each side.
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -104,25 +104,29 @@ static void Clear()
         ServerMod->BKDatabase->ExecSQL(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(t)));
     ServerMod->BKDatabase->ExecSQL(QStringLiteral("UPDATE Riders SET POINTS = 0"));
     ServerMod->BKTransaction->CommitRetaining();
+    // The engine collects the old versions the clearing left at their next
+    // reading: read them now, so that neither side's time pays for them.
+    for (const char *t : {"Riders", "MbrResults", "MbrResultsTime", "MbrResultsDet", "MembersDet"})
+        LocalQuery(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(t)))->Open();
+    ServerMod->BKTransaction->CommitRetaining();
 }
 
 static double Generate(int event)
 {
     SysObj->Event = event;
-    double best = 1e9;
-    for (int i = 0; i < 3; ++i) {
-        Clear();
-        QElapsedTimer t;
-        t.start();
-        EventObj->GenMbrPoints(Member, QStringLiteral("TX"), QString(), false);
-        EventObj->GenMbrResults(Member, QStringLiteral("TX"), QString(), false);
-        best = std::min(best, t.nsecsElapsed() / 1e9);
-    }
-    return best;
+    Clear();
+    QElapsedTimer t;
+    t.start();
+    // In one unit of work, as the POINTS page generates them.
+    TLocalWork work;
+    EventObj->GenMbrPoints(Member, QStringLiteral("TX"), QString(), false);
+    EventObj->GenMbrResults(Member, QStringLiteral("TX"), QString(), false);
+    work.Commit();
+    return t.nsecsElapsed() / 1e9;
 }
 
-// The rows generation wrote, written again by plain statements: the
-// floor of storing them.
+// The rows the last generation wrote, written again by plain statements:
+// the floor of storing them.
 static double Raw(int event)
 {
     QSqlDatabase db = ServerMod->BKDatabase->Connection();
@@ -132,9 +136,10 @@ static double Raw(int event)
         Prepare(r, sql);
         Run(r);
         std::vector<QVariantList> out;
+        const int columns = r.record().count();
         while (r.next()) {
             QVariantList v;
-            for (int i = 0; i < r.record().count(); ++i)
+            for (int i = 0; i < columns; ++i)
                 v << r.value(i);
             out.push_back(v);
         }
@@ -156,29 +161,49 @@ static double Raw(int event)
             Run(q);
         }
     };
-    double best = 1e9;
-    for (int i = 0; i < 3; ++i) {
-        Clear();
-        QElapsedTimer t;
-        t.start();
-        write(QStringLiteral("UPDATE Riders SET POINTS = ? WHERE REC = ? AND USERNAME = ?"), points);
-        write(QStringLiteral("INSERT INTO MbrResultsDet (REC, USERNAME, PKEY, EORDER, ECLASS, ROUND_NUM, DIV, PLACE, ASSOC, "
-                             "STATE, DISTRICT, MEMBER, RIDERID, RNAME, HORSE, RTIME, RMONEY, POINTS) VALUES "
-                             "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-              det);
-        write(QStringLiteral("INSERT INTO MbrResultsTime (REC, USERNAME, PKEY, EORDER, ECLASS, DIV, FASTEST) VALUES "
-                             "(?, ?, ?, ?, ?, ?, ?)"),
-              time);
-        write(QStringLiteral("INSERT INTO MbrResults (REC, USERNAME, ASSOCIATION, ASSOC, STATE, DISTRICT, EVENT, ENAME, "
-                             "MBRENTRIES, ENTRIES) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-              head);
-        write(QStringLiteral("INSERT INTO MembersDet (REC, ASSOCIATION, RIDERID, MREC, ECLASS, DIV, POINTS, RMONEY) VALUES "
-                             "(?, ?, ?, ?, ?, ?, ?, ?)"),
-              totals);
-        ServerMod->BKTransaction->CommitRetaining();
-        best = std::min(best, t.nsecsElapsed() / 1e9);
+    Clear();
+    QElapsedTimer t;
+    t.start();
+    write(QStringLiteral("UPDATE Riders SET POINTS = ? WHERE REC = ? AND USERNAME = ?"), points);
+    write(QStringLiteral("INSERT INTO MbrResultsDet (REC, USERNAME, PKEY, EORDER, ECLASS, ROUND_NUM, DIV, PLACE, ASSOC, "
+                         "STATE, DISTRICT, MEMBER, RIDERID, RNAME, HORSE, RTIME, RMONEY, POINTS) VALUES "
+                         "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+          det);
+    write(QStringLiteral("INSERT INTO MbrResultsTime (REC, USERNAME, PKEY, EORDER, ECLASS, DIV, FASTEST) VALUES "
+                         "(?, ?, ?, ?, ?, ?, ?)"),
+          time);
+    write(QStringLiteral("INSERT INTO MbrResults (REC, USERNAME, ASSOCIATION, ASSOC, STATE, DISTRICT, EVENT, ENAME, "
+                         "MBRENTRIES, ENTRIES) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+          head);
+    write(QStringLiteral("INSERT INTO MembersDet (REC, ASSOCIATION, RIDERID, MREC, ECLASS, DIV, POINTS, RMONEY) VALUES "
+                         "(?, ?, ?, ?, ?, ?, ?, ?)"),
+          totals);
+    ServerMod->BKTransaction->CommitRetaining();
+    return t.nsecsElapsed() / 1e9;
+}
+
+// The two sides taken in turn, five times, so that a slower spell of a
+// shared machine falls on both: the median of each side and of the pairs'
+// ratios.
+struct TMedians {
+    double Generated = 0, Raw = 0, Ratio = 0;
+};
+
+static double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+static TMedians Measure(int event)
+{
+    std::vector<double> gen, raw, ratio;
+    for (int i = 0; i < 5; ++i) {
+        gen.push_back(Generate(event));
+        raw.push_back(Raw(event));
+        ratio.push_back(gen.back() / raw.back());
     }
-    return best;
+    return {Median(gen), Median(raw), Median(ratio)};
 }
 
 int main(int argc, char **argv)
@@ -199,13 +224,12 @@ int main(int argc, char **argv)
     Members(20000);
     MakePointsEvent(1, 2, 100);
     MakePointsEvent(2, 20, 100);
-    const double small = Generate(1), rawSmall = Raw(1);
-    const double large = Generate(2), rawLarge = Raw(2);
+    const TMedians small = Measure(1), large = Measure(2);
     auto placings = LocalQuery(QStringLiteral("SELECT COUNT(*) FROM MbrResultsDet"));
     placings->Open();
-    std::printf("member points, 200 entries: %.3f s; raw writes %.3f s\n", small, rawSmall);
+    std::printf("member points, 200 entries: %.3f s; raw writes %.3f s\n", small.Generated, small.Raw);
     std::printf("member points, 2,000 entries (%d placings): %.3f s; raw writes %.3f s; growth %.1f for 10x\n",
-                placings->Fields().at(0)->AsInteger(), large, rawLarge, large / small);
-    std::printf("ratio: %.2f (limit 2)\n", large / rawLarge);
-    return large / rawLarge <= 2.0 ? 0 : 1;
+                placings->Fields().at(0)->AsInteger(), large.Generated, large.Raw, large.Generated / small.Generated);
+    std::printf("ratio: %.2f (limit 2)\n", large.Ratio);
+    return large.Ratio <= 2.0 ? 0 : 1;
 }

@@ -49,6 +49,21 @@ QString Narrowing(const QString &prefix, const QString &State, const QString &Di
 QHash<int, QList<TMembership>> Memberships(const QString &AssocStr, const QString &StateStr, const QString &DistrictStr,
                                            int PKey)
 {
+    // Points by rule and the results record, generated in one unit of work,
+    // read the event's memberships on one snapshot: the second takes the
+    // first's reading. Generation writes no memberships nor contestants.
+    struct TKept {
+        QStringList Key;
+        quint64 Transaction = 0;
+        QHash<int, QList<TMembership>> Rows;
+    };
+    static TKept kept;
+    TDatabase *db = ServerMod->BKDatabase;
+    const bool inWork = PKey <= 0 && ServerMod->BKTransaction->WorkDepth() > 0;
+    const QStringList key{db->ConnectionName(), SysObj->Association, QString::number(SysObj->Event), AssocStr, StateStr,
+                          DistrictStr};
+    if (inWork && kept.Transaction == db->Generation() && kept.Key == key)
+        return kept.Rows;
     QVariantHash params{{QStringLiteral("Association"), SysObj->Association}, {QStringLiteral("Assoc"), AssocStr}};
     const QString where = Narrowing(QStringLiteral("M."), StateStr, DistrictStr, params);
     // Only the memberships of the contestants at hand: the run list's, or
@@ -72,30 +87,54 @@ QHash<int, QList<TMembership>> Memberships(const QString &AssocStr, const QStrin
         const int rider = q->Fields().at(1)->AsInteger();
         out[rider].append({q->Fields().at(0)->AsInteger(), rider, q->Fields().at(2)->AsString()});
     }
+    if (inWork)
+        kept = {key, db->Generation(), out};
     return out;
 }
 
 std::vector<TRaceClass> RaceClasses()
 {
-    std::vector<TRaceClass> out;
+    const QVariantHash scope{{QStringLiteral("Association"), SysObj->Association}, {QStringLiteral("Event"), SysObj->Event}};
     auto cls = LocalQuery(QStringLiteral("SELECT ECLASS, EORDER, PAYRULES FROM EClasses WHERE ASSOCIATION = :Association "
                                          "AND EVENT = :Event AND RACE = TRUE ORDER BY EORDER ASC"),
-                          {{QStringLiteral("Association"), SysObj->Association}, {QStringLiteral("Event"), SysObj->Event}});
+                          scope);
     cls->Open();
     auto assoc = LocalQuery(QStringLiteral("SELECT FIRST 1 RULE FROM Associations WHERE ASSOCIATION = :PayRules"));
     auto rule = LocalQuery(QStringLiteral("SELECT * FROM Rules WHERE RULE = :Rule"));
     auto points = LocalQuery(QStringLiteral("SELECT * FROM RulePoints WHERE RULE = :Rule"));
-    auto rounds = LocalQuery(QStringLiteral("SELECT ROUND_NUM, ETYPE, ADDED, ENTRIES, RMONEY, EFORMAT FROM EClassesDet "
-                                            "WHERE ASSOCIATION = :Association AND EVENT = :Event AND ECLASS = :EClass "
-                                            "ORDER BY ROUND_NUM ASC"));
-    for (cls->First(); !cls->Eof(); cls->Next()) {
-        TRaceClass c;
-        c.EClass = cls->Fields().at(0)->AsString();
-        c.EOrder = cls->Fields().at(1)->AsInteger();
-        const QString payRules = cls->Fields().at(2)->AsString();
+    // The event's rounds in one reading, by class.
+    QHash<QString, std::vector<TRaceRound>> roundsOf;
+    {
+        auto rounds = LocalQuery(QStringLiteral("SELECT ECLASS, ROUND_NUM, ETYPE, ADDED, ENTRIES, RMONEY, EFORMAT FROM "
+                                                "EClassesDet WHERE ASSOCIATION = :Association AND EVENT = :Event "
+                                                "ORDER BY ECLASS, ROUND_NUM ASC"),
+                                 scope);
+        rounds->Open();
+        for (rounds->First(); !rounds->Eof(); rounds->Next()) {
+            const auto &d = rounds->Fields();
+            TRaceRound rd;
+            rd.Round = d.at(1)->AsInteger();
+            rd.EType = d.at(2)->AsString();
+            rd.Added = d.at(3)->AsCurrency();
+            rd.Entries = d.at(4)->AsInteger();
+            rd.RMoney = d.at(5)->AsCurrency();
+            rd.EFormat = d.at(6)->AsString();
+            roundsOf[d.at(0)->AsString()].push_back(rd);
+        }
+    }
+    // Classes mostly share their association's rule: each is read once.
+    struct TRuleOf {
+        bool Counted = false, Scored = false;
+        TRule Rule;
+    };
+    QHash<QString, TRuleOf> rulesOf;
+    const auto ruleOf = [&](const QString &payRules) -> const TRuleOf & {
+        auto it = rulesOf.constFind(payRules);
+        if (it != rulesOf.constEnd())
+            return it.value();
+        TRuleOf c;
         assoc->Close();
-        // An empty PAYRULES means the current association's rule.
-        assoc->ParamByName(QStringLiteral("PayRules")) = payRules.isEmpty() ? SysObj->Association : payRules;
+        assoc->ParamByName(QStringLiteral("PayRules")) = payRules;
         assoc->Open();
         c.Counted = !assoc->IsEmpty();
         if (c.Counted) {
@@ -130,24 +169,21 @@ std::vector<TRaceClass> RaceClasses()
                 c.Rule.Rows.push_back(row);
             }
         }
-        if (c.Counted) {
-            rounds->Close();
-            rounds->ParamByName(QStringLiteral("Association")) = SysObj->Association;
-            rounds->ParamByName(QStringLiteral("Event")) = SysObj->Event;
-            rounds->ParamByName(QStringLiteral("EClass")) = c.EClass;
-            rounds->Open();
-            for (rounds->First(); !rounds->Eof(); rounds->Next()) {
-                TDataSet &d = *rounds;
-                TRaceRound rd;
-                rd.Round = d.Fields().at(0)->AsInteger();
-                rd.EType = d.Fields().at(1)->AsString();
-                rd.Added = d.Fields().at(2)->AsCurrency();
-                rd.Entries = d.Fields().at(3)->AsInteger();
-                rd.RMoney = d.Fields().at(4)->AsCurrency();
-                rd.EFormat = d.Fields().at(5)->AsString();
-                c.Rounds.push_back(rd);
-            }
-        }
+        return rulesOf.insert(payRules, c).value();
+    };
+    std::vector<TRaceClass> out;
+    for (cls->First(); !cls->Eof(); cls->Next()) {
+        TRaceClass c;
+        c.EClass = cls->Fields().at(0)->AsString();
+        c.EOrder = cls->Fields().at(1)->AsInteger();
+        const QString payRules = cls->Fields().at(2)->AsString();
+        // An empty PAYRULES means the current association's rule.
+        const TRuleOf &r = ruleOf(payRules.isEmpty() ? SysObj->Association : payRules);
+        c.Counted = r.Counted;
+        c.Scored = r.Scored;
+        c.Rule = r.Rule;
+        if (c.Counted)
+            c.Rounds = roundsOf.value(c.EClass);
         out.push_back(c);
     }
     return out;
@@ -306,7 +342,6 @@ void ApplyToTotals(int PKey, int Sign, TProgress &Progress, int Bar)
             t.Money += money;
             t.Touched = true;
         }
-        QCoreApplication::processEvents();
     }
 
     std::unique_ptr<TQuery> ins;
@@ -353,17 +388,38 @@ using namespace MbrPoints;
 
 namespace {
 
-// Reopens a run-list statement on one round of the current event.
-void OpenRound(TDataSet &rows, const QString &eclass, int round)
-{
-    rows.Close();
-    rows.ParamByName(QStringLiteral("Association")) = SysObj->Association;
-    rows.ParamByName(QStringLiteral("Event")) = SysObj->Event;
-    rows.ParamByName(QStringLiteral("EClass")) = eclass;
-    rows.ParamByName(QStringLiteral("Round")) = round;
-    rows.Open();
-}
+// The runs of every round of the current event in one reading, each
+// round's in the order its own reading by DIV, PLACE and RTIME gives: a
+// reading per round costs more than its rows.
+class TEventRuns {
+public:
+    explicit TEventRuns(const QString &columns)
+        : Rows(LocalQuery(QStringLiteral("SELECT ") + columns
+                              + QStringLiteral(", ECLASS, ROUND_NUM FROM Riders WHERE ASSOCIATION = :Association AND "
+                                               "EVENT = :Event ORDER BY ECLASS, ROUND_NUM, DIV ASC, PLACE ASC, RTIME ASC"),
+                          {{QStringLiteral("Association"), SysObj->Association}, {QStringLiteral("Event"), SysObj->Event}}))
+    {
+        Rows->Open();
+        const int cls = Rows->FieldCount() - 2;
+        int n = 0;
+        for (Rows->First(); !Rows->Eof(); Rows->Next())
+            Of[Key(Rows->Fields().at(cls)->AsString(), Rows->Fields().at(cls + 1)->AsInteger())].push_back(++n);
+    }
+    // The row numbers of a round's runs.
+    QList<int> Round(const QString &eclass, int round) const { return Of.value(Key(eclass, round)); }
+    TDataSet &Data() { return *Rows; }
 
+private:
+    // Text compares as the engine compares it, trailing spaces aside.
+    static QString Key(QString eclass, int round)
+    {
+        while (eclass.endsWith(u' '))
+            eclass.chop(1);
+        return eclass + u'\x1f' + QString::number(round);
+    }
+    std::unique_ptr<TQuery> Rows;
+    QHash<QString, QList<int>> Of;
+};
 
 bool ScoredType(const QString &etype) { return etype == u"Long" || etype == u"Short"; }
 
@@ -430,28 +486,44 @@ void TEventObj::GenMbrPoints(const QString &AssocStr, const QString &StateStr, c
                 if (ScoredType(r.EType))
                     scored.insert(qMakePair(c.EClass, r.Round));
 
-    // Each contestant's first run of the event by VTIME, and every run's
-    // points as this call leaves them.
+    // Each contestant's first run of the event by VTIME (an empty one first,
+    // as the engine orders them; then by REC), and every run's points as
+    // this call leaves them.
+    TEventRuns runs(QStringLiteral("REC, USERNAME, RIDERID, DIV, RTIME, RMONEY, POINTS, VTIME"));
     QHash<int, int> firstRun;
     QHash<int, int> pointsOf;
     {
-        auto q = LocalQuery(QStringLiteral("SELECT REC, RIDERID, POINTS, ECLASS, ROUND_NUM FROM Riders WHERE "
-                                           "ASSOCIATION = :Association AND EVENT = :Event ORDER BY RIDERID, VTIME, REC"),
-                            {{QStringLiteral("Association"), SysObj->Association}, {QStringLiteral("Event"), SysObj->Event}});
-        q->Open();
-        for (q->First(); !q->Eof(); q->Next()) {
-            const auto &f = q->Fields();
+        struct TFirst {
+            int Rec;
+            bool NoTime;
+            double VTime;
+        };
+        const auto before = [](const TFirst &a, const TFirst &b) {
+            if (a.NoTime != b.NoTime)
+                return a.NoTime;
+            if (!a.NoTime && a.VTime != b.VTime)
+                return a.VTime < b.VTime;
+            return a.Rec < b.Rec;
+        };
+        QHash<int, TFirst> first;
+        TDataSet &q = runs.Data();
+        for (q.First(); !q.Eof(); q.Next()) {
+            const auto &f = q.Fields();
             const int rec = f.at(0)->AsInteger();
-            const int rider = f.at(1)->AsInteger();
-            if (!firstRun.contains(rider))
-                firstRun.insert(rider, rec);
-            pointsOf.insert(rec, scored.contains(qMakePair(f.at(3)->AsString(), f.at(4)->AsInteger())) ? 0 : f.at(2)->AsInteger());
+            const int rider = f.at(2)->AsInteger();
+            const TFirst run{rec, f.at(7)->IsNull(), f.at(7)->AsFloat()};
+            auto it = first.find(rider);
+            if (it == first.end())
+                first.insert(rider, run);
+            else if (before(run, *it))
+                *it = run;
+            pointsOf.insert(rec, scored.contains(qMakePair(f.at(8)->AsString(), f.at(9)->AsInteger())) ? 0 : f.at(6)->AsInteger());
         }
+        for (auto it = first.cbegin(); it != first.cend(); ++it)
+            firstRun.insert(it.key(), it->Rec);
     }
 
-    auto rows = LocalQuery(QStringLiteral("SELECT REC, USERNAME, RIDERID, DIV, RTIME, RMONEY, POINTS FROM Riders WHERE "
-                                          "ASSOCIATION = :Association AND EVENT = :Event AND ECLASS = :EClass AND "
-                                          "ROUND_NUM = :Round ORDER BY DIV ASC, PLACE ASC, RTIME ASC"));
+    TDataSet *rows = &runs.Data();
     auto upd = LocalQuery(QStringLiteral("UPDATE Riders SET POINTS = :Points WHERE REC = :Rec AND USERNAME = :UserName"));
     TRoundScorer scorer;
     for (const TRaceClass &c : classes) {
@@ -460,9 +532,10 @@ void TEventObj::GenMbrPoints(const QString &AssocStr, const QString &StateStr, c
                 if (!ScoredType(r.EType))
                     continue;
                 scorer.Begin(c.Rule, r);
-                OpenRound(*rows, c.EClass, r.Round);
-                progress.Range(rows->RecordCount() + 1, 1);
-                for (rows->First(); !rows->Eof(); rows->Next()) {
+                const QList<int> round = runs.Round(c.EClass, r.Round);
+                progress.Range(int(round.size()) + 1, 1);
+                for (const int n : round) {
+                    rows->SetRecNo(n);
                     const auto &f = rows->Fields();
                     progress.Step(1);
                     const int rider = f.at(2)->AsInteger();
@@ -504,21 +577,13 @@ int TEventObj::GenMbrResults(const QString &AssocStr, const QString &StateStr, c
     progress.Start(QStringLiteral("Member Points"), int(classes.size()) + 1);
     QCoreApplication::processEvents();
 
-    QHash<QPair<QString, int>, int> counts;
-    {
-        auto q = LocalQuery(QStringLiteral("SELECT ECLASS, ROUND_NUM, COUNT(*) FROM Riders WHERE ASSOCIATION = "
-                                           ":Association AND EVENT = :Event GROUP BY ECLASS, ROUND_NUM"),
-                            {{QStringLiteral("Association"), SysObj->Association}, {QStringLiteral("Event"), SysObj->Event}});
-        q->Open();
-        for (q->First(); !q->Eof(); q->Next())
-            counts.insert(qMakePair(q->Fields().at(0)->AsString(), q->Fields().at(1)->AsInteger()), q->Fields().at(2)->AsInteger());
-    }
+    TEventRuns runs(QStringLiteral("RIDERID, RNAME, HORSE, DIV, PLACE, RTIME, RMONEY, POINTS"));
     int entries = 0;
     Currency added, emoney;
     QString eformat;
     for (const TRaceClass &c : classes) {
         for (const TRaceRound &r : c.Rounds) {
-            entries += counts.value(qMakePair(c.EClass, r.Round));
+            entries += int(runs.Round(c.EClass, r.Round).size());
             added += r.Added;
             emoney += r.RMoney;
             if (r.EFormat > eformat)
@@ -534,9 +599,7 @@ int TEventObj::GenMbrResults(const QString &AssocStr, const QString &StateStr, c
     // Fastest time of each class division, as the last recorded run left it.
     std::map<std::tuple<int, QString, QString>, QString> fastestOf;
 
-    auto rows = LocalQuery(QStringLiteral("SELECT RIDERID, RNAME, HORSE, DIV, PLACE, RTIME, RMONEY, POINTS FROM Riders "
-                                          "WHERE ASSOCIATION = :Association AND EVENT = :Event AND ECLASS = :EClass AND "
-                                          "ROUND_NUM = :Round ORDER BY DIV ASC, PLACE ASC, RTIME ASC"));
+    TDataSet *rows = &runs.Data();
     std::unique_ptr<TQuery> det;
     const auto makeHeader = [&] {
         header = NextMod->NextKey(QStringLiteral("MbrResults"));
@@ -575,9 +638,10 @@ int TEventObj::GenMbrResults(const QString &AssocStr, const QString &StateStr, c
                 if (!ScoredType(r.EType))
                     continue;
                 double fastest[6] = {999, 999, 999, 999, 999, 999};
-                OpenRound(*rows, c.EClass, r.Round);
-                progress.Range(rows->RecordCount() + 1, 1);
-                for (rows->First(); !rows->Eof(); rows->Next()) {
+                const QList<int> round = runs.Round(c.EClass, r.Round);
+                progress.Range(int(round.size()) + 1, 1);
+                for (const int n : round) {
+                    rows->SetRecNo(n);
                     const auto &f = rows->Fields();
                     progress.Step(1);
                     const double rtime = f.at(5)->AsFloat();
