@@ -2,14 +2,17 @@
 // (append, fill, post, stored by its own rules) in one unit of work, against
 // plain prepared inserts of the same rows (with the same two keys from
 // NextMod each) in one transaction, each on a fresh copy of the model
-// database. Goal: at most 1.5 times the plain inserts for 10,000 rows; the
-// growth for ten times the rows is printed beside it.
+// database. Goal: at most 1.5 times the plain inserts for 10,000 rows, in
+// the median of three turns; the growth for ten times the rows is printed
+// beside it.
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "core/NextModU.h"
 #include "core/QryModU.h"
@@ -111,8 +114,14 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int rows = argc > 1 ? atoi(argv[1]) : 10000;
+    // Three turns of both sides, so that a slower spell of a shared machine
+    // falls on both: the turn of the median ratio.
+    std::vector<TRun> turns;
+    for (int i = 0; i < 3; ++i)
+        turns.push_back(Run(rows));
+    std::sort(turns.begin(), turns.end(), [](const TRun &a, const TRun &b) { return a.Shared / a.Plain < b.Shared / b.Plain; });
+    const TRun big = turns[1];
     const TRun small = Run(rows / 10);
-    const TRun big = Run(rows);
     const double ratio = big.Shared / big.Plain;
     printf("rows: %d\nplain prepared inserts: %.0f ms\nshared dataset: %.0f ms\n", rows, big.Plain, big.Shared);
     printf("growth for 10x the rows: %.1f (plain %.1f)\n", big.Shared / small.Shared, big.Plain / small.Plain);
