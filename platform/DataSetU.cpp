@@ -404,8 +404,7 @@ void TTransaction::RollbackRetaining()
 
 void TTransaction::Renew()
 {
-    // A unit of work reads one snapshot from its start to its commit.
-    if (FActive && !FDirty && FWorkDepth == 0)
+    if (FActive && !FDirty)
         CommitRetaining();
 }
 
@@ -439,13 +438,8 @@ void TTransaction::Restore()
 
 TWork::TWork(TTransaction *tx) : Tx(tx)
 {
-    if (!Tx)
-        return;
-    // The work reads one snapshot to its end: a fresh one, not the one an
-    // idle window took long ago.
-    if (Tx->FWorkDepth == 0)
-        Tx->Renew();
-    ++Tx->FWorkDepth;
+    if (Tx)
+        ++Tx->FWorkDepth;
 }
 
 TWork::~TWork()

@@ -125,8 +125,7 @@ public:
     // Work done since the last commit or rollback.
     bool Dirty() const { return FDirty; }
     void MarkDirty() { FDirty = true; }
-    // Takes a fresh snapshot when there is nothing to lose by it and no
-    // unit of work is open.
+    // Takes a fresh snapshot when there is nothing to lose by it.
     void Renew();
 
     // Units of work (TWork) open on this transaction.
@@ -150,9 +149,8 @@ private:
     QList<QPointer<TDataSet>> FApplied;
 };
 
-// A unit of work on a transaction: it starts on a fresh snapshot when
-// nothing is pending and reads that one to its end; Commit() commits
-// (retaining), leaving the scope without it rolls back. Units nest: an inner one joins the outer's
+// A unit of work on a transaction: Commit() commits (retaining), leaving the
+// scope without it rolls back. Units nest: an inner one joins the outer's
 // work and commits nothing; an inner one left without Commit() rolls the
 // whole work back at once, and the outermost Commit() then refuses.
 class TWork {
