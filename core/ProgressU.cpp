@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QProgressBar>
 #include <csignal>
 
@@ -14,13 +15,44 @@ namespace {
 
 void Repaint() { QCoreApplication::processEvents(); }
 
+// Steps not yet on their bar: a bar's own update costs more than a row of
+// most loops, so the steps of a few milliseconds reach it together.
+struct TPendingSteps {
+    QPointer<QProgressBar> Bar;
+    int Count = 0;
+};
+TPendingSteps &Pending()
+{
+    static TPendingSteps pending;
+    return pending;
+}
+
+void FlushSteps()
+{
+    TPendingSteps &p = Pending();
+    if (p.Bar && p.Count > 0) {
+        // One step at a time a bar stops at its end: so do these together.
+        const int to = p.Bar->value() + p.Count;
+        p.Bar->setValue(p.Bar->maximum() > p.Bar->minimum() ? qMin(to, p.Bar->maximum()) : to);
+    }
+    p.Count = 0;
+}
+
 // A step of a long loop keeps the window alive a few dozen times a second;
 // serving the events on every row of thousands would cost more than the rows.
-void RepaintNowAndThen()
+void StepShown(QProgressBar *bar)
 {
+    TPendingSteps &p = Pending();
+    if (p.Bar != bar) {
+        FlushSteps();
+        p.Bar = bar;
+    }
+    if (bar)
+        ++p.Count;
     static QElapsedTimer since;
     if (since.isValid() && since.elapsed() < 20)
         return;
+    FlushSteps();
     Repaint();
     since.start();
 }
@@ -66,6 +98,7 @@ void TProgress::Finish()
 
 void TProgress::Caption(const QString &caption)
 {
+    FlushSteps();
     KillPoint();
     switch (Place) {
     case Panel:
@@ -89,6 +122,7 @@ void TProgress::Caption(const QString &caption)
 
 void TProgress::Range(int max, int bar)
 {
+    FlushSteps();
     if (QProgressBar *b = Bar(bar)) {
         b->setMaximum(max);
         b->setValue(0);
@@ -98,25 +132,28 @@ void TProgress::Range(int max, int bar)
 void TProgress::Step(int bar)
 {
     KillPoint();
-    if (QProgressBar *b = Bar(bar))
-        b->setValue(b->value() + 1);
-    RepaintNowAndThen();
+    StepShown(Bar(bar));
 }
+
+TProgress::~TProgress() { FlushSteps(); }
 
 void TProgress::Zero(int bar)
 {
+    FlushSteps();
     if (QProgressBar *b = Bar(bar))
         b->setValue(0);
 }
 
 void TProgress::Fill(int bar)
 {
+    FlushSteps();
     if (QProgressBar *b = Bar(bar))
         b->setValue(b->maximum());
 }
 
 void TProgress::Position(int value, int bar)
 {
+    FlushSteps();
     // A bar ignores a value past its ends; past them it stands at the end.
     if (QProgressBar *b = Bar(bar))
         b->setValue(qBound(b->minimum(), value, b->maximum()));
@@ -125,12 +162,14 @@ void TProgress::Position(int value, int bar)
 
 int TProgress::Value(int bar) const
 {
+    FlushSteps();
     const QProgressBar *b = Bar(bar);
     return b ? b->value() : 0;
 }
 
 void TProgress::Shown(bool on)
 {
+    FlushSteps();
     switch (Place) {
     case Panel:
         if (!MainView)

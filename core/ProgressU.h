@@ -14,6 +14,7 @@ class TProgress {
 public:
     enum TPlace { Panel, Gauge, Abort };
     explicit TProgress(TPlace place = Panel) : Place(place) {}
+    ~TProgress();
 
     // Caption, bar 0 zeroed at this maximum, shown.
     void Start(const QString &caption, int max);
