@@ -2,7 +2,7 @@
 // (and of a tenth as many, for the growth), through the column title's
 // command as the user gives it, against the raw cost in the same run: one
 // prepared UPDATE per row in one transaction. Goal: ratio <= 2. Prints the
-// best of three.
+// medians of five turns of each side.
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -66,20 +66,17 @@ static double Numbering(const QString &cls, Testing::TDialogRecorder &rec)
         }
         d->findChild<QPushButton *>(QStringLiteral("OkBtn"))->click();
     });
-    double best = 1e9;
-    for (int i = 0; i < 3; ++i) {
-        QElapsedTimer t;
-        t.start();
-        RaceObj->RidersQrySort(QStringLiteral("RDRAW"));
-        best = std::min(best, t.nsecsElapsed() / 1e9);
-    }
+    QElapsedTimer t;
+    t.start();
+    RaceObj->RidersQrySort(QStringLiteral("RDRAW"));
+    const double took = t.nsecsElapsed() / 1e9;
     rec.OnForm = {};
     QSqlQuery q(ServerMod->BKDatabase->Connection());
     q.prepare(QStringLiteral("SELECT MAX(RDRAW) FROM Riders WHERE ECLASS = ?"));
     q.addBindValue(cls);
     if (!q.exec() || !q.next() || q.value(0).toInt() != QryMod->RidersQry->RecordCount())
         qFatal("the numbering did not run");
-    return best;
+    return took;
 }
 
 // The same numbers written by hand: one prepared UPDATE a row, one commit.
@@ -95,24 +92,26 @@ static double RawNumbering(const QString &cls)
     while (r.next())
         keys.emplace_back(r.value(0), r.value(1));
     r.finish();
-    double best = 1e9;
-    for (int i = 0; i < 3; ++i) {
-        QElapsedTimer t;
-        t.start();
-        QSqlQuery u(db);
-        u.prepare(QStringLiteral("UPDATE Riders SET RDRAW = ? WHERE REC = ? AND USERNAME = ?"));
-        int n = 0;
-        for (const auto &k : keys) {
-            u.bindValue(0, ++n);
-            u.bindValue(1, k.first);
-            u.bindValue(2, k.second);
-            if (!u.exec())
-                qFatal("update failed");
-        }
-        ServerMod->BKTransaction->CommitRetaining();
-        best = std::min(best, t.nsecsElapsed() / 1e9);
+    QElapsedTimer t;
+    t.start();
+    QSqlQuery u(db);
+    u.prepare(QStringLiteral("UPDATE Riders SET RDRAW = ? WHERE REC = ? AND USERNAME = ?"));
+    int n = 0;
+    for (const auto &k : keys) {
+        u.bindValue(0, ++n);
+        u.bindValue(1, k.first);
+        u.bindValue(2, k.second);
+        if (!u.exec())
+            qFatal("update failed");
     }
-    return best;
+    ServerMod->BKTransaction->CommitRetaining();
+    return t.nsecsElapsed() / 1e9;
+}
+
+static double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
 }
 
 int main(int argc, char **argv)
@@ -125,12 +124,19 @@ int main(int argc, char **argv)
     MakeEvent();
     Fill(QStringLiteral("Small"), large / 10);
     Fill(QStringLiteral("Large"), large);
-    const double a = Numbering(QStringLiteral("Small"), dialogs);
-    const double b = Numbering(QStringLiteral("Large"), dialogs);
-    const double raw = RawNumbering(QStringLiteral("Large"));
+    // The two sides in turn, five times, so that a slower spell of a shared
+    // machine falls on both: the medians, and the median of the pairs' ratios.
+    std::vector<double> small, command, raw, ratio;
+    for (int i = 0; i < 5; ++i) {
+        small.push_back(Numbering(QStringLiteral("Small"), dialogs));
+        command.push_back(Numbering(QStringLiteral("Large"), dialogs));
+        raw.push_back(RawNumbering(QStringLiteral("Large")));
+        ratio.push_back(command.back() / raw.back());
+    }
+    const double a = Median(small), b = Median(command), r = Median(ratio);
     std::printf("numbering the draw, %d rows: %.3f s\n", large / 10, a);
     std::printf("numbering the draw, %d rows: %.3f s, %.1f times the small list\n", large, b, b / a);
-    std::printf("raw UPDATE per row, %d rows: %.3f s\n", large, raw);
-    std::printf("ratio: %.2f (limit 2)\n", b / raw);
-    return b / raw <= 2.0 ? 0 : 1;
+    std::printf("raw UPDATE per row, %d rows: %.3f s\n", large, Median(raw));
+    std::printf("ratio: %.2f (limit 2)\n", r);
+    return r <= 2.0 ? 0 : 1;
 }
