@@ -108,12 +108,6 @@ static double RawNumbering(const QString &cls)
     return t.nsecsElapsed() / 1e9;
 }
 
-static double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
@@ -133,10 +127,10 @@ int main(int argc, char **argv)
         raw.push_back(RawNumbering(QStringLiteral("Large")));
         ratio.push_back(command.back() / raw.back());
     }
-    const double a = Median(small), b = Median(command), r = Median(ratio);
+    const double a = Testing::Median(small), b = Testing::Median(command), r = Testing::Median(ratio);
     std::printf("numbering the draw, %d rows: %.3f s\n", large / 10, a);
     std::printf("numbering the draw, %d rows: %.3f s, %.1f times the small list\n", large, b, b / a);
-    std::printf("raw UPDATE per row, %d rows: %.3f s\n", large, Median(raw));
+    std::printf("raw UPDATE per row, %d rows: %.3f s\n", large, Testing::Median(raw));
     std::printf("ratio: %.2f (limit 2)\n", r);
     return r <= 2.0 ? 0 : 1;
 }

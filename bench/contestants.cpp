@@ -76,12 +76,6 @@ void Fill(const QString &assoc, int from, int to)
     ServerMod->BKTransaction->CommitRetaining();
 }
 
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 struct TFigures {
     double Move, MoveRaw, Look, LookRaw;
 };
@@ -146,7 +140,7 @@ TFigures Measure(const QString &assoc, int count)
             != QStringLiteral("Horse %1").arg(names.FieldByName(QStringLiteral("RIDERID"))->AsInteger()))
             qFatal("the animals did not follow the contestant");
     }
-    return {Median(move), Median(moveRaw), Median(look), Median(lookRaw)};
+    return {Testing::Median(move), Testing::Median(moveRaw), Testing::Median(look), Testing::Median(lookRaw)};
 }
 
 } // namespace

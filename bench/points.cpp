@@ -189,12 +189,6 @@ struct TMedians {
     double Generated = 0, Raw = 0, Ratio = 0;
 };
 
-static double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 static TMedians Measure(int event)
 {
     std::vector<double> gen, raw, ratio;
@@ -203,7 +197,7 @@ static TMedians Measure(int event)
         raw.push_back(Raw(event));
         ratio.push_back(gen.back() / raw.back());
     }
-    return {Median(gen), Median(raw), Median(ratio)};
+    return {Testing::Median(gen), Testing::Median(raw), Testing::Median(ratio)};
 }
 
 int main(int argc, char **argv)

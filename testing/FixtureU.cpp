@@ -1,5 +1,7 @@
 #include "FixtureU.h"
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
@@ -16,6 +18,12 @@ namespace Testing {
 
 QString SourceDir() { return QStringLiteral(BRENNICK_SOURCE_DIR); }
 QString BinaryDir() { return QStringLiteral(BRENNICK_BINARY_DIR); }
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
 
 // ---------------------------------------------------------------- TTestHome
 

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace Testing {
 
@@ -130,6 +131,9 @@ int RunProgram(const QString &program, const QStringList &args, QString *out = n
                const QByteArray &input = QByteArray());
 QString SourceDir();
 QString BinaryDir();
+// The middle of a benchmark's timings: steadier on a shared machine than
+// the best or the mean.
+double Median(std::vector<double> v);
 
 // Files and folders that nothing may write for the object's life, root
 // included: made immutable (chattr +i) where that is allowed, else given
