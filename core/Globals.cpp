@@ -47,6 +47,9 @@
 #include "events/NewEventFrmU.h"
 #include "events/PlayTypeFrmU.h"
 #include "events/TeamsDefFrmU.h"
+#include "contestants/ImpContestantsFrmU.h"
+#include "contestants/ImportRegFrmU.h"
+#include "contestants/ImportSeqFrmU.h"
 #include "contestants/NamesFrmU.h"
 #include "contestants/NamesQryFrmU.h"
 #include "contestants/PrnNamesFrmU.h"
@@ -93,6 +96,9 @@ TImportDataFrm *ImportDataFrm = nullptr;
 TTeamsDefFrm *TeamsDefFrm = nullptr;
 TNamesFrm *NamesFrm = nullptr;
 TPrnNamesFrm *PrnNamesFrm = nullptr;
+TImportSeqFrm *ImportSeqFrm = nullptr;
+TImpContestantsFrm *ImpContestantsFrm = nullptr;
+TImportRegFrm *ImportRegFrm = nullptr;
 TNamesQryFrm *NamesQryFrm = nullptr;
 TProducersQryFrm *ProducersQryFrm = nullptr;
 TAccountingFrm *AccountingFrm = nullptr;
@@ -200,6 +206,9 @@ void CreateForms()
     PrnNamesFrm = new TPrnNamesFrm();
     NamesQryFrm = new TNamesQryFrm();
     ProducersQryFrm = new TProducersQryFrm();
+    ImportSeqFrm = new TImportSeqFrm();
+    ImpContestantsFrm = new TImpContestantsFrm();
+    ImportRegFrm = new TImportRegFrm();
     AccountingFrm = new TAccountingFrm();
     PayoutsFrm = new TPayoutsFrm();
     ClassChecksFrm = new TClassChecksFrm();
@@ -228,6 +237,9 @@ void DestroyForms()
     FreeObject(AppFrm);
     FreeObject(TeamsDefFrm);
     FreeObject(EventFrm);
+    FreeObject(ImportRegFrm);
+    FreeObject(ImpContestantsFrm);
+    FreeObject(ImportSeqFrm);
     FreeObject(ProducersQryFrm);
     FreeObject(NamesQryFrm);
     FreeObject(PrnNamesFrm);

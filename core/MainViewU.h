@@ -29,6 +29,10 @@ public:
     virtual QProgressBar *ProgressBar(int bar) = 0;
     virtual void ProgressShown(bool on) = 0;
     virtual bool ProgressShowing() const = 0;
+    // The panel's Cancel button, for work that can be undone whole: shown
+    // (and not yet pressed) or hidden; whether it was pressed since shown.
+    virtual void ProgressCancelShown(bool on) = 0;
+    virtual bool ProgressCancelled() const = 0;
 
     virtual bool Ticked(TOption option) const = 0;
     virtual TDBGrid *Grid(TGrid grid) const = 0;

@@ -167,6 +167,20 @@ int TProgress::Value(int bar) const
     return b ? b->value() : 0;
 }
 
+void TProgress::Cancellable(bool on)
+{
+    if (Place == Panel && MainView)
+        MainView->ProgressCancelShown(on);
+}
+
+bool TProgress::Cancelled() const
+{
+    if (Place != Panel || !MainView)
+        return false;
+
+    return MainView->ProgressCancelled();
+}
+
 void TProgress::Shown(bool on)
 {
     FlushSteps();
@@ -175,6 +189,8 @@ void TProgress::Shown(bool on)
         if (!MainView)
             return;
         MainView->ProgressShown(on);
+        if (!on)
+            MainView->ProgressCancelShown(false);
         break;
     case Gauge:
         if (!GaugeForm)

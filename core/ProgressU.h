@@ -33,6 +33,11 @@ public:
     int Value(int bar = 0) const;
     void Shown(bool on);
     bool Showing() const;
+    // The Cancel button of the main window's panel (a work that can be
+    // undone whole); Cancelled tells, once the window has served its
+    // events, whether the user pressed it.
+    void Cancellable(bool on);
+    bool Cancelled() const;
     // The gauge window's second bar; the other places always have theirs.
     void SecondShown(bool on);
     bool SecondShowing() const;

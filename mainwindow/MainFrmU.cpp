@@ -66,6 +66,7 @@ TMainFrm::TMainFrm(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<U
     ConnectPayments();
     ConnectFile();
     ConnectPoints();
+    ConnectImport();
     FormCreate();
     MainView = this;
 }
@@ -95,6 +96,9 @@ void TMainFrm::BuildFrame()
     ProgressPanel = ui->ProgressPanel;
     ProgressBar1 = ui->ProgressBar1;
     ProgressBar2 = ui->ProgressBar2;
+    ProgressCancelBtn = ui->ProgressCancelBtn;
+    ProgressCancelBtn->hide();
+    connect(ProgressCancelBtn, &QPushButton::clicked, this, [this] { FProgressCancelled = true; });
     ProgressPanel->hide();
 
     MainControl = ui->MainControl;

@@ -51,6 +51,7 @@ public:
     QLabel *ProgressPanel;
     QProgressBar *ProgressBar1;
     QProgressBar *ProgressBar2;
+    QPushButton *ProgressCancelBtn;
 
     QTabWidget *MainControl;
     QWidget *SplashTab, *EventsTab;
@@ -314,6 +315,17 @@ public:
 
     // Winner payments (MainFrmU_Payments.cpp).
     void ConnectPayments();
+
+    // File > Import Data (MainFrmU_Import.cpp).
+    void ConnectImport();
+    void Contestantsfromafile1Click();
+    void ContestantsfromanotherAssociation1Click();
+    void ImportRegMnuClick();
+    void ImportDrawMnuClick();
+    void ImpLedgerMnuClick();
+    // The open dialog of the imports: its title and proposed file name set
+    // per command; the chosen file, empty when cancelled.
+    QString OpenDlg(const QString &title, const QString &fileName);
     void EditPaymentsBtnClick();
 
     // TMainView (MainFrmU_View.cpp).
@@ -321,6 +333,8 @@ public:
     QProgressBar *ProgressBar(int bar) override;
     void ProgressShown(bool on) override;
     bool ProgressShowing() const override;
+    void ProgressCancelShown(bool on) override;
+    bool ProgressCancelled() const override;
     bool Ticked(TOption option) const override;
     TDBGrid *Grid(TGrid grid) const override;
     bool GridShown(TGrid grid) const override;
@@ -371,6 +385,7 @@ private:
     void BuildRetail();
     void BuildLogon();
     bool FShown = false;
+    bool FProgressCancelled = false;
     bool FObjectsMade = false;
     std::unique_ptr<Ui::TMainFrm> ui;
 };

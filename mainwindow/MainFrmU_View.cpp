@@ -17,6 +17,7 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
 
@@ -33,6 +34,14 @@ QProgressBar *TMainFrm::ProgressBar(int bar)
 void TMainFrm::ProgressShown(bool on) { ProgressPanel->setVisible(on); }
 
 bool TMainFrm::ProgressShowing() const { return !ProgressPanel->isHidden(); }
+
+void TMainFrm::ProgressCancelShown(bool on)
+{
+    FProgressCancelled = false;
+    ProgressCancelBtn->setVisible(on);
+}
+
+bool TMainFrm::ProgressCancelled() const { return FProgressCancelled; }
 
 bool TMainFrm::Ticked(TOption option) const
 {

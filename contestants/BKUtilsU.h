@@ -1,0 +1,44 @@
+#pragma once
+// The contestants' round trip to spreadsheets and text files: imports of
+// contestants, registrations, draws and the ledger, and the copy of the
+// contestants of another association. Each import reads and checks the
+// whole file first and writes in one unit of work: a refused, failed or
+// cancelled import leaves the database as it was.
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+#include "contestants/ImportCalcU.h"
+
+class TWorkbook;
+
+// Contestants from a workbook or a delimited text file, in the column
+// order of ImportSeqFrm; asks first.
+void ImportContestants(const QString &FileName);
+void ImportContestantsXls(const QString &FileName);
+void ImportContestantsTxt(const QString &FileName);
+
+// Every contestant of another association, with animals and memberships,
+// copied into the current one under new person numbers.
+void CopyAssocContestants(const QString &Assoc);
+
+// A registrations workbook in the layout of ImportRegFrm; asks first.
+void ImportRegistrations(const QString &FileName);
+void ImportRegistrationsXls(const QString &FileName);
+// "Fields Available" of the registrations window for the current event,
+// and what its class-round and item entries stand for.
+QStringList RegistrationFields();
+ImportCalc::TRegVocabulary RegistrationVocabulary();
+
+// A draw workbook into the current class round; asks first.
+void ImportDraw(const QString &FileName);
+void ImportDrawXls(const QString &FileName);
+
+// A ledger workbook in place of the current association's ledger lines;
+// asks first. Only for the administrator.
+void ImportLedger(const QString &FileName);
+void ImportLedgerXls(const QString &FileName);
+
+// The sheets of a workbook as text (only the first with firstOnly).
+std::vector<ImportCalc::TSheetText> SheetTexts(const TWorkbook &wb, bool firstOnly);

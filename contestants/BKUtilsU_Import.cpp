@@ -1,0 +1,863 @@
+#include "BKUtilsU.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QDate>
+#include <QFile>
+#include <QFileInfo>
+#include <QPlainTextEdit>
+#include <functional>
+
+#include "accounting/AcctModU.h"
+#include "contestants/ImportRegFrmU.h"
+#include "contestants/ImportSeqFrmU.h"
+#include "core/AssocU.h"
+#include "core/BKMsgDlgU.h"
+#include "core/Globals.h"
+#include "core/NextModU.h"
+#include "core/ProgressU.h"
+#include "core/QryModU.h"
+#include "core/ServerModU.h"
+#include "core/SysObjU.h"
+#include "platform/DataSetU.h"
+#include "platform/DialogsU.h"
+#include "platform/WorkbookU.h"
+#include "races/RacesU.h"
+
+using namespace ImportCalc;
+
+namespace {
+
+const QString Title = QStringLiteral("Stadivo");
+
+QString S(const char *text) { return QString::fromUtf8(text); }
+QVariant Opt(const QString &s) { return s.isEmpty() ? QVariant() : QVariant(s); }
+QVariant Opt(const QDate &d) { return d.isValid() ? QVariant(d) : QVariant(); }
+
+bool Confirmed(const QString &file)
+{
+    return Dialogs::MessageDlg(S("Would you like to import ") + file + S(" file now?"), TMsgKind::Confirmation,
+                               TMsgButtons::YesNo) == mrYes;
+}
+
+void RefuseName()
+{
+    Dialogs::MessageBox(S("Unable to import file. Refer to the online help file for importing contestants!"), Title,
+                        TMsgButtons::OK, TMsgKind::Warning);
+}
+
+bool OpenWorkbook(const QString &file, TWorkbook &wb)
+{
+    try {
+        wb.Open(file);
+        return true;
+    } catch (const EWorkbookError &e) {
+        Dialogs::MessageBox(e.Message, Title, TMsgButtons::OK, TMsgKind::Warning);
+        return false;
+    }
+}
+
+// The lines shown in the message dialog, which can print them.
+void ShowLines(const QStringList &lines)
+{
+    if (!BKMsgDlg) {
+        Dialogs::MessageBox(lines.join(u'\n'), Title);
+        return;
+    }
+    BKMsgDlg->MsgMemo->setPlainText(lines.join(u'\n'));
+    Dialogs::ShowModal(BKMsgDlg);
+}
+
+void ShowRefused(const QString &file, const std::vector<TProblem> &errors)
+{
+    ShowLines(QStringList{QFileInfo(file).fileName() + S(" was not imported; nothing was written. Correct these cells "
+                                                          "and import the file again:")}
+              + ProblemTexts(errors));
+}
+
+void ShowDone(const QString &summary, const std::vector<TProblem> &skipped)
+{
+    if (skipped.empty()) {
+        Dialogs::MessageBox(summary, Title);
+        return;
+    }
+    ShowLines(QStringList{summary, S("These rows were passed over:")} + ProblemTexts(skipped));
+}
+
+QString Empty(const QString &file) { return QFileInfo(file).fileName() + S(" holds no rows to import; nothing was written."); }
+
+struct ECancelled {};
+
+// The progress of the writing, with its Cancel button; hidden at the end
+// whichever way the work ends.
+class TImportProgress {
+public:
+    TImportProgress(const QString &caption, int max)
+    {
+        P.Start(caption, max);
+        P.Zero(1);
+        P.Cancellable(true);
+    }
+    ~TImportProgress() { P.Finish(); }
+    void Step()
+    {
+        P.Step();
+        if (P.Cancelled())
+            throw ECancelled();
+    }
+    TProgress P;
+};
+
+struct TWaitCursor {
+    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+// Runs the writing in one unit of work: all of it is stored, or (on a
+// cancel or a failure) none of it, and the user is told which.
+bool WriteAll(const QString &file, const std::function<void()> &body)
+{
+    try {
+        TLocalWork work;
+        body();
+        work.Commit();
+        return true;
+    } catch (const ECancelled &) {
+        Dialogs::MessageBox(S("The import was cancelled; nothing was imported."), Title);
+    } catch (const EDatabaseError &e) {
+        Dialogs::MessageBox(S("Nothing was imported from ") + QFileInfo(file).fileName() + S(": ") + e.Message, Title,
+                            TMsgButtons::OK, TMsgKind::Error);
+    }
+    return false;
+}
+
+std::unique_ptr<TQuery> Opened(const QString &sql, const QVariantHash &params)
+{
+    auto q = LocalQuery(sql, params);
+    q->Open();
+    return q;
+}
+
+QVariantHash AssocScope() { return {{S("Association"), SysObj->Association}}; }
+QVariantHash EventScope() { return {{S("Association"), SysObj->Association}, {S("Event"), SysObj->Event}}; }
+
+void Bind(TQuery &q, const QVariantHash &values)
+{
+    for (auto it = values.begin(); it != values.end(); ++it)
+        q.ParamByName(it.key()) = it.value();
+}
+
+// ---------------------------------------------------------------- contestants and animals
+
+// The association's contestants and animals, found by exact name, and the
+// new ones written as they are met.
+class TPeople {
+public:
+    TPeople()
+        : InsName(LocalQuery(S("INSERT INTO AllNames (REC, USERNAME, ASSOCIATION, RIDERID, RNAME) VALUES (:Rec, "
+                               ":UserName, :Association, :RiderID, :RName)"))),
+          InsHorse(LocalQuery(S("INSERT INTO Horses (REC, USERNAME, ASSOCIATION, RIDERID, HORDER, HORSE) VALUES (:Rec, "
+                                ":UserName, :Association, :RiderID, :HOrder, :Horse)")))
+    {
+        auto names = Opened(S("SELECT RNAME, RIDERID FROM AllNames WHERE Association = :Association ORDER BY REC"),
+                            AssocScope());
+        for (; !names->Eof(); names->Next())
+            if (!Ids.contains(names->Fields().at(0)->AsString()))
+                Ids.insert(names->Fields().at(0)->AsString(), names->Fields().at(1)->AsInteger());
+        auto horses = Opened(S("SELECT RIDERID, HORSE, HORDER FROM Horses WHERE Association = :Association"), AssocScope());
+        for (; !horses->Eof(); horses->Next()) {
+            const int id = horses->Fields().at(0)->AsInteger();
+            Horses[id].insert(horses->Fields().at(1)->AsString());
+            Order[id] = qMax(Order.value(id), horses->Fields().at(2)->AsInteger());
+        }
+    }
+    // The contestant's number, a new contestant when there is none.
+    int Rider(const QString &name)
+    {
+        if (auto it = Ids.constFind(name); it != Ids.constEnd())
+            return *it;
+        const int id = NextMod->NextRiderID();
+        Bind(*InsName, {{S("Rec"), NextMod->NextNameRec()}, {S("UserName"), SysObj->UserName},
+                        {S("Association"), SysObj->Association}, {S("RiderID"), id}, {S("RName"), name}});
+        InsName->ExecSQL();
+        Ids.insert(name, id);
+        return id;
+    }
+    void Horse(int rider, const QString &horse)
+    {
+        if (horse.isEmpty() || Horses.value(rider).contains(horse))
+            return;
+        const int order = Order.value(rider) + 1;
+        Bind(*InsHorse, {{S("Rec"), NextMod->NextHorseRec()}, {S("UserName"), SysObj->UserName},
+                         {S("Association"), SysObj->Association}, {S("RiderID"), rider}, {S("HOrder"), order},
+                         {S("Horse"), horse}});
+        InsHorse->ExecSQL();
+        Horses[rider].insert(horse);
+        Order[rider] = order;
+    }
+    int Added = 0;
+
+private:
+    std::unique_ptr<TQuery> InsName, InsHorse;
+    QHash<QString, int> Ids;
+    QHash<int, QSet<QString>> Horses;
+    QHash<int, int> Order;
+};
+
+// The association's account named as a class, else the default sales account.
+class TAccounts {
+public:
+    TAccounts()
+    {
+        auto q = Opened(S("SELECT DESCRIPTION, ACCOUNT FROM Accounts WHERE Association = :Association ORDER BY REC"),
+                        AssocScope());
+        for (; !q->Eof(); q->Next())
+            if (!ByName.contains(q->Fields().at(0)->AsString()))
+                ByName.insert(q->Fields().at(0)->AsString(), q->Fields().at(1)->AsInteger());
+    }
+    int Of(const QString &description) const { return ByName.value(description, SysObj->SalesAccount); }
+
+private:
+    QHash<QString, int> ByName;
+};
+
+void WriteContestants(const TContestantRows &rows, bool spreadsheet, TImportProgress &progress)
+{
+    auto name = LocalQuery(S("INSERT INTO AllNames (REC, USERNAME, ASSOCIATION, RIDERID, RNAME, FIRST_NAME, LAST_NAME, "
+                             "NOTES, ADDRESS, CSZ, PHONE, EMAIL, DOB, SS, BIO) VALUES (:Rec, :UserName, :Association, "
+                             ":RiderID, :RName, :First_Name, :Last_Name, :Notes, :Address, :CSZ, :Phone, :EMail, :DOB, "
+                             ":SS, :Bio)"));
+    auto horse = LocalQuery(S("INSERT INTO Horses (REC, USERNAME, ASSOCIATION, RIDERID, HORDER, HORSE) VALUES (:Rec, "
+                              ":UserName, :Association, :RiderID, 1, :Horse)"));
+    auto member = LocalQuery(S("INSERT INTO Members (REC, ASSOCIATION, RIDERID, AORDER, ASSOC, DISTRICT, MEMBER, "
+                               "EXPDATE) VALUES (:Rec, :Association, :RiderID, 1, :Assoc, :District, :Member, :ExpDate)"));
+    for (const TContestant &c : rows.Rows) {
+        const int id = NextMod->NextRiderID();
+        Bind(*name, {{S("Rec"), NextMod->NextNameRec()}, {S("UserName"), SysObj->UserName},
+                     {S("Association"), SysObj->Association}, {S("RiderID"), id}, {S("RName"), c.RName},
+                     {S("First_Name"), Opt(c.FirstName)}, {S("Last_Name"), Opt(c.LastName)},
+                     {S("Notes"), spreadsheet ? Opt(c.Notes) : QVariant()}, {S("Address"), Opt(c.Address)},
+                     {S("CSZ"), Opt(c.CSZ)}, {S("Phone"), Opt(c.Phone)}, {S("EMail"), Opt(c.EMail)},
+                     {S("DOB"), Opt(c.DOB)}, {S("SS"), Opt(c.SS)}, {S("Bio"), Opt(c.Bio)}});
+        name->ExecSQL();
+        if (spreadsheet && !c.Horse.isEmpty()) {
+            Bind(*horse, {{S("Rec"), NextMod->NextHorseRec()}, {S("UserName"), SysObj->UserName},
+                          {S("Association"), SysObj->Association}, {S("RiderID"), id}, {S("Horse"), c.Horse}});
+            horse->ExecSQL();
+        }
+        if (spreadsheet && !c.Member.isEmpty()) {
+            Bind(*member, {{S("Rec"), NextMod->NextMemberRec()}, {S("Association"), SysObj->Association},
+                           {S("RiderID"), id}, {S("Assoc"), c.Assoc.isEmpty() ? SysObj->Association : c.Assoc},
+                           {S("District"), Opt(c.District)}, {S("Member"), c.Member}, {S("ExpDate"), Opt(c.Expires)}});
+            member->ExecSQL();
+        }
+        progress.Step();
+    }
+}
+
+void ImportContestantRows(const QString &file, TContestantRows rows, bool spreadsheet, const QString &sheet)
+{
+    if (!rows.Errors.empty()) {
+        ShowRefused(file, rows.Errors);
+        return;
+    }
+    if (rows.Rows.empty() && rows.Skipped.empty()) {
+        Dialogs::MessageBox(Empty(file), Title, TMsgButtons::OK, TMsgKind::Warning);
+        return;
+    }
+    QSet<QString> existing;
+    {
+        auto q = Opened(S("SELECT RNAME FROM AllNames WHERE Association = :Association"), AssocScope());
+        for (; !q->Eof(); q->Next())
+            existing.insert(q->Fields().at(0)->AsString());
+    }
+    DropDuplicates(rows, existing, sheet);
+    {
+        TImportProgress progress(S("Importing Contestants"), int(rows.Rows.size()) + 1);
+        if (!WriteAll(file, [&] { WriteContestants(rows, spreadsheet, progress); }))
+            return;
+    }
+    ShowDone(QStringLiteral("%1 contestants were imported from %2.").arg(rows.Rows.size()).arg(QFileInfo(file).fileName()),
+             rows.Skipped);
+}
+
+} // namespace
+
+std::vector<TSheetText> SheetTexts(const TWorkbook &wb, bool firstOnly)
+{
+    std::vector<TSheetText> out;
+    for (int s = 1; s <= (firstOnly ? qMin(1, wb.SheetCount()) : wb.SheetCount()); ++s) {
+        TSheetText t;
+        t.Name = wb.SheetName(s);
+        const int rows = wb.RowCount(s), cols = wb.ColumnCount(s);
+        t.Rows.reserve(size_t(rows));
+        for (int r = 1; r <= rows; ++r) {
+            QStringList cells;
+            int last = 0;
+            for (int c = 1; c <= cols; ++c) {
+                cells << wb.Text(s, r, c);
+                if (!cells.back().isEmpty())
+                    last = c;
+            }
+            cells.resize(last);
+            t.Rows.push_back(std::move(cells));
+        }
+        out.push_back(std::move(t));
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------- contestants
+
+void ImportContestants(const QString &FileName)
+{
+    if (!Confirmed(FileName))
+        return;
+    switch (KindOf(FileName)) {
+    case TFileKind::Workbook:
+    case TFileKind::OldWorkbook: ImportContestantsXls(FileName); break;
+    case TFileKind::Text: ImportContestantsTxt(FileName); break;
+    case TFileKind::Other: RefuseName(); break;
+    }
+    RefreshContestants();
+}
+
+void ImportContestantsXls(const QString &FileName)
+{
+    TWorkbook wb;
+    if (!OpenWorkbook(FileName, wb))
+        return;
+    const std::vector<TSheetText> sheets = SheetTexts(wb, true);
+    const TContestantLayout layout = ImportSeqFrm ? ImportSeqFrm->Layout() : ContestantPreset();
+    ImportContestantRows(FileName, ContestantSheet(sheets.front(), layout), true, sheets.front().Name);
+}
+
+void ImportContestantsTxt(const QString &FileName)
+{
+    QFile f(FileName);
+    if (!f.open(QIODevice::ReadOnly)) {
+        Dialogs::MessageBox(S("Unable to open ") + FileName + u'.', Title);
+        return;
+    }
+    const QString text = DecodeText(f.readAll());
+    const TContestantLayout layout = ImportSeqFrm ? ImportSeqFrm->Layout() : ContestantPreset();
+    ImportContestantRows(FileName, ContestantText(text, layout), false, QString());
+}
+
+// ---------------------------------------------------------------- another association
+
+void CopyAssocContestants(const QString &Assoc)
+{
+    if (Assoc == SysObj->Association) {
+        Dialogs::MessageBox(S("You cannot copy contestants to the same association."), Title);
+        return;
+    }
+    const QVariantHash from{{S("Association"), Assoc}};
+    auto people = Opened(S("SELECT RIDERID, RNAME, NOTES, ADDRESS, CSZ, PHONE, EMAIL, SS, BIO, LAST_NAME, FIRST_NAME, "
+                           "DOB FROM AllNames WHERE Association = :Association ORDER BY RIDERID ASC"),
+                         from);
+    auto horses = Opened(S("SELECT RIDERID, HORDER, HORSE FROM Horses WHERE Association = :Association ORDER BY "
+                           "RIDERID, HORDER ASC"),
+                         from);
+    auto members = Opened(S("SELECT RIDERID, AORDER, ASSOC, DISTRICT, MEMBER, HORSE FROM Members WHERE Association = "
+                            ":Association ORDER BY RIDERID, REC"),
+                          from);
+    QHash<int, std::vector<int>> horseRows, memberRows;
+    for (int i = 0; i < horses->RecordCount(); ++i)
+        horseRows[horses->RowValue(i, 0).toInt()].push_back(i);
+    for (int i = 0; i < members->RecordCount(); ++i)
+        memberRows[members->RowValue(i, 0).toInt()].push_back(i);
+
+    const int count = people->RecordCount();
+    bool done = false;
+    {
+        TImportProgress progress(S("Importing Contestants from another ") + Assoc, count);
+        done = WriteAll(Assoc, [&] {
+            auto name = LocalQuery(S("INSERT INTO AllNames (REC, USERNAME, ASSOCIATION, RIDERID, RNAME, NOTES, ADDRESS, "
+                                     "CSZ, PHONE, EMAIL, SS, BIO, LAST_NAME, FIRST_NAME, DOB) VALUES (:Rec, :UserName, "
+                                     ":Association, :RiderID, :RName, :Notes, :Address, :CSZ, :Phone, :EMail, :SS, :Bio, "
+                                     ":Last_Name, :First_Name, :DOB)"));
+            auto horse = LocalQuery(S("INSERT INTO Horses (REC, USERNAME, ASSOCIATION, RIDERID, HORDER, HORSE) VALUES "
+                                      "(:Rec, :UserName, :Association, :RiderID, :HOrder, :Horse)"));
+            auto member = LocalQuery(S("INSERT INTO Members (REC, ASSOCIATION, RIDERID, AORDER, ASSOC, DISTRICT, MEMBER, "
+                                       "HORSE) VALUES (:Rec, :Association, :RiderID, :AOrder, :Assoc, :District, "
+                                       ":Member, :Horse)"));
+            static const char *copied[] = {"RName", "Notes", "Address", "CSZ", "Phone", "EMail", "SS", "Bio",
+                                           "Last_Name", "First_Name", "DOB"};
+            for (int i = 0; i < count; ++i) {
+                const int source = people->RowValue(i, 0).toInt();
+                const int id = NextMod->NextRiderID();
+                QVariantHash v{{S("Rec"), NextMod->NextNameRec()}, {S("UserName"), SysObj->UserName},
+                               {S("Association"), SysObj->Association}, {S("RiderID"), id}};
+                for (int k = 0; k < 11; ++k)
+                    v.insert(S(copied[k]), people->RowValue(i, k + 1));
+                Bind(*name, v);
+                name->ExecSQL();
+                for (int h : horseRows.value(source)) {
+                    Bind(*horse, {{S("Rec"), NextMod->NextHorseRec()}, {S("UserName"), SysObj->UserName},
+                                  {S("Association"), SysObj->Association}, {S("RiderID"), id},
+                                  {S("HOrder"), horses->RowValue(h, 1)}, {S("Horse"), horses->RowValue(h, 2)}});
+                    horse->ExecSQL();
+                }
+                for (int m : memberRows.value(source)) {
+                    Bind(*member, {{S("Rec"), NextMod->NextMemberRec()}, {S("Association"), SysObj->Association},
+                                   {S("RiderID"), id}, {S("AOrder"), members->RowValue(m, 1)},
+                                   {S("Assoc"), members->RowValue(m, 2)}, {S("District"), members->RowValue(m, 3)},
+                                   {S("Member"), members->RowValue(m, 4)}, {S("Horse"), members->RowValue(m, 5)}});
+                    member->ExecSQL();
+                }
+                progress.Step();
+            }
+        });
+    }
+    if (done)
+        Dialogs::MessageBox(QStringLiteral("%1 contestants were copied from %2.").arg(count).arg(Assoc), Title);
+}
+
+// ---------------------------------------------------------------- registrations
+
+ImportCalc::TRegVocabulary RegistrationVocabulary()
+{
+    TRegVocabulary v;
+    auto rounds = Opened(S("SELECT c.ECLASS, d.ROUND_NUM, d.RNAME FROM EClasses c JOIN EClassesDet d ON d.Association = "
+                           "c.Association AND d.Event = c.Event AND d.EClass = c.EClass WHERE c.Association = "
+                           ":Association AND c.Event = :Event ORDER BY c.RACE DESC, c.EORDER ASC, d.ROUND_NUM ASC"),
+                         EventScope());
+    for (; !rounds->Eof(); rounds->Next())
+        v.Rounds.insert(RoundEntry(rounds->Fields().at(0)->AsString(), rounds->Fields().at(1)->AsInteger(),
+                                   rounds->Fields().at(2)->AsString()),
+                        {rounds->Fields().at(0)->AsString(), rounds->Fields().at(1)->AsInteger()});
+    auto items = Opened(S("SELECT DESCRIPTION FROM EItems WHERE Association = :Association AND Event = :Event"),
+                        EventScope());
+    for (; !items->Eof(); items->Next())
+        v.Items.insert(items->Fields().at(0)->AsString());
+    return v;
+}
+
+QStringList RegistrationFields()
+{
+    QStringList out{S("<skip>"), S("Name"), S("Animal")};
+    if (!ServerMod || !SysObj)
+        return out << S("[Incentive]");
+    auto rounds = Opened(S("SELECT c.ECLASS, d.ROUND_NUM, d.RNAME FROM EClasses c JOIN EClassesDet d ON d.Association = "
+                           "c.Association AND d.Event = c.Event AND d.EClass = c.EClass WHERE c.Association = "
+                           ":Association AND c.Event = :Event ORDER BY c.RACE DESC, c.EORDER ASC, d.ROUND_NUM ASC"),
+                         EventScope());
+    for (; !rounds->Eof(); rounds->Next())
+        out << RoundEntry(rounds->Fields().at(0)->AsString(), rounds->Fields().at(1)->AsInteger(),
+                          rounds->Fields().at(2)->AsString());
+    auto items = Opened(S("SELECT DESCRIPTION FROM EItems WHERE Association = :Association AND Event = :Event ORDER BY "
+                          "DESCRIPTION ASC"),
+                        EventScope());
+    for (; !items->Eof(); items->Next())
+        out << ItemEntry(items->Fields().at(0)->AsString());
+    return out << S("[Incentive]");
+}
+
+namespace {
+
+struct TClassInfo {
+    QString EClass, Description, EType;
+    bool Use = false, Race = false;
+    Currency Fee;
+    bool RunList() const { return Race && (EType == u"Timed" || EType == u"Judged"); }
+};
+struct TRoundInfo {
+    QString RName;
+    Currency Fee;
+};
+struct TItemInfo {
+    QString Description;
+    Currency Credit;
+    int Account = 0;
+    bool Dunmeral = false;
+};
+
+QString LineKey(const QString &eclass, int round, int rider, const QString &rname, const QString &horse,
+                const QString &rmemo)
+{
+    return QStringList{eclass, QString::number(round), QString::number(rider), rname, horse, rmemo}.join(QChar(0x1f));
+}
+
+// The event's classes, rounds, items and ledger lines as the registrations
+// and draw imports look them up, and the lines and run-list rows written.
+class TEntries {
+public:
+    TEntries()
+        : InsLine(LocalQuery(S("INSERT INTO Journal (REC, USERNAME, USERCODE, ASSOCIATION, EVENT, RIDERID, RNAME, JDATE, "
+                               "GOS, ECLASS, ROUND_NUM, HORSE, RMEMO, PRICE, CREDIT, ACCOUNT, DUNMERAL, RDRAW) VALUES "
+                               "(:Rec, :UserName, :UserCode, :Association, :Event, :RiderID, :RName, :JDate, 1, :EClass, "
+                               ":Round_Num, :Horse, :RMemo, :Price, :Credit, :Account, :Dunmeral, :RDraw)"))),
+          InsRider(LocalQuery(S("INSERT INTO Riders (REC, USERNAME, ASSOCIATION, EVENT, ECLASS, ROUND_NUM, RIDERID, "
+                                "RNAME, HORSE, GJREC, RDRAW) VALUES (:Rec, :UserName, :Association, :Event, :EClass, "
+                                ":Round_Num, :RiderID, :RName, :Horse, :GJRec, :RDraw)")))
+    {
+        auto classes = Opened(S("SELECT ECLASS, DESCRIPTION, ETYPE, USE, RACE, FEE FROM EClasses WHERE Association = "
+                                ":Association AND Event = :Event"),
+                              EventScope());
+        for (; !classes->Eof(); classes->Next()) {
+            auto f = [&](int i) { return classes->Fields().at(i); };
+            Classes[f(0)->AsString()].push_back(
+                {f(0)->AsString(), f(1)->AsString(), f(2)->AsString(), f(3)->AsBoolean(), f(4)->AsBoolean(), f(5)->AsCurrency()});
+        }
+        auto rounds = Opened(S("SELECT ECLASS, ROUND_NUM, RNAME, FEE FROM EClassesDet WHERE Association = :Association "
+                               "AND Event = :Event"),
+                             EventScope());
+        for (; !rounds->Eof(); rounds->Next()) {
+            auto f = [&](int i) { return rounds->Fields().at(i); };
+            Rounds[{f(0)->AsString(), f(1)->AsInteger()}].push_back({f(2)->AsString(), f(3)->AsCurrency()});
+        }
+        auto items = Opened(S("SELECT DESCRIPTION, CREDIT, ACCOUNT, DUNMERAL FROM EItems WHERE Association = "
+                              ":Association AND Event = :Event"),
+                            EventScope());
+        for (; !items->Eof(); items->Next()) {
+            auto f = [&](int i) { return items->Fields().at(i); };
+            Items[f(0)->AsString()].push_back({f(0)->AsString(), f(1)->AsCurrency(), f(2)->AsInteger(), f(3)->AsBoolean()});
+        }
+        auto lines = Opened(S("SELECT ECLASS, ROUND_NUM, RIDERID, RNAME, HORSE, RMEMO FROM Journal WHERE Association = "
+                              ":Association AND Event = :Event"),
+                            EventScope());
+        for (; !lines->Eof(); lines->Next()) {
+            auto f = [&](int i) { return lines->Fields().at(i); };
+            Lines.insert(LineKey(f(0)->AsString(), f(1)->AsInteger(), f(2)->AsInteger(), f(3)->AsString(),
+                                 f(4)->AsString(), f(5)->AsString()));
+        }
+    }
+
+    const TClassInfo *Class(const QString &eclass) const
+    {
+        auto it = Classes.constFind(eclass);
+        return it != Classes.constEnd() && it->size() == 1 ? &it->front() : nullptr;
+    }
+    const TRoundInfo *Round(const QString &eclass, int round) const
+    {
+        auto it = Rounds.constFind({eclass, round});
+        return it != Rounds.constEnd() && it->size() == 1 ? &it->front() : nullptr;
+    }
+    const TItemInfo *Item(const QString &description) const
+    {
+        auto it = Items.constFind(description);
+        return it != Items.constEnd() && it->size() == 1 ? &it->front() : nullptr;
+    }
+    bool Has(const QString &key) const { return Lines.contains(key); }
+
+    struct TLineSpec {
+        QString EClass, Horse, RMemo;
+        int Round = 1;
+        Currency Price;
+        int Account = 0;
+        bool Dunmeral = false;
+        QVariant Draw;
+    };
+    // Writes a charge line and returns its number.
+    int Line(int rider, const QString &rname, const TLineSpec &l)
+    {
+        const int rec = NextMod->NextGJRec();
+        Bind(*InsLine, {{S("Rec"), rec}, {S("UserName"), SysObj->UserName}, {S("UserCode"), Opt(SysObj->UserCode)},
+                        {S("Association"), SysObj->Association}, {S("Event"), SysObj->Event}, {S("RiderID"), rider},
+                        {S("RName"), rname}, {S("JDate"), QDate::currentDate()}, {S("EClass"), l.EClass},
+                        {S("Round_Num"), l.Round}, {S("Horse"), Opt(l.Horse)}, {S("RMemo"), l.RMemo},
+                        {S("Price"), CurrencyToVariant(l.Price)}, {S("Credit"), CurrencyToVariant(l.Price)},
+                        {S("Account"), l.Account}, {S("Dunmeral"), l.Dunmeral}, {S("RDraw"), l.Draw}});
+        InsLine->ExecSQL();
+        Lines.insert(LineKey(l.EClass, l.Round, rider, rname, l.Horse, l.RMemo));
+        ++LinesWritten;
+        return rec;
+    }
+    // A run-list row linked to the line just written.
+    void Entry(const QString &eclass, int round, int rider, const QString &rname, const QString &horse, int gjrec,
+               const QVariant &draw = QVariant())
+    {
+        Bind(*InsRider, {{S("Rec"), NextMod->NextRiderRec()}, {S("UserName"), SysObj->UserName},
+                         {S("Association"), SysObj->Association}, {S("Event"), SysObj->Event}, {S("EClass"), eclass},
+                         {S("Round_Num"), round}, {S("RiderID"), rider}, {S("RName"), rname}, {S("Horse"), Opt(horse)},
+                         {S("GJRec"), gjrec}, {S("RDraw"), draw}});
+        InsRider->ExecSQL();
+        ++EntriesWritten;
+    }
+    int LinesWritten = 0, EntriesWritten = 0;
+
+private:
+    std::unique_ptr<TQuery> InsLine, InsRider;
+    QHash<QString, std::vector<TClassInfo>> Classes;
+    QHash<std::pair<QString, int>, std::vector<TRoundInfo>> Rounds;
+    QHash<QString, std::vector<TItemInfo>> Items;
+    QSet<QString> Lines;
+};
+
+void WriteRegistration(const TRegRow &row, TPeople &people, TEntries &ev, const TAccounts &accounts)
+{
+    const int rider = people.Rider(row.Name);
+    people.Horse(rider, row.Animal);
+    // The rounds whose entry this row wrote, each with its own class.
+    std::vector<std::pair<QString, int>> flagged;
+    for (const auto &[eclass, r] : row.Mains) {
+        const TClassInfo *c = ev.Class(eclass);
+        const TRoundInfo *rnd = c ? ev.Round(eclass, r) : nullptr;
+        if (!rnd)
+            continue;
+        TEntries::TLineSpec l;
+        l.EClass = eclass;
+        l.Round = r;
+        l.Horse = row.Animal;
+        l.RMemo = c->Use ? c->EClass : rnd->RName;
+        l.Price = c->Use ? c->Fee : rnd->Fee;
+        l.Account = accounts.Of(c->Description);
+        if (ev.Has(LineKey(l.EClass, r, rider, row.Name, row.Animal, l.RMemo)))
+            continue;
+        const int rec = ev.Line(rider, row.Name, l);
+        if (c->RunList())
+            ev.Entry(eclass, r, rider, row.Name, row.Animal, rec);
+        if (r >= 1 && r <= 10)
+            flagged.emplace_back(eclass, r);
+    }
+    for (const QString &incentive : row.Incentives) {
+        const TClassInfo *i = ev.Class(incentive);
+        if (!i)
+            continue;
+        for (const auto &[eclass, r] : flagged) {
+            const TRoundInfo *rnd = ev.Round(eclass, r);
+            if (!rnd)
+                continue;
+            TEntries::TLineSpec l;
+            l.EClass = eclass;
+            l.Round = r;
+            l.Horse = row.Animal;
+            l.RMemo = i->Use ? i->EClass : rnd->RName;
+            l.Price = i->Use ? i->Fee : rnd->Fee;
+            l.Account = accounts.Of(i->Description);
+            if (ev.Has(LineKey(l.EClass, r, rider, row.Name, row.Animal, l.RMemo)))
+                continue;
+            const int rec = ev.Line(rider, row.Name, l);
+            if (i->RunList())
+                ev.Entry(i->EClass, r, rider, row.Name, row.Animal, rec);
+        }
+    }
+    for (const QString &d : row.Items) {
+        const TItemInfo *item = ev.Item(d);
+        if (!item || ev.Has(LineKey(d, 1, rider, row.Name, QString(), d)))
+            continue;
+        TEntries::TLineSpec l;
+        l.EClass = d;
+        l.RMemo = d;
+        l.Price = item->Credit;
+        l.Account = item->Account;
+        l.Dunmeral = item->Dunmeral;
+        ev.Line(rider, row.Name, l);
+    }
+}
+
+} // namespace
+
+void ImportRegistrations(const QString &FileName)
+{
+    if (!Confirmed(FileName))
+        return;
+    if (KindOf(FileName) == TFileKind::Workbook || KindOf(FileName) == TFileKind::OldWorkbook)
+        ImportRegistrationsXls(FileName);
+    else
+        RefuseName();
+    RefreshContestants();
+}
+
+void ImportRegistrationsXls(const QString &FileName)
+{
+    TWorkbook wb;
+    if (!OpenWorkbook(FileName, wb))
+        return;
+    const std::vector<TSheetText> sheets = SheetTexts(wb, true);
+    const QStringList fields = ImportRegFrm ? ImportRegFrm->Fields() : QStringList();
+    const std::vector<TRegColumn> layout = RegLayout(fields, RegistrationVocabulary());
+    bool writes = false, named = false;
+    for (const TRegColumn &c : layout) {
+        writes = writes || c.Kind == TRegColumn::Main || c.Kind == TRegColumn::Incentive || c.Kind == TRegColumn::Item;
+        named = named || c.Kind == TRegColumn::Name;
+    }
+    if (writes && !named) {
+        Dialogs::MessageBox(S("Add the \"Name\" field to \"Fields To Import\": every row's entries belong to its "
+                              "contestant."),
+                            Title, TMsgButtons::OK, TMsgKind::Warning);
+        return;
+    }
+    const TRegRows rows = RegistrationSheet(sheets.front(), layout);
+    if (!rows.Errors.empty()) {
+        ShowRefused(FileName, rows.Errors);
+        return;
+    }
+    if (rows.Rows.empty() && rows.Skipped.empty()) {
+        Dialogs::MessageBox(Empty(FileName), Title, TMsgButtons::OK, TMsgKind::Warning);
+        return;
+    }
+    int lines = 0, entries = 0;
+    {
+        TImportProgress progress(S("Importing ") + FileName, int(rows.Rows.size()) + 1);
+        const bool done = WriteAll(FileName, [&] {
+            TPeople people;
+            TEntries ev;
+            const TAccounts accounts;
+            for (const TRegRow &row : rows.Rows) {
+                WriteRegistration(row, people, ev, accounts);
+                progress.Step();
+            }
+            lines = ev.LinesWritten;
+            entries = ev.EntriesWritten;
+        });
+        if (!done)
+            return;
+    }
+    ShowDone(QStringLiteral("%1 registrations were read from %2: %3 ledger lines and %4 run-list entries were added.")
+                 .arg(rows.Rows.size())
+                 .arg(QFileInfo(FileName).fileName())
+                 .arg(lines)
+                 .arg(entries),
+             rows.Skipped);
+}
+
+// ---------------------------------------------------------------- draw
+
+void ImportDraw(const QString &FileName)
+{
+    if (!Confirmed(FileName))
+        return;
+    if (KindOf(FileName) == TFileKind::Workbook || KindOf(FileName) == TFileKind::OldWorkbook)
+        ImportDrawXls(FileName);
+    else
+        RefuseName();
+}
+
+void ImportDrawXls(const QString &FileName)
+{
+    if (SysObj->RClass.isEmpty()) {
+        Dialogs::MessageBox(S("Choose the class and round of the draw on the run-list page first."), Title);
+        return;
+    }
+    TWorkbook wb;
+    if (!OpenWorkbook(FileName, wb))
+        return;
+    TDrawRows rows = DrawSheets(SheetTexts(wb, false));
+    if (!rows.Errors.empty()) {
+        ShowRefused(FileName, rows.Errors);
+        return;
+    }
+    if (rows.Rows.empty() && rows.Skipped.empty()) {
+        Dialogs::MessageBox(Empty(FileName), Title, TMsgButtons::OK, TMsgKind::Warning);
+        return;
+    }
+    const QString eclass = SysObj->RClass;
+    const int round = SysObj->RRound;
+    const Currency fee = RaceObj ? RaceObj->Fee : Currency();
+    int added = 0;
+    {
+        TImportProgress progress(S("Importing Draw"), int(rows.Rows.size()) + 1);
+        const bool done = WriteAll(FileName, [&] {
+            TPeople people;
+            TEntries ev;
+            const TAccounts accounts;
+            const TClassInfo *cls = ev.Class(eclass);
+            const int account = accounts.Of(cls ? cls->Description : QString());
+            // Who is in the run list already: a second import adds nothing.
+            QSet<QString> listed;
+            auto q = Opened(S("SELECT RIDERID, HORSE FROM Riders WHERE Association = :Association AND Event = :Event AND "
+                              "EClass = :EClass AND Round_Num = :Round_Num"),
+                            {{S("Association"), SysObj->Association}, {S("Event"), SysObj->Event},
+                             {S("EClass"), eclass}, {S("Round_Num"), round}});
+            for (; !q->Eof(); q->Next())
+                listed.insert(q->Fields().at(0)->AsString() + QChar(0x1f) + q->Fields().at(1)->AsString());
+            for (const TDrawRow &row : rows.Rows) {
+                const int rider = people.Rider(row.Name);
+                people.Horse(rider, row.Horse);
+                const QString key = QString::number(rider) + QChar(0x1f) + row.Horse;
+                if (listed.contains(key)) {
+                    rows.Skipped.push_back({row.Sheet, row.Row, 0,
+                                            row.Name + S(" is in the run list already; the row added nothing")});
+                } else {
+                    TEntries::TLineSpec l;
+                    l.EClass = eclass;
+                    l.Round = round;
+                    l.Horse = row.Horse;
+                    l.RMemo = eclass;
+                    l.Price = fee;
+                    l.Account = account;
+                    l.Draw = row.Draw;
+                    const int rec = ev.Line(rider, row.Name, l);
+                    ev.Entry(eclass, round, rider, row.Name, row.Horse, rec, row.Draw);
+                    listed.insert(key);
+                    ++added;
+                }
+                progress.Step();
+            }
+        });
+        if (!done)
+            return;
+    }
+    ShowDone(QStringLiteral("%1 entries were added to %2 from %3.").arg(added).arg(eclass, QFileInfo(FileName).fileName()),
+             rows.Skipped);
+}
+
+// ---------------------------------------------------------------- ledger
+
+void ImportLedger(const QString &FileName)
+{
+    if (!Confirmed(FileName))
+        return;
+    if (KindOf(FileName) == TFileKind::Workbook || KindOf(FileName) == TFileKind::OldWorkbook)
+        ImportLedgerXls(FileName);
+    else
+        RefuseName();
+}
+
+void ImportLedgerXls(const QString &FileName)
+{
+    if (SysObj->UserAccess != u"Admin") {
+        Dialogs::MessageBox(S("Only the Administrator can import a ledger."), Title);
+        return;
+    }
+    TWaitCursor wait;
+    TWorkbook wb;
+    if (!OpenWorkbook(FileName, wb))
+        return;
+    const std::vector<TSheetText> sheets = SheetTexts(wb, true);
+    const TLedgerRows rows = LedgerSheet(sheets.front(), SysObj->Association);
+    if (!rows.Errors.empty()) {
+        ShowRefused(FileName, rows.Errors);
+        return;
+    }
+    if (rows.Lines.empty()) {
+        Dialogs::MessageBox(Empty(FileName), Title, TMsgButtons::OK, TMsgKind::Warning);
+        return;
+    }
+    // The screens that show ledger lines read them again when next shown.
+    if (QryMod)
+        QryMod->JournalQry->Close();
+    if (AcctMod)
+        AcctMod->JournalQry->Close();
+    const std::vector<TLedgerColumn> &cols = LedgerColumns();
+    QStringList names{S("REC")}, params{S(":Rec")};
+    for (const TLedgerColumn &c : cols) {
+        names << QString::fromLatin1(c.Name);
+        params << u':' + QString::fromLatin1(c.Name);
+    }
+    {
+        TImportProgress progress(S("Import Ledger"), int(rows.Lines.size()) + 1);
+        const bool done = WriteAll(FileName, [&] {
+            for (const QString &assoc : rows.Associations)
+                LocalQuery(S("DELETE FROM Journal WHERE Association = :Association"), {{S("Association"), assoc}})->ExecSQL();
+            auto ins = LocalQuery(S("INSERT INTO Journal (%1) VALUES (%2)").arg(names.join(S(", ")), params.join(S(", "))));
+            for (const TLedgerLine &line : rows.Lines) {
+                ins->ParamByName(S("Rec")) = NextMod->NextGJRec();
+                for (size_t i = 0; i < cols.size(); ++i)
+                    ins->ParamByName(QString::fromLatin1(cols[i].Name)) = line.Values[i];
+                // Every line is the logged-on user's, whoever wrote the sheet.
+                ins->ParamByName(S("USERNAME")) = SysObj->UserName;
+                ins->ExecSQL();
+                progress.Step();
+            }
+        });
+        if (!done)
+            return;
+    }
+    Dialogs::MessageBox(QStringLiteral("%1 ledger lines of %2 were imported from %3.")
+                            .arg(rows.Lines.size())
+                            .arg(SysObj->Association, QFileInfo(FileName).fileName()),
+                        Title);
+}

@@ -1,0 +1,107 @@
+#pragma once
+// Spreadsheet workbooks (.xlsx) in place of driving a spreadsheet program:
+// a workbook held in memory, read from a file (minizip and the XML reader)
+// or made new, its sheets and cells read and written, and saved (through
+// libxlsxwriter). Rows, columns and sheets count from 1. Failures raise
+// EWorkbookError with a text for the user; nothing here shows a window.
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <stdexcept>
+#include <vector>
+
+class EWorkbookError : public std::runtime_error {
+public:
+    explicit EWorkbookError(const QString &message)
+        : std::runtime_error(message.toStdString()), Message(message) {}
+    QString Message;
+};
+
+// One cell's stored value.
+struct TCell {
+    enum TKind : unsigned char { Empty, Text, Number, Date, Boolean, Formula };
+    TKind Kind = Empty;
+    double Num = 0;   // Number, Date (the day's serial), Boolean (0 or 1)
+    QString Str;      // Text; Formula: the formula without its "="
+};
+
+class TWorkbook {
+public:
+    TWorkbook();
+    ~TWorkbook();
+    TWorkbook(const TWorkbook &) = delete;
+    TWorkbook &operator=(const TWorkbook &) = delete;
+
+    // Opens a workbook file: its sheets in file order, the first active. A
+    // missing or unreadable file, an old-format (.xls) workbook, and a file
+    // that is not a workbook or is damaged each raise their own message.
+    void Open(const QString &fileName);
+    // An empty workbook with one empty sheet, "Sheet1".
+    void New();
+
+    int SheetCount() const { return int(Sheets.size()); }
+    QString SheetName(int sheet) const;
+    // Names a sheet; a name a workbook cannot hold (empty, over 31
+    // characters, one of : \ / ? * [ ], an apostrophe at either end, or the
+    // name of another sheet in any letter case) raises an error.
+    void SetSheetName(int sheet, const QString &name);
+    // A new empty sheet in front of the active one, which it then is; its
+    // number (the active sheet's old place). An empty name gives "SheetN".
+    int AddSheet(const QString &name = QString());
+    int ActiveSheet() const { return Active; }
+    void Activate(int sheet);
+
+    // The last row and column that hold anything (0 on an empty sheet).
+    int RowCount(int sheet) const;
+    int ColumnCount(int sheet) const;
+
+    const TCell &Cell(int sheet, int row, int col) const;
+    // A cell as text: a number in plain decimal form, a date as M/d/yyyy,
+    // a Boolean as TRUE or FALSE, a formula as its last value when the file
+    // kept one (else the formula), an empty cell as an empty text.
+    QString Text(int sheet, int row, int col) const;
+
+    // Writes a cell as a user types it: "=..." becomes a formula, a text
+    // that reads as a number, an amount of money ("$1,234.50", "(12.00)")
+    // or a date (M/d/yyyy, yyyy-MM-dd) becomes that value, any other stays
+    // text; an empty text empties the cell.
+    void SetEntry(int sheet, int row, int col, const QString &text);
+    // Typed writes: the cell holds exactly this.
+    void SetText(int sheet, int row, int col, const QString &text);
+    void SetNumber(int sheet, int row, int col, double value);
+    void SetDate(int sheet, int row, int col, const QDate &date);
+    void SetBoolean(int sheet, int row, int col, bool value);
+    void SetFormula(int sheet, int row, int col, const QString &formula);
+    void Clear(int sheet, int row, int col);
+
+    // Writes the workbook to the file (in .xlsx form whatever the name
+    // says) through a temporary file beside it, so a failed save leaves any
+    // earlier file as it was; an error when it cannot be written.
+    void Save(const QString &fileName);
+    // The workbook is as its file holds it: true after Open or a Save, false
+    // after New and after any change.
+    bool Saved() const { return FSaved; }
+    QString FileName() const { return FFileName; }
+
+    // Helpers the readers of imports share.
+    static QString NumberText(double v);
+    static QDate DateOfSerial(double serial);
+    static double SerialOfDate(const QDate &d);
+    static QString ColumnName(int col); // 1 -> "A", 27 -> "AA"
+
+private:
+    struct TSheet {
+        QString Name;
+        std::vector<std::vector<TCell>> Rows; // [row-1][col-1], ragged
+        int Cols = 0;
+    };
+    TSheet &SheetAt(int sheet);
+    const TSheet &SheetAt(int sheet) const;
+    TCell &Put(int sheet, int row, int col);
+    void CheckName(const QString &name, int except) const;
+    std::vector<TSheet> Sheets;
+    int Active = 1;
+    bool FSaved = false;
+    QString FFileName;
+};
