@@ -288,10 +288,16 @@ TNamesFrm::TNamesFrm(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui:
     text(NotesFld, "NOTES");
     connect(PhoneFld, &QLineEdit::editingFinished, this, [this] {
         const QString t = PhoneFld->text();
-        if (t.isEmpty() || ValidPhone(t))
+        if (t.isEmpty() || ValidPhone(t)) {
             PutPerson("PHONE", t);
-        else
-            ShowPerson();
+            return;
+        }
+        ShowPerson();
+        Dialogs::MessageBox(QStringLiteral("The phone number ") + t
+                                + QStringLiteral(" was not stored. Type it in one of these forms: (555) 555-1234, "
+                                                 "555-555-1234 or \" 555-1234\" (a space first), with \" x\" and "
+                                                 "up to four digits for an extension: 555-555-1234 x12."),
+                            QStringLiteral("Stadivo"), TMsgButtons::OK, TMsgKind::Information);
     });
     // The number is never shown whole: a new one is typed over the mask.
     connect(SSFld, &QLineEdit::editingFinished, this, [this] {

@@ -82,6 +82,27 @@ void BuildUpdateSql(TUpdateSql &Upd, const QString &Table, const QStringList &Co
     Upd.ModifySQL = QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(Table, sets.join(u", "), oldKeys.join(u" AND "));
     Upd.DeleteSQL = QStringLiteral("DELETE FROM %1 WHERE %2").arg(Table, oldKeys.join(u" AND "));
     Upd.RefreshSQL = QStringLiteral("SELECT * FROM %1 WHERE %2").arg(Table, keys.join(u" AND "));
+    // An edit stores the columns it changed, checked against what is stored.
+    Upd.Table = Table;
+    Upd.KeyFields = Keys;
+    Upd.Columns = Columns;
+    // How a refused row is named to the user.
+    static const struct {
+        const char *Table, *Kind, *Field;
+    } names[] = {{"ALLNAMES", "The contestant", "RNAME"},     {"RIDERS", "The run-list entry", "RNAME"},
+                 {"HORSES", "The horse", "HORSE"},            {"JOURNAL", "The ledger line of", "RNAME"},
+                 {"MEMBERS", "The membership", "MEMBER"},     {"EVENTS", "The event", "ENAME"},
+                 {"ECLASSES", "The class", "ECLASS"},         {"ECLASSESDET", "The round of the class", "ECLASS"},
+                 {"ASSOCIATIONS", "The association", "ASSOCIATION"}, {"ACCOUNTS", "The account", "DESCRIPTION"},
+                 {"PAYOUTS", "The winner payment of", "RNAME"}, {"TEAMS", "The team", "TNAME"}};
+    const QString t = Table.toUpper();
+    Upd.RecordKind.clear();
+    Upd.NameField.clear();
+    for (const auto &n : names)
+        if (t == QLatin1String(n.Table)) {
+            Upd.RecordKind = QString::fromLatin1(n.Kind);
+            Upd.NameField = QString::fromLatin1(n.Field);
+        }
 }
 
 TQuery *MakeDataSet(QObject *owner, const TDataSetSpec &Spec, TUpdateSql **Upd, TDataSource **Src)

@@ -140,6 +140,7 @@ void TQryMod::NamesQryAfterInsert(TDataSet &DataSet)
     FillNewRow(DataSet, true);
     DataSet.FieldByName(QStringLiteral("RIDERID"))->SetAsInteger(NextMod->NextRiderID());
     DataSet.FieldByName(QStringLiteral("RNAME"))->SetAsString(SysObj->InsertName);
+    SysObj->InsertName.clear(); // one new row takes it
     // A new contestant has nothing to compare or rename.
     for (int i = 0; i < 11; ++i)
         PriorText(i)->clear();
@@ -184,6 +185,10 @@ void TQryMod::NamesQryAfterPost(TDataSet &DataSet)
 {
     // A row that code refills was never checked nor saved: nothing to rename.
     const bool byCode = SysObj->UpDating;
+    // The name as stored before this change (the store checks it is still
+    // that), not as the window remembers it: another workstation may have
+    // renamed the contestant since.
+    const QString storedName = DataSet.FieldByName(QStringLiteral("RNAME"))->OldValue().toString();
     bool stored;
     {
         TFlagGuard guard(SysObj->UpDating);
@@ -191,9 +196,9 @@ void TQryMod::NamesQryAfterPost(TDataSet &DataSet)
     }
     const QString name = DataSet.FieldByName(QStringLiteral("RNAME"))->AsString();
     // A rename reaches the other tables only once the contestant is stored.
-    if (stored && !byCode && !SysObj->PriorName.isEmpty() && name != SysObj->PriorName) {
+    if (stored && !byCode && !storedName.isEmpty() && name != storedName) {
         try {
-            EventObj->CorrectName(DataSet.FieldByName(QStringLiteral("RIDERID"))->AsInteger(), name, SysObj->PriorName);
+            EventObj->CorrectName(DataSet.FieldByName(QStringLiteral("RIDERID"))->AsInteger(), name, storedName);
         } catch (const EDatabaseError &e) {
             ShowNotSaved(e.Message);
         }
@@ -282,13 +287,15 @@ void TQryMod::HorsesQryBeforePost(TDataSet &DataSet)
 
 void TQryMod::HorsesQryAfterPost(TDataSet &DataSet)
 {
+    // The name as stored before this change, as for contestants.
+    const QString prior = DataSet.FieldByName(QStringLiteral("HORSE"))->OldValue().toString();
     if (!StoreDataSet(DataSet))
         return; // the animal is not stored: nothing follows it
     const QString horse = DataSet.FieldByName(QStringLiteral("HORSE"))->AsString();
     // A cleared name removes the animal; its entries keep the name they had.
-    if (!SysObj->PriorHorse.isEmpty() && !horse.isEmpty() && horse != SysObj->PriorHorse) {
+    if (!prior.isEmpty() && !horse.isEmpty() && horse != prior) {
         try {
-            EventObj->CorrectHorse(DataSet.FieldByName(QStringLiteral("RIDERID"))->AsInteger(), horse, SysObj->PriorHorse);
+            EventObj->CorrectHorse(DataSet.FieldByName(QStringLiteral("RIDERID"))->AsInteger(), horse, prior);
         } catch (const EDatabaseError &e) {
             ShowNotSaved(e.Message);
         }

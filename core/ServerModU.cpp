@@ -100,14 +100,35 @@ bool TSecurityService::OnServer() const
     return !TServerMod::IsLocalProtocol(Owner->DBProtocol) && !Owner->DBServer.isEmpty();
 }
 
-void TSecurityService::Run(const QStringList &statements)
+void TSecurityService::UseAdministrator(const QString &userName, const QString &password)
+{
+    FTyped = true;
+    FUser = userName;
+    FPassword = password;
+}
+
+void TSecurityService::ForgetAdministrator()
+{
+    FTyped = false;
+    FUser.fill(u' ');
+    FPassword.fill(u' ');
+    FUser.clear();
+    FPassword.clear();
+}
+
+void TSecurityService::Prepare(TDatabase &db) const
 {
     const TConnectionSettings s = TServerMod::ReadConnections_REG();
-    TDatabase db(QStringLiteral("BKSecureDB"));
     db.DatabaseName = Owner->DBServer;
-    db.UserName = s.SecUser;
-    db.Password = s.SecPassword;
+    db.UserName = FTyped ? FUser : s.SecUser;
+    db.Password = FTyped ? FPassword : s.SecPassword;
     db.ConnectTimeout = s.ConnectTimeout;
+}
+
+void TSecurityService::Run(const QStringList &statements)
+{
+    TDatabase db(QStringLiteral("BKSecureDB"));
+    Prepare(db);
     TTransaction tx(&db);
     db.Open();
     tx.StartTransaction();
@@ -128,12 +149,8 @@ QStringList TSecurityService::DisplayUsers()
     QStringList users;
     if (!OnServer())
         return users;
-    const TConnectionSettings s = TServerMod::ReadConnections_REG();
     TDatabase db(QStringLiteral("BKSecureDB"));
-    db.DatabaseName = Owner->DBServer;
-    db.UserName = s.SecUser;
-    db.Password = s.SecPassword;
-    db.ConnectTimeout = s.ConnectTimeout;
+    Prepare(db);
     db.Open();
     TQuery q;
     q.Database = &db;

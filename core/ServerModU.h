@@ -60,10 +60,18 @@ public:
     void AddUser(const QString &userName, const QString &password);
     void ModifyUser(const QString &userName, const QString &password);
     void DeleteUser(const QString &userName);
+    // The administrator's login for the calls that follow, in place of the
+    // settings' one, until Forget: typed for one step, kept in memory only.
+    void UseAdministrator(const QString &userName, const QString &password);
+    void ForgetAdministrator();
 
 private:
     void Run(const QStringList &statements);
+    // Points db at the server with the administrator's login.
+    void Prepare(TDatabase &db) const;
     TServerMod *Owner;
+    bool FTyped = false;
+    QString FUser, FPassword;
 };
 
 class TServerMod : public QObject {

@@ -822,6 +822,7 @@ bool TSysObj::LogonUser()
     const QDate today = QDate::currentDate();
     const QTime now = QTime::currentTime();
     Online = false;
+    LogonRefused = false;
     QString typed;
 
     int appRows = 0;
@@ -918,11 +919,63 @@ bool TSysObj::UpdDBUsers(const QString &UName, const QString &TypedPassWord)
     if (!sec->OnServer() || TypedPassWord.isEmpty())
         return true;
     const QString upper = UName.toUpper();
-    if (sec->DisplayUsers().contains(upper))
-        sec->ModifyUser(upper, TypedPassWord);
-    else
-        sec->AddUser(upper, TypedPassWord);
-    return true;
+    const auto mirror = [&] {
+        if (sec->DisplayUsers().contains(upper))
+            sec->ModifyUser(upper, TypedPassWord);
+        else
+            sec->AddUser(upper, TypedPassWord);
+    };
+    const QString title = QStringLiteral("Stadivo");
+    const auto refused = [&](const QString &reason) {
+        LogonRefused = true;
+        Dialogs::MessageBox(QStringLiteral("The user ") + UName
+                                + QStringLiteral(" could not be made a user of the database server, so the logon "
+                                                 "stopped.\n\n")
+                                + reason,
+                            title, TMsgButtons::OK, TMsgKind::Error);
+        return false;
+    };
+    const QString refusedLogin = QStringLiteral("The database server refused the login.");
+    try {
+        mirror();
+        return true;
+    } catch (const EDatabaseError &e) {
+        if (ConnectFailureReason(e.Message) != refusedLogin)
+            return refused(ConnectFailureReason(e.Message));
+    }
+    // The settings' administrator login is wrong here: ask for it once, for
+    // this step only.
+    const QString missing = QStringLiteral(
+        "It needs the database server administrator's name and password once, for each new user. Ask the person "
+        "who keeps the server for them, or choose another database with File > Change Database.");
+    bool ok = false;
+    const QString admin = Dialogs::InputText(
+        QStringLiteral("Database Server Administrator"),
+        QStringLiteral("The database server refused the administrator login in this workstation's settings. "
+                       "To let ") + UName + QStringLiteral(" log on, type the server administrator's name:"),
+        TServerMod::ReadConnections_REG().SecUser, &ok);
+    if (!ok || admin.trimmed().isEmpty())
+        return refused(missing);
+    QString password = Dialogs::InputPassword(QStringLiteral("Database Server Administrator"),
+                                              QStringLiteral("The password of ") + admin.trimmed()
+                                                  + QStringLiteral(" (used for this logon only, never stored):"),
+                                              &ok);
+    if (!ok)
+        return refused(missing);
+    sec->UseAdministrator(admin.trimmed(), password);
+    password.fill(u' ');
+    try {
+        mirror();
+        sec->ForgetAdministrator();
+        return true;
+    } catch (const EDatabaseError &e) {
+        sec->ForgetAdministrator();
+        const QString reason = ConnectFailureReason(e.Message);
+        return refused(reason == refusedLogin
+                           ? QStringLiteral("The database server refused the administrator's name and password too. ")
+                                 + missing
+                           : reason);
+    }
 }
 
 void TSysObj::RestrictSetup()

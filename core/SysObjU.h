@@ -416,6 +416,9 @@ public:
     // given to the server). False when another program user has the same
     // name in other letter case.
     bool UpdDBUsers(const QString &UName, const QString &TypedPassWord);
+    // The last log-on failed because the database server would not take the
+    // user: the window then offers another database or the exit.
+    bool LogonRefused = false;
     // The Restricted flag into Setup row 1.
     void RestrictSetup();
     // The one user whose keypad pass key is Key, or empty. Wrong keys count

@@ -2,6 +2,7 @@
 
 #include "ui_MainFrmU.h"
 
+#include <utility>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -264,6 +265,10 @@ void TMainFrm::ShowMainMnu(bool Bool)
 {
     for (QMenu *m : {FileMnu, GenerateMnu, ReportsMnu, WebMnu, AccountingMnu, HelpMnu})
         m->menuAction()->setEnabled(Bool);
+    if (Bool)
+        for (QAction *a : std::exchange(FWayOnOff, {}))
+            if (a)
+                a->setEnabled(true);
     TopPanel->setVisible(Bool);
 }
 
@@ -331,8 +336,27 @@ void TMainFrm::FormShow()
 void TMainFrm::Timer1Timer()
 {
     Timer1->stop();
-    if (!StartUp())
-        ApplicationTerminate();
+    if (StartUp())
+        return;
+    // The database opened but would not take the user: another database or
+    // the exit, not a window with nothing to choose.
+    if (SysObj->LogonRefused && !ApplicationTerminated()) {
+        ShowWayOn();
+        return;
+    }
+    ApplicationTerminate();
+}
+
+void TMainFrm::ShowWayOn()
+{
+    ShowMainMnu(false);
+    FileMnu->menuAction()->setEnabled(true);
+    for (QAction *a : FileMnu->actions())
+        if (a != ChangeDatabaseMnu && a != ExitMnu && !a->isSeparator() && a->isEnabled()) {
+            a->setEnabled(false);
+            FWayOnOff << a;
+        }
+    MainControl->setCurrentWidget(SplashTab);
 }
 
 void TMainFrm::Timer4Timer()

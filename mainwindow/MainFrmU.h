@@ -5,7 +5,9 @@
 // objects write its controls, reached by name through MainFrm. Its layout,
 // menus included, is MainFrmU.ui; the code adds what exists only at run time.
 
+#include <QList>
 #include <QMainWindow>
+#include <QPointer>
 #include <functional>
 #include <memory>
 
@@ -87,6 +89,8 @@ public:
 
     // The six top menus enabled, and the top panel shown, together.
     void ShowMainMnu(bool Bool);
+    // After a refused logon: File with Change Database and Exit only.
+    void ShowWayOn();
 
     void FormCreate();
     void FormShow();
@@ -387,5 +391,7 @@ private:
     bool FShown = false;
     bool FProgressCancelled = false;
     bool FObjectsMade = false;
+    // The File items a refused logon turned off, to turn on again.
+    QList<QPointer<QAction>> FWayOnOff;
     std::unique_ptr<Ui::TMainFrm> ui;
 };

@@ -399,7 +399,18 @@ void TMainFrm::LookUpNameChange()
 void TMainFrm::LookUpNameExit()
 {
     LookUpName->setStyleSheet(QString());
-    SysObj->InsertName = LookUpName->text();
+    // A name typed that no contestant has is the new row's name; text that
+    // found a contestant was a search, not a name.
+    const QString text = LookUpName->text().trimmed();
+    SysObj->InsertName = text;
+    if (TQuery &q = *QryMod->NamesQry; !text.isEmpty() && q.Active()) {
+        TField *f = q.FindField(ByLastCk->isChecked() ? QStringLiteral("LAST_NAME") : QStringLiteral("RNAME"));
+        for (int r = 0; f && f->Index >= 0 && r < q.RecordCount(); ++r)
+            if (q.RowValue(r, f->Index).toString().startsWith(text, Qt::CaseInsensitive)) {
+                SysObj->InsertName.clear();
+                break;
+            }
+    }
     SysObj->Scrolling = false;
 }
 

@@ -57,6 +57,9 @@ void TMainFrm::ChangeDatabaseMnuClick()
         return;
     ShowMainMnu(false);
     MainControl->setCurrentWidget(SplashTab);
+    // The old database is closed: the title names the one starting.
+    ShowTitle(QStringLiteral("Brennick9 v") + SysObj->AppVersion + QStringLiteral(" - ") + ServerMod->DBServer
+              + QStringLiteral(" - starting"));
     Timer1->start();
 }
 

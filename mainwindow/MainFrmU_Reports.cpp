@@ -312,6 +312,7 @@ void TMainFrm::DrawPosMnuClick()
 
 void TMainFrm::PrnRunListBtnClick()
 {
+    RaceObj->ReadRoundState();
     if (SysObj->Payouts)
         PrnPayoutsMnuClick();
     else if (SysObj->Standings)

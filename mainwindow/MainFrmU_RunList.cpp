@@ -630,6 +630,7 @@ void TMainFrm::GenStandingsBtnClick()
     SysObj->UpDating = false;
     if (!Ask(QStringLiteral("Generate Standings?")))
         return;
+    RaceObj->ReadRoundState();
     RaceControl->setCurrentWidget(RacesTab);
     RaceObj->UseTime = true;
     TQuery &r = *QryMod->RidersQry;

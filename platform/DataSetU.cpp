@@ -430,8 +430,27 @@ void TTransaction::Restore()
 {
     const QList<QPointer<TDataSet>> applied = std::exchange(FApplied, {});
     for (const QPointer<TDataSet> &p : applied)
-        if (p)
+        if (p) {
             p->RestoreApplied();
+            if (FWorkDepth > 0) {
+                if (!FRestored.contains(p))
+                    FRestored.append(p);
+            } else {
+                p->CancelUpdates();
+            }
+        }
+}
+
+// The outermost unit of work ended: what a rollback put back pending shows
+// what is stored again, whichever way the unit ended.
+void TTransaction::EndWork(bool rolledBack)
+{
+    const QList<QPointer<TDataSet>> restored = std::exchange(FRestored, {});
+    if (!rolledBack)
+        return;
+    for (const QPointer<TDataSet> &p : restored)
+        if (p)
+            p->CancelUpdates();
 }
 
 // ---------------------------------------------------------------- TWork
@@ -454,6 +473,8 @@ TWork::~TWork()
     } catch (const EDatabaseError &) {
         // the error that brought us here is the one the caller reports
     }
+    if (outermost)
+        Tx->EndWork(true);
 }
 
 void TWork::Commit()
@@ -463,13 +484,29 @@ void TWork::Commit()
     Done = true;
     if (--Tx->FWorkDepth > 0)
         return;
+    // Every way out of here ends the transaction's work: committed, or rolled
+    // back with the datasets showing what is stored.
+    const auto rollBack = [this] {
+        try {
+            if (Tx->Active())
+                Tx->RollbackRetaining();
+        } catch (const EDatabaseError &) {
+            // the first error is the one the caller reports
+        }
+        Tx->EndWork(true);
+    };
     if (std::exchange(Tx->FDoomed, false)) {
-        if (Tx->Active())
-            Tx->RollbackRetaining();
+        rollBack();
         throw EDatabaseError(QStringLiteral("A step of this work failed, so none of it was saved."));
     }
-    if (Tx->Active())
-        Tx->CommitRetaining();
+    try {
+        if (Tx->Active())
+            Tx->CommitRetaining();
+    } catch (const EDatabaseError &) {
+        rollBack();
+        throw;
+    }
+    Tx->EndWork(false);
 }
 
 // ---------------------------------------------------------------- TField
@@ -1403,6 +1440,107 @@ const QString UndoSql = QStringLiteral("ROLLBACK TO SAVEPOINT BK_APPLY");
 
 } // namespace
 
+namespace {
+
+bool sameValue(const QVariant &a, const QVariant &b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() && b.isNull();
+    const auto text = [](const QVariant &v) {
+        return v.typeId() == QMetaType::QByteArray ? QString::fromUtf8(v.toByteArray()) : v.toString();
+    };
+    if (a.typeId() == QMetaType::QByteArray || b.typeId() == QMetaType::QByteArray)
+        return text(a) == text(b);
+    if (a.typeId() == QMetaType::Double || b.typeId() == QMetaType::Double)
+        return a.toDouble() == b.toDouble();
+    return a == b || text(a) == text(b);
+}
+
+} // namespace
+
+bool IsUpdateConflict(const QString &engineMessage)
+{
+    return engineMessage.contains(QLatin1String("update conflicts with concurrent update"), Qt::CaseInsensitive)
+           || engineMessage.startsWith(QLatin1String("deadlock"), Qt::CaseInsensitive);
+}
+
+QString DatabaseErrorInWords(const QString &engineMessage)
+{
+    if (IsUpdateConflict(engineMessage))
+        return QStringLiteral("Another workstation was changing the same record at the same moment, so nothing of this "
+                              "change was stored. Look at the record again and make the change once more if it is "
+                              "still needed.");
+    return engineMessage;
+}
+
+std::vector<int> TDataSet::ChangedColumns(const TRow &row) const
+{
+    std::vector<int> out;
+    for (size_t i = 0; i < row.Values.size() && i < row.Old.size(); ++i)
+        if (!sameValue(row.Values[i], row.Old[i]))
+            out.push_back(int(i));
+    return out;
+}
+
+QString TDataSet::RecordName(const TRow &row) const
+{
+    QString kind = UpdateObject && !UpdateObject->RecordKind.isEmpty() ? UpdateObject->RecordKind
+                                                                        : QStringLiteral("This record");
+    if (UpdateObject && !UpdateObject->NameField.isEmpty()) {
+        const TField *f = FieldIndex.value(UpdateObject->NameField.toUpper());
+        if (f && f->Index >= 0) {
+            const std::vector<QVariant> &v = row.Old.empty() ? row.Values : row.Old;
+            const QString name = sameValue(v[size_t(f->Index)], QVariant()) ? QString()
+                                 : v[size_t(f->Index)].typeId() == QMetaType::QByteArray
+                                     ? QString::fromUtf8(v[size_t(f->Index)].toByteArray())
+                                     : v[size_t(f->Index)].toString();
+            if (!name.trimmed().isEmpty())
+                kind += QStringLiteral(" \"") + name.trimmed() + u'"';
+        }
+    }
+    return kind;
+}
+
+void TDataSet::ReadRowAgain(quint64 serial)
+{
+    if (!Active() || !UpdateObject || UpdateObject->RefreshSQL.trimmed().isEmpty())
+        return;
+    int at = -1;
+    for (size_t i = 0; i < Rows.size(); ++i)
+        if (Rows[i]->Serial == serial)
+            at = int(i);
+    if (at < 0)
+        return;
+    TRow &row = *Rows[size_t(at)];
+    const TParsedSql p = TParsedSql::Parse(UpdateObject->RefreshSQL);
+    QSqlQuery q(Db());
+    q.setForwardOnly(true);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (!q.prepare(p.Sql))
+        throw EDatabaseError(errorText(q.lastError()));
+    for (const QString &n : p.Names) {
+        const TField *f = FieldIndex.value(n.startsWith(QStringLiteral("OLD_")) && !FieldIndex.contains(n) ? n.mid(4) : n);
+        q.addBindValue(f && f->Index >= 0 ? row.Values[size_t(f->Index)] : UpdateObject->Params.value(n));
+    }
+    if (!q.exec())
+        throw EDatabaseError(errorText(q.lastError()));
+    if (!q.next()) {
+        // removed on the other workstation
+        Rows.erase(Rows.begin() + at);
+        if (Cur >= int(Rows.size()))
+            Cur = int(Rows.size()) - 1;
+        FEof = Rows.empty();
+        FBof = Rows.empty();
+        Notify(TDataSource::Reset);
+        return;
+    }
+    const QSqlRecord rec = q.record();
+    for (int i = 0; i < rec.count(); ++i)
+        if (const TField *f = FieldIndex.value(rec.fieldName(i).toUpper()); f && f->Index >= 0)
+            row.Values[size_t(f->Index)] = q.value(i);
+    Notify(TDataSource::RowChanged, at);
+}
+
 void TDataSet::ApplyUpdates()
 {
     CheckActive();
@@ -1493,12 +1631,43 @@ void TDataSet::ApplyUpdates()
             case TRow::Deleted: sql = &UpdateObject->DeleteSQL; prep = &UpdateObject->Del; break;
             case TRow::Unmodified: continue;
             }
+            // Only the columns the user changed, checked against what is stored.
+            QString byColumns;
+            const bool changedOnly = row->St == TRow::Modified && !UpdateObject->Table.isEmpty() && !row->Old.empty();
+            if (changedOnly) {
+                const std::vector<int> changed = ChangedColumns(*row);
+                QStringList sig, sets, checks;
+                for (const QString &k : UpdateObject->KeyFields)
+                    checks << k + QStringLiteral(" = :OLD_") + k;
+                for (int i : changed) {
+                    const QString &c = ActiveFields[size_t(i)]->FieldName;
+                    if (!UpdateObject->Columns.isEmpty() && !UpdateObject->Columns.contains(c, Qt::CaseInsensitive))
+                        continue; // shown beside the table's columns, never stored
+
+                    sig << QString::number(i);
+                    sets << c + QStringLiteral(" = :") + c;
+                    if (!UpdateObject->KeyFields.contains(c, Qt::CaseInsensitive))
+                        checks << c + QStringLiteral(" IS NOT DISTINCT FROM :OLD_") + c;
+                }
+                if (sets.isEmpty())
+                    continue; // nothing to store
+                byColumns = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                                .arg(UpdateObject->Table, sets.join(u", "), checks.join(u" AND "));
+                prep = &UpdateObject->ModBy[sig.join(u',')];
+                sql = &byColumns;
+            }
             if (sql->trimmed().isEmpty())
                 throw EDatabaseError(QStringLiteral("%1: no statement for this kind of change").arg(objectName()));
             QSqlQuery &q = UpdateObject->Prepared(*prep, *sql, db);
             bindRow(q, *prep, *row);
-            if (!q.exec())
-                throw EDatabaseError(errorText(q.lastError()));
+            if (!q.exec()) {
+                const QString err = errorText(q.lastError());
+                if (row->St != TRow::Inserted && IsUpdateConflict(err))
+                    throw EUpdateConflict(RecordName(*row), row->Serial);
+                throw EDatabaseError(err);
+            }
+            if (changedOnly && q.numRowsAffected() == 0)
+                throw EUpdateConflict(RecordName(*row), row->Serial);
             if (row->St != TRow::Inserted && !UpdateObject->NoRowMessage.isEmpty() && q.numRowsAffected() == 0)
                 throw EDatabaseError(UpdateObject->NoRowMessage);
             // A statement that returns the stored row (RETURNING) spares
@@ -1654,7 +1823,7 @@ void TDataSet::CancelUpdates()
 
 void ShowNotSaved(const QString &reason)
 {
-    Dialogs::MessageBox(QStringLiteral("Your change was not saved.\n\n") + reason, QStringLiteral("Stadivo"),
+    Dialogs::MessageBox(QStringLiteral("Your change was not saved.\n\n") + DatabaseErrorInWords(reason), QStringLiteral("Stadivo"),
                         TMsgButtons::OK, TMsgKind::Error);
 }
 
@@ -1662,13 +1831,7 @@ bool StoreDataSet(TDataSet &DataSet)
 {
     TTransaction *tx = DataSet.Transaction ? DataSet.Transaction : DataSet.Database ? DataSet.Database->DefaultTransaction : nullptr;
     const bool inWork = tx && tx->WorkDepth() > 0;
-    try {
-        if (DataSet.UpdatesPending())
-            DataSet.ApplyUpdates();
-        if (!inWork && tx && tx->Active())
-            tx->CommitRetaining();
-        return true;
-    } catch (const EDatabaseError &e) {
+    const auto rollBack = [&] {
         try {
             if (tx && tx->Active()) {
                 tx->FDoomed = tx->FDoomed || inWork;
@@ -1677,6 +1840,29 @@ bool StoreDataSet(TDataSet &DataSet)
         } catch (const EDatabaseError &) {
             // the first error is the one the user needs
         }
+    };
+    try {
+        if (DataSet.UpdatesPending())
+            DataSet.ApplyUpdates();
+        if (!inWork && tx && tx->Active())
+            tx->CommitRetaining();
+        return true;
+    } catch (const EUpdateConflict &e) {
+        // Retrying can only undo the other workstation's work: the window
+        // shows the row as it is stored now, in a fresh snapshot.
+        rollBack();
+        DataSet.CancelUpdates();
+        try {
+            DataSet.ReadRowAgain(e.Row);
+        } catch (const EDatabaseError &) {
+            // the row stays as it was read; the message says what happened
+        }
+        ShowNotSaved(e.Record
+                     + QStringLiteral(" was changed on another workstation since this window read it. The window now "
+                                      "shows it as stored; make your change again if it is still needed."));
+        return false;
+    } catch (const EDatabaseError &e) {
+        rollBack();
         if (!inWork)
             DataSet.CancelUpdates();
         ShowNotSaved(e.Message);

@@ -20,6 +20,7 @@
 #include <QTime>
 #include <QVariant>
 #include <functional>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -33,6 +34,25 @@ public:
         : std::runtime_error(message.toStdString()), Message(message) {}
     QString Message;
 };
+
+// A stored row that another connection changed or removed since this one
+// read it: the store was refused so as not to undo the other's work.
+// Record names the row in the user's words ("The contestant "Cora Colton"").
+class EUpdateConflict : public EDatabaseError {
+public:
+    EUpdateConflict(const QString &record, quint64 row)
+        : EDatabaseError(record + QStringLiteral(" was changed on another workstation since this window read it.")),
+          Record(record), Row(row) {}
+    QString Record;
+    quint64 Row; // the dataset row's serial
+};
+
+// True for the engine's text of two transactions changing one row.
+bool IsUpdateConflict(const QString &engineMessage);
+
+// A database error's text as the user reads it: the engine's text of two
+// workstations changing one record becomes words saying so.
+QString DatabaseErrorInWords(const QString &engineMessage);
 
 // Why a connection failed, in the user's words: the file was not found, is
 // not a database or is read-only, the login was refused, the server could not
@@ -147,6 +167,11 @@ private:
     int FWorkDepth = 0;
     bool FDoomed = false; // an inner unit of work rolled back
     QList<QPointer<TDataSet>> FApplied;
+    // Datasets whose rows a rollback inside a unit of work put back pending:
+    // when the outermost unit ends they show what is stored again, so that
+    // nothing waits unseen for a later store.
+    QList<QPointer<TDataSet>> FRestored;
+    void EndWork(bool rolledBack);
 };
 
 // A unit of work on a transaction: Commit() commits (retaining), leaving the
@@ -368,6 +393,7 @@ private:
     friend class TDataSource;
     friend class TUpdateSql;
     friend class TTransaction;
+    friend bool StoreDataSet(TDataSet &);
 
     struct TRow {
         TRow();
@@ -394,6 +420,13 @@ private:
     void RebuildFields(const QSqlRecord &rec);
     int RowIndex(const TRow *row) const;
     void RestoreApplied();
+    // Reads the row of that serial again from the database (its key as
+    // shown); a row no longer stored leaves the dataset.
+    void ReadRowAgain(quint64 serial);
+    // The changed columns of a modified row, as field indexes.
+    std::vector<int> ChangedColumns(const TRow &row) const;
+    // The row in the user's words, for a refused store.
+    QString RecordName(const TRow &row) const;
 
     QString FSql;
     QList<TParam> FParams;
@@ -465,6 +498,18 @@ public:
     // When set, a modify or delete that touches no row fails with it: the
     // row's WHERE refused it, and the user must not think it stored.
     QString NoRowMessage;
+    // When Table is set a modified row is stored by an update of the columns
+    // that changed only, found by the stored values of KeyFields and of those
+    // columns: a row that another workstation changed since it was read is
+    // refused (EUpdateConflict), and what commands compute in the columns
+    // the user did not touch is never written back. ModifySQL is then unused.
+    QString Table;
+    QStringList KeyFields;
+    QStringList Columns; // the table's columns the dataset stores; empty: all
+    // How a refused row is named: RecordKind ("The contestant") and the
+    // field whose value tells which one ("RNAME").
+    QString RecordKind;
+    QString NameField;
 
 private:
     friend class TDataSet;
@@ -492,6 +537,8 @@ private:
     };
     QSqlQuery &Prepared(TPrepared &p, const QString &sql, TDatabase *db);
     TPrepared Ins, Mod, Del, Ref;
+    // The changed-columns updates, one per set of columns ("3,7").
+    std::map<QString, TPrepared> ModBy;
     // The apply's savepoint statements, prepared once per transaction like the
     // rest: a row stored at a time would otherwise prepare two per row.
     TPrepared Save, Release, Undo;

@@ -157,6 +157,10 @@ public:
     void ReloadRoundRow();
     // The round's own row of EClassesDet, opened afresh.
     TDataSet *OpenRoundRow();
+    // The current round's state (drawn, standings, paid) as the database
+    // holds it now: another workstation may have drawn, placed or paid the
+    // round, or changed a time, since this one read it.
+    void ReadRoundState();
     // The payout report's page heading (full on the first page) and its
     // column titles.
     void PayoutHeader(bool NewPage);

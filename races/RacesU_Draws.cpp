@@ -115,6 +115,7 @@ bool StockWanted() { return DrawOrderFrm->StockCk->isChecked() && StockEvent(); 
 
 void TRaceObj::GenDraw()
 {
+    ReadRoundState();
     const std::vector<TDrawRow> rows = ReadRows(QString(), QStringLiteral("DGroup ASC, RDraw ASC"));
     if (!rows.empty()) {
         const DrawCalc::TDrawState state = DrawCalc::DrawState(rows);

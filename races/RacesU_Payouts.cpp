@@ -259,6 +259,7 @@ void TRaceObj::GenPayouts()
         if (PayMod)
             PayMod->StandingsQry->Close();
     }
+    ReadRoundState();
     if (BKMsgDlg)
         BKMsgDlg->MsgMemo->clear();
     TProgress().Start(QStringLiteral("Initializing Payouts"), 7);
@@ -670,6 +671,23 @@ void TRaceObj::ReloadRoundRow()
         MainView->ShowRoundTotals();
 }
 
+void TRaceObj::ReadRoundState()
+{
+    if (!ServerMod || !ServerMod->DBConnected || SysObj->RClass.isEmpty())
+        return;
+    TDataSet *d = OpenRoundRow();
+    if (d->RecordCount() != 1)
+        return;
+    SysObj->RDraw = d->FieldByName(QStringLiteral("RDRAW"))->AsBoolean();
+    SysObj->Standings = d->FieldByName(QStringLiteral("STANDINGS"))->AsBoolean();
+    SysObj->Payouts = d->FieldByName(QStringLiteral("PAID"))->AsBoolean();
+    Entries = d->FieldByName(QStringLiteral("ENTRIES"))->AsInteger();
+    RMoney = d->FieldByName(QStringLiteral("RMONEY"))->AsCurrency();
+    LoadResults(*d);
+    if (MainView)
+        MainView->ShowRoundTotals();
+}
+
 void TRaceObj::ResultsChanged() { ResultsChanged(SysObj->RClass, SysObj->RRound); }
 
 void TRaceObj::ResultsChanged(const QString &EClass, int Round)
@@ -684,16 +702,20 @@ void TRaceObj::ResultsChanged(const QString &EClass, int Round)
         q.ParamByName(QStringLiteral("Round_Num")) = Round;
     };
     const bool shown = EClass == SysObj->RClass && Round == SysObj->RRound;
-    if (shown) {
-        if (!SysObj->Payouts)
-            return;
-    } else {
+    // Whether the round is paid is the database's, not this window's: the
+    // payouts may have been computed on another workstation.
+    {
         auto paid = LocalQuery(QStringLiteral("SELECT COUNT(*) FROM EClassesDet") + RoundScopeWhere()
                                + QStringLiteral(" AND Paid"));
         bind(*paid);
         paid->Open();
-        if (paid->Fields().at(0)->AsInteger() == 0)
+        if (paid->Fields().at(0)->AsInteger() == 0) {
+            if (shown && SysObj->Payouts) {
+                SysObj->Payouts = false;
+                RaceControls(true);
+            }
             return;
+        }
     }
     {
         TLocalWork work;

@@ -425,6 +425,7 @@ void TRaceObj::StandingsColNames()
 
 void TRaceObj::PrintPayouts()
 {
+    ReadRoundState();
     // The round of the run list's current row decides, as the user sees it.
     TQuery *runList = QryMod->RidersQry;
     const int round = runList->Active() && !runList->IsEmpty()
@@ -445,10 +446,15 @@ void TRaceObj::PrintPayouts()
     PayoutHeader(false);
     Style(TextSize());
 
-    // Corrected since the payouts: their places and money are stale.
+    // Corrected since the payouts (here or on another workstation): their
+    // places and money are stale. The whole width, so that it fits the page.
     const bool stale = !SysObj->Payouts;
-    if (stale)
-        DivisionLine(QStringLiteral("  Payouts are out of date: compute payouts again for this round's money."));
+    if (stale) {
+        Style(DivSize(), true);
+        PrnObj->PrintLine({{QStringLiteral("Payouts are out of date: compute payouts again for this round's money."), 78}},
+                          true);
+        Style(TextSize());
+    }
 
     TMemberNo member;
     int count = 0;
@@ -525,6 +531,7 @@ void TRaceObj::PrintPayouts()
 
 void TRaceObj::PrintStandings()
 {
+    ReadRoundState();
     SysObj->UseTime = true;
     UseTime = true;
     if (SysObj->RRound == 1 || (RType != u"Long" && RType != u"Short")) {

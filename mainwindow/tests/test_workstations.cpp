@@ -6,7 +6,13 @@
 //
 // Run with "--workstation TARGET" the executable is that second workstation:
 // it starts on TARGET, says READY, and then takes one command a line from
-// its input: "ADD <name>", "LIST", "QUIT".
+// its input: "ADD <name>", "LIST", "QUIT", and the collisions' commands of
+// fields split by "|" (see Command), each answered by "DONE|" with what the
+// user read, what the window shows and what is left unstored.
+//
+// The collisions: the office's two desks work on rows the other changed
+// since it read them; nothing stale is written back, nothing is left
+// uncommitted, the refused desk is told in words and shows the stored row.
 
 #include <QAction>
 #include <QApplication>
@@ -20,8 +26,13 @@
 #include <QTextStream>
 #include <QTimer>
 
+#include "core/AssocU.h"
 #include "core/LogonFrmU.h"
+#include "core/PrnObjects.h"
 #include "core/QryModU.h"
+#include "platform/PrinterU.h"
+#include "races/RacesU.h"
+#include "races/tests/RaceFixtureU.h"
 #include "mainwindow/MainFrmU.h"
 #include "online/BrowseDBFrmU.h"
 #include "platform/RegistryU.h"
@@ -99,6 +110,68 @@ QStringList Contestants()
     return names;
 }
 
+TQuery &Names() { return *QryMod->NamesQry; }
+TQuery &RunList() { return *QryMod->RidersQry; }
+
+// Rows the datasets hold unstored, and whether the shared transaction holds
+// work of its own: both nothing once every store is committed.
+QString Unstored()
+{
+    int pending = 0;
+    for (TQuery *q : QryMod->DataSets())
+        pending += q->Active() && q->UpdatesPending() ? 1 : 0;
+    const TTransaction *tx = ServerMod->BKTransaction;
+    return QStringLiteral("pending=%1|work=%2|dirty=%3").arg(pending).arg(tx->WorkDepth()).arg(tx->Dirty() ? 1 : 0);
+}
+
+void Edit(TQuery &q, const QString &key, const QVariant &value, const QString &field, const QString &text)
+{
+    if (!q.Locate(key, value))
+        return;
+    q.Edit();
+    q.FieldByName(field)->SetAsString(text);
+    q.Post();
+}
+
+void SelectRound(const QString &cls, int round)
+{
+    RaceFixture::Select(cls, round);
+    SysObj->TFormat = 3;
+    RaceObj->ChangeClass();
+    RaceObj->ChangeRound();
+}
+
+// One collision command of the other desk: its answer after "DONE|".
+QString Command(const QStringList &c, TDialogRecorder &rec)
+{
+    rec.Clear();
+    rec.Answers.clear();
+    QString shown;
+    if (c[0] == u"NAMES") {
+        SysObj->Association = RaceFixture::Assoc;
+        RefreshContestants();
+    } else if (c[0] == u"SETNAME") { // riderid, field, value
+        rec.Answer(mrYes); // "Accept changes to ...?"
+        Edit(Names(), QStringLiteral("RIDERID"), c[1].toInt(), c[2], c[3]);
+        if (Names().Locate(QStringLiteral("RIDERID"), c[1].toInt()))
+            shown = Names().FieldByName(QStringLiteral("RNAME"))->AsString() + u';'
+                    + Names().FieldByName(QStringLiteral("NOTES"))->AsString();
+    } else if (c[0] == u"ROUND") { // class, round
+        SelectRound(c[1], c[2].toInt());
+    } else if (c[0] == u"TIME") { // rec, time
+        Edit(RunList(), QStringLiteral("REC"), c[1].toInt(), QStringLiteral("RTIME"), c[2]);
+        if (RunList().Locate(QStringLiteral("REC"), c[1].toInt()))
+            shown = RunList().FieldByName(QStringLiteral("RTIME"))->AsString() + u';'
+                    + RunList().FieldByName(QStringLiteral("RDRAW"))->AsString() + u';'
+                    + RunList().FieldByName(QStringLiteral("PLACE"))->AsString();
+    } else if (c[0] == u"PRINT") { // pdf
+        Printer()->SetOutputFileName(c[1]);
+        Printer()->SetOrientation(poPortrait);
+        RaceObj->PrintPayouts();
+    }
+    return rec.Texts().join(QStringLiteral(" / ")).replace(u'\n', u' ') + u'|' + shown + u'|' + Unstored();
+}
+
 int Workstation(const QString &target)
 {
     TTestHome home;
@@ -122,6 +195,8 @@ int Workstation(const QString &target)
             out << "OK" << Qt::endl;
         } else if (line == u"LIST") {
             out << "NAMES " << Contestants().join(u',') << Qt::endl;
+        } else if (line.contains(u'|')) {
+            out << "DONE|" << Command(line.split(u'|'), rec) << Qt::endl;
         } else {
             break;
         }
@@ -142,6 +217,80 @@ QString Ask(QProcess &p, const QByteArray &command = QByteArray())
             line = p.readLine();
     }
     return QString::fromUtf8(line).trimmed();
+}
+
+using namespace RaceFixture;
+
+// This desk and the other on one server database, for all the collisions.
+struct TStand {
+    TTestHome Home;
+    TDialogRecorder Rec;
+    QString Target;
+    std::unique_ptr<TWindow> Window;
+    QProcess Other;
+    ~TStand()
+    {
+        if (Other.state() != QProcess::NotRunning) {
+            Other.write("QUIT\n");
+            Other.waitForFinished(60000);
+        }
+        Window.reset();
+    }
+};
+TStand *Stand = nullptr;
+
+// The other desk's answer to a collision command, split: the user's
+// messages, what the window shows, and the unstored rows and work.
+QStringList Other(const QString &command)
+{
+    const QString line = Ask(Stand->Other, command.toUtf8());
+    const QStringList parts = line.split(u'|');
+    if (parts.value(0) != u"DONE")
+        qWarning("the other desk answered: %s", qPrintable(line));
+    return parts.mid(1);
+}
+
+const QString Settled = QStringLiteral("pending=0|work=0|dirty=0");
+QString UnstoredOf(const QStringList &answer) { return answer.mid(2).join(u'|'); }
+
+// Told in words which record changed on another workstation, never the engine's text.
+bool ToldInWords(const QString &messages, const QString &record)
+{
+    return messages.contains(record) && messages.contains(QStringLiteral("changed on another workstation"))
+           && messages.contains(QStringLiteral("make your change again")) && !messages.contains(QStringLiteral("deadlock"))
+           && !messages.contains(QStringLiteral("concurrent transaction"));
+}
+
+void PutContestant(int rider, const QString &name, const QString &notes = QString())
+{
+    Put(QStringLiteral("AllNames"), {{QStringLiteral("REC"), NextMod->NextKey(QStringLiteral("AllNames"))},
+                                     {QStringLiteral("USERNAME"), QStringLiteral("ADMIN")},
+                                     {QStringLiteral("ASSOCIATION"), Assoc},
+                                     {QStringLiteral("RIDERID"), rider},
+                                     {QStringLiteral("RNAME"), name},
+                                     {QStringLiteral("NOTES"), notes}});
+}
+
+// This desk's edit of a contestant as the user makes it, saying Yes to
+// "Accept changes to ...?".
+void EditHere(int rider, const QString &field, const QString &value)
+{
+    SysObj->Association = Assoc;
+    RefreshContestants();
+    Stand->Rec.Answer(mrYes);
+    Edit(Names(), QStringLiteral("RIDERID"), rider, field, value);
+    Stand->Rec.Answers.clear();
+}
+
+// The first column of a query's rows, committed state of the database.
+QStringList Stored(const QString &sql, const QVariantHash &params = {})
+{
+    ServerMod->BKTransaction->CommitRetaining();
+    QStringList out;
+    auto q = Select(sql, params);
+    for (q->First(); !q->Eof(); q->Next())
+        out << q->Fields().at(0)->AsString();
+    return out;
 }
 
 } // namespace
@@ -215,6 +364,337 @@ private slots:
         other.write("QUIT\n");
         QVERIFY(other.waitForFinished(60000));
         QCOMPARE(other.exitCode(), 0);
+    }
+
+    // A server whose administrator's password is not the one in this
+    // workstation's settings: the first logon of a program user asks once
+    // for the administrator's login, uses it for that step and keeps it
+    // nowhere; cancelled, it says what is missing and leaves Change Database
+    // and Exit.
+    void firstLogonAsksForTheServerAdministrator_data()
+    {
+        QTest::addColumn<bool>("answered");
+        QTest::newRow("administrator typed") << true;
+        QTest::newRow("cancelled") << false;
+    }
+    void firstLogonAsksForTheServerAdministrator()
+    {
+        QFETCH(bool, answered);
+        const TPeers peers = Peers();
+        REQUIRE_PEER(peers.HasFirebird(), "Firebird server");
+        const QString target = ServerDatabase(QStringLiteral("mainwindow_adminlogon.fdb"));
+        const QString user = answered ? QStringLiteral("Announcer") : QStringLiteral("Paywindow");
+        {
+            TDatabase db(QStringLiteral("seed"));
+            db.DatabaseName = target;
+            db.UserName = peers.FbUser;
+            db.Password = peers.FbPassword;
+            db.Open();
+            db.ExecSQL(QStringLiteral("INSERT INTO BKUsers (UserID, UName, UPass, Access, Association) "
+                                      "VALUES (7, :U, :P, 'Admin', 'DEMO')"),
+                       {{QStringLiteral("U"), user}, {QStringLiteral("P"), HashPassWord(Password)}});
+            db.Close();
+        }
+        TTestHome home;
+        PointAtServer(target);
+        Settings();
+        WriteDatabaseValue(QStringLiteral("SecPassword"), QStringLiteral("not-the-servers"));
+        TDialogRecorder rec;
+        rec.FillForms([&](QDialog *form) {
+            if (form != LogonFrm) {
+                form->reject();
+                return;
+            }
+            LogonFrm->UserNameFld->setText(user);
+            LogonFrm->PassWordFld->setText(Password);
+            QTest::mouseClick(LogonFrm->OkBtn, Qt::LeftButton);
+            // What the office's administrator types next, or the cancel.
+            rec.Answer(answered ? mrOk : mrCancel, peers.FbUser);
+            rec.Answer(mrOk, peers.FbPassword);
+        });
+        TWindow w;
+        MainFrm->show();
+        MainFrm->Timer1Timer();
+        QVERIFY(!ApplicationTerminated());
+        QList<TDialogRequest> asked;
+        for (const TDialogRequest &r : rec.Shown)
+            if (r.kind == TDialogRequest::Input)
+                asked << r;
+        const QString said = rec.Texts().join(u'\n');
+        if (answered) {
+            QCOMPARE(asked.size(), 2); // the name, then the password, once
+            QCOMPARE(asked[0].title, QStringLiteral("Database Server Administrator"));
+            QVERIFY2(asked[1].text.contains(QStringLiteral("never stored")), qPrintable(asked[1].text));
+            QCOMPARE(SysObj->UserName, user);
+            QVERIFY(MainFrm->ReportsMnu->menuAction()->isEnabled());
+            // The program user is now a user of the server.
+            TDatabase sec(QStringLiteral("check"));
+            sec.DatabaseName = target;
+            sec.UserName = peers.FbUser;
+            sec.Password = peers.FbPassword;
+            sec.Open();
+            TQuery q;
+            q.Database = &sec;
+            q.SetSQL(QStringLiteral("SELECT COUNT(*) FROM SEC$USERS WHERE SEC$USER_NAME = :U"));
+            q.ParamByName(QStringLiteral("U")) = user.toUpper();
+            q.Open();
+            QCOMPARE(q.Fields().at(0)->AsInteger(), 1);
+            q.Close();
+            sec.Close();
+        } else {
+            QCOMPARE(asked.size(), 1);
+            QVERIFY2(said.contains(QStringLiteral("could not be made a user of the database server")), qPrintable(said));
+            QVERIFY2(said.contains(QStringLiteral("server administrator's name and password")), qPrintable(said));
+            QVERIFY2(!said.contains(QStringLiteral("not defined")), qPrintable(said));
+            // A way on: another database, or the exit.
+            QVERIFY(MainFrm->FileMnu->menuAction()->isEnabled());
+            QVERIFY(MainFrm->ChangeDatabaseMnu->isEnabled());
+            QVERIFY(MainFrm->ExitMnu->isEnabled());
+            QVERIFY(!MainFrm->SetupMnu->isEnabled());
+            QVERIFY(!MainFrm->ReportsMnu->menuAction()->isEnabled());
+        }
+        // The typed login is in no setting.
+        const QByteArray settings = ReadAll(home.Config() + QStringLiteral("/Stadivo/Registry.ini"));
+        QVERIFY(!settings.isEmpty());
+        QVERIFY(!settings.contains(peers.FbPassword.toUtf8()));
+        QVERIFY(settings.contains("not-the-servers"));
+        MainFrm->hide();
+    }
+
+    void collisions_data()
+    {
+        QTest::addColumn<QString>("kind");
+        for (const char *k : {"same contestant edited on both", "both add a contestant", "draw here, times there",
+                              "payouts here, a time there", "refused store, then the next"})
+            QTest::newRow(k) << QString::fromLatin1(k);
+    }
+
+    void collisions()
+    {
+        QFETCH(QString, kind);
+        const TPeers peers = Peers();
+        REQUIRE_PEER(peers.HasFirebird(), "Firebird server");
+        if (!Stand)
+            StartStand();
+        QVERIFY(Stand && Stand->Other.state() == QProcess::Running);
+        TDialogRecorder &rec = Stand->Rec;
+        rec.Clear();
+
+        if (kind.startsWith(u"same contestant")) {
+            // Her entry and ledger line carry her name.
+            PutContestant(501, QStringLiteral("Cora Coleman"));
+            AddEntry(QStringLiteral("Names"), 1, QStringLiteral("Cora Coleman"), {{QStringLiteral("RIDERID"), 501}});
+            AddLine({{QStringLiteral("RIDERID"), 501}, {QStringLiteral("RNAME"), QStringLiteral("Cora Coleman")}});
+            QCOMPARE(UnstoredOf(Other(QStringLiteral("NAMES|"))), Settled);
+            EditHere(501, QStringLiteral("RNAME"), QStringLiteral("Cora Colton"));
+            EditHere(501, QStringLiteral("NOTES"), QStringLiteral("Pays by check"));
+            // The other desk's stale row: its note is refused, nothing of it written.
+            QStringList a = Other(QStringLiteral("SETNAME|501|NOTES|Late entry"));
+            QVERIFY2(ToldInWords(a[0], QStringLiteral("The contestant \"Cora Coleman\"")), qPrintable(a[0]));
+            QCOMPARE(a[1], QStringLiteral("Cora Colton;Pays by check"));
+            QCOMPARE(UnstoredOf(a), Settled);
+            QCOMPARE(Stored(QStringLiteral("SELECT RNAME || ';' || NOTES FROM AllNames WHERE RiderID = 501")),
+                     QStringList{QStringLiteral("Cora Colton;Pays by check")});
+            // A rename from the row read again reaches her entry and ledger.
+            a = Other(QStringLiteral("SETNAME|501|RNAME|Cora Colt"));
+            QVERIFY2(!a[0].contains(QStringLiteral("not saved")), qPrintable(a[0]));
+            QCOMPARE(a[1], QStringLiteral("Cora Colt;Pays by check"));
+            QCOMPARE(UnstoredOf(a), Settled);
+            QCOMPARE(Stored(QStringLiteral("SELECT RNAME FROM Riders WHERE RiderID = 501 UNION ALL "
+                                           "SELECT RNAME FROM Journal WHERE RiderID = 501")),
+                     (QStringList{QStringLiteral("Cora Colt"), QStringLiteral("Cora Colt")}));
+        } else if (kind.startsWith(u"both add")) {
+            QCOMPARE(UnstoredOf(Other(QStringLiteral("NAMES|"))), Settled);
+            SysObj->Association = Assoc;
+            RefreshContestants();
+            AddContestant(QStringLiteral("Dan Duke"));
+            QCOMPARE(Ask(Stand->Other, "ADD Eve Earl"), QStringLiteral("OK"));
+            QCOMPARE(UnstoredOf(Other(QStringLiteral("NAMES|"))), Settled);
+            // Both stored at once under keys of their own, seen on both desks.
+            const QStringList here = Contestants();
+            QVERIFY(here.contains(QStringLiteral("Dan Duke")) && here.contains(QStringLiteral("Eve Earl")));
+            const QString there = Ask(Stand->Other, "LIST");
+            QVERIFY2(there.contains(QStringLiteral("Dan Duke")) && there.contains(QStringLiteral("Eve Earl")),
+                     qPrintable(there));
+            QCOMPARE(Stored(QStringLiteral("SELECT COUNT(DISTINCT Rec) || ',' || COUNT(DISTINCT RiderID) FROM AllNames "
+                                           "WHERE RName IN ('Dan Duke', 'Eve Earl')")),
+                     QStringList{QStringLiteral("2,2")});
+        } else if (kind.startsWith(u"draw here")) {
+            MakeClass(QStringLiteral("Draw"), 10);
+            MakeRound(QStringLiteral("Draw"), 1);
+            QList<int> recs;
+            for (int i = 0; i < 4; ++i)
+                recs << AddEntry(QStringLiteral("Draw"), 1, QStringLiteral("Drawn %1").arg(i),
+                                 {{QStringLiteral("RIDERID"), 700 + i}});
+            QCOMPARE(UnstoredOf(Other(QStringLiteral("ROUND|Draw|1"))), Settled);
+            SelectRound(QStringLiteral("Draw"), 1);
+            RaceObj->NewDraw();
+            const auto draws = [] {
+                QStringList d = Stored(QStringLiteral("SELECT RDraw FROM Riders WHERE EClass = 'Draw' ORDER BY RDraw"));
+                return d.join(u',');
+            };
+            QCOMPARE(draws(), QStringLiteral("1,2,3,4"));
+            // Times typed on the other desk's run list from before the draw.
+            TimesThere({{recs[0], QStringLiteral("15.5")}, {recs[1], QStringLiteral("15.7")}},
+                       QStringLiteral("The run-list entry \"Drawn"));
+            QCOMPARE(draws(), QStringLiteral("1,2,3,4"));
+            QCOMPARE(Stored(QStringLiteral("SELECT RTime FROM Riders WHERE EClass = 'Draw' AND RTime IS NOT NULL "
+                                           "ORDER BY RTime")),
+                     (QStringList{QStringLiteral("15.5"), QStringLiteral("15.7")}));
+        } else if (kind.startsWith(u"payouts here")) {
+            MakeClass(QStringLiteral("Pay"), 11);
+            MakeRound(QStringLiteral("Pay"), 1, {{QStringLiteral("FEE"), 100}, {QStringLiteral("PAYPERCENT"), 100.0},
+                                                 {QStringLiteral("EFORMAT"), QStringLiteral("3D")}});
+            QList<int> recs;
+            const double times[] = {15.0, 15.3, 15.6, 15.9, 16.2, 16.6, 17.0, 17.5};
+            for (int i = 0; i < 8; ++i)
+                recs << AddEntry(QStringLiteral("Pay"), 1, QStringLiteral("Payee %1").arg(i),
+                                 {{QStringLiteral("RTIME"), times[i]}, {QStringLiteral("VTIME"), times[i]},
+                                  {QStringLiteral("RIDERID"), 800 + i}});
+            QCOMPARE(UnstoredOf(Other(QStringLiteral("ROUND|Pay|1"))), Settled);
+            SelectRound(QStringLiteral("Pay"), 1);
+            RaceObj->GenPayouts();
+            QVERIFY(Consistent(QStringLiteral("Pay")));
+            // The other desk prints the money this desk just computed.
+            QTemporaryDir dir;
+            const QString pdf = dir.filePath(QStringLiteral("there.pdf"));
+            QCOMPARE(UnstoredOf(Other(QStringLiteral("PRINT|") + pdf)), Settled);
+            const QString there = PdfText(pdf);
+            QVERIFY2(!there.contains(QStringLiteral("out of date")), qPrintable(there));
+            const QString first = Stored(QStringLiteral("SELECT CAST(RMoney AS VARCHAR(20)) FROM Riders "
+                                                        "WHERE EClass = 'Pay' AND Place = 1 ORDER BY VTime"))
+                                      .value(0);
+            QVERIFY2(!first.isEmpty() && there.contains(first), qPrintable(first + u'\n' + there));
+            // A time corrected there: no stale place or money written back,
+            // and the round is no longer paid, whoever shows it.
+            TimesThere({{recs[3], QStringLiteral("14.5")}}, QStringLiteral("The run-list entry \"Payee 3\""));
+            QVERIFY(Consistent(QStringLiteral("Pay")));
+            QCOMPARE(Stored(QStringLiteral("SELECT Paid FROM EClassesDet WHERE EClass = 'Pay'")),
+                     QStringList{QStringLiteral("False")});
+            // This desk's results say so, though it computed them itself.
+            const QString mine = dir.filePath(QStringLiteral("here.pdf"));
+            Printer()->SetOutputFileName(mine);
+            Printer()->SetOrientation(poPortrait);
+            RaceObj->PrintPayouts();
+            QVERIFY2(PdfText(mine).contains(QStringLiteral("Payouts are out of date: compute payouts again for this "
+                                                           "round's money.")),
+                     qPrintable(PdfText(mine)));
+            RaceObj->GenPayouts();
+            QVERIFY(Consistent(QStringLiteral("Pay")));
+            QCOMPARE(Stored(QStringLiteral("SELECT Place FROM Riders WHERE Rec = :R"), {{QStringLiteral("R"), recs[3]}}),
+                     QStringList{QStringLiteral("1")});
+        } else {
+            PutContestant(601, QStringLiteral("Fay Ford"));
+            QCOMPARE(UnstoredOf(Other(QStringLiteral("NAMES|"))), Settled);
+            EditHere(601, QStringLiteral("NOTES"), QStringLiteral("Owes 20"));
+            QStringList a = Other(QStringLiteral("SETNAME|601|NOTES|Paid up"));
+            QVERIFY2(ToldInWords(a[0], QStringLiteral("The contestant \"Fay Ford\"")), qPrintable(a[0]));
+            QCOMPARE(a[1], QStringLiteral("Fay Ford;Owes 20"));
+            QCOMPARE(UnstoredOf(a), Settled);
+            // The next stores are committed at once: this desk sees them.
+            QCOMPARE(Ask(Stand->Other, "ADD Gus Gray"), QStringLiteral("OK"));
+            QVERIFY(Contestants().contains(QStringLiteral("Gus Gray")));
+            a = Other(QStringLiteral("SETNAME|601|NOTES|Paid up"));
+            QCOMPARE(a[1], QStringLiteral("Fay Ford;Paid up"));
+            QCOMPARE(UnstoredOf(a), Settled);
+            QCOMPARE(Stored(QStringLiteral("SELECT NOTES FROM AllNames WHERE RiderID = 601")),
+                     QStringList{QStringLiteral("Paid up")});
+        }
+        QCOMPARE(Unstored(), Settled);
+    }
+
+    void cleanupTestCase()
+    {
+        delete Stand;
+        Stand = nullptr;
+    }
+
+private:
+    // This desk on a server database with the payout rules, logged on, and
+    // the other desk started on it.
+    static void StartStand()
+    {
+        Stand = new TStand;
+        Stand->Target = ServerDatabase(QStringLiteral("mainwindow_collisions.fdb"));
+        PointAtServer(Stand->Target);
+        Settings();
+        Answer(Stand->Rec, nullptr);
+        Stand->Window = std::make_unique<TWindow>();
+        MainFrm->show();
+        MainFrm->Timer1Timer();
+        QVERIFY(ServerMod->DBConnected);
+        Exec(QStringLiteral("INSERT INTO BKUsers (UserID, UName, UPass, Access, Association) "
+                            "VALUES (2, 'Clerk', :Pass, 'Admin', :Assoc)"),
+             {{QStringLiteral("Pass"), HashPassWord(Password)}, {QStringLiteral("Assoc"), Assoc}});
+        ServerMod->BKTransaction->CommitRetaining();
+        MakeEvent();
+        int key = 100;
+        const auto keyed = [&key](const QVariantHash &cols) {
+            return With({{QStringLiteral("REC"), ++key}, {QStringLiteral("USERNAME"), QStringLiteral("ADMIN")}}, cols);
+        };
+        const QString rule = QStringLiteral("Office rule");
+        Put(QStringLiteral("Associations"),
+            keyed({{QStringLiteral("ASSOCIATION"), Assoc}, {QStringLiteral("RULEDESCRIPTION"), rule}}));
+        Put(QStringLiteral("Rules"), {{QStringLiteral("RULE"), 1}, {QStringLiteral("DESCRIPTION"), rule},
+                                      {QStringLiteral("METHOD"), 1}, {QStringLiteral("UNPAID"), 1},
+                                      {QStringLiteral("EMPTY"), 1}, {QStringLiteral("TFORMAT"), 3}});
+        Put(QStringLiteral("Formats"),
+            keyed({{QStringLiteral("ASSOCIATION"), Assoc}, {QStringLiteral("EFORMAT"), QStringLiteral("3D")},
+                   {QStringLiteral("D1"), 50.0}, {QStringLiteral("D1T"), 0.5}, {QStringLiteral("D2"), 30.0},
+                   {QStringLiteral("D2T"), 1.0}, {QStringLiteral("D3"), 20.0}, {QStringLiteral("D3T"), 2.0}}));
+        Put(QStringLiteral("Places"),
+            keyed({{QStringLiteral("ASSOCIATION"), Assoc}, {QStringLiteral("EFORMAT"), QStringLiteral("3D")},
+                   {QStringLiteral("ENTRIES"), 2000}, {QStringLiteral("RPLACES"), 2}, {QStringLiteral("P1"), 60.0},
+                   {QStringLiteral("P2"), 40.0}}));
+        Stand->Other.setProgram(QCoreApplication::applicationFilePath());
+        Stand->Other.setArguments({QStringLiteral("--workstation"), Stand->Target});
+        Stand->Other.start();
+        QVERIFY(Stand->Other.waitForStarted());
+        QCOMPARE(Ask(Stand->Other), QStringLiteral("READY"));
+    }
+
+    // Times typed on the other desk's stale run list: each either stored
+    // as typed or refused in words with the stored row shown, then typed
+    // again as the message says; every store committed at once.
+    static void TimesThere(const QList<QPair<int, QString>> &times, const QString &record)
+    {
+        for (const auto &[rec, time] : times) {
+            QStringList a = Other(QStringLiteral("TIME|%1|%2").arg(rec).arg(time));
+            QCOMPARE(UnstoredOf(a), Settled);
+            if (a[0].contains(QStringLiteral("not saved"))) {
+                QVERIFY2(ToldInWords(a[0], record), qPrintable(a[0]));
+                QCOMPARE(a[1].section(u';', 1, 1),
+                         Stored(QStringLiteral("SELECT RDraw FROM Riders WHERE Rec = :R"), {{QStringLiteral("R"), rec}})
+                             .value(0));
+                a = Other(QStringLiteral("TIME|%1|%2").arg(rec).arg(time));
+                QVERIFY2(!a[0].contains(QStringLiteral("not saved")), qPrintable(a[0]));
+                QCOMPARE(UnstoredOf(a), Settled);
+            }
+            QCOMPARE(a[1].section(u';', 0, 0), time);
+            // What the window shows is what is stored, draw and place too.
+            QCOMPARE(a[1].section(u';', 1, 2),
+                     Stored(QStringLiteral("SELECT COALESCE(RDraw, '') || ';' || COALESCE(Place, '') FROM Riders "
+                                           "WHERE Rec = :R"),
+                            {{QStringLiteral("R"), rec}})
+                         .value(0));
+        }
+    }
+
+    // One first place per division and the places' money adding up to the
+    // round's purse paid.
+    static bool Consistent(const QString &cls)
+    {
+        const QVariantHash c{{QStringLiteral("C"), cls}};
+        const QStringList firsts = Stored(QStringLiteral("SELECT COUNT(*) FROM Riders WHERE EClass = :C AND Place = 1 "
+                                                         "GROUP BY Div"), c);
+        const QStringList paid = Stored(QStringLiteral("SELECT CAST(SUM(RMoney) AS NUMERIC(9,2)) FROM Riders WHERE EClass = :C"), c);
+        const QStringList purse = Stored(QStringLiteral("SELECT CAST(RMoney AS NUMERIC(9,2)) FROM EClassesDet "
+                                                        "WHERE EClass = :C"), c);
+        const bool ok = !firsts.isEmpty() && firsts.count(QStringLiteral("1")) == firsts.size() && paid == purse;
+        if (!ok)
+            qWarning("firsts %s, paid %s, purse %s", qPrintable(firsts.join(u',')), qPrintable(paid.join(u',')),
+                     qPrintable(purse.join(u',')));
+        return ok;
     }
 };
 

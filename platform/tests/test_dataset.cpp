@@ -325,15 +325,16 @@ private slots:
             QVERIFY_THROWS_EXCEPTION(EDatabaseError, outer.Commit());
         }
         QCOMPARE(Stored(b.Db), (QStringList{"1:Ann:1.00"}));
-        // The dataset's row was not dropped: it is pending again, stored once.
-        QVERIFY(a.Qry.UpdatesPending());
-        QVERIFY(StoreDataSet(a.Qry));
-        QCOMPARE(Stored(b.Db), (QStringList{"1:Ann:1.00", "2:Bob:2.00"}));
+        // The failed work ended: nothing of it waits unseen for a later
+        // store, the dataset shows what is stored.
+        QVERIFY(!a.Qry.UpdatesPending());
+        QCOMPARE(a.Qry.RecordCount(), 1);
+        QCOMPARE(a.Tx.WorkDepth(), 0);
         // A fresh unit of work commits again.
         TWork next(&a.Tx);
         a.Add(3, QStringLiteral("Cy"), QStringLiteral("3"));
         next.Commit();
-        QCOMPARE(Stored(b.Db).size(), 3);
+        QCOMPARE(Stored(b.Db), (QStringList{"1:Ann:1.00", "3:Cy:3.00"}));
     }
 
     // A unit of work reads what the others committed before it began, also
@@ -352,9 +353,9 @@ private slots:
 
     // The shared transaction's rule: a store outside a unit of work commits
     // at once, so another routine's rollback costs it nothing; inside one,
-    // a rollback puts every dataset's applied rows (new, edited, deleted)
-    // back pending.
-    void rollbackPutsAppliedRowsBackPending()
+    // a rollback undoes every dataset's applied rows (new, edited, deleted)
+    // and the datasets show what is stored, nothing left pending.
+    void rollbackShowsStoredRowsAgain()
     {
         const QString name = NewLocalDatabase();
         TStation a(name), b(name);
@@ -393,13 +394,79 @@ private slots:
             QVERIFY(!c.UpdatesPending());
         } // rolled back
         QCOMPARE(Stored(b.Db), (QStringList{"1:Ann:1.00", "2:Bob:2.00"}));
-        QVERIFY(a.Qry.UpdatesPending());
-        QVERIFY(c.UpdatesPending());
-        QCOMPARE(a.Qry.RecordCount(), 1);
-        QCOMPARE(a.Qry.FieldByName(QStringLiteral("NAME"))->AsString(), QStringLiteral("Changed"));
-        QVERIFY(StoreDataSet(a.Qry));
-        QVERIFY(StoreDataSet(c));
-        QCOMPARE(Stored(b.Db), (QStringList{"1:Changed:1.00", "5:Eve:5.00"}));
+        QVERIFY(!a.Qry.UpdatesPending());
+        QVERIFY(!c.UpdatesPending());
+        QCOMPARE(a.Qry.RecordCount(), 2);
+        a.Qry.First();
+        QCOMPARE(a.Qry.FieldByName(QStringLiteral("NAME"))->AsString(), QStringLiteral("Ann"));
+        QCOMPARE(c.RecordCount(), 2);
+        QCOMPARE(a.Tx.Dirty(), false);
+    }
+
+    // A store writes the columns the user changed, found by their stored
+    // values: another workstation's change of another column stays, and a
+    // column it changed since this one read it is refused in words, the
+    // row read again. The engine's own conflict (a snapshot older than the
+    // other's commit) is refused the same way.
+    void storesChangedColumnsAndRefusesStaleOnes()
+    {
+        const QString name = NewLocalDatabase();
+        TStation a(name), b(name);
+        for (TStation *st : {&a, &b}) {
+            st->Upd.Table = QStringLiteral("T");
+            st->Upd.KeyFields = {QStringLiteral("REC"), QStringLiteral("USERNAME")};
+            st->Upd.RecordKind = QStringLiteral("The row");
+            st->Upd.NameField = QStringLiteral("NAME");
+            st->Qry.Open();
+        }
+        a.Add(1, QStringLiteral("Ann"), QStringLiteral("1"));
+        b.Qry.Close();
+        b.Qry.Open();
+        const auto edit = [](TStation &st, const char *field, const QString &value) {
+            st.Events.clear();
+            st.Qry.First();
+            st.Qry.Edit();
+            st.Qry.FieldByName(QString::fromLatin1(field))->SetAsString(value);
+            st.Qry.Post();
+            return st.Events.filter(QStringLiteral("error:")).join(u'\n');
+        };
+        const auto shown = [](TStation &st, const char *field) {
+            return st.Qry.FieldByName(QString::fromLatin1(field))->DisplayText();
+        };
+        QCOMPARE(edit(a, "AMOUNT", QStringLiteral("5")), QString());
+        b.Tx.Renew(); // a later snapshot, the row as read before
+        QCOMPARE(edit(b, "NAME", QStringLiteral("Anne")), QString());
+        QCOMPARE(Stored(a.Db), QStringList{"1:Anne:5.00"});
+        QCOMPARE(shown(b, "AMOUNT"), QStringLiteral("5.00")); // read back with the store
+
+        // The same column changed on both: the stale one is refused.
+        QCOMPARE(edit(a, "AMOUNT", QStringLiteral("7")), QString());
+        b.Tx.Renew();
+        QString said = edit(b, "AMOUNT", QStringLiteral("9"));
+        QVERIFY2(said.contains(QStringLiteral("The row \"Anne\" was changed on another workstation")), qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("make your change again")), qPrintable(said));
+        QCOMPARE(shown(b, "AMOUNT"), QStringLiteral("7.00"));
+        QVERIFY(!b.Qry.UpdatesPending());
+        QCOMPARE(Stored(a.Db), QStringList{"1:Anne:7.00"});
+
+        // The engine refuses a row committed after this snapshot began.
+        QCOMPARE(edit(a, "NAME", QStringLiteral("Ana")), QString());
+        said = edit(b, "FLAG", QStringLiteral("True"));
+        QVERIFY2(said.contains(QStringLiteral("changed on another workstation")), qPrintable(said));
+        QVERIFY2(!said.contains(QStringLiteral("concurrent")), qPrintable(said));
+        QCOMPARE(shown(b, "NAME"), QStringLiteral("Ana"));
+        // Typed again on the row read again, it is stored and committed.
+        QCOMPARE(edit(b, "FLAG", QStringLiteral("True")), QString());
+        QVERIFY(!b.Tx.Dirty());
+        a.Qry.Close();
+        a.Qry.Open();
+        QCOMPARE(shown(a, "FLAG"), QStringLiteral("True"));
+        QCOMPARE(shown(a, "NAME"), QStringLiteral("Ana"));
+        // A row that nothing changed stores nothing.
+        b.Events.clear();
+        b.Qry.Edit();
+        b.Qry.Post();
+        QCOMPARE(b.Events.filter(QStringLiteral("error:")), QStringList());
     }
 
     void failedApplyRollsBackAndCancels()
