@@ -324,7 +324,20 @@ void TDBGrid::EditFirstCell()
 {
     setFocus();
     const QModelIndex at = currentIndex();
-    const QModelIndex first = model()->index(at.isValid() ? at.row() : 0, 0);
+    const int row = at.isValid() ? at.row() : 0;
+    // The first cell that takes typing: a check box column would swallow
+    // the code typed next, and a Tab would then carry the rest one column
+    // to the left.
+    int column = 0;
+    for (int c = 0; c < model()->columnCount(); ++c) {
+        const TField *f = DataModel()->FieldOfColumn(c);
+        if (!isColumnHidden(c) && f && f->DataType != TFieldType::Boolean
+            && (model()->index(row, c).flags() & Qt::ItemIsEditable)) {
+            column = c;
+            break;
+        }
+    }
+    const QModelIndex first = model()->index(row, column);
     setCurrentIndex(first);
     edit(first);
 }

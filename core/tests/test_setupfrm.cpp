@@ -14,10 +14,13 @@
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 
 #include "core/DisclaimerFrmU.h"
 #include "core/SetupFrmU.h"
 #include "core/SysModU.h"
+#include "platform/DBGridU.h"
+#include "platform/DBNavigatorU.h"
 #include "testing/ProgramU.h"
 
 using namespace Testing;
@@ -318,6 +321,44 @@ private slots:
         }
         QCOMPARE(Count(QStringLiteral("Sections"), QStringLiteral("Association = :A"), a), 1);
         QVERIFY(Messages(rec).isEmpty());
+    }
+
+    // Typed into a new row of the associations grid as an office does: the
+    // code, Tab, the description; each lands in its own column.
+    void associationTypedWithTab()
+    {
+        TDialogRecorder rec;
+        Open(SetupFrm->SchedulesTab);
+        QApplication::setActiveWindow(SetupFrm);
+        QVERIFY(QTest::qWaitForWindowActive(SetupFrm));
+        TDBGrid *grid = SetupFrm->AssocGrid;
+        int code = -1;
+        for (int c = 0; c < grid->DataModel()->columnCount(); ++c)
+            if (grid->DataModel()->FieldOfColumn(c)->FieldName == u"ASSOCIATION")
+                code = c;
+        QVERIFY(code > 0); // after the Active check box
+        // Insert opens the row's first typed cell, the code.
+        QToolButton *insert = nullptr;
+        for (QToolButton *b : SetupFrm->AssocNav->findChildren<QToolButton *>())
+            if (b->text() == u"Insert")
+                insert = b;
+        QVERIFY(insert);
+        insert->click();
+        QTRY_COMPARE(grid->currentIndex().column(), code);
+        QWidget *editor = QApplication::focusWidget();
+        QVERIFY(editor);
+        QTest::keyClicks(editor, QStringLiteral("NBHA"));
+        QTest::keyClick(editor, Qt::Key_Tab);
+        QTRY_COMPARE(grid->currentIndex().column(), code + 1);
+        QTRY_VERIFY(QApplication::focusWidget() && QApplication::focusWidget() != grid);
+        editor = QApplication::focusWidget();
+        QTest::keyClicks(editor, QStringLiteral("National Barrels"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCOMPARE(Count(QStringLiteral("Associations"), QStringLiteral("Association = 'NBHA' AND Description = "
+                                                                      "'National Barrels'")),
+                 1);
+        QCOMPARE(Count(QStringLiteral("Associations"), QStringLiteral("Association = 'National Barrels'")), 0);
+        QVERIFY2(Messages(rec).isEmpty(), qPrintable(Messages(rec).join(u'\n')));
     }
 
     // A format without a name is never stored; deleting a format takes only

@@ -224,9 +224,16 @@ private slots:
         QFETCH(bool, drawn);
         TWindowed w;
         Round();
-        SysObj->Payouts = payouts;
-        SysObj->Standings = standings;
-        SysObj->RDraw = drawn;
+        // The round's state as the database holds it decides, whatever this
+        // window last read (another workstation may have changed it).
+        ServerMod->BKDatabase->ExecSQL(QStringLiteral("UPDATE EClassesDet SET Paid = :P, Standings = :S, RDraw = :D "
+                                                      "WHERE EClass = :C AND Round_Num = 1"),
+                                       {{QStringLiteral("P"), payouts}, {QStringLiteral("S"), standings},
+                                        {QStringLiteral("D"), drawn}, {QStringLiteral("C"), Open}});
+        ServerMod->BKTransaction->CommitRetaining();
+        SysObj->Payouts = !payouts;
+        SysObj->Standings = !standings;
+        SysObj->RDraw = !drawn;
         QTemporaryDir dir;
         Printer()->SetOutputFileName(dir.filePath(QStringLiteral("run.pdf")));
         TDialogRecorder rec;
