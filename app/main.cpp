@@ -26,7 +26,7 @@ public:
             return QApplication::notify(receiver, event);
         } catch (const EAbort &) {
         } catch (const EDatabaseError &e) {
-            Dialogs::ShowMessage(e.Message);
+            Dialogs::ShowMessage(DatabaseErrorInWords(e.Message));
         } catch (const std::exception &e) {
             Dialogs::ShowMessage(QString::fromLocal8Bit(e.what()));
         }

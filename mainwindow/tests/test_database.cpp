@@ -224,6 +224,23 @@ private slots:
         QCOMPARE(Horses(), (QStringList{"Bolt", "Flash"}));
         QTest::keyClick(MainFrm->LookUpName, Qt::Key_Return);
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(g));
+
+        // Text that found a contestant was a search: a new row starts with
+        // no name. A name that nobody has is the new row's.
+        TQuery &names = *QryMod->NamesQry;
+        names.Append();
+        QCOMPARE(names.FieldByName(QStringLiteral("RNAME"))->AsString(), QString());
+        names.Cancel();
+        MainFrm->LookUpName->setFocus();
+        MainFrm->LookUpName->clear();
+        QTest::keyClicks(MainFrm->LookUpName, QStringLiteral("Zed Zane"));
+        g->setFocus();
+        names.Append();
+        QCOMPARE(names.FieldByName(QStringLiteral("RNAME"))->AsString(), QStringLiteral("Zed Zane"));
+        names.Cancel();
+        names.Append(); // taken once
+        QCOMPARE(names.FieldByName(QStringLiteral("RNAME"))->AsString(), QString());
+        names.Cancel();
     }
 
     // Enter goes to the first side grid that shows; with none showing it
@@ -284,6 +301,11 @@ private slots:
             shownSS = f->SSFld->text();
             f->SSFld->setText(QStringLiteral("987-65-4321"));
             emit f->SSFld->editingFinished();
+            // A phone in a form it does not take is refused, saying which it takes.
+            f->PhoneFld->setText(QStringLiteral("5551234567"));
+            emit f->PhoneFld->editingFinished();
+            f->PhoneFld->setText(QStringLiteral("555-555-1234"));
+            emit f->PhoneFld->editingFinished();
             for (int i = 0; i < 2; ++i) {
                 f->MembersQry->Append();
                 f->MembersQry->FieldByName(QStringLiteral("ASSOC"))->SetAsString(i ? QStringLiteral("WPRA") : QStringLiteral("NBHA"));
@@ -311,6 +333,11 @@ private slots:
         QCOMPARE(Column(QStringLiteral("Horses"), QStringLiteral("HORDER"), QStringLiteral("WHERE HORSE = 'Zip'")), QVariantList{2});
         QCOMPARE(Column(QStringLiteral("Children"), QStringLiteral("RNAME"), who), QVariantList{"Kid Carr"});
         QCOMPARE(Column(QStringLiteral("AllNames"), QStringLiteral("SS"), who), QVariantList{"987-65-4321"});
+        QCOMPARE(Column(QStringLiteral("AllNames"), QStringLiteral("PHONE"), who), QVariantList{"555-555-1234"});
+        const QString said = rec.Texts().join(u'\n');
+        QVERIFY2(said.contains(QStringLiteral("The phone number 5551234567 was not stored. Type it in one of these forms: "
+                                              "(555) 555-1234, 555-555-1234")),
+                 qPrintable(said));
         QCOMPARE(Column(QStringLiteral("Riders"), QStringLiteral("HORSE"), QString(), {}, QStringLiteral("RIDERID")),
                  (QVariantList{"Bolt", "Bolt Jr"}));
         // Back on the page, the same contestant with the new animal name.

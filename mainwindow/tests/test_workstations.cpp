@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
@@ -333,6 +334,9 @@ private slots:
         server = target;
         f.ChangeDatabaseMnu->trigger();
         QVERIFY(f.Timer1->isActive());
+        // The file is closed: the title names the database starting.
+        QVERIFY2(f.windowTitle().contains(target), qPrintable(f.windowTitle()));
+        QVERIFY(!f.windowTitle().contains(QFileInfo(file).fileName()));
         QCOMPARE(f.Timer1->interval(), 3000);
         QCOMPARE(f.MainControl->currentWidget(), f.SplashTab);
         QVERIFY(!f.FileMnu->menuAction()->isEnabled());
