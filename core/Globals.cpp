@@ -55,6 +55,8 @@
 #include "contestants/PrnNamesFrmU.h"
 #include "contestants/ProducersQryFrmU.h"
 #include "online/JournalQryFrmU.h"
+#include "online/WebRegFrmU.h"
+#include "online/wJournalFrmU.h"
 #include "races/RptOptionsFrmU.h"
 #include "races/NextRoundFrmU.h"
 #include "races/QualifyingFrmU.h"
@@ -109,6 +111,8 @@ TBrowseDBFrm *BrowseDBFrm = nullptr;
 TSupportFrm *SupportFrm = nullptr;
 TSQLqueryFrm *SQLqueryFrm = nullptr;
 TJournalQryFrm *JournalQryFrm = nullptr;
+TWebRegFrm *WebRegFrm = nullptr;
+TwJournalFrm *wJournalFrm = nullptr;
 TQryMod *QryMod = nullptr;
 TEventMod *EventMod = nullptr;
 TSysMod *SysMod = nullptr;
@@ -217,12 +221,16 @@ void CreateForms()
     SupportFrm = new TSupportFrm();
     SQLqueryFrm = new TSQLqueryFrm();
     JournalQryFrm = new TJournalQryFrm();
+    WebRegFrm = new TWebRegFrm();
+    wJournalFrm = new TwJournalFrm();
     NewEventFrm = new TNewEventFrm();
 }
 
 void DestroyForms()
 {
     FreeObject(NewEventFrm);
+    FreeObject(wJournalFrm);
+    FreeObject(WebRegFrm);
     FreeObject(JournalQryFrm);
     FreeObject(DelPmtsFrm);
     FreeObject(ClassChecksFrm);

@@ -154,7 +154,7 @@ void TMainFrm::BuildCompetition()
     WebTab = ui->WebTab;
     UpdatesTab = ui->UpdatesTab;
     // Pages of subsystems that are not built yet keep their tabs hidden.
-    for (QWidget *page : {AssocMembersTab, BracketsTab, ChargesTab, WebTab, UpdatesTab})
+    for (QWidget *page : {AssocMembersTab, BracketsTab, ChargesTab, WebTab})
         HideTab(RaceControl, page);
 
     // The contestant list and its ledger.

@@ -131,6 +131,10 @@ public:
     void InternetBtnClick();
     void DownloadAppClassesMnuClick();
     void DownloadGraphicsMnuClick();
+    void DownloadTransMnuClick();
+    void RebuildwArchivesMnuClick();
+    void DownloadUpdateBtnClick();
+    void ViewFeaturesHistoryCkClick();
 
     // The event commands of the top panel and File menu (MainFrmU_Events.cpp).
     void ConnectEvents();

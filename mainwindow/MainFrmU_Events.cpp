@@ -228,6 +228,8 @@ void TMainFrm::ChangeTab()
     }
     if (RaceControl->currentWidget() == WebTab)
         SysObj->TabResult = 10;
+    else if (RaceControl->currentWidget() == UpdatesTab)
+        ServerObj->CheckUpdate();
     SysObj->TabSheet = RaceControl->currentWidget();
 }
 

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
 
@@ -12,7 +13,9 @@
 #include "core/ProgressU.h"
 #include "core/ServerModU.h"
 #include "core/SysObjU.h"
+#include "core/AssocU.h"
 #include "online/InetPromptFrmU.h"
+#include "online/wJournalFrmU.h"
 #include "online/ServerU.h"
 #include "platform/DataSetU.h"
 #include "platform/DialogsU.h"
@@ -28,7 +31,45 @@ void TMainFrm::ConnectOnline()
         a->setEnabled(true);
         connect(a, &QAction::triggered, this, handler);
     }
+    connect(MenuItem(QStringLiteral("DownloadTransMnu")), &QAction::triggered, this, &TMainFrm::DownloadTransMnuClick);
+    connect(RebuildwArchivesMnu, &QAction::triggered, this, &TMainFrm::RebuildwArchivesMnuClick);
+    if (auto *b = findChild<QPushButton *>(QStringLiteral("DownloadUpdateBtn")))
+        connect(b, &QPushButton::clicked, this, &TMainFrm::DownloadUpdateBtnClick);
+    if (auto *b = findChild<QCheckBox *>(QStringLiteral("ViewFeaturesHistoryCk")))
+        connect(b, &QCheckBox::clicked, this, &TMainFrm::ViewFeaturesHistoryCkClick);
 }
+
+void TMainFrm::DownloadTransMnuClick()
+{
+    if (!ServerMod->CLConnected) {
+        ServerObj->NoServerMsg();
+        return;
+    }
+    wJournalFrm->PageControl->setCurrentWidget(wJournalFrm->TransactionsTab);
+    Dialogs::ShowModal(wJournalFrm);
+    RefreshContestants();
+}
+
+void TMainFrm::RebuildwArchivesMnuClick()
+{
+    if (!SysObj->UpDating)
+        ServerObj->FixArchives();
+}
+
+void TMainFrm::DownloadUpdateBtnClick()
+{
+    if (SysObj->UpDating)
+        return;
+    if (!ServerObj->FTP_Enabled) {
+        Dialogs::ShowMessage(QStringLiteral("Updates are disabled at this time!"));
+        return;
+    }
+    if (Dialogs::MessageBox(QStringLiteral("Download update?"), QStringLiteral("Stadivo"), TMsgButtons::YesNo,
+                            TMsgKind::Confirmation) == mrYes)
+        ServerObj->DownloadUpdate();
+}
+
+void TMainFrm::ViewFeaturesHistoryCkClick() { ServerObj->CheckUpdate(); }
 
 void TMainFrm::DownloadAppClassesMnuClick()
 {

@@ -72,15 +72,8 @@ void FirstPassword(TDialogRecorder &rec)
     };
 }
 
-// The update list's two controls, as the updates page carries them.
-QTextEdit *UpdatesControls()
-{
-    auto *features = new QTextEdit(MainFrm->UpdatesTab);
-    features->setObjectName(QStringLiteral("Features"));
-    auto *history = new QCheckBox(MainFrm->UpdatesTab);
-    history->setObjectName(QStringLiteral("ViewFeaturesHistoryCk"));
-    return features;
-}
+// The update list of the updates page.
+QTextEdit *UpdatesControls() { return MainFrm->findChild<QTextEdit *>(QStringLiteral("Features")); }
 
 } // namespace
 

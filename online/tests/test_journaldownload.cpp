@@ -1,0 +1,394 @@
+// Online transactions into the local books, against the service's stand-in:
+// each posting kind's ledger rows and run-list row, the Posted mark, the
+// count dialog's limit, nothing posted twice (a second download, a stale
+// view on a second workstation, a run that ended between the two commits),
+// and the contestant records copied from the online account.
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include "online/JournalPostU.h"
+#include "platform/DBGridU.h"
+#include "online/ServerU.h"
+#include "online/WebRegFrmU.h"
+#include "online/wJournalFrmU.h"
+#include "testing/OnlineServiceU.h"
+#include "testing/ProgramU.h"
+
+using namespace Testing;
+
+namespace {
+
+const int Producer = 7;
+
+// What the office's user does with the count dialog: keeps or types a
+// count and presses OK.
+void CountDialog(TDialogRecorder &rec, const QString &count = QString())
+{
+    rec.FillForms([count](QDialog *form) {
+        auto *f = qobject_cast<TWebRegFrm *>(form);
+        if (!f)
+            return;
+        if (!count.isNull())
+            f->Entries->setText(count);
+        f->OkBtn->click();
+    });
+}
+
+} // namespace
+
+class TestJournalDownload : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TOnlineService> Online;
+    std::unique_ptr<TConnected> Program;
+    std::unique_ptr<TDialogRecorder> Rec;
+    int NextRec = 1;
+
+    QSqlDatabase Db() const { return Online->Db(); }
+
+    // A line of the producer's online ledger.
+    int Line(const QString &account, double debit, double credit, double pdebit = 0, const QString &eclass = {},
+             int custID = 501, int invoice = 900, int teamID = 0)
+    {
+        const int rec = NextRec++;
+        Service(Db(),
+                QStringLiteral("INSERT INTO wJournal (Rec, UserName, ProducerID, CustID, Association, Event, EClass, "
+                               "Round, RName, Horse, Memo, Qty, Price, Debit, Credit, pDebit, Account, Invoice, JDate, "
+                               "TeamID, Posted, Paid) VALUES (?, 'WEB', ?, ?, 'NBHA', 1, ?, 1, 'Cora Colton', 'Dash', "
+                               "?, 1, ?, ?, ?, ?, ?, ?, '2026-12-12', ?, FALSE, TRUE)"),
+                {rec, Producer, custID, eclass, eclass.isEmpty() ? QStringLiteral("Online entry") : eclass,
+                 credit, debit, credit, pdebit, account, invoice, teamID});
+        return rec;
+    }
+
+    // The window as the user opens it, every listed line selected.
+    void OpenAndSelectAll()
+    {
+        wJournalFrm->FormShow();
+        wJournalFrm->SelectAllCk->setChecked(true);
+        wJournalFrm->SelectAllCkClick();
+    }
+
+    QStringList Posted() const
+    {
+        return ServiceRows(Db(), QStringLiteral("SELECT Rec FROM wJournal WHERE Posted = TRUE ORDER BY Rec"));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        REQUIRE_PEER(TOnlineService::Available() && Peers().HasEcho(), "online service stand-in and echo");
+        Online = std::make_unique<TOnlineService>();
+        QVERIFY2(Online->Open(), qPrintable(Online->Error()));
+    }
+
+    void init()
+    {
+        QVERIFY(Online->Reset());
+        NextRec = 1;
+        Program = std::make_unique<TConnected>();
+        Rec = std::make_unique<TDialogRecorder>();
+        PointAtService(Peers().EchoPort);
+        SysObj->UserName = QStringLiteral("ADMIN");
+        SysObj->UserCode = QStringLiteral("AD");
+        SysObj->Association = QStringLiteral("NBHA");
+        SysObj->Event = 1;
+        SysObj->InternetAccess = true;
+        QVERIFY(ServerObj->Logon());
+        ServerObj->ProducerID = Producer;
+        Service(Db(), QStringLiteral("INSERT INTO wDefaults (Company, Cash, CPayments, PPayments, VPayments, Sales, "
+                                     "TSales, CSales, FSales, PSales, DNSales, AdSales, Commissions, \"RETURNS\", "
+                                     "Payouts, BankFees, ACHCharges) VALUES ('stadivo', 'Cash', 'Card Payments', "
+                                     "'PayPal', 'Void', 'Sales', 'Team Sales', 'Class Sales', 'Fees', 'Products', "
+                                     "'Donations', 'Ads', 'Commissions', 'Returns', 'Payouts', 'Bank Fees', 'ACH Fees')"));
+        Service(Db(), QStringLiteral("INSERT INTO wNames (CustID, RName, NickName, Address, City, State, Zip, Phone, "
+                                     "EMail, UPassword) VALUES (501, 'Cora Jean Colton', 'CJ', '4 Barn Rd', 'Ocala', "
+                                     "'FL', '34470', '352-555-0101', 'cora@example.com', 'secret-pw')"));
+        Service(Db(), QStringLiteral("INSERT INTO wHorses (CustID, HOrder, Horse, AQHA, GoRight) VALUES "
+                                     "(501, 1, 'Dash', 'X1', TRUE)"));
+        Service(Db(), QStringLiteral("INSERT INTO wChildren (CustID, RName, ClubID, ClubName, TeamID, TeamName) VALUES "
+                                     "(501, 'Ava Colton', 3, 'Pony Club', 0, '')"));
+        Service(Db(), QStringLiteral("INSERT INTO wChildren (CustID, RName, ClubID, ClubName, TeamID, TeamName) VALUES "
+                                     "(501, 'Ben Colton', 3, 'Pony Club', 0, '')"));
+        Service(Db(), QStringLiteral("INSERT INTO wTeams (TeamID, CustID, TName, NickName) VALUES (61, 501, "
+                                     "'Dust Devils', 'DD')"));
+        Exec(QStringLiteral("INSERT INTO Associations (Rec, UserName, Association, Active_Now) VALUES (1, 'ADMIN', "
+                            "'NBHA', TRUE)"));
+        Exec(QStringLiteral("INSERT INTO SetupDet (Association, DrAccount, ArAccount, SalesAccount, RefAccount, "
+                            "PoAccount, FeeAccount, CSalesAccount, FSalesAccount, ComAccount) VALUES ('NBHA', 1000, "
+                            "1100, 4000, 1010, 5000, 5100, 4200, 4300, 4400)"));
+        Exec(QStringLiteral("INSERT INTO Events (Rec, UserName, Association, Event, EName, Players) VALUES (1, "
+                            "'ADMIN', 'NBHA', 1, 'Winter Series', 'Riders')"));
+        Exec(QStringLiteral("INSERT INTO EClasses (Rec, UserName, Association, Event, EClass, Description, Race) "
+                            "VALUES (1, 'ADMIN', 'NBHA', 1, 'OPEN 4D', 'Open 4D', TRUE)"));
+        Exec(QStringLiteral("INSERT INTO EClasses (Rec, UserName, Association, Event, EClass, Description, Race) "
+                            "VALUES (2, 'ADMIN', 'NBHA', 1, 'STALLS', 'Stalls', FALSE)"));
+        Exec(QStringLiteral("INSERT INTO Accounts (Rec, UserName, Association, Account, Description) VALUES (1, "
+                            "'ADMIN', 'NBHA', 4100, 'Stalls')"));
+        ServerMod->BKTransaction->CommitRetaining();
+    }
+
+    void cleanup()
+    {
+        if (ServerMod)
+            ServerMod->Caldrith->Close();
+        Rec.reset();
+        Program.reset();
+    }
+
+    void kindsInOrder_data()
+    {
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<int>("kind");
+        QTest::newRow("cash") << "Cash" << int(TTransKind::Cash);
+        QTest::newRow("ach charges post as bank fees") << "ACH Fees" << int(TTransKind::BankFees);
+        QTest::newRow("void payments are never posted") << "Void" << int(TTransKind::None);
+        QTest::newRow("case matters") << "cash" << int(TTransKind::None);
+        QTest::newRow("an empty account") << "" << int(TTransKind::None);
+    }
+    void kindsInOrder()
+    {
+        QFETCH(QString, account);
+        QFETCH(int, kind);
+        TWebAccountNames n;
+        n.Cash = QStringLiteral("Cash");
+        n.BankFees = QStringLiteral("Bank Fees");
+        n.ACHCharges = QStringLiteral("ACH Fees");
+        QCOMPARE(int(TransKind(account, n)), kind);
+    }
+
+    void accountNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("last");
+        QTest::newRow("three words") << "Cora Jean Colton" << "Cora" << "Jean Colton";
+        QTest::newRow("one word") << "Cher" << "" << "Cher";
+    }
+    void accountNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, first);
+        QFETCH(QString, last);
+        const TNameParts p = SplitAccountName(name);
+        QCOMPARE(p.First, first);
+        QCOMPARE(p.Last, last);
+    }
+
+    // Each kind's local rows (account | debit | credit), its run-list rows
+    // and the service's mark.
+    void postsEachKind_data()
+    {
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<double>("debit");
+        QTest::addColumn<double>("credit");
+        QTest::addColumn<double>("pdebit");
+        QTest::addColumn<QString>("eclass");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<int>("runList");
+        QTest::newRow("cash paid out") << "Cash" << 25.0 << 0.0 << 0.0 << "" << QStringList{"1000|0|25"} << 0;
+        QTest::newRow("cash taken in") << "Cash" << 0.0 << 25.0 << 0.0 << "" << QStringList{"1000|25|0"} << 0;
+        QTest::newRow("card payment") << "Card Payments" << 0.0 << 0.0 << 40.0 << "" << QStringList{"1100|40|"} << 0;
+        QTest::newRow("paypal gives two lines") << "PayPal" << 0.0 << 30.0 << 0.0 << ""
+                                                << QStringList{"1000|30|", "1100||30"} << 0;
+        QTest::newRow("entry into a race class") << "Sales" << 0.0 << 50.0 << 0.0 << "OPEN 4D"
+                                                 << QStringList{"4000||50"} << 1;
+        QTest::newRow("sale into a class that does not run") << "Sales" << 0.0 << 35.0 << 0.0 << "STALLS"
+                                                             << QStringList{"4100||35"} << 0;
+        QTest::newRow("payout") << "Payouts" << 100.0 << 0.0 << 0.0 << "OPEN 4D" << QStringList{"5000|100|"} << 0;
+        QTest::newRow("ach fee") << "ACH Fees" << 1.0 << 0.0 << 0.0 << "" << QStringList{"5100|1|"} << 0;
+    }
+    void postsEachKind()
+    {
+        QFETCH(QString, account);
+        QFETCH(double, debit);
+        QFETCH(double, credit);
+        QFETCH(double, pdebit);
+        QFETCH(QString, eclass);
+        QFETCH(QStringList, rows);
+        QFETCH(int, runList);
+        const int rec = Line(account, debit, credit, pdebit, eclass);
+        OpenAndSelectAll();
+        CountDialog(*Rec);
+        QVERIFY(wJournalFrm->DownloadTransactions());
+        QVERIFY2(Rec->Saw(QStringLiteral("1 Transactions downloaded successfully.")), qPrintable(Rec->Texts().join(u'\n')));
+        QCOMPARE(LocalRows(QStringLiteral("SELECT Account, Debit, Credit FROM Journal WHERE wRec = %1 ORDER BY Rec")
+                               .arg(rec)),
+                 rows);
+        QCOMPARE(LocalRows(QStringLiteral("SELECT Web FROM Journal WHERE wRec = %1").arg(rec)).first(),
+                 QStringLiteral("True"));
+        const QStringList riders = LocalRows(QStringLiteral(
+            "SELECT r.RName, r.Horse, r.GJRec - j.Rec FROM Riders r, Journal j WHERE j.wRec = %1 AND r.GJRec = j.Rec")
+                                                 .arg(rec));
+        QCOMPARE(riders.size(), runList);
+        if (runList)
+            QCOMPARE(riders.first(), QStringLiteral("Cora Colton|Dash|0"));
+        QCOMPARE(Posted(), QStringList{QString::number(rec)});
+    }
+
+    void voidPaymentsStayOpen()
+    {
+        Line(QStringLiteral("Void"), 0, 20);
+        OpenAndSelectAll();
+        CountDialog(*Rec);
+        QVERIFY(!wJournalFrm->DownloadTransactions());
+        QVERIFY(Rec->Saw(QStringLiteral("No Transactions were downloaded.")));
+        QVERIFY(Posted().isEmpty());
+        QVERIFY(LocalRows(QStringLiteral("SELECT Rec FROM Journal")).isEmpty());
+    }
+
+    void teamEventNamesTheTeam()
+    {
+        Exec(QStringLiteral("UPDATE Events SET Players = 'Teams' WHERE Event = 1"));
+        ServerMod->BKTransaction->CommitRetaining();
+        Line(QStringLiteral("Sales"), 0, 60, 0, QStringLiteral("OPEN 4D"), 501, 900, 61);
+        OpenAndSelectAll();
+        CountDialog(*Rec);
+        QVERIFY(wJournalFrm->DownloadTransactions());
+        QCOMPARE(LocalRows(QStringLiteral("SELECT RName, Leader, Header, TName FROM Journal")),
+                 QStringList{"Cora Colton|Dust Devils|Dust Devils|Dust Devils"});
+        QCOMPARE(LocalRows(QStringLiteral("SELECT RName, Leader, Header, TeamID FROM Riders")),
+                 QStringList{"Dust Devils|Dust Devils|Dust Devils|61"});
+    }
+
+    // The account comes into the contestant tables of the line's association.
+    void accountCopiedOnce()
+    {
+        Exec(QStringLiteral("INSERT INTO Children (Rec, UserName, Association, RiderID, RName) VALUES (1, 'ADMIN', "
+                            "'NBHA', 1, 'Old Kid')"));
+        Line(QStringLiteral("Cash"), 0, 10);
+        Line(QStringLiteral("Cash"), 0, 15);
+        OpenAndSelectAll();
+        CountDialog(*Rec);
+        QVERIFY(wJournalFrm->DownloadTransactions());
+        const QStringList names = LocalRows(QStringLiteral(
+            "SELECT Association, RiderID, CustID, RName, First_Name, Last_Name, CSZ, PayByACH FROM AllNames"));
+        QCOMPARE(names.size(), 1);
+        const QString person = names.first().section(u'|', 1, 1);
+        QCOMPARE(names.first(), QStringLiteral("NBHA|%1|501|Cora Jean Colton|Cora|Jean Colton|Ocala, FL 34470|True").arg(person));
+        QCOMPARE(LocalRows(QStringLiteral("SELECT DISTINCT RiderID FROM Journal")), QStringList{person});
+        QCOMPARE(LocalRows(QStringLiteral("SELECT RName FROM Children WHERE RiderID = %1 ORDER BY RName").arg(person)),
+                 (QStringList{"Ava Colton", "Ben Colton"}));
+        QCOMPARE(LocalRows(QStringLiteral("SELECT Horse, AQHA FROM Horses WHERE RiderID = %1").arg(person)),
+                 QStringList{"Dash|X1"});
+        QCOMPARE(LocalRows(QStringLiteral("SELECT TName, NickName FROM Teams WHERE RiderID = %1").arg(person)),
+                 QStringList{"Dust Devils|DD"});
+        // No password of the account reaches the office.
+        QVERIFY(!LocalRows(QStringLiteral("SELECT * FROM AllNames")).join(u' ').contains(QLatin1String("secret-pw")));
+    }
+
+    void unknownAccountPostsWithoutAPerson()
+    {
+        Exec(QStringLiteral("INSERT INTO AllNames (Rec, UserName, Association, RiderID, CustID, RName) VALUES (1, "
+                            "'ADMIN', 'NBHA', 44, 501, 'Cora Colton')"));
+        ServerMod->BKTransaction->CommitRetaining();
+        Line(QStringLiteral("Cash"), 0, 10, 0, {}, 501, 900);
+        Line(QStringLiteral("Cash"), 0, 12, 0, {}, 777, 800);
+        OpenAndSelectAll();
+        CountDialog(*Rec);
+        QVERIFY(wJournalFrm->DownloadTransactions());
+        // Known account: its person number stays; unknown: no person, and said.
+        QCOMPARE(LocalRows(QStringLiteral("SELECT CustID, RiderID FROM Journal ORDER BY CustID")),
+                 (QStringList{"501|44", "777|0"}));
+        QVERIFY(Rec->Texts().join(u' ').contains(QLatin1String("777")));
+    }
+
+    // A limit below the number waiting posts that many in view order; the
+    // next download posts the rest, and another posts nothing new.
+    void limitThenAgain()
+    {
+        Line(QStringLiteral("Cash"), 0, 10, 0, {}, 501, 903);
+        Line(QStringLiteral("Cash"), 0, 11, 0, {}, 501, 902);
+        Line(QStringLiteral("Cash"), 0, 12, 0, {}, 501, 901);
+        OpenAndSelectAll();
+        CountDialog(*Rec, QStringLiteral("2"));
+        QVERIFY(wJournalFrm->DownloadTransactions());
+        QCOMPARE(Posted(), (QStringList{"1", "2"})); // invoice descending
+        wJournalFrm->RefreshTransactions();
+        QCOMPARE(wJournalFrm->wJournal->RecordCount(), 1);
+        wJournalFrm->SelectAllCk->setChecked(true);
+        wJournalFrm->SelectAllCkClick();
+        CountDialog(*Rec);
+        QVERIFY(wJournalFrm->DownloadTransactions());
+        wJournalFrm->ShowAllRb->setChecked(true);
+        wJournalFrm->RefreshTransactions();
+        wJournalFrm->SelectAllCk->setChecked(true);
+        wJournalFrm->SelectAllCkClick();
+        CountDialog(*Rec);
+        QVERIFY(!wJournalFrm->DownloadTransactions());
+        QCOMPARE(LocalRows(QStringLiteral("SELECT COUNT(*) FROM Journal")), QStringList{"3"});
+        QCOMPARE(wJournalFrm->ValidatePosted(), 0);
+    }
+
+    // Another workstation posted a line after this one's list was read.
+    void staleViewPostsNothingTwice()
+    {
+        const int rec = Line(QStringLiteral("Cash"), 0, 10);
+        OpenAndSelectAll();
+        Service(Db(), QStringLiteral("UPDATE wJournal SET Posted = TRUE WHERE Rec = ?"), {rec});
+        CountDialog(*Rec);
+        QVERIFY(!wJournalFrm->DownloadTransactions());
+        QVERIFY(LocalRows(QStringLiteral("SELECT Rec FROM Journal")).isEmpty());
+    }
+
+    // A run that ended after the local commit and before the mark: the line
+    // is found open again, marked, and not booked a second time.
+    void endedBetweenCommitsIsOnlyMarked()
+    {
+        const int rec = Line(QStringLiteral("Cash"), 0, 10);
+        Exec(QStringLiteral("INSERT INTO Journal (Rec, UserName, Association, Event, wRec, Debit) VALUES (1, 'ADMIN', "
+                            "'NBHA', 1, :wRec, 10)"),
+             {{QStringLiteral("wRec"), rec}});
+        ServerMod->BKTransaction->CommitRetaining();
+        OpenAndSelectAll();
+        CountDialog(*Rec);
+        QVERIFY(wJournalFrm->DownloadTransactions());
+        QCOMPARE(LocalRows(QStringLiteral("SELECT COUNT(*) FROM Journal")), QStringList{"1"});
+        QCOMPARE(Posted(), QStringList{QString::number(rec)});
+    }
+
+    // Only OK counts; an empty count keeps the dialog open with the message.
+    void countDialog()
+    {
+        Line(QStringLiteral("Cash"), 0, 10);
+        OpenAndSelectAll();
+        GlobalObj->FrmResult = 1;
+        Rec->FillForms([](QDialog *form) { form->reject(); });
+        QVERIFY(!wJournalFrm->DownloadTransactions());
+        QVERIFY(Posted().isEmpty());
+        WebRegFrm->Entries->clear();
+        WebRegFrm->OkBtnClick();
+        QVERIFY(Rec->Saw(QStringLiteral("Unable to process, please specify the number of entries to download.")));
+        Rec->Clear();
+        wJournalFrm->wJournalgrid->clearSelection();
+        QVERIFY(!wJournalFrm->DownloadTransactions());
+        QCOMPARE(Rec->Texts(), QStringList{"There are no transactions to download."});
+    }
+
+    void markOpenRemovesBothLines()
+    {
+        Line(QStringLiteral("PayPal"), 0, 30);
+        Line(QStringLiteral("Sales"), 0, 50, 0, QStringLiteral("OPEN 4D"));
+        OpenAndSelectAll();
+        CountDialog(*Rec);
+        QVERIFY(wJournalFrm->DownloadTransactions());
+        QCOMPARE(LocalRows(QStringLiteral("SELECT COUNT(*) FROM Journal")), QStringList{"3"});
+        wJournalFrm->ShowDownloadedRb->setChecked(true);
+        wJournalFrm->RefreshTransactions();
+        wJournalFrm->SelectAllCk->setChecked(true);
+        wJournalFrm->SelectAllCkClick();
+        Rec->Answer(mrYes);
+        wJournalFrm->MarkOpenBtnClick();
+        QVERIFY(LocalRows(QStringLiteral("SELECT Rec FROM Journal")).isEmpty());
+        QVERIFY(LocalRows(QStringLiteral("SELECT Rec FROM Riders")).isEmpty());
+        QVERIFY(Posted().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestJournalDownload)
+#include "test_journaldownload.moc"

@@ -1,0 +1,942 @@
+#include "wJournalFrmU.h"
+
+#include "ui_wJournalFrmU.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+
+#include "core/Globals.h"
+#include "core/NextModU.h"
+#include "core/OrderFrmU.h"
+#include "core/PrnObjects.h"
+#include "core/ProgressU.h"
+#include "core/QryModU.h"
+#include "core/ServerModU.h"
+#include "core/SysObjU.h"
+#include "events/EventsU.h"
+#include "online/ServerU.h"
+#include "online/WebRegFrmU.h"
+#include "platform/DBGridU.h"
+#include "platform/DialogsU.h"
+
+namespace {
+
+struct TWaitCursor {
+    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+// The columns the window and the posting read; the service's card columns
+// never leave it.
+const QString ViewColumns = QStringLiteral(
+    "SELECT Rec, Association, Event, EClass, Round, CustID, Child, RName, Horse, Memo, Qty, Price, Debit, "
+    "pDebit, Credit, Account, Invoice, JDate, SellerID, TeamID, TFBatch, Loc, Carry, Rank, Refund, Refunded, "
+    "Ad, FName, Dunmeral, Posted, Paid, PmtType FROM wJournal WHERE ProducerID = :ProducerID");
+const QString DefaultOrder = QStringLiteral(" ORDER BY CustID ASC, Invoice DESC, PmtType ASC");
+
+const QList<TGridColumn> Columns{
+    {"ASSOCIATION", 14, "ASSOCIATION"}, {"EVENT", 6, "EVENT"},    {"JDATE", 10, "DATE"},    {"INVOICE", 8, "INVOICE"},
+    {"CUSTID", 8, "CUSTID"},            {"CHILD", 5, "CHILD"},    {"RNAME", 20, "NAME"},    {"MEMO", 39, "MEMO"},
+    {"QTY", 7, "QTY"},                  {"PRICE", 10, "PRICE"},   {"PDEBIT", 10, "DEBITS"}, {"CREDIT", 10, "CREDITS"},
+    {"REFUND", 7, "REF"},               {"PAID", 6, "PAID"},      {"POSTED", 12, "DOWNLOADED"}};
+
+// Columns a click on a title may order by: the grid's own.
+bool KnownColumn(const QString &field)
+{
+    for (const TGridColumn &c : Columns)
+        if (field.compare(QLatin1String(c.Field), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+void Font(int size, bool bold = false, bool underline = false)
+{
+    TFont &f = Printer()->Canvas().Font;
+    f.Size = size;
+    f.Bold = bold;
+    f.Underline = underline;
+    PrnObj->RefreshMetrics();
+}
+
+// The service's account names as the posting matches them.
+TWebAccountNames AccountNames()
+{
+    const TServerObj &s = *ServerObj;
+    return {s.Cash,   s.CPayments, s.PPayments, s.Sales,      s.TSales,     s.CSales,    s.FSales,
+            s.DNSales, s.PSales,   s.AdSales,   s.Commissions, s.Returns,   s.Payouts,   s.BankFees,
+            s.ACHCharges, s.EPayments, s.Escrow, s.EReturns};
+}
+
+void InsertRow(const QString &table, const QVariantHash &row)
+{
+    QStringList names, params;
+    for (auto it = row.cbegin(); it != row.cend(); ++it) {
+        names << it.key();
+        params << QLatin1Char(':') + it.key();
+    }
+    LocalQuery(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + names.join(u',')
+                   + QStringLiteral(") VALUES (") + params.join(u',') + u')',
+               row)
+        ->ExecSQL();
+}
+
+QString Text(TDataSet &q, const char *f) { return q.FieldByName(QString::fromLatin1(f))->AsString(); }
+int Int(TDataSet &q, const char *f) { return q.FieldByName(QString::fromLatin1(f))->AsInteger(); }
+bool Bool(TDataSet &q, const char *f) { return q.FieldByName(QString::fromLatin1(f))->AsBoolean(); }
+Currency Money(TDataSet &q, const char *f) { return CurrencyFromVariant(q.FieldByName(QString::fromLatin1(f))->Value()); }
+
+} // namespace
+
+TwJournalFrm::TwJournalFrm(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::TwJournalFrm>())
+{
+    ui->setupUi(this);
+    setObjectName(QStringLiteral("wJournalFrm"));
+    wJournalgrid = ui->wJournalgrid;
+    PageControl = ui->PageControl;
+    TransactionsTab = ui->TransactionsTab;
+    AssocCk = ui->AssocCk;
+    AssocCombo = ui->AssocCombo;
+    EventCk = ui->EventCk;
+    EventCombo = ui->EventCombo;
+    ShowAllRb = ui->ShowAllRb;
+    ShowDownloadedRb = ui->ShowDownloadedRb;
+    ShowOpenRb = ui->ShowOpenRb;
+    PaidCk = ui->PaidCk;
+    UnPaidCk = ui->UnPaidCk;
+    DateRangeCk = ui->DateRangeCk;
+    BeginDate = ui->BeginDate;
+    EndDate = ui->EndDate;
+    CapitalizeCk = ui->CapitalizeCk;
+    RefreshBtn = ui->RefreshBtn;
+    DownloadBtn = ui->DownloadBtn;
+    ValidateBtn = ui->ValidateBtn;
+    MarkOpenBtn = ui->MarkOpenBtn;
+    MarkPostedBtn = ui->MarkPostedBtn;
+    PrintBtn = ui->PrintBtn;
+    SelectAllCk = ui->SelectAllCk;
+    CloseBtn = ui->CloseBtn;
+    BeginDate->setDate(QDate::currentDate());
+    EndDate->setDate(QDate::currentDate());
+
+    wJournal = new TQuery(QStringLiteral("wJournal"), this);
+    wJournal->ReadOnly = true;
+    wJournal->CachedUpdates = false;
+    wJournalSrc = new TDataSource(QStringLiteral("wJournalSrc"), this);
+    wJournalSrc->SetDataSet(wJournal);
+    wJournal->AfterOpen = [](TDataSet &ds) {
+        for (const char *money : {"PRICE", "DEBIT", "PDEBIT", "CREDIT"})
+            if (TField *f = ds.FindField(QString::fromLatin1(money)))
+                f->DisplayFormat = QStringLiteral("0.00");
+    };
+    wJournalgrid->SetDataSource(wJournalSrc);
+
+    const auto rebuild = [this] { RefreshTransactions(); };
+    for (QRadioButton *b : {ShowAllRb, ShowDownloadedRb, ShowOpenRb})
+        connect(b, &QRadioButton::clicked, this, rebuild);
+    for (QCheckBox *b : {PaidCk, UnPaidCk})
+        connect(b, &QCheckBox::clicked, this, rebuild);
+    connect(RefreshBtn, &QPushButton::clicked, this, rebuild);
+    connect(PageControl, &QTabWidget::currentChanged, this, rebuild);
+    connect(AssocCk, &QCheckBox::clicked, this, [this] {
+        if (!AssocText().isEmpty())
+            RefreshTransactions();
+    });
+    connect(AssocCombo, &QComboBox::activated, this, [this] {
+        if (AssocCk->isChecked())
+            RefreshTransactions();
+    });
+    connect(EventCk, &QCheckBox::clicked, this, [this] {
+        if (!EventText().isEmpty())
+            RefreshTransactions();
+    });
+    connect(EventCombo, &QComboBox::activated, this, [this] {
+        if (EventCk->isChecked())
+            RefreshTransactions();
+    });
+    // A changed date ticks the range; the list follows at the next rebuild.
+    for (QDateEdit *d : {BeginDate, EndDate})
+        connect(d, &QDateEdit::dateChanged, this, [this] { DateRangeCk->setChecked(true); });
+    connect(SelectAllCk, &QCheckBox::clicked, this, &TwJournalFrm::SelectAllCkClick);
+    connect(DownloadBtn, &QPushButton::clicked, this, &TwJournalFrm::DownloadBtnClick);
+    connect(ValidateBtn, &QPushButton::clicked, this, &TwJournalFrm::ValidateBtnClick);
+    connect(MarkPostedBtn, &QPushButton::clicked, this, &TwJournalFrm::MarkPostedBtnClick);
+    connect(MarkOpenBtn, &QPushButton::clicked, this, &TwJournalFrm::MarkOpenBtnClick);
+    connect(PrintBtn, &QPushButton::clicked, this, &TwJournalFrm::PrintBtnClick);
+    connect(CloseBtn, &QPushButton::clicked, this, [this] { done(mrOk); });
+    wJournalgrid->horizontalHeader()->setSectionsClickable(true);
+    connect(wJournalgrid->horizontalHeader(), &QHeaderView::sectionClicked, this, &TwJournalFrm::TitleClick);
+}
+
+TwJournalFrm::~TwJournalFrm() = default;
+
+void TwJournalFrm::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    FormShow();
+}
+
+void TwJournalFrm::FormShow()
+{
+    FillAssociations();
+    const int a = AssocCombo->findText(SysObj->Association);
+    if (a >= 0)
+        AssocCombo->setCurrentIndex(a);
+    else
+        AssocCombo->setEditText(SysObj->Association);
+    FillEvents();
+    for (int i = 0; i < EventCombo->count(); ++i)
+        if (EventCombo->itemText(i).section(u' ', 0, 0).toInt() == SysObj->Event)
+            EventCombo->setCurrentIndex(i);
+    ShowOpenRb->setChecked(true);
+    PageControl->setCurrentWidget(TransactionsTab);
+    RefreshTransactions();
+}
+
+QString TwJournalFrm::AssocText() const { return AssocCombo->currentText().trimmed(); }
+QString TwJournalFrm::EventText() const { return EventCombo->currentText().trimmed(); }
+
+void TwJournalFrm::FillAssociations()
+{
+    const QString keep = AssocText();
+    AssocCombo->clear();
+    auto q = LocalQuery(QStringLiteral("SELECT Association FROM Associations WHERE Active_Now = :Active_Now ORDER BY "
+                                       "Association ASC"),
+                        {{QStringLiteral("Active_Now"), true}});
+    q->Open();
+    for (q->First(); !q->Eof(); q->Next())
+        AssocCombo->addItem(Text(*q, "ASSOCIATION"));
+    const int i = AssocCombo->findText(keep);
+    if (i >= 0)
+        AssocCombo->setCurrentIndex(i);
+}
+
+void TwJournalFrm::FillEvents()
+{
+    EventCombo->clear();
+    auto q = LocalQuery(QStringLiteral("SELECT Event, BDate, EName FROM Events WHERE Association = :Association ORDER "
+                                       "BY BDate DESC"),
+                        {{QStringLiteral("Association"), SysObj->Association}});
+    q->Open();
+    for (q->First(); !q->Eof(); q->Next())
+        EventCombo->addItem(Text(*q, "EVENT") + u' ' + Text(*q, "BDATE")
+                            + u' ' + Text(*q, "ENAME"));
+}
+
+void TwJournalFrm::RefreshTransactions(const QString &OrderBy)
+{
+    if (!ServerMod->CLConnected)
+        return;
+    TWaitCursor wait;
+    ServerObj->GetDefaults();
+    wJournal->Close();
+    wJournal->Database = ServerMod->Caldrith;
+    wJournal->Transaction = ServerMod->CLTransaction;
+    if (!ServerMod->CLTransaction->Active())
+        ServerMod->CLTransaction->StartTransaction();
+    QString sql = ViewColumns;
+    QVariantHash p{{QStringLiteral("ProducerID"), ServerObj->ProducerID}};
+    if (AssocCk->isChecked() && !AssocText().isEmpty()) {
+        sql += QStringLiteral(" AND Association = :Association");
+        p.insert(QStringLiteral("Association"), AssocText());
+    }
+    if (EventCk->isChecked() && !EventText().isEmpty()) {
+        bool ok = false;
+        const int ev = EventText().section(u' ', 0, 0).toInt(&ok);
+        if (!ok) {
+            Dialogs::MessageBox(QStringLiteral("The event \"") + EventText() + QStringLiteral("\" does not begin with its number."),
+                                QStringLiteral("Stadivo"));
+            return;
+        }
+        sql += QStringLiteral(" AND Event = :Event");
+        p.insert(QStringLiteral("Event"), ev);
+    }
+    if (!ShowAllRb->isChecked()) {
+        sql += QStringLiteral(" AND Posted = :Posted");
+        p.insert(QStringLiteral("Posted"), ShowDownloadedRb->isChecked());
+    }
+    if (PaidCk->isChecked() != UnPaidCk->isChecked()) {
+        sql += QStringLiteral(" AND Paid = :Paid");
+        p.insert(QStringLiteral("Paid"), PaidCk->isChecked());
+    }
+    if (DateRangeCk->isChecked()) {
+        sql += QStringLiteral(" AND ((JDate >= :BegDate) AND (JDate <= :EndDate))");
+        p.insert(QStringLiteral("BegDate"), BeginDate->date());
+        p.insert(QStringLiteral("EndDate"), EndDate->date());
+    }
+    sql += QStringLiteral(" AND ((Account = :CPayments) OR (Account = :PPayments) OR (Account = :VPayments) OR "
+                          "(Account = :Cash) OR (Account = :Sales) OR (Account = :CSales) OR (Account = :FSales) OR "
+                          "(Account = :AdSales) OR (Account = :PSales) OR (Account = :DNSales) OR "
+                          "(Account = :Commissions) OR (Account = :Returns) OR (Account = :Payouts) OR "
+                          "(Account = :BankFees) OR (Account = :ACHCharges))");
+    const TServerObj &s = *ServerObj;
+    for (const auto &[name, value] :
+         {std::pair{"CPayments", s.CPayments}, {"PPayments", s.PPayments}, {"VPayments", s.VPayments}, {"Cash", s.Cash},
+          {"Sales", s.Sales}, {"CSales", s.CSales}, {"FSales", s.FSales}, {"AdSales", s.AdSales}, {"PSales", s.PSales},
+          {"DNSales", s.DNSales}, {"Commissions", s.Commissions}, {"Returns", s.Returns}, {"Payouts", s.Payouts},
+          {"BankFees", s.BankFees}, {"ACHCharges", s.ACHCharges}})
+        p.insert(QString::fromLatin1(name), value);
+    sql += OrderBy.isEmpty() ? DefaultOrder : OrderBy;
+    wJournal->SetSQL(sql);
+    for (auto it = p.cbegin(); it != p.cend(); ++it)
+        wJournal->ParamByName(it.key()) = it.value();
+    try {
+        wJournal->Open();
+    } catch (const EDatabaseError &e) {
+        Dialogs::MessageBox(QStringLiteral("The online transactions could not be read: ") + e.Message,
+                            QStringLiteral("Stadivo"));
+        return;
+    }
+    LayOutGrid(wJournalgrid, Columns);
+    wJournal->First();
+    SelectAllCk->setChecked(false);
+    wJournalgrid->clearSelection();
+    DateRangeCk->setEnabled(true);
+    CapitalizeCk->setEnabled(true);
+}
+
+QList<int> TwJournalFrm::SelectedRows() const
+{
+    QList<int> rows;
+    if (!wJournalgrid->selectionModel())
+        return rows;
+    for (const QModelIndex &ix : wJournalgrid->selectionModel()->selectedRows())
+        rows << ix.row();
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void TwJournalFrm::SelectRow(int row, bool on)
+{
+    QItemSelectionModel *sel = wJournalgrid->selectionModel();
+    if (!sel)
+        return;
+    const QModelIndex ix = wJournalgrid->model()->index(row, 0);
+    sel->select(ix, (on ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) | QItemSelectionModel::Rows);
+}
+
+void TwJournalFrm::SelectAllCkClick()
+{
+    if (SelectAllCk->isChecked())
+        wJournalgrid->selectAll();
+    else
+        wJournalgrid->clearSelection();
+}
+
+void TwJournalFrm::TitleClick(int column)
+{
+    const TField *f = wJournalgrid->DataModel()->FieldOfColumn(column);
+    if (!f || !KnownColumn(f->FieldName))
+        return;
+    OrderFrm->AscendingCk->setChecked(true);
+    OrderFrm->ClearCk->setEnabled(false);
+    OrderFrm->SequentialCk->setEnabled(false);
+    OrderFrm->ComputeAvgCk->setEnabled(false);
+    GlobalObj->FrmResult = 0;
+    Dialogs::ShowModal(OrderFrm);
+    OrderFrm->ClearCk->setEnabled(true);
+    OrderFrm->SequentialCk->setEnabled(true);
+    OrderFrm->ComputeAvgCk->setEnabled(true);
+    if (GlobalObj->FrmResult != 1 || !ServerMod->CLConnected)
+        return;
+    const QString field = f->FieldName.toUpper();
+    RefreshTransactions(OrderFrm->AscendingCk->isChecked()
+                            ? QStringLiteral(" ORDER BY ") + field + QStringLiteral(" ASC")
+                            : QStringLiteral(" ORDER BY ") + field + QStringLiteral(" DESC, PMTTYPE ASC"));
+}
+
+// ---------------------------------------------------------------- commands
+
+void TwJournalFrm::DownloadBtnClick()
+{
+    if (Dialogs::MessageBox(QStringLiteral("Download selected transactions?"), QStringLiteral("Stadivo"),
+                            TMsgButtons::YesNo, TMsgKind::Confirmation) != mrYes)
+        return;
+    if (DownloadTransactions())
+        RefreshTransactions();
+}
+
+int TwJournalFrm::ValidatePosted()
+{
+    wJournalgrid->clearSelection();
+    if (!wJournal->Active())
+        return 0;
+    int count = 0;
+    auto local = LocalQuery(QStringLiteral("SELECT FIRST 1 Rec FROM Journal WHERE wRec = :wRec"));
+    for (int row = 0; row < wJournal->RecordCount(); ++row) {
+        wJournal->SetRecNo(row + 1);
+        local->Close();
+        local->ParamByName(QStringLiteral("wRec")) = Int(*wJournal, "REC");
+        local->Open();
+        const bool missing = local->IsEmpty();
+        SelectRow(row, missing);
+        count += missing ? 1 : 0;
+    }
+    return count;
+}
+
+void TwJournalFrm::ValidateBtnClick()
+{
+    const int count = ValidatePosted();
+    Dialogs::MessageBox(count == 0 ? QStringLiteral("All entries posted correctly!")
+                                   : QStringLiteral("The ") + QString::number(count)
+                                         + QStringLiteral(" transactions selected were not posted correctly."),
+                        QStringLiteral("Stadivo"));
+}
+
+void TwJournalFrm::MarkPostedBtnClick()
+{
+    if (Dialogs::MessageBox(QStringLiteral("Mark selected transactions as downloaded?"), QStringLiteral("Stadivo"),
+                            TMsgButtons::YesNo, TMsgKind::Confirmation) != mrYes
+        || !ServerMod->CLConnected)
+        return;
+    for (int row : SelectedRows()) {
+        wJournal->SetRecNo(row + 1);
+        MarkPosted(Int(*wJournal, "REC"));
+    }
+    RefreshTransactions();
+}
+
+void TwJournalFrm::MarkPosted(int Rec)
+{
+    auto q = TServerObj::Query(QStringLiteral("UPDATE wJournal SET Posted = :Posted WHERE Rec = :Rec"));
+    q->ParamByName(QStringLiteral("Posted")) = true;
+    q->ParamByName(QStringLiteral("Rec")) = Rec;
+    q->ExecSQL();
+    TServerObj::Commit();
+}
+
+void TwJournalFrm::MarkOpenBtnClick()
+{
+    if (Dialogs::MessageBox(QStringLiteral("Mark selected transactions as Open?"), QStringLiteral("Stadivo"),
+                            TMsgButtons::YesNo, TMsgKind::Confirmation) != mrYes
+        || !ServerMod->CLConnected)
+        return;
+    for (int row : SelectedRows()) {
+        wJournal->SetRecNo(row + 1);
+        const int rec = Int(*wJournal, "REC");
+        try {
+            // The local lines and their run-list row go together.
+            TLocalWork work;
+            auto lines = LocalQuery(QStringLiteral("SELECT Rec FROM Journal WHERE wRec = :wRec ORDER BY Rec ASC"),
+                                    {{QStringLiteral("wRec"), rec}});
+            lines->Open();
+            if (!lines->IsEmpty()) {
+                LocalQuery(QStringLiteral("DELETE FROM Riders WHERE GJRec = :GJRec"),
+                           {{QStringLiteral("GJRec"), Int(*lines, "REC")}})
+                    ->ExecSQL();
+                LocalQuery(QStringLiteral("DELETE FROM Journal WHERE wRec = :wRec"), {{QStringLiteral("wRec"), rec}})
+                    ->ExecSQL();
+            }
+            work.Commit();
+            auto q = TServerObj::Query(QStringLiteral("UPDATE wJournal SET Posted = :Posted WHERE Rec = :Rec"));
+            q->ParamByName(QStringLiteral("Posted")) = false;
+            q->ParamByName(QStringLiteral("Rec")) = rec;
+            q->ExecSQL();
+            TServerObj::Commit();
+        } catch (const EDatabaseError &e) {
+            Dialogs::MessageBox(QStringLiteral("Transaction ") + QString::number(rec)
+                                    + QStringLiteral(" could not be marked as open: ") + e.Message,
+                                QStringLiteral("Stadivo"));
+            break;
+        }
+    }
+    RefreshTransactions();
+}
+
+void TwJournalFrm::PrintBtnClick()
+{
+    if (!Printer()->PrintDialog(QStringLiteral("Registrations")))
+        return;
+    PrintTransactions();
+}
+
+void TwJournalFrm::PrintTransColumns()
+{
+    Font(8, true, true);
+    PrnObj->PrintLine({{QStringLiteral("Rec"), 7},
+                       {QStringLiteral("Assoc"), 10},
+                       {QStringLiteral("Event"), 5},
+                       {QStringLiteral("Date"), 10},
+                       {QStringLiteral("Invoice"), 7},
+                       {QStringLiteral("Name"), 17},
+                       {QStringLiteral("Horse"), 17},
+                       {QStringLiteral("Rnd"), 4},
+                       {QStringLiteral("Memo"), 19},
+                       {QStringLiteral("Gos"), 4},
+                       {QStringLiteral("Debit"), 11},
+                       {QStringLiteral("Credit"), 11},
+                       {QStringLiteral("Posted"), 8}},
+                      false);
+    PrnObj->DrawLine();
+}
+
+void TwJournalFrm::PrintTransactions()
+{
+    if (!wJournal->Active())
+        return;
+    // With rows selected only those print; otherwise the whole view.
+    QList<int> rows = SelectedRows();
+    if (rows.isEmpty())
+        for (int r = 0; r < wJournal->RecordCount(); ++r)
+            rows << r;
+    TWaitCursor wait;
+    PrnObj->BeginReport(QStringLiteral("Registrations"), poLandscape);
+    TProgress progress(TProgress::Abort);
+    progress.Start(QStringLiteral("Printing Registrations"), int(rows.size()) + 1);
+    Font(12, true);
+    PrnObj->PrintHeader(QStringLiteral("Stadivo Registrations"));
+    Font(8, true);
+    if (AssocCk->isChecked())
+        PrnObj->PrintHeader(QStringLiteral("Association: ") + AssocText());
+    if (EventCk->isChecked())
+        PrnObj->PrintHeader(QStringLiteral("Event: ") + EventText());
+    if (DateRangeCk->isChecked())
+        PrnObj->PrintHeader(BeginDate->date().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" thru ")
+                            + EndDate->date().toString(QStringLiteral("yyyy-MM-dd")));
+    PrnObj->PrintHeader(QStringLiteral("Producer: ") + SysObj->PName);
+    PrnObj->PrintSubHeader(QStringLiteral(" "));
+    PrnObj->FramePage();
+    PrnObj->DrawLine();
+    PrintTransColumns();
+    int size = 8;
+    Font(size);
+    for (int row : rows) {
+        if (PrnObj->Aborted())
+            break;
+        wJournal->SetRecNo(row + 1);
+        TDataSet &j = *wJournal;
+        PrnObj->PrintLine({{Text(j, "REC"), 7},
+                           {Text(j, "ASSOCIATION"), 10},
+                           {Text(j, "EVENT"), 5},
+                           {Text(j, "JDATE"), 10},
+                           {Text(j, "INVOICE"), 7},
+                           {Text(j, "RNAME"), 17},
+                           {Text(j, "HORSE"), 17},
+                           {Text(j, "ROUND"), 4},
+                           {Text(j, "MEMO"), 19},
+                           {Text(j, "QTY"), 4},
+                           {Money(j, "DEBIT").Format(), 11},
+                           {Money(j, "CREDIT").Format(), 11},
+                           {Bool(j, "POSTED") ? QStringLiteral("True") : QStringLiteral("False"), 8}},
+                          false);
+        PrnObj->DrawLine();
+        progress.Step();
+        QCoreApplication::processEvents();
+        if (PrnObj->PageFull(3)) {
+            PrnObj->RptHeader(QStringLiteral("Stadivo Registrations"), true);
+            PrnObj->FramePage();
+            PrnObj->DrawLine();
+            PrintTransColumns();
+            size = 9;
+            Font(size);
+        }
+    }
+    wJournal->First();
+    progress.Fill();
+    progress.Shown(false);
+    PrnObj->EndReport();
+}
+
+// ---------------------------------------------------------------- posting
+
+TWebTrans TwJournalFrm::CurrentTrans()
+{
+    TDataSet &j = *wJournal;
+    TWebTrans t;
+    t.Rec = Int(j, "REC");
+    t.Association = Text(j, "ASSOCIATION");
+    t.Event = Int(j, "EVENT");
+    t.EClass = Text(j, "ECLASS");
+    t.Round = Int(j, "ROUND");
+    t.CustID = Int(j, "CUSTID");
+    t.RName = Text(j, "RNAME");
+    t.Horse = Text(j, "HORSE");
+    t.Memo = Text(j, "MEMO");
+    t.Qty = Int(j, "QTY");
+    t.Price = Money(j, "PRICE");
+    t.Debit = Money(j, "DEBIT");
+    t.pDebit = Money(j, "PDEBIT");
+    t.Credit = Money(j, "CREDIT");
+    t.Account = Text(j, "ACCOUNT");
+    t.Invoice = Int(j, "INVOICE");
+    t.JDate = j.FieldByName(QStringLiteral("JDATE"))->AsDate();
+    t.SellerID = Int(j, "SELLERID");
+    t.TeamID = Int(j, "TEAMID");
+    t.TFBatch = Int(j, "TFBATCH");
+    t.Loc = Text(j, "LOC");
+    t.Carry = Bool(j, "CARRY");
+    t.Rank = Text(j, "RANK");
+    t.Refund = Bool(j, "REFUND");
+    t.Refunded = Bool(j, "REFUNDED");
+    t.Ad = Bool(j, "AD");
+    t.FName = Text(j, "FNAME");
+    t.Dunmeral = Bool(j, "DUNMERAL");
+    t.Posted = Bool(j, "POSTED");
+    return t;
+}
+
+bool TwJournalFrm::DownloadTransactions()
+{
+    if (!ServerMod->CLConnected || !wJournal->Active())
+        return false;
+    const QList<int> selected = SelectedRows();
+    if (selected.isEmpty()) {
+        Dialogs::MessageBox(QStringLiteral("There are no transactions to download."), QStringLiteral("Brennick"));
+        return false;
+    }
+    const int n = int(selected.size());
+    WebRegFrm->MsgMemo->clear();
+    for (const QString &line :
+         {QStringLiteral("You have ") + QString::number(n) + QStringLiteral(" transactions to download."),
+          QStringLiteral(" "), QStringLiteral("Approximate times to download transactions."), QStringLiteral(" "),
+          QString::number(n / 3.0, 'f', 2) + QStringLiteral(" minute(s) for a Dial up connection."),
+          QString::number(n / 6.0, 'f', 2) + QStringLiteral(" minute(s) for a DSL connection."),
+          QString::number(n / 60.0, 'f', 2) + QStringLiteral(" minute(s) for a high speed connection."),
+          QStringLiteral(" "), QStringLiteral("Specify how many transactions to download in the edit field below.")})
+        WebRegFrm->MsgMemo->appendPlainText(line);
+    WebRegFrm->Entries->setText(QString::number(n));
+    // Only OK counts: a dialog closed otherwise must not take an earlier answer.
+    GlobalObj->FrmResult = 0;
+    Dialogs::ShowModal(WebRegFrm);
+    if (GlobalObj->FrmResult != 1)
+        return false;
+    bool ok = false;
+    const int limit = WebRegFrm->Entries->text().trimmed().toInt(&ok);
+    if (!ok) {
+        Dialogs::MessageBox(QStringLiteral("\"") + WebRegFrm->Entries->text().trimmed()
+                                + QStringLiteral("\" is not a number of entries to download."),
+                            QStringLiteral("Stadivo"));
+        return false;
+    }
+    if (limit <= 0)
+        return false;
+
+    TProgress progress(TProgress::Gauge);
+    progress.Start(QStringLiteral("Downloading Registrations"), limit);
+    TWaitCursor wait;
+    ServerObj->GetDefaults();
+    const TWebAccountNames names = AccountNames();
+    Unknown.clear();
+    Failures.clear();
+    int count = 0;
+    for (int row : selected) {
+        wJournal->SetRecNo(row + 1);
+        const TWebTrans t = CurrentTrans();
+        if (t.Posted)
+            continue;
+        const TTransKind kind = TransKind(t.Account, names);
+        if (kind == TTransKind::None)
+            continue;
+        if (PostTransaction(t, kind) == TPostResult::Posted)
+            ++count;
+        if (count >= limit)
+            break;
+        progress.Step();
+        QCoreApplication::processEvents();
+        if (!Failures.isEmpty())
+            break;
+    }
+    progress.Fill();
+    progress.Shown(false);
+    QString msg = count == 0 ? QStringLiteral("No Transactions were downloaded.")
+                             : QString::number(count) + QStringLiteral(" Transactions downloaded successfully.");
+    if (!Unknown.isEmpty())
+        msg += QStringLiteral("\n\nNo online account was found for these customer numbers; their lines were posted "
+                              "without a contestant: ")
+               + Unknown.join(QStringLiteral(", "));
+    if (!Failures.isEmpty())
+        msg += QStringLiteral("\n\n") + Failures.join(u'\n');
+    Dialogs::MessageBox(msg, QStringLiteral("Brennick"));
+    return count >= 1;
+}
+
+TwJournalFrm::TPostResult TwJournalFrm::PostTransaction(const TWebTrans &t, TTransKind kind)
+{
+    Posting = t;
+    try {
+        // The claim: only a line still open is taken, and a second
+        // workstation's claim of the same line waits for ours and then fails.
+        TWork claim(ServerMod->CLTransaction);
+        {
+            auto q = TServerObj::Query(QStringLiteral(
+                "UPDATE wJournal SET Posted = :Posted WHERE Rec = :Rec AND (Posted IS NULL OR Posted = :Open)"));
+            q->ParamByName(QStringLiteral("Posted")) = true;
+            q->ParamByName(QStringLiteral("Rec")) = t.Rec;
+            q->ParamByName(QStringLiteral("Open")) = false;
+            if (q->ExecSQL() != 1)
+                return TPostResult::AlreadyPosted;
+        }
+        {
+            ServerMod->BKTransaction->Renew();
+            TLocalWork local;
+            auto there = LocalQuery(QStringLiteral("SELECT FIRST 1 Rec FROM Journal WHERE wRec = :wRec"),
+                                    {{QStringLiteral("wRec"), t.Rec}});
+            there->Open();
+            // Already in the books: a run that ended between the two commits.
+            if (there->IsEmpty()) {
+                TPostContext c;
+                auto setup = LocalQuery(QStringLiteral("SELECT * FROM SetupDet WHERE Association = :Association"),
+                                        {{QStringLiteral("Association"), t.Association}});
+                setup->Open();
+                if (!setup->IsEmpty())
+                    for (TField *f : setup->Fields())
+                        if (f->FieldName.endsWith(QLatin1String("ACCOUNT")))
+                            c.Defaults.insert(f->FieldName, f->AsInteger());
+                if (t.TeamID != 0) {
+                    auto team = TServerObj::Query(QStringLiteral("SELECT TName FROM wTeams WHERE TeamID = :TeamID"));
+                    team->ParamByName(QStringLiteral("TeamID")) = t.TeamID;
+                    team->Open();
+                    if (!team->IsEmpty())
+                        c.TeamName = Text(*team, "TNAME");
+                }
+                QString nick;
+                {
+                    auto acct = TServerObj::Query(
+                        QStringLiteral("SELECT CustID, NickName FROM wNames WHERE CustID = :CustID"));
+                    acct->ParamByName(QStringLiteral("CustID")) = t.CustID;
+                    acct->Open();
+                    if (acct->RecordCount() == 1) {
+                        nick = Text(*acct, "NICKNAME");
+                        c.Person = DownloadName(t.CustID);
+                    } else if (t.CustID != 0 && !Unknown.contains(QString::number(t.CustID))) {
+                        Unknown << QString::number(t.CustID);
+                    }
+                }
+                c.Name = CapitalizeCk->isChecked() ? t.RName.toUpper() : t.RName;
+                if (c.Person != 0) {
+                    DownloadChildren(t.CustID, c.Person);
+                    DownloadHorses(t.CustID, c.Person);
+                    DownloadTeams(t.CustID, c.Person);
+                }
+                const QVariantHash key{{QStringLiteral("Association"), t.Association}, {QStringLiteral("Event"), t.Event}};
+                auto ev = LocalQuery(QStringLiteral("SELECT Players FROM Events WHERE Association = :Association AND "
+                                                    "Event = :Event"),
+                                     key);
+                ev->Open();
+                c.Teams = !ev->IsEmpty() && Text(*ev, "PLAYERS") == QLatin1String("Teams");
+                QVariantHash ckey = key;
+                ckey.insert(QStringLiteral("EClass"), t.EClass);
+                auto cls = LocalQuery(QStringLiteral("SELECT Description, Race FROM EClasses WHERE Association = "
+                                                     ":Association AND Event = :Event AND EClass = :EClass"),
+                                      ckey);
+                cls->Open();
+                const bool races = !cls->IsEmpty() && Bool(*cls, "RACE");
+                const QString desc = cls->IsEmpty() ? t.Memo : Text(*cls, "DESCRIPTION");
+                auto acc = LocalQuery(QStringLiteral("SELECT Account FROM Accounts WHERE Association = :Association "
+                                                     "AND Description = :Description"),
+                                      {{QStringLiteral("Association"), t.Association}, {QStringLiteral("Description"), desc}});
+                acc->Open();
+                if (!acc->IsEmpty())
+                    c.ClassAccount = Int(*acc, "ACCOUNT");
+
+                int firstRec = 0;
+                for (QVariantHash row : JournalRows(t, kind, c)) {
+                    const int rec = NextMod->NextGJRec();
+                    if (firstRec == 0)
+                        firstRec = rec;
+                    row.insert(QStringLiteral("REC"), rec);
+                    row.insert(QStringLiteral("USERNAME"), SysObj->UserName);
+                    row.insert(QStringLiteral("USERCODE"), SysObj->UserCode);
+                    InsertRow(QStringLiteral("Journal"), row);
+                }
+                if (AddsRunListRow(kind, races)) {
+                    const QString entry = EntryName(t, c);
+                    InsertRow(QStringLiteral("Riders"),
+                              {{QStringLiteral("REC"), NextMod->NextRiderRec()},
+                               {QStringLiteral("USERNAME"), SysObj->UserName},
+                               {QStringLiteral("ASSOCIATION"), t.Association},
+                               {QStringLiteral("EVENT"), t.Event},
+                               {QStringLiteral("ECLASS"), t.EClass},
+                               {QStringLiteral("ROUND_NUM"), t.Round},
+                               {QStringLiteral("RIDERID"), c.Person},
+                               {QStringLiteral("TEAMID"), t.TeamID},
+                               {QStringLiteral("RNAME"), entry},
+                               {QStringLiteral("LEADER"), entry},
+                               {QStringLiteral("HEADER"), entry},
+                               {QStringLiteral("HORSE"), t.Horse},
+                               {QStringLiteral("NICKNAME"), nick},
+                               {QStringLiteral("POOL"), EventObj && EventObj->PoolPlay},
+                               {QStringLiteral("RANK"), t.Rank},
+                               {QStringLiteral("CARRYOVER"), t.Carry},
+                               {QStringLiteral("DGROUP"), QStringLiteral("0")},
+                               {QStringLiteral("RDRAW"), 0},
+                               {QStringLiteral("GJREC"), firstRec}});
+                }
+            }
+            local.Commit();
+        }
+        claim.Commit();
+        return TPostResult::Posted;
+    } catch (const EDatabaseError &e) {
+        // A line another workstation is posting right now fails its claim;
+        // it is theirs, and nothing of it was written here.
+        Failures << QStringLiteral("Transaction ") + QString::number(t.Rec) + QStringLiteral(" was not downloaded: ")
+                        + e.Message;
+        return TPostResult::Failed;
+    }
+}
+
+// ---------------------------------------------------------------- the account
+
+int TwJournalFrm::DownloadName(int CustID)
+{
+    if (!ServerMod->CLConnected)
+        return 0;
+    auto acct = TServerObj::Query(QStringLiteral("SELECT CustID, RName, NickName, Address, City, State, Zip, Phone, "
+                                                 "EMail, SS, Bio FROM wNames WHERE CustID = :CustID"));
+    acct->ParamByName(QStringLiteral("CustID")) = CustID;
+    acct->Open();
+    if (acct->RecordCount() != 1)
+        return 0;
+    const bool caps = CapitalizeCk->isChecked();
+    const QString name = caps ? Text(*acct, "RNAME").toUpper() : Text(*acct, "RNAME");
+    const QString csz = Text(*acct, "CITY") + QStringLiteral(", ") + Text(*acct, "STATE") + u' ' + Text(*acct, "ZIP");
+    // The person joins the association of the line being posted: the one
+    // the office sees the entry in.
+    const QString assoc = Posting.Association.isEmpty() ? SysObj->Association : Posting.Association;
+    auto local = LocalQuery(QStringLiteral("SELECT Rec, RiderID FROM AllNames WHERE Association = :Association AND "
+                                           "CustID = :CustID ORDER BY Rec ASC"),
+                            {{QStringLiteral("Association"), assoc}, {QStringLiteral("CustID"), CustID}});
+    local->Open();
+    QVariantHash values{{QStringLiteral("RNAME"), name},
+                        {QStringLiteral("NICKNAME"), Text(*acct, "NICKNAME")},
+                        {QStringLiteral("ADDRESS"), Text(*acct, "ADDRESS")},
+                        {QStringLiteral("CSZ"), csz},
+                        {QStringLiteral("PHONE"), Text(*acct, "PHONE")},
+                        {QStringLiteral("EMAIL"), Text(*acct, "EMAIL")},
+                        {QStringLiteral("SS"), Text(*acct, "SS")},
+                        {QStringLiteral("BIO"), Text(*acct, "BIO")},
+                        {QStringLiteral("PAYBYACH"), true}};
+    if (!local->IsEmpty()) {
+        local->Last();
+        const int person = Int(*local, "RIDERID");
+        values.insert(QStringLiteral("Rec"), Int(*local, "REC"));
+        LocalQuery(QStringLiteral("UPDATE AllNames SET RName = :RNAME, NickName = :NICKNAME, Address = :ADDRESS, CSZ = "
+                                  ":CSZ, Phone = :PHONE, EMail = :EMAIL, SS = :SS, Bio = :BIO, PayByACH = :PAYBYACH "
+                                  "WHERE Rec = :Rec"),
+                   values)
+            ->ExecSQL();
+        return person;
+    }
+    const int person = NextMod->NextRiderID();
+    const TNameParts parts = SplitAccountName(name);
+    values.insert(QStringLiteral("REC"), NextMod->NextNameRec());
+    values.insert(QStringLiteral("USERNAME"), SysObj->UserName);
+    values.insert(QStringLiteral("ASSOCIATION"), assoc);
+    values.insert(QStringLiteral("RIDERID"), person);
+    values.insert(QStringLiteral("CUSTID"), CustID);
+    values.insert(QStringLiteral("FIRST_NAME"), parts.First);
+    values.insert(QStringLiteral("LAST_NAME"), parts.Last);
+    InsertRow(QStringLiteral("AllNames"), values);
+    return person;
+}
+
+void TwJournalFrm::DownloadChildren(int CustID, int RiderID)
+{
+    if (!ServerMod->CLConnected)
+        return;
+    auto kids = TServerObj::Query(QStringLiteral("SELECT RName, ClubID, ClubName, TeamID, TeamName FROM wChildren "
+                                                 "WHERE CustID = :CustID ORDER BY RName ASC"));
+    kids->ParamByName(QStringLiteral("CustID")) = CustID;
+    kids->Open();
+    if (kids->IsEmpty())
+        return;
+    const QVariantHash who{{QStringLiteral("Association"), Posting.Association}, {QStringLiteral("RiderID"), RiderID}};
+    LocalQuery(QStringLiteral("DELETE FROM Children WHERE Association = :Association AND RiderID = :RiderID"), who)
+        ->ExecSQL();
+    QSet<QString> kept;
+    for (kids->First(); !kids->Eof(); kids->Next()) {
+        const QString name = Text(*kids, "RNAME");
+        if (kept.contains(name))
+            continue;
+        kept.insert(name);
+        InsertRow(QStringLiteral("Children"), {{QStringLiteral("REC"), NextMod->NextChildRec()},
+                                               {QStringLiteral("USERNAME"), SysObj->UserName},
+                                               {QStringLiteral("ASSOCIATION"), Posting.Association},
+                                               {QStringLiteral("RIDERID"), RiderID},
+                                               {QStringLiteral("RNAME"), name},
+                                               {QStringLiteral("CLUBID"), Int(*kids, "CLUBID")},
+                                               {QStringLiteral("CLUBNAME"), Text(*kids, "CLUBNAME")},
+                                               {QStringLiteral("TEAMID"), Int(*kids, "TEAMID")},
+                                               {QStringLiteral("TNAME"), Text(*kids, "TEAMNAME")}});
+    }
+}
+
+void TwJournalFrm::DownloadHorses(int CustID, int RiderID)
+{
+    if (!ServerMod->CLConnected)
+        return;
+    auto horses = TServerObj::Query(QStringLiteral("SELECT HOrder, Horse, AQHA, GoRight FROM wHorses WHERE CustID = :CustID"));
+    horses->ParamByName(QStringLiteral("CustID")) = CustID;
+    horses->Open();
+    if (horses->IsEmpty())
+        return;
+    const QVariantHash who{{QStringLiteral("Association"), Posting.Association}, {QStringLiteral("RiderID"), RiderID}};
+    LocalQuery(QStringLiteral("DELETE FROM Horses WHERE Association = :Association AND RiderID = :RiderID"), who)->ExecSQL();
+    QSet<QString> kept;
+    for (horses->First(); !horses->Eof(); horses->Next()) {
+        const QString horse = Text(*horses, "HORSE");
+        if (kept.contains(horse))
+            continue;
+        kept.insert(horse);
+        InsertRow(QStringLiteral("Horses"), {{QStringLiteral("REC"), NextMod->NextHorseRec()},
+                                             {QStringLiteral("USERNAME"), SysObj->UserName},
+                                             {QStringLiteral("ASSOCIATION"), Posting.Association},
+                                             {QStringLiteral("RIDERID"), RiderID},
+                                             {QStringLiteral("HORDER"), Int(*horses, "HORDER")},
+                                             {QStringLiteral("HORSE"), horse},
+                                             {QStringLiteral("AQHA"), Text(*horses, "AQHA")},
+                                             {QStringLiteral("GORIGHT"), Bool(*horses, "GORIGHT")}});
+    }
+}
+
+void TwJournalFrm::DownloadTeams(int CustID, int RiderID)
+{
+    if (!ServerMod->CLConnected)
+        return;
+    auto teams = TServerObj::Query(QStringLiteral("SELECT TeamID, TName, NickName, TClass, Rank, Manager, Coach, BusMgr, "
+                                                  "EMail FROM wTeams WHERE CustID = :CustID"));
+    teams->ParamByName(QStringLiteral("CustID")) = CustID;
+    teams->Open();
+    for (teams->First(); !teams->Eof(); teams->Next()) {
+        QVariantHash v{{QStringLiteral("ASSOCIATION"), Posting.Association},
+                       {QStringLiteral("RIDERID"), RiderID},
+                       {QStringLiteral("TEAMID"), Int(*teams, "TEAMID")},
+                       {QStringLiteral("NICKNAME"), Text(*teams, "NICKNAME")},
+                       {QStringLiteral("TCLASS"), Text(*teams, "TCLASS")},
+                       {QStringLiteral("RANK"), Text(*teams, "RANK")},
+                       {QStringLiteral("MANAGER"), Text(*teams, "MANAGER")},
+                       {QStringLiteral("COACH"), Text(*teams, "COACH")},
+                       {QStringLiteral("BUSMGR"), Text(*teams, "BUSMGR")},
+                       {QStringLiteral("EMAIL"), Text(*teams, "EMAIL")}};
+        auto there = LocalQuery(QStringLiteral("SELECT FIRST 1 Rec FROM Teams WHERE Association = :ASSOCIATION AND "
+                                               "RiderID = :RIDERID AND TeamID = :TEAMID"),
+                                {{QStringLiteral("ASSOCIATION"), Posting.Association},
+                                 {QStringLiteral("RIDERID"), RiderID},
+                                 {QStringLiteral("TEAMID"), v.value(QStringLiteral("TEAMID"))}});
+        there->Open();
+        if (!there->IsEmpty()) {
+            // A stored team keeps its name.
+            LocalQuery(QStringLiteral("UPDATE Teams SET NickName = :NICKNAME, TClass = :TCLASS, Rank = :RANK, Manager "
+                                      "= :MANAGER, Coach = :COACH, BusMgr = :BUSMGR, EMail = :EMAIL WHERE Association = "
+                                      ":ASSOCIATION AND RiderID = :RIDERID AND TeamID = :TEAMID"),
+                       v)
+                ->ExecSQL();
+            continue;
+        }
+        v.insert(QStringLiteral("REC"), NextMod->NextTeamRec());
+        v.insert(QStringLiteral("TNAME"), Text(*teams, "TNAME"));
+        InsertRow(QStringLiteral("Teams"), v);
+    }
+}
