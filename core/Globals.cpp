@@ -55,6 +55,8 @@
 #include "contestants/PrnNamesFrmU.h"
 #include "contestants/ProducersQryFrmU.h"
 #include "online/JournalQryFrmU.h"
+#include "online/CLAcctsFrmU.h"
+#include "online/PasswordFrmU.h"
 #include "online/WebRegFrmU.h"
 #include "online/wJournalFrmU.h"
 #include "races/RptOptionsFrmU.h"
@@ -112,6 +114,8 @@ TSupportFrm *SupportFrm = nullptr;
 TSQLqueryFrm *SQLqueryFrm = nullptr;
 TJournalQryFrm *JournalQryFrm = nullptr;
 TWebRegFrm *WebRegFrm = nullptr;
+TCLAcctsFrm *CLAcctsFrm = nullptr;
+TPasswordFrm *PasswordFrm = nullptr;
 TwJournalFrm *wJournalFrm = nullptr;
 TQryMod *QryMod = nullptr;
 TEventMod *EventMod = nullptr;
@@ -222,6 +226,8 @@ void CreateForms()
     SQLqueryFrm = new TSQLqueryFrm();
     JournalQryFrm = new TJournalQryFrm();
     WebRegFrm = new TWebRegFrm();
+    CLAcctsFrm = new TCLAcctsFrm();
+    PasswordFrm = new TPasswordFrm();
     wJournalFrm = new TwJournalFrm();
     NewEventFrm = new TNewEventFrm();
 }
@@ -230,6 +236,8 @@ void DestroyForms()
 {
     FreeObject(NewEventFrm);
     FreeObject(wJournalFrm);
+    FreeObject(PasswordFrm);
+    FreeObject(CLAcctsFrm);
     FreeObject(WebRegFrm);
     FreeObject(JournalQryFrm);
     FreeObject(DelPmtsFrm);

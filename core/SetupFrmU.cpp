@@ -29,6 +29,7 @@
 #include "core/SetupU.h"
 #include "core/SysModU.h"
 #include "core/SysObjU.h"
+#include "online/CLAcctsFrmU.h"
 #include "online/CLLogonFrmU.h"
 #include "online/ServerU.h"
 #include "platform/DBGridU.h"
@@ -655,11 +656,16 @@ void TSetupFrm::UpdateCustIDBtnClick()
         Dialogs::ShowMessage(QStringLiteral("You are not connected to the server!"));
         return;
     }
+    CLAcctsFrm->UpdateAcct = false;
+    CLAcctsFrm->ChangedPassWord = false;
     CLLogonFrm->SigninOnly = ServerObj->CustID != 0;
     Dialogs::ShowModal(CLLogonFrm);
     if (GlobalObj->FrmResult != 1)
         return;
     ServerObj->LoadAccount();
+    Dialogs::ShowModal(CLAcctsFrm);
+    if (GlobalObj->FrmResult != 1)
+        return;
     CustID->setText(QString::number(ServerObj->CustID));
     ProducerID->setText(QString::number(ServerObj->ProducerID));
 }

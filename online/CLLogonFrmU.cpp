@@ -261,7 +261,7 @@ void TCLLogonFrm::Stuff_WebObj()
 {
     if (!AccountExists || !ServerMod->CLConnected)
         return;
-    auto q = TServerObj::Query(QStringLiteral("SELECT RName, Address, Address2, City, State, Zip, Country, Phone, EMail, UPassword, Bank_Name, "
+    auto q = TServerObj::Query(QStringLiteral("SELECT RName, Address, Address2, City, State, Zip, Country, Phone, EMail, Bank_Name, "
                                               "Bank_Route, Account_Name, Account_Number, Savings FROM wNames WHERE CustID = :CustID"));
     q->ParamByName(QStringLiteral("CustID")) = ServerObj->CustID;
     q->Open();
@@ -283,7 +283,6 @@ void TCLLogonFrm::Stuff_WebObj()
     o.Country = S(*q, "COUNTRY");
     o.Phone = S(*q, "PHONE");
     o.EMail = S(*q, "EMAIL");
-    o.PassWord = S(*q, "UPASSWORD");
     o.Bank_Name = S(*q, "BANK_NAME");
     o.Bank_Route = S(*q, "BANK_ROUTE");
     o.Account_Name = S(*q, "ACCOUNT_NAME");
@@ -298,7 +297,6 @@ void TCLLogonFrm::Stuff_WebObj()
     CountryFld->setCurrentText(o.Country);
     PhoneFld->setText(o.Phone);
     EmailFld->setText(o.EMail);
-    PasswordFld->setText(o.PassWord);
     SysObj->PName = o.RName;
     SysObj->PAddress = o.Address;
     SysObj->PAddress2 = o.Address2;

@@ -175,7 +175,7 @@ bool TServerObj::LoadAccount()
     GotWebAccount = false;
     if (Online()) {
         auto q = Query(QStringLiteral("SELECT Question, Answer, RName, Contact, Address, Address2, City, State, Zip, "
-                                      "Country, Phone, EMail, UPassWord, Bank_Name, Bank_Route, Account_Name, "
+                                      "Country, Phone, EMail, Bank_Name, Bank_Route, Account_Name, "
                                       "Account_Number, Savings, Restricted FROM wNames WHERE CustID = :CustID"));
         q->ParamByName(QStringLiteral("CustID")) = CustID;
         q->Open();
@@ -192,7 +192,6 @@ bool TServerObj::LoadAccount()
             Country = S(*q, "COUNTRY");
             Phone = S(*q, "PHONE");
             EMail = S(*q, "EMAIL");
-            PassWord = S(*q, "UPASSWORD");
             Bank_Name = S(*q, "BANK_NAME");
             Bank_Route = S(*q, "BANK_ROUTE");
             Account_Name = S(*q, "ACCOUNT_NAME");

@@ -40,7 +40,8 @@ public:
     QString Country;
     QString Phone;
     QString EMail;
-    // Held for the account settings dialog only; never shown or written out.
+    // Never read from the service: a new password typed in the account
+    // settings waits here until it is saved, and is cleared then.
     QString PassWord;
     QString Question;
     QString Answer;

@@ -20,7 +20,6 @@
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
-class QGroupBox;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
@@ -50,7 +49,7 @@ public:
     QRadioButton *ShowOpenRb;
     QCheckBox *PaidCk;
     QCheckBox *UnPaidCk;
-    QGroupBox *DateRangeCk;
+    QCheckBox *DateRangeCk;
     QDateEdit *BeginDate;
     QDateEdit *EndDate;
     QCheckBox *CapitalizeCk;

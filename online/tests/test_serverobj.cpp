@@ -22,7 +22,9 @@
 #include "core/FTPunitU.h"
 #include "core/SetupFrmU.h"
 #include "core/SetupU.h"
+#include "online/CLAcctsFrmU.h"
 #include "online/CLLogonFrmU.h"
+#include "online/PasswordFrmU.h"
 #include "online/ServerU.h"
 #include "platform/DataSetU.h"
 #include "testing/OnlineServiceU.h"
@@ -37,6 +39,10 @@ namespace {
 void SignIn(TDialogRecorder &rec, const QString &email, const QString &password)
 {
     rec.FillForms([email, password](QDialog *form) {
+        if (auto *a = qobject_cast<TCLAcctsFrm *>(form)) {
+            a->OkBtn->click();
+            return;
+        }
         auto *f = qobject_cast<TCLLogonFrm *>(form);
         if (!f)
             return;
@@ -175,7 +181,7 @@ private slots:
                               o.Phone, o.EMail, o.Question, o.Answer}),
                  QStringList({"Bar W Productions", "Wes", "1 Arena Rd", "Suite 4", "Ocala", "FL", "34470",
                               "United States", "352-555-0100", "wes@barw.com", "Favorite pets name", "Dusty"}));
-        QCOMPARE(o.PassWord, QStringLiteral("lariat9"));
+        QVERIFY(o.PassWord.isEmpty()); // never read back from the service
         QCOMPARE(QStringList({o.Bank_Name, o.Bank_Route, o.Account_Name, o.Account_Number}),
                  QStringList({"First Bank", "063100277", "Bar W", "12345678"}));
         QVERIFY(o.Savings);
@@ -399,6 +405,55 @@ private slots:
         QCOMPARE(SetupFrm->CustID->text(), QStringLiteral("42"));
         QCOMPARE(SetupFrm->ProducerID->text(), QString::number(ServerObj->ProducerID));
         QVERIFY(ServerObj->ProducerID > 0);
+    }
+
+    // The account settings: a bank box edited and OK saves it; a bad box
+    // keeps the dialog open; a new password and its question are written,
+    // and the stored password is never shown.
+    void accountSettings()
+    {
+        AddAccount(42, QStringLiteral("wes@barw.com"), QStringLiteral("lariat9"));
+        SignOn();
+        ServerObj->CustID = 42;
+        QVERIFY(ServerObj->LoadAccount());
+        const int producer = ServerObj->ProducerID;
+        CLAcctsFrm->UpdateAcct = false;
+        CLAcctsFrm->ChangedPassWord = false;
+        CLAcctsFrm->show();
+        QVERIFY(!CLAcctsFrm->UpdateAcct);
+        CLAcctsFrm->AccountNumberFld->setText(QStringLiteral("99887766"));
+        QVERIFY(CLAcctsFrm->UpdateAcct);
+
+        CLAcctsFrm->Zip->clear();
+        CLAcctsFrm->OkBtnClick();
+        QVERIFY(CLAcctsFrm->isVisible());
+        QCOMPARE(Rec->Texts(), QStringList{"ERROR in CheckFields: Please correct Zip to complete the update."});
+        CLAcctsFrm->Zip->setText(QStringLiteral("34470"));
+
+        Rec->FillForms([](QDialog *form) {
+            auto *p = qobject_cast<TPasswordFrm *>(form);
+            if (!p)
+                return;
+            QVERIFY(p->PasswordFld->text().isEmpty());
+            p->PasswordFld->setText(QStringLiteral("short"));
+            p->BitBtn1->click();
+            QVERIFY(p->isVisible());
+            p->PasswordFld->setText(QStringLiteral("longer1"));
+            p->QuestionCombo->setCurrentText(QStringLiteral("Your high school mascot"));
+            p->AnswerFld->setText(QStringLiteral("Mustangs"));
+            p->BitBtn1->click();
+        });
+        CLAcctsFrm->PasswordBtnClick();
+        QVERIFY(Rec->Saw(QStringLiteral("Password needs to be at least 6 characters long.")));
+        Rec->Answer(mrYes);
+        CLAcctsFrm->OkBtnClick();
+        QVERIFY(!CLAcctsFrm->isVisible());
+        QCOMPARE(GlobalObj->FrmResult, 1);
+        QCOMPARE(ServiceRows(Db(), QStringLiteral("SELECT Account_Number, UPassword, Question, Answer, Zip FROM wNames "
+                                                  "WHERE CustID = 42")),
+                 QStringList{"99887766|longer1|Your high school mascot|Mustangs|34470"});
+        QCOMPARE(ServerObj->ProducerID, producer);
+        QVERIFY(ServerObj->PassWord.isEmpty());
     }
 
     // Without an account number the dialog registers one: the address is
