@@ -13,13 +13,12 @@
 
 namespace {
 
-TField *F(TDataSet &d, const char *name) { return d.FieldByName(QString::fromLatin1(name)); }
 
 void Scope(TDataSet &d, bool user)
 {
     if (user)
-        F(d, "USERNAME")->SetAsString(SysObj->UserName);
-    F(d, "ASSOCIATION")->SetAsString(SysObj->Association);
+        d.FieldByName(QStringLiteral("USERNAME"))->SetAsString(SysObj->UserName);
+    d.FieldByName(QStringLiteral("ASSOCIATION"))->SetAsString(SysObj->Association);
 }
 
 // A refused change also ends the routine or grid edit that posted it.
@@ -200,17 +199,17 @@ void TAcctMod::Present()
 
 void TAcctMod::AccountsQryAfterInsert(TDataSet &DataSet)
 {
-    F(DataSet, "REC")->SetAsInteger(NextMod->NextAcctRec());
+    DataSet.FieldByName(QStringLiteral("REC"))->SetAsInteger(NextMod->NextAcctRec());
     Scope(DataSet, true);
-    F(DataSet, "ACCOUNT")->SetAsInteger(0);
-    F(DataSet, "CATEGORY")->SetAsString(QString());
-    F(DataSet, "DESCRIPTION")->SetAsString(QString());
+    DataSet.FieldByName(QStringLiteral("ACCOUNT"))->SetAsInteger(0);
+    DataSet.FieldByName(QStringLiteral("CATEGORY"))->SetAsString(QString());
+    DataSet.FieldByName(QStringLiteral("DESCRIPTION"))->SetAsString(QString());
 }
 
 void TAcctMod::AccountsQryBeforePost(TDataSet &DataSet)
 {
     // An account without a number is not kept.
-    if (F(DataSet, "ACCOUNT")->IsNull()) {
+    if (DataSet.FieldByName(QStringLiteral("ACCOUNT"))->IsNull()) {
         DataSet.Cancel();
         SysObj->UpDating = false;
     }
@@ -218,42 +217,42 @@ void TAcctMod::AccountsQryBeforePost(TDataSet &DataSet)
 
 void TAcctMod::JournalQryAfterInsert(TDataSet &DataSet)
 {
-    F(DataSet, "REC")->SetAsInteger(NextMod->NextGJRec());
+    DataSet.FieldByName(QStringLiteral("REC"))->SetAsInteger(NextMod->NextGJRec());
     Scope(DataSet, true);
-    F(DataSet, "JDATE")->SetAsDate(QDate::currentDate());
-    F(DataSet, "USERCODE")->SetAsString(SysObj->UserCode);
+    DataSet.FieldByName(QStringLiteral("JDATE"))->SetAsDate(QDate::currentDate());
+    DataSet.FieldByName(QStringLiteral("USERCODE"))->SetAsString(SysObj->UserCode);
 }
 
 void TAcctMod::VendorsQryAfterInsert(TDataSet &DataSet)
 {
-    F(DataSet, "VENDID")->SetAsInteger(NextMod->NextKey(QStringLiteral("Vendors"), QStringLiteral("VENDID")));
+    DataSet.FieldByName(QStringLiteral("VENDID"))->SetAsInteger(NextMod->NextKey(QStringLiteral("Vendors"), QStringLiteral("VENDID")));
     Scope(DataSet, false);
 }
 
 void TAcctMod::VendorsQryAfterPost(TDataSet &DataSet)
 {
     // A vendor without a name waits, unsaved, until it has one.
-    if (F(DataSet, "RNAME")->AsString().isEmpty())
+    if (DataSet.FieldByName(QStringLiteral("RNAME"))->AsString().isEmpty())
         return;
     StoreDataSet(DataSet);
 }
 
 void TAcctMod::VendorPartsQryAfterInsert(TDataSet &DataSet)
 {
-    F(DataSet, "REC")->SetAsInteger(NextMod->NextKey(QStringLiteral("VendorParts")));
+    DataSet.FieldByName(QStringLiteral("REC"))->SetAsInteger(NextMod->NextKey(QStringLiteral("VendorParts")));
     Scope(DataSet, false);
-    F(DataSet, "VENDID")->SetValue(VendorsQry->Active() && !VendorsQry->IsEmpty()
+    DataSet.FieldByName(QStringLiteral("VENDID"))->SetValue(VendorsQry->Active() && !VendorsQry->IsEmpty()
                                        ? VendorsQry->FieldValue(QStringLiteral("VENDID"))
                                        : QVariant());
 }
 
 void TAcctMod::OrdersQryAfterInsert(TDataSet &DataSet)
 {
-    F(DataSet, "REC")->SetAsInteger(NextMod->NextKey(QStringLiteral("Orders")));
-    F(DataSet, "PO")->SetAsInteger(NextMod->NextKey(QStringLiteral("Orders"), QStringLiteral("PO")));
+    DataSet.FieldByName(QStringLiteral("REC"))->SetAsInteger(NextMod->NextKey(QStringLiteral("Orders")));
+    DataSet.FieldByName(QStringLiteral("PO"))->SetAsInteger(NextMod->NextKey(QStringLiteral("Orders"), QStringLiteral("PO")));
     Scope(DataSet, true);
-    F(DataSet, "PDATE")->SetAsDate(QDate::currentDate());
-    F(DataSet, "OOPEN")->SetAsBoolean(true);
+    DataSet.FieldByName(QStringLiteral("PDATE"))->SetAsDate(QDate::currentDate());
+    DataSet.FieldByName(QStringLiteral("OOPEN"))->SetAsBoolean(true);
 }
 
 void TAcctMod::OrdersQryBeforeDelete(TDataSet &)
@@ -283,11 +282,11 @@ void TAcctMod::OrderDetBeforePost(TDataSet &DataSet)
 {
     if (DataSet.State() != TDataSetState::Insert)
         return;
-    F(DataSet, "REC")->SetAsInteger(NextMod->NextKey(QStringLiteral("OrdersDet")));
+    DataSet.FieldByName(QStringLiteral("REC"))->SetAsInteger(NextMod->NextKey(QStringLiteral("OrdersDet")));
     Scope(DataSet, true);
-    F(DataSet, "PO")->SetValue(OrdersQry->Active() && !OrdersQry->IsEmpty() ? OrdersQry->FieldValue(QStringLiteral("PO"))
+    DataSet.FieldByName(QStringLiteral("PO"))->SetValue(OrdersQry->Active() && !OrdersQry->IsEmpty() ? OrdersQry->FieldValue(QStringLiteral("PO"))
                                                                             : QVariant());
-    F(DataSet, "RECEIVED")->SetAsFloat(0);
+    DataSet.FieldByName(QStringLiteral("RECEIVED"))->SetAsFloat(0);
 }
 
 void TAcctMod::OrderDetAfterPost(TDataSet &DataSet) { StoreOrAbort(DataSet); }
@@ -300,16 +299,16 @@ void TAcctMod::OrderDetAfterDelete(TDataSet &DataSet)
 
 void TAcctMod::ReceivedBeforeEdit(TDataSet &DataSet)
 {
-    AcctObj->Received = F(DataSet, "QTY")->AsFloat();
-    ReceivedPO = F(DataSet, "PO")->AsInteger();
-    ReceivedPartNo = F(DataSet, "PARTNO")->AsString();
+    AcctObj->Received = DataSet.FieldByName(QStringLiteral("QTY"))->AsFloat();
+    ReceivedPO = DataSet.FieldByName(QStringLiteral("PO"))->AsInteger();
+    ReceivedPartNo = DataSet.FieldByName(QStringLiteral("PARTNO"))->AsString();
 }
 
 void TAcctMod::ReceivedAfterInsert(TDataSet &DataSet)
 {
-    F(DataSet, "REC")->SetAsInteger(NextMod->NextKey(QStringLiteral("Received")));
+    DataSet.FieldByName(QStringLiteral("REC"))->SetAsInteger(NextMod->NextKey(QStringLiteral("Received")));
     Scope(DataSet, true);
-    F(DataSet, "RDATE")->SetAsDate(AccountingFrm ? AccountingFrm->ReceivingDate->date() : QDate::currentDate());
+    DataSet.FieldByName(QStringLiteral("RDATE"))->SetAsDate(AccountingFrm ? AccountingFrm->ReceivingDate->date() : QDate::currentDate());
     ReceivedPO = 0;
     ReceivedPartNo.clear();
 }
@@ -317,8 +316,8 @@ void TAcctMod::ReceivedAfterInsert(TDataSet &DataSet)
 void TAcctMod::ReceivedAfterPost(TDataSet &DataSet)
 {
     // The receipt and the quantities it changes are stored together.
-    const int po = F(DataSet, "PO")->AsInteger();
-    const QString part = F(DataSet, "PARTNO")->AsString();
+    const int po = DataSet.FieldByName(QStringLiteral("PO"))->AsInteger();
+    const QString part = DataSet.FieldByName(QStringLiteral("PARTNO"))->AsString();
     TLocalWork work;
     if (!StoreDataSet(DataSet))
         Abort();
@@ -331,8 +330,8 @@ void TAcctMod::ReceivedAfterPost(TDataSet &DataSet)
 
 void TAcctMod::ReceivedBeforeDelete(TDataSet &DataSet)
 {
-    ReceivedPO = F(DataSet, "PO")->AsInteger();
-    ReceivedPartNo = F(DataSet, "PARTNO")->AsString();
+    ReceivedPO = DataSet.FieldByName(QStringLiteral("PO"))->AsInteger();
+    ReceivedPartNo = DataSet.FieldByName(QStringLiteral("PARTNO"))->AsString();
 }
 
 void TAcctMod::ReceivedAfterDelete(TDataSet &DataSet)
@@ -347,6 +346,6 @@ void TAcctMod::ReceivedAfterDelete(TDataSet &DataSet)
 
 void TAcctMod::InventoryQryAfterInsert(TDataSet &DataSet)
 {
-    F(DataSet, "REC")->SetAsInteger(NextMod->NextKey(QStringLiteral("Inventory")));
+    DataSet.FieldByName(QStringLiteral("REC"))->SetAsInteger(NextMod->NextKey(QStringLiteral("Inventory")));
     Scope(DataSet, true);
 }

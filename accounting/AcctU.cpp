@@ -45,9 +45,8 @@ struct TControlsOff {
     ~TControlsOff() { D.EnableControls(); }
 };
 
-TField *F(TDataSet &d, const char *name) { return d.FieldByName(QString::fromLatin1(name)); }
-Currency Cur(TDataSet &d, const char *name) { return F(d, name)->AsCurrency(); }
-void SetMoney(TDataSet &d, const char *name, Currency c) { F(d, name)->SetAsCurrency(c); }
+Currency Cur(TDataSet &d, const char *name) { return d.FieldByName(QString::fromLatin1(name))->AsCurrency(); }
+void SetMoney(TDataSet &d, const char *name, Currency c) { d.FieldByName(QString::fromLatin1(name))->SetAsCurrency(c); }
 // An amount or an empty column.
 struct TAmount {
     bool Set = false;
@@ -60,7 +59,7 @@ void SetMoney(TDataSet &d, const char *name, const TAmount &a)
     if (a.Set)
         SetMoney(d, name, a.Value);
     else
-        F(d, name)->Clear();
+        d.FieldByName(QString::fromLatin1(name))->Clear();
 }
 
 // Closes the dataset and opens it on the local database with this statement.
@@ -92,7 +91,7 @@ void DeleteShown(TDataSet &View, const QString &Table, const QString &Caption)
     if (!View.Active() || View.IsEmpty())
         return;
     View.CheckBrowseMode();
-    const int rec = F(View, "REC")->Index, user = F(View, "USERNAME")->Index;
+    const int rec = View.FieldByName(QStringLiteral("REC"))->Index, user = View.FieldByName(QStringLiteral("USERNAME"))->Index;
     TProgress progress(TProgress::Gauge);
     progress.Start(Caption, View.RecordCount() + 1);
     progress.SecondShown(false);
@@ -374,7 +373,7 @@ void TAcctObj::RefreshGJ()
 
     Currency debits, credits;
     if (j->Active()) {
-        const int d = F(*j, "DEBIT")->Index, c = F(*j, "CREDIT")->Index;
+        const int d = j->FieldByName(QStringLiteral("DEBIT"))->Index, c = j->FieldByName(QStringLiteral("CREDIT"))->Index;
         for (int r = 0; r < j->RecordCount(); ++r) {
             debits += CurrencyFromVariant(j->RowValue(r, d));
             credits += CurrencyFromVariant(j->RowValue(r, c));
@@ -423,7 +422,7 @@ void TAcctObj::ComputeAcctBal()
     std::vector<TAcctLine> sums;
     if (j->Active() && !j->IsEmpty()) {
         QHash<int, size_t> at;
-        const int a = F(*j, "ACCOUNT")->Index, d = F(*j, "DEBIT")->Index, c = F(*j, "CREDIT")->Index;
+        const int a = j->FieldByName(QStringLiteral("ACCOUNT"))->Index, d = j->FieldByName(QStringLiteral("DEBIT"))->Index, c = j->FieldByName(QStringLiteral("CREDIT"))->Index;
         for (int r = 0; r < j->RecordCount(); ++r) {
             const int account = j->RowValue(r, a).toInt();
             auto it = at.find(account);
@@ -437,7 +436,7 @@ void TAcctObj::ComputeAcctBal()
     }
     std::vector<TAcctBal> rows;
     {
-        const int a = F(*chart, "ACCOUNT")->Index, cat = F(*chart, "CATEGORY")->Index, p = F(*chart, "PRIOR")->Index;
+        const int a = chart->FieldByName(QStringLiteral("ACCOUNT"))->Index, cat = chart->FieldByName(QStringLiteral("CATEGORY"))->Index, p = chart->FieldByName(QStringLiteral("PRIOR"))->Index;
         for (int r = 0; r < chart->RecordCount(); ++r) {
             TAcctBal b;
             b.Account = chart->RowValue(r, a).toInt();
@@ -461,7 +460,7 @@ void TAcctObj::ComputeAcctBal()
         const TAmount balance = shown ? Amount(b.Balance) : Empty;
         if (LocateAccount(*chart, b.Account)) {
             auto same = [&](const char *f, const TAmount &v) {
-                TField *x = F(*chart, f);
+                TField *x = chart->FieldByName(QString::fromLatin1(f));
                 return v.Set ? !x->IsNull() && x->AsCurrency() == v.Value : x->IsNull();
             };
             if (same("DEBIT", debit) && same("CREDIT", credit) && same("BALANCE", balance)) {
@@ -471,8 +470,8 @@ void TAcctObj::ComputeAcctBal()
             chart->Edit();
         } else {
             chart->Append();
-            F(*chart, "ASSOCIATION")->SetAsString(SysObj->Association);
-            F(*chart, "ACCOUNT")->SetAsInteger(b.Account);
+            chart->FieldByName(QStringLiteral("ASSOCIATION"))->SetAsString(SysObj->Association);
+            chart->FieldByName(QStringLiteral("ACCOUNT"))->SetAsInteger(b.Account);
         }
         SetMoney(*chart, "DEBIT", debit);
         SetMoney(*chart, "CREDIT", credit);
@@ -519,10 +518,10 @@ void TAcctObj::PostToAR()
         RefreshGJ();
     if (j->Active() && j->State() == TDataSetState::Browse) {
         j->Insert();
-        F(*j, "ASSOCIATION")->SetAsString(SysObj->Association);
-        F(*j, "EVENT")->SetAsInteger(SysObj->Event);
-        F(*j, "RMEMO")->SetAsString(QStringLiteral("Closing Period A/R Adjustment"));
-        F(*j, "ACCOUNT")->SetAsInteger(SysObj->ArAccount);
+        j->FieldByName(QStringLiteral("ASSOCIATION"))->SetAsString(SysObj->Association);
+        j->FieldByName(QStringLiteral("EVENT"))->SetAsInteger(SysObj->Event);
+        j->FieldByName(QStringLiteral("RMEMO"))->SetAsString(QStringLiteral("Closing Period A/R Adjustment"));
+        j->FieldByName(QStringLiteral("ACCOUNT"))->SetAsInteger(SysObj->ArAccount);
         if (GlobalObj->Balance < Currency())
             SetMoney(*j, "DEBIT", -GlobalObj->Balance);
         if (GlobalObj->Balance > Currency())
@@ -547,15 +546,15 @@ bool TAcctObj::PostToYtd()
     {
         TControlsOff off(*chart);
         for (chart->First(); !chart->Eof(); chart->Next()) {
-            const QString category = F(*chart, "CATEGORY")->AsString();
+            const QString category = chart->FieldByName(QStringLiteral("CATEGORY"))->AsString();
             if (category == QStringLiteral("Income") || category == QStringLiteral("Expense")) {
                 const Currency d = Cur(*chart, "DEBIT"), c = Cur(*chart, "CREDIT");
                 chart->Edit();
                 SetMoney(*chart, "PRIOR", Cur(*chart, "PRIOR") + (category == QStringLiteral("Income") ? c - d : d - c));
                 GlobalObj->Debits += d;
                 GlobalObj->Credits += c;
-                F(*chart, "DEBIT")->Clear();
-                F(*chart, "CREDIT")->Clear();
+                chart->FieldByName(QStringLiteral("DEBIT"))->Clear();
+                chart->FieldByName(QStringLiteral("CREDIT"))->Clear();
                 chart->Post();
                 posted = true;
             }
@@ -563,7 +562,7 @@ bool TAcctObj::PostToYtd()
         }
         if (posted && LocateAccount(*chart, SysObj->YtdAccount)) {
             chart->Edit();
-            F(*chart, "PRIOR")->Clear();
+            chart->FieldByName(QStringLiteral("PRIOR"))->Clear();
             const Currency d = Cur(*chart, "DEBIT") + GlobalObj->Debits, c = Cur(*chart, "CREDIT") + GlobalObj->Credits;
             SetMoney(*chart, "DEBIT", d);
             SetMoney(*chart, "CREDIT", c);
@@ -621,19 +620,19 @@ void RollYear()
     {
         TControlsOff off(*chart);
         for (chart->First(); !chart->Eof(); chart->Next()) {
-            const QString category = F(*chart, "CATEGORY")->AsString();
+            const QString category = chart->FieldByName(QStringLiteral("CATEGORY"))->AsString();
             const Currency d = Cur(*chart, "DEBIT"), c = Cur(*chart, "CREDIT"), p = Cur(*chart, "PRIOR");
             if (category == QStringLiteral("Income") || category == QStringLiteral("Expense")) {
                 chart->Edit();
-                F(*chart, "PRIOR")->Clear();
+                chart->FieldByName(QStringLiteral("PRIOR"))->Clear();
                 chart->Post();
             } else if (category.contains(QStringLiteral("Asset")) || category.contains(QStringLiteral("Liability"))) {
                 const Currency prior = p + (category.contains(QStringLiteral("Asset")) ? d - c : c - d);
                 chart->Edit();
                 SetMoney(*chart, "PRIOR", prior);
                 SetMoney(*chart, "BALANCE", prior);
-                F(*chart, "DEBIT")->Clear();
-                F(*chart, "CREDIT")->Clear();
+                chart->FieldByName(QStringLiteral("DEBIT"))->Clear();
+                chart->FieldByName(QStringLiteral("CREDIT"))->Clear();
                 chart->Post();
             }
             // Equity and cost of goods keep their amounts: year-to-date
@@ -649,9 +648,9 @@ void RollYear()
         chart->Edit();
         GlobalObj->Debits = Cur(*chart, "DEBIT");
         GlobalObj->Credits = Cur(*chart, "CREDIT");
-        F(*chart, "DEBIT")->Clear();
-        F(*chart, "CREDIT")->Clear();
-        F(*chart, "BALANCE")->Clear();
+        chart->FieldByName(QStringLiteral("DEBIT"))->Clear();
+        chart->FieldByName(QStringLiteral("CREDIT"))->Clear();
+        chart->FieldByName(QStringLiteral("BALANCE"))->Clear();
         chart->Post();
     }
     if (LocateAccount(*chart, SysObj->ReAccount)) {
@@ -775,7 +774,7 @@ void TAcctObj::UpdateReceived(int PO, const QString &PartNo)
                           line);
     sum->Open();
     QVariantHash upd = line;
-    upd.insert(QStringLiteral("Received"), F(*sum, "QTYSUM")->AsFloat());
+    upd.insert(QStringLiteral("Received"), sum->FieldByName(QStringLiteral("QTYSUM"))->AsFloat());
     LocalQuery(QStringLiteral("Update OrdersDet SET Received = :Received WHERE Association = :Association and PO = :PO "
                               "and PartNo = :PartNo"),
                upd)
@@ -784,9 +783,9 @@ void TAcctObj::UpdateReceived(int PO, const QString &PartNo)
                                            "WHERE Association = :Association and PO = :PO"),
                             {{QStringLiteral("Association"), SysObj->Association}, {QStringLiteral("PO"), PO}});
     order->Open();
-    if (F(*order, "SUMQTY")->IsNull())
+    if (order->FieldByName(QStringLiteral("SUMQTY"))->IsNull())
         return; // the order has no lines
-    const bool open = std::fabs(F(*order, "SUMQTY")->AsFloat() - F(*order, "SUMRECEIVED")->AsFloat()) > 1e-9;
+    const bool open = std::fabs(order->FieldByName(QStringLiteral("SUMQTY"))->AsFloat() - order->FieldByName(QStringLiteral("SUMRECEIVED"))->AsFloat()) > 1e-9;
     LocalQuery(QStringLiteral("Update Orders SET OOpen = :OOpen WHERE Association = :Association and PO = :PO"),
                {{QStringLiteral("OOpen"), open}, {QStringLiteral("Association"), SysObj->Association}, {QStringLiteral("PO"), PO}})
         ->ExecSQL();

@@ -35,7 +35,6 @@ const QString HeadsSql = QStringLiteral(
     "SELECT * FROM Journal WHERE Association = :Association AND Event = :Event AND Payout = :Payout AND ACH = :ACH "
     "AND CCheck = :CCheck AND CKey IS NULL ORDER BY Round_Num ASC, Rec ASC");
 
-TField *F(TDataSet &d, const char *name) { return d.FieldByName(QString::fromLatin1(name)); }
 
 void Store(TDataSet &d)
 {
@@ -301,6 +300,26 @@ TClassChecksFrm::TClassChecksFrm(QWidget *parent) : QDialog(parent), ui(std::mak
     LayOutGrid(CashGrid, {{"REC", 7, "REC"}, {"JDATE", 10, "DATE"}, {"RNAME", 33, "NAME"}, {"RMEMO", 46, "MEMO"},
                           {"CREDIT", 12, "CREDIT"}, {"STATUS", 10, "STATUS"}});
     LayOutGrid(CashDetailGrid, {{"REC", 6, "FOLIO"}, {"RMEMO", 79, "MEMO"}, {"DEBIT", 11, "DEBIT"}});
+    // A status is one of its page's words; a check's or cash payment's
+    // payee is picked among the association's contestants (or typed).
+    ACHGrid->SetPickList(QStringLiteral("STATUS"), TDBGrid::TPickList::Fixed({QStringLiteral("Open"), QStringLiteral("Paid"),
+                                                                            QStringLiteral("Voided"), QStringLiteral("Error")}));
+    ChecksGrid->SetPickList(QStringLiteral("STATUS"),
+                            TDBGrid::TPickList::Fixed({QStringLiteral("Open"), QStringLiteral("Paid"), QStringLiteral("Printed"),
+                                                       QStringLiteral("Voided"), QStringLiteral("Error")}));
+    CashGrid->SetPickList(QStringLiteral("STATUS"), TDBGrid::TPickList::Fixed({QStringLiteral("Open"), QStringLiteral("Paid"),
+                                                                             QStringLiteral("Voided")}));
+    const auto contestants = [] {
+        QStringList out;
+        auto q = LocalQuery(QStringLiteral("SELECT RNAME FROM AllNames WHERE Association = :Association ORDER BY RName ASC"),
+                            {{QStringLiteral("Association"), SysObj->Association}});
+        q->Open();
+        for (; !q->Eof(); q->Next())
+            out << q->Fields().at(0)->AsString();
+        return out;
+    };
+    for (TDBGrid *g : {ChecksGrid, CashGrid})
+        g->SetPickList(QStringLiteral("RNAME"), TDBGrid::TPickList(contestants));
     // A title click ends the list's edits and goes back to its first payment.
     for (TDBGrid *g : {ACHGrid, ChecksGrid})
         connect(g->horizontalHeader(), &QHeaderView::sectionClicked, this, [this] {
@@ -386,7 +405,7 @@ void TClassChecksFrm::ReopenHeads(TQuery &q, bool ach, bool check)
     q.ParamByName(QStringLiteral("ACH")) = ach;
     q.ParamByName(QStringLiteral("CCheck")) = check;
     q.Open();
-    F(q, "CREDIT")->DisplayFormat = QStringLiteral("0.00");
+    q.FieldByName(QStringLiteral("CREDIT"))->DisplayFormat = QStringLiteral("0.00");
     q.First();
 }
 
@@ -396,9 +415,9 @@ void TClassChecksFrm::ReopenLines(TQuery &lines, TQuery &heads)
     lines.Database = ServerMod->BKDatabase;
     lines.Transaction = ServerMod->BKTransaction;
     lines.SetSQL(QStringLiteral("SELECT * FROM Journal WHERE CKey = :Ckey ORDER BY Rec ASC"));
-    lines.ParamByName(QStringLiteral("Ckey")) = heads.Active() && !heads.IsEmpty() ? F(heads, "REC")->Value() : QVariant(0);
+    lines.ParamByName(QStringLiteral("Ckey")) = heads.Active() && !heads.IsEmpty() ? heads.FieldByName(QStringLiteral("REC"))->Value() : QVariant(0);
     lines.Open();
-    F(lines, "DEBIT")->DisplayFormat = QStringLiteral("0.00");
+    lines.FieldByName(QStringLiteral("DEBIT"))->DisplayFormat = QStringLiteral("0.00");
 }
 
 void TClassChecksFrm::RefreshACH()
@@ -424,7 +443,7 @@ void TClassChecksFrm::RefreshCashDetail() { ReopenLines(*CashDetailQry, *CashQry
 
 void TClassChecksFrm::HeadBeforePost(TDataSet &d)
 {
-    TField *name = F(d, "RNAME");
+    TField *name = d.FieldByName(QStringLiteral("RNAME"));
     const QString typed = name->AsString();
     QString plain = typed;
     plain.remove(u'\'');
@@ -439,20 +458,20 @@ void TClassChecksFrm::HeadBeforePost(TDataSet &d)
 
 void TClassChecksFrm::HeadBeforeDelete(TDataSet &d)
 {
-    if (KeptPayment(F(d, "CCHECK")->AsBoolean(), F(d, "ACH")->AsBoolean(), F(d, "STATUS")->AsString())) {
+    if (KeptPayment(d.FieldByName(QStringLiteral("CCHECK"))->AsBoolean(), d.FieldByName(QStringLiteral("ACH"))->AsBoolean(), d.FieldByName(QStringLiteral("STATUS"))->AsString())) {
         Dialogs::MessageBox(KeptText, Title);
         Abort();
     }
-    DeleteLines(F(d, "REC")->AsInteger());
+    DeleteLines(d.FieldByName(QStringLiteral("REC"))->AsInteger());
 }
 
 void TClassChecksFrm::LineBeforeDelete(TDataSet &d)
 {
-    if (HeaderKept(F(d, "CKEY")->Value())) {
+    if (HeaderKept(d.FieldByName(QStringLiteral("CKEY"))->Value())) {
         Dialogs::MessageBox(KeptText, Title);
         Abort();
     }
-    TField *riderRec = F(d, "RIDERREC");
+    TField *riderRec = d.FieldByName(QStringLiteral("RIDERREC"));
     if (!riderRec->IsNull())
         LocalQuery(QStringLiteral("UPDATE Riders SET RCheck = :No, ACH = :No, Cash = :No WHERE Rec = :Rec"),
                    {{QStringLiteral("No"), false}, {QStringLiteral("Rec"), riderRec->Value()}})
@@ -463,13 +482,13 @@ void TClassChecksFrm::CkLineAfterPost(TDataSet &d)
 {
     Store(d);
     TQuery &head = *ChecksQry;
-    if (!head.Active() || head.IsEmpty() || F(head, "REC")->Value() != F(d, "CKEY")->Value())
+    if (!head.Active() || head.IsEmpty() || head.FieldByName(QStringLiteral("REC"))->Value() != d.FieldByName(QStringLiteral("CKEY"))->Value())
         return;
     auto sum = LocalQuery(QStringLiteral("SELECT COALESCE(SUM(DEBIT), 0) FROM Journal WHERE CKey = :CKey"),
-                          {{QStringLiteral("CKey"), F(d, "CKEY")->Value()}});
+                          {{QStringLiteral("CKey"), d.FieldByName(QStringLiteral("CKEY"))->Value()}});
     sum->Open();
     head.Edit();
-    F(head, "CREDIT")->SetAsCurrency(sum->Fields().at(0)->AsCurrency());
+    head.FieldByName(QStringLiteral("CREDIT"))->SetAsCurrency(sum->Fields().at(0)->AsCurrency());
     head.Post();
 }
 
@@ -483,7 +502,7 @@ QList<int> TClassChecksFrm::SelectedRecs(bool ACH, bool Checks) const
     TDBGrid *g = HeadGrid(ACH, Checks);
     if (!q->Active() || q->IsEmpty() || !g->selectionModel())
         return out;
-    const int recCol = F(*q, "REC")->Index;
+    const int recCol = q->FieldByName(QStringLiteral("REC"))->Index;
     for (const QModelIndex &i : g->selectionModel()->selectedRows())
         if (i.row() >= 0 && i.row() < q->RecordCount())
             out << q->RowValue(i.row(), recCol).toInt();
@@ -603,7 +622,7 @@ void TClassChecksFrm::NumberChecks()
     if (!Ask(QStringLiteral("Number checks starting with ") + QString::number(StoredStartNum()) + u'?'))
         return;
     int missing = 0;
-    const int col = F(q, "RCHECK")->Index;
+    const int col = q.FieldByName(QStringLiteral("RCHECK"))->Index;
     for (int r = 0; r < q.RecordCount(); ++r)
         missing += q.RowValue(r, col).toInt() <= 0 ? 1 : 0;
     int next = TakeCheckNumbers(missing);
@@ -614,9 +633,9 @@ void TClassChecksFrm::NumberChecks()
         TLocalWork work;
         Printing = true;
         for (q.First(); !q.Eof(); q.Next()) {
-            if (F(q, "RCHECK")->AsInteger() <= 0) {
+            if (q.FieldByName(QStringLiteral("RCHECK"))->AsInteger() <= 0) {
                 q.Edit();
-                F(q, "RCHECK")->SetAsInteger(next++);
+                q.FieldByName(QStringLiteral("RCHECK"))->SetAsInteger(next++);
                 q.Post();
             }
             progress.Step();
@@ -642,7 +661,7 @@ void TClassChecksFrm::ClearNumbers()
         Printing = true;
         for (q.First(); !q.Eof(); q.Next()) {
             q.Edit();
-            F(q, "RCHECK")->Clear();
+            q.FieldByName(QStringLiteral("RCHECK"))->Clear();
             q.Post();
             progress.Step();
         }
@@ -672,10 +691,10 @@ void TClassChecksFrm::ProcessChecks()
     {
         TLocalWork work;
         for (q.First(); !q.Eof(); q.Next()) {
-            if (F(q, "VOID")->AsBoolean()) {
+            if (q.FieldByName(QStringLiteral("VOID"))->AsBoolean()) {
                 q.Edit();
-                F(q, "STATUS")->SetAsString(QStringLiteral("Voided"));
-                F(q, "VOID")->SetAsBoolean(false);
+                q.FieldByName(QStringLiteral("STATUS"))->SetAsString(QStringLiteral("Voided"));
+                q.FieldByName(QStringLiteral("VOID"))->SetAsBoolean(false);
                 q.Post();
             }
             progress.Step();

@@ -26,7 +26,6 @@ namespace {
 
 const QString Title = QStringLiteral("Stadivo");
 
-TField *F(TDataSet &d, const char *name) { return d.FieldByName(QString::fromLatin1(name)); }
 TCanvas &C() { return Printer()->Canvas(); }
 
 bool Ask(const QString &text)
@@ -56,7 +55,7 @@ QString BankForm()
     TQuery *a = AcctMod ? AcctMod->AcctsQry : nullptr;
     if (!a || !a->Active() || a->IsEmpty())
         return {};
-    return F(*a, "FORM")->AsString();
+    return a->FieldByName(QStringLiteral("FORM"))->AsString();
 }
 
 } // namespace
@@ -84,8 +83,8 @@ void TClassChecksFrm::PrintChecks()
     // The run: the list's open checks in order; a check of nothing is no check.
     QList<TRun> run;
     QStringList refused;
-    const int recCol = F(q, "REC")->Index, statusCol = F(q, "STATUS")->Index, creditCol = F(q, "CREDIT")->Index,
-              checkCol = F(q, "RCHECK")->Index, nameCol = F(q, "RNAME")->Index;
+    const int recCol = q.FieldByName(QStringLiteral("REC"))->Index, statusCol = q.FieldByName(QStringLiteral("STATUS"))->Index, creditCol = q.FieldByName(QStringLiteral("CREDIT"))->Index,
+              checkCol = q.FieldByName(QStringLiteral("RCHECK"))->Index, nameCol = q.FieldByName(QStringLiteral("RNAME"))->Index;
     for (int r = 0; r < q.RecordCount(); ++r) {
         if (q.RowValue(r, statusCol).toString() != u"Open")
             continue;
@@ -264,41 +263,41 @@ void TClassChecksFrm::PrintRegister(TQuery &Heads, const QString &RegTitle, int 
     Heads.DisableControls();
     for (Heads.First(); !Heads.Eof() && !PrnObj->Aborted(); Heads.Next()) {
         QCoreApplication::processEvents();
-        TField *credit = F(Heads, "CREDIT");
+        TField *credit = Heads.FieldByName(QStringLiteral("CREDIT"));
         if (Kind == AchKind)
-            PrnObj->PrintLine({{F(Heads, "REC")->AsString(), 4}, {Date(F(Heads, "JDATE")), 6},
-                               {F(Heads, "CUSTID")->AsString(), 5}, {F(Heads, "RNAME")->AsString(), 12},
-                               {F(Heads, "RMEMO")->AsString(), 37},
+            PrnObj->PrintLine({{Heads.FieldByName(QStringLiteral("REC"))->AsString(), 4}, {Date(Heads.FieldByName(QStringLiteral("JDATE"))), 6},
+                               {Heads.FieldByName(QStringLiteral("CUSTID"))->AsString(), 5}, {Heads.FieldByName(QStringLiteral("RNAME"))->AsString(), 12},
+                               {Heads.FieldByName(QStringLiteral("RMEMO"))->AsString(), 37},
                                {credit->IsNull() ? QString() : Money7(credit->AsCurrency()), 7},
-                               {F(Heads, "STATUS")->AsString(), 7}},
+                               {Heads.FieldByName(QStringLiteral("STATUS"))->AsString(), 7}},
                               false);
         else if (Kind == CashKind)
-            PrnObj->PrintLine({{F(Heads, "REC")->AsString(), 4}, {Date(F(Heads, "JDATE")), 6},
-                               {F(Heads, "RNAME")->AsString(), 15}, {F(Heads, "RMEMO")->AsString(), 37},
-                               {Money7(credit->AsCurrency()), 7}, {F(Heads, "STATUS")->AsString(), 7}},
+            PrnObj->PrintLine({{Heads.FieldByName(QStringLiteral("REC"))->AsString(), 4}, {Date(Heads.FieldByName(QStringLiteral("JDATE"))), 6},
+                               {Heads.FieldByName(QStringLiteral("RNAME"))->AsString(), 15}, {Heads.FieldByName(QStringLiteral("RMEMO"))->AsString(), 37},
+                               {Money7(credit->AsCurrency()), 7}, {Heads.FieldByName(QStringLiteral("STATUS"))->AsString(), 7}},
                               false);
         else
-            PrnObj->PrintLine({{Date(F(Heads, "JDATE")), 7}, {F(Heads, "RCHECK")->AsString(), 5},
-                               {F(Heads, "RNAME")->AsString(), 11}, {F(Heads, "ACCOUNT")->AsString(), 6},
-                               {F(Heads, "RMEMO")->AsString(), 33}, {Money7(credit->AsCurrency()), 6},
-                               {F(Heads, "STATUS")->AsString(), 5},
-                               {F(Heads, "PRINT")->AsBoolean() ? QStringLiteral("True") : QStringLiteral("False"), 4}},
+            PrnObj->PrintLine({{Date(Heads.FieldByName(QStringLiteral("JDATE"))), 7}, {Heads.FieldByName(QStringLiteral("RCHECK"))->AsString(), 5},
+                               {Heads.FieldByName(QStringLiteral("RNAME"))->AsString(), 11}, {Heads.FieldByName(QStringLiteral("ACCOUNT"))->AsString(), 6},
+                               {Heads.FieldByName(QStringLiteral("RMEMO"))->AsString(), 33}, {Money7(credit->AsCurrency()), 6},
+                               {Heads.FieldByName(QStringLiteral("STATUS"))->AsString(), 5},
+                               {Heads.FieldByName(QStringLiteral("PRINT"))->AsBoolean() ? QStringLiteral("True") : QStringLiteral("False"), 4}},
                               false);
         total += credit->AsCurrency();
         lines->Close();
-        lines->ParamByName(QStringLiteral("CKey")) = F(Heads, "REC")->Value();
+        lines->ParamByName(QStringLiteral("CKey")) = Heads.FieldByName(QStringLiteral("REC"))->Value();
         lines->Open();
         for (; !lines->Eof(); lines->Next()) {
             TDataSet &l = *lines;
             if (Kind == AchKind)
-                PrnObj->PrintLine({{QString(), 27}, {F(l, "RMEMO")->AsString(), 30}, {Money7(F(l, "DEBIT")->AsCurrency()), 7}},
+                PrnObj->PrintLine({{QString(), 27}, {l.FieldByName(QStringLiteral("RMEMO"))->AsString(), 30}, {Money7(l.FieldByName(QStringLiteral("DEBIT"))->AsCurrency()), 7}},
                                   false);
             else if (Kind == CashKind)
-                PrnObj->PrintLine({{QString(), 25}, {F(l, "RMEMO")->AsString(), 30}, {Money7(F(l, "DEBIT")->AsCurrency()), 7}},
+                PrnObj->PrintLine({{QString(), 25}, {l.FieldByName(QStringLiteral("RMEMO"))->AsString(), 30}, {Money7(l.FieldByName(QStringLiteral("DEBIT"))->AsCurrency()), 7}},
                                   false);
             else {
-                PrnObj->PrintLine({{QString(), 23}, {F(l, "ACCOUNT")->AsString(), 6}, {F(l, "RMEMO")->AsString(), 25},
-                                   {QString(), 1}, {Money7(F(l, "DEBIT")->AsCurrency()), 6}},
+                PrnObj->PrintLine({{QString(), 23}, {l.FieldByName(QStringLiteral("ACCOUNT"))->AsString(), 6}, {l.FieldByName(QStringLiteral("RMEMO"))->AsString(), 25},
+                                   {QString(), 1}, {Money7(l.FieldByName(QStringLiteral("DEBIT"))->AsCurrency()), 6}},
                                   false);
                 if (PrnObj->PageFull(3))
                     pageBreak();

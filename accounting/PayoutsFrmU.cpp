@@ -18,7 +18,6 @@ namespace {
 
 const QString Title = QStringLiteral("Stadivo");
 
-TField *F(TDataSet &d, const char *name) { return d.FieldByName(QString::fromLatin1(name)); }
 
 void Store(TDataSet &d)
 {
@@ -81,13 +80,23 @@ void TPayoutsFrm::FormShow()
     q.ParamByName(QStringLiteral("EClass")) = SysObj->RClass;
     q.Open();
     q.First();
+    // One kind of payment a row: ticking one unticks the others.
+    const QStringList kinds{QStringLiteral("ACH"), QStringLiteral("RCHECK"), QStringLiteral("CASH")};
+    for (const QString &kind : kinds)
+        q.FieldByName(kind)->OnChange = [&q, kinds, kind](TField &f) {
+            if (!f.AsBoolean())
+                return;
+            for (const QString &other : kinds)
+                if (other != kind && q.FieldByName(other)->AsBoolean())
+                    q.FieldByName(other)->SetAsBoolean(false);
+        };
 
     // The animal column only for an event that keeps animals.
     auto ev = LocalQuery(QStringLiteral("SELECT HORSESON FROM Events WHERE Association = :Association AND Event = :Event"),
                          {{QStringLiteral("Association"), SysObj->Association}, {QStringLiteral("Event"), SysObj->Event}});
     ev->Open();
-    F(q, "HORSE")->Visible = !ev->IsEmpty() && ev->Fields().at(0)->AsBoolean();
-    F(q, "AMOUNT")->DisplayFormat = QStringLiteral("0.00");
+    q.FieldByName(QStringLiteral("HORSE"))->Visible = !ev->IsEmpty() && ev->Fields().at(0)->AsBoolean();
+    q.FieldByName(QStringLiteral("AMOUNT"))->DisplayFormat = QStringLiteral("0.00");
     LayOutPayouts();
 }
 
@@ -166,10 +175,10 @@ QStringList TPayoutsFrm::UnclearRows()
     if (!q.Active())
         return out;
     for (int r = 0; r < q.RecordCount(); ++r) {
-        const auto flag = [&](const char *name) { return q.RowValue(r, F(q, name)->Index).toBool(); };
+        const auto flag = [&](const char *name) { return q.RowValue(r, q.FieldByName(QString::fromLatin1(name))->Index).toBool(); };
         const int kinds = int(flag("ACH")) + int(flag("RCHECK")) + int(flag("CASH"));
         if (flag("PAY") && kinds != 1)
-            out << q.RowValue(r, F(q, "RNAME")->Index).toString();
+            out << q.RowValue(r, q.FieldByName(QStringLiteral("RNAME"))->Index).toString();
     }
     return out;
 }

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QMenu>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +15,7 @@
 #include <QTextEdit>
 #include <QToolButton>
 
+#include "contestants/CommentsDlgU.h"
 #include "core/AssocU.h"
 #include "core/Globals.h"
 #include "core/NextModU.h"
@@ -336,8 +338,16 @@ TNamesFrm::TNamesFrm(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui:
     connect(ViewHistCk, &QCheckBox::clicked, this, &TNamesFrm::ShowLedger);
     connect(ui->PrnStmtBtn, &QToolButton::clicked, this, &TNamesFrm::PrnStmtBtnClick);
     connect(ui->ClearLedgerBtn, &QToolButton::clicked, this, &TNamesFrm::ClearLedgerBtnClick);
-    // No comments window is made for the ledger yet.
-    ui->CommentsBtn->setEnabled(false);
+    connect(ui->CommentsBtn, &QToolButton::clicked, this, &TNamesFrm::CommentsBtnClick);
+    // The ledger's pop-up deletes as the toolbar button does.
+    ReceiptsGrid->setContextMenuPolicy(Qt::CustomContextMenu);
+    auto *ledgerMenu = new QMenu(ReceiptsGrid);
+    ledgerMenu->setObjectName(QStringLiteral("LedgerPopUpMnu"));
+    QAction *del = ledgerMenu->addAction(QStringLiteral("Delete Records"));
+    del->setObjectName(QStringLiteral("DeleteRecordsMnu"));
+    connect(del, &QAction::triggered, this, &TNamesFrm::ClearLedgerBtnClick);
+    connect(ReceiptsGrid, &QWidget::customContextMenuRequested, this,
+            [this, ledgerMenu](const QPoint &p) { ledgerMenu->popup(ReceiptsGrid->viewport()->mapToGlobal(p)); });
     connect(OkBtn, &QPushButton::clicked, this, &TNamesFrm::OkBtnClick);
     connect(CancelBtn, &QPushButton::clicked, this, [this] { done(mrCancel); });
 }
@@ -577,6 +587,14 @@ void TNamesFrm::PrnStmtBtnClick()
     p->Title = SysObj->RName + QStringLiteral(" Receipt");
     if (p->PrintDialog(p->Title))
         EventObj->PrintReceipt(ViewHistCk->isChecked());
+}
+
+void TNamesFrm::CommentsBtnClick()
+{
+    if (!CommentsDlg)
+        CommentsDlg = std::make_unique<TCommentsDlg>(this);
+    CommentsDlg->Load(SysObj->Association, SysObj->Event, SysObj->RiderID, SysObj->RName);
+    Dialogs::ShowModal(CommentsDlg.get());
 }
 
 void TNamesFrm::ClearLedgerBtnClick()

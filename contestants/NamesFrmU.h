@@ -13,6 +13,7 @@
 #include "platform/DataSetU.h"
 
 class QCheckBox;
+class TCommentsDlg;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
@@ -72,6 +73,9 @@ public:
     void JournalBal();
     void PrnStmtBtnClick();
     void ClearLedgerBtnClick();
+    void CommentsBtnClick();
+    // The comments window of the ledger tab, made on its first use.
+    std::unique_ptr<TCommentsDlg> CommentsDlg;
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -332,12 +332,21 @@ void RefreshContestants()
     q.First();
     if (!SysObj->RName.isEmpty())
         q.Locate(QStringLiteral("RNAME"), SysObj->RName, true, true);
-    if (!q.IsEmpty()) {
-        SysObj->RiderID = q.FieldByName(QStringLiteral("RIDERID"))->AsInteger();
-        SysObj->RName = q.FieldByName(QStringLiteral("RNAME"))->AsString();
-    }
+    TakeShownContestant();
     EventObj->ShowLedger();
     QCoreApplication::processEvents();
+}
+
+void TakeShownContestant()
+{
+    TQuery &q = *QryMod->NamesQry;
+    if (!q.Active() || q.IsEmpty())
+        return;
+    SysObj->CustID = q.FieldByName(QStringLiteral("CUSTID"))->AsInteger();
+    SysObj->RiderID = q.FieldByName(QStringLiteral("RIDERID"))->AsInteger();
+    SysObj->RName = q.FieldByName(QStringLiteral("RNAME"))->AsString();
+    SysObj->NickName = q.FieldByName(QStringLiteral("NICKNAME"))->AsString();
+    SysObj->EMail = q.FieldByName(QStringLiteral("EMAIL"))->AsString();
 }
 
 void RefreshNamesLookup()

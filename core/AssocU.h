@@ -80,6 +80,10 @@ bool MayDropLinkedRuns(const QVariant &GJRec);
 // last name when the main window's ByLastCk is checked (SysObj.ByLast
 // while there is no main window), and moves to the current contestant.
 void RefreshContestants();
+// The contestant highlighted in the DATABASE page's list becomes the
+// selection that its panes and commands act on, whatever another page (a
+// run list's saved round, a look-up) left there.
+void TakeShownContestant();
 void RefreshNamesLookup();
 void RefreshHorsesLookup();
 // Reopens the point-of-sale names by the view button's caption ("Open",

@@ -5,6 +5,7 @@
 #include "accounting/DelPmtsFrmU.h"
 #include "accounting/PayoutsFrmU.h"
 #include "accounting/AcctModU.h"
+#include "platform/DialogsU.h"
 #include "core/AbortFormU.h"
 #include "core/AdminFrmU.h"
 #include "core/AppObjU.h"
@@ -150,6 +151,8 @@ TAcctObj *AcctObj = nullptr;
 
 void CreateDataModules()
 {
+    // The program's messages carry the name its own messages carry.
+    Dialogs::SetProgramTitle(QStringLiteral("Stadivo"));
     ServerMod = new TServerMod();
     QryMod = new TQryMod();
     EventMod = new TEventMod();

@@ -28,11 +28,6 @@ namespace {
 
 const QString ImageFilter = QStringLiteral("Image Files (*.jpg, *.png, *.bmp)|*.jpg;*.png;*.bmp| All files (*.*)|*.*");
 
-QString ProgramTitle()
-{
-    const QString t = QApplication::applicationDisplayName();
-    return t.isEmpty() ? QApplication::applicationName() : t;
-}
 
 } // namespace
 
@@ -212,7 +207,7 @@ void TNetDirDlg::NetFileListClick()
     const QImage image = reader.read();
     if (image.isNull()) {
         // Not a picture: the name stays as it was; the user may type it.
-        Dialogs::MessageBox(reader.errorString(), ProgramTitle(), TMsgButtons::OK, TMsgKind::Error);
+        Dialogs::MessageBox(reader.errorString(), Dialogs::ProgramTitle(), TMsgButtons::OK, TMsgKind::Error);
         return;
     }
     NetImage->setPixmap(QPixmap::fromImage(image));

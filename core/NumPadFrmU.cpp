@@ -67,10 +67,7 @@ void TNumPadFrm::EnterBtnClick()
     // digits; the value is for quantities and stays 0 when it does not fit.
     static const QRegularExpression whole(QStringLiteral("^[+-]?[0-9]+$"));
     if (!text.isEmpty() && !whole.match(text).hasMatch()) {
-        QString title = QApplication::applicationDisplayName();
-        if (title.isEmpty())
-            title = QApplication::applicationName();
-        Dialogs::MessageBox(QStringLiteral("'%1' is not a valid integer value").arg(text), title, TMsgButtons::OK,
+        Dialogs::MessageBox(QStringLiteral("'%1' is not a valid integer value").arg(text), Dialogs::ProgramTitle(), TMsgButtons::OK,
                             TMsgKind::Error);
         return; // stays open, nothing stored
     }

@@ -189,7 +189,9 @@ public:
     void HorsesQryBeforeEdit(TDataSet &DataSet);
     void HorsesQryBeforePost(TDataSet &DataSet);
     void HorsesQryAfterPost(TDataSet &DataSet);
+    void HorsesQryBeforeDelete(TDataSet &DataSet);
     void HorsesQryAfterDelete(TDataSet &DataSet);
+    void TeamsQryBeforeInsert(TDataSet &DataSet);
     void HorsesQryAfterScroll(TDataSet &DataSet);
     void TeamsQryAfterInsert(TDataSet &DataSet);
     void TeamsQryBeforePost(TDataSet &DataSet);

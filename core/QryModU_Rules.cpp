@@ -72,6 +72,19 @@ const QString MoneyLines = QStringLiteral(
     "((DEBIT IS NOT NULL AND DEBIT <> 0) OR COALESCE(CKEY, 0) > 0 OR COALESCE(RCHECK, 0) > 0 OR CCHECK = TRUE "
     "OR PAYOUT = TRUE)");
 
+// The animals and teams typed next belong to the contestant row in view,
+// so that row is stored first; one the user has not finished (no name)
+// keeps them from being typed under no one.
+void StoreContestantFirst()
+{
+    TQuery &n = *QryMod->NamesQry;
+    if (n.State() == TDataSetState::Edit || n.State() == TDataSetState::Insert)
+        n.Post();
+    if (n.State() != TDataSetState::Browse || !n.Active() || n.IsEmpty())
+        Abort();
+    TakeShownContestant();
+}
+
 } // namespace
 
 void TQryMod::WireRules()
@@ -90,8 +103,10 @@ void TQryMod::WireRules()
     bind(HorsesQry->BeforeEdit, &TQryMod::HorsesQryBeforeEdit);
     bind(HorsesQry->BeforePost, &TQryMod::HorsesQryBeforePost);
     bind(HorsesQry->AfterPost, &TQryMod::HorsesQryAfterPost);
+    bind(HorsesQry->BeforeDelete, &TQryMod::HorsesQryBeforeDelete);
     bind(HorsesQry->AfterDelete, &TQryMod::HorsesQryAfterDelete);
     bind(HorsesQry->AfterScroll, &TQryMod::HorsesQryAfterScroll);
+    bind(TeamsQry->BeforeInsert, &TQryMod::TeamsQryBeforeInsert);
     bind(TeamsQry->AfterInsert, &TQryMod::TeamsQryAfterInsert);
     bind(TeamsQry->BeforePost, &TQryMod::TeamsQryBeforePost);
     bind(TeamsQry->AfterPost, &TQryMod::TeamsQryAfterPost);
@@ -147,6 +162,9 @@ void TQryMod::NamesQryAfterInsert(TDataSet &DataSet)
     PriorNameValues.clear();
     if (MainView)
         MainView->ScrollToStart(TMainView::TGrid::Names);
+    // What the user types next is the new contestant's name.
+    FocusColumn(TMainView::TGrid::Names, Ticked(TMainView::TOption::ByLast) ? QStringLiteral("LAST_NAME")
+                                                                           : QStringLiteral("RNAME"));
 }
 
 void TQryMod::NamesQryBeforeEdit(TDataSet &DataSet)
@@ -166,6 +184,10 @@ void TQryMod::NamesQryBeforePost(TDataSet &DataSet)
     if (SysObj->UpDating)
         return;
     SplitContestantName(DataSet, Ticked(TMainView::TOption::ByLast));
+    if (DataSet.FieldByName(QStringLiteral("RNAME"))->AsString().trimmed().isEmpty()) {
+        Dialogs::MessageBox(QStringLiteral("Please type the contestant's name."), Title);
+        Abort();
+    }
 
     if (DataSet.State() != TDataSetState::Edit || PriorNameValues.size() != 11)
         return;
@@ -176,7 +198,9 @@ void TQryMod::NamesQryBeforePost(TDataSet &DataSet)
     }
     if (now.join(QString()) == before.join(QString()))
         return;
-    if (!Ask(QStringLiteral("Accept changes to ") + SysObj->PriorName + u'?'))
+    // A row stored without a name before is asked about by its new one.
+    const QString asked = SysObj->PriorName.trimmed().isEmpty() ? now.first() : SysObj->PriorName;
+    if (!Ask(QStringLiteral("Accept changes to ") + asked + u'?'))
         for (int i = 0; i < 11; ++i)
             DataSet.FieldByName(QString::fromLatin1(NameFields[i]))->SetValue(PriorNameValues.at(i));
 }
@@ -205,14 +229,8 @@ void TQryMod::NamesQryAfterPost(TDataSet &DataSet)
     }
     // The contestant just stored is the one in view: a new one's animals and
     // lines are typed under its own number, not the last one's.
-    if (stored && !byCode && DataSet.FieldByName(QStringLiteral("RIDERID"))->AsInteger() != SysObj->RiderID) {
-        SysObj->CustID = DataSet.FieldByName(QStringLiteral("CUSTID"))->AsInteger();
-        SysObj->RiderID = DataSet.FieldByName(QStringLiteral("RIDERID"))->AsInteger();
-        SysObj->RName = name;
-        SysObj->NickName = DataSet.FieldByName(QStringLiteral("NICKNAME"))->AsString();
-        SysObj->EMail = DataSet.FieldByName(QStringLiteral("EMAIL"))->AsString();
+    if (stored && !byCode && DataSet.FieldByName(QStringLiteral("RIDERID"))->AsInteger() != SysObj->RiderID)
         EventObj->ShowLedger();
-    }
     if (MainView)
         MainView->SetControlText(QStringLiteral("NamesTot"),
                                  QString::number(DataSet.RecordCount()) + QStringLiteral(" Contestants"));
@@ -253,18 +271,18 @@ void TQryMod::NamesQryAfterScroll(TDataSet &DataSet)
 {
     if (SysObj->UpDating || DataSet.IsEmpty())
         return;
-    SysObj->CustID = DataSet.FieldByName(QStringLiteral("CUSTID"))->AsInteger();
-    SysObj->RiderID = DataSet.FieldByName(QStringLiteral("RIDERID"))->AsInteger();
-    SysObj->RName = DataSet.FieldByName(QStringLiteral("RNAME"))->AsString();
-    SysObj->NickName = DataSet.FieldByName(QStringLiteral("NICKNAME"))->AsString();
-    SysObj->EMail = DataSet.FieldByName(QStringLiteral("EMAIL"))->AsString();
+    TakeShownContestant();
     if (!SysObj->Scrolling)
         EventObj->ShowLedger();
 }
 
 // ---------------------------------------------------------------- animals
 
-void TQryMod::HorsesQryBeforeInsert(TDataSet &) { SysObj->PriorHorse.clear(); }
+void TQryMod::HorsesQryBeforeInsert(TDataSet &)
+{
+    StoreContestantFirst();
+    SysObj->PriorHorse.clear();
+}
 
 void TQryMod::HorsesQryAfterInsert(TDataSet &DataSet)
 {
@@ -313,6 +331,48 @@ void TQryMod::HorsesQryAfterPost(TDataSet &DataSet)
     DataSet.Open();
 }
 
+// An animal that run lists or ledger lines name stays, with where it is
+// used; any other goes after the user's word.
+void TQryMod::HorsesQryBeforeDelete(TDataSet &DataSet)
+{
+    const QString horse = DataSet.FieldByName(QStringLiteral("HORSE"))->AsString();
+    if (horse.trimmed().isEmpty())
+        return; // a name cleared: nothing can use it
+    const QVariantHash who{{QStringLiteral("Association"), DataSet.FieldByName(QStringLiteral("ASSOCIATION"))->Value()},
+                           {QStringLiteral("RiderID"), DataSet.FieldByName(QStringLiteral("RIDERID"))->Value()},
+                           {QStringLiteral("Horse"), horse}};
+    QStringList uses;
+    auto runs = LocalQuery(QStringLiteral("SELECT r.ECLASS, r.ROUND_NUM, MIN(d.RNAME), COUNT(*) FROM Riders r LEFT JOIN "
+                                          "EClassesDet d ON d.Association = r.Association AND d.Event = r.Event AND "
+                                          "d.EClass = r.EClass AND d.Round_Num = r.Round_Num WHERE r.Association = "
+                                          ":Association AND r.RiderID = :RiderID AND r.Horse = :Horse GROUP BY "
+                                          "r.ECLASS, r.ROUND_NUM ORDER BY r.ECLASS, r.ROUND_NUM"),
+                           who);
+    runs->Open();
+    auto rows = [](int n, const char *one) {
+        return QString::number(n) + u' ' + QString::fromLatin1(one) + (n == 1 ? QString() : QStringLiteral("s"));
+    };
+    for (; !runs->Eof(); runs->Next()) {
+        const QString round = runs->Fields().at(2)->AsString().isEmpty()
+                                  ? QStringLiteral("go ") + runs->Fields().at(1)->AsString()
+                                  : runs->Fields().at(2)->AsString();
+        uses << QStringLiteral("the run list of ") + runs->Fields().at(0)->AsString() + QStringLiteral(", ") + round
+                    + QStringLiteral(" (") + rows(runs->Fields().at(3)->AsInteger(), "row") + u')';
+    }
+    const int lines = Single(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE Association = :Association AND RiderID "
+                                            "= :RiderID AND Horse = :Horse"),
+                             who)
+                          .toInt();
+    if (lines > 0)
+        uses << QStringLiteral("the ledger (") + rows(lines, "line") + u')';
+    if (!uses.isEmpty()) {
+        Dialogs::MessageBox(horse + QStringLiteral(" is kept: it is used by\n") + uses.join(u'\n'), Title);
+        Abort();
+    }
+    if (!Ask(QStringLiteral("Delete the animal ") + horse + u'?'))
+        Abort();
+}
+
 void TQryMod::HorsesQryAfterDelete(TDataSet &DataSet) { StoreDataSet(DataSet); }
 
 void TQryMod::HorsesQryAfterScroll(TDataSet &DataSet)
@@ -321,6 +381,8 @@ void TQryMod::HorsesQryAfterScroll(TDataSet &DataSet)
 }
 
 // ---------------------------------------------------------------- teams
+
+void TQryMod::TeamsQryBeforeInsert(TDataSet &) { StoreContestantFirst(); }
 
 void TQryMod::TeamsQryAfterInsert(TDataSet &DataSet)
 {

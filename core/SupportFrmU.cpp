@@ -54,7 +54,8 @@ void TSupportFrm::showEvent(QShowEvent *event)
 
 void TSupportFrm::ShowAgent(int id, const QString &name, const QString &email, const QString &phone)
 {
-    LookupCombo->setEditText(QString::number(id) + u' ' + name);
+    // No contact chosen yet shows nothing rather than a number 0.
+    LookupCombo->setEditText(id > 0 ? QString::number(id) + u' ' + name : name);
     Agent_Email->setText(email);
     Agent_Phone->setText(phone);
 }

@@ -983,7 +983,7 @@ void TEventFrm::ShowClassFields()
         }
     } else
         cols = {{"EOrder", 5, "Order"}, {"EClass", 20}, {"Description", 15, "Account"}, {"Comments", 20}, {"EType", 10}};
-    cols.push_back({"Use", 8, "UseFee"});
+    cols.push_back({"Use", 8, "USE FEE"});
     cols.push_back({"Fee", 10});
     if (ev.Web)
         cols.push_back({"Web", 5});

@@ -18,10 +18,9 @@ namespace {
 // field-not-found error, which ends the opening of the event.
 struct TRowReader {
     TDataSet &Row;
-    TField *F(const char *name) const { return Row.FieldByName(QString::fromLatin1(name)); }
-    bool B(const char *name) const { return F(name)->AsBoolean(); }
-    QString S(const char *name) const { return F(name)->AsString(); }
-    int I(const char *name) const { return F(name)->AsInteger(); }
+    bool B(const char *name) const { return Row.FieldByName(QString::fromLatin1(name))->AsBoolean(); }
+    QString S(const char *name) const { return Row.FieldByName(QString::fromLatin1(name))->AsString(); }
+    int I(const char *name) const { return Row.FieldByName(QString::fromLatin1(name))->AsInteger(); }
 };
 
 } // namespace
@@ -35,10 +34,10 @@ void TEventObj::SetEventParms()
     isProduct = r.B("isProduct");
     SysObj->EName = r.S("EName");
     EState = r.S("State");
-    BDate = r.F("BDate")->AsDate();
-    BTime = r.F("BTime")->AsTime();
-    EDate = r.F("EDate")->AsDate();
-    ETime = r.F("ETime")->AsTime();
+    BDate = r.Row.FieldByName(QStringLiteral("BDate"))->AsDate();
+    BTime = r.Row.FieldByName(QStringLiteral("BTime"))->AsTime();
+    EDate = r.Row.FieldByName(QStringLiteral("EDate"))->AsDate();
+    ETime = r.Row.FieldByName(QStringLiteral("ETime"))->AsTime();
     ECategory = r.S("ECategory");
     EType = r.S("EType");
     Players = r.S("Players");
@@ -79,7 +78,7 @@ void TEventObj::SetEventParms()
     Dunmeral = r.B("Dunmeral");
     PayLive = r.B("PayLive");
     PayAll = r.B("PayAll");
-    PayAllAmt = r.F("PayAllAmt")->AsCurrency();
+    PayAllAmt = r.Row.FieldByName(QStringLiteral("PayAllAmt"))->AsCurrency();
     UseBtns = r.B("UseBtns");
     Rebuild = r.B("Rebuild");
     Names = true;
@@ -98,8 +97,8 @@ void TEventObj::SetEditorParms(TDataSet &EventQry)
     Players = r.S("Players");
     SysObj->EName = r.S("EName");
     EState = r.S("State");
-    BDate = r.F("BDate")->AsDate();
-    EDate = r.F("EDate")->AsDate();
+    BDate = r.Row.FieldByName(QStringLiteral("BDate"))->AsDate();
+    EDate = r.Row.FieldByName(QStringLiteral("EDate"))->AsDate();
     Web = r.B("Web");
     Schedule = r.B("Schedule");
     TestMode = r.B("TestMode");
@@ -146,7 +145,7 @@ void TEventObj::SetEditorParms(TDataSet &EventQry)
     Dunmeral = r.B("Dunmeral");
     PayLive = r.B("PayLive");
     PayAll = r.B("PayAll");
-    PayAllAmt = r.F("PayAllAmt")->AsCurrency();
+    PayAllAmt = r.Row.FieldByName(QStringLiteral("PayAllAmt"))->AsCurrency();
     UseBtns = r.B("UseBtns");
     WebUpd = r.B("WebUpd");
     Names = true;

@@ -84,6 +84,7 @@ void TEventObj::ShowLedger()
 {
     if (SysObj->Event <= 0)
         return;
+    TakeShownContestant();
     TFlagGuard guard(SysObj->UpDating);
     if (Shown("LedgerControl")) {
         const QString page = MainView ? MainView->LedgerPage() : QStringLiteral("FeesTab");

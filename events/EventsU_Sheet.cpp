@@ -304,7 +304,11 @@ TChargeBtn *TEventObj::NewRaceChargeBtn(QWidget *ParentTab, bool BtnFlow, const 
     auto *b = new TChargeBtn(ParentTab);
     b->setObjectName(UniqueName(QStringLiteral("Charge_") + N(ClassStr)
                                 + (Rnd > 0 ? u'_' + QString::number(Rnd) : QString()) + QStringLiteral("_Btn")));
-    b->setText(CapStr);
+    // On the sheet of all classes a go's button names its class above the
+    // go, so that two classes' "Go 1" are told apart; a class's own sheet
+    // needs no name.
+    const bool named = !BtnFlow && !PointOfSale() && CapStr != ClassStr;
+    b->setText(named ? ClassStr + u'\n' + CapStr : CapStr);
     b->EClassName = ClassStr;
     b->EClassMemo = CapStr;
     b->EClassRnd = Rnd;
@@ -313,7 +317,8 @@ TChargeBtn *TEventObj::NewRaceChargeBtn(QWidget *ParentTab, bool BtnFlow, const 
     Paint(b, EColor, false);
     b->setVisible(BtnFlow);
     const int height = PointOfSale() ? 25 : 60;
-    Place(b, 8 * int(CapStr.size()), height, 2, bTop, bLeft, ChargesControl() ? ChargesControl()->width() : 0);
+    const int chars = int(std::max(CapStr.size(), named ? ClassStr.size() : 0));
+    Place(b, 8 * chars, height, 2, bTop, bLeft, ChargesControl() ? ChargesControl()->width() : 0);
     if (PointOfSale())
         GrowSheet(bTop);
     QObject::connect(b, &QPushButton::clicked, b, [this, b] { ExRaceChargeBtn(b); });

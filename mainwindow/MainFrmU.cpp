@@ -4,6 +4,7 @@
 
 #include <utility>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -44,6 +45,24 @@ void HideTab(QTabWidget *control, QWidget *page)
 {
     control->setTabVisible(control->indexOf(page), false);
 }
+
+// A typed key in the event box sends the keyboard on to the page's lead
+// control; the box still takes the key.
+class TEventsComboKeys : public QObject {
+public:
+    TEventsComboKeys(TMainFrm *frm, QObject *parent) : QObject(parent), Frm(frm) {}
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress && !static_cast<QKeyEvent *>(event)->text().isEmpty()
+            && static_cast<QKeyEvent *>(event)->key() != Qt::Key_Tab
+            && static_cast<QKeyEvent *>(event)->key() != Qt::Key_Backtab)
+            QMetaObject::invokeMethod(Frm, [frm = Frm] { frm->EventsComboKeyPress(); }, Qt::QueuedConnection);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    TMainFrm *Frm;
+};
 
 } // namespace
 
@@ -131,6 +150,9 @@ void TMainFrm::BuildFrame()
             RefreshAssociation();
     });
     connect(EventsCombo, &QComboBox::activated, this, &TMainFrm::EventsComboChange);
+    EventsCombo->installEventFilter(new TEventsComboKeys(this, EventsCombo));
+    if (EventsCombo->lineEdit())
+        EventsCombo->lineEdit()->installEventFilter(new TEventsComboKeys(this, EventsCombo));
 
     DialogPanel = ui->DialogPanel;
     MainPage = ui->MainPage;
@@ -408,6 +430,21 @@ void TMainFrm::EventsComboDropDown()
 }
 
 // Text that does not begin with an event number has no event to go to.
+void TMainFrm::EventsComboKeyPress()
+{
+    if (!SysObj || SysObj->UpDating)
+        return;
+    QWidget *page = RaceControl->currentWidget();
+    QWidget *lead = page == DatabaseTab  ? static_cast<QWidget *>(LookUpName)
+                    : page == RacesTab   ? static_cast<QWidget *>(RaceClassCombo)
+                    : page == ChargesTab ? findChild<QWidget *>(QStringLiteral("ChargesCombo"))
+                    : page == PointsTab  ? findChild<QWidget *>(QStringLiteral("MbrRefreshBtn"))
+                    : page == WebTab     ? findChild<QWidget *>(QStringLiteral("WebRefreshBtn"))
+                                         : nullptr;
+    if (lead && lead->isVisible() && lead->isEnabled() && lead->focusPolicy() != Qt::NoFocus)
+        lead->setFocus();
+}
+
 void TMainFrm::EventsComboChange()
 {
     const QString text = EventsCombo->currentText();

@@ -103,6 +103,7 @@ public:
     void AssociationComboDropDown();
     void EventsComboDropDown();
     void EventsComboChange();
+    void EventsComboKeyPress();
     void LogonDigit(int digit);
     void LogonClearBtnClick();
     void LogonEntBtnClick();
@@ -173,6 +174,7 @@ public:
     // The purse line (Entries x Fee x Riders x PayPercent + Added = RMoney)
     // and divisions 1 to 5: money, paid, places paid and starting time.
     QLabel *EntriesLbl, *FeeLbl, *RidersLbl, *PayPercentLbl, *AddedLbl, *RMoneyLbl, *FormatLbl, *SplitLbl;
+    QLabel *RunOrderLbl = nullptr; // the order the run list is in
     QLabel *DivMoneyLbl[5], *DivPaidLbl[5], *DivPlacesLbl[5], *DivTimeLbl[5];
     QToolButton *EditMoneyBtn, *PrnRunListBtn, *PostRunlistBtn, *ExpandRidersRides, *ExpandRideScores;
     QPushButton *EditPaymentsBtn, *GenPaymentsBtn, *GenPayoutsBtn, *RefreshBtn;

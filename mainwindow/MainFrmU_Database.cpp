@@ -11,6 +11,7 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -36,6 +37,7 @@
 #include "online/JournalQryFrmU.h"
 #include "online/ServerU.h"
 #include "platform/DBGridU.h"
+#include "platform/DBNavigatorU.h"
 #include "platform/DialogsU.h"
 #include "platform/PrinterU.h"
 #include "races/RacesU.h"
@@ -213,11 +215,40 @@ void TMainFrm::ConnectDatabase()
         if (!SysObj || !SysObj->Scrolling || SysObj->UpDating || !n.Active() || n.IsEmpty())
             return;
         // The grid may hear of the move before the dataset's own handler.
-        SysObj->RiderID = n.FieldByName(QStringLiteral("RIDERID"))->AsInteger();
-        SysObj->RName = n.FieldByName(QStringLiteral("RNAME"))->AsString();
         EventObj->ShowLedger();
     });
+    // The page's navigators; each hands the keyboard to its grid's new or
+    // edited row. Rows the rules do not ask about are deleted after a word.
+    const struct {
+        const char *Name;
+        TDataSource *Src;
+        TDBGrid *Grid;
+        bool Ask;
+    } navs[] = {{"NamesNav", QryMod ? QryMod->NamesSrc : nullptr, NamesGrid, true},
+                {"HorsesNav", QryMod ? QryMod->HorsesSrc : nullptr, HorsesGrid, false},
+                {"TeamsNav", QryMod ? QryMod->TeamsSrc : nullptr, TeamsGrid, true},
+                {"JournalNav", QryMod ? QryMod->JournalSrc : nullptr, ReceiptsGrid, true},
+                {"MembersNav", QryMod ? QryMod->MembersSrc : nullptr, Membersgrid, true},
+                {"MembersDetNav", QryMod ? QryMod->MembersDetSrc : nullptr, MembersDetGrid, true}};
+    for (const auto &n : navs)
+        if (auto *nav = findChild<TDBNavigator *>(QString::fromLatin1(n.Name)); nav && n.Src) {
+            // Ledger lines go only through "Delete Ledger Entries", whose
+            // rules keep paid lines and checks.
+            if (n.Grid == ReceiptsGrid)
+                nav->SetButtons({TDBNavigator::Insert, TDBNavigator::Edit, TDBNavigator::Post, TDBNavigator::Cancel},
+                                TDBNavigator::Glyphs);
+            else
+                nav->SetButtons({TDBNavigator::Insert, TDBNavigator::Delete, TDBNavigator::Edit, TDBNavigator::Post,
+                                 TDBNavigator::Cancel},
+                                TDBNavigator::Glyphs);
+            nav->SetDataSet(n.Src->DataSet());
+            nav->SetGrid(n.Grid);
+            if (n.Ask)
+                nav->ConfirmDelete = QStringLiteral("Delete record?");
+        }
 
+    // Tab from the look-up goes on to the list it searches.
+    QWidget::setTabOrder(LookUpName, NamesGrid);
     connect(LookUpName, &QLineEdit::textEdited, this, &TMainFrm::LookUpNameChange);
     connect(LookUpName, &QLineEdit::returnPressed, this, &TMainFrm::LookUpNameKeyPress);
     connect(ByLastCk, &QCheckBox::clicked, this, &TMainFrm::RefreshNamesBtnClick);
@@ -272,6 +303,21 @@ void TMainFrm::ConnectDatabase()
 
 bool TMainFrm::DatabaseEvent(QObject *watched, QEvent *event)
 {
+    // The Delete key deletes the animal in view, after the rules' word.
+    if (event->type() == QEvent::KeyPress && watched == HorsesGrid
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete
+        && static_cast<QKeyEvent *>(event)->modifiers() == Qt::NoModifier) {
+        TQuery &h = *QryMod->HorsesQry;
+        if (h.Active() && !h.IsEmpty()) {
+            try {
+                h.Delete();
+            } catch (const EAbort &) {
+            } catch (const EDatabaseError &e) {
+                ShowNotSaved(e.Message);
+            }
+        }
+        return true;
+    }
     const bool in = event->type() == QEvent::FocusIn, out = event->type() == QEvent::FocusOut;
     if (!in && !out)
         return false;
@@ -317,6 +363,8 @@ void TMainFrm::NamesGridExit()
     try {
         PostIfEditing(QryMod->NamesQry);
     } catch (const EAbort &) {
+        // A row refused (no name) stays in editing, and the keyboard with it.
+        QMetaObject::invokeMethod(NamesGrid, [this] { NamesGrid->setFocus(); }, Qt::QueuedConnection);
     }
 }
 
@@ -436,10 +484,7 @@ void TMainFrm::HorsesGridKeyPress()
 void TMainFrm::MemoGridEnter()
 {
     LedgerControl->setCurrentIndex(0);
-    if (QryMod->NamesQry->Active() && !QryMod->NamesQry->IsEmpty()) {
-        SysObj->RiderID = QryMod->NamesQry->FieldByName(QStringLiteral("RIDERID"))->AsInteger();
-        SysObj->RName = QryMod->NamesQry->FieldByName(QStringLiteral("RNAME"))->AsString();
-    }
+    TakeShownContestant();
     FocusColumn(TGrid::Memo, QStringLiteral("PUT"));
 }
 
@@ -448,10 +493,7 @@ void TMainFrm::MemoGridEnter()
 void TMainFrm::ReceiptsGridEnter()
 {
     SysObj->CanUpdate = true;
-    if (QryMod->NamesQry->Active() && !QryMod->NamesQry->IsEmpty()) {
-        SysObj->RiderID = QryMod->NamesQry->FieldByName(QStringLiteral("RIDERID"))->AsInteger();
-        SysObj->RName = QryMod->NamesQry->FieldByName(QStringLiteral("RNAME"))->AsString();
-    }
+    TakeShownContestant();
     RefreshNamesLookup();
     RefreshHorsesLookup();
 }
@@ -507,6 +549,7 @@ void TMainFrm::LedgerControlChange()
 
 void TMainFrm::PrnStmtBtnClick()
 {
+    TakeShownContestant();
     TPrinter *p = Printer();
     p->Title = SysObj->RName + QStringLiteral(" Receipt");
     if (p->PrintDialog(p->Title))

@@ -93,8 +93,12 @@ public:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::KeyPress && MainFrm) {
-            const int key = static_cast<QKeyEvent *>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            const auto *e = static_cast<QKeyEvent *>(event);
+            const int key = e->key();
+            auto *grid = qobject_cast<TDBGrid *>(watched);
+            const bool down = key == Qt::Key_Tab && !(e->modifiers() & Qt::ShiftModifier) && grid
+                              && grid->TabMovesDown(grid->DataModel()->FieldOfColumn(grid->currentIndex().column()));
+            if (key == Qt::Key_Return || key == Qt::Key_Enter || down) {
                 MainFrm->RidersGridKeyPress(13);
                 return true;
             }
@@ -165,9 +169,13 @@ void TMainFrm::BuildRacesTab()
     // The run list, with the rides and scores of scored classes beneath,
     // shown only for a scored class.
     RidersGrid = ui->RidersGrid;
+    RunOrderLbl = ui->RunOrderLbl;
     // Enter stores the typed value and moves one row down, as a timer types
     // times down the list.
     connect(RidersGrid, &TDBGrid::Entered, this, [this] { RidersGridKeyPress(13); });
+    // Times are typed down TIME: Tab there goes down as Enter does, never
+    // on into the cells beside it.
+    RidersGrid->SetTabMovesDown(QStringLiteral("RTIME"));
     RidersGrid->installEventFilter(new TRunListKeys(RidersGrid));
     RidersGrid->horizontalHeader()->setSectionsClickable(true);
     // Designer makes no pop-up menus; its entries are the form's.
@@ -409,7 +417,7 @@ void TMainFrm::RidersGridKeyPress(int Key)
         r.Next();
     } catch (const EAbort &) {
     } catch (const std::exception &e) {
-        Dialogs::MessageBox(QString::fromUtf8(e.what()), QCoreApplication::applicationName(), TMsgButtons::OK,
+        Dialogs::MessageBox(QString::fromUtf8(e.what()), Dialogs::ProgramTitle(), TMsgButtons::OK,
                             TMsgKind::Error);
     }
 }

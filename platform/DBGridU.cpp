@@ -150,7 +150,7 @@ bool TDataSetModel::setData(const QModelIndex &index, const QVariant &value, int
     }
     // The row stays in editing with what was typed, as a user expects after
     // a refused post; the message is the error's own text.
-    Dialogs::MessageBox(LastError, QApplication::applicationName(), TMsgButtons::OK, TMsgKind::Error);
+    Dialogs::MessageBox(LastError, Dialogs::ProgramTitle(), TMsgButtons::OK, TMsgKind::Error);
     return false;
 }
 
@@ -162,6 +162,10 @@ QWidget *TDBGridDelegate::createEditor(QWidget *parent, const QStyleOptionViewIt
                                        const QModelIndex &index) const
 {
     QWidget *editor = nullptr;
+    // A check box is ticked by a click or the space bar; typed text has
+    // nowhere to go and opens nothing.
+    if (const TField *f = Grid->DataModel()->FieldOfColumn(index.column()); f && f->DataType == TFieldType::Boolean)
+        return nullptr;
     if (const TDBGrid::TPickList *pick = Grid->PickListOf(Grid->DataModel()->FieldOfColumn(index.column()))) {
         auto *combo = new QComboBox(parent);
         combo->setFrame(false);
@@ -236,7 +240,7 @@ void TDBGridDelegate::destroyEditor(QWidget *editor, const QModelIndex &index) c
     QStyledItemDelegate::destroyEditor(editor, index);
 }
 
-bool TDBGridDelegate::Finish(QWidget *editor, EndEditHint hint)
+bool TDBGridDelegate::Finish(QWidget *editor, EndEditHint hint, bool leaving)
 {
     QPointer<QWidget> ed(editor);
     Grid->DataModel()->LastError.clear();
@@ -248,16 +252,23 @@ bool TDBGridDelegate::Finish(QWidget *editor, EndEditHint hint)
     if (!ed || !Live.contains(ed)) {
         if (hint == EditNextItem || hint == EditPreviousItem)
             Grid->EditNextCell(hint == EditNextItem);
-        else
+        else if (!leaving)
             Grid->setFocus();
         return true;
     }
     if (!Grid->DataModel()->LastError.isEmpty()) {
+        // The refused text stays, selected: what is typed next replaces it
+        // rather than running on from it.
+        auto *line = qobject_cast<QLineEdit *>(ed);
+        if (auto *combo = qobject_cast<QComboBox *>(ed))
+            line = combo->lineEdit();
+        if (line)
+            line->selectAll();
         ed->setFocus();
         return false;
     }
     emit closeEditor(editor, hint);
-    if (hint == NoHint)
+    if (hint == NoHint && !leaving)
         Grid->setFocus();
     return true;
 }
@@ -279,6 +290,12 @@ bool TDBGridDelegate::eventFilter(QObject *object, QEvent *event)
                 emit Grid->Entered();
             return true;
         case Qt::Key_Tab:
+            if (Grid->TabMovesDown(Grid->DataModel()->FieldOfColumn(Grid->currentIndex().column()))
+                && !(e->modifiers() & Qt::ShiftModifier)) {
+                if (Finish(editor, NoHint))
+                    emit Grid->Entered();
+                return true;
+            }
             if (!(e->modifiers() & Qt::ShiftModifier)) {
                 Finish(editor, EditNextItem);
                 return true;
@@ -298,7 +315,7 @@ bool TDBGridDelegate::eventFilter(QObject *object, QEvent *event)
         for (QWidget *w = QApplication::focusWidget(); w; w = w->parentWidget())
             if (w == editor)
                 return false;
-        Finish(editor, NoHint);
+        Finish(editor, NoHint, true);
         return false;
     }
     return QStyledItemDelegate::eventFilter(editor, event);
@@ -454,7 +471,7 @@ void TDBGrid::currentChanged(const QModelIndex &current, const QModelIndex &prev
         ds->SetRecNo(current.row() + 1);
     } catch (const EAbort &) {
     } catch (const std::exception &e) {
-        Dialogs::MessageBox(QString::fromUtf8(e.what()), QApplication::applicationName(), TMsgButtons::OK,
+        Dialogs::MessageBox(QString::fromUtf8(e.what()), Dialogs::ProgramTitle(), TMsgButtons::OK,
                             TMsgKind::Error);
     }
     Syncing = false;
@@ -475,7 +492,7 @@ void TDBGrid::keyPressEvent(QKeyEvent *event)
         ds->Insert();
     } catch (const EAbort &) {
     } catch (const std::exception &e) {
-        Dialogs::MessageBox(QString::fromUtf8(e.what()), QApplication::applicationName(), TMsgButtons::OK,
+        Dialogs::MessageBox(QString::fromUtf8(e.what()), Dialogs::ProgramTitle(), TMsgButtons::OK,
                             TMsgKind::Error);
     }
 }

@@ -60,7 +60,8 @@ public:
     bool eventFilter(QObject *object, QEvent *event) override;
 
 private:
-    bool Finish(QWidget *editor, EndEditHint hint);
+    // Leaving: the focus went to another control, which keeps it.
+    bool Finish(QWidget *editor, EndEditHint hint, bool leaving = false);
     TDBGrid *Grid;
     bool Committing = false;
     // Editors the view still holds: a store that resets the model releases
@@ -106,6 +107,10 @@ public:
     // The keyboard to the cell after (or before) the current one, in
     // editing, as Tab and Shift+Tab move it.
     void EditNextCell(bool forward);
+    // Tab in the cells of these fields stores and moves down as Enter does,
+    // for a column typed down row by row.
+    void SetTabMovesDown(const QString &field) { TabDown.insert(field.toUpper()); }
+    bool TabMovesDown(const TField *field) const { return field && TabDown.contains(field->FieldName.toUpper()); }
     // The pixels of a column of the field's width in characters: digits are
     // wider than the average letter, so numbers and dates count by theirs.
     int ColumnWidth(const TField &field) const;
@@ -128,6 +133,7 @@ private:
     QHash<QString, int> Widths;
     QString CurrentField;
     QHash<QString, TPickList> Picks;
+    QSet<QString> TabDown;
 };
 
 // A grid column: field, width in characters, title.

@@ -1,7 +1,9 @@
 #include "DBNavigatorU.h"
 
 #include "DBGridU.h"
+#include "DialogsU.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QMetaEnum>
 #include <QToolButton>
@@ -102,7 +104,11 @@ void TDBNavigator::Act(TButton b)
         case Last: ds->Last(); break;
         case Insert: Appends ? ds->Append() : ds->Insert(); break;
         case Delete:
-            if (!ds->IsEmpty())
+            if (!ds->IsEmpty()
+                && (ConfirmDelete.isEmpty()
+                    || Dialogs::MessageBox(ConfirmDelete, Dialogs::ProgramTitle(), TMsgButtons::YesNo,
+                                           TMsgKind::Confirmation)
+                           == mrYes))
                 ds->Delete();
             break;
         case Edit: ds->Edit(); break;

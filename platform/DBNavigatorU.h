@@ -39,6 +39,8 @@ public:
 
     // A new row goes after the last rather than before the current one.
     bool Appends = false;
+    // When set, the question asked before Delete deletes the row.
+    QString ConfirmDelete;
     // What the refresh button does: the dataset's statement belongs to its form.
     std::function<void()> OnRefresh;
 

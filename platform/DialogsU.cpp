@@ -57,8 +57,16 @@ int realBox(const QString &text, const QString &title, TMsgButtons buttons, TMsg
     return fromQt(box.exec());
 }
 
+QString &setTitle()
+{
+    static QString title;
+    return title;
+}
+
 QString programTitle()
 {
+    if (!setTitle().isEmpty())
+        return setTitle();
     const QString t = QApplication::applicationDisplayName();
     return t.isEmpty() ? QApplication::applicationName() : t;
 }
@@ -91,6 +99,9 @@ int MessageBox(const QString &text, const QString &title, TMsgButtons buttons, T
 {
     return box(TDialogRequest::Message, text, title, buttons, kind);
 }
+
+void SetProgramTitle(const QString &title) { setTitle() = title; }
+QString ProgramTitle() { return programTitle(); }
 
 void ShowMessage(const QString &text)
 {

@@ -60,6 +60,12 @@ bool HasAnswerer();
 int MessageBox(const QString &text, const QString &title, TMsgButtons buttons = TMsgButtons::OK,
                TMsgKind kind = TMsgKind::Information);
 
+// The title of the program's own messages (of the grids and navigators
+// too), so that one window's messages never carry two names; without one
+// set, the application's name.
+void SetProgramTitle(const QString &title);
+QString ProgramTitle();
+
 // A plain message window titled with the program's title.
 void ShowMessage(const QString &text);
 // The same, with a line of detail under the text.

@@ -61,7 +61,7 @@ void TEditPayoutsFrm::OkBtnClick()
         const auto money = typed.isEmpty() ? std::optional<Currency>(Currency()) : Currency::Parse(typed);
         if (!money || *money < Currency()) {
             Dialogs::MessageBox(QStringLiteral("Money must be an amount of 0.00 or more."),
-                                QApplication::applicationName(), TMsgButtons::OK, TMsgKind::Error);
+                                Dialogs::ProgramTitle(), TMsgButtons::OK, TMsgKind::Error);
             return; // the money stays to be corrected
         }
         try {
@@ -70,7 +70,7 @@ void TEditPayoutsFrm::OkBtnClick()
             r.FieldByName(QStringLiteral("RCHECK"))->SetAsBoolean(CheckCk->isChecked());
             r.FieldByName(QStringLiteral("CASH"))->SetAsBoolean(CashCk->isChecked());
         } catch (const std::exception &e) {
-            Dialogs::MessageBox(QString::fromUtf8(e.what()), QApplication::applicationName(), TMsgButtons::OK,
+            Dialogs::MessageBox(QString::fromUtf8(e.what()), Dialogs::ProgramTitle(), TMsgButtons::OK,
                                 TMsgKind::Error);
             return; // the money stays to be corrected
         }

@@ -79,7 +79,7 @@ TPurse Read(const TPayDlg &d)
 
 void ShowError(const std::exception &e)
 {
-    Dialogs::MessageBox(QString::fromStdString(e.what()), QApplication::applicationName(), TMsgButtons::OK,
+    Dialogs::MessageBox(QString::fromStdString(e.what()), Dialogs::ProgramTitle(), TMsgButtons::OK,
                         TMsgKind::Error);
 }
 

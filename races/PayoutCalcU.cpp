@@ -638,13 +638,18 @@ void PayExtra(std::vector<TEntry> &entries, std::vector<TDivision> &divs, const 
     }
 }
 
-void CheckForTies(std::vector<TEntry> &entries, int tformat)
+namespace {
+
+// Riders of one division with equal cows and time share the place of the
+// first and the money they won together.
+void MergeTies(std::vector<TEntry> &entries, int tformat, bool roundValues)
 {
     std::map<std::tuple<QString, int, int64_t>, std::vector<size_t>> groups;
     for (size_t i = 0; i < entries.size(); ++i) {
         const TEntry &e = entries[i];
-        if (DivNumber(e.Div) > 0 && realTime(e.VTime))
-            groups[{e.Div, e.Cows, timeKey(*e.VTime, tformat)}].push_back(i);
+        const std::optional<double> &t = roundValues ? e.VTime : e.RTime1;
+        if (DivNumber(e.Div) > 0 && realTime(t))
+            groups[{e.Div, roundValues ? e.Cows : e.Cows1, timeKey(*t, tformat)}].push_back(i);
     }
     for (auto &[key, ix] : groups) {
         if (ix.size() < 2)
@@ -669,6 +674,12 @@ void CheckForTies(std::vector<TEntry> &entries, int tformat)
             entries[ix[size_t(j)]].RMoney = Currency::FromScaled((cents / n + (j < cents % n ? 1 : 0)) * 100);
     }
 }
+
+} // namespace
+
+void CheckForTies(std::vector<TEntry> &entries, int tformat) { MergeTies(entries, tformat, true); }
+
+void CheckCowTies(std::vector<TEntry> &entries, int tformat, bool useTime) { MergeTies(entries, tformat, useTime); }
 
 TPayoutResult ComputePayouts(const TPayoutSetup &s, std::vector<TEntry> &entries)
 {

@@ -197,6 +197,9 @@ void PayExtra(std::vector<TEntry> &entries, std::vector<TDivision> &divs, const 
 // Merges equal results of a division (same head count and time at `tformat`
 // decimals): the best place for all, the pooled money shared in cents.
 void CheckForTies(std::vector<TEntry> &entries, int tformat);
+// The same for a round counted in cattle: equal Cows and time, the round's
+// own (useTime) or the accumulated ones (Cows1 and RTime1).
+void CheckCowTies(std::vector<TEntry> &entries, int tformat, bool useTime);
 
 struct TPayoutResult {
     TBest Best;

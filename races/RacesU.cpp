@@ -51,11 +51,33 @@ Currency Purse(int Entries, int Riders, Currency Fee, double PayPercent, Currenc
     return (PayPercent > 0 ? fees * (PayPercent / 100.0) : fees) + Added;
 }
 
+// A drawn round stays in draw order after its standings, so that times
+// typed down the list follow the draw; the places show by the title.
 TRunOrder RunOrderOf(bool RDraw, bool Standings, bool Payouts)
 {
-    if (Standings || Payouts)
-        return TRunOrder::ByPlace;
-    return RDraw ? TRunOrder::ByDraw : TRunOrder::ByName;
+    if (RDraw)
+        return TRunOrder::ByDraw;
+    return Standings || Payouts ? TRunOrder::ByPlace : TRunOrder::ByName;
+}
+
+QString RunOrderCaption(const QString &OrderSql)
+{
+    const QString key = OrderSql.section(u',', 0, 0).trimmed().toLower();
+    const QString field = key.section(u' ', 0, 0);
+    QString what = field;
+    if (key.contains(u"dgroup") || key.contains(u"rdraw"))
+        what = QStringLiteral("draw");
+    else if (field == u"div" || field == u"place")
+        what = QStringLiteral("place");
+    else if (field == u"rname" || field == u"last_name")
+        what = QStringLiteral("name");
+    else if (field == u"horse")
+        what = QStringLiteral("animal");
+    else if (field == u"rtime")
+        what = QStringLiteral("time");
+    else if (field == u"teamid" || field == u"tname")
+        what = QStringLiteral("team");
+    return QStringLiteral("Order: ") + what + (key.contains(u" desc") ? QStringLiteral(" (descending)") : QString());
 }
 
 QString RunOrderSql(TRunOrder Order)

@@ -29,6 +29,9 @@ Currency Purse(int Entries, int Riders, Currency Fee, double PayPercent, Currenc
 // The order of a round's run list by its state.
 enum class TRunOrder { ByName, ByDraw, ByPlace };
 TRunOrder RunOrderOf(bool RDraw, bool Standings, bool Payouts);
+// The words above the run list for the order its rows are in, from the
+// order's statement text ("Div ASC, Place ASC" is "Order: place").
+QString RunOrderCaption(const QString &OrderSql);
 QString RunOrderSql(TRunOrder Order);
 // The ORDER BY of run order: draw groups by their number (group 10 after
 // group 9; DGroup is text), then position.

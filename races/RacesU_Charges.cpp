@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <algorithm>
 
+#include "core/AssocU.h"
 #include "core/Globals.h"
 #include "core/MainViewU.h"
 #include "core/NextModU.h"
@@ -360,6 +361,7 @@ void TRaceObj::PostBtnCharges(QObject *Sender)
     if (!btn)
         return;
     TWaitCursor wait;
+    TakeShownContestant();
     const QString name = btn->EClassName, memo = btn->EClassMemo;
     const int rnd = btn->EClassRnd, qty = btn->EClassQty;
     const int dnSales = SetupDNSalesAccount();
@@ -450,11 +452,7 @@ void TRaceObj::PostMemoCharges()
         return;
     TWaitCursor wait;
     SysObj->CanUpdate = false;
-    SysObj->RiderID = NamesRowInt("RIDERID");
-    SysObj->CustID = NamesRowInt("CUSTID");
-    SysObj->RName = NamesRowText("RNAME");
-    SysObj->NickName = NamesRowText("NICKNAME");
-    SysObj->EMail = NamesRowText("EMAIL");
+    TakeShownContestant();
     const QString players = EventObj ? EventObj->Players : QString();
     for (memo.First(); !memo.Eof(); memo.Next()) {
         if (!memo.FieldByName(QStringLiteral("PUT"))->AsBoolean())
@@ -729,6 +727,7 @@ void TRaceObj::PostClassPmt()
     auto *edit = MainView ? qobject_cast<QLineEdit *>(MainView->Control(QStringLiteral("Payment"))) : nullptr;
     if (!edit || edit->text().trimmed().isEmpty())
         return;
+    TakeShownContestant();
     const QString text = edit->text().trimmed();
     const std::optional<Currency> amount = Currency::Parse(text);
     if (!amount) {

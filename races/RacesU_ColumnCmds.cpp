@@ -12,6 +12,7 @@
 
 #include "core/CtrlsU.h"
 #include "core/Globals.h"
+#include "core/MainViewU.h"
 #include "core/OrderFrmU.h"
 #include "core/ProgressU.h"
 #include "core/QryModU.h"
@@ -47,6 +48,8 @@ void Resort(const QString &order)
     BindRoundScope(r);
     r.Open();
     r.First();
+    if (MainView)
+        MainView->SetControlText(QStringLiteral("RunOrderLbl"), RunOrderCaption(order));
 }
 
 // After a statement changed the round's rows behind the run list: the rows

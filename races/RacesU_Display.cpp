@@ -131,11 +131,14 @@ void TRaceObj::ShowRound()
     {
         TFlagGuard guard(SysObj->UpDating);
         r->Close();
-        r->SetSQL(RunListSql(RunOrderOf(SysObj->RDraw, SysObj->Standings, SysObj->Payouts)));
+        const TRunOrder order = RunOrderOf(SysObj->RDraw, SysObj->Standings, SysObj->Payouts);
+        r->SetSQL(RunListSql(order));
         BindRoundScope(*r);
         r->Prepare();
         r->Open();
         r->First();
+        if (MainView)
+            MainView->SetControlText(QStringLiteral("RunOrderLbl"), RunOrderCaption(RunOrderSql(order)));
     }
     ViewRidersQry();
     ComputeMoney();

@@ -16,6 +16,7 @@
 #include "accounting/ClassChecksFrmU.h"
 #include "accounting/DelPmtsFrmU.h"
 #include "accounting/PayoutsFrmU.h"
+#include "platform/DBGridU.h"
 #include "core/BKMsgDlgU.h"
 #include "core/PrnObjects.h"
 #include "core/QryModU.h"
@@ -239,7 +240,8 @@ private slots:
         BankAccount(QStringLiteral("NebsLA104C"));
         Select(Open, 1);
         bool stayed = false;
-        rec.FillForms([&stayed](QDialog *d) {
+        QString ticked;
+        rec.FillForms([&stayed, &ticked](QDialog *d) {
             if (d != PayoutsFrm)
                 return d->reject();
             TQuery &q = *PayoutsFrm->PayoutsQry;
@@ -249,11 +251,21 @@ private slots:
             q.Post();
             PayoutsFrm->OkBtn->click();
             stayed = PayoutsFrm->isVisible();
+            // Cash ticked on a row marked for a check takes the check off.
+            PayoutsFrm->PayChecksBtn->click();
+            TDataSetModel *m = PayoutsFrm->PayoutsGrid->DataModel();
+            for (int c = 0; c < m->columnCount(); ++c)
+                if (m->FieldOfColumn(c)->FieldName == u"CASH")
+                    m->setData(m->index(0, c), Qt::Checked, Qt::CheckStateRole);
+            q.First();
+            for (const char *kind : {"ACH", "RCHECK", "CASH"})
+                ticked += q.FieldByName(QString::fromLatin1(kind))->AsBoolean() ? u'1' : u'0';
             PayoutsFrm->PayCashBtn->click();
             PayoutsFrm->OkBtn->click();
         });
         RaceObj->GenPayments();
         QVERIFY(stayed);
+        QCOMPARE(ticked, QStringLiteral("001"));
         QVERIFY(rec.Saw(QStringLiteral("Mark one of ACH, Check or Cash for every row to pay: Ann")));
         QCOMPARE(Column(QStringLiteral("Riders"), QStringLiteral("CASH"), QStringLiteral("WHERE RMONEY > 0 AND ECLASS = 'Open'")),
                  (QVariantList{true, true}));

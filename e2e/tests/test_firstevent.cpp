@@ -439,7 +439,7 @@ private slots:
         for (QPushButton *b : sheet->findChildren<QPushButton *>())
             buttons << b->objectName() + u'=' + b->text();
         QVERIFY2(go1 && go1->isVisible(), qPrintable(buttons.join(u' ')));
-        QCOMPARE(go1->text(), S("Go 1"));
+        QCOMPARE(go1->text(), S("Open 4D\nGo 1")); // the class over its go
         for (int i = 0; i < Riders.size(); ++i) {
             const QString name = Riders[i].First + u' ' + Riders[i].Last;
             QTest::mouseClick(f.LookUpName, Qt::LeftButton);

@@ -17,7 +17,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include "contestants/CommentsDlgU.h"
 #include "contestants/NamesFrmU.h"
+#include <QTextEdit>
 #include "contestants/NamesQryFrmU.h"
 #include "contestants/PrnNamesFrmU.h"
 #include "core/AssocU.h"
@@ -274,6 +276,168 @@ private slots:
                  QStringLiteral("Dunn"));
     }
 
+    // After a restart the list highlights its first contestant while the
+    // run list's saved round names another: the panes and the charge
+    // button are the highlighted contestant's.
+    void restartActsOnTheHighlightedContestant()
+    {
+        TTestHome home;
+        const QString db = FreshDatabase(home.StadivoDir());
+        {
+            PointAtFile(db);
+            TWindow w;
+            ShowPage();
+            QVERIFY(ServerMod->InitDatabase());
+            Become();
+            ThreeContestants();
+            ServerMod->BKDatabase->ExecSQL(QStringLiteral("UPDATE Events SET UseBtns = TRUE, Ledger = TRUE, Timed = TRUE, HorsesOn = TRUE"));
+            MakeClass(QStringLiteral("Open"), 1);
+            MakeRound(QStringLiteral("Open"), 1, {{QStringLiteral("FEE"), 50}, {QStringLiteral("NOPAY"), false}});
+            AddEntry(QStringLiteral("Open"), 1, QStringLiteral("Cy Carr"),
+                     {{QStringLiteral("RIDERID"), 3}, {QStringLiteral("HORSE"), QStringLiteral("Bolt")}});
+            // The run list was left on Cy Carr's entry.
+            SysObj->RClass = QStringLiteral("Open");
+            SysObj->RRound = 1;
+            SysObj->RiderID = 3;
+            SysObj->SaveRRound();
+            ServerMod->BKTransaction->CommitRetaining();
+        }
+        PointAtFile(db);
+        TWindow w;
+        ShowPage();
+        QVERIFY(ServerMod->InitDatabase());
+        TDialogRecorder rec;
+        Become();
+        SysObj->RName.clear();
+        // The log-on's order: the contestants, then the user's event.
+        RefreshContestants();
+        ShowCurrentEvent();
+        ShowPage();
+        QCOMPARE(MainFrm->NamesGrid->currentIndex().row(), 0);
+        QCOMPARE(Current(), QStringLiteral("Ann Able"));
+        QCOMPARE(Horses(), QStringList{"Dash"});
+        QVERIFY(BalanceText().contains(QStringLiteral("50.00")));
+
+        auto *go1 = MainFrm->ChargeBtnsControl->findChild<QPushButton *>(QStringLiteral("Charge_Open_1_Btn"));
+        QVERIFY(go1);
+        QCOMPARE(go1->text(), QStringLiteral("Open\nGo 1")); // the class over its go
+        TDBGrid *h = MainFrm->HorsesGrid;
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, h->visualRect(h->DataModel()->index(0, 1)).center());
+        go1->click();
+        QCOMPARE(Column(QStringLiteral("Journal"), QStringLiteral("RIDERID"), QStringLiteral("WHERE ECLASS = 'Open'")),
+                 QVariantList{1});
+        QCOMPARE(Column(QStringLiteral("Journal"), QStringLiteral("RNAME"), QStringLiteral("WHERE ECLASS = 'Open'")),
+                 QVariantList{"Ann Able"});
+        QCOMPARE(Column(QStringLiteral("Riders"), QStringLiteral("RNAME || '/' || HORSE"), QStringLiteral("WHERE RIDERID = 1")),
+                 QVariantList{"Ann Able/Dash"});
+        QVERIFY(BalanceText().contains(QStringLiteral("100.00")));
+
+        // A refresh and a sort keep the panes on the row highlighted.
+        TDBGrid *g = MainFrm->NamesGrid;
+        g->setCurrentIndex(g->model()->index(2, 3));
+        SysObj->RiderID = 2; // another page's cursor
+        MainFrm->RefreshNamesBtnClick();
+        QCOMPARE(Current(), QStringLiteral("Cy Carr"));
+        QCOMPARE(g->currentIndex().row(), 2);
+        QCOMPARE(Horses(), (QStringList{"Bolt", "Flash"}));
+        SysObj->RiderID = 2;
+        MainFrm->ByLastCk->click();
+        QCOMPARE(Current(), QStringLiteral("Cy Carr"));
+        QCOMPARE(Horses(), (QStringList{"Bolt", "Flash"}));
+        QVERIFY(BalanceText().contains(QStringLiteral("25.00")));
+    }
+
+    // Keys as a user types them into a list past its visible height: a new
+    // contestant with a name gets the horse typed under it; a blank name
+    // is refused with the row kept; a horse is deleted after a question,
+    // and one that a run list uses is kept with the rows named.
+    void contestantsAndHorsesTypedPastTheVisibleHeight()
+    {
+        TConnectedWindow w;
+        ShowPage();
+        Become();
+        MakeEvent();
+        for (int i = 1; i <= 40; ++i)
+            AddContestant(i, QStringLiteral("F%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("L%1").arg(i));
+        RefreshContestants();
+        TDBGrid *g = MainFrm->NamesGrid, *h = MainFrm->HorsesGrid;
+        QVERIFY(g->model()->rowCount() * g->rowHeight(0) > g->viewport()->height());
+        g->setCurrentIndex(g->model()->index(30, 3));
+        TDialogRecorder rec;
+        // Each key to what has the focus then, as a user's keys go.
+        auto typeRow = [](TDBGrid *grid, const QString &text) {
+            grid->setFocus();
+            QTest::keyClick(grid, Qt::Key_Insert);
+            for (QChar c : text)
+                QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QCoreApplication::processEvents();
+        };
+        for (const QString &name : {QStringLiteral("Zed Zulu"), QStringLiteral("Amy Ames")}) {
+            typeRow(g, name);
+            QCOMPARE(QryMod->NamesQry->State(), TDataSetState::Browse);
+            const QVariantList id = Column(QStringLiteral("AllNames"), QStringLiteral("RIDERID"),
+                                           QStringLiteral("WHERE RNAME = :N"), {{QStringLiteral("N"), name}});
+            QCOMPARE(id.size(), 1);
+            QCOMPARE(Current(), name);
+            // Enter went on to the animals; the horse is this contestant's.
+            typeRow(h, name.left(3) + QStringLiteral(" Horse"));
+            QCOMPARE(Column(QStringLiteral("Horses"), QStringLiteral("RIDERID"), QStringLiteral("WHERE HORSE = :H"),
+                            {{QStringLiteral("H"), name.left(3) + QStringLiteral(" Horse")}}),
+                     id);
+        }
+        QVERIFY2(rec.Shown.isEmpty(), qPrintable(rec.Texts().join(u'|')));
+        QCOMPARE(Column(QStringLiteral("AllNames"), QStringLiteral("COUNT(*)"), QStringLiteral("WHERE COALESCE(RNAME, '') = ''"),
+                        {}, QStringLiteral("1")),
+                 QVariantList{0});
+
+        // A blank name: refused in words, the row stays to be named.
+        g->setFocus();
+        QTest::keyClick(g, Qt::Key_Insert);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QCOMPARE(rec.Texts(), QStringList{"Please type the contestant's name."});
+        QCOMPARE(QryMod->NamesQry->State(), TDataSetState::Insert);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(g));
+        // Nor does the animal list take a horse for the unnamed row.
+        rec.Clear();
+        QTest::keyClick(h, Qt::Key_Insert);
+        QCOMPARE(QryMod->HorsesQry->State(), TDataSetState::Browse);
+        QCOMPARE(rec.Texts(), QStringList{"Please type the contestant's name."});
+        QCOMPARE(Column(QStringLiteral("AllNames"), QStringLiteral("COUNT(*)"), QString(), {}, QStringLiteral("1")),
+                 QVariantList{42});
+        QryMod->NamesQry->Cancel();
+
+        // Deleting a horse: asked first; a horse in a run list stays.
+        QVERIFY(QryMod->NamesQry->Locate(QStringLiteral("RNAME"), QStringLiteral("Zed Zulu")));
+        QCOMPARE(Horses(), QStringList{"Zed Horse"});
+        rec.Clear();
+        rec.Answer(mrNo);
+        h->setFocus();
+        QTest::keyClick(h, Qt::Key_Delete);
+        QCOMPARE(rec.Texts(), QStringList{"Delete the animal Zed Horse?"});
+        QCOMPARE(Horses(), QStringList{"Zed Horse"});
+        rec.Answer(mrYes);
+        QTest::keyClick(h, Qt::Key_Delete);
+        QVERIFY(Horses().isEmpty());
+        QVERIFY(Column(QStringLiteral("Horses"), QStringLiteral("REC"), QStringLiteral("WHERE HORSE = 'Zed Horse'")).isEmpty());
+
+        MakeClass(QStringLiteral("Open"), 1);
+        MakeRound(QStringLiteral("Open"), 1);
+        const int amy = Column(QStringLiteral("AllNames"), QStringLiteral("RIDERID"), QStringLiteral("WHERE RNAME = 'Amy Ames'"))
+                            .value(0).toInt();
+        AddEntry(QStringLiteral("Open"), 1, QStringLiteral("Amy Ames"),
+                 {{QStringLiteral("RIDERID"), amy}, {QStringLiteral("HORSE"), QStringLiteral("Amy Horse")}});
+        QVERIFY(QryMod->NamesQry->Locate(QStringLiteral("RNAME"), QStringLiteral("Amy Ames")));
+        QCOMPARE(Horses(), QStringList{"Amy Horse"});
+        rec.Clear();
+        auto *del = MainFrm->findChild<QAbstractButton *>(QStringLiteral("HorsesNavDelete"));
+        QVERIFY(del);
+        del->click();
+        QCOMPARE(rec.Texts(), QStringList{"Amy Horse is kept: it is used by\nthe run list of Open, Go 1 (1 row)"});
+        QCOMPARE(Horses(), QStringList{"Amy Horse"});
+    }
+
     // The editor opens on the contestant double-clicked; two memberships,
     // three animals and a child are stored and read back; a renamed animal
     // reaches that contestant's run-list rows only; the SS number shows
@@ -343,6 +507,54 @@ private slots:
         // Back on the page, the same contestant with the new animal name.
         QCOMPARE(Current(), QStringLiteral("Cy Carr"));
         QVERIFY(Horses().contains(QStringLiteral("Bolt Jr")));
+    }
+
+    // The editor's ledger tab keeps a comment on the contestant for the
+    // event: typed, stored on OK, shown again next time; a cancelled
+    // change is not stored.
+    void editorCommentsKeptPerContestant()
+    {
+        TConnectedWindow w;
+        ShowPage();
+        Become();
+        ThreeContestants();
+        RefreshContestants();
+        TDBGrid *g = MainFrm->NamesGrid;
+        g->setCurrentIndex(g->model()->index(1, 3)); // Bo Baker
+        TDialogRecorder rec;
+        QString shown;
+        const auto comment = [&](const QString &typed, bool ok) {
+            rec.FillForms([&, typed, ok](QDialog *d) {
+                if (auto *f = qobject_cast<TNamesFrm *>(d)) {
+                    auto *btn = f->findChild<QAbstractButton *>(QStringLiteral("CommentsBtn"));
+                    QVERIFY(btn && btn->isEnabled());
+                    btn->click();
+                    f->OkBtn->click();
+                } else if (auto *c = qobject_cast<TCommentsDlg *>(d)) {
+                    QCOMPARE(c->windowTitle(), QStringLiteral("Caldrith Comments"));
+                    shown = c->CommentsMemo->toPlainText();
+                    c->CommentsMemo->clear();
+                    QTest::keyClicks(c->CommentsMemo, typed);
+                    (ok ? c->OkBtn : c->CancelBtn)->click();
+                }
+            });
+            MainFrm->NamesGridDblClick();
+        };
+        comment(QStringLiteral("Pays at the finals"), true);
+        QCOMPARE(shown, QString());
+        QCOMPARE(Column(QStringLiteral("Comments"), QStringLiteral("DESCRIPTION"), QStringLiteral("WHERE RIDERID = 2 AND EVENT = 7")),
+                 QVariantList{"Pays at the finals"});
+        comment(QStringLiteral("Changed my mind"), false);
+        QCOMPARE(shown, QStringLiteral("Pays at the finals"));
+        QCOMPARE(Column(QStringLiteral("Comments"), QStringLiteral("DESCRIPTION")), QVariantList{"Pays at the finals"});
+        // The pop-up of the editor's ledger deletes as its button does.
+        rec.FillForms([](QDialog *d) {
+            if (auto *f = qobject_cast<TNamesFrm *>(d)) {
+                QVERIFY(f->findChild<QAction *>(QStringLiteral("DeleteRecordsMnu")));
+                f->OkBtn->click();
+            }
+        });
+        MainFrm->NamesGridDblClick();
     }
 
     void ssMask_data()

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
@@ -451,6 +452,33 @@ private slots:
         QCOMPARE(f.UserKey->text(), QStringLiteral("427"));
         f.LogonClearBtn->click();
         QVERIFY(f.UserKey->text().isEmpty());
+    }
+
+    // Every menu's accelerators are its own: File > Exit has one, and the
+    // "x" that takes it opens no other entry.
+    void acceleratorsUniquePerMenu()
+    {
+        TTestHome home;
+        TWindow w;
+        QStringList menus{QStringLiteral("menu bar")};
+        QList<QList<QAction *>> lists{MainFrm->menuBar()->actions()};
+        for (QMenu *m : MainFrm->menuBar()->findChildren<QMenu *>()) {
+            menus << m->objectName();
+            lists << m->actions();
+        }
+        for (int i = 0; i < lists.size(); ++i) {
+            QHash<QChar, QString> taken;
+            for (QAction *a : lists[i]) {
+                const QString text = QString(a->text()).remove(QStringLiteral("&&"));
+                const qsizetype amp = text.indexOf(u'&');
+                if (a->isSeparator() || amp < 0 || amp + 1 >= text.size())
+                    continue;
+                const QChar key = text.at(amp + 1).toLower();
+                QVERIFY2(!taken.contains(key), qPrintable(menus[i] + u':' + taken.value(key) + u'/' + a->text()));
+                taken[key] = a->text();
+            }
+        }
+        QCOMPARE(MainFrm->MenuItem(QStringLiteral("ExitMnu"))->text(), QStringLiteral("E&xit"));
     }
 
     void keypad_data()

@@ -180,6 +180,30 @@ QVariant StoredTime(int rec)
     return Value(QStringLiteral("Riders"), QStringLiteral("RTIME"), rec);
 }
 
+// The association's rule "Barrels" (payout method 1) and its format "3D"
+// with places for 5, 8 and 20 entries.
+void BarrelRules()
+{
+    Put(QStringLiteral("Associations"), {{QStringLiteral("REC"), 1}, {QStringLiteral("USERNAME"), QStringLiteral("ADMIN")},
+                                         {QStringLiteral("ASSOCIATION"), Assoc}, {QStringLiteral("RULEDESCRIPTION"), QStringLiteral("Barrels")}});
+    Put(QStringLiteral("Rules"), {{QStringLiteral("RULE"), 1}, {QStringLiteral("DESCRIPTION"), QStringLiteral("Barrels")},
+                                  {QStringLiteral("METHOD"), 1}, {QStringLiteral("UNPAID"), 1},
+                                  {QStringLiteral("EMPTY"), 1}, {QStringLiteral("TFORMAT"), 3}});
+    Put(QStringLiteral("Formats"), {{QStringLiteral("REC"), 1}, {QStringLiteral("USERNAME"), QStringLiteral("ADMIN")},
+                                    {QStringLiteral("ASSOCIATION"), Assoc}, {QStringLiteral("EFORMAT"), QStringLiteral("3D")},
+                                    {QStringLiteral("D1"), 50.0}, {QStringLiteral("D1T"), 0.5}, {QStringLiteral("D2"), 30.0},
+                                    {QStringLiteral("D2T"), 1.0}, {QStringLiteral("D3"), 20.0}, {QStringLiteral("D3T"), 2.0}});
+    int prec = 0;
+    for (const auto &[entries, p] : QList<QPair<int, QList<double>>>{{20, {40, 30, 20, 10}}, {8, {50, 30, 20}}, {5, {60, 40}}}) {
+        QVariantHash h{{QStringLiteral("REC"), ++prec}, {QStringLiteral("USERNAME"), QStringLiteral("ADMIN")},
+                       {QStringLiteral("ASSOCIATION"), Assoc}, {QStringLiteral("EFORMAT"), QStringLiteral("3D")},
+                       {QStringLiteral("ENTRIES"), entries}, {QStringLiteral("RPLACES"), int(p.size())}};
+        for (int i = 0; i < p.size(); ++i)
+            h[QStringLiteral("P%1").arg(i + 1)] = p[i];
+        Put(QStringLiteral("Places"), h);
+    }
+}
+
 } // namespace
 
 class TestRunList : public QObject {
@@ -466,6 +490,112 @@ private slots:
         QCOMPARE(QryMod->RidersQry->RecNo(), 2);
     }
 
+    // Times typed at a timer's pace down TIME, each ended by Enter, Tab or
+    // the keypad's Enter: every right value lands in its draw's row, also
+    // after the standings placed the round; a wrong one is refused, stays
+    // selected, and the next value typed replaces it.
+    void timesTypedAtPace_data()
+    {
+        QTest::addColumn<int>("end");
+        QTest::addColumn<bool>("wrongFirst");
+        QTest::addColumn<bool>("standings");
+        QTest::newRow("enter") << int(Qt::Key_Return) << false << false;
+        QTest::newRow("tab") << int(Qt::Key_Tab) << false << false;
+        QTest::newRow("keypad enter") << int(Qt::Key_Enter) << false << false;
+        QTest::newRow("enter, a wrong one first") << int(Qt::Key_Return) << true << false;
+        QTest::newRow("tab, a wrong one first") << int(Qt::Key_Tab) << true << false;
+        QTest::newRow("keypad, a wrong one first") << int(Qt::Key_Enter) << true << false;
+        QTest::newRow("enter after standings") << int(Qt::Key_Return) << false << true;
+        QTest::newRow("tab after standings, a wrong one first") << int(Qt::Key_Tab) << true << true;
+    }
+    void timesTypedAtPace()
+    {
+        QFETCH(int, end);
+        QFETCH(bool, wrongFirst);
+        QFETCH(bool, standings);
+        TTestHome home;
+        PointAtFile(FreshDatabase(home.StadivoDir()));
+        TWindow w;
+        ShowWindow();
+        QVERIFY(ServerMod->InitDatabase());
+        Become();
+        MakeEvent();
+        MakeClass(A, 1);
+        BarrelRules();
+        MakeRound(A, 1, {{QStringLiteral("FEE"), 100}, {QStringLiteral("PAYPERCENT"), 100.0},
+                         {QStringLiteral("EFORMAT"), QStringLiteral("3D")}, {QStringLiteral("RDRAW"), true}});
+        // Six riders; the draw runs against the names, and the old times
+        // place them in yet another order.
+        const QList<double> old{16.0, 15.0, 17.0, 15.5, 16.5, 15.2};
+        QList<int> byDraw(6);
+        for (int i = 0; i < 6; ++i)
+            byDraw[5 - i] = AddEntry(A, 1, QStringLiteral("Rider %1").arg(i + 1),
+                                     {{QStringLiteral("RIDERID"), i + 1}, {QStringLiteral("RDRAW"), 6 - i},
+                                      {QStringLiteral("RTIME"), old[i]}, {QStringLiteral("VTIME"), old[i]}});
+        ChooseClass(A);
+        TDialogRecorder rec;
+        if (standings) {
+            rec.Answer(mrYes);
+            MainFrm->GenStandingsBtnClick();
+            QVERIFY(SysObj->Standings);
+            rec.Clear();
+        }
+        QCOMPARE(MainFrm->RunOrderLbl->text(), QStringLiteral("Order: draw"));
+        QCOMPARE(QryMod->RidersQry->FieldByName(QStringLiteral("REC"))->AsInteger(), byDraw[0]);
+
+        const QStringList right{"14.101", "14.202", "14.303", "14.404", "14.505"};
+        auto finish = [end] {
+            QWidget *to = QApplication::focusWidget();
+            QVERIFY(to);
+            QTest::keyClick(to, Qt::Key(end), end == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        };
+        ClickCell(0, ColumnOf(QStringLiteral("RTIME")));
+        if (wrongFirst) {
+            Type(QStringLiteral("15..2"));
+            finish();
+            QCOMPARE(Seen(rec), QStringList{QStringLiteral("'15..2' is not a valid value for field 'TIME'")});
+            QCOMPARE(rec.Titles(), QStringList{QStringLiteral("Stadivo")}); // the page's one title
+            auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+            QVERIFY(editor);
+            QCOMPARE(editor->selectedText(), QStringLiteral("15..2"));
+            rec.Clear();
+        }
+        // No pause between the values: each key to what has the focus then.
+        for (const QString &t : right) {
+            Type(t);
+            finish();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY2(rec.Shown.isEmpty(), qPrintable(Seen(rec).join(u'|')));
+        for (int d = 0; d < 5; ++d)
+            QCOMPARE(StoredTime(byDraw[d]).toString(), right[d]);
+        QCOMPARE(StoredTime(byDraw[5]).toDouble(), 16.0); // Rider 1, drawn last, untouched
+        QCOMPARE(QryMod->RidersQry->RecNo(), 6);
+        QCOMPARE(ColumnOf(QStringLiteral("RTIME")), MainFrm->RidersGrid->currentIndex().column());
+    }
+
+    // Typed text in a check-box cell opens nothing and changes nothing.
+    void checkBoxCellTakesNoText()
+    {
+        TTestHome home;
+        PointAtFile(FreshDatabase(home.StadivoDir()));
+        TWindow w;
+        ShowWindow();
+        QVERIFY(ServerMod->InitDatabase());
+        Become();
+        OneRound(2);
+        const int rec1 = QryMod->RidersQry->FieldByName(QStringLiteral("REC"))->AsInteger();
+        const int carry = ColumnOf(QStringLiteral("CARRYOVER"));
+        QVERIFY(carry >= 0);
+        TDialogRecorder rec;
+        ClickCell(0, carry);
+        Type(QStringLiteral("yes"));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(MainFrm->RidersGrid));
+        QVERIFY(MainFrm->RidersGrid->viewport()->findChildren<QLineEdit *>().isEmpty());
+        QVERIFY(!Value(QStringLiteral("Riders"), QStringLiteral("CARRYOVER"), rec1).toBool());
+        QVERIFY(rec.Shown.isEmpty());
+    }
+
     // A typist enters a whole round from the keyboard after one click; the
     // last Enter leaves the cursor on the last row.
     void roundTypedByKeys()
@@ -638,24 +768,7 @@ private slots:
         Become();
         MakeEvent();
         MakeClass(A, 1);
-        Put(QStringLiteral("Associations"), {{QStringLiteral("REC"), 1}, {QStringLiteral("USERNAME"), QStringLiteral("ADMIN")},
-                                             {QStringLiteral("ASSOCIATION"), Assoc}, {QStringLiteral("RULEDESCRIPTION"), QStringLiteral("Barrels")}});
-        Put(QStringLiteral("Rules"), {{QStringLiteral("RULE"), 1}, {QStringLiteral("DESCRIPTION"), QStringLiteral("Barrels")},
-                                      {QStringLiteral("METHOD"), 1}, {QStringLiteral("UNPAID"), 1},
-                                      {QStringLiteral("EMPTY"), 1}, {QStringLiteral("TFORMAT"), 3}});
-        Put(QStringLiteral("Formats"), {{QStringLiteral("REC"), 1}, {QStringLiteral("USERNAME"), QStringLiteral("ADMIN")},
-                                        {QStringLiteral("ASSOCIATION"), Assoc}, {QStringLiteral("EFORMAT"), QStringLiteral("3D")},
-                                        {QStringLiteral("D1"), 50.0}, {QStringLiteral("D1T"), 0.5}, {QStringLiteral("D2"), 30.0},
-                                        {QStringLiteral("D2T"), 1.0}, {QStringLiteral("D3"), 20.0}, {QStringLiteral("D3T"), 2.0}});
-        int prec = 0;
-        for (const auto &[entries, p] : QList<QPair<int, QList<double>>>{{20, {40, 30, 20, 10}}, {8, {50, 30, 20}}, {5, {60, 40}}}) {
-            QVariantHash h{{QStringLiteral("REC"), ++prec}, {QStringLiteral("USERNAME"), QStringLiteral("ADMIN")},
-                           {QStringLiteral("ASSOCIATION"), Assoc}, {QStringLiteral("EFORMAT"), QStringLiteral("3D")},
-                           {QStringLiteral("ENTRIES"), entries}, {QStringLiteral("RPLACES"), int(p.size())}};
-            for (int i = 0; i < p.size(); ++i)
-                h[QStringLiteral("P%1").arg(i + 1)] = p[i];
-            Put(QStringLiteral("Places"), h);
-        }
+        BarrelRules();
         MakeRound(A, 1, {{QStringLiteral("FEE"), 100}, {QStringLiteral("PAYPERCENT"), 100.0},
                          {QStringLiteral("EFORMAT"), QStringLiteral("3D")}});
         const QList<QVariant> times{15.0, 15.2, 15.2, 15.4, 15.6, 15.7, 15.8, 16.1, 16.5, 17.0, 950.0, QVariant()};

@@ -619,6 +619,40 @@ private slots:
         QCOMPARE(moneyOf(v), (QList<double>{66.66, 66.67, 66.67}));
     }
 
+    // Cattle: a tie needs equal cows and time, of the round or of the
+    // accumulated values as asked.
+    void cowTies_data()
+    {
+        QTest::addColumn<bool>("useTime");
+        QTest::addColumn<QStringList>("places");
+        QTest::addColumn<QList<double>>("won");
+        // Round: riders 1 and 2 tie (3 cows, 40.1); rider 3 has 2 cows.
+        QTest::newRow("round values") << true << QStringList{"1D/1", "1D/1", "1D/3"} << QList<double>{350, 350, 100};
+        // Accumulated: riders 2 and 3 tie (5 cows, 80.2).
+        QTest::newRow("accumulated") << false << QStringList{"1D/1", "1D/2", "1D/2"} << QList<double>{400, 200, 200};
+    }
+    void cowTies()
+    {
+        QFETCH(bool, useTime);
+        QFETCH(QStringList, places);
+        QFETCH(QList<double>, won);
+        std::vector<TEntry> v = entries({40.1, 40.1, 40.1});
+        const int cows[] = {3, 3, 2}, cows1[] = {6, 5, 5};
+        const double total[] = {79.0, 80.2, 80.2}, paid[] = {400, 300, 100};
+        for (size_t i = 0; i < v.size(); ++i) {
+            v[i].Div = QStringLiteral("1D");
+            v[i].Place = int(i) + 1;
+            v[i].Cows = cows[i];
+            v[i].Cows1 = cows1[i];
+            v[i].RTime1 = total[i];
+            v[i].RunOrder = int(i) + 1;
+            v[i].RMoney = money(paid[i]);
+        }
+        CheckCowTies(v, 3, useTime);
+        QCOMPARE(placesOf(v), places);
+        QCOMPARE(moneyOf(v), won);
+    }
+
     void tiesStayInTheirDivision()
     {
         std::vector<TEntry> v = entries({15.5, 15.5, 950, 950});
