@@ -78,9 +78,11 @@ const QString MoneyLines = QStringLiteral(
 void StoreContestantFirst()
 {
     TQuery &n = *QryMod->NamesQry;
+    if (!n.Active())
+        return;
     if (n.State() == TDataSetState::Edit || n.State() == TDataSetState::Insert)
         n.Post();
-    if (n.State() != TDataSetState::Browse || !n.Active() || n.IsEmpty())
+    if (n.State() != TDataSetState::Browse)
         Abort();
     TakeShownContestant();
 }

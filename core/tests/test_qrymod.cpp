@@ -435,7 +435,9 @@ private slots:
             const int before = count();
             q->Open();
             q->Append();
-            // An animal without a name is not kept.
+            // An animal or a contestant without a name is not kept.
+            if (q == QryMod->NamesQry)
+                q->FieldByName(QStringLiteral("RNAME"))->SetAsString(QStringLiteral("Kim Ray"));
             if (q == QryMod->HorsesQry)
                 q->FieldByName(QStringLiteral("HORSE"))->SetAsString(QStringLiteral("Dash"));
             if (q == QryMod->WireQry)

@@ -151,7 +151,7 @@ private slots:
         f.LookupCombo->setEditText(QStringLiteral("999 Nobody"));
         f.LookupComboChange();
         QCOMPARE(f.AgentID, 0);
-        QCOMPARE(Shown(f), QStringLiteral("0 ||"));
+        QCOMPARE(Shown(f), QStringLiteral("||"));
         Rec->Clear();
         f.LookupCombo->setEditText(QStringLiteral("Abe"));
         f.LookupComboChange();

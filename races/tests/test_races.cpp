@@ -152,8 +152,11 @@ private slots:
         QTest::addColumn<QStringList>("names");
         QTest::newRow("by name") << QVariantHash{} << QStringList{"Ann", "Bea", "Cal"};
         QTest::newRow("drawn") << QVariantHash{{QStringLiteral("RDRAW"), true}} << QStringList{"Bea", "Cal", "Ann"};
-        QTest::newRow("standings") << QVariantHash{{QStringLiteral("RDRAW"), true}, {QStringLiteral("STANDINGS"), true}}
-                                   << QStringList{"Cal", "Bea", "Ann"};
+        // Standings leave a drawn list in the order times are typed in.
+        QTest::newRow("drawn, standings") << QVariantHash{{QStringLiteral("RDRAW"), true}, {QStringLiteral("STANDINGS"), true}}
+                                          << QStringList{"Bea", "Cal", "Ann"};
+        QTest::newRow("standings, not drawn") << QVariantHash{{QStringLiteral("STANDINGS"), true}}
+                                              << QStringList{"Cal", "Bea", "Ann"};
         QTest::newRow("paid") << QVariantHash{{QStringLiteral("PAID"), true}} << QStringList{"Cal", "Bea", "Ann"};
     }
     void runListOrderFollowsTheRoundsState()

@@ -376,7 +376,8 @@ private slots:
         QTest::addColumn<int>("tformat");
         QTest::newRow("by name, one rule") << false << false << 1 << QStringLiteral("Abe") << 2;
         QTest::newRow("by draw, no rule") << true << false << 0 << QStringLiteral("Cy") << 3;
-        QTest::newRow("by place, two rules") << true << true << 2 << QStringLiteral("Bo") << 3;
+        QTest::newRow("drawn with standings: by draw, two rules") << true << true << 2 << QStringLiteral("Cy") << 3;
+        QTest::newRow("by place, two rules") << false << true << 2 << QStringLiteral("Bo") << 3;
     }
     void showRound()
     {
