@@ -3,6 +3,7 @@
 // checks on every stock printed to PDF, and the amount in words.
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -482,6 +483,47 @@ private slots:
             QVERIFY2(first.contains(QStringLiteral("12 Mesa Road")) && first.contains(QStringLiteral("Taos, NM 87571")),
                      qPrintable(first));
         }
+    }
+
+    // A payment's STATUS cell drops down its page's words and a check's
+    // payee cell the association's contestants, as the Part lists them.
+    void paymentListsDropDown()
+    {
+        TConnected c;
+        TDialogRecorder rec;
+        TwoClasses();
+        BankAccount(QStringLiteral("NebsLA104C"));
+        const QStringList names{"Ann Lee", "Bo Diaz"};
+        for (int i = 0; i < names.size(); ++i)
+            Put(QStringLiteral("AllNames"), {{QStringLiteral("REC"), i + 1}, {QStringLiteral("USERNAME"), QStringLiteral("ADMIN")},
+                                             {QStringLiteral("ASSOCIATION"), Assoc}, {QStringLiteral("RIDERID"), 41 + i},
+                                             {QStringLiteral("RNAME"), names[i]}});
+        OpenCheck(QStringLiteral("Bo Diaz"), 70.0, {{QStringLiteral("RIDERID"), 42}});
+        ShowChecks();
+        ClassChecksFrm->show();
+        TDBGrid *grid = ClassChecksFrm->ChecksGrid;
+        const auto dropDown = [grid](const QString &field) -> QStringList {
+            int col = 0;
+            while (col < grid->DataModel()->columnCount() && grid->DataModel()->FieldOfColumn(col)->FieldName != field)
+                ++col;
+            const QModelIndex ix = grid->DataModel()->index(0, col);
+            grid->setCurrentIndex(ix);
+            grid->edit(ix);
+            auto *combo = qobject_cast<QComboBox *>(grid->indexWidget(ix));
+            if (!combo)
+                return {QStringLiteral("no drop-down in ") + field};
+            QStringList out;
+            for (int i = 0; i < combo->count(); ++i)
+                out << combo->itemText(i);
+            out << QStringLiteral("shows ") + combo->currentText();
+            QTest::keyClick(combo, Qt::Key_Escape);
+            return out;
+        };
+        QCOMPARE(dropDown(QStringLiteral("STATUS")),
+                 (QStringList{"Open", "Paid", "Printed", "Voided", "Error", "shows Open"}));
+        QCOMPARE(dropDown(QStringLiteral("RNAME")), (QStringList{"Ann Lee", "Bo Diaz", "shows Bo Diaz"}));
+        ClassChecksFrm->hide();
+        QVERIFY(rec.Shown.isEmpty());
     }
 
     // The registers list every payment with its lines and the total.

@@ -14,6 +14,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
@@ -164,10 +165,14 @@ void TestSharedDialogs::captions()
 void TestSharedDialogs::messageShowsTheCallersLines()
 {
     TDialogRecorder rec;
-    const QStringList lines{"Class 1D has no payout rule", "", "   Round 2: no entries", "Done"};
+    // A long warning wraps in the window instead of running off sideways.
+    const QString wide = QStringLiteral("Run list of Open 4D, Go 1 and the entries differ: ").repeated(4);
+    const QStringList lines{"Class 1D has no payout rule", "", "   Round 2: no entries", wide, "Done"};
     QStringList seen;
+    int sideways = -1;
     rec.FillForms([&](QDialog *) {
         seen = BKMsgDlg->Lines();
+        sideways = BKMsgDlg->MsgMemo->horizontalScrollBar()->maximum();
         QVERIFY(!BKMsgDlg->AbortBtn->isVisible());
         Press(BKMsgDlg, "OkBtn");
     });
@@ -178,6 +183,7 @@ void TestSharedDialogs::messageShowsTheCallersLines()
     QCOMPARE(Dialogs::ShowModal(BKMsgDlg), int(mrOk));
     QVERIFY(!QGuiApplication::overrideCursor()); // back to the arrow
     QCOMPARE(seen, lines);
+    QCOMPARE(sideways, 0);
     QCOMPARE(rec.Shown.first().title, QStringLiteral("Brennick Message"));
 
     // A caller's title and Abort button stay for the next caller.

@@ -438,6 +438,41 @@ private slots:
         QCOMPARE(Horses(), QStringList{"Amy Horse"});
     }
 
+    // A name typed and left by a click into the animal list: the name is
+    // stored, the list clicked keeps the keyboard and Insert there starts
+    // this contestant's horse, not another contestant.
+    void clickedListKeepsTheFocus()
+    {
+        TConnectedWindow w;
+        ShowPage();
+        Become();
+        ThreeContestants();
+        RefreshContestants();
+        TDBGrid *g = MainFrm->NamesGrid, *h = MainFrm->HorsesGrid;
+        TDialogRecorder rec;
+        g->setFocus();
+        QTest::keyClick(g, Qt::Key_Insert);
+        for (QChar c : QStringLiteral("Dee Dunn"))
+            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, h->viewport()->rect().center());
+        QCoreApplication::processEvents();
+        QCOMPARE(QryMod->NamesQry->State(), TDataSetState::Browse);
+        QCOMPARE(Current(), QStringLiteral("Dee Dunn"));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(h));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Insert);
+        QCOMPARE(QryMod->HorsesQry->State(), TDataSetState::Insert);
+        QCOMPARE(QryMod->NamesQry->State(), TDataSetState::Browse);
+        for (QChar c : QStringLiteral("Dun Horse"))
+            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QCOMPARE(Column(QStringLiteral("Horses"), QStringLiteral("RIDERID"), QStringLiteral("WHERE HORSE = 'Dun Horse'")),
+                 Column(QStringLiteral("AllNames"), QStringLiteral("RIDERID"), QStringLiteral("WHERE RNAME = 'Dee Dunn'")));
+        QCOMPARE(Column(QStringLiteral("AllNames"), QStringLiteral("COUNT(*)"), QString(), {}, QStringLiteral("1")),
+                 QVariantList{4});
+        QVERIFY2(rec.Shown.isEmpty(), qPrintable(rec.Texts().join(u'|')));
+    }
+
     // The editor opens on the contestant double-clicked; two memberships,
     // three animals and a child are stored and read back; a renamed animal
     // reaches that contestant's run-list rows only; the SS number shows
@@ -647,7 +682,35 @@ private slots:
         QCOMPARE(rec.Texts(), QStringList{"There are no contestants to erase!"});
     }
 
-    // Labels of seven picked contestants print three, three and one across;
+    // A key typed in the event box sends the keyboard on to the page's
+    // lead control: the look-up on DATABASE, the class box on RUN LISTS;
+    // while the window updates the keyboard stays.
+    void eventBoxKeySendsTheKeyboardOn()
+    {
+        TConnectedWindow w;
+        ShowPage();
+        Become();
+        MakeEvent();
+        MainFrm->ShowMainMnu(true); // as after the logon
+        QApplication::setActiveWindow(MainFrm);
+        QVERIFY(QTest::qWaitForWindowActive(MainFrm));
+        const auto typed = [] {
+            MainFrm->EventsCombo->setFocus();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z);
+            QCoreApplication::processEvents();
+            return QApplication::focusWidget();
+        };
+        QCOMPARE(typed(), static_cast<QWidget *>(MainFrm->LookUpName));
+        MainFrm->RaceControl->setCurrentWidget(MainFrm->RacesTab);
+        QCOMPARE(typed(), static_cast<QWidget *>(MainFrm->RaceClassCombo));
+        SysObj->UpDating = true;
+        QWidget *kept = typed();
+        SysObj->UpDating = false;
+        QVERIFY(kept == MainFrm->EventsCombo || kept == MainFrm->EventsCombo->lineEdit());
+    }
+
+    // Labels of ten picked contestants print three, three, three and one
+    // across;
     // a contestant list prints only the picked rows.
     void pickedListsAndLabels()
     {
@@ -655,8 +718,8 @@ private slots:
         ShowPage();
         Become();
         MakeEvent();
-        for (int i = 1; i <= 8; ++i)
-            AddContestant(i, QStringLiteral("F%1").arg(i), QStringLiteral("L%1").arg(i),
+        for (int i = 1; i <= 11; ++i)
+            AddContestant(i, QStringLiteral("F%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("L%1").arg(i, 2, 10, QLatin1Char('0')),
                           {{QStringLiteral("ADDRESS"), QStringLiteral("%1 Main").arg(i)},
                            {QStringLiteral("CSZ"), QStringLiteral("Town, TX 7%1").arg(i)}});
         RefreshContestants();
@@ -669,8 +732,8 @@ private slots:
                 crit->OkBtn->click();
             } else if (auto *pick = qobject_cast<TNamesQryFrm *>(d)) {
                 pick->SelectAllCk->click();
-                // Ctrl-click takes the last one out: seven stay.
-                pick->NamesQryGrid->selectionModel()->select(pick->NamesQryGrid->model()->index(7, 0),
+                // Ctrl-click takes the last one out: ten stay.
+                pick->NamesQryGrid->selectionModel()->select(pick->NamesQryGrid->model()->index(10, 0),
                                                              QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
                 pick->OkBtn->click();
             }
@@ -680,11 +743,12 @@ private slots:
         for (const QString &l : PdfText(labels).split(u'\n'))
             if (l.contains(QStringLiteral("Main")))
                 rows << l.simplified();
-        QCOMPARE(rows.size(), 3);
+        QCOMPARE(rows.size(), 4);
         QCOMPARE(rows[0].count(QStringLiteral("Main")), 3);
         QCOMPARE(rows[1].count(QStringLiteral("Main")), 3);
-        QCOMPARE(rows[2].count(QStringLiteral("Main")), 1);
-        QVERIFY(!PdfText(labels).contains(QStringLiteral("8 Main")));
+        QCOMPARE(rows[2].count(QStringLiteral("Main")), 3);
+        QCOMPARE(rows[3].count(QStringLiteral("Main")), 1);
+        QVERIFY(!PdfText(labels).contains(QStringLiteral("11 Main")));
 
         const QString list = home.Documents() + QStringLiteral("/list.pdf");
         Printer()->SetOutputFileName(list);
@@ -703,10 +767,10 @@ private slots:
         });
         MainFrm->PrnContestantsMnuClick();
         const QString text = PdfText(list);
-        QVERIFY(text.contains(QStringLiteral("F2 L2")));
-        QVERIFY(text.contains(QStringLiteral("F5 L5")));
-        QVERIFY(!text.contains(QStringLiteral("F1 L1")));
-        QVERIFY(!text.contains(QStringLiteral("F3 L3")));
+        QVERIFY(text.contains(QStringLiteral("F02 L02")));
+        QVERIFY(text.contains(QStringLiteral("F05 L05")));
+        QVERIFY(!text.contains(QStringLiteral("F01 L01")));
+        QVERIFY(!text.contains(QStringLiteral("F03 L03")));
         // The SS number is printed masked.
         QVERIFY(text.contains(QStringLiteral("***-**-6782")));
         QVERIFY(!text.contains(QStringLiteral("123-45-6782")));
