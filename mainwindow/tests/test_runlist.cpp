@@ -541,6 +541,9 @@ private slots:
             rec.Clear();
         }
         QCOMPARE(MainFrm->RunOrderLbl->text(), QStringLiteral("Order: draw"));
+        // One line over the grid, which keeps the page's height.
+        QVERIFY(MainFrm->RunOrderLbl->height() < 3 * MainFrm->RunOrderLbl->fontMetrics().height());
+        QCOMPARE(MainFrm->RunOrderLbl->geometry().bottom() < MainFrm->RidersGrid->geometry().top(), true);
         QCOMPARE(QryMod->RidersQry->FieldByName(QStringLiteral("REC"))->AsInteger(), byDraw[0]);
 
         const QStringList right{"14.101", "14.202", "14.303", "14.404", "14.505"};
