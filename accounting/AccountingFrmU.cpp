@@ -10,6 +10,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTableWidget>
+#include <QLabel>
+#include <QPixmap>
+#include <QImage>
+#include <QHeaderView>
 
 #include "accounting/AcctModU.h"
 #include "accounting/AcctU.h"
@@ -20,7 +25,13 @@
 #include "core/SetupFrmU.h"
 #include "core/SetupU.h"
 #include "core/SysObjU.h"
+#include "accounting/ClassChecksFrmU.h"
+#include "accounting/ModifyBankFrmU.h"
+#include "online/ServerU.h"
+#include "platform/DBCtrlsU.h"
 #include "platform/DBGridU.h"
+#include "platform/DBNavigatorU.h"
+#include "platform/PrinterU.h"
 #include "platform/DialogsU.h"
 
 namespace {
@@ -33,7 +44,56 @@ bool Ask(const QString &text)
     return Dialogs::MessageBox(text, Title, TMsgButtons::YesNo, TMsgKind::Confirmation) == mrYes;
 }
 
+void Say(const QString &text) { Dialogs::MessageBox(text, Title); }
+
+// The posting kinds of the default accounts page, top to bottom, with the
+// working fields a choice updates at once.
+struct TDefKind {
+    const char *Label, *Number, *Description, *Picker;
+    int TSysObj::*Account;
+    QString TSysObj::*Text;
+};
+const TDefKind DefKinds[] = {
+    {"Bank Account:", "DrAccount", "DrDescription", "CashLuCombo", &TSysObj::DrAccount, &TSysObj::DrDescription},
+    {"Petty Cash:", "PcAccount", "PcDescription", "PettyLuCombo", &TSysObj::PcAccount, &TSysObj::PcDescription},
+    {"Receivables:", "ArAccount", "ArDescription", "ArLuCombo", &TSysObj::ArAccount, &TSysObj::ArDescription},
+    {"Payables:", "ApAccount", "ApDescription", "ApLuCombo", &TSysObj::ApAccount, &TSysObj::ApDescription},
+    {"Registrations:", "SALESACCOUNT", "SALESDESCRIPTION", "SalesLuCombo", &TSysObj::SalesAccount, &TSysObj::SalesDescription},
+    {"Charges:", "CSALESACCOUNT", "CSALESDESCRIPTION", "ChargesLookupCombo", nullptr, nullptr},
+    {"Fixed Fees:", "FSALESACCOUNT", "FSALESDESCRIPTION", "FixedFeesLUCombo", nullptr, nullptr},
+    {"Dunmeral:", "DNSalesAccount", "DNSalesDescription", "DNSalesLUCombo", &TSysObj::DNSalesAccount, &TSysObj::DNSalesDescription},
+    {"Product Sales:", "PSalesAccount", "PSalesDescription", "PSalesLuCombo", &TSysObj::PSalesAccount, &TSysObj::PSalesDescription},
+    {"Ad Revenue:", "ADACCOUNT", "ADDESCRIPTION", "AdRevCombo", &TSysObj::AdAccount, &TSysObj::AdDescription},
+    {"Commissions:", "ComAccount", "ComDescription", "ComLuCombo", &TSysObj::ComAccount, &TSysObj::ComDescription},
+    {"Refunds:", "REFACCOUNT", "REFDESCRIPTION", "RefundsCombo", nullptr, nullptr},
+    {"Payouts:", "PoAccount", "PoDescription", "PayoutCombo", &TSysObj::PoAccount, &TSysObj::PoDescription},
+    {"Merchant Fees:", "FEEACCOUNT", "FeeDescription", "MerchFeesCombo", &TSysObj::FeeAccount, &TSysObj::FeeDescription},
+    {"Ret. Earnings:", "ReAccount", "ReDescription", "RetEarningsCombo", &TSysObj::ReAccount, &TSysObj::ReDescription},
+    {"YTD Earnings:", "YtdAccount", "YtdDescription", "YtdEarningsCombo", &TSysObj::YtdAccount, &TSysObj::YtdDescription},
+};
+
+QString Text(TDataSet &d, const char *f)
+{
+    TField *x = d.Active() && !d.IsEmpty() ? d.FindField(QString::fromLatin1(f)) : nullptr;
+    return x ? x->AsString() : QString();
+}
+
+QPixmap Picture(TDataSet &d, const char *f, const QSize &box)
+{
+    TField *x = d.Active() && !d.IsEmpty() ? d.FindField(QString::fromLatin1(f)) : nullptr;
+    const QImage img = x && !x->IsNull() ? QImage::fromData(x->Value().toByteArray()) : QImage();
+    return img.isNull() ? QPixmap() : QPixmap::fromImage(img.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
 } // namespace
+
+QString MaskLastFour(const QString &Number)
+{
+    const QString t = Number.trimmed();
+    if (t.size() <= 4)
+        return t;
+    return QString(t.size() - 4, u'X') + t.right(4);
+}
 
 TAccountingFrm::TAccountingFrm(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::TAccountingFrm>())
 {
@@ -42,12 +102,36 @@ TAccountingFrm::TAccountingFrm(QWidget *parent) : QDialog(parent), ui(std::make_
     PageControl = ui->PageControl;
     AccountsTab = ui->AccountsTab;
     JournalTab = ui->JournalTab;
+    ChecksTab = ui->ChecksTab;
+    DefaultsTab = ui->DefaultsTab;
+    OnlineBankingTab = ui->OnlineBankingTab;
     VendorsTab = ui->VendorsTab;
     InventoryTab = ui->InventoryTab;
     EventBtn = ui->EventBtn;
     DateBtn = ui->DateBtn;
     EventsCombo = ui->EventsCombo;
     GJAcctCombo = ui->GJAcctCombo;
+    AcctLuCombo = ui->AcctLuCombo;
+    DetailAcctCombo = ui->DetailAcctCombo;
+    DetailAcctCk = ui->DetailAcctCk;
+    CksGrid = ui->CksGrid;
+    AccountsNav = ui->AccountsNav;
+    AcctPrintBtn = ui->AcctPrintBtn;
+    GJPrintBtn = ui->GJPrintBtn;
+    ChkRefreshBtn = ui->ChkRefreshBtn;
+    ChkPrintBtn = ui->ChkPrintBtn;
+    ChkDeleteBtn = ui->ChkDeleteBtn;
+    ModifyBtn = ui->ModifyBtn;
+    BankStartNum = ui->BankStartNum;
+    BankForm = ui->BankForm;
+    BankNameFld = ui->BankNameFld;
+    BankRouteFld = ui->BankRouteFld;
+    AccountNameFld = ui->AccountNameFld;
+    AccountNumberFld = ui->AccountNumberFld;
+    BankSignature1 = ui->BankSignature1;
+    BankSignature2 = ui->BankSignature2;
+    BankOnlineCk = ui->BankOnlineCk;
+    SavingsBankCk = ui->SavingsBankCk;
     BeginDate = ui->BeginDate;
     EndDate = ui->EndDate;
     ReceivingDate = ui->ReceivingDate;
@@ -75,18 +159,76 @@ TAccountingFrm::TAccountingFrm(QWidget *parent) : QDialog(parent), ui(std::make_
     ExpJournalMnu = ui->ExpJournalMnu;
     CloseYearMnu = ui->CloseYearMnu;
 
-    // The commands whose work is built; the export, checks, vendors and
-    // reports join their menus when they are.
+    auto item = [this](const QString &name, const QString &text, bool enabled = true) {
+        auto *a = new QAction(text, this);
+        a->setObjectName(name);
+        a->setEnabled(enabled);
+        return a;
+    };
+    SpecifyDefAcctsMnu = item(QStringLiteral("SpecifyDefAcctsMnu"), QStringLiteral("Specify Default Accounts"));
+    OnlineBankingMnu = item(QStringLiteral("OnlineBankingMnu"), QStringLiteral("Online Banking"));
+    JournalEntriesMnu = item(QStringLiteral("JournalEntriesMnu"), QStringLiteral("Journal Entries"));
+    ChecksRefreshMnu = item(QStringLiteral("ChecksRefreshMnu"), QStringLiteral("Refresh"));
+    EditChecksMnu = item(QStringLiteral("EditChecksMnu"), QStringLiteral("Edit Checks"));
+    ClassChecksMnu = item(QStringLiteral("ClassChecksMnu"), QStringLiteral("Class Checks"));
+    HelpMnu = item(QStringLiteral("HelpMnu"), QStringLiteral("&Help"), false); // no help file here
+    // The financial, vendor and 1099 reports come with their own work.
+    IncomeStatementMnu = item(QStringLiteral("IncomeStatementMnu"), QStringLiteral("Income Statement"), false);
+    BalanceSheetMnu = item(QStringLiteral("BalanceSheetMnu"), QStringLiteral("Balance Sheet"), false);
+    PrnGJMnu = item(QStringLiteral("PrnGJMnu"), QStringLiteral("General Journal"), false);
+    PrnAcctsMnu = item(QStringLiteral("PrnAcctsMnu"), QStringLiteral("Chart of Accounts"), false);
+    DefAcctInfoMnu = item(QStringLiteral("DefAcctInfoMnu"), QStringLiteral("Default Account Info"));
+    CkRegisterMnu = item(QStringLiteral("CkRegisterMnu"), QStringLiteral("Check Register"));
+    VendorListingMnu = item(QStringLiteral("VendorListingMnu"), QStringLiteral("Vendor Listing"), false);
+    PurchaseOrdersMnu = item(QStringLiteral("PurchaseOrdersMnu"), QStringLiteral("Purchase Orders"), false);
+    InventoryListingMnu = item(QStringLiteral("InventoryListingMnu"), QStringLiteral("Inventory Listing"), false);
+    Form1099Mnu = item(QStringLiteral("Form1099Mnu"), QStringLiteral("1099 Forms"), false);
+    // The chart and journal prints are reports of the same kind.
+    AcctPrintBtn->setEnabled(false);
+    GJPrintBtn->setEnabled(false);
+    ExpJournalMnu->setEnabled(false);
+
     MainMenu1 = new QMenuBar(this);
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
     QMenu *accounts = MainMenu1->addMenu(QStringLiteral("Accounts"));
-    accounts->addAction(ClearAccountsMnu);
-    accounts->addAction(ReLoadDefAcctsMnu);
+    accounts->addActions({SpecifyDefAcctsMnu, OnlineBankingMnu, ClearAccountsMnu, ReLoadDefAcctsMnu});
     QMenu *journal = MainMenu1->addMenu(QStringLiteral("General Journal"));
-    journal->addAction(GJRefreshMnu);
-    journal->addAction(ClearJournalMnu);
+    journal->addActions({GJRefreshMnu, JournalEntriesMnu, ClearJournalMnu});
+    QMenu *checks = MainMenu1->addMenu(QStringLiteral("Checks"));
+    checks->addActions({ChecksRefreshMnu, EditChecksMnu, ClassChecksMnu});
+    QMenu *reports = MainMenu1->addMenu(QStringLiteral("&Reports"));
+    reports->setObjectName(QStringLiteral("ReportsMnu"));
+    reports->addActions({IncomeStatementMnu, BalanceSheetMnu, PrnGJMnu, PrnAcctsMnu, DefAcctInfoMnu, CkRegisterMnu,
+                         VendorListingMnu, PurchaseOrdersMnu, InventoryListingMnu, Form1099Mnu});
     MainMenu1->addAction(CloseYearMnu);
+    MainMenu1->addAction(HelpMnu);
     layout()->setMenuBar(MainMenu1);
+
+    AccountsNav->setObjectName(QStringLiteral("AccountsNav"));
+    AccountsNav->SetButtons({TDBNavigator::Insert, TDBNavigator::Delete, TDBNavigator::Edit, TDBNavigator::Post,
+                             TDBNavigator::Cancel});
+    AccountsNav->SetDataSet(AcctMod ? AcctMod->AccountsQry : nullptr);
+    AccountsNav->SetGrid(AccountsGrid);
+
+    CksGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    CksGrid->verticalHeader()->setVisible(false);
+
+    // The default accounts page.
+    for (int i = 0; i < int(std::size(DefKinds)); ++i) {
+        const TDefKind &k = DefKinds[i];
+        TDefRow row{QString::fromLatin1(k.Number), QString::fromLatin1(k.Description),
+                    findChild<QLineEdit *>(QString::fromLatin1(k.Number) + QStringLiteral("Fld")),
+                    findChild<QComboBox *>(QString::fromLatin1(k.Picker))};
+        if (AcctMod)
+            TFieldLink::Bind(row.Number, AcctMod->SetupDetSrc, row.NumberCol);
+        row.Number->setReadOnly(true); // the picker sets it, with its description
+        connect(static_cast<TDropCombo *>(row.Picker), &TDropCombo::DropDown, this, [this] {
+            AcctObj->RefreshAcctsLuQry();
+            FillPickers();
+        });
+        connect(row.Picker, qOverload<int>(&QComboBox::activated), this, [this, i](int index) { DefPickerChosen(i, index); });
+        DefRows << row;
+    }
 
     EventsQry = new TQuery(QStringLiteral("EventsQry"), this);
     EventsQry->ReadOnly = true;
@@ -98,7 +240,7 @@ TAccountingFrm::TAccountingFrm(QWidget *parent) : QDialog(parent), ui(std::make_
                         QStringLiteral("CHBATCH"), QStringLiteral("ACH"), QStringLiteral("REFUNDED"), QStringLiteral("CHARGE"),
                         QStringLiteral("AD"), QStringLiteral("DEPOSIT")});
     for (QTabWidget *t : {PageControl})
-        for (QWidget *hidden : {VendorsTab, InventoryTab})
+        for (QWidget *hidden : {VendorsTab, InventoryTab, DefaultsTab, OnlineBankingTab})
             t->setTabVisible(t->indexOf(hidden), false);
 
     connect(PageControl, &QTabWidget::currentChanged, this, &TAccountingFrm::PageControlChange);
@@ -122,6 +264,24 @@ TAccountingFrm::TAccountingFrm(QWidget *parent) : QDialog(parent), ui(std::make_
     connect(ClearAccountsMnu, &QAction::triggered, this, &TAccountingFrm::ClearAccountsMnuClick);
     connect(ReLoadDefAcctsMnu, &QAction::triggered, this, &TAccountingFrm::ReLoadDefAcctsMnuClick);
     connect(CloseYearMnu, &QAction::triggered, this, &TAccountingFrm::CloseYearMnuClick);
+    connect(SpecifyDefAcctsMnu, &QAction::triggered, this, [this] { PageControl->setCurrentWidget(DefaultsTab); });
+    connect(OnlineBankingMnu, &QAction::triggered, this, [this] { PageControl->setCurrentWidget(OnlineBankingTab); });
+    connect(JournalEntriesMnu, &QAction::triggered, this, &TAccountingFrm::JournalEntriesMnuClick);
+    connect(ChecksRefreshMnu, &QAction::triggered, this, &TAccountingFrm::ChkRefreshBtnClick);
+    connect(EditChecksMnu, &QAction::triggered, this, &TAccountingFrm::EditChecksMnuClick);
+    connect(ClassChecksMnu, &QAction::triggered, this, &TAccountingFrm::ClassChecksMnuClick);
+    connect(CkRegisterMnu, &QAction::triggered, this, &TAccountingFrm::ChkPrintBtnClick);
+    connect(DefAcctInfoMnu, &QAction::triggered, this, &TAccountingFrm::DefAcctInfoMnuClick);
+    connect(ChkRefreshBtn, &QPushButton::clicked, this, &TAccountingFrm::ChkRefreshBtnClick);
+    connect(ChkPrintBtn, &QPushButton::clicked, this, &TAccountingFrm::ChkPrintBtnClick);
+    connect(ChkDeleteBtn, &QPushButton::clicked, this, &TAccountingFrm::ChkDeleteBtnClick);
+    connect(ModifyBtn, &QPushButton::clicked, this, &TAccountingFrm::ModifyBtnClick);
+    connect(DetailAcctCk, &QCheckBox::toggled, DetailAcctCombo, &QWidget::setEnabled);
+    for (QComboBox *c : {AcctLuCombo, DetailAcctCombo})
+        connect(static_cast<TDropCombo *>(c), &TDropCombo::DropDown, this, [this] {
+            AcctObj->RefreshAcctsLuQry();
+            FillAccounts();
+        });
 }
 
 TAccountingFrm::~TAccountingFrm() = default;
@@ -158,15 +318,95 @@ void TAccountingFrm::FillEvents()
 
 void TAccountingFrm::FillAccounts()
 {
-    const QString shown = GJAcctCombo->currentText();
-    GJAcctCombo->clear();
+    QStringList names;
     TQuery *lu = AcctMod->AccountsLuQry;
     if (lu->Active()) {
         const int d = lu->FieldByName(QStringLiteral("DESCRIPTION"))->Index;
         for (int r = 0; r < lu->RecordCount(); ++r)
-            GJAcctCombo->addItem(lu->RowValue(r, d).toString());
+            names << lu->RowValue(r, d).toString();
     }
-    GJAcctCombo->setCurrentIndex(GJAcctCombo->findText(shown));
+    for (QComboBox *c : {GJAcctCombo, AcctLuCombo, DetailAcctCombo}) {
+        const QString shown = c->currentText();
+        c->clear();
+        c->addItems(names);
+        c->setCurrentIndex(c->findText(shown));
+    }
+}
+
+void TAccountingFrm::FillPickers()
+{
+    TQuery *lu = AcctMod->AccountsLuQry;
+    for (const TDefRow &row : DefRows) {
+        const QString shown = Text(*AcctMod->SetupDet, row.DescriptionCol.toLatin1().constData());
+        row.Picker->clear();
+        if (lu->Active()) {
+            const int d = lu->FieldByName(QStringLiteral("DESCRIPTION"))->Index,
+                      a = lu->FieldByName(QStringLiteral("ACCOUNT"))->Index;
+            for (int r = 0; r < lu->RecordCount(); ++r)
+                row.Picker->addItem(lu->RowValue(r, d).toString(), lu->RowValue(r, a));
+        }
+        int at = row.Picker->findText(shown);
+        if (at < 0 && !shown.isEmpty()) {
+            row.Picker->addItem(shown); // kept as stored, though no longer in the chart
+            at = row.Picker->count() - 1;
+        }
+        row.Picker->setCurrentIndex(at);
+    }
+}
+
+void TAccountingFrm::DefPickerChosen(int row, int index)
+{
+    const TDefRow &r = DefRows.at(row);
+    TQuery *setup = AcctMod->SetupDet;
+    const QVariant account = r.Picker->itemData(index);
+    if (!setup->Active() || setup->IsEmpty() || !account.isValid())
+        return;
+    const QString description = r.Picker->itemText(index);
+    try {
+        setup->Edit();
+        setup->FieldByName(r.NumberCol)->SetAsInteger(account.toInt());
+        setup->FieldByName(r.DescriptionCol)->SetAsString(description);
+        setup->Post();
+    } catch (const EAbort &) {
+        FillPickers(); // told already: the page shows what is stored
+        return;
+    }
+    // The postings use the new account from now on.
+    const TDefKind &k = DefKinds[row];
+    if (k.Account) {
+        SysObj->*k.Account = account.toInt();
+        SysObj->*k.Text = description;
+    }
+    if (row == 0) {
+        AcctObj->RefreshDrAcct();
+        ShowBank();
+    }
+}
+
+void TAccountingFrm::ShowBank()
+{
+    TQuery &b = *AcctMod->AcctsQry;
+    BankStartNum->setText(Text(b, "START_NUM"));
+    BankForm->setText(Text(b, "FORM"));
+    BankNameFld->setText(Text(b, "BANK_NAME"));
+    BankRouteFld->setText(MaskLastFour(Text(b, "BANK_ROUTE")));
+    AccountNameFld->setText(Text(b, "ACCOUNT_NAME"));
+    AccountNumberFld->setText(MaskLastFour(Text(b, "ACCOUNT_NUMBER")));
+    BankOnlineCk->setChecked(Text(b, "BANK_ONLINE") == QStringLiteral("true"));
+    SavingsBankCk->setChecked(Text(b, "SAVINGS") == QStringLiteral("true"));
+    BankSignature1->setPixmap(Picture(b, "SIGNATURE1", BankSignature1->size() - QSize(4, 4)));
+    BankSignature2->setPixmap(Picture(b, "SIGNATURE2", BankSignature2->size() - QSize(4, 4)));
+    if (!b.Active() || b.IsEmpty())
+        BankForm->setPlaceholderText(QStringLiteral("No bank account %1 in the chart").arg(SysObj->DrAccount));
+}
+
+bool TAccountingFrm::PowerUser()
+{
+    const QString access = SysObj->UserAccess;
+    if (access == QStringLiteral("Admin") || access == QStringLiteral("Power"))
+        return true;
+    Say(QStringLiteral("Only an Admin or Power user can do this."));
+    return false;
 }
 
 void TAccountingFrm::FormShow()
@@ -183,6 +423,17 @@ void TAccountingFrm::FormShow()
     EventsComboChange(EventsCombo->currentIndex());
     FillAccounts();
     EventBtnClick();
+    // Interfaces other than point of sale see the vendor list alone.
+    const bool pos = SysObj->UInterface.toLower() == QStringLiteral("merisand");
+    PageControl->setTabVisible(PageControl->indexOf(InventoryTab), pos);
+    PurchaseOrdersMnu->setVisible(pos);
+    InventoryListingMnu->setVisible(pos);
+    for (QWidget *hidden : {DefaultsTab, OnlineBankingTab})
+        PageControl->setTabVisible(PageControl->indexOf(hidden), false);
+    if (AcctLuCombo->findText(SysObj->DrDescription) < 0 && !SysObj->DrDescription.isEmpty())
+        AcctLuCombo->addItem(SysObj->DrDescription);
+    AcctLuCombo->setCurrentIndex(AcctLuCombo->findText(SysObj->DrDescription));
+    ShowBank();
     PageControl->setCurrentWidget(AccountsTab);
     if (OpenPage)
         PageControl->setCurrentWidget(OpenPage);
@@ -208,6 +459,19 @@ void TAccountingFrm::PageControlChange(int)
         AcctObj->RefreshDrAcct();
     else if (page == JournalTab && !AcctObj->JournalHasRun)
         AcctObj->RefreshGJ();
+    else if (page == ChecksTab && !AcctObj->ChecksHaveRun)
+        AcctObj->RefreshChecks();
+    else if (page == DefaultsTab) {
+        AcctObj->RefreshSetupDet();
+        AcctObj->RefreshAcctsLuQry();
+        FillPickers();
+    } else if (page == OnlineBankingTab) {
+        ShowBank();
+        // the tab shows while its page does, so the user sees where he is
+        PageControl->setTabVisible(PageControl->indexOf(OnlineBankingTab), true);
+    }
+    if (page == DefaultsTab)
+        PageControl->setTabVisible(PageControl->indexOf(DefaultsTab), true);
 }
 
 void TAccountingFrm::EventBtnClick()
@@ -278,6 +542,8 @@ void TAccountingFrm::GJRefreshMnuClick()
 
 void TAccountingFrm::ClearJournalMnuClick()
 {
+    if (!PowerUser())
+        return;
     if (!Ask(QStringLiteral("Warning! This function will clear the journal entries in the current view, Continue?"))
         || !Ask(QStringLiteral("Clear curent view of the General Journal entries?")))
         return;
@@ -287,6 +553,8 @@ void TAccountingFrm::ClearJournalMnuClick()
 
 void TAccountingFrm::ClearAccountsMnuClick()
 {
+    if (!PowerUser())
+        return;
     if (!Ask(QStringLiteral("Warning: This function will delete all accounts for this association! Continue?"))
         || !Ask(QStringLiteral("Are you sure you want to clear the account list?")))
         return;
@@ -296,6 +564,11 @@ void TAccountingFrm::ClearAccountsMnuClick()
 
 void TAccountingFrm::ReLoadDefAcctsMnuClick()
 {
+    // Only the administrator's chart comes back, so nobody else empties one.
+    if (SysObj->UserAccess != QStringLiteral("Admin")) {
+        Say(QStringLiteral("Only the Administrator can load the default accounts!"));
+        return;
+    }
     if (!Ask(QStringLiteral("Load Default Accounts?")))
         return;
     AcctObj->ClearAccts();
@@ -303,4 +576,60 @@ void TAccountingFrm::ReLoadDefAcctsMnuClick()
     AcctObj->RefreshAccts();
 }
 
-void TAccountingFrm::CloseYearMnuClick() { AcctObj->CloseYear(); }
+void TAccountingFrm::CloseYearMnuClick()
+{
+    if (PowerUser())
+        AcctObj->CloseYear();
+}
+
+void TAccountingFrm::ChkRefreshBtnClick() { AcctObj->RefreshChecks(); }
+
+void TAccountingFrm::ChkPrintBtnClick() { AcctObj->PrnCkRegister(); }
+
+void TAccountingFrm::ChkDeleteBtnClick()
+{
+    if (!PowerUser())
+        return;
+    if (CksGrid->rowCount() < 2 || CksGrid->item(1, 0) == nullptr) {
+        Say(QStringLiteral("There are no checks to delete!"));
+        return;
+    }
+    if (!Ask(QStringLiteral("Delete checks in current view?")))
+        return;
+    AcctObj->ClearChecks();
+}
+
+void TAccountingFrm::EditChecksMnuClick() { AcctObj->UpdChecks(); }
+
+void TAccountingFrm::ClassChecksMnuClick()
+{
+    Dialogs::ShowModal(ClassChecksFrm);
+    AcctObj->RefreshChecks();
+}
+
+void TAccountingFrm::JournalEntriesMnuClick()
+{
+    AcctObj->JournalEntries();
+    AcctObj->RefreshGJ();
+}
+
+void TAccountingFrm::ModifyBtnClick()
+{
+    if (!PowerUser())
+        return;
+    if (Dialogs::ShowModal(ModifyBankFrm) != QDialog::Accepted)
+        return;
+    SysObj->UpdBank = true;
+    if (ServerObj)
+        ServerObj->UpdAssociation(SysObj->Association);
+    AcctObj->RefreshDrAcct();
+    ShowBank();
+}
+
+void TAccountingFrm::DefAcctInfoMnuClick()
+{
+    if (!Printer()->PrintDialog(QStringLiteral("Default Accounts")))
+        return;
+    GlobalObj->AmountPrinted = 0;
+    SetupObj->PrnDefAcctInfo(true);
+}

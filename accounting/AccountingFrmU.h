@@ -1,10 +1,12 @@
 #pragma once
-// The "Accounting" window as far as the books' core needs it: the chart of
-// accounts with its balances, the general journal with its filters and
-// totals, the period panel (an event, the fiscal year or two dates), and the
-// commands that clear the journal and the chart, compute the balances and
-// close the year. The window decides what runs after which question; the
-// work itself is AcctObj's.
+// The "Accounting" window: the chart of accounts with its balances, the
+// general journal with its filters and totals, the check register, the
+// association's default accounts and its bank account, the period panel (an
+// event, the fiscal year or two dates), and the commands that enter journal
+// lines, write checks, clear the journal and the chart, compute the
+// balances and close the year. The window decides what runs after which
+// question; the work itself is AcctObj's. The financial and purchasing
+// reports' menu entries wait, disabled, for their reports.
 
 #include <QDialog>
 #include <memory>
@@ -20,12 +22,18 @@ class QMenuBar;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
+class QTableWidget;
+class QLabel;
+class TDBNavigator;
 class QWidget;
 class TDBGrid;
 
 namespace Ui {
 class TAccountingFrm;
 }
+
+// A bank number as the window shows it: all but its last four digits masked.
+QString MaskLastFour(const QString &Number);
 
 class TAccountingFrm : public QDialog {
     Q_OBJECT
@@ -34,16 +42,34 @@ public:
     ~TAccountingFrm() override;
 
     QTabWidget *PageControl;
-    QWidget *AccountsTab, *JournalTab, *VendorsTab, *InventoryTab;
+    QWidget *AccountsTab, *JournalTab, *ChecksTab, *VendorsTab, *InventoryTab, *DefaultsTab, *OnlineBankingTab;
     QRadioButton *EventBtn, *DateBtn;
-    QComboBox *EventsCombo, *GJAcctCombo;
+    QComboBox *EventsCombo, *GJAcctCombo, *AcctLuCombo, *DetailAcctCombo;
     QDateEdit *BeginDate, *EndDate, *ReceivingDate;
-    QCheckBox *AccountCk, *WebCk, *DepositCk, *RefundedCk, *ChargesCk, *APBalancesCk;
+    QCheckBox *AccountCk, *WebCk, *DepositCk, *RefundedCk, *ChargesCk, *APBalancesCk, *DetailAcctCk;
+    QTableWidget *CksGrid;
+    TDBNavigator *AccountsNav;
+    // The Online Banking page: the bank account as stored, numbers masked.
+    QLineEdit *BankStartNum, *BankForm, *BankNameFld, *BankRouteFld, *AccountNameFld, *AccountNumberFld;
+    QLabel *BankSignature1, *BankSignature2;
+    QCheckBox *BankOnlineCk, *SavingsBankCk;
+    // The default accounts page: a number and a picker per posting kind.
+    struct TDefRow {
+        QString NumberCol, DescriptionCol;
+        QLineEdit *Number;
+        QComboBox *Picker;
+    };
+    QList<TDefRow> DefRows;
     QLineEdit *Inv, *TF, *DebitsFld, *CreditsFld, *DiffFld;
     TDBGrid *AccountsGrid, *GJGrid;
-    QPushButton *AcctRefreshBtn, *ComputeBtn, *GJRefreshBtn, *OkBtn;
+    QPushButton *AcctRefreshBtn, *ComputeBtn, *GJRefreshBtn, *OkBtn, *AcctPrintBtn, *GJPrintBtn, *ChkRefreshBtn, *ChkPrintBtn,
+        *ChkDeleteBtn, *ModifyBtn;
     QMenuBar *MainMenu1;
-    QAction *ClearAccountsMnu, *ReLoadDefAcctsMnu, *GJRefreshMnu, *ClearJournalMnu, *ExpJournalMnu, *CloseYearMnu;
+    QAction *SpecifyDefAcctsMnu, *OnlineBankingMnu, *ClearAccountsMnu, *ReLoadDefAcctsMnu, *GJRefreshMnu, *JournalEntriesMnu,
+        *ClearJournalMnu, *ExpJournalMnu, *ChecksRefreshMnu, *EditChecksMnu, *ClassChecksMnu, *CloseYearMnu, *HelpMnu;
+    // Reports, in the menu's order; those whose report is not built stay disabled.
+    QAction *IncomeStatementMnu, *BalanceSheetMnu, *PrnGJMnu, *PrnAcctsMnu, *DefAcctInfoMnu, *CkRegisterMnu,
+        *VendorListingMnu, *PurchaseOrdersMnu, *InventoryListingMnu, *Form1099Mnu;
     TQuery *EventsQry;
     // The page the next showing opens on; the accounts page when null.
     QWidget *OpenPage = nullptr;
@@ -55,6 +81,13 @@ public:
     void FillEvents();
     // The account lists from the association's accounts.
     void FillAccounts();
+    // The Online Banking page from the bank account row of AcctMod.
+    void ShowBank();
+    // The default-account pickers from the association's accounts.
+    void FillPickers();
+    // Admin or Power may clear, close and change bank data; true when the
+    // user may, after telling the user otherwise.
+    static bool PowerUser();
 
 public slots:
     void FormShow();
@@ -73,6 +106,15 @@ public slots:
     void ClearAccountsMnuClick();
     void ReLoadDefAcctsMnuClick();
     void CloseYearMnuClick();
+    void ChkRefreshBtnClick();
+    void ChkPrintBtnClick();
+    void ChkDeleteBtnClick();
+    void EditChecksMnuClick();
+    void ClassChecksMnuClick();
+    void JournalEntriesMnuClick();
+    void ModifyBtnClick();
+    void DefAcctInfoMnuClick();
+    void DefPickerChosen(int row, int index);
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -10,12 +10,14 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QSet>
 #include <QTabWidget>
 #include <cmath>
 
 #include "accounting/AccountingFrmU.h"
 #include "accounting/AcctModU.h"
 #include "core/BKMsgDlgU.h"
+#include "core/NextModU.h"
 #include "core/Globals.h"
 #include "core/ProgressU.h"
 #include "core/QryModU.h"
@@ -118,6 +120,71 @@ bool LocateAccount(TDataSet &Chart, int Account)
 
 QString MoneyText(Currency c) { return QStringLiteral("%1").arg(c.Format(2), 6); }
 
+// The journal's last line of the association's closed years; the fiscal
+// year is the lines after it (0: no year closed).
+int ClosedThrough()
+{
+    auto q = LocalQuery(QStringLiteral("SELECT ClosedRec FROM SetupDet WHERE Association = :Association"),
+                        {{QStringLiteral("Association"), SysObj->Association}});
+    q->Open();
+    return q->IsEmpty() ? 0 : q->Fields().at(0)->AsInteger();
+}
+
+// The voided checks and payments of the association: neither they nor
+// their lines count in a balance.
+QSet<int> VoidedHeads()
+{
+    auto q = LocalQuery(QStringLiteral("SELECT Rec FROM Journal WHERE Association = :Association AND Status = :Status"),
+                        {{QStringLiteral("Association"), SysObj->Association}, {QStringLiteral("Status"), QStringLiteral("Voided")}});
+    q->Open();
+    QSet<int> recs;
+    for (; !q->Eof(); q->Next())
+        recs.insert(q->Fields().at(0)->AsInteger());
+    return recs;
+}
+
+// Where a closing's lines belong: the view's event or last date, so that
+// the same view closed again finds nothing more to close.
+struct TClosingScope {
+    QVariant Event{QMetaType::fromType<int>()};
+    QDate Date = QDate::currentDate();
+};
+
+TClosingScope ClosingScope()
+{
+    TClosingScope scope;
+    TAccountingFrm *w = AccountingFrm;
+    if (!w)
+        return scope;
+    if (w->DateBtn->isChecked())
+        scope.Date = w->EndDate->date();
+    else if (!w->FiscalYear() && !w->EventsCombo->currentText().isEmpty())
+        scope.Event = SysObj->aEvent;
+    return scope;
+}
+
+// One closing line of the journal: the account's net moved to the other
+// side (a positive Net is a credit to take away, so it is debited).
+void ClosingLine(const TClosingScope &scope, int Account, Currency Net, const QString &Memo)
+{
+    if (Net == Currency())
+        return;
+    LocalQuery(QStringLiteral("INSERT INTO Journal (Rec, UserName, Association, UserCode, Event, JDate, Account, RMemo, "
+                              "Debit, Credit) VALUES (:Rec, :UserName, :Association, :UserCode, :Event, :JDate, :Account, "
+                              ":RMemo, :Debit, :Credit)"),
+               {{QStringLiteral("Rec"), NextMod->NextGJRec()},
+                {QStringLiteral("UserName"), SysObj->UserName},
+                {QStringLiteral("Association"), SysObj->Association},
+                {QStringLiteral("UserCode"), SysObj->UserCode},
+                {QStringLiteral("Event"), scope.Event},
+                {QStringLiteral("JDate"), scope.Date},
+                {QStringLiteral("Account"), Account},
+                {QStringLiteral("RMemo"), Memo},
+                {QStringLiteral("Debit"), Net > Currency() ? CurrencyToVariant(Net) : QVariant()},
+                {QStringLiteral("Credit"), Net < Currency() ? CurrencyToVariant(-Net) : QVariant()}})
+        ->ExecSQL();
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- balances
@@ -177,7 +244,8 @@ std::vector<TAcctBal> AccountBalances(std::vector<TAcctBal> Chart, const std::ve
     TAcctBal &ar = Chart[*it];
     ar.Debit = net > Currency() ? net : Currency();
     ar.Credit = net > Currency() ? Currency() : -net;
-    ar.Balance = net;
+    // The fiscal year starts receivables from their opening balance too.
+    ar.Balance = WithPrior ? ar.Prior + net : net;
     ar.HasLines = true;
     return Chart;
 }
@@ -344,6 +412,13 @@ void TAcctObj::RefreshGJ()
                                                                            : w->EventsQry->FieldValue(QStringLiteral("EVENT")));
         }
     }
+    if (fiscal) {
+        // Closed years are behind the fiscal year.
+        if (const int closed = ClosedThrough(); closed > 0) {
+            sql += QStringLiteral(" AND Rec > :Closed");
+            params.insert(QStringLiteral("Closed"), closed);
+        }
+    }
     bool receivables = false;
     if (w && w->AccountCk->isChecked() && !w->GJAcctCombo->currentText().isEmpty()) {
         TQuery *lu = AcctMod->AccountsLuQry;
@@ -422,8 +497,15 @@ void TAcctObj::ComputeAcctBal()
     std::vector<TAcctLine> sums;
     if (j->Active() && !j->IsEmpty()) {
         QHash<int, size_t> at;
-        const int a = j->FieldByName(QStringLiteral("ACCOUNT"))->Index, d = j->FieldByName(QStringLiteral("DEBIT"))->Index, c = j->FieldByName(QStringLiteral("CREDIT"))->Index;
+        const QSet<int> voided = VoidedHeads();
+        const int a = j->FieldByName(QStringLiteral("ACCOUNT"))->Index, d = j->FieldByName(QStringLiteral("DEBIT"))->Index, c = j->FieldByName(QStringLiteral("CREDIT"))->Index,
+                  rec = j->FieldByName(QStringLiteral("REC"))->Index, key = j->FieldByName(QStringLiteral("CKEY"))->Index;
         for (int r = 0; r < j->RecordCount(); ++r) {
+            if (!voided.isEmpty()) {
+                const QVariant head = j->RowValue(r, key);
+                if (voided.contains(j->RowValue(r, rec).toInt()) || (!head.isNull() && voided.contains(head.toInt())))
+                    continue;
+            }
             const int account = j->RowValue(r, a).toInt();
             auto it = at.find(account);
             if (it == at.end()) {
@@ -538,42 +620,46 @@ bool TAcctObj::PostToYtd()
         return false;
     }
     TQuery *chart = AcctMod->AccountsQry;
+    if (!chart->Active())
+        RefreshAccts();
+    // Income, expense and cost of goods are closed by journal lines into
+    // year-to-date earnings: the balances computed again from the journal
+    // then show the close, and nothing is counted twice.
+    struct TClose {
+        int Account;
+        Currency Net;
+    };
+    std::vector<TClose> closes;
+    {
+        const int a = chart->FieldByName(QStringLiteral("ACCOUNT"))->Index, cat = chart->FieldByName(QStringLiteral("CATEGORY"))->Index, d = chart->FieldByName(QStringLiteral("DEBIT"))->Index,
+                  c = chart->FieldByName(QStringLiteral("CREDIT"))->Index;
+        for (int r = 0; r < chart->RecordCount(); ++r) {
+            const QString category = chart->RowValue(r, cat).toString();
+            if (category == QStringLiteral("Income") || category == QStringLiteral("Expense") || category == QStringLiteral("COGS"))
+                closes.push_back({chart->RowValue(r, a).toInt(),
+                                  CurrencyFromVariant(chart->RowValue(r, c)) - CurrencyFromVariant(chart->RowValue(r, d))});
+        }
+    }
+    if (closes.empty() || !LocateAccount(*chart, SysObj->YtdAccount))
+        return false;
     TProgress progress(TProgress::Gauge);
-    progress.Start(QStringLiteral("Posting YTD"), AcctMod->AccountsLuQry->RecordCount() + 1);
+    progress.Start(QStringLiteral("Posting YTD"), int(closes.size()) + 1);
+    const TClosingScope scope = ClosingScope();
+    const QString memo = QStringLiteral("Closing Period to YTD Earnings");
+    Currency total;
     GlobalObj->Debits = Currency();
     GlobalObj->Credits = Currency();
-    bool posted = false;
-    {
-        TControlsOff off(*chart);
-        for (chart->First(); !chart->Eof(); chart->Next()) {
-            const QString category = chart->FieldByName(QStringLiteral("CATEGORY"))->AsString();
-            if (category == QStringLiteral("Income") || category == QStringLiteral("Expense")) {
-                const Currency d = Cur(*chart, "DEBIT"), c = Cur(*chart, "CREDIT");
-                chart->Edit();
-                SetMoney(*chart, "PRIOR", Cur(*chart, "PRIOR") + (category == QStringLiteral("Income") ? c - d : d - c));
-                GlobalObj->Debits += d;
-                GlobalObj->Credits += c;
-                chart->FieldByName(QStringLiteral("DEBIT"))->Clear();
-                chart->FieldByName(QStringLiteral("CREDIT"))->Clear();
-                chart->Post();
-                posted = true;
-            }
-            progress.Step();
-        }
-        if (posted && LocateAccount(*chart, SysObj->YtdAccount)) {
-            chart->Edit();
-            chart->FieldByName(QStringLiteral("PRIOR"))->Clear();
-            const Currency d = Cur(*chart, "DEBIT") + GlobalObj->Debits, c = Cur(*chart, "CREDIT") + GlobalObj->Credits;
-            SetMoney(*chart, "DEBIT", d);
-            SetMoney(*chart, "CREDIT", c);
-            SetMoney(*chart, "BALANCE", c - d);
-            chart->Post();
-        } else
-            posted = false;
+    for (const TClose &c : closes) {
+        ClosingLine(scope, c.Account, c.Net, memo);
+        total += c.Net;
+        (c.Net > Currency() ? GlobalObj->Credits : GlobalObj->Debits) += c.Net > Currency() ? c.Net : -c.Net;
+        progress.Step();
     }
+    ClosingLine(scope, SysObj->YtdAccount, -total, memo);
     progress.Finish();
     QCoreApplication::processEvents();
-    return posted;
+    ShowAccts();
+    return true;
 }
 
 namespace {
@@ -610,57 +696,75 @@ void ShowStored()
     AcctObj->RefreshAccts();
 }
 
-// The year's roll into the prior amounts, then year-to-date earnings into
-// retained earnings; inside the closing's unit of work.
+// Year-to-date earnings into retained earnings by journal lines, then every
+// balance-sheet account's balance into its prior amount, and the journal's
+// lines so far behind the fiscal year; inside the closing's unit of work.
 void RollYear()
 {
     TQuery *chart = AcctMod->AccountsQry;
+    if (LocateAccount(*chart, SysObj->YtdAccount)) {
+        const Currency prior = Cur(*chart, "PRIOR");
+        const Currency net = Cur(*chart, "CREDIT") - Cur(*chart, "DEBIT")
+                             + (DebitNormal(chart->FieldByName(QStringLiteral("CATEGORY"))->AsString()) ? -prior : prior);
+        const TClosingScope scope = ClosingScope();
+        const QString memo = QStringLiteral("Closing Year to Retained Earnings");
+        ClosingLine(scope, SysObj->YtdAccount, net, memo);
+        ClosingLine(scope, SysObj->ReAccount, -net, memo);
+    }
+    AcctObj->ShowAccts();
     TProgress progress(TProgress::Gauge);
     progress.Start(QStringLiteral("Closing Year"), chart->RecordCount() + 1);
     {
         TControlsOff off(*chart);
         for (chart->First(); !chart->Eof(); chart->Next()) {
             const QString category = chart->FieldByName(QStringLiteral("CATEGORY"))->AsString();
-            const Currency d = Cur(*chart, "DEBIT"), c = Cur(*chart, "CREDIT"), p = Cur(*chart, "PRIOR");
-            if (category == QStringLiteral("Income") || category == QStringLiteral("Expense")) {
-                chart->Edit();
+            const bool result = category == QStringLiteral("Income") || category == QStringLiteral("Expense")
+                                || category == QStringLiteral("COGS");
+            TField *balance = chart->FieldByName(QStringLiteral("BALANCE"));
+            chart->Edit();
+            if (result || balance->IsNull() || balance->AsCurrency() == Currency())
                 chart->FieldByName(QStringLiteral("PRIOR"))->Clear();
-                chart->Post();
-            } else if (category.contains(QStringLiteral("Asset")) || category.contains(QStringLiteral("Liability"))) {
-                const Currency prior = p + (category.contains(QStringLiteral("Asset")) ? d - c : c - d);
-                chart->Edit();
-                SetMoney(*chart, "PRIOR", prior);
-                SetMoney(*chart, "BALANCE", prior);
-                chart->FieldByName(QStringLiteral("DEBIT"))->Clear();
-                chart->FieldByName(QStringLiteral("CREDIT"))->Clear();
-                chart->Post();
-            }
-            // Equity and cost of goods keep their amounts: year-to-date
-            // earnings still hold the year for retained earnings below.
+            else
+                SetMoney(*chart, "PRIOR", balance->AsCurrency());
+            chart->Post();
             progress.Step();
         }
     }
     progress.Finish();
+    LocalQuery(QStringLiteral("UPDATE OR INSERT INTO SetupDet (Association, ClosedRec) VALUES (:Association, "
+                              "(SELECT FIRST 1 Rec FROM Journal WHERE Association = :Association ORDER BY Rec DESC)) "
+                              "MATCHING (Association)"),
+               {{QStringLiteral("Association"), SysObj->Association}})
+        ->ExecSQL();
+    if (AcctMod->SetupDet->Active() && AcctMod->SetupDet->State() == TDataSetState::Browse)
+        AcctObj->RefreshSetupDet();
+    // The new fiscal year: the prior amounts alone.
+    AcctObj->ShowAccts();
     QCoreApplication::processEvents();
-    GlobalObj->Debits = Currency();
-    GlobalObj->Credits = Currency();
-    if (LocateAccount(*chart, SysObj->YtdAccount)) {
-        chart->Edit();
-        GlobalObj->Debits = Cur(*chart, "DEBIT");
-        GlobalObj->Credits = Cur(*chart, "CREDIT");
-        chart->FieldByName(QStringLiteral("DEBIT"))->Clear();
-        chart->FieldByName(QStringLiteral("CREDIT"))->Clear();
-        chart->FieldByName(QStringLiteral("BALANCE"))->Clear();
-        chart->Post();
+}
+
+// A closing works on the whole view: the journal filters are let go, and a
+// year is closed over the fiscal year whatever the view.
+void ClosingView(bool Year)
+{
+    TAccountingFrm *w = AccountingFrm;
+    if (!w)
+        return;
+    for (QCheckBox *b : {w->AccountCk, w->WebCk, w->DepositCk, w->RefundedCk, w->ChargesCk})
+        b->setChecked(false);
+    w->Inv->clear();
+    w->TF->clear();
+    if (!Year)
+        return;
+    w->EventBtn->setChecked(true);
+    const QString fiscal = QStringLiteral("<Fiscal Year>");
+    int at = w->EventsCombo->findText(fiscal);
+    if (at < 0) {
+        w->EventsCombo->insertItem(0, fiscal);
+        at = 0;
     }
-    if (LocateAccount(*chart, SysObj->ReAccount)) {
-        chart->Edit();
-        const Currency d = Cur(*chart, "DEBIT") + GlobalObj->Debits, c = Cur(*chart, "CREDIT") + GlobalObj->Credits;
-        SetMoney(*chart, "DEBIT", d);
-        SetMoney(*chart, "CREDIT", c);
-        SetMoney(*chart, "BALANCE", c - d);
-        chart->Post();
-    }
+    w->EventsCombo->setCurrentIndex(at);
+    SysObj->aEName = fiscal;
 }
 
 } // namespace
@@ -677,6 +781,7 @@ void TAcctObj::CloseMonth()
     }
     if (!ClosingAccounts(false))
         return;
+    ClosingView(false);
     bool done = false;
     try {
         TLocalWork work;
@@ -719,6 +824,7 @@ void TAcctObj::CloseYear()
     }
     if (!ClosingAccounts(true))
         return;
+    ClosingView(true);
     enum { Closed, NoYtd, Failed } result = Failed;
     try {
         TLocalWork work;

@@ -74,6 +74,16 @@ public:
     void CloseMonth();
     void CloseYear();
     void ShowAccts();
+    // The check register of the Checks page: the bank account's checks of
+    // the period, each followed by its lines; deleting the listed checks;
+    // printing the register (after the printer dialog).
+    void RefreshChecks();
+    void ClearChecks();
+    void PrnCkRegister();
+    // "Write Checks", modal.
+    void UpdChecks();
+    // "General Journal Data Entry", modal.
+    void JournalEntries();
     // Recomputes an order line's received quantity and its order's open flag.
     void UpdateReceived(int PO, const QString &PartNo);
 

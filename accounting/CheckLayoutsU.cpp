@@ -218,6 +218,32 @@ void Stretch(const QImage &img, int x1, int y1, int x2, int y2)
         C().StretchDraw(TRect{x1, y1, x2, y2}, img);
 }
 
+// The association's logo, read once for a print run.
+QImage Logo();
+
+// The logo as the statements draw it: 1000 pixels square, centred across
+// the page with its top at the position, which does not move.
+void StmtLogo()
+{
+    const QImage logo = Logo();
+    if (logo.isNull() || !Printer()->Printing() || Printer()->Aborted())
+        return;
+    const int centre = Printer()->PageWidth() / 2, top = GlobalObj->AmountPrinted;
+    C().StretchDraw(TRect{centre - 500, top, centre + 500, top + 1000}, logo);
+}
+
+// On a check the logo takes the blank corner at its top left, as high as
+// the lines given, in its own proportions.
+void CornerLogo(const TSheet &s, int top, int lines)
+{
+    const QImage logo = Logo();
+    if (logo.isNull() || !Printer()->Printing() || Printer()->Aborted() || logo.height() <= 0)
+        return;
+    const int h = lines * (H() + s.Gap);
+    const int w = std::min(logo.width() * h / logo.height(), 30 * s.Col);
+    C().StretchDraw(TRect{2 * s.Col, top, 2 * s.Col + w, top + h}, logo);
+}
+
 void StandardSignatures(const TSheet &s)
 {
     Stretch(s.Sig1, 50 * s.Col, Y() - 2 * H(), 75 * s.Col, Y());
@@ -230,6 +256,8 @@ struct TReadAhead {
     bool On = false;
     QHash<int, TCheckData> Checks;
     QHash<int, QStringList> Addresses;
+    bool LogoRead = false;
+    QImage Logo;
 };
 
 TReadAhead &Ahead()
@@ -294,6 +322,23 @@ QStringList Address(const TCheckData &d)
     return {q->Fields().at(0)->AsString(), q->Fields().at(1)->AsString()};
 }
 
+QImage Logo()
+{
+    TReadAhead &a = Ahead();
+    if (a.On && a.LogoRead)
+        return a.Logo;
+    auto q = LocalQuery(QStringLiteral("SELECT Logo FROM Associations WHERE Association = :Association"),
+                        {{QStringLiteral("Association"), SysObj->Association}});
+    q->Open();
+    const QImage logo = q->IsEmpty() || q->Fields().at(0)->IsNull() ? QImage()
+                                                                     : QImage::fromData(q->Fields().at(0)->Value().toByteArray());
+    if (a.On) {
+        a.LogoRead = true;
+        a.Logo = logo;
+    }
+    return logo;
+}
+
 QDate EventDate()
 {
     auto q = LocalQuery(QStringLiteral("SELECT EDATE FROM Events WHERE Association = :Association AND Event = :Event"),
@@ -338,7 +383,7 @@ TPrnItem B(int w) { return {QString(), w}; }
 
 // A stub: payee, memo, the lines, filled up to `fill` lines with blanks
 // (no filling when fill is 0).
-void Stub(const TCheckData &d, int fill, bool withDate = false, int memoWidth = 60)
+void Stub(const TCheckData &d, int fill, bool withDate = false, int memoWidth = 60, bool logo = false)
 {
     Line({B(2), {d.Name, 60}});
     if (withDate)
@@ -346,6 +391,8 @@ void Stub(const TCheckData &d, int fill, bool withDate = false, int memoWidth = 
     Line({B(2), {d.Memo, memoWidth}});
     for (const auto &l : d.Lines)
         Line({B(2), {DetailText(l), 60}});
+    if (logo)
+        StmtLogo();
     for (int i = int(d.Lines.size()); i < fill; ++i)
         Line({B(2)});
 }
@@ -374,6 +421,7 @@ void PrintLM(int Rec, TLM kind)
         Skip(3);
         const int count = kind == TLM::L108 ? 22 : 19;
         Stub(d, 0, true);
+        StmtLogo();
         Skip(count - int(d.Lines.size()));
         switch (kind) {
         case TLM::L108:
@@ -415,7 +463,7 @@ void SafeGuardStub(const TCheckData &d)
     Y() = 0;
     for (int i = 0; i < 3; ++i)
         Line({B(2)});
-    Stub(d, 23);
+    Stub(d, 23, false, 60, true);
 }
 
 } // namespace
@@ -441,8 +489,8 @@ void PrintQBVoucher(int Rec, int)
         Y() += 2 * H();
         Text(8 * s.Col, Y() - H(), d.Memo);
         Skip(7);
-        Stub(d, 19, false, 30);
-        Stub(d, 0);
+        Stub(d, 19, false, 30, true);
+        Stub(d, 0, false, 60, true);
         Y() = 0;
     });
 }
@@ -523,6 +571,7 @@ void PrintBuzPostCheck(int Rec, int CheckNo)
             Line({B(10), {DetailText(l), 60}});
         Y() = Printer()->PageHeight() - 4 * H();
         Line({B(45), {QString::number(CheckNo), 18}, {QStringLiteral("$ ") + Amount(d.Credit), 8}});
+        StmtLogo();
         Y() = 0;
     });
 }
@@ -532,6 +581,7 @@ void PrintLA104Check(int Rec, int)
     Guarded([&] {
         const TSheet s = Begin();
         const TCheckData d = ReadCheck(Rec);
+        CornerLogo(s, Y(), 4);
         Skip(4);
         Font(12);
         Line({B(68), {DateText(d), 15}});
@@ -554,6 +604,7 @@ void PrintSingleCheck(int Rec, int)
     Guarded([&] {
         const TSheet s = Begin();
         const TCheckData d = ReadCheck(Rec);
+        CornerLogo(s, Y(), 4);
         Skip(4);
         Font(12);
         Line({B(65), {DateText(d), 15}});

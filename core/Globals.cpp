@@ -2,6 +2,11 @@
 
 #include "accounting/AccountingFrmU.h"
 #include "accounting/ClassChecksFrmU.h"
+#include "accounting/ModifyBankFrmU.h"
+#include "accounting/CheckFrmU.h"
+#include "accounting/CkSearchFrmU.h"
+#include "accounting/ModifyVoucherFrmU.h"
+#include "accounting/GJEntryFrmU.h"
 #include "accounting/DelPmtsFrmU.h"
 #include "accounting/PayoutsFrmU.h"
 #include "accounting/AcctModU.h"
@@ -109,6 +114,11 @@ TProducersQryFrm *ProducersQryFrm = nullptr;
 TAccountingFrm *AccountingFrm = nullptr;
 TPayoutsFrm *PayoutsFrm = nullptr;
 TClassChecksFrm *ClassChecksFrm = nullptr;
+TModifyBankFrm *ModifyBankFrm = nullptr;
+TCheckFrm *CheckFrm = nullptr;
+TCkSearchFrm *CkSearchFrm = nullptr;
+TModifyVoucherFrm *ModifyVoucherFrm = nullptr;
+TGJEntryFrm *GJEntryFrm = nullptr;
 TDelPmtsFrm *DelPmtsFrm = nullptr;
 TBrowseDBFrm *BrowseDBFrm = nullptr;
 TSupportFrm *SupportFrm = nullptr;
@@ -223,6 +233,11 @@ void CreateForms()
     AccountingFrm = new TAccountingFrm();
     PayoutsFrm = new TPayoutsFrm();
     ClassChecksFrm = new TClassChecksFrm();
+    ModifyBankFrm = new TModifyBankFrm();
+    CheckFrm = new TCheckFrm();
+    CkSearchFrm = new TCkSearchFrm();
+    ModifyVoucherFrm = new TModifyVoucherFrm();
+    GJEntryFrm = new TGJEntryFrm();
     DelPmtsFrm = new TDelPmtsFrm();
     BrowseDBFrm = new TBrowseDBFrm();
     SupportFrm = new TSupportFrm();
@@ -244,6 +259,11 @@ void DestroyForms()
     FreeObject(WebRegFrm);
     FreeObject(JournalQryFrm);
     FreeObject(DelPmtsFrm);
+    FreeObject(GJEntryFrm);
+    FreeObject(ModifyVoucherFrm);
+    FreeObject(CkSearchFrm);
+    FreeObject(CheckFrm);
+    FreeObject(ModifyBankFrm);
     FreeObject(ClassChecksFrm);
     FreeObject(PayoutsFrm);
     FreeObject(AccountingFrm);

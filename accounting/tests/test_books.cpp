@@ -113,6 +113,40 @@ class TestBooks : public QObject {
         Account(Feed, QStringLiteral("Expense"));
     }
 
+    // Every account's stored amounts, for comparing two computations.
+    QString Figures()
+    {
+        auto q = Select(QStringLiteral("SELECT Account, Prior, Debit, Credit, Balance FROM Accounts WHERE Association = :A "
+                                       "ORDER BY Account"),
+                        {{QStringLiteral("A"), Assoc}});
+        QStringList rows;
+        for (; !q->Eof(); q->Next()) {
+            QStringList r;
+            for (TField *f : q->Fields())
+                r << (f->IsNull() ? QString() : f->FieldName == u"ACCOUNT" ? f->AsString() : f->AsCurrency().Format(2));
+            rows << r.join(u'/');
+        }
+        return rows.join(u' ');
+    }
+
+    // Assets equal liabilities plus equity plus the result not yet closed.
+    bool SheetBalances()
+    {
+        auto q = Select(QStringLiteral("SELECT Category, Balance FROM Accounts WHERE Association = :A"), {{QStringLiteral("A"), Assoc}});
+        Currency assets, claims;
+        for (; !q->Eof(); q->Next()) {
+            const QString category = q->Fields().at(0)->AsString();
+            const Currency b = q->Fields().at(1)->AsCurrency();
+            if (category.contains(QStringLiteral("Asset")))
+                assets += b;
+            else if (category.contains(QStringLiteral("Expense")))
+                claims -= b;
+            else
+                claims += b; // liabilities, equity, income and cost of goods carry credit balances
+        }
+        return assets == claims;
+    }
+
 private slots:
     void init()
     {
@@ -120,6 +154,7 @@ private slots:
         Shown = std::make_unique<TDialogRecorder>();
         SysObj->UserName = QStringLiteral("ADMIN");
         SysObj->UserCode = QStringLiteral("AD");
+        SysObj->UserAccess = QStringLiteral("Admin");
         SysObj->Association = Assoc;
         SysObj->Event = 7;
         SysObj->ArAccount = Ar;
@@ -207,13 +242,12 @@ private slots:
         QCOMPARE(Money(Sales, "BALANCE"), QStringLiteral("250.00"));
     }
 
+    // The month close moves the period's result into year-to-date earnings
+    // by journal lines, so computing again counts nothing twice.
     void monthCloseMovesIncomeAndExpenseToYearToDate()
     {
         Chart();
         Account(Cogs, QStringLiteral("COGS"));
-        Exec(QStringLiteral("UPDATE Accounts SET Prior = 100 WHERE Account IN (4000, 5000) AND Association = :A"),
-             {{QStringLiteral("A"), Assoc}});
-        Commit();
         Line(Cash, 40, 0);
         Line(Sales, 5, 40);
         Line(Feed, 40, 5);
@@ -222,53 +256,86 @@ private slots:
         AcctObj->CloseMonth();
         QVERIFY2(Shown->Saw(QStringLiteral("Income and Expenses are posted to Year To Date Earnings!")),
                  qPrintable(Shown->Texts().join(u'|')));
-        QCOMPARE(Money(Sales, "PRIOR"), QStringLiteral("135.00"));
-        QCOMPARE(Money(Feed, "PRIOR"), QStringLiteral("135.00"));
-        for (int a : {int(Sales), int(Feed)}) {
-            QCOMPARE(Money(a, "DEBIT"), QString());
-            QCOMPARE(Money(a, "CREDIT"), QString());
-        }
-        QCOMPARE(Money(Cogs, "DEBIT"), QStringLiteral("12.50")); // not an income or expense account
-        QCOMPARE(Money(Ytd, "DEBIT"), QStringLiteral("45.00"));
-        QCOMPARE(Money(Ytd, "CREDIT"), QStringLiteral("45.00"));
-        QCOMPARE(Money(Ytd, "BALANCE"), QStringLiteral("0.00"));
+        const auto closed = Figures();
+        for (int a : {int(Sales), int(Feed), int(Cogs)})
+            QCOMPARE(Money(a, "BALANCE"), QStringLiteral("0.00"));
+        // income 35.00, expense 35.00 and cost of goods 12.50: a loss of 12.50
+        QCOMPARE(Money(Ytd, "BALANCE"), QStringLiteral("-12.50"));
+        QVERIFY2(SheetBalances(), qPrintable(closed));
         // debits exceeded credits by 52.50: the adjustment credits receivables
         auto adj = Select(QStringLiteral("SELECT Debit, Credit, Account FROM Journal WHERE RMemo = 'Closing Period A/R Adjustment'"));
         QCOMPARE(adj->RecordCount(), 1);
         QVERIFY(adj->FieldByName(QStringLiteral("DEBIT"))->IsNull());
         QCOMPARE(adj->FieldByName(QStringLiteral("CREDIT"))->AsCurrency().Format(2), QStringLiteral("52.50"));
         QCOMPARE(adj->FieldByName(QStringLiteral("ACCOUNT"))->AsInteger(), int(Ar));
+
+        AcctObj->ShowAccts();
+        QCOMPARE(Figures(), closed);
+        // a second close finds nothing more to close
+        Shown->Answer(mrYes);
+        AcctObj->CloseMonth();
+        AcctObj->ShowAccts();
+        QCOMPARE(Figures(), closed);
     }
 
-    void yearCloseCarriesBalancesAndRetainsEarnings()
+    // An opening retained-earnings balance and no line on it: the sheet
+    // balances before and after the month and year closes, and Compute
+    // after each gives the same figures.
+    void booksBalanceThroughTheClosings()
     {
         Chart();
-        Exec(QStringLiteral("UPDATE Accounts SET Prior = 1000 WHERE Account = 1000 AND Association = :A"),
+        Exec(QStringLiteral("UPDATE Accounts SET Prior = 1000 WHERE Account IN (1000, 3100) AND Association = :A"),
              {{QStringLiteral("A"), Assoc}});
         Commit();
         Line(Cash, 300, 0);
         Line(Sales, 0, 300);
         Line(Feed, 80, 0);
         Line(Payable, 0, 80);
+        // a voided check and its line count in no balance
+        Line(Cash, 0, 55, {{QStringLiteral("CCHECK"), true}, {QStringLiteral("STATUS"), QStringLiteral("Voided")},
+                           {QStringLiteral("REC"), 900}});
+        Line(Feed, 55, 0, {{QStringLiteral("CKEY"), 900}});
+        AcctObj->ShowAccts();
+        QCOMPARE(Money(Retained, "BALANCE"), QStringLiteral("1000.00"));
+        QCOMPARE(Money(Cash, "BALANCE"), QStringLiteral("1300.00"));
+        QCOMPARE(Money(Feed, "BALANCE"), QStringLiteral("80.00"));
+        QVERIFY2(SheetBalances(), qPrintable(Figures()));
+        QCOMPARE(ChartSums().first, ChartSums().second);
+
+        Shown->Answer(mrYes);
+        AcctObj->CloseMonth();
+        const auto month = Figures();
+        QVERIFY2(SheetBalances(), qPrintable(month));
+        QCOMPARE(Money(Ytd, "BALANCE"), QStringLiteral("220.00"));
+        AcctObj->ShowAccts();
+        QCOMPARE(Figures(), month);
+
         for (int i = 0; i < 3; ++i)
             Shown->Answer(mrYes);
         Shown->FillForms([](QDialog *d) { d->accept(); });
         AcctObj->CloseYear();
         QVERIFY2(Shown->Saw(QStringLiteral("Year is closed!")), qPrintable(Shown->Texts().join(u'|')));
+        const auto year = Figures();
+        QCOMPARE(Money(Retained, "BALANCE"), QStringLiteral("1220.00"));
+        QCOMPARE(Money(Retained, "PRIOR"), QStringLiteral("1220.00"));
         QCOMPARE(Money(Cash, "PRIOR"), QStringLiteral("1300.00"));
-        QCOMPARE(Money(Cash, "BALANCE"), QStringLiteral("1300.00"));
         QCOMPARE(Money(Payable, "PRIOR"), QStringLiteral("80.00"));
-        QCOMPARE(Money(Payable, "BALANCE"), QStringLiteral("80.00"));
-        for (int a : {int(Cash), int(Payable), int(Sales), int(Feed), int(Ytd)}) {
+        for (int a : {int(Sales), int(Feed), int(Ytd)}) {
             QCOMPARE(Money(a, "DEBIT"), QString());
             QCOMPARE(Money(a, "CREDIT"), QString());
+            QCOMPARE(Money(a, "PRIOR"), QString());
+            QVERIFY(Money(a, "BALANCE").isEmpty() || Money(a, "BALANCE") == QStringLiteral("0.00"));
         }
-        QCOMPARE(Money(Sales, "PRIOR"), QString());
-        QCOMPARE(Money(Feed, "PRIOR"), QString());
-        QCOMPARE(Money(Ytd, "BALANCE"), QString());
-        QCOMPARE(Money(Retained, "DEBIT"), QStringLiteral("80.00"));
-        QCOMPARE(Money(Retained, "CREDIT"), QStringLiteral("300.00"));
-        QCOMPARE(Money(Retained, "BALANCE"), QStringLiteral("220.00"));
+        QVERIFY2(SheetBalances(), qPrintable(year));
+        AcctObj->ShowAccts();
+        QCOMPARE(Figures(), year);
+        // the new year's lines count from the closed balances
+        Line(Cash, 10, 0);
+        Line(Sales, 0, 10);
+        AcctObj->ShowAccts();
+        QCOMPARE(Money(Cash, "BALANCE"), QStringLiteral("1310.00"));
+        QCOMPARE(Money(Sales, "BALANCE"), QStringLiteral("10.00"));
+        QVERIFY2(SheetBalances(), qPrintable(Figures()));
     }
 
     void refusedClosingWritesNothing_data()

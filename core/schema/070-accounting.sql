@@ -38,6 +38,24 @@ CREATE TABLE DefAccounts (
     CONSTRAINT PK_DEFACCOUNTS PRIMARY KEY (ACCOUNT)
 );
 
+-- The chart a new association starts with (the setup row's default accounts
+-- name these numbers).
+INSERT INTO DefAccounts VALUES (1000, 'Checking', 'Current Asset');
+INSERT INTO DefAccounts VALUES (1100, 'Petty Cash', 'Current Asset');
+INSERT INTO DefAccounts VALUES (1200, 'Accounts Receivable', 'Current Asset');
+INSERT INTO DefAccounts VALUES (2000, 'Accounts Payable', 'Current Liability');
+INSERT INTO DefAccounts VALUES (3100, 'Retained Earnings', 'Equity');
+INSERT INTO DefAccounts VALUES (3200, 'YTD Earnings', 'Equity');
+INSERT INTO DefAccounts VALUES (4010, 'Dunmeral Sales', 'Income');
+INSERT INTO DefAccounts VALUES (4020, 'Registrations', 'Income');
+INSERT INTO DefAccounts VALUES (4030, 'Ad Revenue', 'Income');
+INSERT INTO DefAccounts VALUES (4040, 'Product Sales', 'Income');
+INSERT INTO DefAccounts VALUES (4200, 'Commissions', 'Income');
+INSERT INTO DefAccounts VALUES (4300, 'Added Money', 'Income');
+INSERT INTO DefAccounts VALUES (5000, 'Payouts', 'Expense');
+INSERT INTO DefAccounts VALUES (5050, 'Merchant Fees', 'Expense');
+COMMIT;
+
 CREATE TABLE Vendors (
     VENDID      INTEGER NOT NULL,
     ASSOCIATION VARCHAR(30),

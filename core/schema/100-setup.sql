@@ -80,6 +80,8 @@ CREATE TABLE SetupDet (
     REDESCRIPTION      VARCHAR(100),
     YTDACCOUNT         INTEGER,
     YTDDESCRIPTION     VARCHAR(100),
+    -- the journal's last line of the closed years: the fiscal year's lines follow it
+    CLOSEDREC          INTEGER,
     CONSTRAINT PK_SETUPDET PRIMARY KEY (ASSOCIATION)
 );
 

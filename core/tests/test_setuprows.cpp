@@ -2,6 +2,7 @@
 // "DEMO" or the default chart, the default accounts of an Admin, the round
 // trip of the working state, and the setup prints read back from PDF.
 
+#include <algorithm>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -46,6 +47,7 @@ void AddDemoRow()
 
 void AddDefAccounts()
 {
+    Exec(QStringLiteral("DELETE FROM DefAccounts"));
     Exec(QStringLiteral("INSERT INTO DefAccounts (Account, Description, Category) VALUES (0, 'Unused', 'None')"));
     Exec(QStringLiteral("INSERT INTO DefAccounts (Account, Description, Category) VALUES (1000, 'Checking', 'Asset')"));
     Exec(QStringLiteral("INSERT INTO DefAccounts (Account, Description, Category) VALUES (4020, 'Registrations', 'Income')"));
@@ -170,6 +172,21 @@ private slots:
         QCOMPARE(SysObj->PoAccount, 5000);
         QCOMPARE(SysObj->FeeAccount, 5050);
         QCOMPARE(SysObj->DrDescription, QStringLiteral("Checking"));
+        // The model database's chart comes with the row: every default
+        // account of the row is in it, with its category.
+        auto accounts = Select(QStringLiteral("SELECT Account, Category FROM Accounts WHERE Association = 'NBHA' ORDER BY Account"));
+        QStringList got;
+        for (; !accounts->Eof(); accounts->Next())
+            got << accounts->Fields().at(0)->AsString() + u' ' + accounts->Fields().at(1)->AsString();
+        for (const auto &c : chart)
+            QVERIFY2(std::any_of(got.cbegin(), got.cend(),
+                                 [&](const QString &g) { return g.startsWith(QString::number(c.account) + u' '); }),
+                     qPrintable(got.join(u',')));
+        QVERIFY(got.contains(QStringLiteral("1000 Current Asset")));
+        QVERIFY(got.contains(QStringLiteral("2000 Current Liability")));
+        QVERIFY(got.contains(QStringLiteral("3100 Equity")));
+        QVERIFY(got.contains(QStringLiteral("4020 Income")));
+        QVERIFY(got.contains(QStringLiteral("5000 Expense")));
     }
 
     // Without exactly one row nothing is loaded or written back, so one

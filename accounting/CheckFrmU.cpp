@@ -1,0 +1,724 @@
+#include "CheckFrmU.h"
+
+#include "ui_CheckFrmU.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "accounting/AccountingFrmU.h"
+#include "accounting/AcctModU.h"
+#include "accounting/AcctU.h"
+#include "accounting/CheckLayoutsU.h"
+#include "accounting/CkSearchFrmU.h"
+#include "accounting/ModifyVoucherFrmU.h"
+#include "core/Globals.h"
+#include "core/NextModU.h"
+#include "core/PrnObjects.h"
+#include "core/QryModU.h"
+#include "core/ServerModU.h"
+#include "core/SetupFrmU.h"
+#include "core/SysObjU.h"
+#include "platform/DBCtrlsU.h"
+#include "platform/DBGridU.h"
+#include "platform/DialogsU.h"
+#include "platform/PrinterU.h"
+
+namespace {
+
+const QString Title = QStringLiteral("Stadivo");
+
+void Say(const QString &text) { Dialogs::MessageBox(text, Title); }
+bool Ask(const QString &text)
+{
+    return Dialogs::MessageBox(text, Title, TMsgButtons::YesNo, TMsgKind::Confirmation) == mrYes;
+}
+
+TField *F(TDataSet &d, const char *name) { return d.FieldByName(QString::fromLatin1(name)); }
+
+void Reopen(TQuery &q, const QString &sql, const QVariantHash &params)
+{
+    q.Close();
+    q.Database = ServerMod->BKDatabase;
+    q.Transaction = ServerMod->BKTransaction;
+    q.SetSQL(sql);
+    for (auto it = params.begin(); it != params.end(); ++it)
+        q.ParamByName(it.key()) = it.value();
+    q.Open();
+}
+
+void Store(TDataSet &d)
+{
+    if (!StoreDataSet(d))
+        Abort();
+}
+
+// The event a new check belongs to: the accounting window's chosen event,
+// else the current event.
+QVariant CheckEvent()
+{
+    TAccountingFrm *w = AccountingFrm;
+    int event = SysObj->Event;
+    if (w && w->EventBtn->isChecked() && !w->FiscalYear() && !w->EventsCombo->currentText().isEmpty())
+        event = SysObj->aEvent;
+    return event > 0 ? QVariant(event) : QVariant(QMetaType::fromType<int>());
+}
+
+bool Kept(const QString &status)
+{
+    return status == u"Printed" || status == u"Voided" || status == u"Paid";
+}
+
+const QString ChecksSql = QStringLiteral(
+    "SELECT * FROM Journal WHERE Association = :Association AND CCheck = :CCheck AND Account = :Account ORDER BY RCheck ASC, Rec ASC");
+
+} // namespace
+
+TCheckFrm::TCheckFrm(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::TCheckFrm>())
+{
+    ui->setupUi(this);
+    setObjectName(QStringLiteral("CheckFrm"));
+    DrAcctCombo = ui->DrAcctCombo;
+    PayToCombo = ui->PayToCombo;
+    AcctBalance = ui->AcctBalance;
+    CkNo = ui->CkNo;
+    CkAmount = ui->CkAmount;
+    Status = ui->Status;
+    CheckMemo = ui->CheckMemo;
+    CkDatePicker = ui->CkDatePicker;
+    ContestantRadio = ui->ContestantRadio;
+    VendorRadio = ui->VendorRadio;
+    VoidCk = ui->VoidCk;
+    PrintCk = ui->PrintCk;
+    ACHCk = ui->ACHCk;
+    CkPreviousBtn = ui->CkPreviousBtn;
+    CkNextBtn = ui->CkNextBtn;
+    CkFindBtn = ui->CkFindBtn;
+    NewBtn = ui->NewBtn;
+    EditBtn = ui->EditBtn;
+    PostBtn = ui->PostBtn;
+    CancelPostBtn = ui->CancelPostBtn;
+    DeleteBtn = ui->DeleteBtn;
+    PrintBtn = ui->PrintBtn;
+    ACHBtn = ui->ACHBtn;
+    AddVoucherBtn = ui->AddVoucherBtn;
+    EditVoucherBtn = ui->EditVoucherBtn;
+    DelVoucherBtn = ui->DelVoucherBtn;
+    OkBtn = ui->OkBtn;
+    CancelBtn = ui->CancelBtn;
+    HelpBtn = ui->HelpBtn;
+    CkDetailGrid = ui->CkDetailGrid;
+    CkNo->setValidator(new QIntValidator(1, 999999999, CkNo));
+
+    const auto make = [this](const QString &name, TUpdateSql **upd, TDataSource **src) {
+        TDataSetSpec spec;
+        spec.Name = name;
+        if (upd) {
+            spec.Table = QStringLiteral("Journal");
+            spec.Keys = {QStringLiteral("REC"), QStringLiteral("USERNAME")};
+            spec.UpdateName = name.chopped(3) + QStringLiteral("Upd");
+        }
+        if (src)
+            spec.SourceName = name.chopped(3) + QStringLiteral("Src");
+        TQuery *q = MakeDataSet(this, spec, upd, src);
+        if (!upd)
+            q->ReadOnly = true;
+        return q;
+    };
+    ChecksQry = make(QStringLiteral("ChecksQry"), &ChecksUpd, &ChecksSrc);
+    ChecksDetQry = make(QStringLiteral("ChecksDetQry"), &ChecksDetUpd, &ChecksDetSrc);
+    NamesQry = make(QStringLiteral("NamesQry"), nullptr, nullptr);
+    VendorsQry = make(QStringLiteral("VendorsQry"), nullptr, nullptr);
+    AcctsLuQry = make(QStringLiteral("AcctsLuQry"), nullptr, nullptr);
+    AcctsQry = make(QStringLiteral("AcctsQry"), nullptr, nullptr);
+
+    ChecksQry->AfterInsert = [this](TDataSet &d) {
+        F(d, "REC")->SetAsInteger(NextMod->NextGJRec());
+        F(d, "USERNAME")->SetAsString(SysObj->UserName);
+        F(d, "ASSOCIATION")->SetAsString(SysObj->Association);
+        F(d, "CCHECK")->SetAsBoolean(true);
+        F(d, "ACCOUNT")->SetAsInteger(Bank);
+        F(d, "RCHECK")->SetAsInteger(NextCheckNo());
+        F(d, "STATUS")->SetAsString(QStringLiteral("Open"));
+        F(d, "JDATE")->SetAsDate(QDate::currentDate());
+        F(d, "EVENT")->SetValue(CheckEvent());
+        F(d, "VOID")->SetAsBoolean(false);
+        F(d, "PRINT")->SetAsBoolean(true);
+        F(d, "ACH")->SetAsBoolean(false);
+        F(d, "CREDIT")->SetAsCurrency(Currency());
+    };
+    ChecksQry->AfterEdit = [](TDataSet &d) { SysObj->CKey = F(d, "REC")->AsInteger(); };
+    ChecksQry->AfterPost = ChecksQry->AfterDelete = Store;
+    ChecksQry->AfterScroll = [this](TDataSet &) {
+        if (!Loading)
+            RefreshDetails();
+    };
+    ChecksQry->AfterOpen = [](TDataSet &d) {
+        F(d, "CREDIT")->DisplayFormat = QStringLiteral("0.00");
+    };
+    ChecksDetQry->AfterInsert = [this](TDataSet &d) {
+        F(d, "REC")->SetAsInteger(NextMod->NextGJRec());
+        F(d, "USERNAME")->SetAsString(SysObj->UserName);
+        F(d, "ASSOCIATION")->SetAsString(SysObj->Association);
+        F(d, "CKEY")->SetValue(F(*ChecksQry, "REC")->Value());
+        F(d, "JDATE")->SetValue(F(*ChecksQry, "JDATE")->Value());
+        F(d, "EVENT")->SetValue(F(*ChecksQry, "EVENT")->Value());
+    };
+    ChecksDetQry->AfterPost = ChecksDetQry->AfterDelete = [this](TDataSet &d) {
+        Store(d);
+        Recompute();
+    };
+    ChecksDetQry->AfterOpen = [](TDataSet &d) {
+        F(d, "RMEMO")->DisplayLabel = QStringLiteral("MEMO");
+        for (const char *m : {"DEBIT", "CREDIT"})
+            F(d, m)->DisplayFormat = QStringLiteral("0.00");
+    };
+    CkDetailGrid->SetDataSource(ChecksDetSrc);
+    CkDetailGrid->SetColumns({QStringLiteral("ACCOUNT"), QStringLiteral("RMEMO"), QStringLiteral("DEBIT"), QStringLiteral("CREDIT")});
+
+    TFieldLink::Bind(CkNo, ChecksSrc, QStringLiteral("RCHECK"));
+    TFieldLink::Bind(CkDatePicker, ChecksSrc, QStringLiteral("JDATE"));
+    TFieldLink::Bind(PayToCombo, ChecksSrc, QStringLiteral("RNAME"));
+    TFieldLink::Bind(CkAmount, ChecksSrc, QStringLiteral("CREDIT"));
+    TFieldLink::Bind(CheckMemo, ChecksSrc, QStringLiteral("RMEMO"));
+    TFieldLink::Bind(Status, ChecksSrc, QStringLiteral("STATUS"));
+    TFieldLink::Bind(VoidCk, ChecksSrc, QStringLiteral("VOID"));
+    TFieldLink::Bind(PrintCk, ChecksSrc, QStringLiteral("PRINT"));
+    TFieldLink::Bind(ACHCk, ChecksSrc, QStringLiteral("ACH"));
+    connect(CkNo, &QLineEdit::textEdited, this, [this] { NumberTyped = true; });
+    // A state change of the header (typing puts it into edit) moves the buttons.
+    connect(ChecksSrc, &TDataSource::StateChanged, this, [this] { SetButtons(); });
+
+    connect(CkPreviousBtn, &QPushButton::clicked, this, &TCheckFrm::CkPreviousBtnClick);
+    connect(CkNextBtn, &QPushButton::clicked, this, &TCheckFrm::CkNextBtnClick);
+    connect(CkFindBtn, &QPushButton::clicked, this, &TCheckFrm::CkFindBtnClick);
+    connect(NewBtn, &QPushButton::clicked, this, &TCheckFrm::NewBtnClick);
+    connect(EditBtn, &QPushButton::clicked, this, &TCheckFrm::EditBtnClick);
+    connect(PostBtn, &QPushButton::clicked, this, &TCheckFrm::PostBtnClick);
+    connect(CancelPostBtn, &QPushButton::clicked, this, &TCheckFrm::CancelPostBtnClick);
+    connect(DeleteBtn, &QPushButton::clicked, this, &TCheckFrm::DeleteBtnClick);
+    connect(PrintBtn, &QPushButton::clicked, this, &TCheckFrm::PrintBtnClick);
+    connect(OkBtn, &QPushButton::clicked, this, &TCheckFrm::OkBtnClick);
+    connect(CancelBtn, &QPushButton::clicked, this, &TCheckFrm::CancelBtnClick);
+    connect(AddVoucherBtn, &QPushButton::clicked, this, &TCheckFrm::AddVoucherBtnClick);
+    connect(EditVoucherBtn, &QPushButton::clicked, this, &TCheckFrm::EditVoucherBtnClick);
+    connect(DelVoucherBtn, &QPushButton::clicked, this, &TCheckFrm::DelVoucherBtnClick);
+    connect(static_cast<TDropCombo *>(DrAcctCombo), &TDropCombo::DropDown, this, &TCheckFrm::DrAcctComboDropDown);
+    connect(DrAcctCombo, qOverload<int>(&QComboBox::activated), this, &TCheckFrm::DrAcctComboChange);
+    connect(PayToCombo, qOverload<int>(&QComboBox::activated), this, &TCheckFrm::PayToComboChange);
+    connect(ContestantRadio, &QRadioButton::toggled, this, &TCheckFrm::PayToComboDropDown);
+}
+
+TCheckFrm::~TCheckFrm() = default;
+
+void TCheckFrm::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+bool TCheckFrm::Editing() const
+{
+    const auto busy = [](TQuery *q) { return q->Active() && q->State() != TDataSetState::Browse; };
+    return busy(ChecksQry) || busy(ChecksDetQry);
+}
+
+void TCheckFrm::RefreshAcctsLuQry()
+{
+    Reopen(*AcctsLuQry, QStringLiteral("SELECT * FROM Accounts WHERE Association = :Association Order By Account Asc"),
+           {{QStringLiteral("Association"), SysObj->Association}});
+    AcctsLuQry->First();
+}
+
+void TCheckFrm::RefreshBankAcct(int Account)
+{
+    Bank = Account;
+    Reopen(*AcctsQry, QStringLiteral("SELECT * FROM Accounts WHERE Association = :Association AND Account = :Account"),
+           {{QStringLiteral("Association"), SysObj->Association}, {QStringLiteral("Account"), Account}});
+}
+
+void TCheckFrm::RefreshChecks()
+{
+    Loading = true;
+    Reopen(*ChecksQry, ChecksSql,
+           {{QStringLiteral("Association"), SysObj->Association}, {QStringLiteral("CCheck"), true}, {QStringLiteral("Account"), Bank}});
+    ChecksQry->Last();
+    Loading = false;
+    RefreshDetails();
+}
+
+void TCheckFrm::RefreshDetails()
+{
+    const QVariant key = ChecksQry->Active() && !ChecksQry->IsEmpty() ? F(*ChecksQry, "REC")->Value() : QVariant(-1);
+    Reopen(*ChecksDetQry, QStringLiteral("SELECT * FROM Journal WHERE CKey = :CKey ORDER BY Rec ASC"), {{QStringLiteral("CKey"), key}});
+    SetButtons();
+}
+
+void TCheckFrm::FormShow()
+{
+    RefreshAcctsLuQry();
+    DrAcctComboDropDown();
+    Reopen(*NamesQry, QStringLiteral("Select * From AllNames Where Association = :Association Order By RName Asc"),
+           {{QStringLiteral("Association"), SysObj->Association}});
+    Reopen(*VendorsQry, QStringLiteral("Select * From Vendors Where Association = :Association Order By RName Asc"),
+           {{QStringLiteral("Association"), SysObj->Association}});
+    PayToComboDropDown();
+    // The accounting window's bank account, else the default one.
+    int account = SysObj->DrAccount;
+    if (AccountingFrm && !AccountingFrm->AcctLuCombo->currentText().isEmpty()
+        && AcctsLuQry->Locate(QStringLiteral("DESCRIPTION"), AccountingFrm->AcctLuCombo->currentText()))
+        account = F(*AcctsLuQry, "ACCOUNT")->AsInteger();
+    RefreshBankAcct(account);
+    const int at = DrAcctCombo->findData(account);
+    if (at < 0 && !SysObj->DrDescription.isEmpty())
+        DrAcctCombo->addItem(SysObj->DrDescription, account);
+    DrAcctCombo->setCurrentIndex(at >= 0 ? at : DrAcctCombo->count() - 1);
+    RefreshChecks();
+    NumberTyped = false;
+    SetButtons();
+}
+
+void TCheckFrm::FormClose()
+{
+    for (TQuery *q : {AcctsLuQry, AcctsQry, ChecksQry, ChecksDetQry, NamesQry, VendorsQry}) {
+        q->CancelUpdates();
+        q->Close();
+    }
+}
+
+void TCheckFrm::DrAcctComboDropDown()
+{
+    const QVariant shown = DrAcctCombo->currentData();
+    RefreshAcctsLuQry();
+    DrAcctCombo->clear();
+    const int a = F(*AcctsLuQry, "ACCOUNT")->Index, d = F(*AcctsLuQry, "DESCRIPTION")->Index;
+    for (int r = 0; r < AcctsLuQry->RecordCount(); ++r)
+        DrAcctCombo->addItem(AcctsLuQry->RowValue(r, d).toString(), AcctsLuQry->RowValue(r, a));
+    DrAcctCombo->setCurrentIndex(DrAcctCombo->findData(shown));
+}
+
+void TCheckFrm::DrAcctComboChange(int index)
+{
+    const int account = DrAcctCombo->itemData(index).toInt();
+    if (account == Bank)
+        return;
+    if (!SaveChanges()) {
+        DrAcctCombo->setCurrentIndex(DrAcctCombo->findData(Bank));
+        return;
+    }
+    RefreshBankAcct(account);
+    RefreshChecks();
+}
+
+void TCheckFrm::PayToComboDropDown()
+{
+    // The list follows the radio buttons; the text of the check stays.
+    const QString shown = PayToCombo->currentText();
+    const QSignalBlocker block(PayToCombo);
+    PayToCombo->clear();
+    TQuery &q = ContestantRadio->isChecked() ? *NamesQry : *VendorsQry;
+    if (q.Active()) {
+        const int n = F(q, "RNAME")->Index,
+                  k = F(q, ContestantRadio->isChecked() ? "RIDERID" : "VENDID")->Index;
+        for (int r = 0; r < q.RecordCount(); ++r)
+            PayToCombo->addItem(q.RowValue(r, n).toString(), q.RowValue(r, k));
+    }
+    PayToCombo->setEditText(shown);
+}
+
+void TCheckFrm::PayToComboChange(int index)
+{
+    TQuery &h = *ChecksQry;
+    if (!h.Active() || h.State() == TDataSetState::Browse || index < 0)
+        return;
+    // The payee is linked at once, new check or not.
+    const bool contestant = ContestantRadio->isChecked();
+    F(h, "RIDERID")->SetValue(contestant ? PayToCombo->itemData(index) : QVariant(QMetaType::fromType<int>()));
+    F(h, "VENDID")->SetValue(contestant ? QVariant(QMetaType::fromType<int>()) : PayToCombo->itemData(index));
+    F(h, "RNAME")->SetAsString(PayToCombo->itemText(index));
+}
+
+int TCheckFrm::NextCheckNo() const
+{
+    auto q = LocalQuery(QStringLiteral("SELECT FIRST 1 RCheck FROM Journal WHERE Association = :Association AND CCheck = :CCheck "
+                                       "AND Account = :Account AND RCheck IS NOT NULL ORDER BY RCheck DESC"),
+                        {{QStringLiteral("Association"), SysObj->Association}, {QStringLiteral("CCheck"), true},
+                         {QStringLiteral("Account"), Bank}});
+    q->Open();
+    if (!q->IsEmpty())
+        return q->Fields().at(0)->AsInteger() + 1;
+    // The first check of an account is its starting number.
+    const int start = AcctsQry->Active() && !AcctsQry->IsEmpty() ? F(*AcctsQry, "START_NUM")->AsInteger() : 0;
+    return start > 0 ? start : 1;
+}
+
+void TCheckFrm::SetReadOnly(bool ReadOnly)
+{
+    const QString status = ChecksQry->Active() && !ChecksQry->IsEmpty() ? F(*ChecksQry, "STATUS")->AsString() : QString();
+    // A printed, voided or paid check can be marked void, nothing more.
+    const bool fixed = ReadOnly || Kept(status);
+    for (QLineEdit *e : {CkNo, CheckMemo})
+        e->setReadOnly(fixed);
+    CkDatePicker->setReadOnly(fixed);
+    PayToCombo->setEnabled(!fixed);
+    PrintCk->setEnabled(!fixed);
+    VoidCk->setEnabled(!ReadOnly && status != u"Voided");
+    const bool lines = ChecksDetQry->Active() && !ChecksDetQry->IsEmpty();
+    AddVoucherBtn->setEnabled(!fixed);
+    EditVoucherBtn->setEnabled(!fixed && lines);
+    DelVoucherBtn->setEnabled(!fixed && lines);
+    CkDetailGrid->setEnabled(!fixed);
+}
+
+void TCheckFrm::SetButtons()
+{
+    TQuery &h = *ChecksQry;
+    const bool editing = Editing();
+    const bool any = h.Active() && !h.IsEmpty() && h.State() != TDataSetState::Insert;
+    CkPreviousBtn->setEnabled(!editing && any && h.RecNo() > 1);
+    CkNextBtn->setEnabled(!editing && any && h.RecNo() < h.RecordCount());
+    CkFindBtn->setEnabled(!editing);
+    NewBtn->setEnabled(!editing);
+    EditBtn->setEnabled(!editing && any);
+    PostBtn->setEnabled(editing);
+    CancelPostBtn->setEnabled(editing);
+    DeleteBtn->setEnabled(!editing && any);
+    PrintBtn->setEnabled(!editing && any);
+    ACHBtn->setEnabled(false); // ACH payments go through Event Payments
+    SetReadOnly(!editing);
+}
+
+bool TCheckFrm::Post()
+{
+    TQuery &h = *ChecksQry;
+    try {
+        if (h.Active() && h.State() != TDataSetState::Browse) {
+            TField *no = F(h, "RCHECK");
+            if (no->IsNull() || no->AsInteger() <= 0) {
+                Say(QStringLiteral("Type the check number."));
+                CkNo->setFocus();
+                return false;
+            }
+            // Another workstation may have taken the number meanwhile.
+            auto taken = LocalQuery(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE Association = :Association AND CCheck = "
+                                                   ":CCheck AND Account = :Account AND RCheck = :RCheck AND Rec <> :Rec"),
+                                    {{QStringLiteral("Association"), SysObj->Association}, {QStringLiteral("CCheck"), true},
+                                     {QStringLiteral("Account"), Bank}, {QStringLiteral("RCheck"), no->AsInteger()},
+                                     {QStringLiteral("Rec"), F(h, "REC")->AsInteger()}});
+            taken->Open();
+            if (taken->Fields().at(0)->AsInteger() > 0) {
+                if (NumberTyped || h.State() != TDataSetState::Insert) {
+                    Say(QStringLiteral("Check number %1 is already used on this bank account.").arg(no->AsInteger()));
+                    CkNo->setFocus();
+                    return false;
+                }
+                no->SetAsInteger(NextCheckNo());
+            }
+            TLocalWork work;
+            h.Post();
+            // The lines keep the check's date and event.
+            LocalQuery(QStringLiteral("UPDATE Journal SET JDate = :JDate, Event = :Event WHERE CKey = :Rec"),
+                       {{QStringLiteral("JDate"), F(h, "JDATE")->Value()}, {QStringLiteral("Event"), F(h, "EVENT")->Value()},
+                        {QStringLiteral("Rec"), F(h, "REC")->Value()}})
+                ->ExecSQL();
+            work.Commit();
+            NumberTyped = false;
+        }
+        if (ChecksDetQry->Active())
+            ChecksDetQry->CheckBrowseMode();
+    } catch (const EAbort &) {
+        return false;
+    } catch (const EDatabaseError &e) {
+        ShowNotSaved(e.Message);
+        return false;
+    }
+    return true;
+}
+
+void TCheckFrm::Recompute()
+{
+    TQuery &h = *ChecksQry, &l = *ChecksDetQry;
+    if (!h.Active() || h.IsEmpty())
+        return;
+    Currency amount;
+    const int d = F(l, "DEBIT")->Index, c = F(l, "CREDIT")->Index;
+    for (int r = 0; r < l.RecordCount(); ++r)
+        amount += CurrencyFromVariant(l.RowValue(r, d)) - CurrencyFromVariant(l.RowValue(r, c));
+    if (h.State() == TDataSetState::Browse)
+        h.Edit();
+    F(h, "CREDIT")->SetAsCurrency(amount);
+    Post();
+}
+
+bool TCheckFrm::SaveChanges()
+{
+    if (!Editing())
+        return true;
+    const QString status = F(*ChecksQry, "STATUS")->AsString();
+    if (!Kept(status) && !Ask(QStringLiteral("Save changes?"))) {
+        CancelPostBtnClick();
+        return true;
+    }
+    return Post();
+}
+
+void TCheckFrm::CkPreviousBtnClick()
+{
+    if (!SaveChanges())
+        return;
+    ChecksQry->Prior();
+    RefreshDetails();
+}
+
+void TCheckFrm::CkNextBtnClick()
+{
+    if (!SaveChanges())
+        return;
+    ChecksQry->Next();
+    RefreshDetails();
+}
+
+void TCheckFrm::CkFindBtnClick()
+{
+    if (!SaveChanges())
+        return;
+    CkSearchFrm->Account = Bank;
+    CkSearchFrm->CKey = ChecksQry->IsEmpty() ? 0 : F(*ChecksQry, "REC")->AsInteger();
+    if (Dialogs::ShowModal(CkSearchFrm) == QDialog::Accepted && CkSearchFrm->CKey > 0)
+        ChecksQry->Locate(QStringLiteral("REC"), CkSearchFrm->CKey);
+    RefreshDetails();
+}
+
+void TCheckFrm::NewCheck()
+{
+    TQuery &h = *ChecksQry;
+    if (h.State() != TDataSetState::Browse)
+        h.Cancel();
+    h.Append();
+    SysObj->CkState = QStringLiteral("dsInsert");
+    SysObj->CKey = F(h, "REC")->AsInteger();
+    NumberTyped = false;
+    RefreshDetails();
+}
+
+void TCheckFrm::NewBtnClick()
+{
+    if (!SaveChanges())
+        return;
+    NewCheck();
+    CkDatePicker->setFocus();
+}
+
+void TCheckFrm::EditBtnClick()
+{
+    if (ChecksQry->IsEmpty())
+        return;
+    ChecksQry->Edit();
+    SysObj->CkState = QStringLiteral("dsEdit");
+    SetButtons();
+    (PayToCombo->isEnabled() ? static_cast<QWidget *>(PayToCombo) : VoidCk)->setFocus();
+}
+
+void TCheckFrm::PostBtnClick()
+{
+    Post();
+    SetButtons();
+}
+
+void TCheckFrm::CancelPostBtnClick()
+{
+    TQuery &h = *ChecksQry;
+    if (ChecksDetQry->Active() && ChecksDetQry->State() != TDataSetState::Browse)
+        ChecksDetQry->Cancel();
+    if (SysObj->CkState == u"dsInsert" && h.State() != TDataSetState::Edit) {
+        const int rec = SysObj->CKey;
+        if (h.State() == TDataSetState::Insert)
+            h.Cancel();
+        // A new check already stored by its first line goes with its lines.
+        try {
+            TLocalWork work;
+            LocalQuery(QStringLiteral("DELETE FROM Journal WHERE CKey = :Rec"), {{QStringLiteral("Rec"), rec}})->ExecSQL();
+            LocalQuery(QStringLiteral("DELETE FROM Journal WHERE Rec = :Rec AND CCheck = :CCheck"),
+                       {{QStringLiteral("Rec"), rec}, {QStringLiteral("CCheck"), true}})
+                ->ExecSQL();
+            work.Commit();
+        } catch (const EDatabaseError &e) {
+            ShowNotSaved(e.Message);
+        }
+        SysObj->CkState.clear();
+        RefreshChecks();
+    } else if (h.State() != TDataSetState::Browse) {
+        h.Cancel();
+        NumberTyped = false;
+    }
+    SetButtons();
+}
+
+void TCheckFrm::DeleteBtnClick()
+{
+    TQuery &h = *ChecksQry;
+    if (!h.Active() || h.IsEmpty())
+        return;
+    const QString status = F(h, "STATUS")->AsString();
+    if (status == u"Printed")
+        return Say(QStringLiteral("Unable to delete, check is already PRINTED!"));
+    if (status == u"Voided")
+        return Say(QStringLiteral("Unable to delete, check is already VOIDED!"));
+    if (status == u"Paid")
+        return Say(QStringLiteral("Unable to delete, check is already PAID!"));
+    if (!Ask(QStringLiteral("Delete this check?")))
+        return;
+    const int rec = F(h, "REC")->AsInteger();
+    try {
+        TLocalWork work;
+        LocalQuery(QStringLiteral("DELETE FROM Journal WHERE CKey = :Rec"), {{QStringLiteral("Rec"), rec}})->ExecSQL();
+        LocalQuery(QStringLiteral("DELETE FROM Journal WHERE Rec = :Rec"), {{QStringLiteral("Rec"), rec}})->ExecSQL();
+        work.Commit();
+    } catch (const EDatabaseError &e) {
+        ShowNotSaved(e.Message);
+    }
+    const int at = h.RecNo();
+    RefreshChecks();
+    if (at > 0 && at <= h.RecordCount())
+        h.SetRecNo(at);
+    RefreshDetails();
+}
+
+void TCheckFrm::PrintBtnClick()
+{
+    TQuery &h = *ChecksQry;
+    if (!h.Active() || h.IsEmpty() || !SaveChanges())
+        return;
+    const QString form = AcctsQry->Active() && !AcctsQry->IsEmpty() ? F(*AcctsQry, "FORM")->AsString() : QString();
+    if (!CheckLayout(form)) {
+        Say(form.isEmpty() ? QStringLiteral("Cannot print check: the bank account has no check stock. Choose its Form under "
+                                            "Accounts, Online Banking, Modify.")
+                           : QStringLiteral("Cannot print check: \"%1\" is not a check stock this program prints. Choose its "
+                                            "Form under Accounts, Online Banking, Modify.")
+                                 .arg(form));
+        return;
+    }
+    if (F(h, "CREDIT")->AsCurrency() <= Currency()) {
+        Say(QStringLiteral("A check of 0.00 or less is not printed: add its voucher lines first."));
+        return;
+    }
+    if (Printer()->PrintDialog(QStringLiteral("Check %1").arg(F(h, "RCHECK")->AsString())))
+        PrintCheck();
+}
+
+void TCheckFrm::PrintCheck()
+{
+    TQuery &h = *ChecksQry;
+    const int rec = F(h, "REC")->AsInteger(), no = F(h, "RCHECK")->AsInteger();
+    const TCheckLayout layout = CheckLayout(F(*AcctsQry, "FORM")->AsString());
+    // The layouts take the signatures of the bank account held open by the
+    // data module: this window's account for the time of the print.
+    AcctMod->AcctsQry->Close();
+    AcctMod->AcctsQry->SetSQL(QStringLiteral("SELECT * FROM Accounts WHERE Association = :Association AND Account = :Account"));
+    AcctMod->AcctsQry->ParamByName(QStringLiteral("Association")) = SysObj->Association;
+    AcctMod->AcctsQry->ParamByName(QStringLiteral("Account")) = Bank;
+    AcctMod->AcctsQry->Open();
+    GlobalObj->AmountPrinted = 0;
+    PrnObj->BeginReport(QStringLiteral("Printing Check #") + QString::number(no), poPortrait);
+    QCoreApplication::processEvents();
+    if (layout)
+        layout(rec, no);
+    PrnObj->EndReport();
+    AcctObj->RefreshDrAcct();
+    if (!Ask(QStringLiteral("Did check print correctly?")))
+        return;
+    h.Edit();
+    F(h, "STATUS")->SetAsString(QStringLiteral("Printed"));
+    F(h, "PRINT")->SetAsBoolean(false);
+    Post();
+    SetButtons();
+}
+
+void TCheckFrm::VoidChecks() { AcctObj->VoidChecks(); }
+
+int TCheckFrm::VoucherDialog(const QString &caption, int account, const QString &memo, Currency amount)
+{
+    ModifyVoucherFrm->setWindowTitle(caption);
+    ModifyVoucherFrm->Account = account;
+    ModifyVoucherFrm->RMemo = memo;
+    ModifyVoucherFrm->Amount = amount;
+    GlobalObj->FrmResult = -1;
+    Dialogs::ShowModal(ModifyVoucherFrm);
+    return GlobalObj->FrmResult;
+}
+
+void TCheckFrm::AddVoucherBtnClick()
+{
+    if (!Post()) // a new check is stored before its first line
+        return;
+    if (ChecksQry->IsEmpty())
+        return;
+    if (VoucherDialog(QStringLiteral("Add Voucher Record"), 0, CheckMemo->text(), Currency()) != 1)
+        return RefreshDetails();
+    TQuery &l = *ChecksDetQry;
+    try {
+        l.Append();
+        F(l, "ACCOUNT")->SetAsInteger(ModifyVoucherFrm->Account);
+        F(l, "RMEMO")->SetAsString(ModifyVoucherFrm->RMemo);
+        F(l, "DEBIT")->SetAsCurrency(ModifyVoucherFrm->Amount);
+        l.Post();
+    } catch (const EAbort &) {
+    }
+    RefreshDetails();
+}
+
+void TCheckFrm::EditVoucherBtnClick()
+{
+    TQuery &l = *ChecksDetQry;
+    if (!Post() || l.IsEmpty())
+        return;
+    if (VoucherDialog(QStringLiteral("Edit Voucher Record"), F(l, "ACCOUNT")->AsInteger(), F(l, "RMEMO")->AsString(),
+                      F(l, "DEBIT")->AsCurrency())
+        != 1)
+        return;
+    const int at = l.RecNo();
+    try {
+        l.Edit();
+        F(l, "ACCOUNT")->SetAsInteger(ModifyVoucherFrm->Account);
+        F(l, "RMEMO")->SetAsString(ModifyVoucherFrm->RMemo);
+        F(l, "DEBIT")->SetAsCurrency(ModifyVoucherFrm->Amount);
+        l.Post();
+    } catch (const EAbort &) {
+    }
+    RefreshDetails();
+    if (at > 0 && at <= l.RecordCount())
+        l.SetRecNo(at);
+}
+
+void TCheckFrm::DelVoucherBtnClick()
+{
+    TQuery &l = *ChecksDetQry;
+    if (!Post() || l.IsEmpty() || !Ask(QStringLiteral("Delete selected voucher record?")))
+        return;
+    try {
+        l.Delete();
+    } catch (const EAbort &) {
+    }
+    RefreshDetails();
+}
+
+void TCheckFrm::OkBtnClick()
+{
+    if (!SaveChanges())
+        return;
+    VoidChecks();
+    FormClose();
+    done(QDialog::Accepted);
+}
+
+void TCheckFrm::CancelBtnClick()
+{
+    if (!SaveChanges())
+        return;
+    FormClose();
+    done(QDialog::Rejected);
+}
