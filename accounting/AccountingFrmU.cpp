@@ -210,6 +210,10 @@ TAccountingFrm::TAccountingFrm(QWidget *parent) : QDialog(parent), ui(std::make_
     AccountsNav->SetDataSet(AcctMod ? AcctMod->AccountsQry : nullptr);
     AccountsNav->SetGrid(AccountsGrid);
 
+    for (QWidget *b : std::initializer_list<QWidget *>{BankStartNum, BankForm, BankNameFld, BankRouteFld, AccountNameFld,
+                                                       AccountNumberFld, BankSignature1, BankSignature2, ModifyBtn})
+        b->setMaximumWidth(360);
+    resize(1250, 760);
     CksGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     CksGrid->verticalHeader()->setVisible(false);
 
@@ -359,8 +363,13 @@ void TAccountingFrm::DefPickerChosen(int row, int index)
     const TDefRow &r = DefRows.at(row);
     TQuery *setup = AcctMod->SetupDet;
     const QVariant account = r.Picker->itemData(index);
-    if (!setup->Active() || setup->IsEmpty() || !account.isValid())
+    if (!account.isValid())
         return;
+    if (!setup->Active() || setup->IsEmpty()) {
+        Say(QStringLiteral("The association has no setup yet: choose it in the main window first."));
+        FillPickers();
+        return;
+    }
     const QString description = r.Picker->itemText(index);
     try {
         setup->Edit();
@@ -465,13 +474,11 @@ void TAccountingFrm::PageControlChange(int)
         AcctObj->RefreshSetupDet();
         AcctObj->RefreshAcctsLuQry();
         FillPickers();
-    } else if (page == OnlineBankingTab) {
+    } else if (page == OnlineBankingTab)
         ShowBank();
-        // the tab shows while its page does, so the user sees where he is
-        PageControl->setTabVisible(PageControl->indexOf(OnlineBankingTab), true);
-    }
-    if (page == DefaultsTab)
-        PageControl->setTabVisible(PageControl->indexOf(DefaultsTab), true);
+    // The two menu pages show their tab only while they are shown.
+    for (QWidget *menuPage : {DefaultsTab, OnlineBankingTab})
+        PageControl->setTabVisible(PageControl->indexOf(menuPage), page == menuPage);
 }
 
 void TAccountingFrm::EventBtnClick()
@@ -590,7 +597,7 @@ void TAccountingFrm::ChkDeleteBtnClick()
 {
     if (!PowerUser())
         return;
-    if (CksGrid->rowCount() < 2 || CksGrid->item(1, 0) == nullptr) {
+    if (CksGrid->rowCount() < 1 || CksGrid->item(0, 0) == nullptr) {
         Say(QStringLiteral("There are no checks to delete!"));
         return;
     }
@@ -617,6 +624,10 @@ void TAccountingFrm::ModifyBtnClick()
 {
     if (!PowerUser())
         return;
+    if (SysObj->DrAccount <= 0) {
+        Say(QStringLiteral("Choose the bank account first: Accounts, Specify Default Accounts, \"Bank Account:\"."));
+        return;
+    }
     if (Dialogs::ShowModal(ModifyBankFrm) != QDialog::Accepted)
         return;
     SysObj->UpdBank = true;

@@ -154,8 +154,8 @@ void RegisterColumns()
 {
     Font(10, true, true);
     PrnObj->PrintLine({{QStringLiteral("Date"), 7}, {QStringLiteral("Check"), 6}, {QStringLiteral("Name"), 10},
-                       {QStringLiteral("Memo"), 38}, {QStringLiteral("Amount"), 8}, {QStringLiteral("Status"), 5},
-                       {QStringLiteral("Print"), 5}},
+                       {QStringLiteral("Memo"), 36}, {QStringLiteral("Amount"), 8}, {QString(), 1},
+                       {QStringLiteral("Status"), 6}, {QStringLiteral("Print"), 5}},
                       false);
     Font(8);
 }
@@ -174,7 +174,7 @@ void TAcctObj::RefreshChecks()
     QTableWidget *g = w->CksGrid;
     g->clear();
     g->setColumnCount(7);
-    g->setRowCount(2);
+    g->setRowCount(1);
     g->setHorizontalHeaderLabels({QStringLiteral("Check"), QStringLiteral("Status"), QStringLiteral("Print"),
                                   QStringLiteral("Date"), QStringLiteral("Description"), QStringLiteral("Debit"),
                                   QStringLiteral("Credit")});
@@ -189,11 +189,11 @@ void TAcctObj::RefreshChecks()
     TProgress progress(TProgress::Gauge);
     progress.Start(QStringLiteral("Loading Checks"), int(checks.size()));
     progress.SecondShown(false);
-    int rows = 1;
+    int rows = 0;
     for (const TRegCheck &c : checks)
         rows += 1 + int(c.Lines.size());
     g->setUpdatesEnabled(false);
-    g->setRowCount(std::max(rows, 2));
+    g->setRowCount(std::max(rows, 1));
     const auto cell = [g](int r, int c, const QString &text, bool right = false) {
         auto *item = new QTableWidgetItem(text);
         if (right)
@@ -285,8 +285,9 @@ void TAcctObj::PrnCkRegister()
     for (const TRegCheck &c : checks) {
         if (PrnObj->Aborted())
             break;
-        PrnObj->PrintLine({{c.Date.toString(QStringLiteral("MM/dd/yy")), 7}, {c.Check, 6}, {c.Name, 10}, {c.Memo, 38},
-                           {Money(c.Credit), 8}, {c.Status, 5}, {c.Print ? QStringLiteral("Yes") : QStringLiteral("No"), 5}},
+        PrnObj->PrintLine({{c.Date.toString(QStringLiteral("MM/dd/yy")), 7}, {c.Check, 6}, {c.Name, 10}, {c.Memo, 36},
+                           {Money(c.Credit), 8}, {QString(), 1}, {c.Status, 6},
+                           {c.Print ? QStringLiteral("Yes") : QStringLiteral("No"), 5}},
                           false);
         for (const TRegLine &l : c.Lines) {
             PrnObj->PrintLine({{QStringLiteral(" "), 13}, {l.Account.toString(), 4}, {l.Memo, 30}, {QStringLiteral("  "), 2},

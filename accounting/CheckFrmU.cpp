@@ -157,7 +157,10 @@ TCheckFrm::TCheckFrm(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui:
         if (!Loading)
             RefreshDetails();
     };
-    ChecksQry->AfterOpen = [](TDataSet &d) {
+    // After the statements are built for the open columns.
+    ChecksQry->AfterOpen = [built = ChecksQry->AfterOpen](TDataSet &d) {
+        if (built)
+            built(d);
         F(d, "CREDIT")->DisplayFormat = QStringLiteral("0.00");
     };
     ChecksDetQry->AfterInsert = [this](TDataSet &d) {
@@ -172,7 +175,10 @@ TCheckFrm::TCheckFrm(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui:
         Store(d);
         Recompute();
     };
-    ChecksDetQry->AfterOpen = [](TDataSet &d) {
+    // After the statements are built for the open columns.
+    ChecksDetQry->AfterOpen = [built = ChecksDetQry->AfterOpen](TDataSet &d) {
+        if (built)
+            built(d);
         F(d, "RMEMO")->DisplayLabel = QStringLiteral("MEMO");
         for (const char *m : {"DEBIT", "CREDIT"})
             F(d, m)->DisplayFormat = QStringLiteral("0.00");
@@ -377,7 +383,7 @@ void TCheckFrm::SetReadOnly(bool ReadOnly)
 void TCheckFrm::SetButtons()
 {
     TQuery &h = *ChecksQry;
-    const bool editing = Editing();
+    const bool editing = Editing() || Entry;
     const bool any = h.Active() && !h.IsEmpty() && h.State() != TDataSetState::Insert;
     CkPreviousBtn->setEnabled(!editing && any && h.RecNo() > 1);
     CkNextBtn->setEnabled(!editing && any && h.RecNo() < h.RecordCount());
@@ -456,14 +462,19 @@ void TCheckFrm::Recompute()
 
 bool TCheckFrm::SaveChanges()
 {
-    if (!Editing())
+    if (!Editing()) {
+        Entry = false;
         return true;
+    }
     const QString status = F(*ChecksQry, "STATUS")->AsString();
     if (!Kept(status) && !Ask(QStringLiteral("Save changes?"))) {
         CancelPostBtnClick();
         return true;
     }
-    return Post();
+    if (!Post())
+        return false;
+    Entry = false;
+    return true;
 }
 
 void TCheckFrm::CkPreviousBtnClick()
@@ -499,6 +510,7 @@ void TCheckFrm::NewCheck()
     if (h.State() != TDataSetState::Browse)
         h.Cancel();
     h.Append();
+    Entry = true;
     SysObj->CkState = QStringLiteral("dsInsert");
     SysObj->CKey = F(h, "REC")->AsInteger();
     NumberTyped = false;
@@ -518,6 +530,7 @@ void TCheckFrm::EditBtnClick()
     if (ChecksQry->IsEmpty())
         return;
     ChecksQry->Edit();
+    Entry = true;
     SysObj->CkState = QStringLiteral("dsEdit");
     SetButtons();
     (PayToCombo->isEnabled() ? static_cast<QWidget *>(PayToCombo) : VoidCk)->setFocus();
@@ -525,13 +538,15 @@ void TCheckFrm::EditBtnClick()
 
 void TCheckFrm::PostBtnClick()
 {
-    Post();
+    if (Post())
+        Entry = false;
     SetButtons();
 }
 
 void TCheckFrm::CancelPostBtnClick()
 {
     TQuery &h = *ChecksQry;
+    Entry = false;
     if (ChecksDetQry->Active() && ChecksDetQry->State() != TDataSetState::Browse)
         ChecksDetQry->Cancel();
     if (SysObj->CkState == u"dsInsert" && h.State() != TDataSetState::Edit) {

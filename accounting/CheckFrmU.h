@@ -91,6 +91,8 @@ private:
     int VoucherDialog(const QString &caption, int account, const QString &memo, Currency amount);
     int Bank = 0;
     bool NumberTyped = false;
+    // A check is being written or changed (New or Edit until Post or Cancel).
+    bool Entry = false;
     bool Loading = false;
     std::unique_ptr<Ui::TCheckFrm> ui;
 };

@@ -80,7 +80,10 @@ TGJEntryFrm::TGJEntryFrm(QWidget *parent) : QDialog(parent), ui(std::make_unique
             Abort();
         ShowTotals();
     };
-    GJEntryQry->AfterOpen = [](TDataSet &d) {
+    // After the statements are built for the open columns.
+    GJEntryQry->AfterOpen = [built = GJEntryQry->AfterOpen](TDataSet &d) {
+        if (built)
+            built(d);
         const char *titles[][2] = {{"JDATE", "DATE"}, {"RCHECK", "CHECK"}, {"RNAME", "NAME"}, {"RMEMO", "MEMO"}};
         for (auto &t : titles)
             d.FieldByName(QString::fromLatin1(t[0]))->DisplayLabel = QString::fromLatin1(t[1]);
@@ -121,7 +124,13 @@ void TGJEntryFrm::FormShow() { RefreshBtnClick(); }
 
 void TGJEntryFrm::RefreshBtnClick()
 {
-    GJEntryQry->CheckBrowseMode();
+    if (GJEntryQry->Active()) {
+        try {
+            GJEntryQry->CheckBrowseMode();
+        } catch (const EAbort &) {
+            return; // told already; the typed line stays
+        }
+    }
     Reopen(*GJEntryQry, QStringLiteral("SELECT * FROM GJEntry WHERE UserID = :UserID ORDER BY Rec ASC"),
            {{QStringLiteral("UserID"), SysObj->UserID}});
     GJEntryQry->First();
@@ -167,6 +176,8 @@ void TGJEntryFrm::ShowTotals()
 bool TGJEntryFrm::PostEntries()
 {
     TQuery &q = *GJEntryQry;
+    if (!q.Active())
+        return true;
     try {
         q.CheckBrowseMode(); // a pending edit is stored first
     } catch (const EAbort &) {
@@ -225,7 +236,8 @@ void TGJEntryFrm::CancelBtnClick()
 {
     GlobalObj->FrmResult = -1;
     try {
-        GJEntryQry->CheckBrowseMode();
+        if (GJEntryQry->Active())
+            GJEntryQry->CheckBrowseMode();
     } catch (const EAbort &) {
         return;
     }

@@ -28,9 +28,8 @@
 #include "accounting/CheckLayoutsU.h"
 #include "accounting/ClassChecksFrmU.h"
 #include "accounting/PayoutsFrmU.h"
-#include "core/AdminFrmU.h"
+#include "accounting/ModifyBankFrmU.h"
 #include "core/LogonFrmU.h"
-#include "core/SQLqueryFrmU.h"
 #include "core/QryModU.h"
 #include "events/EventModU.h"
 #include "events/EventsU.h"
@@ -474,33 +473,28 @@ private slots:
         QCOMPARE(Money(fees->Fields().at(0)->Value()), S("600.00"));
         QCOMPARE(Money(fees->Fields().at(1)->Value()), S("600.00"));
 
-        // The checks go on the three-to-a-page stock of the bank account.
+        // The association came with its chart; the checks go on the
+        // three-to-a-page stock of its bank account, set in the accounting
+        // window: Accounts > Online Banking, Modify.
         QCOMPARE(SysObj->DrAccount, 1000);
         you.On("AccountingFrm", [&](QDialog *) {
-            TDBGrid *g = AccountingFrm->AccountsGrid;
-            g->setFocus();
-            QTest::keyClick(g, Qt::Key_Insert);
-            TypeCell(g, S("ACCOUNT"), S("1000"));
-            TypeCell(g, S("DESCRIPTION"), S("Checking"));
-            TypeCell(g, S("CATEGORY"), S("Asset"));
+            QCOMPARE(AccountingFrm->AccountsGrid->DataModel()->rowCount(), 14);
+            for (QAction *top : AccountingFrm->MainMenu1->actions())
+                if (top->menu() && Plain(top->text()) == S("Accounts"))
+                    for (QAction *a : top->menu()->actions())
+                        if (Plain(a->text()) == S("Online Banking"))
+                            a->trigger();
+            QCOMPARE(AccountingFrm->PageControl->currentWidget(), AccountingFrm->OnlineBankingTab);
+            QCOMPARE(AccountingFrm->BankForm->text(), S("NebsLT103C"));
+            QTest::mouseClick(AccountingFrm->ModifyBtn, Qt::LeftButton);
+            QCOMPARE(AccountingFrm->BankForm->text(), S("NebsLA104C"));
             QTest::mouseClick(AccountingFrm->OkBtn, Qt::LeftButton);
         });
+        you.On("ModifyBankFrm", [&](QDialog *) {
+            Choose(ModifyBankFrm->CkFormsCombo, S("NebsLA104C"));
+            QTest::mouseClick(ModifyBankFrm->OkBtn, Qt::LeftButton); // "Save modifications?" Yes
+        });
         Menu(S("Accounting"), S("Chart of Accounts"));
-        // No window edits a bank account's check stock yet: the SQL window
-        // sets it, behind the administrator's password.
-        you.On("AdminFrm", [&](QDialog *) {
-            QTest::keyClicks(AdminFrm->UserNameFld, SysObj->UserName);
-            QTest::keyClicks(AdminFrm->PasswordFld, S("arena-7"));
-            QTest::mouseClick(AdminFrm->OkBtn, Qt::LeftButton);
-        });
-        you.On("SQLqueryFrm", [&](QDialog *) {
-            QTest::keyClick(SQLqueryFrm->QryMemo, Qt::Key_A, Qt::ControlModifier); // over the statement shown
-            QTest::keyClicks(SQLqueryFrm->QryMemo, S("UPDATE Accounts SET Form = 'NebsLA104C' WHERE Association = 'MESA' AND Account = 1000"));
-            QTest::mouseClick(SQLqueryFrm->SQLqueryBtn, Qt::LeftButton);
-            QTest::mouseClick(SQLqueryFrm->CommitBtn, Qt::LeftButton);
-            QTest::mouseClick(SQLqueryFrm->OKbtn, Qt::LeftButton);
-        });
-        QTest::mouseClick(f.SQLqueryBtn, Qt::LeftButton);
         QCOMPARE(Select(S("SELECT FORM FROM Accounts WHERE Association = 'MESA' AND Account = :A"), {{S("A"), SysObj->DrAccount}})
                      ->Fields()
                      .at(0)
@@ -693,8 +687,8 @@ private slots:
                              ->Value());
         };
         QCOMPARE(balance(SysObj->ArAccount), S("0.00"));
-        // The chart shows credits less debits: the winnings paid out.
-        QCOMPARE(balance(SysObj->PoAccount), (Currency() - paid).Format(2));
+        // The payouts, an expense of the default chart, hold the winnings paid out.
+        QCOMPARE(balance(SysObj->PoAccount), paid.Format(2));
     }
 };
 
