@@ -127,12 +127,17 @@ QList<TRegCheck> ReadRegister(const TRegisterView &v, bool withLines)
     }
     if (!withLines || checks.isEmpty())
         return checks;
-    auto lines = LocalQuery(QStringLiteral("SELECT l.CKey, l.Account, l.RMemo, l.Debit FROM Journal h JOIN Journal l ON l.CKey = "
-                                           "h.Rec WHERE ") + v.Where + QStringLiteral(" ORDER BY l.CKey, l.Rec"),
+    // Joined from the checks outward, so the engine starts from the
+    // register's checks and reaches their lines by key, whatever else the
+    // journal holds; a check without lines gives one empty row.
+    auto lines = LocalQuery(QStringLiteral("SELECT ln.CKey, ln.Account, ln.RMemo, ln.Debit FROM Journal h LEFT JOIN Journal ln ON "
+                                           "ln.CKey = h.Rec WHERE ") + v.Where + QStringLiteral(" ORDER BY h.Rec, ln.Rec"),
                             v.Params);
     lines->Open();
     for (; !lines->Eof(); lines->Next()) {
         const QList<TField *> &f = lines->Fields();
+        if (f.at(0)->IsNull())
+            continue;
         const auto it = at.constFind(f.at(0)->AsInteger());
         if (it != at.constEnd())
             checks[*it].Lines << TRegLine{f.at(1)->Value(), f.at(2)->AsString(), f.at(3)->AsCurrency()};

@@ -258,6 +258,8 @@ struct TReadAhead {
     QHash<int, QStringList> Addresses;
     bool LogoRead = false;
     QImage Logo;
+    bool SignaturesRead = false;
+    QImage Sig1, Sig2;
 };
 
 TReadAhead &Ahead()
@@ -360,8 +362,20 @@ TSheet Begin()
     s.Col = Printer()->PageWidth() / 80;
     const int x = C().TextWidth(QStringLiteral("X"));
     s.Cpi = x > 0 ? GlobalObj->PixelsPerInchX / x : 0;
-    s.Sig1 = Signature("SIGNATURE1");
-    s.Sig2 = Signature("SIGNATURE2");
+    // A run decodes the bank account's signatures once, not once a check.
+    TReadAhead &a = Ahead();
+    if (a.On && a.SignaturesRead) {
+        s.Sig1 = a.Sig1;
+        s.Sig2 = a.Sig2;
+    } else {
+        s.Sig1 = Signature("SIGNATURE1");
+        s.Sig2 = Signature("SIGNATURE2");
+        if (a.On) {
+            a.SignaturesRead = true;
+            a.Sig1 = s.Sig1;
+            a.Sig2 = s.Sig2;
+        }
+    }
     QCoreApplication::processEvents();
     return s;
 }

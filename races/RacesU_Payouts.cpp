@@ -3,8 +3,10 @@
 // written back to the run list and the round's row.
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QLocale>
 #include <QPlainTextEdit>
+#include <QSet>
 
 #include "RacesU.h"
 #include "accounting/ClassChecksFrmU.h"
@@ -320,9 +322,14 @@ void TRaceObj::GenPayments()
         BindClassScope(*del);
         del->ExecSQL();
     }
-    auto won = LocalQuery(QStringLiteral("SELECT * FROM Riders") + RoundScopeWhere()
-                          + QStringLiteral(" AND RMoney > 0 AND ACH = :No AND RCheck = :No AND Cash = :No "
-                                           "ORDER BY Div ASC, Place ASC"));
+    // The winners with their payee's payment choices, one statement: a
+    // contestant number is one name at most.
+    auto won = LocalQuery(QStringLiteral(
+        "SELECT r.*, n.REC AS N_REC, n.PAYSPONSOR AS N_PAYSPONSOR, n.SPONSOR AS N_SPONSOR, n.PAYBYACH AS N_PAYBYACH, "
+        "n.PAYBYCHECK AS N_PAYBYCHECK, n.PAYBYCASH AS N_PAYBYCASH FROM Riders r LEFT JOIN AllNames n ON "
+        "n.Association = r.Association AND n.RiderID = r.RiderID WHERE r.Association = :Association AND r.Event = :Event "
+        "AND r.EClass = :EClass AND r.Round_Num = :Round_Num AND r.RMoney > 0 AND r.ACH = :No AND r.RCheck = :No AND "
+        "r.Cash = :No ORDER BY r.Div ASC, r.Place ASC"));
     BindRoundScope(*won, SysObj->RRound);
     won->ParamByName(QStringLiteral("No")) = false;
     won->Open();
@@ -335,8 +342,6 @@ void TRaceObj::GenPayments()
 
     TProgress().Start(QStringLiteral("Generating Payouts"), won->RecordCount() + 1);
     const bool teams = EventObj && EventObj->Players == u"Teams";
-    auto names = LocalQuery(QStringLiteral("SELECT PAYSPONSOR, SPONSOR, PAYBYACH, PAYBYCHECK, PAYBYCASH FROM AllNames "
-                                           "WHERE Association = :Association AND RiderID = :RiderID"));
     auto ins = LocalQuery(QStringLiteral(
         "INSERT INTO Payouts (Rec, UserName, Association, Event, EClass, RiderID, RiderRec, RName, Sponsored, Horse, "
         "Div, Place, Amount, ACH, RCheck, Cash) VALUES (:Rec, :UserName, :Association, :Event, :EClass, :RiderID, "
@@ -344,12 +349,8 @@ void TRaceObj::GenPayments()
     {
         for (; !won->Eof(); won->Next()) {
             TDataSet &r = *won;
-            names->Close();
-            names->ParamByName(QStringLiteral("Association")) = r.FieldByName(QStringLiteral("ASSOCIATION"))->Value();
-            names->ParamByName(QStringLiteral("RiderID")) = r.FieldByName(QStringLiteral("RIDERID"))->Value();
-            names->Open();
-            const bool found = !names->IsEmpty();
-            const bool sponsor = found && names->FieldByName(QStringLiteral("PAYSPONSOR"))->AsBoolean();
+            const bool found = !r.FieldByName(QStringLiteral("N_REC"))->IsNull();
+            const bool sponsor = found && r.FieldByName(QStringLiteral("N_PAYSPONSOR"))->AsBoolean();
             const QString rname = r.FieldByName(QStringLiteral("RNAME"))->AsString();
             const QString horse = r.FieldByName(QStringLiteral("HORSE"))->AsString();
 
@@ -358,13 +359,13 @@ void TRaceObj::GenPayments()
                 ins->ParamByName(QString::fromLatin1(c)) = r.FieldByName(QString::fromLatin1(c))->Value();
             ins->ParamByName(QStringLiteral("RiderRec")) = r.FieldByName(QStringLiteral("REC"))->Value();
             ins->ParamByName(QStringLiteral("RName")) =
-                sponsor ? names->FieldByName(QStringLiteral("SPONSOR"))->AsString() : rname;
+                sponsor ? r.FieldByName(QStringLiteral("N_SPONSOR"))->AsString() : rname;
             ins->ParamByName(QStringLiteral("Sponsored")) =
                 sponsor ? (teams ? rname + u',' + horse : rname) : QVariant();
             ins->ParamByName(QStringLiteral("Amount")).SetAsCurrency(r.FieldByName(QStringLiteral("RMONEY"))->AsCurrency());
-            ins->ParamByName(QStringLiteral("ACH")) = found && names->FieldByName(QStringLiteral("PAYBYACH"))->AsBoolean();
-            ins->ParamByName(QStringLiteral("RCheck")) = found && names->FieldByName(QStringLiteral("PAYBYCHECK"))->AsBoolean();
-            ins->ParamByName(QStringLiteral("Cash")) = found && names->FieldByName(QStringLiteral("PAYBYCASH"))->AsBoolean();
+            ins->ParamByName(QStringLiteral("ACH")) = found && r.FieldByName(QStringLiteral("N_PAYBYACH"))->AsBoolean();
+            ins->ParamByName(QStringLiteral("RCheck")) = found && r.FieldByName(QStringLiteral("N_PAYBYCHECK"))->AsBoolean();
+            ins->ParamByName(QStringLiteral("Cash")) = found && r.FieldByName(QStringLiteral("N_PAYBYCASH"))->AsBoolean();
             ins->ExecSQL();
             TProgress().Step();
         }
@@ -506,16 +507,71 @@ void TRaceObj::RecordPayouts()
     rows->Open();
     TProgress().Start(QStringLiteral("Recording Payouts"), rows->RecordCount() + 1);
 
-    auto rider = LocalQuery(QStringLiteral("SELECT * FROM Riders WHERE Rec = :Rec"));
+    // Read ahead, one statement each: the class's contestants by record, the
+    // event's open payments by payee and kind, and the lines the round
+    // already has. Every payment is then two inserts and a mark.
+    struct TRider {
+        QVariant RiderId, Rec, RName, Horse, TeamId;
+        QString Div;
+        QVariant RTime;
+    };
+    QHash<int, TRider> riders;
+    {
+        auto r = LocalQuery(QStringLiteral("SELECT REC, RIDERID, RNAME, HORSE, TEAMID, DIV, RTIME FROM Riders") + ClassScopeWhere());
+        BindClassScope(*r);
+        r->Open();
+        for (; !r->Eof(); r->Next()) {
+            const QList<TField *> &f = r->Fields();
+            // the first row of a record, as a look-up by record finds it
+            if (!riders.contains(f.at(0)->AsInteger()))
+                riders.insert(f.at(0)->AsInteger(), {f.at(1)->Value(), f.at(0)->Value(), f.at(2)->Value(), f.at(3)->Value(),
+                                                     f.at(4)->Value(), f.at(5)->AsString(), f.at(6)->Value()});
+        }
+    }
     // One open payment per payee, kind and event: a check never joins an
-    // open ACH or cash payment of the same payee.
-    auto header = LocalQuery(QStringLiteral(
-        "SELECT REC FROM Journal WHERE Association = :Association AND Event = :Event AND RiderID = :RiderID AND "
-        "Account = :Account AND Payout = :Yes AND Status = :Status AND ACH = :ACH AND CCheck = :CCheck ORDER BY Rec"));
-    auto detail = LocalQuery(QStringLiteral(
-        "SELECT COUNT(*) FROM Journal WHERE Association = :Association AND Event = :Event AND EClass = :EClass AND "
-        "Round_Num = :Round_Num AND CCheck = :No AND Payout = :Yes AND RiderID = :RiderID AND RiderRec = :RiderRec "
-        "AND CKey = :CKey"));
+    // open ACH or cash payment of the same payee. A payee without a number
+    // matches none.
+    const auto headKey = [](const QVariant &riderId, bool ach, bool check) {
+        return riderId.toString() + u'|' + (ach ? u'A' : u'-') + (check ? u'C' : u'-');
+    };
+    QHash<QString, int> heads;
+    {
+        auto h = LocalQuery(QStringLiteral("SELECT REC, RIDERID, ACH, CCHECK FROM Journal WHERE Association = :Association AND "
+                                           "Event = :Event AND Account = :Account AND Payout = :Yes AND Status = :Status "
+                                           "AND RiderID IS NOT NULL ORDER BY Rec"));
+        h->ParamByName(QStringLiteral("Association")) = SysObj->Association;
+        h->ParamByName(QStringLiteral("Event")) = SysObj->Event;
+        h->ParamByName(QStringLiteral("Account")) = SysObj->DrAccount;
+        h->ParamByName(QStringLiteral("Yes")) = true;
+        h->ParamByName(QStringLiteral("Status")) = QStringLiteral("Open");
+        h->Open();
+        for (; !h->Eof(); h->Next()) {
+            const QList<TField *> &f = h->Fields();
+            // the last of several, as before
+            heads.insert(headKey(f.at(1)->Value(), f.at(2)->AsBoolean(), f.at(3)->AsBoolean()), f.at(0)->AsInteger());
+        }
+    }
+    const auto lineKey = [](const QVariant &riderId, const QVariant &riderRec, int key) {
+        return riderId.toString() + u'|' + riderRec.toString() + u'|' + QString::number(key);
+    };
+    QSet<QString> lines;
+    {
+        auto d = LocalQuery(QStringLiteral("SELECT RIDERID, RIDERREC, CKEY FROM Journal WHERE Association = :Association AND "
+                                           "Event = :Event AND EClass = :EClass AND Round_Num = :Round_Num AND CCheck = :No "
+                                           "AND Payout = :Yes AND RiderID IS NOT NULL AND RiderRec IS NOT NULL AND CKey IS NOT NULL"));
+        d->ParamByName(QStringLiteral("Association")) = SysObj->Association;
+        d->ParamByName(QStringLiteral("Event")) = SysObj->Event;
+        d->ParamByName(QStringLiteral("EClass")) = SysObj->RClass;
+        d->ParamByName(QStringLiteral("Round_Num")) = SysObj->RRound;
+        d->ParamByName(QStringLiteral("No")) = false;
+        d->ParamByName(QStringLiteral("Yes")) = true;
+        d->Open();
+        for (; !d->Eof(); d->Next()) {
+            const QList<TField *> &f = d->Fields();
+            lines.insert(lineKey(f.at(0)->Value(), f.at(1)->Value(), f.at(2)->AsInteger()));
+        }
+    }
+
     auto insHeader = LocalQuery(QStringLiteral(
         "INSERT INTO Journal (Rec, UserName, Association, Event, EClass, Round_Num, Web, JDate, RiderID, RName, "
         "Horse, RMemo, Credit, Account, Payout, ACH, CCheck, Print, Status) VALUES (:Rec, :UserName, :Association, "
@@ -534,51 +590,38 @@ void TRaceObj::RecordPayouts()
         q.ParamByName(QStringLiteral("EClass")) = SysObj->RClass;
         q.ParamByName(QStringLiteral("Round_Num")) = SysObj->RRound;
     };
+    const QDate today = QDate::currentDate();
+    const QString headMemo = SysObj->EName + QStringLiteral(" Payouts");
 
     TLocalWork work;
     for (; !rows->Eof(); rows->Next()) {
         TDataSet &p = *rows;
         if (p.FieldByName(QStringLiteral("PAY"))->AsBoolean()) {
-            rider->Close();
-            rider->ParamByName(QStringLiteral("Rec")) = p.FieldByName(QStringLiteral("RIDERREC"))->Value();
-            rider->Open();
-            if (!rider->IsEmpty()) {
-                TDataSet &r = *rider;
+            TField *riderRec = p.FieldByName(QStringLiteral("RIDERREC"));
+            const auto found = riderRec->IsNull() ? riders.constEnd() : riders.constFind(riderRec->AsInteger());
+            if (found != riders.constEnd()) {
+                const TRider &r = *found;
                 const bool ach = p.FieldByName(QStringLiteral("ACH"))->AsBoolean();
                 const bool check = p.FieldByName(QStringLiteral("RCHECK"))->AsBoolean();
-                const QVariant riderId = r.FieldByName(QStringLiteral("RIDERID"))->Value();
-                const QString horse = r.FieldByName(QStringLiteral("HORSE"))->AsString();
-                TField *rtime = r.FieldByName(QStringLiteral("RTIME"));
-                const QString memo = p.FieldByName(QStringLiteral("ECLASS"))->AsString() + u' '
-                                     + r.FieldByName(QStringLiteral("DIV"))->AsString() + QStringLiteral(": ")
+                const QVariant &riderId = r.RiderId;
+                const QString horse = r.Horse.toString();
+                const QString memo = p.FieldByName(QStringLiteral("ECLASS"))->AsString() + u' ' + r.Div + QStringLiteral(": ")
                                      + PlaceWord(p.FieldByName(QStringLiteral("PLACE"))->AsInteger()) + QStringLiteral(" Place ")
                                      + QStringLiteral("with ") + horse + QStringLiteral(" - ")
-                                     + (rtime->IsNull() ? QString() : QString::number(rtime->AsFloat(), 'g', 15));
+                                     + (r.RTime.isNull() ? QString() : QString::number(r.RTime.toDouble(), 'g', 15));
 
-                header->Close();
-                header->ParamByName(QStringLiteral("Association")) = SysObj->Association;
-                header->ParamByName(QStringLiteral("Event")) = SysObj->Event;
-                header->ParamByName(QStringLiteral("RiderID")) = riderId;
-                header->ParamByName(QStringLiteral("Account")) = SysObj->DrAccount;
-                header->ParamByName(QStringLiteral("Yes")) = true;
-                header->ParamByName(QStringLiteral("Status")) = QStringLiteral("Open");
-                header->ParamByName(QStringLiteral("ACH")) = ach;
-                header->ParamByName(QStringLiteral("CCheck")) = check;
-                header->Open();
-                int key = 0;
-                if (!header->IsEmpty()) {
-                    header->Last();
-                    key = header->Fields().at(0)->AsInteger();
-                } else {
+                const QString hk = headKey(riderId, ach, check);
+                int key = riderId.isNull() ? 0 : heads.value(hk);
+                if (key == 0) {
                     key = NextMod->NextGJRec();
                     insHeader->ParamByName(QStringLiteral("Rec")) = key;
                     scope(*insHeader);
                     insHeader->ParamByName(QStringLiteral("Web")) = ach;
-                    insHeader->ParamByName(QStringLiteral("JDate")) = QDate::currentDate();
+                    insHeader->ParamByName(QStringLiteral("JDate")) = today;
                     insHeader->ParamByName(QStringLiteral("RiderID")) = riderId;
-                    insHeader->ParamByName(QStringLiteral("RName")) = r.FieldByName(QStringLiteral("RNAME"))->Value();
-                    insHeader->ParamByName(QStringLiteral("Horse")) = r.FieldByName(QStringLiteral("HORSE"))->Value();
-                    insHeader->ParamByName(QStringLiteral("RMemo")) = SysObj->EName + QStringLiteral(" Payouts");
+                    insHeader->ParamByName(QStringLiteral("RName")) = r.RName;
+                    insHeader->ParamByName(QStringLiteral("Horse")) = r.Horse;
+                    insHeader->ParamByName(QStringLiteral("RMemo")) = headMemo;
                     insHeader->ParamByName(QStringLiteral("Credit"))
                         .SetAsCurrency(p.FieldByName(QStringLiteral("AMOUNT"))->AsCurrency());
                     insHeader->ParamByName(QStringLiteral("Account")) = SysObj->DrAccount;
@@ -588,41 +631,35 @@ void TRaceObj::RecordPayouts()
                     insHeader->ParamByName(QStringLiteral("Print")) = check;
                     insHeader->ParamByName(QStringLiteral("Status")) = QStringLiteral("Open");
                     insHeader->ExecSQL();
+                    if (!riderId.isNull())
+                        heads.insert(hk, key);
                 }
 
-                detail->Close();
-                detail->ParamByName(QStringLiteral("Association")) = SysObj->Association;
-                detail->ParamByName(QStringLiteral("Event")) = SysObj->Event;
-                detail->ParamByName(QStringLiteral("EClass")) = SysObj->RClass;
-                detail->ParamByName(QStringLiteral("Round_Num")) = SysObj->RRound;
-                detail->ParamByName(QStringLiteral("No")) = false;
-                detail->ParamByName(QStringLiteral("Yes")) = true;
-                detail->ParamByName(QStringLiteral("RiderID")) = riderId;
-                detail->ParamByName(QStringLiteral("RiderRec")) = r.FieldByName(QStringLiteral("REC"))->Value();
-                detail->ParamByName(QStringLiteral("CKey")) = key;
-                detail->Open();
-                if (detail->Fields().at(0)->AsInteger() == 0) {
+                const QString lk = lineKey(riderId, r.Rec, key);
+                if (riderId.isNull() || !lines.contains(lk)) {
                     insDetail->ParamByName(QStringLiteral("Rec")) = NextMod->NextGJRec();
                     scope(*insDetail);
                     insDetail->ParamByName(QStringLiteral("CCheck")) = false;
                     insDetail->ParamByName(QStringLiteral("Payout")) = true;
                     insDetail->ParamByName(QStringLiteral("RiderID")) = riderId;
-                    insDetail->ParamByName(QStringLiteral("RName")) = r.FieldByName(QStringLiteral("RNAME"))->Value();
-                    insDetail->ParamByName(QStringLiteral("Horse")) = r.FieldByName(QStringLiteral("HORSE"))->Value();
-                    insDetail->ParamByName(QStringLiteral("TeamID")) = r.FieldByName(QStringLiteral("TEAMID"))->Value();
-                    insDetail->ParamByName(QStringLiteral("JDate")) = QDate::currentDate();
+                    insDetail->ParamByName(QStringLiteral("RName")) = r.RName;
+                    insDetail->ParamByName(QStringLiteral("Horse")) = r.Horse;
+                    insDetail->ParamByName(QStringLiteral("TeamID")) = r.TeamId;
+                    insDetail->ParamByName(QStringLiteral("JDate")) = today;
                     insDetail->ParamByName(QStringLiteral("RMemo")) = memo.left(80);
                     insDetail->ParamByName(QStringLiteral("Account")) = SysObj->PoAccount;
                     insDetail->ParamByName(QStringLiteral("Debit"))
                         .SetAsCurrency(p.FieldByName(QStringLiteral("AMOUNT"))->AsCurrency());
-                    insDetail->ParamByName(QStringLiteral("RiderRec")) = r.FieldByName(QStringLiteral("REC"))->Value();
+                    insDetail->ParamByName(QStringLiteral("RiderRec")) = r.Rec;
                     insDetail->ParamByName(QStringLiteral("CKey")) = key;
                     insDetail->ExecSQL();
+                    if (!riderId.isNull())
+                        lines.insert(lk);
                 }
                 mark->ParamByName(QStringLiteral("ACH")) = ach;
                 mark->ParamByName(QStringLiteral("RCheck")) = check;
                 mark->ParamByName(QStringLiteral("Cash")) = p.FieldByName(QStringLiteral("CASH"))->AsBoolean();
-                mark->ParamByName(QStringLiteral("Rec")) = p.FieldByName(QStringLiteral("RIDERREC"))->Value();
+                mark->ParamByName(QStringLiteral("Rec")) = riderRec->Value();
                 mark->ExecSQL();
             }
         }
@@ -635,29 +672,17 @@ void TRaceObj::RecordPayouts()
     del->ParamByName(QStringLiteral("Event")) = SysObj->Event;
     del->ExecSQL();
 
-    // Every payment header of the event carries the sum of its lines.
-    auto heads = LocalQuery(QStringLiteral("SELECT REC FROM Journal WHERE Association = :Association AND Event = :Event "
-                                           "AND Account = :Account AND Payout = :Yes"));
-    heads->ParamByName(QStringLiteral("Association")) = SysObj->Association;
-    heads->ParamByName(QStringLiteral("Event")) = SysObj->Event;
-    heads->ParamByName(QStringLiteral("Account")) = SysObj->DrAccount;
-    heads->ParamByName(QStringLiteral("Yes")) = true;
-    heads->Open();
-    auto lines = LocalQuery(QStringLiteral("SELECT DEBIT FROM Journal WHERE CKey = :CKey ORDER BY Rec"));
-    auto credit = LocalQuery(QStringLiteral("UPDATE Journal SET Credit = :Credit WHERE Rec = :Rec"));
-    for (; !heads->Eof(); heads->Next()) {
-        lines->Close();
-        lines->ParamByName(QStringLiteral("CKey")) = heads->Fields().at(0)->Value();
-        lines->Open();
-        if (lines->IsEmpty())
-            continue;
-        Currency sum;
-        for (; !lines->Eof(); lines->Next())
-            sum = sum + lines->Fields().at(0)->AsCurrency();
-        credit->ParamByName(QStringLiteral("Credit")).SetAsCurrency(sum);
-        credit->ParamByName(QStringLiteral("Rec")) = heads->Fields().at(0)->Value();
-        credit->ExecSQL();
-    }
+    // Every payment header of the event that has lines carries their sum:
+    // one statement, summed by the engine.
+    auto credit = LocalQuery(QStringLiteral(
+        "UPDATE Journal h SET Credit = (SELECT COALESCE(SUM(l.Debit), 0) FROM Journal l WHERE l.CKey = h.Rec) "
+        "WHERE h.Association = :Association AND h.Event = :Event AND h.Account = :Account AND h.Payout = :Yes "
+        "AND EXISTS (SELECT 1 FROM Journal l WHERE l.CKey = h.Rec)"));
+    credit->ParamByName(QStringLiteral("Association")) = SysObj->Association;
+    credit->ParamByName(QStringLiteral("Event")) = SysObj->Event;
+    credit->ParamByName(QStringLiteral("Account")) = SysObj->DrAccount;
+    credit->ParamByName(QStringLiteral("Yes")) = true;
+    credit->ExecSQL();
     work.Commit();
     TProgress().Finish();
 }
