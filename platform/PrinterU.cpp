@@ -123,6 +123,12 @@ void TCanvas::TextRect(const TRect &rect, int x, int y, const QString &text)
     QPainter *p = painter();
     if (!p)
         return;
+    // A blank cell is its box alone: no font, clip or text to set up.
+    if (text.isEmpty()) {
+        if (Brush.Style == bsSolid)
+            p->fillRect(qtRect(rect), Brush.Color);
+        return;
+    }
     p->save();
     p->setClipRect(qtRect(rect));
     if (Brush.Style == bsSolid)

@@ -325,7 +325,8 @@ void TRaceObj::GenPayments()
     // The winners with their payee's payment choices, one statement: a
     // contestant number is one name at most.
     auto won = LocalQuery(QStringLiteral(
-        "SELECT r.*, n.REC AS N_REC, n.PAYSPONSOR AS N_PAYSPONSOR, n.SPONSOR AS N_SPONSOR, n.PAYBYACH AS N_PAYBYACH, "
+        "SELECT r.REC, r.USERNAME, r.ASSOCIATION, r.EVENT, r.ECLASS, r.RIDERID, r.RNAME, r.HORSE, r.DIV, r.PLACE, r.RMONEY, "
+        "n.REC AS N_REC, n.PAYSPONSOR AS N_PAYSPONSOR, n.SPONSOR AS N_SPONSOR, n.PAYBYACH AS N_PAYBYACH, "
         "n.PAYBYCHECK AS N_PAYBYCHECK, n.PAYBYCASH AS N_PAYBYCASH FROM Riders r LEFT JOIN AllNames n ON "
         "n.Association = r.Association AND n.RiderID = r.RiderID WHERE r.Association = :Association AND r.Event = :Event "
         "AND r.EClass = :EClass AND r.Round_Num = :Round_Num AND r.RMoney > 0 AND r.ACH = :No AND r.RCheck = :No AND "
@@ -502,7 +503,8 @@ void TRaceObj::PayoutColumnNames()
 
 void TRaceObj::RecordPayouts()
 {
-    auto rows = LocalQuery(QStringLiteral("SELECT * FROM Payouts") + ClassScopeWhere() + QStringLiteral(" ORDER BY Div, Place"));
+    auto rows = LocalQuery(QStringLiteral("SELECT PAY, RIDERREC, ACH, RCHECK, CASH, ECLASS, PLACE, AMOUNT FROM Payouts")
+                           + ClassScopeWhere() + QStringLiteral(" ORDER BY Div, Place"));
     BindClassScope(*rows);
     rows->Open();
     TProgress().Start(QStringLiteral("Recording Payouts"), rows->RecordCount() + 1);
@@ -590,6 +592,7 @@ void TRaceObj::RecordPayouts()
         q.ParamByName(QStringLiteral("EClass")) = SysObj->RClass;
         q.ParamByName(QStringLiteral("Round_Num")) = SysObj->RRound;
     };
+    QSet<int> summed; // payments that took a line besides their first
     const QDate today = QDate::currentDate();
     const QString headMemo = SysObj->EName + QStringLiteral(" Payouts");
 
@@ -612,6 +615,7 @@ void TRaceObj::RecordPayouts()
 
                 const QString hk = headKey(riderId, ach, check);
                 int key = riderId.isNull() ? 0 : heads.value(hk);
+                const bool joined = key != 0;
                 if (key == 0) {
                     key = NextMod->NextGJRec();
                     insHeader->ParamByName(QStringLiteral("Rec")) = key;
@@ -655,6 +659,9 @@ void TRaceObj::RecordPayouts()
                     insDetail->ExecSQL();
                     if (!riderId.isNull())
                         lines.insert(lk);
+                    // a new payment carries its one line's amount already
+                    if (joined)
+                        summed.insert(key);
                 }
                 mark->ParamByName(QStringLiteral("ACH")) = ach;
                 mark->ParamByName(QStringLiteral("RCheck")) = check;
@@ -672,17 +679,16 @@ void TRaceObj::RecordPayouts()
     del->ParamByName(QStringLiteral("Event")) = SysObj->Event;
     del->ExecSQL();
 
-    // Every payment header of the event that has lines carries their sum:
-    // one statement, summed by the engine.
-    auto credit = LocalQuery(QStringLiteral(
-        "UPDATE Journal h SET Credit = (SELECT COALESCE(SUM(l.Debit), 0) FROM Journal l WHERE l.CKey = h.Rec) "
-        "WHERE h.Association = :Association AND h.Event = :Event AND h.Account = :Account AND h.Payout = :Yes "
-        "AND EXISTS (SELECT 1 FROM Journal l WHERE l.CKey = h.Rec)"));
-    credit->ParamByName(QStringLiteral("Association")) = SysObj->Association;
-    credit->ParamByName(QStringLiteral("Event")) = SysObj->Event;
-    credit->ParamByName(QStringLiteral("Account")) = SysObj->DrAccount;
-    credit->ParamByName(QStringLiteral("Yes")) = true;
-    credit->ExecSQL();
+    // A payment that took a line besides its first carries the sum of its
+    // lines, summed by the engine.
+    if (!summed.isEmpty()) {
+        auto credit = LocalQuery(QStringLiteral("UPDATE Journal h SET Credit = (SELECT COALESCE(SUM(l.Debit), 0) FROM Journal l "
+                                                "WHERE l.CKey = h.Rec) WHERE h.Rec = :Rec"));
+        for (int key : summed) {
+            credit->ParamByName(QStringLiteral("Rec")) = key;
+            credit->ExecSQL();
+        }
+    }
     work.Commit();
     TProgress().Finish();
 }
