@@ -3,6 +3,7 @@
 #include "ui_wJournalFrmU.h"
 
 #include <QApplication>
+#include <functional>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -75,19 +76,6 @@ TWebAccountNames AccountNames()
     return {s.Cash,   s.CPayments, s.PPayments, s.Sales,      s.TSales,     s.CSales,    s.FSales,
             s.DNSales, s.PSales,   s.AdSales,   s.Commissions, s.Returns,   s.Payouts,   s.BankFees,
             s.ACHCharges, s.EPayments, s.Escrow, s.EReturns};
-}
-
-void InsertRow(const QString &table, const QVariantHash &row)
-{
-    QStringList names, params;
-    for (auto it = row.cbegin(); it != row.cend(); ++it) {
-        names << it.key();
-        params << QLatin1Char(':') + it.key();
-    }
-    LocalQuery(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + names.join(u',')
-                   + QStringLiteral(") VALUES (") + params.join(u',') + u')',
-               row)
-        ->ExecSQL();
 }
 
 QString Text(TDataSet &q, const char *f) { return q.FieldByName(QString::fromLatin1(f))->AsString(); }
@@ -372,6 +360,7 @@ int TwJournalFrm::ValidatePosted()
         return 0;
     int count = 0;
     auto local = LocalQuery(QStringLiteral("SELECT FIRST 1 Rec FROM Journal WHERE wRec = :wRec"));
+    wJournal->DisableControls();
     for (int row = 0; row < wJournal->RecordCount(); ++row) {
         wJournal->SetRecNo(row + 1);
         local->Close();
@@ -381,6 +370,7 @@ int TwJournalFrm::ValidatePosted()
         SelectRow(row, missing);
         count += missing ? 1 : 0;
     }
+    wJournal->EnableControls();
     return count;
 }
 
@@ -626,26 +616,34 @@ bool TwJournalFrm::DownloadTransactions()
     TWaitCursor wait;
     ServerObj->GetDefaults();
     const TWebAccountNames names = AccountNames();
-    Unknown.clear();
-    Failures.clear();
-    int count = 0;
+    ClearRun();
+    // The eligible lines in view order: selected, open, of a kind that posts.
+    QList<TCandidate> waiting;
+    wJournal->DisableControls();
     for (int row : selected) {
         wJournal->SetRecNo(row + 1);
-        const TWebTrans t = CurrentTrans();
-        if (t.Posted)
-            continue;
-        const TTransKind kind = TransKind(t.Account, names);
-        if (kind == TTransKind::None)
-            continue;
-        if (PostTransaction(t, kind) == TPostResult::Posted)
-            ++count;
-        if (count >= limit)
-            break;
-        progress.Step();
-        QCoreApplication::processEvents();
-        if (!Failures.isEmpty())
-            break;
+        TCandidate c{CurrentTrans(), TTransKind::None};
+        c.Kind = TransKind(c.Trans.Account, names);
+        if (!c.Trans.Posted && c.Kind != TTransKind::None)
+            waiting << c;
     }
+    wJournal->EnableControls();
+    // Batches keep a workstation's claim short and the statements few; a
+    // line another workstation took meanwhile is passed over, so the limit
+    // is filled from the lines after it.
+    const int batchSize = 5000;
+    int count = 0;
+    qsizetype next = 0;
+    while (count < limit && next < waiting.size() && Failures.isEmpty()) {
+        const qsizetype take = std::min<qsizetype>(std::min(batchSize, limit - count), waiting.size() - next);
+        ProgressBase = count;
+        const int posted = PostBatch(waiting.mid(next, take));
+        next += take;
+        count += posted;
+        progress.Position(count);
+        QCoreApplication::processEvents();
+    }
+    Statements.clear();
     progress.Fill();
     progress.Shown(false);
     QString msg = count == 0 ? QStringLiteral("No Transactions were downloaded.")
@@ -660,130 +658,301 @@ bool TwJournalFrm::DownloadTransactions()
     return count >= 1;
 }
 
-TwJournalFrm::TPostResult TwJournalFrm::PostTransaction(const TWebTrans &t, TTransKind kind)
+TQuery &TwJournalFrm::Local(const QString &sql)
 {
-    Posting = t;
+    std::shared_ptr<TQuery> &q = Statements[QStringLiteral("L") + sql];
+    if (!q)
+        q = std::shared_ptr<TQuery>(LocalQuery(sql).release());
+    q->Close();
+    return *q;
+}
+
+TQuery &TwJournalFrm::Remote(const QString &sql)
+{
+    std::shared_ptr<TQuery> &q = Statements[QStringLiteral("R") + sql];
+    if (!q)
+        q = std::shared_ptr<TQuery>(TServerObj::Query(sql).release());
+    if (!ServerMod->CLTransaction->Active())
+        ServerMod->CLTransaction->StartTransaction();
+    q->Close();
+    return *q;
+}
+
+void TwJournalFrm::Insert(const QString &table, const QVariantHash &row)
+{
+    QStringList names = row.keys();
+    std::sort(names.begin(), names.end());
+    QStringList params;
+    for (const QString &n : names)
+        params << QLatin1Char(':') + n;
+    TQuery &q = Local(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + names.join(u',')
+                      + QStringLiteral(") VALUES (") + params.join(u',') + u')');
+    for (const QString &n : names)
+        q.ParamByName(n) = row.value(n);
+    q.ExecSQL();
+}
+
+// Runs head + " IN (...)" + tail for the record numbers in pieces: the
+// engine compares every row it finds with the whole list.
+void TwJournalFrm::InPieces(const QList<int> &recs, const QString &head, const QString &tail, bool remote,
+                            const std::function<void(TQuery &, qsizetype)> &run)
+{
+    const qsizetype piece = 200;
+    for (qsizetype from = 0; from < recs.size(); from += piece) {
+        const qsizetype n = std::min(piece, recs.size() - from);
+        QStringList marks;
+        for (qsizetype i = 0; i < n; ++i)
+            marks << QStringLiteral(":R%1").arg(i);
+        const QString sql = head + QStringLiteral(" IN (") + marks.join(u',') + u')' + tail;
+        TQuery &q = remote ? Remote(sql) : Local(sql);
+        for (qsizetype i = 0; i < n; ++i)
+            q.ParamByName(QStringLiteral("R%1").arg(i)) = recs[from + i];
+        run(q, n);
+    }
+}
+
+int TwJournalFrm::PostBatch(const QList<TCandidate> &batch)
+{
+    if (batch.isEmpty())
+        return 0;
+    QList<int> recs;
+    for (const TCandidate &c : batch)
+        recs << c.Trans.Rec;
     try {
-        // The claim: only a line still open is taken, and a second
-        // workstation's claim of the same line waits for ours and then fails.
+        // A fresh snapshot, so what others posted meanwhile shows; then the
+        // lines still open in it, and the mark on exactly those. A line
+        // another workstation marks meanwhile, or is marking, fails the mark
+        // with an update conflict and none of the batch is taken. The marks
+        // stay uncommitted until the local books are committed.
+        ServerMod->CLTransaction->Renew();
         TWork claim(ServerMod->CLTransaction);
-        {
-            auto q = TServerObj::Query(QStringLiteral(
-                "UPDATE wJournal SET Posted = :Posted WHERE Rec = :Rec AND (Posted IS NULL OR Posted = :Open)"));
-            q->ParamByName(QStringLiteral("Posted")) = true;
-            q->ParamByName(QStringLiteral("Rec")) = t.Rec;
-            q->ParamByName(QStringLiteral("Open")) = false;
-            if (q->ExecSQL() != 1)
-                return TPostResult::AlreadyPosted;
-        }
+        QSet<int> open;
+        InPieces(recs, QStringLiteral("SELECT Rec FROM wJournal WHERE Rec"),
+                 QStringLiteral(" AND (Posted IS NULL OR Posted = :Open)"), true, [&open](TQuery &q, qsizetype) {
+                     q.ParamByName(QStringLiteral("Open")) = false;
+                     q.Open();
+                     for (q.First(); !q.Eof(); q.Next())
+                         open.insert(Int(q, "REC"));
+                     q.Close();
+                 });
+        QList<TCandidate> mine;
+        QList<int> mineRecs;
+        for (const TCandidate &c : batch)
+            if (open.contains(c.Trans.Rec)) {
+                mine << c;
+                mineRecs << c.Trans.Rec;
+            }
+        if (mine.isEmpty())
+            return 0;
+        InPieces(mineRecs, QStringLiteral("UPDATE wJournal SET Posted = :Posted WHERE Rec"),
+                 QStringLiteral(" AND (Posted IS NULL OR Posted = :Open)"), true, [](TQuery &q, qsizetype n) {
+                     q.ParamByName(QStringLiteral("Posted")) = true;
+                     q.ParamByName(QStringLiteral("Open")) = false;
+                     if (q.ExecSQL() != n)
+                         throw EDatabaseError(QStringLiteral("Another workstation downloaded some of these "
+                                                             "transactions at the same time."));
+                 });
         {
             ServerMod->BKTransaction->Renew();
             TLocalWork local;
-            auto there = LocalQuery(QStringLiteral("SELECT FIRST 1 Rec FROM Journal WHERE wRec = :wRec"),
-                                    {{QStringLiteral("wRec"), t.Rec}});
-            there->Open();
-            // Already in the books: a run that ended between the two commits.
-            if (there->IsEmpty()) {
-                TPostContext c;
-                auto setup = LocalQuery(QStringLiteral("SELECT * FROM SetupDet WHERE Association = :Association"),
-                                        {{QStringLiteral("Association"), t.Association}});
-                setup->Open();
-                if (!setup->IsEmpty())
-                    for (TField *f : setup->Fields())
-                        if (f->FieldName.endsWith(QLatin1String("ACCOUNT")))
-                            c.Defaults.insert(f->FieldName, f->AsInteger());
-                if (t.TeamID != 0) {
-                    auto team = TServerObj::Query(QStringLiteral("SELECT TName FROM wTeams WHERE TeamID = :TeamID"));
-                    team->ParamByName(QStringLiteral("TeamID")) = t.TeamID;
-                    team->Open();
-                    if (!team->IsEmpty())
-                        c.TeamName = Text(*team, "TNAME");
-                }
-                QString nick;
-                {
-                    auto acct = TServerObj::Query(
-                        QStringLiteral("SELECT CustID, NickName FROM wNames WHERE CustID = :CustID"));
-                    acct->ParamByName(QStringLiteral("CustID")) = t.CustID;
-                    acct->Open();
-                    if (acct->RecordCount() == 1) {
-                        nick = Text(*acct, "NICKNAME");
-                        c.Person = DownloadName(t.CustID);
-                    } else if (t.CustID != 0 && !Unknown.contains(QString::number(t.CustID))) {
-                        Unknown << QString::number(t.CustID);
-                    }
-                }
-                c.Name = CapitalizeCk->isChecked() ? t.RName.toUpper() : t.RName;
-                if (c.Person != 0) {
-                    DownloadChildren(t.CustID, c.Person);
-                    DownloadHorses(t.CustID, c.Person);
-                    DownloadTeams(t.CustID, c.Person);
-                }
-                const QVariantHash key{{QStringLiteral("Association"), t.Association}, {QStringLiteral("Event"), t.Event}};
-                auto ev = LocalQuery(QStringLiteral("SELECT Players FROM Events WHERE Association = :Association AND "
-                                                    "Event = :Event"),
-                                     key);
-                ev->Open();
-                c.Teams = !ev->IsEmpty() && Text(*ev, "PLAYERS") == QLatin1String("Teams");
-                QVariantHash ckey = key;
-                ckey.insert(QStringLiteral("EClass"), t.EClass);
-                auto cls = LocalQuery(QStringLiteral("SELECT Description, Race FROM EClasses WHERE Association = "
-                                                     ":Association AND Event = :Event AND EClass = :EClass"),
-                                      ckey);
-                cls->Open();
-                const bool races = !cls->IsEmpty() && Bool(*cls, "RACE");
-                const QString desc = cls->IsEmpty() ? t.Memo : Text(*cls, "DESCRIPTION");
-                auto acc = LocalQuery(QStringLiteral("SELECT Account FROM Accounts WHERE Association = :Association "
-                                                     "AND Description = :Description"),
-                                      {{QStringLiteral("Association"), t.Association}, {QStringLiteral("Description"), desc}});
-                acc->Open();
-                if (!acc->IsEmpty())
-                    c.ClassAccount = Int(*acc, "ACCOUNT");
-
-                int firstRec = 0;
-                for (QVariantHash row : JournalRows(t, kind, c)) {
-                    const int rec = NextMod->NextGJRec();
-                    if (firstRec == 0)
-                        firstRec = rec;
-                    row.insert(QStringLiteral("REC"), rec);
-                    row.insert(QStringLiteral("USERNAME"), SysObj->UserName);
-                    row.insert(QStringLiteral("USERCODE"), SysObj->UserCode);
-                    InsertRow(QStringLiteral("Journal"), row);
-                }
-                if (AddsRunListRow(kind, races)) {
-                    const QString entry = EntryName(t, c);
-                    InsertRow(QStringLiteral("Riders"),
-                              {{QStringLiteral("REC"), NextMod->NextRiderRec()},
-                               {QStringLiteral("USERNAME"), SysObj->UserName},
-                               {QStringLiteral("ASSOCIATION"), t.Association},
-                               {QStringLiteral("EVENT"), t.Event},
-                               {QStringLiteral("ECLASS"), t.EClass},
-                               {QStringLiteral("ROUND_NUM"), t.Round},
-                               {QStringLiteral("RIDERID"), c.Person},
-                               {QStringLiteral("TEAMID"), t.TeamID},
-                               {QStringLiteral("RNAME"), entry},
-                               {QStringLiteral("LEADER"), entry},
-                               {QStringLiteral("HEADER"), entry},
-                               {QStringLiteral("HORSE"), t.Horse},
-                               {QStringLiteral("NICKNAME"), nick},
-                               {QStringLiteral("POOL"), EventObj && EventObj->PoolPlay},
-                               {QStringLiteral("RANK"), t.Rank},
-                               {QStringLiteral("CARRYOVER"), t.Carry},
-                               {QStringLiteral("DGROUP"), QStringLiteral("0")},
-                               {QStringLiteral("RDRAW"), 0},
-                               {QStringLiteral("GJREC"), firstRec}});
+            // Lines already in the books: a run that ended between the two
+            // commits. They are only marked.
+            QSet<int> booked;
+            InPieces(mineRecs, QStringLiteral("SELECT DISTINCT wRec FROM Journal WHERE wRec"), QString(), false,
+                     [&booked](TQuery &q, qsizetype) {
+                         q.Open();
+                         for (q.First(); !q.Eof(); q.Next())
+                             booked.insert(Int(q, "WREC"));
+                         q.Close();
+                     });
+            TProgress progress(TProgress::Gauge);
+            int done = 0;
+            for (const TCandidate &c : mine) {
+                if (!booked.contains(c.Trans.Rec))
+                    PostLocal(c.Trans, c.Kind);
+                if (++done % 50 == 0) {
+                    progress.Position(ProgressBase + done);
+                    QCoreApplication::processEvents();
                 }
             }
             local.Commit();
         }
         claim.Commit();
-        return TPostResult::Posted;
+        return int(mine.size());
     } catch (const EDatabaseError &e) {
-        // A line another workstation is posting right now fails its claim;
-        // it is theirs, and nothing of it was written here.
-        Failures << QStringLiteral("Transaction ") + QString::number(t.Rec) + QStringLiteral(" was not downloaded: ")
-                        + e.Message;
-        return TPostResult::Failed;
+        // Nothing of the batch stays on either side; the account copies of
+        // this run were rolled back with it.
+        ClearRun();
+        Failures << QStringLiteral("Transactions from ") + QString::number(batch.first().Trans.Rec)
+                        + QStringLiteral(" on were not downloaded: ") + e.Message
+                        + QStringLiteral(" If another workstation is downloading them, download again when it has "
+                                         "finished.");
+        return 0;
     }
+}
+
+void TwJournalFrm::ClearRun()
+{
+    RunDefaults.clear();
+    RunTeams.clear();
+    RunPersons.clear();
+    RunEvents.clear();
+    RunClasses.clear();
+}
+
+const TDefaultAccounts &TwJournalFrm::Defaults(const QString &assoc)
+{
+    if (!RunDefaults.contains(assoc)) {
+        TDefaultAccounts d;
+        TQuery &q = Local(QStringLiteral("SELECT * FROM SetupDet WHERE Association = :Association"));
+        q.ParamByName(QStringLiteral("Association")) = assoc;
+        q.Open();
+        if (!q.IsEmpty())
+            for (TField *f : q.Fields())
+                if (f->FieldName.endsWith(QLatin1String("ACCOUNT")))
+                    d.insert(f->FieldName, f->AsInteger());
+        q.Close();
+        RunDefaults.insert(assoc, d);
+    }
+    return RunDefaults[assoc];
+}
+
+QString TwJournalFrm::TeamName(int teamID)
+{
+    if (teamID == 0)
+        return {};
+    if (!RunTeams.contains(teamID)) {
+        TQuery &q = Remote(QStringLiteral("SELECT TName FROM wTeams WHERE TeamID = :TeamID"));
+        q.ParamByName(QStringLiteral("TeamID")) = teamID;
+        q.Open();
+        RunTeams.insert(teamID, q.IsEmpty() ? QString() : Text(q, "TNAME"));
+        q.Close();
+    }
+    return RunTeams.value(teamID);
+}
+
+TwJournalFrm::TPerson TwJournalFrm::Account(const TWebTrans &t)
+{
+    const QString key = t.Association + u'\x1f' + QString::number(t.CustID);
+    if (RunPersons.contains(key))
+        return RunPersons.value(key);
+    TPerson p;
+    bool found = false;
+    {
+        TQuery &acct = Remote(QStringLiteral("SELECT CustID, NickName FROM wNames WHERE CustID = :CustID"));
+        acct.ParamByName(QStringLiteral("CustID")) = t.CustID;
+        acct.Open();
+        found = acct.RecordCount() == 1;
+        if (found)
+            p.Nick = Text(acct, "NICKNAME");
+        acct.Close();
+    }
+    if (found) {
+        p.Person = DownloadName(t.CustID);
+        if (p.Person != 0) {
+            DownloadChildren(t.CustID, p.Person);
+            DownloadHorses(t.CustID, p.Person);
+            DownloadTeams(t.CustID, p.Person);
+        }
+    } else if (t.CustID != 0 && !Unknown.contains(QString::number(t.CustID))) {
+        Unknown << QString::number(t.CustID);
+    }
+    RunPersons.insert(key, p);
+    return p;
+}
+
+bool TwJournalFrm::TeamEvent(const QString &assoc, int event)
+{
+    const QString key = assoc + u'\x1f' + QString::number(event);
+    if (!RunEvents.contains(key)) {
+        TQuery &q = Local(QStringLiteral("SELECT Players FROM Events WHERE Association = :Association AND Event = :Event"));
+        q.ParamByName(QStringLiteral("Association")) = assoc;
+        q.ParamByName(QStringLiteral("Event")) = event;
+        q.Open();
+        RunEvents.insert(key, !q.IsEmpty() && Text(q, "PLAYERS") == QLatin1String("Teams"));
+        q.Close();
+    }
+    return RunEvents.value(key);
+}
+
+TwJournalFrm::TClassInfo TwJournalFrm::ClassInfo(const TWebTrans &t)
+{
+    const QString key = t.Association + u'\x1f' + QString::number(t.Event) + u'\x1f' + t.EClass + u'\x1f' + t.Memo;
+    if (RunClasses.contains(key))
+        return RunClasses.value(key);
+    TClassInfo c;
+    QString desc = t.Memo;
+    {
+        TQuery &q = Local(QStringLiteral("SELECT Description, Race FROM EClasses WHERE Association = :Association AND "
+                                         "Event = :Event AND EClass = :EClass"));
+        q.ParamByName(QStringLiteral("Association")) = t.Association;
+        q.ParamByName(QStringLiteral("Event")) = t.Event;
+        q.ParamByName(QStringLiteral("EClass")) = t.EClass;
+        q.Open();
+        if (!q.IsEmpty()) {
+            c.Races = Bool(q, "RACE");
+            desc = Text(q, "DESCRIPTION");
+        }
+        q.Close();
+    }
+    {
+        TQuery &q = Local(QStringLiteral("SELECT Account FROM Accounts WHERE Association = :Association AND "
+                                         "Description = :Description"));
+        q.ParamByName(QStringLiteral("Association")) = t.Association;
+        q.ParamByName(QStringLiteral("Description")) = desc;
+        q.Open();
+        if (!q.IsEmpty())
+            c.Account = Int(q, "ACCOUNT");
+        q.Close();
+    }
+    RunClasses.insert(key, c);
+    return c;
+}
+
+void TwJournalFrm::PostLocal(const TWebTrans &t, TTransKind kind)
+{
+    Posting = t;
+    TPostContext c;
+    c.Defaults = Defaults(t.Association);
+    c.TeamName = TeamName(t.TeamID);
+    const TPerson person = Account(t);
+    c.Person = person.Person;
+    c.Name = CapitalizeCk->isChecked() ? t.RName.toUpper() : t.RName;
+    c.Teams = TeamEvent(t.Association, t.Event);
+    const TClassInfo cls = ClassInfo(t);
+    c.ClassAccount = cls.Account;
+    int firstRec = 0;
+    for (QVariantHash row : JournalRows(t, kind, c)) {
+        const int rec = NextMod->NextGJRec();
+        if (firstRec == 0)
+            firstRec = rec;
+        row.insert(QStringLiteral("REC"), rec);
+        row.insert(QStringLiteral("USERNAME"), SysObj->UserName);
+        row.insert(QStringLiteral("USERCODE"), SysObj->UserCode);
+        Insert(QStringLiteral("Journal"), row);
+    }
+    if (!AddsRunListRow(kind, cls.Races))
+        return;
+    const QString entry = EntryName(t, c);
+    Insert(QStringLiteral("Riders"), {{QStringLiteral("REC"), NextMod->NextRiderRec()},
+                                      {QStringLiteral("USERNAME"), SysObj->UserName},
+                                      {QStringLiteral("ASSOCIATION"), t.Association},
+                                      {QStringLiteral("EVENT"), t.Event},
+                                      {QStringLiteral("ECLASS"), t.EClass},
+                                      {QStringLiteral("ROUND_NUM"), t.Round},
+                                      {QStringLiteral("RIDERID"), c.Person},
+                                      {QStringLiteral("TEAMID"), t.TeamID},
+                                      {QStringLiteral("RNAME"), entry},
+                                      {QStringLiteral("LEADER"), entry},
+                                      {QStringLiteral("HEADER"), entry},
+                                      {QStringLiteral("HORSE"), t.Horse},
+                                      {QStringLiteral("NICKNAME"), person.Nick},
+                                      {QStringLiteral("POOL"), EventObj && EventObj->PoolPlay},
+                                      {QStringLiteral("RANK"), t.Rank},
+                                      {QStringLiteral("CARRYOVER"), t.Carry},
+                                      {QStringLiteral("DGROUP"), QStringLiteral("0")},
+                                      {QStringLiteral("RDRAW"), 0},
+                                      {QStringLiteral("GJREC"), firstRec}});
 }
 
 // ---------------------------------------------------------------- the account
@@ -792,35 +961,36 @@ int TwJournalFrm::DownloadName(int CustID)
 {
     if (!ServerMod->CLConnected)
         return 0;
-    auto acct = TServerObj::Query(QStringLiteral("SELECT CustID, RName, NickName, Address, City, State, Zip, Phone, "
+    TQuery &acct = Remote(QStringLiteral("SELECT CustID, RName, NickName, Address, City, State, Zip, Phone, "
                                                  "EMail, SS, Bio FROM wNames WHERE CustID = :CustID"));
-    acct->ParamByName(QStringLiteral("CustID")) = CustID;
-    acct->Open();
-    if (acct->RecordCount() != 1)
+    acct.ParamByName(QStringLiteral("CustID")) = CustID;
+    acct.Open();
+    if (acct.RecordCount() != 1)
         return 0;
     const bool caps = CapitalizeCk->isChecked();
-    const QString name = caps ? Text(*acct, "RNAME").toUpper() : Text(*acct, "RNAME");
-    const QString csz = Text(*acct, "CITY") + QStringLiteral(", ") + Text(*acct, "STATE") + u' ' + Text(*acct, "ZIP");
+    const QString name = caps ? Text(acct, "RNAME").toUpper() : Text(acct, "RNAME");
+    const QString csz = Text(acct, "CITY") + QStringLiteral(", ") + Text(acct, "STATE") + u' ' + Text(acct, "ZIP");
     // The person joins the association of the line being posted: the one
     // the office sees the entry in.
     const QString assoc = Posting.Association.isEmpty() ? SysObj->Association : Posting.Association;
-    auto local = LocalQuery(QStringLiteral("SELECT Rec, RiderID FROM AllNames WHERE Association = :Association AND "
-                                           "CustID = :CustID ORDER BY Rec ASC"),
-                            {{QStringLiteral("Association"), assoc}, {QStringLiteral("CustID"), CustID}});
-    local->Open();
+    TQuery &local = Local(QStringLiteral("SELECT Rec, RiderID FROM AllNames WHERE Association = :Association AND "
+                                        "CustID = :CustID ORDER BY Rec ASC"));
+    local.ParamByName(QStringLiteral("Association")) = assoc;
+    local.ParamByName(QStringLiteral("CustID")) = CustID;
+    local.Open();
     QVariantHash values{{QStringLiteral("RNAME"), name},
-                        {QStringLiteral("NICKNAME"), Text(*acct, "NICKNAME")},
-                        {QStringLiteral("ADDRESS"), Text(*acct, "ADDRESS")},
+                        {QStringLiteral("NICKNAME"), Text(acct, "NICKNAME")},
+                        {QStringLiteral("ADDRESS"), Text(acct, "ADDRESS")},
                         {QStringLiteral("CSZ"), csz},
-                        {QStringLiteral("PHONE"), Text(*acct, "PHONE")},
-                        {QStringLiteral("EMAIL"), Text(*acct, "EMAIL")},
-                        {QStringLiteral("SS"), Text(*acct, "SS")},
-                        {QStringLiteral("BIO"), Text(*acct, "BIO")},
+                        {QStringLiteral("PHONE"), Text(acct, "PHONE")},
+                        {QStringLiteral("EMAIL"), Text(acct, "EMAIL")},
+                        {QStringLiteral("SS"), Text(acct, "SS")},
+                        {QStringLiteral("BIO"), Text(acct, "BIO")},
                         {QStringLiteral("PAYBYACH"), true}};
-    if (!local->IsEmpty()) {
-        local->Last();
-        const int person = Int(*local, "RIDERID");
-        values.insert(QStringLiteral("Rec"), Int(*local, "REC"));
+    if (!local.IsEmpty()) {
+        local.Last();
+        const int person = Int(local, "RIDERID");
+        values.insert(QStringLiteral("Rec"), Int(local, "REC"));
         LocalQuery(QStringLiteral("UPDATE AllNames SET RName = :RNAME, NickName = :NICKNAME, Address = :ADDRESS, CSZ = "
                                   ":CSZ, Phone = :PHONE, EMail = :EMAIL, SS = :SS, Bio = :BIO, PayByACH = :PAYBYACH "
                                   "WHERE Rec = :Rec"),
@@ -837,7 +1007,7 @@ int TwJournalFrm::DownloadName(int CustID)
     values.insert(QStringLiteral("CUSTID"), CustID);
     values.insert(QStringLiteral("FIRST_NAME"), parts.First);
     values.insert(QStringLiteral("LAST_NAME"), parts.Last);
-    InsertRow(QStringLiteral("AllNames"), values);
+    Insert(QStringLiteral("AllNames"), values);
     return person;
 }
 
@@ -845,30 +1015,30 @@ void TwJournalFrm::DownloadChildren(int CustID, int RiderID)
 {
     if (!ServerMod->CLConnected)
         return;
-    auto kids = TServerObj::Query(QStringLiteral("SELECT RName, ClubID, ClubName, TeamID, TeamName FROM wChildren "
+    TQuery &kids = Remote(QStringLiteral("SELECT RName, ClubID, ClubName, TeamID, TeamName FROM wChildren "
                                                  "WHERE CustID = :CustID ORDER BY RName ASC"));
-    kids->ParamByName(QStringLiteral("CustID")) = CustID;
-    kids->Open();
-    if (kids->IsEmpty())
+    kids.ParamByName(QStringLiteral("CustID")) = CustID;
+    kids.Open();
+    if (kids.IsEmpty())
         return;
     const QVariantHash who{{QStringLiteral("Association"), Posting.Association}, {QStringLiteral("RiderID"), RiderID}};
     LocalQuery(QStringLiteral("DELETE FROM Children WHERE Association = :Association AND RiderID = :RiderID"), who)
         ->ExecSQL();
     QSet<QString> kept;
-    for (kids->First(); !kids->Eof(); kids->Next()) {
-        const QString name = Text(*kids, "RNAME");
+    for (kids.First(); !kids.Eof(); kids.Next()) {
+        const QString name = Text(kids, "RNAME");
         if (kept.contains(name))
             continue;
         kept.insert(name);
-        InsertRow(QStringLiteral("Children"), {{QStringLiteral("REC"), NextMod->NextChildRec()},
+        Insert(QStringLiteral("Children"), {{QStringLiteral("REC"), NextMod->NextChildRec()},
                                                {QStringLiteral("USERNAME"), SysObj->UserName},
                                                {QStringLiteral("ASSOCIATION"), Posting.Association},
                                                {QStringLiteral("RIDERID"), RiderID},
                                                {QStringLiteral("RNAME"), name},
-                                               {QStringLiteral("CLUBID"), Int(*kids, "CLUBID")},
-                                               {QStringLiteral("CLUBNAME"), Text(*kids, "CLUBNAME")},
-                                               {QStringLiteral("TEAMID"), Int(*kids, "TEAMID")},
-                                               {QStringLiteral("TNAME"), Text(*kids, "TEAMNAME")}});
+                                               {QStringLiteral("CLUBID"), Int(kids, "CLUBID")},
+                                               {QStringLiteral("CLUBNAME"), Text(kids, "CLUBNAME")},
+                                               {QStringLiteral("TEAMID"), Int(kids, "TEAMID")},
+                                               {QStringLiteral("TNAME"), Text(kids, "TEAMNAME")}});
     }
 }
 
@@ -876,27 +1046,27 @@ void TwJournalFrm::DownloadHorses(int CustID, int RiderID)
 {
     if (!ServerMod->CLConnected)
         return;
-    auto horses = TServerObj::Query(QStringLiteral("SELECT HOrder, Horse, AQHA, GoRight FROM wHorses WHERE CustID = :CustID"));
-    horses->ParamByName(QStringLiteral("CustID")) = CustID;
-    horses->Open();
-    if (horses->IsEmpty())
+    TQuery &horses = Remote(QStringLiteral("SELECT HOrder, Horse, AQHA, GoRight FROM wHorses WHERE CustID = :CustID"));
+    horses.ParamByName(QStringLiteral("CustID")) = CustID;
+    horses.Open();
+    if (horses.IsEmpty())
         return;
     const QVariantHash who{{QStringLiteral("Association"), Posting.Association}, {QStringLiteral("RiderID"), RiderID}};
     LocalQuery(QStringLiteral("DELETE FROM Horses WHERE Association = :Association AND RiderID = :RiderID"), who)->ExecSQL();
     QSet<QString> kept;
-    for (horses->First(); !horses->Eof(); horses->Next()) {
-        const QString horse = Text(*horses, "HORSE");
+    for (horses.First(); !horses.Eof(); horses.Next()) {
+        const QString horse = Text(horses, "HORSE");
         if (kept.contains(horse))
             continue;
         kept.insert(horse);
-        InsertRow(QStringLiteral("Horses"), {{QStringLiteral("REC"), NextMod->NextHorseRec()},
+        Insert(QStringLiteral("Horses"), {{QStringLiteral("REC"), NextMod->NextHorseRec()},
                                              {QStringLiteral("USERNAME"), SysObj->UserName},
                                              {QStringLiteral("ASSOCIATION"), Posting.Association},
                                              {QStringLiteral("RIDERID"), RiderID},
-                                             {QStringLiteral("HORDER"), Int(*horses, "HORDER")},
+                                             {QStringLiteral("HORDER"), Int(horses, "HORDER")},
                                              {QStringLiteral("HORSE"), horse},
-                                             {QStringLiteral("AQHA"), Text(*horses, "AQHA")},
-                                             {QStringLiteral("GORIGHT"), Bool(*horses, "GORIGHT")}});
+                                             {QStringLiteral("AQHA"), Text(horses, "AQHA")},
+                                             {QStringLiteral("GORIGHT"), Bool(horses, "GORIGHT")}});
     }
 }
 
@@ -904,21 +1074,21 @@ void TwJournalFrm::DownloadTeams(int CustID, int RiderID)
 {
     if (!ServerMod->CLConnected)
         return;
-    auto teams = TServerObj::Query(QStringLiteral("SELECT TeamID, TName, NickName, TClass, Rank, Manager, Coach, BusMgr, "
+    TQuery &teams = Remote(QStringLiteral("SELECT TeamID, TName, NickName, TClass, Rank, Manager, Coach, BusMgr, "
                                                   "EMail FROM wTeams WHERE CustID = :CustID"));
-    teams->ParamByName(QStringLiteral("CustID")) = CustID;
-    teams->Open();
-    for (teams->First(); !teams->Eof(); teams->Next()) {
+    teams.ParamByName(QStringLiteral("CustID")) = CustID;
+    teams.Open();
+    for (teams.First(); !teams.Eof(); teams.Next()) {
         QVariantHash v{{QStringLiteral("ASSOCIATION"), Posting.Association},
                        {QStringLiteral("RIDERID"), RiderID},
-                       {QStringLiteral("TEAMID"), Int(*teams, "TEAMID")},
-                       {QStringLiteral("NICKNAME"), Text(*teams, "NICKNAME")},
-                       {QStringLiteral("TCLASS"), Text(*teams, "TCLASS")},
-                       {QStringLiteral("RANK"), Text(*teams, "RANK")},
-                       {QStringLiteral("MANAGER"), Text(*teams, "MANAGER")},
-                       {QStringLiteral("COACH"), Text(*teams, "COACH")},
-                       {QStringLiteral("BUSMGR"), Text(*teams, "BUSMGR")},
-                       {QStringLiteral("EMAIL"), Text(*teams, "EMAIL")}};
+                       {QStringLiteral("TEAMID"), Int(teams, "TEAMID")},
+                       {QStringLiteral("NICKNAME"), Text(teams, "NICKNAME")},
+                       {QStringLiteral("TCLASS"), Text(teams, "TCLASS")},
+                       {QStringLiteral("RANK"), Text(teams, "RANK")},
+                       {QStringLiteral("MANAGER"), Text(teams, "MANAGER")},
+                       {QStringLiteral("COACH"), Text(teams, "COACH")},
+                       {QStringLiteral("BUSMGR"), Text(teams, "BUSMGR")},
+                       {QStringLiteral("EMAIL"), Text(teams, "EMAIL")}};
         auto there = LocalQuery(QStringLiteral("SELECT FIRST 1 Rec FROM Teams WHERE Association = :ASSOCIATION AND "
                                                "RiderID = :RIDERID AND TeamID = :TEAMID"),
                                 {{QStringLiteral("ASSOCIATION"), Posting.Association},
@@ -935,7 +1105,7 @@ void TwJournalFrm::DownloadTeams(int CustID, int RiderID)
             continue;
         }
         v.insert(QStringLiteral("REC"), NextMod->NextTeamRec());
-        v.insert(QStringLiteral("TNAME"), Text(*teams, "TNAME"));
-        InsertRow(QStringLiteral("Teams"), v);
+        v.insert(QStringLiteral("TNAME"), Text(teams, "TNAME"));
+        Insert(QStringLiteral("Teams"), v);
     }
 }

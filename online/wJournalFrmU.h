@@ -12,6 +12,7 @@
 
 #include <QDialog>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 #include "online/JournalPostU.h"
@@ -97,18 +98,54 @@ protected:
     void showEvent(QShowEvent *e) override;
 
 private:
-    enum class TPostResult { Posted, AlreadyPosted, Failed };
-    TPostResult PostTransaction(const TWebTrans &t, TTransKind kind);
+    struct TCandidate {
+        TWebTrans Trans;
+        TTransKind Kind = TTransKind::None;
+    };
+    // Claims a batch on the service, writes the local rows of the lines it
+    // got and commits both, the local books first; the lines posted.
+    int PostBatch(const QList<TCandidate> &batch);
+    void PostLocal(const TWebTrans &t, TTransKind kind);
+    void InPieces(const QList<int> &recs, const QString &head, const QString &tail, bool remote,
+                  const std::function<void(TQuery &, qsizetype)> &run);
     TWebTrans CurrentTrans();
     void FillAssociations();
     void FillEvents();
     QString AssocText() const;
     QString EventText() const;
+    // A statement of the run, prepared once per transaction of its database.
+    TQuery &Local(const QString &sql);
+    TQuery &Remote(const QString &sql);
+    void Insert(const QString &table, const QVariantHash &row);
+    // What a run reads once: the association's accounts, a team's name, an
+    // account copied in (its person and nickname), an event's players, a
+    // class and its account.
+    struct TPerson {
+        int Person = 0;
+        QString Nick;
+    };
+    struct TClassInfo {
+        bool Races = false;
+        int Account = 0;
+    };
+    void ClearRun();
+    const TDefaultAccounts &Defaults(const QString &assoc);
+    QString TeamName(int teamID);
+    TPerson Account(const TWebTrans &t);
+    bool TeamEvent(const QString &assoc, int event);
+    TClassInfo ClassInfo(const TWebTrans &t);
+    QHash<QString, TDefaultAccounts> RunDefaults;
+    QHash<int, QString> RunTeams;
+    QHash<QString, TPerson> RunPersons;
+    QHash<QString, bool> RunEvents;
+    QHash<QString, TClassInfo> RunClasses;
+    QHash<QString, std::shared_ptr<TQuery>> Statements;
     // The line being posted: its association keys the children, animals
     // and teams; an account not found is listed once at the end.
     TWebTrans Posting;
     QStringList Unknown;
     QStringList Failures;
+    int ProgressBase = 0;
     std::unique_ptr<Ui::TwJournalFrm> ui;
 };
 

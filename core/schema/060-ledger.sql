@@ -65,6 +65,8 @@ CREATE TABLE Journal (
 CREATE INDEX IX_JOURNAL_LEDGER ON Journal (ASSOCIATION, EVENT, RIDERID);
 CREATE INDEX IX_JOURNAL_RIDER ON Journal (ASSOCIATION, RIDERID);
 CREATE INDEX IX_JOURNAL_CKEY ON Journal (CKEY);
+-- Online lines are found again by their service number (download, validate, mark open).
+CREATE INDEX IX_JOURNAL_WREC ON Journal (WREC);
 
 CREATE TABLE CkDetail (
     REC     INTEGER NOT NULL,

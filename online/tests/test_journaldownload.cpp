@@ -334,6 +334,7 @@ private slots:
         CountDialog(*Rec);
         QVERIFY(!wJournalFrm->DownloadTransactions());
         QVERIFY(LocalRows(QStringLiteral("SELECT Rec FROM Journal")).isEmpty());
+        QCOMPARE(Rec->Texts().last(), QStringLiteral("No Transactions were downloaded."));
     }
 
     // A run that ended after the local commit and before the mark: the line

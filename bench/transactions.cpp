@@ -1,0 +1,200 @@
+// Online transactions downloaded and posted through the download window
+// (entries into a race class from 1 account in 20: a ledger line and a
+// run-list row each, the accounts copied in, every line claimed and marked
+// on the service), against the raw work of the same rows: one read of the
+// service's lines and prepared inserts of the same local rows with their
+// keys from NextMod, in one transaction. Needs the test peers (scripts/services).
+// Goal: at most 2 times the raw work for 10,000 lines, the growth for ten
+// times the lines at most 12.
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <cstdio>
+
+#include "core/NextModU.h"
+#include "online/ServerU.h"
+#include "online/WebRegFrmU.h"
+#include "online/wJournalFrmU.h"
+#include "platform/DBGridU.h"
+#include "testing/OnlineServiceU.h"
+#include "testing/ProgramU.h"
+
+using namespace Testing;
+
+static const int Producer = 7;
+
+static void Seed(TOnlineService &online, int lines)
+{
+    QSqlDatabase db = online.Db();
+    db.transaction();
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("INSERT INTO wDefaults (Company, Cash, Sales) VALUES ('stadivo', 'Cash', 'Sales')"));
+    q.prepare(QStringLiteral("INSERT INTO wNames (CustID, RName, NickName, City, State, Zip) VALUES (?, ?, 'N', "
+                             "'Ocala', 'FL', '34470')"));
+    for (int a = 1; a <= lines / 20; ++a) {
+        q.bindValue(0, 1000 + a);
+        q.bindValue(1, QStringLiteral("Rider %1").arg(a));
+        if (!q.exec())
+            qFatal("seed: %s", qPrintable(q.lastError().text()));
+    }
+    q.prepare(QStringLiteral("INSERT INTO wJournal (Rec, UserName, ProducerID, CustID, Association, Event, EClass, "
+                             "Round, RName, Horse, Memo, Qty, Price, Credit, Account, Invoice, JDate, Posted) VALUES "
+                             "(?, 'WEB', ?, ?, 'NBHA', 1, 'OPEN 4D', 1, ?, 'Dash', 'OPEN 4D', 1, 50, 50, 'Sales', ?, "
+                             "'2026-12-12', FALSE)"));
+    for (int i = 1; i <= lines; ++i) {
+        q.bindValue(0, i);
+        q.bindValue(1, Producer);
+        q.bindValue(2, 1000 + 1 + (i % (lines / 20)));
+        q.bindValue(3, QStringLiteral("Rider %1").arg(i));
+        q.bindValue(4, i);
+        if (!q.exec())
+            qFatal("seed: %s", qPrintable(q.lastError().text()));
+    }
+    db.commit();
+}
+
+static void Local()
+{
+    Exec(QStringLiteral("INSERT INTO SetupDet (Association, DrAccount, SalesAccount) VALUES ('NBHA', 1000, 4000)"));
+    Exec(QStringLiteral("INSERT INTO Events (Rec, UserName, Association, Event, EName) VALUES (1, 'ADMIN', 'NBHA', 1, "
+                        "'Bench')"));
+    Exec(QStringLiteral("INSERT INTO EClasses (Rec, UserName, Association, Event, EClass, Description, Race) VALUES "
+                        "(1, 'ADMIN', 'NBHA', 1, 'OPEN 4D', 'Open 4D', TRUE)"));
+    ServerMod->BKTransaction->CommitRetaining();
+}
+
+// One read of the lines on the service, then the local rows with plain
+// prepared inserts in one transaction.
+static double RawMs(TOnlineService &online)
+{
+    QElapsedTimer t;
+    t.start();
+    QSqlQuery read(online.Db());
+    read.setForwardOnly(true);
+    read.prepare(QStringLiteral("SELECT Rec, CustID, RName, Horse, Credit, Invoice, JDate FROM wJournal WHERE "
+                                "ProducerID = ? ORDER BY CustID, Invoice DESC"));
+    read.bindValue(0, Producer);
+    if (!read.exec())
+        qFatal("raw read: %s", qPrintable(read.lastError().text()));
+    struct TLine {
+        int rec, cust, invoice;
+        QString name;
+        QVariant date;
+    };
+    std::vector<TLine> rows;
+    while (read.next())
+        rows.push_back({read.value(0).toInt(), read.value(1).toInt(), read.value(5).toInt(), read.value(2).toString(),
+                        read.value(6)});
+    QSqlDatabase conn = ServerMod->BKDatabase->Connection();
+    QSqlQuery j(conn), r(conn), n(conn);
+    j.prepare(QStringLiteral("INSERT INTO Journal (Rec, UserName, Association, Event, EClass, Round_Num, RiderID, "
+                             "CustID, RName, Horse, Account, Credit, Invoice, JDate, Web, wRec) VALUES (?, 'ADMIN', "
+                             "'NBHA', 1, 'OPEN 4D', 1, ?, ?, ?, 'Dash', 4000, 50, ?, ?, TRUE, ?)"));
+    r.prepare(QStringLiteral("INSERT INTO Riders (Rec, UserName, Association, Event, EClass, Round_Num, RiderID, RName, "
+                             "Horse, GJRec) VALUES (?, 'ADMIN', 'NBHA', 1, 'OPEN 4D', 1, ?, ?, 'Dash', ?)"));
+    n.prepare(QStringLiteral("INSERT INTO AllNames (Rec, UserName, Association, RiderID, CustID, RName) VALUES (?, "
+                             "'ADMIN', 'NBHA', ?, ?, ?)"));
+    QHash<int, int> persons;
+    for (const TLine &l : rows) {
+        int &person = persons[l.cust];
+        if (person == 0) {
+            person = NextMod->NextRiderID();
+            n.bindValue(0, NextMod->NextNameRec());
+            n.bindValue(1, person);
+            n.bindValue(2, l.cust);
+            n.bindValue(3, l.name);
+            if (!n.exec())
+                qFatal("raw name: %s", qPrintable(n.lastError().text()));
+        }
+        const int gj = NextMod->NextGJRec();
+        for (auto [i, v] : {std::pair{0, QVariant(gj)}, {1, person}, {2, l.cust}, {3, l.name}, {4, l.invoice}, {5, l.date},
+                            {6, l.rec}})
+            j.bindValue(i, v);
+        if (!j.exec())
+            qFatal("raw journal: %s", qPrintable(j.lastError().text()));
+        for (auto [i, v] : {std::pair{0, QVariant(NextMod->NextRiderRec())}, {1, person}, {2, l.name}, {3, gj}})
+            r.bindValue(i, v);
+        if (!r.exec())
+            qFatal("raw rider: %s", qPrintable(r.lastError().text()));
+    }
+    ServerMod->BKTransaction->CommitRetaining();
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+static double WindowMs(int lines)
+{
+    TDialogRecorder rec;
+    rec.FillForms([](QDialog *form) {
+        if (auto *f = qobject_cast<TWebRegFrm *>(form))
+            f->OkBtn->click();
+    });
+    QElapsedTimer t;
+    t.start();
+    wJournalFrm->FormShow();
+    wJournalFrm->SelectAllCk->setChecked(true);
+    wJournalFrm->SelectAllCkClick();
+    if (!wJournalFrm->DownloadTransactions())
+        qFatal("nothing was downloaded: %s", qPrintable(rec.Texts().join(u' ')));
+    const double ms = double(t.nsecsElapsed()) / 1e6;
+    auto n = Select(QStringLiteral("SELECT COUNT(*) FROM Journal"));
+    if (n->Fields().at(0)->AsInteger() != lines)
+        qFatal("posted %d of %d", n->Fields().at(0)->AsInteger(), lines);
+    return ms;
+}
+
+struct TRun {
+    double Raw = 0, Window = 0;
+};
+
+static TRun Run(TOnlineService &online, int lines)
+{
+    TRun r;
+    for (bool raw : {true, false}) {
+        if (!online.Reset())
+            qFatal("cannot reset the service stand-in");
+        Seed(online, lines);
+        TConnected program;
+        PointAtService(Peers().EchoPort);
+        SysObj->UserName = QStringLiteral("ADMIN");
+        SysObj->Association = QStringLiteral("NBHA");
+        SysObj->Event = 1;
+        SysObj->InternetAccess = true;
+        if (!ServerObj->Logon())
+            qFatal("cannot sign on to the service stand-in");
+        ServerObj->ProducerID = Producer;
+        Local();
+        (raw ? r.Raw : r.Window) = raw ? RawMs(online) : WindowMs(lines);
+        ServerMod->Caldrith->Close();
+    }
+    return r;
+}
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (!TOnlineService::Available())
+        qFatal("the online service stand-in is not there: start the peers with scripts/services");
+    TOnlineService online;
+    if (!online.Open())
+        qFatal("%s", qPrintable(online.Error()));
+    const int lines = argc > 1 ? atoi(argv[1]) : 10000;
+    std::vector<TRun> turns;
+    for (int i = 0; i < 3; ++i)
+        turns.push_back(Run(online, lines));
+    std::sort(turns.begin(), turns.end(),
+              [](const TRun &a, const TRun &b) { return a.Window / a.Raw < b.Window / b.Raw; });
+    const TRun big = turns[turns.size() / 2];
+    const TRun small = Run(online, lines / 10);
+    const double ratio = big.Window / big.Raw;
+    const double growth = big.Window / small.Window;
+    printf("lines: %d\nraw read and inserts: %.0f ms\ndownload window: %.0f ms\n", lines, big.Raw, big.Window);
+    printf("growth for 10x the lines: %.1f (raw %.1f, limit 12)\n", growth, big.Raw / small.Raw);
+    printf("ratio: %.2f (limit 2.00)\n", ratio);
+    return ratio <= 2.0 && growth <= 12.0 ? 0 : 2;
+}
