@@ -234,15 +234,7 @@ bool TCLAcctsFrm::SaveAcct()
     o.Savings = SavingsCk->isChecked();
     o.Question = Question;
     o.Answer = Answer;
-    SysObj->PName = o.RName;
-    SysObj->PAddress = o.Address;
-    SysObj->PAddress2 = o.Address2;
-    SysObj->PCity = o.City;
-    SysObj->PState = o.State;
-    SysObj->PZip = o.Zip;
-    SysObj->PCountry = o.Country;
-    SysObj->PPhone = o.Phone;
-    SysObj->PMail = o.EMail;
+    o.ProducerFollowsAccount();
     Password.clear();
     ChangedPassWord = false;
     UpdateAcct = false;

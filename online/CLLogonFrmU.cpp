@@ -297,15 +297,7 @@ void TCLLogonFrm::Stuff_WebObj()
     CountryFld->setCurrentText(o.Country);
     PhoneFld->setText(o.Phone);
     EmailFld->setText(o.EMail);
-    SysObj->PName = o.RName;
-    SysObj->PAddress = o.Address;
-    SysObj->PAddress2 = o.Address2;
-    SysObj->PCity = o.City;
-    SysObj->PState = o.State;
-    SysObj->PZip = o.Zip;
-    SysObj->PCountry = o.Country;
-    SysObj->PPhone = o.Phone;
-    SysObj->PMail = o.EMail;
+    o.ProducerFollowsAccount();
     AccountExists = true;
 }
 

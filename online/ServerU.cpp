@@ -170,6 +170,19 @@ bool TServerObj::GetBlockInfo()
 
 // ---------------------------------------------------------------- account and producer
 
+void TServerObj::ProducerFollowsAccount() const
+{
+    SysObj->PName = RName;
+    SysObj->PAddress = Address;
+    SysObj->PAddress2 = Address2;
+    SysObj->PCity = City;
+    SysObj->PState = State;
+    SysObj->PZip = Zip;
+    SysObj->PCountry = Country;
+    SysObj->PPhone = Phone;
+    SysObj->PMail = EMail;
+}
+
 bool TServerObj::LoadAccount()
 {
     GotWebAccount = false;

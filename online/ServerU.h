@@ -52,6 +52,8 @@ public:
     bool Savings = false;
     bool GotWebAccount = false;
     QString CSZ;
+    // The producer's details of the program follow the account loaded or saved.
+    void ProducerFollowsAccount() const;
 
     // The file-server settings of the producer's block.
     bool FTP_Enabled = false;
