@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QTabWidget>
 #include <algorithm>
 #include <functional>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "accounting/AcctU.h"
 #include "accounting/CardU.h"
 #include "accounting/ChargesU.h"
+#include "accounting/RetailU.h"
 #include "core/AppObjU.h"
 #include "core/BKMsgDlgU.h"
 #include "core/CtrlsU.h"
@@ -410,18 +412,21 @@ void AddRetailName(const QString &Name)
     q.FieldByName(QStringLiteral("DUE"))->SetAsBoolean(true);
     q.FieldByName(QStringLiteral("RNAME"))->SetAsString(Name);
     q.Post();
-    // The new contestant's tile goes at the end of the tiled section page.
-    QWidget *sheet = MainView ? MainView->Control(QStringLiteral("TiledTab")) : nullptr;
-    if (!sheet || !EventObj)
+    if (q.State() != TDataSetState::Browse || q.UpdatesPending())
+        return; // not stored: no tile for it
+    // A new account of a tiled section gets its tile after the page's last
+    // control.
+    if (Name == u"Cash Sale" || SysObj->Section <= 0 || SysObj->SectionButtons != u"Tiled" || !EventObj || !MainView)
+        return;
+    auto *tiled = qobject_cast<QTabWidget *>(MainView->Control(QStringLiteral("TiledControl")));
+    QWidget *sheet = tiled ? tiled->currentWidget() : nullptr;
+    if (!sheet)
         return;
     int bTop = 8, bLeft = 8;
-    for (const TNamesBtn *b : sheet->findChildren<TNamesBtn *>(Qt::FindDirectChildrenOnly)) {
-        if (b->y() > bTop) {
-            bTop = b->y();
-            bLeft = 8;
-        }
-        if (b->y() == bTop)
-            bLeft = std::max(bLeft, b->x() + b->width() + 4);
+    const QList<QWidget *> controls = sheet->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    if (!controls.isEmpty()) {
+        bTop = controls.last()->y();
+        bLeft = controls.last()->x() + controls.last()->width() + 6;
     }
     EventObj->NewNamesBtn(sheet, SysObj->Section, SysObj->SectionName, Name, bTop, bLeft);
 }
@@ -927,6 +932,7 @@ void RefreshAssociation()
             // refreshed: its dialogs and editor react to what is typed.
             newEvent = answer == mrYes;
             if (answer != mrYes && SysObj->UInterface.toLower() == u"merisand") {
+                SetReportMenus(false);
                 RefreshSectionNames();
             } else if (answer != mrYes) {
                 EventObj->SellAds = false;
@@ -1003,10 +1009,13 @@ void ShowCurrentEvent()
             }
         }
         if (SysObj->IsEvent) {
-            if (SysObj->UInterface.toLower() != u"merisand")
+            if (SysObj->UInterface.toLower() == u"merisand")
+                RefreshRetailScreen();
+            else
                 EventObj->ChangeRaceEvent();
             SysObj->SaveUser();
         } else {
+            ChargesObj->ChargesControls(false);
             RaceObj->PointsControls(false);
             EventObj->EventControls(false);
         }

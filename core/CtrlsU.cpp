@@ -1,5 +1,10 @@
 #include "CtrlsU.h"
 
+#include <QApplication>
+#include <QColor>
+#include <QHash>
+#include <QPalette>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTabWidget>
 
@@ -83,4 +88,88 @@ TLinkButton::TLinkButton(QWidget *parent) : QPushButton(parent)
                 return;
             }
     });
+}
+
+QColor ColorOfName(const QString &Name)
+{
+    static const QHash<QString, QColor> named{
+        {QStringLiteral("clBlack"), QColor(0x00, 0x00, 0x00)},     {QStringLiteral("clMaroon"), QColor(0x80, 0x00, 0x00)},
+        {QStringLiteral("clGreen"), QColor(0x00, 0x80, 0x00)},     {QStringLiteral("clOlive"), QColor(0x80, 0x80, 0x00)},
+        {QStringLiteral("clNavy"), QColor(0x00, 0x00, 0x80)},      {QStringLiteral("clPurple"), QColor(0x80, 0x00, 0x80)},
+        {QStringLiteral("clTeal"), QColor(0x00, 0x80, 0x80)},      {QStringLiteral("clGray"), QColor(0x80, 0x80, 0x80)},
+        {QStringLiteral("clSilver"), QColor(0xC0, 0xC0, 0xC0)},    {QStringLiteral("clRed"), QColor(0xFF, 0x00, 0x00)},
+        {QStringLiteral("clLime"), QColor(0x00, 0xFF, 0x00)},      {QStringLiteral("clYellow"), QColor(0xFF, 0xFF, 0x00)},
+        {QStringLiteral("clBlue"), QColor(0x00, 0x00, 0xFF)},      {QStringLiteral("clFuchsia"), QColor(0xFF, 0x00, 0xFF)},
+        {QStringLiteral("clAqua"), QColor(0x00, 0xFF, 0xFF)},      {QStringLiteral("clWhite"), QColor(0xFF, 0xFF, 0xFF)},
+        {QStringLiteral("clMoneyGreen"), QColor(0xC0, 0xDC, 0xC0)}, {QStringLiteral("clSkyBlue"), QColor(0xA6, 0xCA, 0xF0)},
+        {QStringLiteral("clCream"), QColor(0xFF, 0xFB, 0xF0)},     {QStringLiteral("clMedGray"), QColor(0xA4, 0xA0, 0xA0)},
+        {QStringLiteral("clHotLight"), QColor(0x00, 0x66, 0xCC)}};
+    static const QHash<QString, QPalette::ColorRole> system{
+        {QStringLiteral("clBtnFace"), QPalette::Button},         {QStringLiteral("clBtnText"), QPalette::ButtonText},
+        {QStringLiteral("clWindow"), QPalette::Base},            {QStringLiteral("clWindowText"), QPalette::Text},
+        {QStringLiteral("clHighlight"), QPalette::Highlight},    {QStringLiteral("clHighlightText"), QPalette::HighlightedText},
+        {QStringLiteral("clInfoBk"), QPalette::ToolTipBase},     {QStringLiteral("clInfoText"), QPalette::ToolTipText},
+        {QStringLiteral("cl3DLight"), QPalette::Light},          {QStringLiteral("clBtnShadow"), QPalette::Dark}};
+    if (const auto it = named.constFind(Name); it != named.constEnd())
+        return *it;
+    const QPalette pal = QApplication::palette();
+    return pal.color(system.value(Name, QPalette::Button));
+}
+
+QString TextColorName(const QString &ColorName, bool ClassButton)
+{
+    const QString color = ColorName.isEmpty() ? QStringLiteral("clBtnFace") : ColorName;
+    const QString white = ClassButton
+                              ? QStringLiteral("clBlack,clMaroon,clGreen,clOlive,clNavy,clPurple,clTeal,clGray,clRed,"
+                                               "clBlue,clSkyBlue,clHotLight")
+                              : QStringLiteral("clBlack,clMaroon,clGreen,clOlive,clNavy,clPurple,clTeal,clGray,clRed,"
+                                               "clBlue,clHotLight");
+    const QString black = ClassButton
+                              ? QStringLiteral("clSilver,clLime,clYellow,clFuchsia,clAqua,clWhite,clMoneyGreen,clMedGray")
+                              : QStringLiteral("clSilver,clLime,clYellow,clFuchsia,clAqua,clWhite,clMoneyGreen,"
+                                               "clMedGray,clSkyBlue");
+    // The light list is tested last and wins.
+    if (black.contains(color))
+        return QStringLiteral("clBlack");
+    return white.contains(color) ? QStringLiteral("clWhite") : QStringLiteral("clBlack");
+}
+
+void PaintButton(QPushButton *Button, const QString &ColorName, bool ClassButton)
+{
+    const QString color = ColorName.isEmpty() ? QStringLiteral("clBtnFace") : ColorName;
+    const QString text = TextColorName(color, ClassButton);
+    Button->setProperty("ColorName", color);
+    Button->setProperty("FontColorName", text);
+    QPalette pal = Button->palette();
+    pal.setColor(QPalette::Button, ColorOfName(color));
+    pal.setColor(QPalette::ButtonText, ColorOfName(text));
+    Button->setPalette(pal);
+    Button->setAutoFillBackground(true);
+}
+
+QString ButtonKey(QString Text)
+{
+    for (QChar c : {u' ', u'&', u'\\', u'/', u'-'})
+        Text.replace(c, u'_');
+    return Text;
+}
+
+QString PriorKey(QString Text)
+{
+    for (QChar c : {u' ', u'&', u'-'})
+        Text.replace(c, u'_');
+    return Text;
+}
+
+QString UniqueChildName(const QWidget *Scope, const QString &Wanted)
+{
+    static const QRegularExpression other(QStringLiteral("[^A-Za-z0-9_]"));
+    QString base = Wanted;
+    base.replace(other, QStringLiteral("_"));
+    if (!Scope)
+        return base;
+    QString name = base;
+    for (int i = 2; Scope->findChild<QObject *>(name, Qt::FindDirectChildrenOnly); ++i)
+        name = base + u'_' + QString::number(i);
+    return name;
 }

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QString>
 
+class QColor;
 class QTabWidget;
 class QWidget;
 
@@ -24,12 +25,14 @@ public:
 
 // A button that brings LinkSheet to the front when clicked (when set).
 class TLinkButton : public QPushButton {
+    Q_OBJECT
 public:
     explicit TLinkButton(QWidget *parent = nullptr);
     QWidget *LinkSheet = nullptr;
 };
 
 class TChargeBtn : public TLinkButton {
+    Q_OBJECT
 public:
     using TLinkButton::TLinkButton;
     QString EClassName;
@@ -39,6 +42,7 @@ public:
 };
 
 class TNamesBtn : public TLinkButton {
+    Q_OBJECT
 public:
     using TLinkButton::TLinkButton;
     int Section = 0;
@@ -48,6 +52,7 @@ public:
 };
 
 class TRiderBtn : public TLinkButton {
+    Q_OBJECT
 public:
     using TLinkButton::TLinkButton;
     int RiderID = 0;
@@ -57,6 +62,7 @@ public:
 };
 
 class TBracketBtn : public TLinkButton {
+    Q_OBJECT
 public:
     using TLinkButton::TLinkButton;
     QString EClass;
@@ -66,3 +72,22 @@ public:
     int WGame = 0;
     int LGame = 0;
 };
+
+// The one table of the colour names that sheet buttons and tiles are
+// painted with ("clNavy" ...): the named colours are fixed, the system ones
+// ("clBtnFace", "clWindow" ...) the palette's roles. Unknown or empty: the
+// button face.
+QColor ColorOfName(const QString &Name);
+// The name of the text colour on a button of that colour: class buttons
+// count "clSkyBlue" dark, the others light.
+QString TextColorName(const QString &ColorName, bool ClassButton);
+// Paints the button in the named colour with its text colour; the names
+// stay on the button ("ColorName", "FontColorName").
+void PaintButton(QPushButton *Button, const QString &ColorName, bool ClassButton);
+// A button's key from its text: blanks, "&", "\", "/" and "-" become "_";
+// the "Prior" buttons' key keeps "\" and "/".
+QString ButtonKey(QString Text);
+QString PriorKey(QString Text);
+// A name no other child of Scope has yet: other characters than letters,
+// digits and "_" become "_", and a name taken gets "_2", "_3" ...
+QString UniqueChildName(const QWidget *Scope, const QString &Wanted);

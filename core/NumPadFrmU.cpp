@@ -51,7 +51,14 @@ void TNumPadFrm::showEvent(QShowEvent *event)
     EnterBtn->setFocus();
 }
 
-void TNumPadFrm::DigitBtnClick(int digit) { NumPadVal->setText(NumPadVal->text() + QString::number(digit)); }
+// A value the caller offered selected is replaced by the first digit.
+void TNumPadFrm::DigitBtnClick(int digit)
+{
+    if (NumPadVal->hasSelectedText())
+        NumPadVal->insert(QString::number(digit));
+    else
+        NumPadVal->setText(NumPadVal->text() + QString::number(digit));
+}
 
 void TNumPadFrm::ClearBtnClick()
 {

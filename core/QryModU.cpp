@@ -6,6 +6,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "accounting/RetailU.h"
 #include "core/Globals.h"
 #include "core/NextModU.h"
 #include "core/ProgressU.h"
@@ -284,8 +285,11 @@ void TQryMod::Wire(TQuery *ds)
     else if (ds == rNamesQry) {
         bind(ds->AfterInsert, &TQryMod::rNamesQryAfterInsert);
         bind(ds->AfterPost, &TQryMod::rNamesQryAfterPost);
-    } else if (ds == rJournalQry)
+    } else if (ds == rJournalQry) {
         bind(ds->AfterInsert, &TQryMod::rJournalQryAfterInsert);
+        bind(ds->BeforeDelete, &TQryMod::rJournalQryBeforeDelete);
+        bind(ds->AfterDelete, &TQryMod::rJournalQryAfterDelete);
+    }
     else if (ds == SectionsQry)
         bind(ds->AfterInsert, &TQryMod::SectionsQryAfterInsert);
     else if (ds == AdsList)
@@ -397,6 +401,8 @@ void TQryMod::FieldsQryAfterInsert(TDataSet &DataSet)
 void TQryMod::rNamesQryAfterInsert(TDataSet &DataSet)
 {
     FillNewRow(DataSet, false);
+    // The account belongs to the association whose list shows it.
+    DataSet.FieldByName(QStringLiteral("ASSOCIATION"))->SetAsString(SysObj->Association);
     DataSet.FieldByName(QStringLiteral("RIDERID"))->SetAsInteger(NextMod->NextRiderID());
     DataSet.FieldByName(QStringLiteral("EVENT"))->SetAsInteger(SysObj->Event);
     DataSet.FieldByName(QStringLiteral("SECTION"))->SetAsInteger(SysObj->Section);
@@ -416,6 +422,15 @@ void TQryMod::rJournalQryAfterInsert(TDataSet &DataSet)
     DataSet.FieldByName(QStringLiteral("RIDERID"))->SetAsInteger(SysObj->RiderID);
     DataSet.FieldByName(QStringLiteral("JDATE"))->SetAsDate(QDate::currentDate());
     DataSet.FieldByName(QStringLiteral("USERCODE"))->SetAsString(SysObj->UserCode);
+}
+
+// A sale line goes with the run-list entries it made.
+void TQryMod::rJournalQryBeforeDelete(TDataSet &DataSet) { JournalQryBeforeDelete(DataSet); }
+
+void TQryMod::rJournalQryAfterDelete(TDataSet &DataSet)
+{
+    StoreDataSet(DataSet);
+    ShowRiderBalance();
 }
 
 void TQryMod::SectionsQryAfterInsert(TDataSet &DataSet)

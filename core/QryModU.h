@@ -156,6 +156,8 @@ public:
     void rNamesQryAfterInsert(TDataSet &DataSet);
     void rNamesQryAfterPost(TDataSet &DataSet);
     void rJournalQryAfterInsert(TDataSet &DataSet);
+    void rJournalQryBeforeDelete(TDataSet &DataSet);
+    void rJournalQryAfterDelete(TDataSet &DataSet);
     void SectionsQryAfterInsert(TDataSet &DataSet);
     void AdsListAfterInsert(TDataSet &DataSet);
     void PlayListAfterInsert(TDataSet &DataSet);

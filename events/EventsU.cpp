@@ -1,5 +1,6 @@
 #include "EventsU.h"
 
+#include "accounting/ChargesU.h"
 #include "core/AssocU.h"
 #include "core/Globals.h"
 #include "core/MainViewU.h"
@@ -213,6 +214,7 @@ void TEventObj::InitCharges()
         MainView->SetControlText(QStringLiteral("ChargesDetCombo"),
                                  QString::number(SysObj->CRound) + u' ' + SysObj->CDesc);
     }
+    ChargesObj->ChangeCharges();
 }
 
 void TEventObj::InitGames()

@@ -264,10 +264,6 @@ public:
 
 // The last four digits of a card number, all that a receipt may show.
 QString CardLastFour(const QString &CardNum);
-// A sheet button's colour name ("clNavy" ...; unknown or empty: the button
-// face) as a colour, and the name of its text colour.
-QColor ColorOfName(const QString &Name);
-QString TextColorName(const QString &ColorName, bool ClassButton);
 
 class TEClassObj {
 public:

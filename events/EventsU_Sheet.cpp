@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "accounting/RetailU.h"
 #include "core/AssocU.h"
 #include "core/CtrlsU.h"
 #include "core/Globals.h"
@@ -35,84 +36,9 @@ QTabWidget *ChargesControl()
 
 bool PointOfSale() { return SysObj->UInterface.toLower() == u"merisand"; }
 
-QString N(QString s)
-{
-    for (QChar c : {u' ', u'&', u'\\', u'/', u'-'})
-        s.replace(c, u'_');
-    return s;
-}
-
-QString P(QString s)
-{
-    for (QChar c : {u' ', u'&', u'-'})
-        s.replace(c, u'_');
-    return s;
-}
-
-// Identifiers stay plain and unique in the window: other characters become
-// "_", and a name already taken gets "_2", "_3" ...
-QString UniqueName(const QString &wanted)
-{
-    QString base = wanted;
-    base.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_]")), QStringLiteral("_"));
-    QWidget *window = MainView ? MainView->Window() : nullptr;
-    if (!window)
-        return base;
-    QString name = base;
-    for (int i = 2; window->findChild<QObject *>(name); ++i)
-        name = base + u'_' + QString::number(i);
-    return name;
-}
-
 } // namespace
 
-QColor ColorOfName(const QString &Name)
-{
-    static const QHash<QString, QColor> colors{
-        {QStringLiteral("clBlack"), QColor(0x00, 0x00, 0x00)},     {QStringLiteral("clMaroon"), QColor(0x80, 0x00, 0x00)},
-        {QStringLiteral("clGreen"), QColor(0x00, 0x80, 0x00)},     {QStringLiteral("clOlive"), QColor(0x80, 0x80, 0x00)},
-        {QStringLiteral("clNavy"), QColor(0x00, 0x00, 0x80)},      {QStringLiteral("clPurple"), QColor(0x80, 0x00, 0x80)},
-        {QStringLiteral("clTeal"), QColor(0x00, 0x80, 0x80)},      {QStringLiteral("clGray"), QColor(0x80, 0x80, 0x80)},
-        {QStringLiteral("clSilver"), QColor(0xC0, 0xC0, 0xC0)},    {QStringLiteral("clRed"), QColor(0xFF, 0x00, 0x00)},
-        {QStringLiteral("clLime"), QColor(0x00, 0xFF, 0x00)},      {QStringLiteral("clYellow"), QColor(0xFF, 0xFF, 0x00)},
-        {QStringLiteral("clBlue"), QColor(0x00, 0x00, 0xFF)},      {QStringLiteral("clFuchsia"), QColor(0xFF, 0x00, 0xFF)},
-        {QStringLiteral("clAqua"), QColor(0x00, 0xFF, 0xFF)},      {QStringLiteral("clWhite"), QColor(0xFF, 0xFF, 0xFF)},
-        {QStringLiteral("clMoneyGreen"), QColor(0xC0, 0xDC, 0xC0)}, {QStringLiteral("clSkyBlue"), QColor(0xA6, 0xCA, 0xF0)},
-        {QStringLiteral("clCream"), QColor(0xFF, 0xFB, 0xF0)},     {QStringLiteral("clMedGray"), QColor(0xA4, 0xA0, 0xA0)},
-        {QStringLiteral("clHotLight"), QColor(0x00, 0x66, 0xCC)},  {QStringLiteral("clBtnFace"), QColor(0xF0, 0xF0, 0xF0)}};
-    return colors.value(Name, colors.value(QStringLiteral("clBtnFace")));
-}
-
-QString TextColorName(const QString &ColorName, bool ClassButton)
-{
-    const QString color = ColorName.isEmpty() ? QStringLiteral("clBtnFace") : ColorName;
-    const QString white = ClassButton
-                              ? QStringLiteral("clBlack,clMaroon,clGreen,clOlive,clNavy,clPurple,clTeal,clGray,clRed,"
-                                               "clBlue,clSkyBlue,clHotLight")
-                              : QStringLiteral("clBlack,clMaroon,clGreen,clOlive,clNavy,clPurple,clTeal,clGray,clRed,"
-                                               "clBlue,clHotLight");
-    const QString black = ClassButton
-                              ? QStringLiteral("clSilver,clLime,clYellow,clFuchsia,clAqua,clWhite,clMoneyGreen,clMedGray")
-                              : QStringLiteral("clSilver,clLime,clYellow,clFuchsia,clAqua,clWhite,clMoneyGreen,"
-                                               "clMedGray,clSkyBlue");
-    if (black.contains(color))
-        return QStringLiteral("clBlack");
-    return white.contains(color) ? QStringLiteral("clWhite") : QStringLiteral("clBlack");
-}
-
 namespace {
-
-void Paint(QPushButton *b, const QString &colorName, bool classButton)
-{
-    const QString color = colorName.isEmpty() ? QStringLiteral("clBtnFace") : colorName;
-    b->setProperty("ColorName", color);
-    b->setProperty("FontColorName", TextColorName(color, classButton));
-    QPalette pal = b->palette();
-    pal.setColor(QPalette::Button, ColorOfName(color));
-    pal.setColor(QPalette::ButtonText, ColorOfName(TextColorName(color, classButton)));
-    b->setPalette(pal);
-    b->setAutoFillBackground(true);
-}
 
 void Bold(QPushButton *b, bool underline)
 {
@@ -281,13 +207,13 @@ QWidget *TEventObj::NewRaceEClassBtn(QWidget *ParentTab, const QString &ClassStr
                                      const QString &EColor, int &bTop, int &bLeft)
 {
     auto *b = new TChargeBtn(ParentTab);
-    b->setObjectName(UniqueName(QStringLiteral("EClass_") + N(ClassStr) + QStringLiteral("_Btn")));
+    b->setObjectName(UniqueChildName(ParentTab, QStringLiteral("EClass_") + ButtonKey(ClassStr) + QStringLiteral("_Btn")));
     b->setText(CapStr);
     b->EClassName = ClassStr;
     b->EClassRnd = 0;
     b->EClassQty = 0;
     Bold(b, true);
-    Paint(b, EColor, true);
+    PaintButton(b, EColor, true);
     b->setVisible(false);
     Place(b, 8 * int(CapStr.size()), 25, 2, bTop, bLeft, ChargesControl() ? ChargesControl()->width() : 0);
     GrowSheet(bTop);
@@ -302,7 +228,7 @@ TChargeBtn *TEventObj::NewRaceChargeBtn(QWidget *ParentTab, bool BtnFlow, const 
                                         int &bLeft)
 {
     auto *b = new TChargeBtn(ParentTab);
-    b->setObjectName(UniqueName(QStringLiteral("Charge_") + N(ClassStr)
+    b->setObjectName(UniqueChildName(ParentTab, QStringLiteral("Charge_") + ButtonKey(ClassStr)
                                 + (Rnd > 0 ? u'_' + QString::number(Rnd) : QString()) + QStringLiteral("_Btn")));
     // On the sheet of all classes a go's button names its class above the
     // go, so that two classes' "Go 1" are told apart; a class's own sheet
@@ -314,7 +240,7 @@ TChargeBtn *TEventObj::NewRaceChargeBtn(QWidget *ParentTab, bool BtnFlow, const 
     b->EClassRnd = Rnd;
     b->EClassQty = Qty;
     Bold(b, false);
-    Paint(b, EColor, false);
+    PaintButton(b, EColor, false);
     b->setVisible(BtnFlow);
     const int height = PointOfSale() ? 25 : 60;
     const int chars = int(std::max(CapStr.size(), named ? ClassStr.size() : 0));
@@ -328,7 +254,7 @@ TChargeBtn *TEventObj::NewRaceChargeBtn(QWidget *ParentTab, bool BtnFlow, const 
 void TEventObj::NewPriorRaceBtn(QWidget *ParentTab, const QString &ClassStr, int &bTop, int &bLeft)
 {
     auto *b = new TChargeBtn(ParentTab);
-    b->setObjectName(UniqueName(QStringLiteral("Prior_") + P(ClassStr) + QStringLiteral("_Btn")));
+    b->setObjectName(UniqueChildName(ParentTab, QStringLiteral("Prior_") + PriorKey(ClassStr) + QStringLiteral("_Btn")));
     b->setText(QStringLiteral("Prior"));
     b->EClassName = ClassStr;
     b->EClassQty = 0;
@@ -450,7 +376,7 @@ void TEventObj::NewNamesBtn(QWidget *SectionSheet, int Section, const QString &S
     if (!SectionSheet)
         return;
     auto *b = new TNamesBtn(SectionSheet);
-    b->setObjectName(UniqueName(QStringLiteral("Name_") + N(RName) + QStringLiteral("_Btn")));
+    b->setObjectName(UniqueChildName(SectionSheet, QStringLiteral("Name_") + ButtonKey(RName) + QStringLiteral("_Btn")));
     b->setText(RName);
     QFont f = b->font();
     f.setBold(true);
@@ -471,11 +397,5 @@ void TEventObj::NewNamesBtn(QWidget *SectionSheet, int Section, const QString &S
     b->setGeometry(bLeft, bTop, width, 80);
     bLeft = right;
     b->setVisible(true);
-    // The tile's click makes its contestant the selected one.
-    QObject::connect(b, &QPushButton::clicked, b, [b] {
-        SysObj->RiderID = b->RiderID;
-        SysObj->RName = b->RName;
-        SysObj->Section = b->Section;
-        SysObj->SectionName = b->SName;
-    });
+    QObject::connect(b, &QPushButton::clicked, b, [b] { SelectNameButton(b); });
 }

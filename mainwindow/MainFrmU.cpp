@@ -87,6 +87,7 @@ TMainFrm::TMainFrm(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<U
     ConnectFile();
     ConnectPoints();
     ConnectImport();
+    ConnectRetail();
     FormCreate();
     MainView = this;
 }
@@ -175,9 +176,11 @@ void TMainFrm::BuildCompetition()
     PointsTab = ui->PointsTab;
     WebTab = ui->WebTab;
     UpdatesTab = ui->UpdatesTab;
-    // Pages of subsystems that are not built yet keep their tabs hidden.
+    // Pages of subsystems that are not built yet keep their tabs hidden;
+    // the charges page waits for an event that keeps charges.
     for (QWidget *page : {AssocMembersTab, BracketsTab, ChargesTab, WebTab})
         HideTab(RaceControl, page);
+    BuildCharges();
 
     // The contestant list and its ledger.
     NamesTot = ui->NamesTot;
@@ -220,6 +223,25 @@ void TMainFrm::BuildRetail()
     SectionControl = ui->SectionControl;
     ListedTab = ui->ListedTab;
     TiledTab = ui->TiledTab;
+    TiledControl = ui->TiledControl;
+    rChargesControl = ui->rChargesControl;
+    rNamesGrid = ui->rNamesGrid;
+    rLedgerGrid = ui->rLedgerGrid;
+    for (QTabWidget *pages : {TiledControl, rChargesControl})
+        pages->tabBar()->hide();
+    QFont big = ui->SectionHeader->font();
+    big.setPointSize(16);
+    big.setBold(true);
+    for (QWidget *w : {static_cast<QWidget *>(ui->SectionHeader), static_cast<QWidget *>(ui->raHeader),
+                       static_cast<QWidget *>(ui->rBalance)})
+        w->setFont(big);
+}
+
+void TMainFrm::BuildCharges()
+{
+    ChargesCombo = ui->ChargesCombo;
+    ChargesDetCombo = ui->ChargesDetCombo;
+    ChargesGrid = ui->ChargesGrid;
 }
 
 void TMainFrm::BuildLogon()

@@ -252,6 +252,48 @@ public:
     void MemoGridKeyPress();
     void PaymentKeyPress();
     void PostChargesMnuClick();
+    // The "CHARGES" page (MainFrmU_Charges.cpp).
+    QComboBox *ChargesCombo = nullptr, *ChargesDetCombo = nullptr;
+    TDBGrid *ChargesGrid = nullptr;
+    void ChargesComboDropDown();
+    void ChargesComboChange();
+    void ChargesDetComboDropDown();
+    void ChargesDetComboChange();
+    void RefreshStallsBtnClick();
+    void PrnChargesMnuClick();
+
+    // The point-of-sale screen and its account commands (MainFrmU_Retail.cpp).
+    TDBGrid *rNamesGrid = nullptr, *rLedgerGrid = nullptr;
+    QTabWidget *TiledControl = nullptr, *rChargesControl = nullptr;
+    class TKeyboardFrm *KeyboardFrm = nullptr;
+    class TYesNoFrm *YesNoFrm = nullptr;
+    class TNotesFrm *NotesFrm = nullptr;
+    void ConnectRetail();
+    void sMainBtnClick();
+    void SectionsBtnClick();
+    void rMainBtnClick();
+    void CashSaleBtnClick();
+    void NewAcctBtnClick();
+    void rmDueBtnClick();
+    void rmNameBtnClick();
+    void rDelLineBtnClick();
+    void rNextLineBtnClick();
+    void rPriorLineBtnClick();
+    void rUpBtnClick();
+    void rDownBtnClick();
+    void rViewAcctsBtnClick();
+    void rNotesBtnClick();
+    void rPrintBtnClick();
+    void rDeleteBtnClick();
+    // "Payment" of the section page and of the account sheet: the
+    // point-of-sale payment dialog, then the receipt when asked, then the
+    // account sheet again. Both stay disabled until card payments come.
+    void fcShapeBtn3Click();
+    void rPaymentBtnClick();
+    // The payment dialog (TRetailPmtFrm) shown modally: true when a payment
+    // was taken (FrmResult 1) and its receipt is wanted, with the card
+    // number in CardNum.
+    bool ShowRetailPayment(QString &CardNum);
 
     // The "DATABASE" page and its ledger panel (MainFrmU_Database.cpp).
     struct TCityStateZip {
@@ -393,6 +435,7 @@ private:
     void BuildMenus();
     void BuildCompetition();
     void BuildRetail();
+    void BuildCharges();
     void BuildLogon();
     bool FShown = false;
     bool FProgressCancelled = false;

@@ -1,23 +1,28 @@
-// The charges panel of the contestant page: the memo grid's "Post", the
-// payment edit and the "Post Charges" menu entry.
+// The charges panel of the contestant page (the memo grid's "Post", the
+// payment edit, "Post Charges") and the "CHARGES" page of charge lines.
 
 #include "MainFrmU.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QSignalBlocker>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
 
+#include "accounting/ChargesU.h"
 #include "core/Globals.h"
 #include "core/QryModU.h"
 #include "events/EventsU.h"
 #include "core/ServerModU.h"
+#include "core/SetupFrmU.h"
 #include "core/SysObjU.h"
 #include "online/ServerU.h"
 #include "platform/DBGridU.h"
 #include "platform/DialogsU.h"
 #include "races/RacesU.h"
+#include "races/RptOptionsFrmU.h"
 
 void TMainFrm::ConnectCharges()
 {
@@ -34,6 +39,25 @@ void TMainFrm::ConnectCharges()
     if (QAction *post = MenuItem(QStringLiteral("PostChargesMnu"))) {
         post->setEnabled(true);
         connect(post, &QAction::triggered, this, &TMainFrm::PostChargesMnuClick);
+    }
+    if (QAction *print = MenuItem(QStringLiteral("PrnChargesMnu")))
+        connect(print, &QAction::triggered, this, &TMainFrm::PrnChargesMnuClick);
+    auto *classes = static_cast<TDropCombo *>(ChargesCombo);
+    auto *rounds = static_cast<TDropCombo *>(ChargesDetCombo);
+    connect(classes, &TDropCombo::DropDown, this, &TMainFrm::ChargesComboDropDown);
+    connect(rounds, &TDropCombo::DropDown, this, &TMainFrm::ChargesDetComboDropDown);
+    connect(ChargesCombo, &QComboBox::activated, this, [this] { ChargesComboChange(); });
+    connect(ChargesDetCombo, &QComboBox::activated, this, [this] { ChargesDetComboChange(); });
+    if (auto *refresh = findChild<QPushButton *>(QStringLiteral("RefreshStallsBtn")))
+        connect(refresh, &QPushButton::clicked, this, &TMainFrm::RefreshStallsBtnClick);
+    if (QryMod) {
+        ChargesGrid->SetDataSource(QryMod->ChargesSrc);
+        LayOutGrid(ChargesGrid, {{"JDATE", 10, "DATE"},
+                                 {"RNAME", 24, "NAME"},
+                                 {"HORSE", 30, "NOTES"},
+                                 {"RLOC", 6, "LOC"},
+                                 {"GOS", 5, "QTY"},
+                                 {"CREDIT", 10, "CREDIT"}});
     }
 }
 
@@ -71,4 +95,114 @@ void TMainFrm::PostChargesMnuClick()
                             TMsgKind::Confirmation)
         == mrYes)
         RaceObj->PostCharges();
+}
+
+// ---------------------------------------------------------------- the "CHARGES" page
+
+namespace {
+
+QVariantHash EventScope()
+{
+    return {{QStringLiteral("Association"), SysObj->Association}, {QStringLiteral("Event"), SysObj->Event}};
+}
+
+} // namespace
+
+void TMainFrm::ChargesComboDropDown()
+{
+    if (!ServerMod->DBConnected)
+        return;
+    if (SysObj->Event > 0 && !SysObj->CClass.isEmpty() && SysObj->CRound > 0)
+        SysObj->SaveCClass();
+    const QString current = ChargesCombo->currentText();
+    const QSignalBlocker quiet(ChargesCombo);
+    ChargesCombo->clear();
+    QVariantHash scope = EventScope();
+    scope[QStringLiteral("Race")] = false;
+    auto q = LocalQuery(QStringLiteral("SELECT EClass FROM EClasses WHERE Association = :Association AND Event = :Event "
+                                       "AND Race = :Race AND COALESCE(POS, FALSE) = FALSE ORDER BY EOrder ASC"),
+                        scope);
+    q->Open();
+    for (; !q->Eof(); q->Next())
+        ChargesCombo->addItem(q->Fields().at(0)->AsString());
+    ChargesCombo->setCurrentIndex(ChargesCombo->findText(current));
+}
+
+void TMainFrm::ChargesComboChange()
+{
+    SysObj->UpDating = false;
+    SysObj->SaveCClass();
+    SysObj->CClass = ChargesCombo->currentText();
+    if (!SysObj->SetCClass()) {
+        QVariantHash scope = EventScope();
+        scope[QStringLiteral("EClass")] = SysObj->CClass;
+        auto q = LocalQuery(QStringLiteral("SELECT Round_Num, RName FROM EClassesDet WHERE Association = :Association "
+                                           "AND Event = :Event AND EClass = :EClass ORDER BY Round_Num ASC"),
+                            scope);
+        q->Open();
+        SysObj->CRound = q->IsEmpty() ? 0 : q->Fields().at(0)->AsInteger();
+        SysObj->CDesc = q->IsEmpty() ? QString() : q->Fields().at(1)->AsString();
+    }
+    SetControlText(QStringLiteral("ChargesDetCombo"), QString::number(SysObj->CRound) + u' ' + SysObj->CDesc);
+    SysObj->SaveCClass();
+    ChargesObj->ChangeCharges();
+}
+
+void TMainFrm::ChargesDetComboDropDown()
+{
+    if (!ServerMod->DBConnected)
+        return;
+    const QString current = ChargesDetCombo->currentText();
+    const QSignalBlocker quiet(ChargesDetCombo);
+    ChargesDetCombo->clear();
+    QVariantHash scope = EventScope();
+    scope[QStringLiteral("EClass")] = SysObj->CClass;
+    auto q = LocalQuery(QStringLiteral("SELECT Round_Num, RName FROM EClassesDet WHERE Association = :Association AND "
+                                       "Event = :Event AND EClass = :EClass ORDER BY Round_Num ASC"),
+                        scope);
+    q->Open();
+    for (; !q->Eof(); q->Next())
+        ChargesDetCombo->addItem(q->Fields().at(0)->AsString() + u' ' + q->Fields().at(1)->AsString());
+    ChargesDetCombo->setCurrentIndex(ChargesDetCombo->findText(current));
+}
+
+void TMainFrm::ChargesDetComboChange()
+{
+    SysObj->UpDating = false;
+    SysObj->SaveCRound();
+    const QString text = ChargesDetCombo->currentText();
+    const qsizetype blank = text.indexOf(u' ');
+    const QString number = blank < 0 ? text : text.left(blank);
+    bool ok = false;
+    if (const int round = number.toInt(&ok); ok && !number.isEmpty())
+        SysObj->CRound = round;
+    SysObj->CDesc = blank < 0 ? QString() : text.mid(blank + 1);
+    SysObj->SetCRound();
+    ChargesObj->ChangeCharges();
+    SysObj->SaveCRound();
+}
+
+void TMainFrm::RefreshStallsBtnClick()
+{
+    if (!SysObj->UpDating)
+        ChargesObj->ChangeCharges();
+}
+
+void TMainFrm::PrnChargesMnuClick()
+{
+    if (SysObj->LoggingOn)
+        return;
+    TQuery *q = QryMod->Charges;
+    if (!q->Active() || q->IsEmpty())
+        ChargesObj->ChangeCharges();
+    if (!q->Active() || q->IsEmpty()) {
+        Dialogs::MessageBox(QStringLiteral("There is no records in the list to process!"), QStringLiteral("Stadivo"));
+        return;
+    }
+    RptOptionsFrm->Prepare(TRptPreset::Charges);
+    GlobalObj->FrmResult = -1;
+    Dialogs::ShowModal(RptOptionsFrm);
+    if (GlobalObj->FrmResult != 1)
+        return;
+    PrintThrough(SysObj->CClass + QStringLiteral(" Charges"), [] { ChargesObj->PrintCharges(); }, false);
 }

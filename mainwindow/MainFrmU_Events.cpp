@@ -13,6 +13,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+#include "accounting/ChargesU.h"
 #include "core/AssocU.h"
 #include "core/Globals.h"
 #include "core/QryModU.h"
@@ -219,6 +220,7 @@ void TMainFrm::ChangeTab()
             q->Open();
             if (!q->IsEmpty())
                 text("ChargesDetCombo", q->Fields().at(0)->AsString() + u' ' + q->Fields().at(1)->AsString());
+            ChargesObj->ChangeCharges();
         } else if (RaceControl->currentWidget() == PointsTab) {
             ShowPointsPage();
         } else if (RaceControl->currentWidget() == BracketsTab) {

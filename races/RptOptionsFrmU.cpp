@@ -163,6 +163,13 @@ void TRptOptionsFrm::Prepare(TRptPreset Preset)
         Set(DragCk, false);
         Set(DescendingCk, false);
         break;
+    case TRptPreset::Charges:
+        Set(LastCk, true);
+        Set(ByLastCk, false, Off);
+        for (QCheckBox *box : {HorsesCk, MemberCk, QualifiersCk, CarryoversCk, TimesCk, DragCk, DescendingCk})
+            Set(box, false);
+        Set(TimersCk, true, Off);
+        break;
     }
     for (QWidget *w : {static_cast<QWidget *>(Start), static_cast<QWidget *>(Finish),
                        static_cast<QWidget *>(StartLbl), static_cast<QWidget *>(FinishLbl)})

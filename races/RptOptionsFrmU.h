@@ -27,6 +27,7 @@ enum class TRptPreset {
     Carryovers,  // carry-over report
     Standings,   // standings and averages
     Payouts,     // results
+    Charges,     // the charges page's list
 };
 
 class TRptOptionsFrm : public QDialog {

@@ -174,9 +174,14 @@ private slots:
                                              {QStringLiteral("DUE"), true},
                                              {QStringLiteral("RIDERID"), 100 + id},
                                              {QStringLiteral("RNAME"), id == 1 ? QStringLiteral("Al Bee") : QStringLiteral("Cy Dee")}});
-        QWidget *sheet = MainFrm->findChild<QWidget *>(QStringLiteral("TiledTab"));
+        // The section's page of tiles.
+        auto *tiles = MainFrm->findChild<QTabWidget *>(QStringLiteral("TiledControl"));
+        auto *sheet = new QWidget;
+        tiles->addTab(sheet, QStringLiteral("Barn"));
+        tiles->setCurrentWidget(sheet);
         sheet->resize(800, 400);
         SysObj->Section = 2;
+        SysObj->SectionButtons = QStringLiteral("Tiled");
         RefreshSectionNames(QStringLiteral("View All"));
         EventObj->LoadTiledSection(sheet, 2, QStringLiteral("Barn"));
         auto *al = sheet->findChild<TNamesBtn *>(QStringLiteral("Name_Al_Bee_Btn"));
@@ -192,7 +197,7 @@ private slots:
         AddRetailName(QStringLiteral("Walk In"));
         auto *walk = sheet->findChild<TNamesBtn *>(QStringLiteral("Name_Walk_In_Btn"));
         QVERIFY(walk);
-        QCOMPARE(walk->x(), cy->x() + cy->width() + 4);
+        QCOMPARE(walk->x(), cy->x() + cy->width() + 6);
         QCOMPARE(walk->RName, QStringLiteral("Walk In"));
     }
 

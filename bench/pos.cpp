@@ -1,0 +1,173 @@
+// The point-of-sale screen of an event with 40 tiled sections, 2,000
+// accounts and 200 charge buttons: built in under 0.5 s; and a click that
+// posts a charge of three with its three run-list rows, against the plain
+// prepared inserts of the same four rows (with the same keys from NextMod)
+// in one transaction. Goal: at most 2 times the plain inserts, in the
+// median of three turns of 30 clicks. The number of accounts can be given.
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <cstdio>
+#include <vector>
+
+#include "accounting/RetailU.h"
+#include "core/NextModU.h"
+#include "core/QryModU.h"
+#include "mainwindow/MainFrmU.h"
+#include "races/tests/RaceFixtureU.h"
+#include "testing/WindowU.h"
+
+using namespace RaceFixture;
+
+namespace {
+
+const int Qty = 3;
+
+void Exec(QSqlQuery &q)
+{
+    if (!q.exec())
+        qFatal("insert failed: %s: %s", qPrintable(q.lastQuery()), qPrintable(q.lastError().text()));
+}
+
+// Sections, accounts and classes of the point of sale, by plain inserts.
+void Fill(int sections, int accounts, int classes, int rounds)
+{
+    QSqlDatabase db = ServerMod->BKDatabase->Connection();
+    QSqlQuery s(db), a(db), c(db), r(db);
+    s.prepare(QStringLiteral("INSERT INTO Sections (SECTION, USERNAME, ASSOCIATION, SORDER, SNAME, SCOLOR, BUTTONS) "
+                             "VALUES (?, 'ADMIN', ?, ?, ?, 'Teal', 'Tiled')"));
+    a.prepare(QStringLiteral("INSERT INTO AllNames (REC, USERNAME, ASSOCIATION, EVENT, SECTION, RIDERID, RNAME, DUE) "
+                             "VALUES (?, 'ADMIN', ?, ?, ?, ?, ?, TRUE)"));
+    c.prepare(QStringLiteral("INSERT INTO EClasses (REC, USERNAME, ASSOCIATION, EVENT, ECLASS, EORDER, RACE, POS, "
+                             "FLOW, ECOLOR) VALUES (?, 'ADMIN', ?, ?, ?, ?, FALSE, TRUE, TRUE, 'clNavy')"));
+    r.prepare(QStringLiteral("INSERT INTO EClassesDet (REC, USERNAME, ASSOCIATION, EVENT, ECLASS, ROUND_NUM, RNAME, "
+                             "FEE, NOPAY) VALUES (?, 'ADMIN', ?, ?, ?, ?, ?, 12.50, FALSE)"));
+    for (int i = 1; i <= sections; ++i) {
+        s.addBindValue(i), s.addBindValue(Assoc), s.addBindValue(i), s.addBindValue(QStringLiteral("Barn %1").arg(i));
+        Exec(s);
+    }
+    for (int i = 1; i <= accounts; ++i) {
+        a.addBindValue(NextMod->NextKey(QStringLiteral("AllNames"))), a.addBindValue(Assoc), a.addBindValue(Event);
+        a.addBindValue(1 + (i - 1) % sections), a.addBindValue(NextMod->NextRiderID());
+        a.addBindValue(QStringLiteral("Buyer %1").arg(i));
+        Exec(a);
+    }
+    for (int k = 1; k <= classes; ++k) {
+        const QString cls = QStringLiteral("Item %1").arg(k);
+        c.addBindValue(NextMod->NextEClassRec()), c.addBindValue(Assoc), c.addBindValue(Event), c.addBindValue(cls);
+        c.addBindValue(k);
+        Exec(c);
+        for (int n = 1; n <= rounds; ++n) {
+            r.addBindValue(NextMod->NextEClassDetRec()), r.addBindValue(Assoc), r.addBindValue(Event);
+            r.addBindValue(cls), r.addBindValue(n), r.addBindValue(QStringLiteral("Size %1").arg(n));
+            Exec(r);
+        }
+    }
+    ServerMod->BKTransaction->CommitRetaining();
+}
+
+double Seconds(const QElapsedTimer &t) { return t.nsecsElapsed() / 1e9; }
+
+double Build()
+{
+    QElapsedTimer t;
+    t.start();
+    RefreshRetailScreen();
+    QCoreApplication::processEvents(); // the screen as the desk sees it
+    return Seconds(t);
+}
+
+// Clicks of one charge button of three, as its keypad's OK leaves them.
+double Clicks(int n)
+{
+    const TRetailCharge charge{QStringLiteral("Item 1"), QStringLiteral("Size 1"), 1};
+    QElapsedTimer t;
+    t.start();
+    for (int i = 0; i < n; ++i)
+        if (!WriteRetailCharge(charge, Qty))
+            qFatal("the charge was not stored");
+    return Seconds(t);
+}
+
+// The same line and rows by plain prepared inserts, one transaction a click
+// (a statement does not outlive its transaction, so each click prepares).
+double Raw(int n)
+{
+    QSqlDatabase db = ServerMod->BKDatabase->Connection();
+    QElapsedTimer t;
+    t.start();
+    for (int i = 0; i < n; ++i) {
+        QSqlQuery j(db), r(db);
+        j.prepare(QStringLiteral("INSERT INTO Journal (Rec, UserName, Association, Event, EClass, RiderID, RName, "
+                                 "JDate, UserCode, Round_Num, Gos, RMemo, Price, Account, Credit) VALUES (?, 'ADMIN', "
+                                 "?, ?, 'Item 1', ?, ?, CURRENT_DATE, '', 1, ?, 'Size 1', 12.50, 0, 37.50)"));
+        r.prepare(QStringLiteral("INSERT INTO Riders (Rec, UserName, Association, Event, EClass, Round_Num, RiderID, "
+                                 "RName, GJRec) VALUES (?, 'ADMIN', ?, ?, 'Item 1', 1, ?, ?, ?)"));
+        const int rec = NextMod->NextGJRec();
+        j.addBindValue(rec), j.addBindValue(Assoc), j.addBindValue(Event), j.addBindValue(SysObj->RiderID);
+        j.addBindValue(SysObj->RName), j.addBindValue(Qty);
+        Exec(j);
+        for (int k = 0; k < Qty; ++k) {
+            r.addBindValue(NextMod->NextRiderRec()), r.addBindValue(Assoc), r.addBindValue(Event);
+            r.addBindValue(SysObj->RiderID), r.addBindValue(SysObj->RName), r.addBindValue(rec);
+            Exec(r);
+        }
+        ServerMod->BKTransaction->CommitRetaining();
+    }
+    return Seconds(t);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    const int accounts = argc > 1 ? atoi(argv[1]) : 2000;
+    Testing::TConnectedWindow w;
+    Testing::TDialogRecorder dialogs; // no window may wait for a click
+    Select(QString(), 0);
+    SysObj->UInterface = QStringLiteral("Merisand");
+    SysObj->IsEvent = true;
+    MakeEvent();
+    Fill(40, accounts, 20, 10);
+    MainFrm->resize(1280, 1000);
+    MainFrm->rChargesControl->resize(1200, 300);
+
+    std::vector<double> builds;
+    for (int turn = 0; turn < 3; ++turn)
+        builds.push_back(Build());
+    int tiles = 0, charges = 0;
+    for (int i = 0; i < MainFrm->TiledControl->count(); ++i)
+        tiles += int(MainFrm->TiledControl->widget(i)->findChildren<TNamesBtn *>().size());
+    for (int i = 0; i < MainFrm->rChargesControl->count(); ++i)
+        for (const TChargeBtn *b : MainFrm->rChargesControl->widget(i)->findChildren<TChargeBtn *>())
+            charges += b->EClassQty > 0 ? 1 : 0;
+    if (tiles != accounts || charges != 200)
+        qFatal("the screen has %d tiles and %d charge buttons", tiles, charges);
+    const double build = Testing::Median(builds);
+
+    // An account of the first section is open.
+    auto *first = MainFrm->TiledControl->widget(0)->findChildren<TNamesBtn *>().first();
+    SelectNameButton(first);
+    std::vector<double> click, raw, ratio;
+    const int n = 30;
+    for (int turn = 0; turn < 3; ++turn) {
+        click.push_back(Clicks(n));
+        raw.push_back(Raw(n));
+        ratio.push_back(click.back() / raw.back());
+    }
+    const int rows = Testing::Select(QStringLiteral("SELECT COUNT(*) FROM Riders WHERE GJRec IS NOT NULL"))
+                         ->Fields().at(0)->AsInteger();
+    if (rows != 2 * 3 * n * Qty)
+        qFatal("%d run-list rows instead of %d", rows, 2 * 3 * n * Qty);
+    std::printf("screen of 40 sections, %d tiles, %d charge buttons: %.3f s (goal < 0.5 s)\n", tiles, charges, build);
+    std::printf("%d clicks of a charge of %d: %.3f s; plain inserts of the same rows %.3f s\n", n, Qty,
+                Testing::Median(click), Testing::Median(raw));
+    const double r = Testing::Median(ratio);
+    std::printf("ratio: %.2f (limit 2)\n", r);
+    return build < 0.5 && r <= 2.0 ? 0 : 1;
+}
