@@ -7,6 +7,7 @@
 #include "platform/DialogsU.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -58,6 +59,22 @@ void TNumPadFrm::DigitBtnClick(int digit)
         NumPadVal->insert(QString::number(digit));
     else
         NumPadVal->setText(NumPadVal->text() + QString::number(digit));
+}
+
+// The keyboard's digits work as the pad's; Backspace takes the last one back.
+void TNumPadFrm::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    if (key >= Qt::Key_0 && key <= Qt::Key_9 && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        DigitBtnClick(key - Qt::Key_0);
+        return;
+    }
+    if (key == Qt::Key_Backspace) {
+        const QString text = NumPadVal->text();
+        NumPadVal->setText(NumPadVal->hasSelectedText() ? QString() : text.left(text.size() - 1));
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TNumPadFrm::ClearBtnClick()

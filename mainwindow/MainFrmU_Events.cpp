@@ -218,8 +218,9 @@ void TMainFrm::ChangeTab()
                                  {QStringLiteral("EClass"), SysObj->CClass},
                                  {QStringLiteral("Round"), SysObj->CRound}});
             q->Open();
-            if (!q->IsEmpty())
-                text("ChargesDetCombo", q->Fields().at(0)->AsString() + u' ' + q->Fields().at(1)->AsString());
+            // No such round (or no class yet): no charge shown.
+            text("ChargesDetCombo", q->IsEmpty() ? QString()
+                                                 : q->Fields().at(0)->AsString() + u' ' + q->Fields().at(1)->AsString());
             ChargesObj->ChangeCharges();
         } else if (RaceControl->currentWidget() == PointsTab) {
             ShowPointsPage();

@@ -284,8 +284,6 @@ void TMainFrm::rDeleteBtnClick()
         YesNoFrm = new TYesNoFrm(this);
     const int rider = SysObj->RiderID;
     const QString name = SysObj->RName;
-    if (!YesNoFrm->Ask(QStringLiteral("Delete ") + name + QStringLiteral("?")))
-        return;
     // An account with money on it stays: its lines are the books'.
     const TLedgerTotals money = LedgerTotals(SysObj->Association, rider, SysObj->Event, true);
     if (money.Lines > 0) {
@@ -296,6 +294,8 @@ void TMainFrm::rDeleteBtnClick()
                             Title, TMsgButtons::OK, TMsgKind::Warning);
         return;
     }
+    if (!YesNoFrm->Ask(QStringLiteral("Delete ") + name + QStringLiteral("?")))
+        return;
     PostPending(a);
     if (!a.Locate(QStringLiteral("RIDERID"), rider))
         return;

@@ -256,6 +256,24 @@ private slots:
         QVERIFY(text.contains(QStringLiteral("Cash")));
     }
 
+    // The desk's keyboard types the quantity as the pad's keys do.
+    void typedQuantity()
+    {
+        TShop shop;
+        OpenKim();
+        TDialogRecorder rec;
+        rec.FillForms([](QDialog *d) {
+            if (auto *pad = qobject_cast<TNumPadFrm *>(d)) {
+                QTest::keyClicks(pad, QStringLiteral("25"));
+                QTest::keyClick(pad, Qt::Key_Backspace);
+                QTest::keyClick(pad, Qt::Key_4);
+                pad->EnterBtn->click();
+            }
+        });
+        Charge("Charge_Shavings_1_Btn")->click();
+        QCOMPARE(LocalRows(QStringLiteral("SELECT GOS, CREDIT FROM Journal")), QStringList{QStringLiteral("24|300")});
+    }
+
     void refusedQuantities_data()
     {
         QTest::addColumn<QString>("keys");
