@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <limits>
+#include <utility>
 
 
 TNumPadFrm::TNumPadFrm(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::TNumPadFrm>())
@@ -49,14 +50,15 @@ TNumPadFrm::~TNumPadFrm() = default;
 void TNumPadFrm::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    Offered = NumPadVal->hasSelectedText();
     EnterBtn->setFocus();
 }
 
 // A value the caller offered selected is replaced by the first digit.
 void TNumPadFrm::DigitBtnClick(int digit)
 {
-    if (NumPadVal->hasSelectedText())
-        NumPadVal->insert(QString::number(digit));
+    if (std::exchange(Offered, false) || NumPadVal->hasSelectedText())
+        NumPadVal->setText(QString::number(digit));
     else
         NumPadVal->setText(NumPadVal->text() + QString::number(digit));
 }
@@ -71,7 +73,8 @@ void TNumPadFrm::keyPressEvent(QKeyEvent *event)
     }
     if (key == Qt::Key_Backspace) {
         const QString text = NumPadVal->text();
-        NumPadVal->setText(NumPadVal->hasSelectedText() ? QString() : text.left(text.size() - 1));
+        const bool offered = std::exchange(Offered, false);
+        NumPadVal->setText(offered || NumPadVal->hasSelectedText() ? QString() : text.left(text.size() - 1));
         return;
     }
     QDialog::keyPressEvent(event);
@@ -80,6 +83,7 @@ void TNumPadFrm::keyPressEvent(QKeyEvent *event)
 void TNumPadFrm::ClearBtnClick()
 {
     NumPadVal->clear();
+    Offered = false;
     SysObj->NumPadValue = 0;
 }
 

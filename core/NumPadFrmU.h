@@ -38,6 +38,13 @@ public:
     // The text accepted by the last "Enter", as typed.
     QString NumPadText;
 
+private:
+    // The caller offered a value (shown selected): the first digit replaces
+    // it, also after the selection went with the focus.
+    bool Offered = false;
+
+public:
+
 public slots:
     void DigitBtnClick(int digit);
     void ClearBtnClick();

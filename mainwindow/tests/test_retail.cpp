@@ -264,6 +264,7 @@ private slots:
         TDialogRecorder rec;
         rec.FillForms([](QDialog *d) {
             if (auto *pad = qobject_cast<TNumPadFrm *>(d)) {
+                pad->NumPadVal->deselect(); // as the focus going to Enter leaves it on a desk
                 QTest::keyClicks(pad, QStringLiteral("25"));
                 QTest::keyClick(pad, Qt::Key_Backspace);
                 QTest::keyClick(pad, Qt::Key_4);
