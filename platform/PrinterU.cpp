@@ -129,13 +129,22 @@ void TCanvas::TextRect(const TRect &rect, int x, int y, const QString &text)
             p->fillRect(qtRect(rect), Brush.Color);
         return;
     }
-    p->save();
-    p->setClipRect(qtRect(rect));
+    const QRect box = qtRect(rect);
     if (Brush.Style == bsSolid)
-        p->fillRect(qtRect(rect), Brush.Color);
+        p->fillRect(box, Brush.Color);
     p->setFont(qtFont(Font));
     p->setPen(Font.Color);
-    p->drawText(x, y + p->fontMetrics().ascent(), text);
+    const QFontMetrics fm = p->fontMetrics();
+    // Text inside its box needs no clip: a page of columns is then its
+    // texts alone, without a clipped state around each one.
+    if (x >= box.left() && y >= box.top() && x + fm.horizontalAdvance(text) <= box.right() + 1
+        && y + fm.height() <= box.bottom() + 1) {
+        p->drawText(x, y + fm.ascent(), text);
+        return;
+    }
+    p->save();
+    p->setClipRect(box);
+    p->drawText(x, y + fm.ascent(), text);
     p->restore();
 }
 
