@@ -231,9 +231,23 @@ void WriteContestants(const TContestantRows &rows, bool spreadsheet, TImportProg
                               ":UserName, :Association, :RiderID, 1, :Horse)"));
     auto member = LocalQuery(S("INSERT INTO Members (REC, ASSOCIATION, RIDERID, AORDER, ASSOC, DISTRICT, MEMBER, "
                                "EXPDATE) VALUES (:Rec, :Association, :RiderID, 1, :Assoc, :District, :Member, :ExpDate)"));
+    // The numbers of all the rows at once: a statement a number would cost
+    // as much again as the rows themselves.
+    const int n = int(rows.Rows.size());
+    int horses = 0, members = 0;
     for (const TContestant &c : rows.Rows) {
-        const int id = NextMod->NextRiderID();
-        Bind(*name, {{S("Rec"), NextMod->NextNameRec()}, {S("UserName"), SysObj->UserName},
+        horses += spreadsheet && !c.Horse.isEmpty();
+        members += spreadsheet && !c.Member.isEmpty();
+    }
+    if (n == 0)
+        return;
+    int id = NextMod->NextKeys(S("AllNames"), S("RIDERID"), n) - 1;
+    int rec = NextMod->NextKeys(S("AllNames"), S("REC"), n) - 1;
+    int horseRec = horses ? NextMod->NextKeys(S("Horses"), S("REC"), horses) - 1 : 0;
+    int memberRec = members ? NextMod->NextKeys(S("Members"), S("REC"), members) - 1 : 0;
+    for (const TContestant &c : rows.Rows) {
+        ++id;
+        Bind(*name, {{S("Rec"), ++rec}, {S("UserName"), SysObj->UserName},
                      {S("Association"), SysObj->Association}, {S("RiderID"), id}, {S("RName"), c.RName},
                      {S("First_Name"), Opt(c.FirstName)}, {S("Last_Name"), Opt(c.LastName)},
                      {S("Notes"), spreadsheet ? Opt(c.Notes) : QVariant()}, {S("Address"), Opt(c.Address)},
@@ -241,12 +255,12 @@ void WriteContestants(const TContestantRows &rows, bool spreadsheet, TImportProg
                      {S("DOB"), Opt(c.DOB)}, {S("SS"), Opt(c.SS)}, {S("Bio"), Opt(c.Bio)}});
         name->ExecSQL();
         if (spreadsheet && !c.Horse.isEmpty()) {
-            Bind(*horse, {{S("Rec"), NextMod->NextHorseRec()}, {S("UserName"), SysObj->UserName},
+            Bind(*horse, {{S("Rec"), ++horseRec}, {S("UserName"), SysObj->UserName},
                           {S("Association"), SysObj->Association}, {S("RiderID"), id}, {S("Horse"), c.Horse}});
             horse->ExecSQL();
         }
         if (spreadsheet && !c.Member.isEmpty()) {
-            Bind(*member, {{S("Rec"), NextMod->NextMemberRec()}, {S("Association"), SysObj->Association},
+            Bind(*member, {{S("Rec"), ++memberRec}, {S("Association"), SysObj->Association},
                            {S("RiderID"), id}, {S("Assoc"), c.Assoc.isEmpty() ? SysObj->Association : c.Assoc},
                            {S("District"), Opt(c.District)}, {S("Member"), c.Member}, {S("ExpDate"), Opt(c.Expires)}});
             member->ExecSQL();
@@ -384,23 +398,29 @@ void CopyAssocContestants(const QString &Assoc)
                                        ":Member, :Horse)"));
             static const char *copied[] = {"RName", "Notes", "Address", "CSZ", "Phone", "EMail", "SS", "Bio",
                                            "Last_Name", "First_Name", "DOB"};
+            if (count == 0)
+                return;
+            int id = NextMod->NextKeys(S("AllNames"), S("RIDERID"), count) - 1;
+            int rec = NextMod->NextKeys(S("AllNames"), S("REC"), count) - 1;
+            int horseRec = horses->IsEmpty() ? 0 : NextMod->NextKeys(S("Horses"), S("REC"), horses->RecordCount()) - 1;
+            int memberRec = members->IsEmpty() ? 0 : NextMod->NextKeys(S("Members"), S("REC"), members->RecordCount()) - 1;
             for (int i = 0; i < count; ++i) {
                 const int source = people->RowValue(i, 0).toInt();
-                const int id = NextMod->NextRiderID();
-                QVariantHash v{{S("Rec"), NextMod->NextNameRec()}, {S("UserName"), SysObj->UserName},
+                ++id;
+                QVariantHash v{{S("Rec"), ++rec}, {S("UserName"), SysObj->UserName},
                                {S("Association"), SysObj->Association}, {S("RiderID"), id}};
                 for (int k = 0; k < 11; ++k)
                     v.insert(S(copied[k]), people->RowValue(i, k + 1));
                 Bind(*name, v);
                 name->ExecSQL();
                 for (int h : horseRows.value(source)) {
-                    Bind(*horse, {{S("Rec"), NextMod->NextHorseRec()}, {S("UserName"), SysObj->UserName},
+                    Bind(*horse, {{S("Rec"), ++horseRec}, {S("UserName"), SysObj->UserName},
                                   {S("Association"), SysObj->Association}, {S("RiderID"), id},
                                   {S("HOrder"), horses->RowValue(h, 1)}, {S("Horse"), horses->RowValue(h, 2)}});
                     horse->ExecSQL();
                 }
                 for (int m : memberRows.value(source)) {
-                    Bind(*member, {{S("Rec"), NextMod->NextMemberRec()}, {S("Association"), SysObj->Association},
+                    Bind(*member, {{S("Rec"), ++memberRec}, {S("Association"), SysObj->Association},
                                    {S("RiderID"), id}, {S("AOrder"), members->RowValue(m, 1)},
                                    {S("Assoc"), members->RowValue(m, 2)}, {S("District"), members->RowValue(m, 3)},
                                    {S("Member"), members->RowValue(m, 4)}, {S("Horse"), members->RowValue(m, 5)}});

@@ -60,6 +60,13 @@ QString TNextMod::GeneratorName(const QString &table, const QString &column)
 
 int TNextMod::NextKey(const QString &table, const QString &column)
 {
+    return NextKeyBlock(table, column, 1);
+}
+
+int TNextMod::NextKeyBlock(const QString &table, const QString &column, int count)
+{
+    if (count < 1)
+        throw std::invalid_argument("NextKeys: a block of no keys");
     if (!PlainName(table) || !PlainName(column) || GeneratorName(table, column).size() > 31)
         throw std::invalid_argument("NextKey: not a plain table and column name");
     TDatabase *db = ServerMod ? ServerMod->BKDatabase : nullptr;
@@ -68,19 +75,27 @@ int TNextMod::NextKey(const QString &table, const QString &column)
 
     const QString generator = GeneratorName(table, column);
     const bool inTransaction = db->DefaultTransaction && db->DefaultTransaction->Active();
-    std::shared_ptr<TStatement> &st = Statements[generator];
+    std::shared_ptr<TStatement> &st = Statements[count == 1 ? generator : generator + QStringLiteral("#block")];
     if (!st || st->Connection != db->ConnectionName() || st->Generation != db->Generation()
         || st->InTransaction != inTransaction) {
         st = std::make_shared<TStatement>();
         st->Query = std::make_unique<QSqlQuery>(db->Connection());
         st->Query->setForwardOnly(true);
+        // A block moves the sequence by its size at once, so its numbers are
+        // consecutive and no other workstation is given one of them.
         const QString sql =
-            QStringLiteral("EXECUTE BLOCK RETURNS (N BIGINT) AS DECLARE H BIGINT; BEGIN "
-                           "N = GEN_ID(%1, 1); "
-                           "H = COALESCE((SELECT FIRST 1 %2 FROM %3 ORDER BY %2 DESC), 0); "
-                           "IF (H >= N) THEN N = GEN_ID(%1, H + 1 - N); "
-                           "SUSPEND; END")
-                .arg(generator, column, table);
+            count == 1 ? QStringLiteral("EXECUTE BLOCK RETURNS (N BIGINT) AS DECLARE H BIGINT; BEGIN "
+                                        "N = GEN_ID(%1, 1); "
+                                        "H = COALESCE((SELECT FIRST 1 %2 FROM %3 ORDER BY %2 DESC), 0); "
+                                        "IF (H >= N) THEN N = GEN_ID(%1, H + 1 - N); "
+                                        "SUSPEND; END")
+                             .arg(generator, column, table)
+                       : QStringLiteral("EXECUTE BLOCK (C BIGINT = ?) RETURNS (N BIGINT) AS DECLARE H BIGINT; BEGIN "
+                                        "N = GEN_ID(%1, :C) - :C + 1; "
+                                        "H = COALESCE((SELECT FIRST 1 %2 FROM %3 ORDER BY %2 DESC), 0); "
+                                        "IF (H >= N) THEN N = GEN_ID(%1, H + 1 - N) - :C + 1; "
+                                        "SUSPEND; END")
+                             .arg(generator, column, table);
         if (!st->Query->prepare(sql)) {
             const QString error = ErrorText(st->Query->lastError());
             st.reset();
@@ -91,6 +106,8 @@ int TNextMod::NextKey(const QString &table, const QString &column)
         st->InTransaction = inTransaction;
     }
     QSqlQuery &q = *st->Query;
+    if (count > 1)
+        q.bindValue(0, qint64(count));
     if (!q.exec() || !q.next()) {
         const QString error = ErrorText(q.lastError());
         st.reset();
@@ -101,13 +118,13 @@ int TNextMod::NextKey(const QString &table, const QString &column)
     return int(n);
 }
 
-int TNextMod::NewKey(const QString &table, const QString &column)
+int TNextMod::NewKey(const QString &table, const QString &column, int count)
 {
     // A broken connection or statement may come good on a fresh prepare.
     constexpr int Tries = 3;
     for (int attempt = 1;; ++attempt) {
         try {
-            return NextKey(table, column);
+            return NextKeyBlock(table, column, count);
         } catch (const EDatabaseError &) {
             TDatabase *db = ServerMod ? ServerMod->BKDatabase : nullptr;
             if (!db || !db->Connected())
@@ -166,3 +183,10 @@ int TNextMod::NextRiderID() { return NewKey(QStringLiteral("AllNames"), QStringL
 int TNextMod::NextRideRec() { return NewKey(QStringLiteral("Rides")); }
 int TNextMod::NextScoreRec() { return NewKey(QStringLiteral("Scores")); }
 int TNextMod::NextTeamRec() { return NewKey(QStringLiteral("Teams")); }
+
+int TNextMod::NextKeys(const QString &table, const QString &column, int count)
+{
+    if (!PlainName(table) || !PlainName(column))
+        throw std::invalid_argument("NextKeys: not a plain table and column name");
+    return NewKey(table, column, count);
+}

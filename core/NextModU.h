@@ -52,6 +52,11 @@ public:
     // program, never typed text. A database error reaches the caller.
     int NextKey(const QString &table, const QString &column = QStringLiteral("REC"));
 
+    // The first of count consecutive new keys of a column, for a routine
+    // that writes many rows at once (one statement instead of one a row);
+    // a failure is handled as by the Next... operations.
+    int NextKeys(const QString &table, const QString &column, int count);
+
     // The sequence that numbers a column.
     static QString GeneratorName(const QString &table, const QString &column);
 
@@ -66,7 +71,8 @@ private:
     // NextKey for the Next... operations: a failure is tried again; when
     // the last try fails too, the current transaction is rolled back before
     // ErrorMsg, so that nothing half done is left, and the error goes on.
-    int NewKey(const QString &table, const QString &column = QStringLiteral("REC"));
+    int NewKey(const QString &table, const QString &column = QStringLiteral("REC"), int count = 1);
+    int NextKeyBlock(const QString &table, const QString &column, int count);
     struct TStatement;
     QHash<QString, std::shared_ptr<TStatement>> Statements;
 };

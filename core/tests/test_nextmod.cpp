@@ -115,6 +115,20 @@ private slots:
         QCOMPARE(NextMod->NextRiderRec(), 102);
     }
 
+    // A block of numbers for a bulk insert: consecutive, past the highest
+    // key, and never given again one by one.
+    void blockOfKeys()
+    {
+        TConnected c;
+        AddRider(41);
+        QCOMPARE(NextMod->NextKeys(QStringLiteral("Riders"), QStringLiteral("REC"), 500), 42);
+        QCOMPARE(NextMod->NextRiderRec(), 542);
+        AddRider(900);
+        QCOMPARE(NextMod->NextKeys(QStringLiteral("Riders"), QStringLiteral("REC"), 3), 901);
+        QCOMPARE(NextMod->NextKeys(QStringLiteral("Riders"), QStringLiteral("REC"), 2), 904);
+        QCOMPARE(NextMod->NextRiderRec(), 906);
+    }
+
     // Numbers are not given again once taken, even when the row went away.
     void deletedLastRowIsNotReused()
     {

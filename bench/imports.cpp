@@ -1,0 +1,179 @@
+// The contestant import of a 20,000-row workbook (a person, an animal and a
+// membership a row), then of ten times as many rows, against the raw cost
+// of the same work in the same run: reading the workbook and the plain
+// prepared inserts of the same rows in one transaction. Goal: the import at
+// most 2x the raw cost, 10x the rows at most 12x the time, and the memory
+// the import takes beyond the open workbook in step with the workbook.
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QListWidget>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <malloc.h>
+
+#include "contestants/BKUtilsU.h"
+#include "contestants/ImportSeqFrmU.h"
+#include "core/ServerModU.h"
+#include "core/SysObjU.h"
+#include "platform/WorkbookU.h"
+#include "races/tests/RaceFixtureU.h"
+#include "testing/WindowU.h"
+
+namespace {
+
+const QStringList Others{QStringLiteral("Notes"), QStringLiteral("Address"), QStringLiteral("CSZ"),
+                         QStringLiteral("Phone"), QStringLiteral("EMail"),   QStringLiteral("SS"),
+                         QStringLiteral("Bio"),   QStringLiteral("Horse"),   QStringLiteral("Association"),
+                         QStringLiteral("Member")};
+
+void MakeWorkbook(const QString &file, int rows)
+{
+    TWorkbook wb;
+    wb.New();
+    for (int r = 1; r <= rows; ++r) {
+        wb.SetText(1, r, 1, QStringLiteral("First%1 Last%2").arg(r, 6, 10, QChar(u'0')).arg(r % 997));
+        wb.SetText(1, r, 2, QStringLiteral("note %1").arg(r));
+        wb.SetText(1, r, 3, QStringLiteral("%1 Main St").arg(r));
+        wb.SetText(1, r, 4, QStringLiteral("Ames, IA 50010"));
+        wb.SetText(1, r, 5, QStringLiteral("515-555-%1").arg(r % 10000, 4, 10, QChar(u'0')));
+        wb.SetText(1, r, 6, QStringLiteral("rider%1@mail.test").arg(r));
+        wb.SetText(1, r, 8, QStringLiteral("Rides since %1").arg(1990 + r % 30));
+        wb.SetText(1, r, 9, QStringLiteral("Horse %1").arg(r));
+        wb.SetText(1, r, 10, QStringLiteral("NBHA"));
+        wb.SetNumber(1, r, 11, 100000 + r);
+    }
+    wb.SetText(1, rows + 2, 1, QStringLiteral("<Finished>"));
+    wb.Save(file);
+}
+
+long Kb(const char *field)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(int(qstrlen(field))).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+
+void ResetPeak()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+
+struct TFigures {
+    double Import = 0, Read = 0, Raw = 0;
+    long WorkbookKb = 0, BeyondKb = 0;
+};
+
+// The same rows read and inserted plainly, then undone.
+double RawCost(const QString &file, double *read, long *workbookKb)
+{
+    malloc_trim(0);
+    const long before = Kb("VmRSS:");
+    ResetPeak();
+    QElapsedTimer t;
+    t.start();
+    TWorkbook wb;
+    wb.Open(file);
+    const std::vector<ImportCalc::TSheetText> sheets = SheetTexts(wb, true);
+    *read = t.nsecsElapsed() / 1e6;
+    *workbookKb = Kb("VmHWM:") - before;
+    QSqlDatabase db = ServerMod->BKDatabase->Connection();
+    QSqlQuery n(db), h(db), m(db);
+    n.prepare(QStringLiteral("INSERT INTO AllNames (REC, USERNAME, ASSOCIATION, RIDERID, RNAME, FIRST_NAME, LAST_NAME, "
+                             "NOTES, ADDRESS, CSZ, PHONE, EMAIL, BIO) VALUES (?, 'ADMIN', 'Raw', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    h.prepare(QStringLiteral("INSERT INTO Horses (REC, USERNAME, ASSOCIATION, RIDERID, HORDER, HORSE) VALUES (?, 'ADMIN', "
+                             "'Raw', ?, 1, ?)"));
+    m.prepare(QStringLiteral("INSERT INTO Members (REC, ASSOCIATION, RIDERID, AORDER, ASSOC, MEMBER) VALUES (?, 'Raw', ?, "
+                             "1, ?, ?)"));
+    const int base = 50000000;
+    const ImportCalc::TSheetText &s = sheets.front();
+    t.restart();
+    for (int r = 1; r < s.RowCount() - 1; ++r) {
+        const QString name = s.Cell(r, 1);
+        const QVariantList nv{base + r, base + r, name, name.section(u' ', 0, 0), name.section(u' ', 1), s.Cell(r, 2),
+                              s.Cell(r, 3), s.Cell(r, 4), s.Cell(r, 5), s.Cell(r, 6), s.Cell(r, 8)};
+        for (int k = 0; k < nv.size(); ++k)
+            n.bindValue(k, nv[k]);
+        h.bindValue(0, base + r);
+        h.bindValue(1, base + r);
+        h.bindValue(2, s.Cell(r, 9));
+        m.bindValue(0, base + r);
+        m.bindValue(1, base + r);
+        m.bindValue(2, s.Cell(r, 10));
+        m.bindValue(3, s.Cell(r, 11));
+        if (!n.exec() || !h.exec() || !m.exec())
+            qFatal("raw insert failed");
+    }
+    const double raw = t.nsecsElapsed() / 1e6;
+    ServerMod->BKTransaction->RollbackRetaining();
+    return raw;
+}
+
+TFigures Measure(const QString &dir, int rows, Testing::TDialogRecorder &rec)
+{
+    const QString file = dir + QStringLiteral("/contestants-%1.xlsx").arg(rows);
+    MakeWorkbook(file, rows);
+    TFigures f;
+    f.Raw = RawCost(file, &f.Read, &f.WorkbookKb);
+
+    SysObj->Association = QStringLiteral("Import%1").arg(rows);
+    ImportSeqFrm->NameList2->clear();
+    ImportSeqFrm->NameList2->addItem(QStringLiteral("FirstLast"));
+    ImportSeqFrm->ListBox2->clear();
+    ImportSeqFrm->ListBox2->addItems(Others);
+    rec.Answer(mrYes);
+    malloc_trim(0);
+    const long before = Kb("VmRSS:");
+    ResetPeak();
+    QElapsedTimer t;
+    t.start();
+    ImportContestants(file);
+    f.Import = t.nsecsElapsed() / 1e6;
+    // The import reads the workbook itself too: what it takes beyond that.
+    f.BeyondKb = Kb("VmHWM:") - before - f.WorkbookKb;
+    auto q = LocalQuery(QStringLiteral("SELECT COUNT(*) FROM Members WHERE Association = :A"),
+                        {{QStringLiteral("A"), SysObj->Association}});
+    q->Open();
+    if (q->Fields().at(0)->AsInteger() != rows)
+        qFatal("imported %d of %d rows", q->Fields().at(0)->AsInteger(), rows);
+    return f;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    Testing::TConnectedWindow w;
+    Testing::TDialogRecorder rec;
+    RaceFixture::Select(QString(), 0);
+    QTemporaryDir dir;
+    const TFigures a = Measure(dir.path(), 20000, rec);
+    const TFigures b = Measure(dir.path(), 200000, rec);
+    for (const auto &[rows, f] : {std::pair{20000, a}, std::pair{200000, b}})
+        std::printf("%d rows: import %.0f ms; read %.0f ms + plain inserts %.0f ms; workbook %ld kB in memory, "
+                    "the import's peak %ld kB beyond it (%.1fx the workbook)\n",
+                    rows, f.Import, f.Read, f.Raw, f.WorkbookKb, f.BeyondKb,
+                    f.WorkbookKb > 0 ? double(f.BeyondKb) / double(f.WorkbookKb) : 0.0);
+    const double growth = b.Import / a.Import;
+    const double memA = a.WorkbookKb > 0 ? double(a.BeyondKb) / a.WorkbookKb : 0;
+    const double memB = b.WorkbookKb > 0 ? double(b.BeyondKb) / b.WorkbookKb : 0;
+    // The floor itself need not grow linearly: a large transaction outgrows the engine's cache.
+    std::printf("growth of the plain reading and inserts for 10x the rows: %.1f\n", (b.Read + b.Raw) / (a.Read + a.Raw));
+    std::printf("growth for 10x the rows: %.1f (limit 12)\n", growth);
+    std::printf("memory beyond the workbook, per workbook kB: %.1f at 20,000 rows, %.1f at 200,000\n", memA, memB);
+    const double ratio = a.Import / (a.Read + a.Raw);
+    const double ratioB = b.Import / (b.Read + b.Raw);
+    std::printf("ratio at 200,000 rows: %.2f\n", ratioB);
+    std::printf("ratio: %.2f (limit 2)\n", ratio);
+    return ratio <= 2 && growth <= 12 ? 0 : 1;
+}
