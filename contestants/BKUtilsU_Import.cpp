@@ -291,7 +291,7 @@ void ImportContestantRows(const QString &file, TContestantRows rows, bool spread
         if (!WriteAll(file, [&] { WriteContestants(rows, spreadsheet, progress); }))
             return;
     }
-    ShowDone(QStringLiteral("%1 contestants were imported from %2.").arg(rows.Rows.size()).arg(QFileInfo(file).fileName()),
+    ShowDone(QStringLiteral("Contestants imported from %1: %2.").arg(QFileInfo(file).fileName()).arg(rows.Rows.size()),
              rows.Skipped);
 }
 
@@ -431,7 +431,7 @@ void CopyAssocContestants(const QString &Assoc)
         });
     }
     if (done)
-        Dialogs::MessageBox(QStringLiteral("%1 contestants were copied from %2.").arg(count).arg(Assoc), Title);
+        Dialogs::MessageBox(QStringLiteral("Contestants copied from %1: %2.").arg(Assoc).arg(count), Title);
 }
 
 // ---------------------------------------------------------------- registrations
@@ -725,7 +725,7 @@ void ImportRegistrationsXls(const QString &FileName)
         if (!done)
             return;
     }
-    ShowDone(QStringLiteral("%1 registrations were read from %2: %3 ledger lines and %4 run-list entries were added.")
+    ShowDone(QStringLiteral("Registrations read from %2: %1. Ledger lines added: %3; run-list entries added: %4.")
                  .arg(rows.Rows.size())
                  .arg(QFileInfo(FileName).fileName())
                  .arg(lines)
@@ -810,7 +810,7 @@ void ImportDrawXls(const QString &FileName)
         if (!done)
             return;
     }
-    ShowDone(QStringLiteral("%1 entries were added to %2 from %3.").arg(added).arg(eclass, QFileInfo(FileName).fileName()),
+    ShowDone(QStringLiteral("Entries added to %1 from %2: %3.").arg(eclass, QFileInfo(FileName).fileName()).arg(added),
              rows.Skipped);
 }
 
@@ -876,8 +876,8 @@ void ImportLedgerXls(const QString &FileName)
         if (!done)
             return;
     }
-    Dialogs::MessageBox(QStringLiteral("%1 ledger lines of %2 were imported from %3.")
-                            .arg(rows.Lines.size())
-                            .arg(SysObj->Association, QFileInfo(FileName).fileName()),
+    Dialogs::MessageBox(QStringLiteral("Ledger lines of %1 imported from %2: %3.")
+                            .arg(SysObj->Association, QFileInfo(FileName).fileName())
+                            .arg(rows.Lines.size()),
                         Title);
 }

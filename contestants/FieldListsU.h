@@ -3,7 +3,10 @@
 // built by adding fields on offer to the chosen list and putting them in
 // order.
 
+#include <QEvent>
+#include <QKeyEvent>
 #include <QListWidget>
+#include <functional>
 
 namespace FieldLists {
 
@@ -34,6 +37,30 @@ inline void MoveCurrent(QListWidget *list, int by)
     list->insertItem(to, item);
     list->setCurrentRow(to);
 }
+
+// Enter in a list of fields on offer adds the current ones, as the button
+// does, instead of pressing the window's default button.
+class TEnterAdds : public QObject {
+public:
+    TEnterAdds(QListWidget *list, std::function<void()> add) : QObject(list), Add(std::move(add))
+    {
+        list->installEventFilter(this);
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                Add();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> Add;
+};
 
 inline QStringList Items(const QListWidget *list)
 {

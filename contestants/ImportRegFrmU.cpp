@@ -52,7 +52,16 @@ TImportRegFrm::TImportRegFrm(QWidget *parent) : QDialog(parent), ui(std::make_un
     connect(MarkMnu, &QAction::triggered, this, &TImportRegFrm::MarkMnuClick);
     connect(UnMarkMnu, &QAction::triggered, this, &TImportRegFrm::UnMarkMnuClick);
     connect(RemoveMnu, &QAction::triggered, this, &TImportRegFrm::RemoveMnuClick);
-    connect(ListBox1, &QListWidget::itemActivated, this, &TImportRegFrm::AddBtnClick);
+    connect(ListBox1, &QListWidget::itemDoubleClicked, this, &TImportRegFrm::AddBtnClick);
+    new FieldLists::TEnterAdds(ListBox1, [this] { AddBtnClick(); });
+    // The pop-up menu's commands from the keyboard too, on the chosen list.
+    MarkMnu->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
+    UnMarkMnu->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_U));
+    RemoveMnu->setShortcut(QKeySequence::Delete);
+    for (QAction *a : {MarkMnu, UnMarkMnu, RemoveMnu}) {
+        a->setShortcutContext(Qt::WidgetShortcut);
+        ListBox2->addAction(a);
+    }
     connect(AddBtn, &QToolButton::clicked, this, &TImportRegFrm::AddBtnClick);
     connect(RemoveBtn, &QToolButton::clicked, this, &TImportRegFrm::RemoveBtnClick);
     connect(MoveUp, &QToolButton::clicked, this, &TImportRegFrm::MoveUpClick);

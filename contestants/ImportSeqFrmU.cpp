@@ -42,8 +42,10 @@ TImportSeqFrm::TImportSeqFrm(QWidget *parent) : QDialog(parent), ui(std::make_un
     NameList1->setCurrentRow(0);
     ListBox1->setCurrentRow(0);
     // A double click or Enter on a field on offer adds it, as the button does.
-    connect(NameList1, &QListWidget::itemActivated, this, &TImportSeqFrm::AddNameBtnClick);
-    connect(ListBox1, &QListWidget::itemActivated, this, &TImportSeqFrm::AddFldBtnClick);
+    connect(NameList1, &QListWidget::itemDoubleClicked, this, &TImportSeqFrm::AddNameBtnClick);
+    connect(ListBox1, &QListWidget::itemDoubleClicked, this, &TImportSeqFrm::AddFldBtnClick);
+    new FieldLists::TEnterAdds(NameList1, [this] { AddNameBtnClick(); });
+    new FieldLists::TEnterAdds(ListBox1, [this] { AddFldBtnClick(); });
     connect(AddNameBtn, &QToolButton::clicked, this, &TImportSeqFrm::AddNameBtnClick);
     connect(DelNameBtn, &QToolButton::clicked, this, &TImportSeqFrm::DelNameBtnClick);
     connect(NameUpBtn, &QToolButton::clicked, this, &TImportSeqFrm::NameUpBtnClick);

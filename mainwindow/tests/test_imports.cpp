@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include "contestants/ImpContestantsFrmU.h"
+#include "contestants/FieldListsU.h"
 #include "contestants/ImportRegFrmU.h"
 #include "contestants/ImportSeqFrmU.h"
 #include "core/SysObjU.h"
@@ -166,6 +167,36 @@ private slots:
         };
         MainFrm->MenuItem(S("ContestantsfromanotherAssociation1"))->trigger();
         QCOMPARE(LocalRows(S("SELECT ASSOCIATION, RNAME FROM AllNames WHERE RIDERID <> 9")), QStringList{S("NBHA|Ann Lee")});
+    }
+
+    // The column-layout window from the keyboard: Enter on "Fields
+    // Available" adds the field (the window stays open), Ctrl+M / Ctrl+U
+    // mark and unmark the chosen round, Del removes it.
+    void theLayoutWindowWorksFromTheKeyboard()
+    {
+        TConnectedWindow w;
+        Current(S("NBHA"));
+        ImportRegFrm->show();
+        QVERIFY(QTest::qWaitForWindowExposed(ImportRegFrm));
+        ImportRegFrm->activateWindow();
+        QListWidget *avail = ImportRegFrm->ListBox1, *chosen = ImportRegFrm->ListBox2;
+        avail->clear();
+        avail->addItems({S("Name"), S("Barrels-Open - 1 Go 1")});
+        chosen->clear();
+        avail->setFocus();
+        avail->setCurrentRow(1);
+        QTest::keyClick(avail, Qt::Key_Return);
+        QVERIFY(ImportRegFrm->isVisible());
+        QCOMPARE(FieldLists::Items(chosen), QStringList{S("Barrels-Open - 1 Go 1")});
+        chosen->setFocus();
+        chosen->setCurrentRow(0);
+        QTest::keyClick(chosen, Qt::Key_M, Qt::ControlModifier);
+        QCOMPARE(FieldLists::Items(chosen), QStringList{S("Main Barrels-Open - 1 Go 1")});
+        QTest::keyClick(chosen, Qt::Key_U, Qt::ControlModifier);
+        QCOMPARE(FieldLists::Items(chosen), QStringList{S("Barrels-Open - 1 Go 1")});
+        QTest::keyClick(chosen, Qt::Key_Delete);
+        QVERIFY(FieldLists::Items(chosen).isEmpty());
+        ImportRegFrm->hide();
     }
 
     void aCancelledImportLeavesNothing()
