@@ -193,7 +193,7 @@ TAccountingFrm::TAccountingFrm(QWidget *parent) : QDialog(parent), ui(std::make_
     QMenu *accounts = MainMenu1->addMenu(QStringLiteral("Accounts"));
     accounts->addActions({SpecifyDefAcctsMnu, OnlineBankingMnu, ClearAccountsMnu, ReLoadDefAcctsMnu});
     QMenu *journal = MainMenu1->addMenu(QStringLiteral("General Journal"));
-    journal->addActions({GJRefreshMnu, JournalEntriesMnu, ClearJournalMnu});
+    journal->addActions({GJRefreshMnu, JournalEntriesMnu, ClearJournalMnu, ExpJournalMnu});
     QMenu *checks = MainMenu1->addMenu(QStringLiteral("Checks"));
     checks->addActions({ChecksRefreshMnu, EditChecksMnu, ClassChecksMnu});
     QMenu *reports = MainMenu1->addMenu(QStringLiteral("&Reports"));
@@ -286,6 +286,7 @@ TAccountingFrm::TAccountingFrm(QWidget *parent) : QDialog(parent), ui(std::make_
             AcctObj->RefreshAcctsLuQry();
             FillAccounts();
         });
+    connect(ExpJournalMnu, &QAction::triggered, this, &TAccountingFrm::ExpJournalMnuClick);
 }
 
 TAccountingFrm::~TAccountingFrm() = default;

@@ -115,6 +115,9 @@ public slots:
     void ModifyBtnClick();
     void DefAcctInfoMnuClick();
     void DefPickerChosen(int row, int index);
+    // General Journal > Export Journal (AccountingFrmU_Export.cpp).
+    void ExpJournalMnuClick();
+    void ExportJournal(const QString &fName);
 
 protected:
     void showEvent(QShowEvent *event) override;

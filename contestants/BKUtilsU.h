@@ -42,3 +42,23 @@ void ImportLedgerXls(const QString &FileName);
 
 // The sheets of a workbook as text (only the first with firstOnly).
 std::vector<ImportCalc::TSheetText> SheetTexts(const TWorkbook &wb, bool firstOnly);
+
+// Spreadsheet exports. Each builds its workbook and saves it through
+// WorkbookExport::Save (which asks before it replaces a file). Social
+// Security numbers go out only when withSS is set; otherwise their column
+// stays empty.
+void ExportContestantsXls(const QString &FileName, bool withSS = false);
+void ExportDrawXls(const QString &FileName);
+// The results of every race class round of the current event, with the
+// member number each contestant holds in Assoc (and District, when given).
+void ExportResultsXls(const QString &FileName, const QString &Assoc, const QString &District);
+// The ledger lines of every item of the current event's charge classes,
+// one sheet an item.
+void ExportChargesXls(const QString &FileName);
+// Every member-results record of the association, newest event first; the
+// records of one membership association share its sheet, one below the
+// other.
+void ExportPointsXls(const QString &FileName);
+// Every contestant of the association with its animals, memberships and
+// their points, checks with their lines, and ledger lines with totals.
+void ExportDBXls(const QString &FileName, bool withSS = false);

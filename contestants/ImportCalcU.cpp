@@ -227,6 +227,8 @@ std::optional<Currency> ParseMoney(const QString &text)
     return c;
 }
 
+const QStringList &ContestantHeadings() { return ExportHeadings(); }
+
 // ---------------------------------------------------------------- contestants
 
 TContestantLayout ContestantPreset()

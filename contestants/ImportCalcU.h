@@ -19,6 +19,10 @@
 
 namespace ImportCalc {
 
+// The headings of row 1 of the contestants workbook, which the export
+// writes and the import knows again.
+const QStringList &ContestantHeadings();
+
 // One fault of a file or one row passed over. Col 0: the whole row; Sheet
 // empty: a line of a text file.
 struct TProblem {

@@ -54,6 +54,7 @@
 #include "events/PlayTypeFrmU.h"
 #include "events/TeamsDefFrmU.h"
 #include "contestants/ImpContestantsFrmU.h"
+#include "contestants/ExpResultsFrmU.h"
 #include "contestants/ImportRegFrmU.h"
 #include "contestants/ImportSeqFrmU.h"
 #include "contestants/NamesFrmU.h"
@@ -108,6 +109,7 @@ TNamesFrm *NamesFrm = nullptr;
 TPrnNamesFrm *PrnNamesFrm = nullptr;
 TImportSeqFrm *ImportSeqFrm = nullptr;
 TImpContestantsFrm *ImpContestantsFrm = nullptr;
+TExpResultsFrm *ExpResultsFrm = nullptr;
 TImportRegFrm *ImportRegFrm = nullptr;
 TNamesQryFrm *NamesQryFrm = nullptr;
 TProducersQryFrm *ProducersQryFrm = nullptr;
@@ -229,6 +231,7 @@ void CreateForms()
     ProducersQryFrm = new TProducersQryFrm();
     ImportSeqFrm = new TImportSeqFrm();
     ImpContestantsFrm = new TImpContestantsFrm();
+    ExpResultsFrm = new TExpResultsFrm();
     ImportRegFrm = new TImportRegFrm();
     AccountingFrm = new TAccountingFrm();
     PayoutsFrm = new TPayoutsFrm();
@@ -278,6 +281,7 @@ void DestroyForms()
     FreeObject(EventFrm);
     FreeObject(ImportRegFrm);
     FreeObject(ImpContestantsFrm);
+    FreeObject(ExpResultsFrm);
     FreeObject(ImportSeqFrm);
     FreeObject(ProducersQryFrm);
     FreeObject(NamesQryFrm);

@@ -88,6 +88,7 @@ TMainFrm::TMainFrm(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<U
     ConnectPoints();
     ConnectImport();
     ConnectRetail();
+    ConnectExport();
     FormCreate();
     MainView = this;
 }

@@ -378,6 +378,17 @@ public:
     // The open dialog of the imports: its title and proposed file name set
     // per command; the chosen file, empty when cancelled.
     QString OpenDlg(const QString &title, const QString &fileName);
+
+    // File > Export Data (MainFrmU_Export.cpp).
+    void ConnectExport();
+    void ExpDrawMnuClick();
+    void ExpContestantsMnuClick();
+    void ExpResultsMnuClick();
+    void ExpStallsMnuClick();
+    void ExpPointsMnuClick();
+    void ExpDBMnuClick();
+    // The save dialog of the exports, as the open dialog above.
+    QString SaveDlg(const QString &title, const QString &fileName);
     void EditPaymentsBtnClick();
 
     // TMainView (MainFrmU_View.cpp).

@@ -88,7 +88,7 @@ for ws in wb.worksheets:
             elif isinstance(v, (int, float)): cells.append(["n", v])
             elif isinstance(v, (datetime.datetime, datetime.date)):
                 cells.append(["d", v.strftime("%Y-%m-%d")])
-            elif isinstance(v, str) and v.startswith("="): cells.append(["f", v])
+            elif c.data_type == "f": cells.append(["f", v])
             else: cells.append(["s", str(v)])
         rows.append(cells)
     out.append({"name": ws.title, "active": ws == wb.active, "rows": rows})
@@ -106,6 +106,43 @@ open(sys.argv[2], "w").write(json.dumps(out))
     const QJsonArray sheets = QJsonDocument::fromJson(f.readAll()).array();
     f.remove();
     return sheets;
+}
+
+// A sheet of ReadWorkbook as compact lines, one per row, cells joined by
+// "|" with empty cells at a row's end dropped: a text as it is, a number
+// as "#12.5", a date as "@2026-02-03", a Boolean as "TRUE"/"FALSE", a
+// formula as its "=..." text.
+inline QStringList SheetGrid(const QJsonValue &sheet)
+{
+    QStringList out;
+    for (const QJsonValue &row : sheet.toObject().value(QStringLiteral("rows")).toArray()) {
+        QStringList cells;
+        for (const QJsonValue &c : row.toArray()) {
+            const QJsonArray cell = c.toArray();
+            const QString type = cell.at(0).toString();
+            const QJsonValue v = cell.at(1);
+            if (type == u"n")
+                cells << u'#' + QString::number(v.toDouble(), 'g', 15);
+            else if (type == u"d")
+                cells << u'@' + v.toString();
+            else if (type == u"b")
+                cells << (v.toBool() ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
+            else
+                cells << v.toString();
+        }
+        while (!cells.isEmpty() && cells.last().isEmpty())
+            cells.removeLast();
+        out << cells.join(u'|');
+    }
+    return out;
+}
+
+inline QStringList SheetNames(const QJsonArray &book)
+{
+    QStringList out;
+    for (const QJsonValue &s : book)
+        out << s.toObject().value(QStringLiteral("name")).toString();
+    return out;
 }
 
 } // namespace Testing

@@ -1,0 +1,67 @@
+// General Journal > Export Journal: the lines the journal page last listed,
+// in its order, to a workbook of one sheet "General Journal".
+
+#include <QDir>
+#include <QStandardPaths>
+
+#include "AccountingFrmU.h"
+
+#include "accounting/AcctModU.h"
+#include "core/Globals.h"
+#include "core/ProgressU.h"
+#include "core/SysObjU.h"
+#include "core/WorkbookExportU.h"
+#include "platform/DataSetU.h"
+#include "platform/DialogsU.h"
+#include "platform/WorkbookU.h"
+
+void TAccountingFrm::ExpJournalMnuClick()
+{
+    const QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QString file = Dialogs::SaveFileName(QStringLiteral("Export General Journal"),
+                                         QDir(dir).filePath(SysObj->Association + QStringLiteral(" General Journal.xlsx")),
+                                         QStringLiteral("Excel spreadsheet (*.xlsx);;All Files (*)"));
+    if (file.isEmpty())
+        return;
+    if (QFileInfo(file).suffix().isEmpty())
+        file += QStringLiteral(".xlsx");
+    ExportJournal(file);
+}
+
+void TAccountingFrm::ExportJournal(const QString &fName)
+{
+    using namespace WorkbookExport;
+    TQuery *j = AcctMod ? AcctMod->JournalQry : nullptr;
+    if (!j || !j->Active())
+        return;
+    struct TCol {
+        const char *Title, *Field;
+        TKind Kind;
+    };
+    static const TCol cols[] = {{"Web", "WEB", Flag},         {"Ref", "REFUNDED", Flag},  {"Chrg", "CHARGE", Flag},
+                                {"Ad", "AD", Flag},           {"User", "USERCODE", Text}, {"Date", "JDATE", Date},
+                                {"Dep", "DEPOSIT", Flag},     {"Check", "RCHECK", Number}, {"Folio", "FOLIO", Number},
+                                {"Inv", "INVOICE", Number},   {"TFB", "TFBATCH", Number}, {"RName", "RNAME", Text},
+                                {"Account", "ACCOUNT", Number}, {"Memo", "RMEMO", Text},  {"Debit", "DEBIT", Number},
+                                {"Credit", "CREDIT", Number}};
+    std::vector<int> index;
+    for (const TCol &c : cols) {
+        TField *f = j->FindField(QString::fromLatin1(c.Field));
+        index.push_back(f ? f->Index : -1);
+    }
+    TProgress progress(TProgress::Gauge);
+    progress.Start(QStringLiteral("Exporting Journal"), j->RecordCount() + 1);
+    TWorkbook wb;
+    wb.New();
+    wb.SetSheetName(1, QStringLiteral("General Journal"));
+    for (int c = 0; c < 16; ++c)
+        wb.SetText(1, 1, c + 1, QString::fromLatin1(cols[c].Title));
+    for (int r = 0; r < j->RecordCount(); ++r) {
+        for (int c = 0; c < 16; ++c)
+            if (index[c] >= 0)
+                Put(wb, 1, r + 2, c + 1, j->RowValue(r, index[c]), cols[c].Kind);
+        progress.Step();
+    }
+    progress.Finish();
+    Save(wb, fName, QStringLiteral("ExportJournal"));
+}

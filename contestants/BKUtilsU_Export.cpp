@@ -1,0 +1,525 @@
+// The spreadsheet exports of the contestants, draws and results. Every
+// query reads a whole list at once, grouped by person in memory, so a large
+// association costs a few queries, not a few per contestant.
+
+#include "BKUtilsU.h"
+
+#include <QHash>
+
+#include "core/Globals.h"
+#include "core/MainViewU.h"
+#include "core/ProgressU.h"
+#include "core/ServerModU.h"
+#include "core/SysObjU.h"
+#include "core/WorkbookExportU.h"
+#include "platform/DataSetU.h"
+#include "platform/DialogsU.h"
+#include "platform/WorkbookU.h"
+
+using namespace WorkbookExport;
+
+namespace {
+
+QString S(const char *text) { return QString::fromUtf8(text); }
+
+std::unique_ptr<TQuery> Rows(const QString &sql, const QVariantHash &params)
+{
+    auto q = LocalQuery(sql, params);
+    q->Open();
+    return q;
+}
+
+// Row numbers of a query grouped by the value of one column.
+QHash<QString, std::vector<int>> GroupBy(const TQuery &q, int col)
+{
+    QHash<QString, std::vector<int>> out;
+    for (int i = 0; i < q.RecordCount(); ++i)
+        out[q.RowValue(i, col).toString()].push_back(i);
+    return out;
+}
+
+const std::vector<int> &Of(const QHash<QString, std::vector<int>> &groups, const QVariant &key)
+{
+    static const std::vector<int> none;
+    const auto it = groups.constFind(key.toString());
+    return it == groups.cend() ? none : *it;
+}
+
+// Writes cells of one query row into consecutive columns from col.
+void PutRow(TWorkbook &wb, int sheet, int row, int col, const TQuery &q, int rec, int first,
+            std::initializer_list<TKind> kinds)
+{
+    int c = col, f = first;
+    for (const TKind k : kinds)
+        Put(wb, sheet, row, c++, q.RowValue(rec, f++), k);
+}
+
+void Headings(TWorkbook &wb, int sheet, int row, const QStringList &texts, int col = 1)
+{
+    for (const QString &t : texts)
+        wb.SetText(sheet, row, col++, t);
+}
+
+// A progress shown for the life of an export, hidden when it ends,
+// also early.
+struct TExportProgress {
+    TProgress P;
+    TExportProgress(const QString &caption, int max) { P.Start(caption, max); }
+    ~TExportProgress() { P.Finish(); }
+};
+
+// Runs an export; a database failure says its own reason and saves nothing.
+template <class F> void Guarded(const QString &routine, F body)
+{
+    try {
+        body();
+    } catch (const EDatabaseError &e) {
+        Dialogs::MessageBox(S("ERROR in ") + routine + S(": ") + e.Message, S("Stadivo"), TMsgButtons::OK,
+                            TMsgKind::Error);
+    } catch (const EWorkbookError &e) {
+        Dialogs::MessageBox(e.Message, S("Stadivo"), TMsgButtons::OK, TMsgKind::Error);
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- contestants
+
+void ExportContestantsXls(const QString &FileName, bool withSS)
+{
+    Guarded(S("ExportContestantsXls"), [&] {
+        const QVariantHash scope{{S("Association"), SysObj->Association}};
+        auto people = Rows(S("SELECT RIDERID, RNAME, NOTES, ADDRESS, CSZ, PHONE, EMAIL, DOB, SS, BIO FROM AllNames "
+                             "WHERE Association = :Association ORDER BY RNAME ASC"),
+                           scope);
+        auto horses = Rows(S("SELECT RIDERID, HORSE FROM Horses WHERE Association = :Association ORDER BY RIDERID, "
+                             "HORDER ASC"),
+                           scope);
+        auto members = Rows(S("SELECT RIDERID, REC, ASSOC, MEMBER, HORSE FROM Members WHERE Association = "
+                              ":Association ORDER BY RIDERID, AORDER, REC"),
+                            scope);
+        auto points = Rows(S("SELECT MREC, ECLASS, DIV, POINTS, RMONEY FROM MembersDet WHERE Association = "
+                             ":Association ORDER BY MREC, REC"),
+                           scope);
+        const auto horsesOf = GroupBy(*horses, 0), membersOf = GroupBy(*members, 0), pointsOf = GroupBy(*points, 0);
+
+        const int count = people->RecordCount();
+        TExportProgress progress(S("Export Contestants"), count + 1);
+        TWorkbook wb;
+        wb.New();
+        QStringList taken;
+        wb.SetSheetName(1, SheetName(SysObj->Association.left(10) + S(" Contestants"), taken));
+        Headings(wb, 1, 1, ImportCalc::ContestantHeadings());
+        int r = 2;
+        for (int p = 0; p < count; ++p) {
+            PutRow(wb, 1, r, 1, *people, p, 1, {Text, Text, Text, Text, Text, Text, Date});
+            if (withSS)
+                Put(wb, 1, r, 8, people->RowValue(p, 8));
+            Put(wb, 1, r, 9, people->RowValue(p, 9));
+            const QVariant id = people->RowValue(p, 0);
+            int a = r;
+            const auto &hs = Of(horsesOf, id);
+            if (!hs.empty())
+                progress.P.Range(int(hs.size()) + 1, 1);
+            for (const int h : hs) {
+                Put(wb, 1, a++, 10, horses->RowValue(h, 1));
+                progress.P.Step(1);
+            }
+            progress.P.Fill(1);
+            int m = r;
+            for (const int mi : Of(membersOf, id)) {
+                PutRow(wb, 1, m, 11, *members, mi, 2, {Text, Text, Text});
+                const auto &ps = Of(pointsOf, members->RowValue(mi, 1));
+                if (ps.empty())
+                    ++m;
+                for (const int pi : ps)
+                    PutRow(wb, 1, m++, 14, *points, pi, 1, {Text, Text, Number, Number});
+            }
+            r = std::max({r + 1, a, m});
+            progress.P.Step();
+        }
+        wb.SetText(1, r + 1, 1, S("<Finished>"));
+        progress.P.Finish();
+        Save(wb, FileName, S("ExportContestantsXls"));
+    });
+}
+
+// ---------------------------------------------------------------- draws
+
+void ExportDrawXls(const QString &FileName)
+{
+    Guarded(S("ExportDrawXls"), [&] {
+        const QVariantHash scope{{S("Association"), SysObj->Association}, {S("Event"), SysObj->Event}};
+        auto rounds = Rows(S("SELECT c.ECLASS, d.ROUND_NUM, d.RNAME FROM EClasses c JOIN EClassesDet d ON "
+                             "d.Association = c.Association AND d.Event = c.Event AND d.EClass = c.EClass WHERE "
+                             "c.Association = :Association AND c.Event = :Event AND c.Race = TRUE ORDER BY c.EORDER, "
+                             "c.ECLASS, d.ROUND_NUM"),
+                           scope);
+        auto runs = Rows(S("SELECT ECLASS, ROUND_NUM, RDRAG, RDRAW, RNAME, HORSE FROM Riders WHERE Association = "
+                           ":Association AND Event = :Event ORDER BY ECLASS, ROUND_NUM, RDRAW, REC"),
+                         scope);
+        QHash<QString, std::vector<int>> runsOf;
+        for (int i = 0; i < runs->RecordCount(); ++i)
+            runsOf[runs->RowValue(i, 0).toString() + u'\x1f' + runs->RowValue(i, 1).toString()].push_back(i);
+
+        TExportProgress progress(S("Exporting Draw"), rounds->RecordCount() + 1);
+        TWorkbook wb;
+        wb.New();
+        QStringList taken{wb.SheetName(1)};
+        for (int d = 0; d < rounds->RecordCount(); ++d) {
+            const QString cls = rounds->RowValue(d, 0).toString(), round = rounds->RowValue(d, 1).toString();
+            const auto &rs = Of(runsOf, cls + u'\x1f' + round);
+            progress.P.Range(int(rs.size()) + 1, 1);
+            if (!rs.empty()) {
+                const int s = wb.AddSheet();
+                const QString name = SheetName(cls + round, taken);
+                wb.SetSheetName(s, name);
+                progress.P.Caption(S("Exporting ") + name);
+                wb.SetText(s, 1, 1, cls + S(" - ") + round + u' ' + rounds->RowValue(d, 2).toString());
+                Headings(wb, s, 2, {S("Drag"), S("Draw"), S("Name"), S("Horse")});
+                int row = 3;
+                for (const int i : rs) {
+                    if (runs->RowValue(i, 2).toBool())
+                        wb.SetText(s, row, 1, S("X"));
+                    PutRow(wb, s, row, 2, *runs, i, 3, {Number, Text, Text});
+                    ++row;
+                    progress.P.Step(1);
+                }
+            }
+            progress.P.Fill(1);
+            progress.P.Step();
+        }
+        progress.P.Finish();
+        Save(wb, FileName, S("ExportDrawXls"));
+    });
+}
+
+// ---------------------------------------------------------------- results
+
+namespace {
+
+// The member number a run shows: with one membership in the association,
+// its number unless it names another animal; with several, the one of the
+// run's animal.
+QString MemberOfRun(const TQuery &members, const std::vector<int> &rows, const QString &horse)
+{
+    QString out;
+    if (rows.size() <= 1) {
+        for (const int i : rows) {
+            const QString h = members.RowValue(i, 2).toString();
+            if (h.isEmpty() || h == horse)
+                out = members.RowValue(i, 1).toString();
+        }
+        return out;
+    }
+    for (const int i : rows) {
+        const QString h = members.RowValue(i, 2).toString();
+        if (!h.isEmpty() && h == horse)
+            out = members.RowValue(i, 1).toString();
+    }
+    return out;
+}
+
+} // namespace
+
+void ExportResultsXls(const QString &FileName, const QString &Assoc, const QString &District)
+{
+    Guarded(S("ExportResultsXls"), [&] {
+        if (MainView)
+            MainView->ShowFeatures(QString());
+        const QVariantHash scope{{S("Association"), SysObj->Association}, {S("Event"), SysObj->Event}};
+        auto rounds = Rows(S("SELECT c.ECLASS, d.ROUND_NUM, d.RNAME FROM EClasses c JOIN EClassesDet d ON "
+                             "d.Association = c.Association AND d.Event = c.Event AND d.EClass = c.EClass WHERE "
+                             "c.Association = :Association AND c.Event = :Event AND c.Race = TRUE ORDER BY c.EORDER, "
+                             "c.ECLASS, d.ROUND_NUM"),
+                           scope);
+        auto runs = Rows(S("SELECT ECLASS, ROUND_NUM, DIV, PLACE, RNAME, HORSE, RTIME, RMONEY, RIDERID FROM Riders "
+                           "WHERE Association = :Association AND Event = :Event ORDER BY ECLASS, ROUND_NUM, DIV, "
+                           "PLACE, RTIME, REC"),
+                         scope);
+        QVariantHash mscope{{S("Association"), SysObj->Association}, {S("Assoc"), Assoc}};
+        QString where = S("Association = :Association AND Assoc = :Assoc");
+        if (!District.isEmpty()) {
+            mscope[S("District")] = District;
+            where += S(" AND District = :District");
+        }
+        auto members = Rows(S("SELECT RIDERID, MEMBER, HORSE FROM Members WHERE ") + where +
+                                S(" ORDER BY RIDERID, Assoc, District, REC"),
+                            mscope);
+        const auto membersOf = GroupBy(*members, 0);
+        QHash<QString, std::vector<int>> runsOf;
+        for (int i = 0; i < runs->RecordCount(); ++i)
+            runsOf[runs->RowValue(i, 0).toString() + u'\x1f' + runs->RowValue(i, 1).toString()].push_back(i);
+
+        TExportProgress progress(S("Exporting Results"), rounds->RecordCount() + 1);
+        TWorkbook wb;
+        wb.New();
+        QStringList taken{wb.SheetName(1)};
+        taken << wb.SheetName(wb.AddSheet());
+        QStringList names;
+        for (int d = 0; d < rounds->RecordCount(); ++d) {
+            const QString cls = rounds->RowValue(d, 0).toString(), round = rounds->RowValue(d, 1).toString();
+            const int s = wb.AddSheet();
+            const QString name = SheetName(cls + round, taken);
+            names << name;
+            wb.SetSheetName(s, name);
+            wb.SetText(s, 1, 1, cls + S(" - ") + round + u' ' + rounds->RowValue(d, 2).toString());
+            Headings(wb, s, 2, {S("Div"), S("Place"), S("Name"), S("Horse"), S("Time"), S("Money"), Assoc + u' ' + District});
+            const auto &rs = Of(runsOf, cls + u'\x1f' + round);
+            progress.P.Range(int(rs.size()) + 1, 1);
+            int row = 3;
+            QString prev = S("X");
+            const auto member = [&](int i) {
+                Put(wb, s, row, 7,
+                    MemberOfRun(*members, Of(membersOf, runs->RowValue(i, 8)), runs->RowValue(i, 5).toString()));
+            };
+            for (const int i : rs) {
+                const QString div = runs->RowValue(i, 2).toString();
+                if (div != u"NT") {
+                    if (div != prev) {
+                        if (prev != u"X")
+                            ++row;
+                        prev = div;
+                        Put(wb, s, row, 1, div);
+                    }
+                    PutRow(wb, s, row, 2, *runs, i, 3, {Number, Text, Text, Number, Number});
+                    member(i);
+                    ++row;
+                }
+            }
+            ++row;
+            for (const int i : rs) {
+                const QString div = runs->RowValue(i, 2).toString();
+                if (div == u"NT") {
+                    if (div != prev) {
+                        prev = div;
+                        Put(wb, s, row, 1, div);
+                    }
+                    PutRow(wb, s, row, 3, *runs, i, 4, {Text, Text, Number});
+                    member(i);
+                    ++row;
+                }
+                progress.P.Step(1);
+            }
+            progress.P.Step();
+        }
+        if (MainView)
+            MainView->ShowFeatures(names.join(u'\n'));
+        progress.P.Finish();
+        Save(wb, FileName, S("ExportResultsXls"));
+    });
+}
+
+// ---------------------------------------------------------------- charges
+
+void ExportChargesXls(const QString &FileName)
+{
+    Guarded(S("ExportChargesXls"), [&] {
+        const QVariantHash scope{{S("Association"), SysObj->Association}, {S("Event"), SysObj->Event}};
+        auto items = Rows(S("SELECT c.ECLASS, d.ROUND_NUM, d.RNAME FROM EClasses c JOIN EClassesDet d ON "
+                            "d.Association = c.Association AND d.Event = c.Event AND d.EClass = c.EClass WHERE "
+                            "c.Association = :Association AND c.Event = :Event AND c.Race = FALSE ORDER BY c.EORDER, "
+                            "c.ECLASS, d.ROUND_NUM"),
+                          scope);
+        auto lines = Rows(S("SELECT ECLASS, ROUND_NUM, USERCODE, JDATE, RNAME, HORSE, RMEMO, GOS, RLOC, CREDIT FROM "
+                            "Journal WHERE Association = :Association AND Event = :Event AND ECLASS IS NOT NULL ORDER "
+                            "BY ECLASS, ROUND_NUM, REC"),
+                          scope);
+        QHash<QString, std::vector<int>> linesOf;
+        for (int i = 0; i < lines->RecordCount(); ++i)
+            linesOf[lines->RowValue(i, 0).toString() + u'\x1f' + lines->RowValue(i, 1).toString()].push_back(i);
+
+        TExportProgress progress(S("Exporting Charges"), items->RecordCount() + 1);
+        TWorkbook wb;
+        wb.New();
+        QStringList taken{wb.SheetName(1)};
+        for (int d = 0; d < items->RecordCount(); ++d) {
+            const QString cls = items->RowValue(d, 0).toString(), round = items->RowValue(d, 1).toString();
+            progress.P.Caption(S("Exporting ") + cls);
+            const int s = wb.AddSheet();
+            wb.SetSheetName(s, SheetName(cls + round, taken));
+            wb.SetText(s, 1, 1, cls + S(" - ") + round + u' ' + items->RowValue(d, 2).toString());
+            Headings(wb, s, 2,
+                     {S("Rnd"), S("User"), S("Date"), S("Name"), S("Animal"), S("Memo"), S("Gos"), S("RLoc"), S("Fee")});
+            int row = 3;
+            for (const int i : Of(linesOf, cls + u'\x1f' + round))
+                PutRow(wb, s, row++, 1, *lines, i, 1, {Number, Text, Date, Text, Text, Text, Number, Text, Number});
+            progress.P.Step();
+        }
+        progress.P.Finish();
+        Save(wb, FileName, S("ExportChargesXls"));
+    });
+}
+
+// ---------------------------------------------------------------- member points
+
+void ExportPointsXls(const QString &FileName)
+{
+    Guarded(S("ExportPointsXls"), [&] {
+        const QVariantHash scope{{S("Association"), SysObj->Association}};
+        auto records = Rows(S("SELECT REC, ASSOC, STATE, DISTRICT, ENAME, EDATE, MBRENTRIES, ENTRIES, EMONEY, ADDED, "
+                              "EFORMAT FROM MbrResults WHERE Association = :Association ORDER BY EDATE DESC, REC"),
+                            scope);
+        auto sections = Rows(S("SELECT t.PKEY, t.ECLASS, t.DIV, t.FASTEST, t.EORDER FROM MbrResultsTime t JOIN "
+                               "MbrResults r ON r.REC = t.PKEY WHERE r.Association = :Association ORDER BY t.PKEY, "
+                               "t.REC"),
+                             scope);
+        auto placings = Rows(S("SELECT d.PKEY, d.EORDER, d.ECLASS, d.DIV, d.PLACE, d.RNAME, d.RTIME, d.RMONEY, "
+                               "d.MEMBER, d.POINTS FROM MbrResultsDet d JOIN MbrResults r ON r.REC = d.PKEY WHERE "
+                               "r.Association = :Association ORDER BY d.PKEY, d.EORDER, d.DIV, d.REC"),
+                             scope);
+        const auto sectionsOf = GroupBy(*sections, 0);
+        QHash<QString, std::vector<int>> placingsOf;
+        for (int i = 0; i < placings->RecordCount(); ++i)
+            placingsOf[QStringList{placings->RowValue(i, 0).toString(), placings->RowValue(i, 1).toString(),
+                                   placings->RowValue(i, 2).toString(), placings->RowValue(i, 3).toString()}
+                           .join(u'\x1f')]
+                .push_back(i);
+
+        TExportProgress progress(S("Exporting points"), records->RecordCount() + 1);
+        TWorkbook wb;
+        wb.New();
+        QStringList taken{wb.SheetName(1)};
+        QHash<QString, std::pair<int, int>> sheetOf; // association -> sheet name's place in taken, next row
+        QStringList sheetNames;
+        static const QStringList labels{S("State:"),          S("District:"),      S("Event Name:"),
+                                        S("Event Date:"),     S("Member Entries:"), S("Total Entries:"),
+                                        S("Total Money Paid:"), S("Added Money:"),  S("Format Used:")};
+        for (int rec = 0; rec < records->RecordCount(); ++rec) {
+            const QString assoc = records->RowValue(rec, 1).toString();
+            if (!sheetOf.contains(assoc.toLower())) {
+                const int s = wb.AddSheet();
+                const QString name = SheetName(assoc, taken);
+                wb.SetSheetName(s, name);
+                sheetOf.insert(assoc.toLower(), {int(sheetNames.size()), 1});
+                sheetNames << name;
+            }
+            auto &[place, r] = sheetOf[assoc.toLower()];
+            // sheets move as new ones go in front: find this one by name
+            int s = 1;
+            while (wb.SheetName(s) != sheetNames[place])
+                ++s;
+            static const TKind kinds[] = {Text, Text, Text, Date, Number, Number, Number, Number, Text};
+            for (int i = 0; i < 9; ++i) {
+                wb.SetText(s, r + i, 1, labels[i]);
+                Put(wb, s, r + i, 2, records->RowValue(rec, 2 + i), kinds[i]);
+            }
+            int row = r + 10;
+            const auto &secs = Of(sectionsOf, records->RowValue(rec, 0));
+            progress.P.Range(int(secs.size()) + 1, 1);
+            for (const int t : secs) {
+                wb.SetText(s, row, 1, sections->RowValue(t, 1).toString() + S("  ") + sections->RowValue(t, 2).toString());
+                wb.SetText(s, row, 2, S("Fastest Time: "));
+                Put(wb, s, row, 3, sections->RowValue(t, 3), Number);
+                Headings(wb, s, row + 1, {S("Place"), S("Name"), S("Time"), S("Money"), S("Member #"), S("Points")});
+                row += 2;
+                const QString key = QStringList{records->RowValue(rec, 0).toString(), sections->RowValue(t, 4).toString(),
+                                                sections->RowValue(t, 1).toString(), sections->RowValue(t, 2).toString()}
+                                        .join(u'\x1f');
+                for (const int p : placingsOf.value(key))
+                    PutRow(wb, s, row++, 1, *placings, p, 4, {Number, Text, Number, Number, Text, Number});
+                ++row;
+                progress.P.Step(1);
+            }
+            r = row + 1;
+            progress.P.Step();
+        }
+        progress.P.Finish();
+        Save(wb, FileName, S("ExportPointsXls"));
+    });
+}
+
+// ---------------------------------------------------------------- the database
+
+void ExportDBXls(const QString &FileName, bool withSS)
+{
+    Guarded(S("ExportDBXls"), [&] {
+        const QVariantHash scope{{S("Association"), SysObj->Association}};
+        auto people = Rows(S("SELECT RIDERID, RNAME, NOTES, ADDRESS, CSZ, PHONE, EMAIL, DOB, SS, BIO FROM AllNames "
+                             "WHERE Association = :Association ORDER BY RNAME ASC, REC"),
+                           scope);
+        auto horses = Rows(S("SELECT RIDERID, HORSE FROM Horses WHERE Association = :Association ORDER BY RIDERID, "
+                             "HORDER, REC"),
+                           scope);
+        auto members = Rows(S("SELECT RIDERID, REC, ASSOC, MEMBER, HORSE FROM Members WHERE Association = "
+                              ":Association ORDER BY RIDERID, AORDER, REC"),
+                            scope);
+        auto points = Rows(S("SELECT MREC, ECLASS, DIV, POINTS, RMONEY FROM MembersDet WHERE Association = "
+                             ":Association ORDER BY MREC, DIV, REC"),
+                           scope);
+        auto checks = Rows(S("SELECT RIDERID, REC, RCHECK, STATUS, VOID, JDATE, RNAME, ACCOUNT, RMEMO, CREDIT FROM "
+                             "Journal WHERE Association = :Association AND CCHECK = TRUE ORDER BY RIDERID, RCHECK, REC"),
+                           scope);
+        auto checkLines = Rows(S("SELECT CKEY, ACCOUNT, RMEMO, DEBIT FROM Journal WHERE Association = :Association AND "
+                                 "CKEY IS NOT NULL ORDER BY CKEY, REC"),
+                               scope);
+        auto ledger = Rows(S("SELECT RIDERID, REC, JDATE, RNAME, HORSE, ACCOUNT, RMEMO, GOS, PRICE, DEBIT, CREDIT FROM "
+                             "Journal WHERE Association = :Association AND (CCHECK = FALSE OR CCHECK IS NULL) ORDER BY "
+                             "RIDERID, RNAME, REC"),
+                           scope);
+        const auto horsesOf = GroupBy(*horses, 0), membersOf = GroupBy(*members, 0), pointsOf = GroupBy(*points, 0),
+                   checksOf = GroupBy(*checks, 0), linesOf = GroupBy(*checkLines, 0), ledgerOf = GroupBy(*ledger, 0);
+
+        const int count = people->RecordCount();
+        TExportProgress progress(S("Exporting Database"), count + 1);
+        TWorkbook wb;
+        wb.New();
+        QStringList taken{wb.SheetName(1)};
+        const int s = wb.AddSheet();
+        wb.SetSheetName(s, SheetName(SysObj->Association.left(10) + S(" Database"), taken));
+        Headings(wb, s, 1, ImportCalc::ContestantHeadings());
+        int r = 2;
+        for (int p = 0; p < count; ++p) {
+            progress.P.Caption(S("Exporting ") + people->RowValue(p, 1).toString());
+            PutRow(wb, s, r, 1, *people, p, 1, {Text, Text, Text, Text, Text, Text, Date});
+            if (withSS)
+                Put(wb, s, r, 8, people->RowValue(p, 8));
+            Put(wb, s, r, 9, people->RowValue(p, 9));
+            const QVariant id = people->RowValue(p, 0);
+            int a = r;
+            for (const int h : Of(horsesOf, id))
+                Put(wb, s, a++, 10, horses->RowValue(h, 1));
+            int m = r;
+            for (const int mi : Of(membersOf, id)) {
+                PutRow(wb, s, m, 11, *members, mi, 2, {Text, Text, Text});
+                const auto &ps = Of(pointsOf, members->RowValue(mi, 1));
+                if (ps.empty())
+                    ++m;
+                for (const int pi : ps)
+                    PutRow(wb, s, m++, 14, *points, pi, 1, {Text, Text, Number, Number});
+            }
+            Headings(wb, s, r + 1,
+                     {S("Check"), S("Status"), S("Void"), S("Date"), S("Name"), S("Account"), S("Memo"), S("Debit"),
+                      S("Credit")});
+            int c = r + 2;
+            for (const int ci : Of(checksOf, id)) {
+                PutRow(wb, s, c, 1, *checks, ci, 2, {Number, Text, Flag, Date, Text, Number, Text});
+                Put(wb, s, c, 9, checks->RowValue(ci, 9), Number);
+                ++c;
+                for (const int li : Of(linesOf, checks->RowValue(ci, 1)))
+                    PutRow(wb, s, c++, 6, *checkLines, li, 1, {Number, Text, Number});
+            }
+            // The ledger starts below the animals too: column 10 holds both.
+            int l = std::max(c + 1, a);
+            Headings(wb, s, l++,
+                     {S("Folio"), S("Date"), S("Name"), S("Horse"), S("Account"), S("Memo"), S("Gos"), S("Price"),
+                      S("Debit"), S("Credit")});
+            const int first = l;
+            for (const int li : Of(ledgerOf, id))
+                PutRow(wb, s, l++, 1, *ledger, li, 1,
+                       {Number, Date, Text, Text, Number, Text, Number, Number, Number, Number});
+            if (l > first) {
+                wb.SetFormula(s, l, 9, QStringLiteral("SUM(I%1:I%2)").arg(first).arg(l - 1));
+                wb.SetFormula(s, l, 10, QStringLiteral("SUM(J%1:J%2)").arg(first).arg(l - 1));
+            } else {
+                wb.SetNumber(s, l, 9, 0);
+                wb.SetNumber(s, l, 10, 0);
+            }
+            r = std::max({l + 1, a, m});
+            progress.P.Step();
+        }
+        wb.SetText(s, r + 1, 1, S("<Finished>"));
+        progress.P.Finish();
+        Save(wb, FileName, S("ExportDBXls"));
+    });
+}

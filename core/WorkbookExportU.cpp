@@ -1,0 +1,101 @@
+#include "WorkbookExportU.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QFileInfo>
+
+#include "platform/DialogsU.h"
+#include "platform/WorkbookU.h"
+
+namespace WorkbookExport {
+
+namespace {
+const QString Title = QStringLiteral("Stadivo");
+}
+
+void Put(TWorkbook &wb, int sheet, int row, int col, const QVariant &value, TKind kind)
+{
+    if (value.isNull() || !value.isValid())
+        return;
+    switch (kind) {
+    case Text: {
+        const QString s = value.toString();
+        if (!s.isEmpty())
+            wb.SetText(sheet, row, col, s);
+        return;
+    }
+    case Number: {
+        bool ok = false;
+        const double d = value.toString().trimmed().toDouble(&ok);
+        if (ok)
+            wb.SetNumber(sheet, row, col, d);
+        else if (!value.toString().isEmpty())
+            wb.SetText(sheet, row, col, value.toString());
+        return;
+    }
+    case Date: {
+        const QDate d = value.typeId() == QMetaType::QDateTime ? value.toDateTime().date() : value.toDate();
+        if (d.isValid())
+            wb.SetDate(sheet, row, col, d);
+        return;
+    }
+    case Flag:
+        wb.SetBoolean(sheet, row, col, value.toBool());
+        return;
+    }
+}
+
+QString SheetName(const QString &wanted, QStringList &taken)
+{
+    QString name;
+    for (const QChar ch : wanted)
+        if (!QStringLiteral(":\\/?*[]").contains(ch) && ch.unicode() >= 0x20)
+            name += ch;
+    while (name.startsWith(u'\''))
+        name.remove(0, 1);
+    while (name.endsWith(u'\''))
+        name.chop(1);
+    name = name.left(31);
+    if (name.trimmed().isEmpty())
+        name = QStringLiteral("Sheet");
+    const auto used = [&](const QString &n) { return taken.contains(n, Qt::CaseInsensitive); };
+    QString out = name;
+    for (int n = 2; used(out); ++n) {
+        const QString tail = QStringLiteral(" (%1)").arg(n);
+        out = name.left(31 - tail.size()) + tail;
+    }
+    taken << out;
+    return out;
+}
+
+bool Save(TWorkbook &wb, const QString &FileName, const QString &Routine)
+{
+    const QFileInfo fi(FileName);
+    if (fi.exists() || fi.isSymLink()) {
+        if (Dialogs::MessageBox(QStringLiteral("File Exists. Replace with this new file?"), Title, TMsgButtons::YesNo,
+                                TMsgKind::Confirmation)
+            != mrYes)
+            return false;
+        // The new file is renamed over the old one, whose read-only mark
+        // does not stand in the way; a folder of that name, or a folder
+        // that takes no new file, does.
+        if (fi.isDir() || !QFileInfo(fi.absolutePath()).isWritable()) {
+            Dialogs::MessageBox(QStringLiteral("Unable to replace file."), Title, TMsgButtons::OK, TMsgKind::Warning);
+            return false;
+        }
+    }
+    try {
+        wb.Save(FileName);
+    } catch (const EWorkbookError &e) {
+        Dialogs::MessageBox(e.Message, Title, TMsgButtons::OK, TMsgKind::Error);
+        return false;
+    }
+    if (!wb.Saved()) {
+        Dialogs::MessageBox(QStringLiteral("ERROR in ") + Routine + QStringLiteral(": File was not saved."), Title);
+        return false;
+    }
+    Dialogs::MessageBox(FileName + QStringLiteral(" has been saved."), Title);
+    return true;
+}
+
+} // namespace WorkbookExport
