@@ -4,7 +4,9 @@
 // NextMod each) in one transaction, each on a fresh copy of the model
 // database. Goal: at most 1.5 times the plain inserts for 10,000 rows, in
 // the median of three turns; the growth for ten times the rows is printed
-// beside it.
+// beside it, and so are edits of one column of every row stored (the
+// changed-columns store, with its check and read-back) against plain
+// prepared updates.
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -91,8 +93,62 @@ static double SharedMs(int rows)
     return ms;
 }
 
+// Each stored contestant's notes changed and stored through the shared
+// dataset, one post at a time in one unit of work: the store writes the
+// changed column only, checked against its stored value, and reads the row
+// back; against one plain prepared update per row in one transaction.
+static double PlainEditMs()
+{
+    QSqlDatabase conn = ServerMod->BKDatabase->Connection();
+    QSqlQuery keys(conn);
+    keys.exec(QStringLiteral("SELECT REC, USERNAME FROM AllNames WHERE Association = 'BENCH'"));
+    std::vector<std::pair<QVariant, QVariant>> rows;
+    while (keys.next())
+        rows.emplace_back(keys.value(0), keys.value(1));
+    keys.finish();
+    QElapsedTimer t;
+    t.start();
+    QSqlQuery q(conn);
+    if (!q.prepare(QStringLiteral("UPDATE AllNames SET NOTES = ? WHERE REC = ? AND USERNAME = ?")))
+        qFatal("plain prepare failed");
+    for (const auto &[rec, user] : rows) {
+        q.bindValue(0, QStringLiteral("Paid by check"));
+        q.bindValue(1, rec);
+        q.bindValue(2, user);
+        if (!q.exec())
+            qFatal("plain update failed");
+    }
+    ServerMod->BKTransaction->CommitRetaining();
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+static double SharedEditMs()
+{
+    TDataSet *names = QryMod->NamesQry;
+    QElapsedTimer t;
+    t.start();
+    {
+        // As code stores them: no question per row, no ledger shown per row.
+        SysObj->UpDating = true;
+        TLocalWork work;
+        for (names->First(); !names->Eof(); names->Next()) {
+            names->Edit();
+            names->FieldByName(QStringLiteral("NOTES"))->SetAsString(QStringLiteral("Paid by check"));
+            names->Post();
+        }
+        work.Commit();
+        SysObj->UpDating = false;
+    }
+    const double ms = double(t.nsecsElapsed()) / 1e6;
+    auto check = Testing::Select(QStringLiteral("SELECT COUNT(*) FROM AllNames WHERE NOTES = 'Paid by check'"));
+    if (check->Fields().at(0)->AsInteger() != names->RecordCount())
+        qFatal("the shared dataset stored %d edits of %d", check->Fields().at(0)->AsInteger(), names->RecordCount());
+    return ms;
+}
+
 struct TRun {
     double Plain = 0, Shared = 0;
+    double PlainEdit = 0, SharedEdit = 0;
 };
 
 // Each side on a fresh database of its own.
@@ -105,6 +161,16 @@ static TRun Run(int rows)
         SysObj->Association = Assoc;
         SysObj->Event = 0;
         (plain ? r.Plain : r.Shared) = plain ? PlainMs(rows) : SharedMs(rows);
+        if (!plain) {
+            // The edits on the rows just stored: plain first, then the
+            // dataset's over the same rows.
+            r.PlainEdit = PlainEditMs();
+            Testing::Exec(QStringLiteral("UPDATE AllNames SET NOTES = NULL"));
+            ServerMod->BKTransaction->CommitRetaining();
+            QryMod->NamesQry->Close();
+            QryMod->NamesQry->Open();
+            r.SharedEdit = SharedEditMs();
+        }
     }
     return r;
 }
@@ -125,6 +191,10 @@ int main(int argc, char **argv)
     const double ratio = big.Shared / big.Plain;
     printf("rows: %d\nplain prepared inserts: %.0f ms\nshared dataset: %.0f ms\n", rows, big.Plain, big.Shared);
     printf("growth for 10x the rows: %.1f (plain %.1f)\n", big.Shared / small.Shared, big.Plain / small.Plain);
+    // Edits store the changed column only, checked against what is stored,
+    // and read the row back: shown beside, not in the ratio.
+    printf("edits of one column: plain updates %.0f ms, shared dataset %.0f ms (%.2f)\n", big.PlainEdit, big.SharedEdit,
+           big.SharedEdit / big.PlainEdit);
     printf("ratio: %.2f (limit 1.50)\n", ratio);
     return ratio <= 1.5 ? 0 : 2;
 }

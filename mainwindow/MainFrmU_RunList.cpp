@@ -355,8 +355,10 @@ void TMainFrm::RefreshBtnClick()
 {
     SysObj->UpDating = false;
     QryMod->RidersQry->Close();
-    if (ServerMod->BKTransaction->Active())
-        ServerMod->BKTransaction->Commit();
+    // A fresh snapshot, and the transaction goes on: ended here, every unit
+    // of work after it would store its steps one by one.
+    if (TTransaction *tx = ServerMod->BKTransaction; tx->Active() && tx->WorkDepth() == 0)
+        tx->CommitRetaining();
     RefreshAssociation();
     ShowCurrentEvent();
     RaceObj->ChangeRound();

@@ -457,8 +457,30 @@ void TTransaction::EndWork(bool rolledBack)
 
 TWork::TWork(TTransaction *tx) : Tx(tx)
 {
-    if (Tx)
-        ++Tx->FWorkDepth;
+    if (!Tx)
+        return;
+    // A unit of work is one transaction: on a connection whose transaction
+    // was ended its steps would each commit on their own.
+    if (Tx->FWorkDepth == 0 && !Tx->Active() && Tx->DefaultDatabase && Tx->DefaultDatabase->Connected()) {
+        try {
+            Tx->StartTransaction();
+            Began = true;
+        } catch (const EDatabaseError &) {
+            // the first statement of the work reports why
+        }
+    }
+    ++Tx->FWorkDepth;
+}
+
+// The outermost unit's end of the transaction's work.
+void TWork::End(bool commit)
+{
+    if (!Tx->Active())
+        return;
+    if (commit)
+        Began ? Tx->Commit() : Tx->CommitRetaining();
+    else
+        Began ? Tx->Rollback() : Tx->RollbackRetaining();
 }
 
 TWork::~TWork()
@@ -468,7 +490,9 @@ TWork::~TWork()
     const bool outermost = --Tx->FWorkDepth == 0;
     Tx->FDoomed = !outermost;
     try {
-        if (Tx->Active())
+        if (outermost)
+            End(false);
+        else if (Tx->Active())
             Tx->RollbackRetaining();
     } catch (const EDatabaseError &) {
         // the error that brought us here is the one the caller reports
@@ -488,8 +512,7 @@ void TWork::Commit()
     // back with the datasets showing what is stored.
     const auto rollBack = [this] {
         try {
-            if (Tx->Active())
-                Tx->RollbackRetaining();
+            End(false);
         } catch (const EDatabaseError &) {
             // the first error is the one the caller reports
         }
@@ -500,8 +523,7 @@ void TWork::Commit()
         throw EDatabaseError(QStringLiteral("A step of this work failed, so none of it was saved."));
     }
     try {
-        if (Tx->Active())
-            Tx->CommitRetaining();
+        End(true);
     } catch (const EDatabaseError &) {
         rollBack();
         throw;

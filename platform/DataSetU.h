@@ -174,10 +174,10 @@ private:
     void EndWork(bool rolledBack);
 };
 
-// A unit of work on a transaction: Commit() commits (retaining), leaving the
-// scope without it rolls back. Units nest: an inner one joins the outer's
-// work and commits nothing; an inner one left without Commit() rolls the
-// whole work back at once, and the outermost Commit() then refuses.
+// A unit of work: Commit() commits, leaving the scope rolls back, and either
+// way the datasets then show what is stored. Units nest: an inner one joins
+// the outer's work and commits nothing; an inner one left without Commit()
+// rolls the whole work back at once, and the outermost Commit() refuses.
 class TWork {
 public:
     explicit TWork(TTransaction *tx);
@@ -189,6 +189,8 @@ public:
 private:
     QPointer<TTransaction> Tx;
     bool Done = false;
+    bool Began = false; // started the transaction itself: ends it as it found it
+    void End(bool commit);
 };
 
 enum class TFieldType { Unknown, String, Integer, LargeInt, Float, BCD, Boolean, Date, Time, DateTime, Blob, Memo };
@@ -475,9 +477,9 @@ void ShowNotSaved(const QString &reason);
 // The one way to store a dataset: applies its pending rows and commits. On
 // failure the work rolls back and the user reads "Your change was not
 // saved." with the reason. Inside a unit of work the commit is the
-// outermost unit's, a failure rolls the whole work back and the rows stay
-// pending; outside one the dataset shows its stored rows again. True when
-// stored.
+// outermost unit's and a failure rolls the whole work back; a row another
+// workstation changed is read again. The datasets show stored rows. True
+// when stored.
 bool StoreDataSet(TDataSet &DataSet);
 
 // The statements that store a dataset's cached rows. In modify and delete

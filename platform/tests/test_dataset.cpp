@@ -337,6 +337,35 @@ private slots:
         QCOMPARE(Stored(b.Db), (QStringList{"1:Ann:1.00", "3:Cy:3.00"}));
     }
 
+    // A unit of work on a connection whose transaction was ended is still
+    // one transaction: none of its steps stays when it fails, all are
+    // stored when it commits, and the connection is left as it was found.
+    void workOnAnEndedTransactionIsStillOne()
+    {
+        const QString name = NewLocalDatabase();
+        TStation a(name), b(name);
+        a.Qry.Open();
+        a.Tx.Commit();
+        QVERIFY(!a.Tx.Active());
+        {
+            TWork work(&a.Tx);
+            a.Add(1, QStringLiteral("Ann"), QStringLiteral("1"));
+            a.Db.ExecSQL(QStringLiteral("INSERT INTO T (REC, USERNAME, NAME) VALUES (8, 'X', 'step')"));
+            QCOMPARE(Stored(b.Db), QStringList());
+        } // left without Commit
+        QCOMPARE(Stored(b.Db), QStringList());
+        QVERIFY(!a.Tx.Active());
+        QVERIFY(!a.Qry.UpdatesPending());
+        {
+            TWork work(&a.Tx);
+            a.Add(2, QStringLiteral("Bob"), QStringLiteral("2"));
+            QCOMPARE(Stored(b.Db), QStringList());
+            work.Commit();
+        }
+        QCOMPARE(Stored(b.Db), QStringList{"2:Bob:2.00"});
+        QVERIFY(!a.Tx.Active());
+    }
+
     // A unit of work reads what the others committed before it began, also
     // when its window took its snapshot long before.
     void workReadsWhatOthersCommittedBeforeIt()
