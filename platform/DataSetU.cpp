@@ -1654,39 +1654,59 @@ void TDataSet::ApplyUpdates()
             case TRow::Unmodified: continue;
             }
             // Only the columns the user changed, checked against what is stored.
-            QString byColumns;
             const bool changedOnly = row->St == TRow::Modified && !UpdateObject->Table.isEmpty() && !row->Old.empty();
             if (changedOnly) {
-                const std::vector<int> changed = ChangedColumns(*row);
-                QStringList sig, sets, checks;
-                for (const QString &k : UpdateObject->KeyFields)
-                    checks << k + QStringLiteral(" = :OLD_") + k;
-                for (int i : changed) {
+                QString sig;
+                for (int i : ChangedColumns(*row)) {
                     const QString &c = ActiveFields[size_t(i)]->FieldName;
-                    if (!UpdateObject->Columns.isEmpty() && !UpdateObject->Columns.contains(c, Qt::CaseInsensitive))
-                        continue; // shown beside the table's columns, never stored
-
-                    sig << QString::number(i);
-                    sets << c + QStringLiteral(" = :") + c;
-                    if (!UpdateObject->KeyFields.contains(c, Qt::CaseInsensitive))
-                        checks << c + QStringLiteral(" IS NOT DISTINCT FROM :OLD_") + c;
+                    if (UpdateObject->Columns.isEmpty() || UpdateObject->Columns.contains(c, Qt::CaseInsensitive))
+                        sig += QString::number(i) + u',';
+                    // else shown beside the table's columns, never stored
                 }
-                if (sets.isEmpty())
+                if (sig.isEmpty())
                     continue; // nothing to store
-                byColumns = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                                .arg(UpdateObject->Table, sets.join(u", "), checks.join(u" AND "));
-                prep = &UpdateObject->ModBy[sig.join(u',')];
-                sql = &byColumns;
+                prep = &UpdateObject->ModBy[sig];
+                if (prep->Sql.isEmpty()) {
+                    QStringList sets, checks, back;
+                    for (const QString &k : UpdateObject->KeyFields)
+                        checks << k + QStringLiteral(" = :OLD_") + k;
+                    for (const QString &i : sig.split(u',', Qt::SkipEmptyParts)) {
+                        const QString &c = ActiveFields[size_t(i.toInt())]->FieldName;
+                        sets << c + QStringLiteral(" = :") + c;
+                        if (!UpdateObject->KeyFields.contains(c, Qt::CaseInsensitive))
+                            checks << c + QStringLiteral(" IS NOT DISTINCT FROM :OLD_") + c;
+                    }
+                    // The stored row comes back with the update, the key
+                    // first: NULL there means no row was found.
+                    back << UpdateObject->KeyFields.value(0);
+                    for (const TField *f : ActiveFields)
+                        if (UpdateObject->Columns.isEmpty() || UpdateObject->Columns.contains(f->FieldName, Qt::CaseInsensitive))
+                            back << f->FieldName;
+                    prep->Sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 RETURNING %4")
+                                    .arg(UpdateObject->Table, sets.join(u", "), checks.join(u" AND "), back.join(u", "));
+                }
+                sql = &prep->Sql;
             }
             if (sql->trimmed().isEmpty())
                 throw EDatabaseError(QStringLiteral("%1: no statement for this kind of change").arg(objectName()));
-            QSqlQuery &q = UpdateObject->Prepared(*prep, *sql, db);
+            const QString text = *sql; // Prepared may replace what sql points at
+            QSqlQuery &q = UpdateObject->Prepared(*prep, text, db);
             bindRow(q, *prep, *row);
             if (!q.exec()) {
                 const QString err = errorText(q.lastError());
                 if (row->St != TRow::Inserted && IsUpdateConflict(err))
                     throw EUpdateConflict(RecordName(*row), row->Serial);
                 throw EDatabaseError(err);
+            }
+            if (changedOnly && q.isSelect()) {
+                const bool found = q.next() && !q.value(0).isNull();
+                if (!found) {
+                    q.finish();
+                    throw EUpdateConflict(RecordName(*row), row->Serial);
+                }
+                takeRow(q, *prep, row);
+                q.finish();
+                continue;
             }
             if (changedOnly && q.numRowsAffected() == 0)
                 throw EUpdateConflict(RecordName(*row), row->Serial);
