@@ -12,6 +12,8 @@
 #include "accounting/AcctModU.h"
 #include "platform/DialogsU.h"
 #include "core/AbortFormU.h"
+#include "games/AdvanceTournamentFrmU.h"
+#include "games/BracketsFrmU.h"
 #include "core/AdminFrmU.h"
 #include "core/AppObjU.h"
 #include "core/BKMsgDlgU.h"
@@ -95,6 +97,8 @@ TNextRoundFrm *NextRoundFrm = nullptr;
 TQualifyingFrm *QualifyingFrm = nullptr;
 TPayDlg *PayDlg = nullptr;
 TEditPayoutsFrm *EditPayoutsFrm = nullptr;
+TBracketsFrm *BracketsFrm = nullptr;
+TAdvanceTournamentFrm *AdvanceTournamentFrm = nullptr;
 TEventFrm *EventFrm = nullptr;
 TAssocFrm *AssocFrm = nullptr;
 TCreateSeriesFrm *CreateSeriesFrm = nullptr;
@@ -251,10 +255,14 @@ void CreateForms()
     PasswordFrm = new TPasswordFrm();
     wJournalFrm = new TwJournalFrm();
     NewEventFrm = new TNewEventFrm();
+    BracketsFrm = new TBracketsFrm();
+    AdvanceTournamentFrm = new TAdvanceTournamentFrm();
 }
 
 void DestroyForms()
 {
+    FreeObject(AdvanceTournamentFrm);
+    FreeObject(BracketsFrm);
     FreeObject(NewEventFrm);
     FreeObject(wJournalFrm);
     FreeObject(PasswordFrm);

@@ -9,6 +9,7 @@
 #include "core/ServerModU.h"
 #include "core/SysObjU.h"
 #include "events/EventFrmU.h"
+#include "games/GamesU.h"
 #include "platform/DataSetU.h"
 #include "platform/DialogsU.h"
 #include "races/RacesU.h"
@@ -224,6 +225,10 @@ void TEventObj::InitGames()
     if (MainView) {
         MainView->SetControlText(QStringLiteral("GClassCombo"), SysObj->GClass);
         MainView->SetControlText(QStringLiteral("GRoundCombo"), QString::number(SysObj->GRound) + u' ' + SysObj->GDesc);
+    }
+    if (!SysObj->GClass.isEmpty()) {
+        GamesObj->ChangeClass();
+        GamesObj->ChangeRound();
     }
 }
 

@@ -1,4 +1,97 @@
 #pragma once
+// The games object: the players, pool games and tournament games of the
+// current games class and round (SysObj's Association, Event, GClass,
+// GRound and its name GDesc), the lists of the games page, the pool draw
+// and standings, the seeded bracket and its winner advance, the tournament
+// copy and standings, and the hand-over of a games round to the race engine
+// for payouts and payments. The arithmetic is GamesCalc's; here the rows are
+// read and written. The online copies of the games, the games files and
+// the games reports build on this object elsewhere.
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+#include "games/GamesCalcU.h"
 
 class TGamesObj {
+public:
+    // One game in progress (NewGame reads Period, Visitor, VScore, Home, HScore).
+    QString Visitor, VNickName;
+    int VTeamID = 0, VScore = 0, VFouls = 0, VPersonals = 0, VTimeOuts = 0, VBonus = 0;
+    QString Home, HNickName;
+    int HTeamID = 0, HScore = 0, HFouls = 0, HPersonals = 0, HTimeOuts = 0, HBonus = 0;
+    int Period = 0, PoolGames = 0;
+    QString EClass, RClass, RType;
+
+    // The current games class and round, and the page's controls.
+    void ChangeClass();
+    void ChangeRound();
+    void GameControls();
+    // The players of the round (pool or tournament by SysObj.PoolPlay):
+    // by standings with "Sort by Wins", else by the field, else by seed.
+    void RefreshPlayers(const QString &AFieldName = QString());
+    void RefreshPoolGames();
+    // The tournament flight of the flight field (a text that is no number
+    // is refused with a message and the flight stays).
+    void RefreshFlight();
+    void ViewPlayersQry();
+    void ViewPoolQry();
+    void ViewTourneyQry();
+    // A click on a players column title: sort, number or clear it.
+    void PlayersQrySort(const QString &AFieldName);
+    // One game from the game-in-progress fields.
+    void NewGame();
+
+    // Pool play: one game for every pair of the round's pool players, and
+    // their standings from the finished pool games.
+    void GenPoolDraw();
+    void GenPoolStandings();
+
+    // The seeded bracket of the round's tournament players.
+    void GenBrackets();
+    void GenerateTournament(int Teams);
+    // The bracket game of that number in the current round; 0 when none.
+    int GetRecForGameNumber(int Game);
+    void SetGameFinal(int Rec);
+    void UpdateGameVisitorInfo(int Rec, const GamesCalc::TSide &Side);
+    void UpdateGameHomeInfo(int Rec, const GamesCalc::TSide &Side);
+
+    // Tournament players, the first-round draw from the pool seeds, the
+    // tournament standings, and payouts and payments of the games round.
+    void GenTournament();
+    void GenSeededDraw();
+    void GenTourneyStandings();
+    void GenPayouts();
+    void GenPayments();
+
+    // The winner advance: a bracket game of the round as loaded, and the
+    // side that goes on written into its next game.
+    struct TAdvance {
+        bool Found = false;
+        int Rec = 0, Game = 0, Flight = 0, NextGame = 0;
+        GamesCalc::TSide Visitor, Home;
+        GamesCalc::TOutcome Outcome = GamesCalc::TOutcome::None;
+    };
+    TAdvance LoadAdvance(int Flight, int Game);
+    // Writes the winner (name, nickname, team, person number and seed) into
+    // its side of the next game and sets the played game "Final".
+    void Advance(const TAdvance &Game, GamesCalc::TSideOf Winner);
+    // The bracket games of flight 1 (how large the bracket is).
+    int FirstFlightGames();
+    // A bracket game as the bracket view shows it.
+    struct TShownGame {
+        int Game = 0;
+        QString Visitor, Home, Loc, Status;
+        std::optional<int> VSeed, HSeed, VScore, HScore;
+    };
+    // The bracket games of one flight, in game order.
+    std::vector<TShownGame> FlightGames(int Flight);
+
+    // What the games page's clearing commands remove from the round.
+    void DeletePlayers();
+    void DeletePoolGames();
+    // Flight 0: every flight.
+    void DeleteTourneyGames(int Flight);
 };

@@ -211,6 +211,7 @@ void TMainFrm::BuildCompetition()
 
     // The run list.
     BuildRacesTab();
+    BuildBracketsTab();
 }
 
 void TMainFrm::BuildRetail()

@@ -223,6 +223,43 @@ public:
     void DeleteRecordsMnuClick();
     void EditPopMnuClick();
 
+    // The "BRACKETS" page and the games commands (MainFrmU_Games.cpp).
+    QComboBox *GClassCombo = nullptr, *GRoundCombo = nullptr;
+    QTabWidget *BracketsControl = nullptr;
+    TDBGrid *PlayersGrid = nullptr, *PoolGrid = nullptr, *TourneyGrid = nullptr;
+    QLineEdit *FlightFld = nullptr;
+    void BuildBracketsTab();
+    // A refresh or command needs a class and a round shown.
+    bool GamesRoundShown();
+    void ShowGamesPage();
+    void GClassComboDropDown();
+    void GClassComboChange();
+    void GRoundComboDropDown();
+    void GRoundComboChange();
+    void BracketsControlChange();
+    void PoolPlayCkClick();
+    void PlayersGridTitleButtonClick(const QString &FieldName);
+    void RefreshPlayersBtnClick();
+    void RefreshPoolGamesBtnClick();
+    void RefreshTourneyBtnClick();
+    void PriorFlightBtnClick();
+    void NextFlightBtnClick();
+    void ShowBracketsBtnClick();
+    void InsertPoolMnuClick();
+    void InsertTourneyMnuClick();
+    void DeletePoolMnuClick();
+    void DeleteTourneyMnuClick();
+    void ClearPlayersBtnClick();
+    void ClearPoolGamesBtnClick();
+    void ClearTourneyBtnClick();
+    void DrawPoolBtnClick();
+    void DrawTourneyBtnClick();
+    void GenTourneyBtnClick();
+    void GenPlayerStandingsBtnClick();
+    void GenPlayerPayoutsBtnClick();
+    void GenGamePayoutsBtnClick();
+    void EditGamePaymentsBtnClick();
+
     // Run-list reports (MainFrmU_Reports.cpp).
     void ConnectReports(); // wires the report menu entries and PrnRunListBtn
     void PrnByNameMnuClick();

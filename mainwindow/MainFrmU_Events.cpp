@@ -225,8 +225,7 @@ void TMainFrm::ChangeTab()
         } else if (RaceControl->currentWidget() == PointsTab) {
             ShowPointsPage();
         } else if (RaceControl->currentWidget() == BracketsTab) {
-            text("GClassCombo", SysObj->GClass);
-            text("GRoundCombo", QString::number(SysObj->GRound) + u' ' + SysObj->GDesc);
+            ShowGamesPage();
         }
     }
     if (RaceControl->currentWidget() == WebTab)

@@ -489,6 +489,26 @@ void PayTimedRound(std::vector<TEntry> &entries, std::vector<TDivision> &divs, c
     }
 }
 
+void PayGamesRound(std::vector<TEntry> &entries, std::vector<TDivision> &divs, const TPlacesRow *row)
+{
+    if (!row)
+        return;
+    const auto ix = ordered(
+        entries, [](const TEntry &e) { return DivNumber(e.Div) > 0 && e.Place > 0; },
+        [](const TEntry &a, const TEntry &b) { return std::tie(a.Div, a.Place) < std::tie(b.Div, b.Place); });
+    for (size_t i : ix) {
+        TEntry &e = entries[i];
+        const int n = DivNumber(e.Div);
+        if (size_t(n) > divs.size() || e.Place > row->RPlaces)
+            continue;
+        TDivision &d = divs[size_t(n) - 1];
+        const Currency m = money(d.Money.ToDouble() * row->Percent(e.Place) / 100.0);
+        d.Paid += m;
+        d.PlacesPaid += 1;
+        e.RMoney = m;
+    }
+}
+
 void PayHiManRound(std::vector<TEntry> &entries, std::vector<TDivision> &divs, const TPlacesRow *row)
 {
     const auto ix = ordered(
@@ -688,6 +708,20 @@ TPayoutResult ComputePayouts(const TPayoutSetup &s, std::vector<TEntry> &entries
     if (!r.Missing.isEmpty())
         return r;
     const int tformat = s.Rule.TFormat;
+    if (s.ClassType == u"Brackets") {
+        // Games are placed by their standings, not by time: the places
+        // stay and are paid as they stand.
+        std::vector<std::pair<QString, int>> places;
+        for (const TEntry &e : entries)
+            places.emplace_back(e.Div, e.Place);
+        ClearResults(entries);
+        for (size_t i = 0; i < entries.size(); ++i)
+            std::tie(entries[i].Div, entries[i].Place) = places[i];
+        r.Divisions = MakeDivisions(s, 0);
+        PayGamesRound(entries, r.Divisions, ChoosePlacesRow(s));
+        PayExtra(entries, r.Divisions, s);
+        return r;
+    }
     ClearResults(entries);
     r.Best = BestTime(entries, true, s.Judged());
     r.Divisions = MakeDivisions(s, r.Best.BTime);

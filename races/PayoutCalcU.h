@@ -186,6 +186,9 @@ void JudgedStandings(std::vector<TEntry> &entries, bool useTime, int tformat);
 // Times and limits are compared at `tformat` decimals.
 void PayTimedRound(std::vector<TEntry> &entries, std::vector<TDivision> &divs, const TPlacesRow *row,
                    int method, bool judged, int tformat);
+// Games rounds: each entry with a division and a place keeps them and is
+// paid that place of its division by the schedule row.
+void PayGamesRound(std::vector<TEntry> &entries, std::vector<TDivision> &divs, const TPlacesRow *row);
 void PayHiManRound(std::vector<TEntry> &entries, std::vector<TDivision> &divs, const TPlacesRow *row);
 void PayCoverFees(std::vector<TEntry> &entries, std::vector<TDivision> &divs, const TPayoutSetup &s);
 // Adds `money` to the places paid in division `d` (0-based), by the schedule

@@ -104,6 +104,16 @@ QString RunListSql(TRunOrder Order)
            + QStringLiteral(") K JOIN Riders R ON R.REC = K.REC AND R.USERNAME = K.USERNAME");
 }
 
+QString EntriesCountSql()
+{
+    // A games round holds a team's pool row and its tournament row: the
+    // purse counts each team once, by person, else team, else row.
+    if (EClassObj && EClassObj->EType == u"Brackets")
+        return QStringLiteral("SELECT COUNT(DISTINCT IIF(COALESCE(RiderID, 0) <> 0, 'P' || RiderID, "
+                              "IIF(COALESCE(TeamID, 0) <> 0, 'T' || TeamID, 'R' || Rec))) FROM Riders");
+    return QStringLiteral("SELECT COUNT(*) FROM Riders");
+}
+
 QString DivisionName(int Division) { return QStringLiteral("%1D").arg(Division); }
 
 const QString &NoTimeDivision()
@@ -168,7 +178,7 @@ void TRaceObj::ChangeClass()
 void TRaceObj::ChangeRound()
 {
     // Entries and purse into the round's row, committed at once.
-    Entries = CountOf(QStringLiteral("SELECT COUNT(*) FROM Riders") + RoundScopeWhere(), [](TQuery &q) { BindRoundScope(q); });
+    Entries = CountOf(EntriesCountSql() + RoundScopeWhere(), [](TQuery &q) { BindRoundScope(q); });
     {
         auto det = LocalQuery(QStringLiteral("SELECT RIDERS, FEE, PAYPERCENT, ADDED FROM EClassesDet") + RoundScopeWhere());
         BindRoundScope(*det);

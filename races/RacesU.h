@@ -39,6 +39,10 @@ QString DrawOrderSql();
 // The statement of the current round's run list in that order.
 QString RunListSql(TRunOrder Order);
 
+// The count of a round's entries, before its WHERE: every row, but each
+// team once in a games ("Brackets") class of the current class object.
+QString EntriesCountSql();
+
 // Division names: "1D" .. "6D", and "NT" for an entry without a valid time.
 constexpr int DivisionCount = 6;
 QString DivisionName(int Division); // 1-based

@@ -42,7 +42,7 @@ QVariant OptVariant(const std::optional<double> &v) { return v ? QVariant(*v) : 
 
 int CountRiders(int round)
 {
-    auto q = LocalQuery(QStringLiteral("SELECT COUNT(*) FROM Riders") + RoundScopeWhere());
+    auto q = LocalQuery(EntriesCountSql() + RoundScopeWhere());
     BindRoundScope(*q, round);
     q->Open();
     return q->Fields().at(0)->AsInteger();
@@ -209,7 +209,7 @@ void TRaceObj::TakeDivisions(const std::vector<TDivision> &divs)
 std::vector<TEntry> TRaceObj::ReadEntries()
 {
     std::vector<TEntry> out;
-    auto q = LocalQuery(QStringLiteral("SELECT REC, USERNAME, RTIME, VTIME, RTIME1, RTIME2, COWS, COWS1 FROM Riders")
+    auto q = LocalQuery(QStringLiteral("SELECT REC, USERNAME, RTIME, VTIME, RTIME1, RTIME2, COWS, COWS1, DIV, PLACE FROM Riders")
                         + RoundScopeWhere() + QStringLiteral(" ORDER BY ") + DrawOrderSql() + QStringLiteral(", REC"));
     BindRoundScope(*q, SysObj->RRound);
     q->Open();
@@ -225,6 +225,8 @@ std::vector<TEntry> TRaceObj::ReadEntries()
         e.RTime2 = OptFloat(*q, QStringLiteral("RTIME2"));
         e.Cows = q->FieldByName(QStringLiteral("COWS"))->AsInteger();
         e.Cows1 = q->FieldByName(QStringLiteral("COWS1"))->AsInteger();
+        e.Div = q->FieldByName(QStringLiteral("DIV"))->AsString();
+        e.Place = q->FieldByName(QStringLiteral("PLACE"))->AsInteger();
         out.push_back(std::move(e));
     }
     return out;

@@ -14,6 +14,7 @@
 #include "core/ServerModU.h"
 #include "core/SysObjU.h"
 #include "events/EventsU.h"
+#include "games/GamesU.h"
 #include "platform/DialogsU.h"
 #include "races/PayoutCalcU.h"
 #include "races/StandingsCalcU.h"
@@ -170,6 +171,24 @@ bool TRaceObj::CheckStandingsParms()
 
 void TRaceObj::GenStandings()
 {
+    // A games class is placed by its games, pool or tournament, whatever
+    // its payout rules; the race round is the games round then.
+    const TStandingsKind games = StandingsKind(EClassObj->EType, EventObj->Players, SysObj->PoolPlay);
+    if (games == TStandingsKind::Pool || games == TStandingsKind::Tourney) {
+        const QString gclass = SysObj->GClass, gdesc = SysObj->GDesc;
+        const int ground = SysObj->GRound;
+        SysObj->GClass = SysObj->RClass;
+        SysObj->GRound = SysObj->RRound;
+        SysObj->GDesc = SysObj->RndName;
+        if (games == TStandingsKind::Pool)
+            GamesObj->GenPoolStandings();
+        else
+            GamesObj->GenTourneyStandings();
+        SysObj->GClass = gclass;
+        SysObj->GRound = ground;
+        SysObj->GDesc = gdesc;
+        return;
+    }
     if (!CheckStandingsParms())
         return;
     // The earlier results go and the new places come in one work.

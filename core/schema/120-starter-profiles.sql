@@ -28,9 +28,10 @@ INSERT INTO Apps (REC, USERNAME, ECATEGORY, APP, ETYPE, PLAYERS, NAMESON, NAMESC
 VALUES (6, 'STARTER', 'Cattle Events', 'Ranch Sorting', 'Ranch Sorting', 'Teams', TRUE, 'RIDER', TRUE, 'HORSE',
         TRUE, TRUE, TRUE, TRUE, TRUE, TRUE, TRUE, TRUE, TRUE);
 INSERT INTO Apps (REC, USERNAME, ECATEGORY, APP, ETYPE, PLAYERS, NAMESON, NAMESCAPTION,
-                  CONTESTANTS, LEDGER, TEAMS, TAKEREGS, CLASSES, CHARGES, BRACKETS, POOLPLAY, RANKINGS, SCORING)
+                  CONTESTANTS, LEDGER, TEAMS, TAKEREGS, CLASSES, CHARGES, BRACKETS, POOLPLAY, RANKINGS, SCORING,
+                  PAYOUTS)
 VALUES (7, 'STARTER', 'Team Sports', 'Tournament', 'Tournament', 'Teams', TRUE, 'PLAYER',
-        TRUE, TRUE, TRUE, TRUE, TRUE, TRUE, TRUE, TRUE, TRUE, TRUE);
+        TRUE, TRUE, TRUE, TRUE, TRUE, TRUE, TRUE, TRUE, TRUE, TRUE, TRUE);
 
 -- Class templates: a race class with its goes; 4D and 3D are the formats
 -- of the divisions.
@@ -49,7 +50,7 @@ VALUES (6, 'STARTER', 'Cattle Events', 'Team Penning', 1, 'Open Penning', 'Timed
 INSERT INTO AppClasses (REC, USERNAME, ECATEGORY, APP, EORDER, ECLASS, ETYPE, SEG, RACE, RIDERS, POINTS, CARRYS)
 VALUES (7, 'STARTER', 'Cattle Events', 'Ranch Sorting', 1, 'Open Sorting', 'Timed', 'Race', TRUE, 2, 0, 'NoTime');
 INSERT INTO AppClasses (REC, USERNAME, ECATEGORY, APP, EORDER, ECLASS, ETYPE, SEG, RACE, RIDERS, POINTS, CARRYS)
-VALUES (8, 'STARTER', 'Team Sports', 'Tournament', 1, 'Division A', 'Brackets', 'Game', FALSE, 1, 0, 'Default');
+VALUES (8, 'STARTER', 'Team Sports', 'Tournament', 1, 'Division A', 'Brackets', 'Game', TRUE, 1, 0, 'Default');
 
 INSERT INTO AppClassesDet (REC, USERNAME, ECATEGORY, APP, ECLASS, ROUND_NUM, RNAME, RIDERS, ADDRULE, EFORMAT, ETYPE, DSPLIT)
 VALUES (1, 'STARTER', 'Barrel Racing', 'Barrel Race', 'Open 4D', 1, 'Go 1', 1, 'By %', '4D', 'Long', 15);

@@ -1,0 +1,318 @@
+// A seeded bracket drawn and advanced to its champion (GenBrackets, then
+// every game scored, loaded and its winner carried on), and the standings of
+// a round-robin pool (GenPoolStandings over every finished game). Each is
+// measured against the raw reads and writes of the same rows in one
+// transaction (plain prepared statements), taking the sides in turn, median
+// of three. Goals: at most 2 times the raw work for a 256-team bracket and
+// a 64-team pool (2,016 games); the growth for ten times the work is
+// printed beside them.
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QSqlQuery>
+#include <cstdio>
+#include <vector>
+
+#include "core/QryModU.h"
+#include "events/EventsU.h"
+#include "games/GamesCalcU.h"
+#include "games/GamesU.h"
+#include "races/tests/RaceFixtureU.h"
+#include "testing/FixtureU.h"
+
+using namespace RaceFixture;
+using namespace GamesCalc;
+
+namespace {
+
+const QString Cls = QStringLiteral("Division A");
+
+void Exec(QSqlQuery &q)
+{
+    if (!q.exec())
+        qFatal("statement failed");
+}
+
+// A games class whose round holds `teams` seeded tournament teams and a
+// pool of `pool` teams with every pool game drawn and finished.
+void Fill(const QString &round, int roundNum, int teams, int pool)
+{
+    MakeRound(Cls, roundNum, {{QStringLiteral("RNAME"), round}, {QStringLiteral("ETYPE"), QStringLiteral("Brackets")}});
+    QSqlQuery q(ServerMod->BKDatabase->Connection());
+    q.prepare(QStringLiteral("INSERT INTO Riders (REC, USERNAME, ASSOCIATION, EVENT, ECLASS, ROUND_NUM, RCLASS, RNAME, "
+                             "TEAMID, RIDERID, POOL, SEED) VALUES (?, 'ADMIN', ?, ?, ?, ?, ?, ?, ?, 0, ?, ?)"));
+    const auto add = [&](int team, bool inPool, int seed) {
+        q.bindValue(0, NextMod->NextRiderRec());
+        q.bindValue(1, Assoc);
+        q.bindValue(2, Event);
+        q.bindValue(3, Cls);
+        q.bindValue(4, roundNum);
+        q.bindValue(5, round);
+        q.bindValue(6, QStringLiteral("Team %1").arg(team));
+        q.bindValue(7, team);
+        q.bindValue(8, inPool);
+        q.bindValue(9, seed);
+        Exec(q);
+    };
+    for (int t = 1; t <= teams; ++t)
+        add(t, false, t);
+    for (int t = 1; t <= pool; ++t)
+        add(10000 + t, true, 0);
+    ServerMod->BKTransaction->CommitRetaining();
+    SysObj->GClass = Cls;
+    SysObj->GRound = roundNum;
+    SysObj->GDesc = round;
+    SysObj->PoolPlay = true;
+    GamesObj->GenPoolDraw();
+    QSqlQuery s(ServerMod->BKDatabase->Connection());
+    s.prepare(QStringLiteral("UPDATE Games SET VScore = MOD(Rec, 7), HScore = MOD(Rec, 5), Status = 'Final' "
+                             "WHERE RClass = ? AND Pool = TRUE"));
+    s.bindValue(0, round);
+    Exec(s);
+    ServerMod->BKTransaction->CommitRetaining();
+}
+
+void Scope(QSqlQuery &q, const QString &round, int from)
+{
+    q.bindValue(from, Assoc);
+    q.bindValue(from + 1, Event);
+    q.bindValue(from + 2, Cls);
+    q.bindValue(from + 3, round);
+}
+
+void DropBracket(const QString &round)
+{
+    QSqlQuery d(ServerMod->BKDatabase->Connection());
+    d.prepare(QStringLiteral("DELETE FROM Games WHERE RClass = ? AND Pool = FALSE"));
+    d.bindValue(0, round);
+    Exec(d);
+    ServerMod->BKTransaction->CommitRetaining();
+}
+
+// Every played game 2 to 1, the visitor going on, flight after flight.
+void ScoreBracket(const QString &round)
+{
+    QSqlQuery s(ServerMod->BKDatabase->Connection());
+    s.prepare(QStringLiteral("UPDATE Games SET VScore = 2, HScore = 1 WHERE RClass = ? AND Pool = FALSE"));
+    s.bindValue(0, round);
+    Exec(s);
+}
+
+double Bracket(const QString &round, int roundNum, int size)
+{
+    DropBracket(round);
+    SysObj->GRound = roundNum;
+    SysObj->GDesc = round;
+    SysObj->PoolPlay = false;
+    QElapsedTimer t;
+    t.start();
+    GamesObj->GenBrackets();
+    ScoreBracket(round);
+    QString champion;
+    for (int f = 1; (1 << f) <= size; ++f)
+        for (const TGamesObj::TShownGame &g : GamesObj->FlightGames(f)) {
+            const TGamesObj::TAdvance a = GamesObj->LoadAdvance(f, g.Game);
+            GamesObj->Advance(a, a.Outcome == TOutcome::Home ? TSideOf::Home : TSideOf::Visitor);
+            champion = a.Visitor.Name;
+        }
+    ServerMod->BKTransaction->CommitRetaining();
+    const double s = t.nsecsElapsed() / 1e9;
+    if (champion != u"Team 1")
+        qFatal("the bracket did not reach its champion: %s", qPrintable(champion));
+    return s;
+}
+
+// The same rows by hand: the seeded teams read, every game inserted, the
+// scores set, each game read and its winner and status written.
+double RawBracket(const QString &round, int roundNum, int size)
+{
+    DropBracket(round);
+    QSqlDatabase db = ServerMod->BKDatabase->Connection();
+    QElapsedTimer t;
+    t.start();
+    QSqlQuery r(db);
+    r.prepare(QStringLiteral("SELECT REC, USERNAME, RIDERID, TEAMID, SEED, RNAME, NICKNAME FROM Riders WHERE "
+                             "Association = ? AND Event = ? AND EClass = ? AND Round_Num = ? AND Pool = FALSE AND "
+                             "Seed > 0 ORDER BY Seed"));
+    r.bindValue(0, Assoc);
+    r.bindValue(1, Event);
+    r.bindValue(2, Cls);
+    r.bindValue(3, roundNum);
+    Exec(r);
+    std::vector<TSeeded> seeded;
+    while (r.next())
+        seeded.push_back({r.value(4).toInt(), r.value(5).toString(), r.value(6).toString(), r.value(3).toInt(), 0});
+    const std::vector<TBracketGame> games = BuildBracket(seeded);
+    QSqlQuery top(db);
+    top.prepare(QStringLiteral("SELECT FIRST 1 Rec FROM Games ORDER BY Rec DESC"));
+    Exec(top);
+    int rec = top.next() ? top.value(0).toInt() + 1 : 1;
+    QSqlQuery ins(db);
+    ins.prepare(QStringLiteral("INSERT INTO Games (Rec, UserName, Association, Event, EClass, RClass, Pool, Flight, "
+                               "Game, VRiderID, VTeamID, VSeed, Visitor, VNickName, HRiderID, HTeamID, HSeed, Home, "
+                               "HNickName, Status, NextGame) VALUES (?, 'ADMIN', ?, ?, ?, ?, FALSE, ?, ?, ?, ?, ?, ?, ?, ?, "
+                               "?, ?, ?, ?, ?, ?)"));
+    for (const TBracketGame &g : games) {
+        ins.bindValue(0, rec++);
+        Scope(ins, round, 1);
+        ins.bindValue(5, g.Flight);
+        ins.bindValue(6, g.Game);
+        ins.bindValue(7, g.Visitor.RiderID);
+        ins.bindValue(8, g.Visitor.TeamID);
+        ins.bindValue(9, g.Visitor.Seed);
+        ins.bindValue(10, g.Visitor.Name);
+        ins.bindValue(11, g.Visitor.NickName);
+        ins.bindValue(12, g.Home.RiderID);
+        ins.bindValue(13, g.Home.TeamID);
+        ins.bindValue(14, g.Home.Seed);
+        ins.bindValue(15, g.Home.Name);
+        ins.bindValue(16, g.Home.NickName);
+        ins.bindValue(17, g.Status);
+        ins.bindValue(18, g.NextGame);
+        Exec(ins);
+    }
+    ScoreBracket(round);
+    QSqlQuery one(db), next(db), fin(db);
+    one.prepare(QStringLiteral("SELECT REC, NEXTGAME, VISITOR, VNICKNAME, VTEAMID, VRIDERID, VSEED, VSCORE, HSCORE FROM "
+                               "Games WHERE Association = ? AND Event = ? AND EClass = ? AND RClass = ? AND Pool = FALSE "
+                               "AND Flight = ? AND Game = ?"));
+    next.prepare(QStringLiteral("UPDATE Games SET Visitor = ?, VTeamID = ?, VRiderID = ?, VSeed = ?, VNickName = ? WHERE "
+                                "Association = ? AND Event = ? AND EClass = ? AND RClass = ? AND Pool = FALSE AND Game = ?"));
+    fin.prepare(QStringLiteral("UPDATE Games SET Status = 'Final' WHERE Rec = ?"));
+    for (const TBracketGame &g : games) {
+        Scope(one, round, 0);
+        one.bindValue(4, g.Flight);
+        one.bindValue(5, g.Game);
+        Exec(one);
+        if (!one.next())
+            qFatal("no game");
+        for (int i = 0; i < 5; ++i)
+            next.bindValue(i, one.value(2 + i));
+        Scope(next, round, 5);
+        next.bindValue(9, one.value(1));
+        const QVariant key = one.value(0);
+        one.finish();
+        Exec(next);
+        fin.bindValue(0, key);
+        Exec(fin);
+    }
+    ServerMod->BKTransaction->CommitRetaining();
+    (void)size;
+    return t.nsecsElapsed() / 1e9;
+}
+
+double Standings(const QString &round, int roundNum)
+{
+    SysObj->GRound = roundNum;
+    SysObj->GDesc = round;
+    SysObj->PoolPlay = true;
+    QElapsedTimer t;
+    t.start();
+    GamesObj->GenPoolStandings();
+    return t.nsecsElapsed() / 1e9;
+}
+
+// The pool's players and finished games read, every player's results written.
+double RawStandings(const QString &round, int roundNum)
+{
+    QSqlDatabase db = ServerMod->BKDatabase->Connection();
+    QElapsedTimer t;
+    t.start();
+    QSqlQuery p(db);
+    p.prepare(QStringLiteral("SELECT REC, USERNAME, RIDERID, TEAMID, RNAME FROM Riders WHERE Association = ? AND "
+                             "Event = ? AND EClass = ? AND Round_Num = ? AND Pool = TRUE ORDER BY RiderID, Rec"));
+    p.bindValue(0, Assoc);
+    p.bindValue(1, Event);
+    p.bindValue(2, Cls);
+    p.bindValue(3, roundNum);
+    Exec(p);
+    std::vector<std::pair<QVariant, QVariant>> keys;
+    std::vector<TStandingRow> rows;
+    while (p.next()) {
+        keys.emplace_back(p.value(0), p.value(1));
+        TStandingRow r;
+        r.TeamID = p.value(3).toInt();
+        rows.push_back(r);
+    }
+    QSqlQuery g(db);
+    g.prepare(QStringLiteral("SELECT VRIDERID, VTEAMID, HRIDERID, HTEAMID, VISITOR, HOME, VSCORE, HSCORE, STATUS FROM "
+                             "Games WHERE Association = ? AND Event = ? AND EClass = ? AND RClass = ? AND Pool = TRUE "
+                             "AND Status = 'Final'"));
+    Scope(g, round, 0);
+    Exec(g);
+    std::vector<TGameRow> games;
+    while (g.next()) {
+        TGameRow r;
+        r.VTeamID = g.value(1).toInt();
+        r.HTeamID = g.value(3).toInt();
+        r.VScore = g.value(6).toInt();
+        r.HScore = g.value(7).toInt();
+        r.Status = g.value(8).toString();
+        games.push_back(r);
+    }
+    Tally(rows, games);
+    const std::vector<size_t> order = StandingsOrder(rows);
+    QSqlQuery u(db);
+    u.prepare(QStringLiteral("UPDATE Riders SET Wins = ?, Losses = ?, GTies = ?, RF = ?, RA = ?, Div = '1D', Place = ?, "
+                             "Seed = ? WHERE Rec = ? AND UserName = ?"));
+    int place = 0;
+    for (size_t i : order) {
+        ++place;
+        const TStandingRow &r = rows[i];
+        for (int v : {r.Wins, r.Losses, r.Ties, r.RF, r.RA, place, place})
+            u.addBindValue(v);
+        u.addBindValue(keys[i].first);
+        u.addBindValue(keys[i].second);
+        Exec(u);
+    }
+    ServerMod->BKTransaction->CommitRetaining();
+    return t.nsecsElapsed() / 1e9;
+}
+
+struct TPair {
+    double Ours = 0, Raw = 0;
+    double Ratio() const { return Ours / Raw; }
+};
+
+template <typename A, typename B> TPair Turns(A ours, B raw)
+{
+    std::vector<double> o, r;
+    for (int i = 0; i < 3; ++i) {
+        o.push_back(ours());
+        r.push_back(raw());
+    }
+    return {Testing::Median(o), Testing::Median(r)};
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    Testing::TConnected c;
+    Testing::TDialogRecorder dialogs; // no window may wait for a click
+    MakeEvent(QStringLiteral("Teams"));
+    MakeClass(Cls, 1, {{QStringLiteral("ETYPE"), QStringLiteral("Brackets")}});
+    Select(QString(), 0);
+    EventObj->Players = QStringLiteral("Teams");
+    Fill(QStringLiteral("Small"), 1, 256, 64);
+    Fill(QStringLiteral("Large"), 2, 2560, 202); // ten times the games: 4,095 and 20,301
+    const TPair b = Turns([] { return Bracket(QStringLiteral("Small"), 1, 256); },
+                          [] { return RawBracket(QStringLiteral("Small"), 1, 256); });
+    const TPair s = Turns([] { return Standings(QStringLiteral("Small"), 1); },
+                          [] { return RawStandings(QStringLiteral("Small"), 1); });
+    const TPair bl = Turns([] { return Bracket(QStringLiteral("Large"), 2, 4096); },
+                           [] { return RawBracket(QStringLiteral("Large"), 2, 4096); });
+    const TPair sl = Turns([] { return Standings(QStringLiteral("Large"), 2); },
+                           [] { return RawStandings(QStringLiteral("Large"), 2); });
+    std::printf("bracket of 256 drawn and advanced: %.3f s; raw %.3f s; ratio %.2f\n", b.Ours, b.Raw, b.Ratio());
+    std::printf("bracket of 2,560 (4,095 games): %.3f s, %.1f times the small one; ratio %.2f\n", bl.Ours,
+                bl.Ours / b.Ours, bl.Ratio());
+    std::printf("pool standings, 64 teams (2,016 games): %.3f s; raw %.3f s; ratio %.2f\n", s.Ours, s.Raw, s.Ratio());
+    std::printf("pool standings, 202 teams (20,301 games): %.3f s, %.1f times the small pool; ratio %.2f\n", sl.Ours,
+                sl.Ours / s.Ours, sl.Ratio());
+    const double worst = std::max(b.Ratio(), s.Ratio());
+    std::printf("ratio: %.2f (limit 2)\n", worst);
+    return worst <= 2.0 ? 0 : 1;
+}

@@ -1,0 +1,1157 @@
+#include "GamesU.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QDate>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSet>
+#include <QTabWidget>
+#include <QTime>
+
+#include "core/Globals.h"
+#include "core/MainViewU.h"
+#include "core/NextModU.h"
+#include "core/OrderFrmU.h"
+#include "core/ProgressU.h"
+#include "core/QryModU.h"
+#include "core/ServerModU.h"
+#include "core/SysObjU.h"
+#include "events/EventsU.h"
+#include "platform/DBGridU.h"
+#include "platform/DialogsU.h"
+#include "races/RacesU.h"
+
+using namespace GamesCalc;
+
+namespace {
+
+const QString Title = QStringLiteral("Stadivo");
+const QString GamesColumns =
+    QStringLiteral("REC, USERNAME, GAME, FLIGHT, NEXTGAME, VRIDERID, VTEAMID, VSEED, VISITOR, VNICKNAME, VSCORE, "
+                   "HRIDERID, HTEAMID, HSEED, HOME, HNICKNAME, HSCORE, STATUS, LOC");
+
+QString S(const char *text) { return QString::fromLatin1(text); }
+
+// The round's rows: by its name (RClass) for games and most player lists.
+const QString ByName = QStringLiteral(" WHERE Association = :Association AND Event = :Event AND EClass = :EClass "
+                                      "AND RClass = :RClass");
+// The round's rows by its number.
+const QString ByNumber = QStringLiteral(" WHERE Association = :Association AND Event = :Event AND EClass = :EClass "
+                                        "AND Round_Num = :Round_Num");
+
+void BindName(TQuery &q)
+{
+    q.ParamByName(S("Association")) = SysObj->Association;
+    q.ParamByName(S("Event")) = SysObj->Event;
+    q.ParamByName(S("EClass")) = SysObj->GClass;
+    q.ParamByName(S("RClass")) = SysObj->GDesc;
+}
+
+void BindNumber(TQuery &q)
+{
+    q.ParamByName(S("Association")) = SysObj->Association;
+    q.ParamByName(S("Event")) = SysObj->Event;
+    q.ParamByName(S("EClass")) = SysObj->GClass;
+    q.ParamByName(S("Round_Num")) = SysObj->GRound;
+}
+
+std::optional<int> OptInt(TDataSet &ds, const QString &name)
+{
+    TField *f = ds.FieldByName(name);
+    return f->IsNull() ? std::nullopt : std::optional<int>(f->AsInteger());
+}
+
+int Int(TDataSet &ds, const char *name) { return ds.FieldByName(S(name))->AsInteger(); }
+QString Str(TDataSet &ds, const char *name) { return ds.FieldByName(S(name))->AsString(); }
+
+TSide SideOf(TDataSet &g, bool visitor)
+{
+    TSide s;
+    const QString p = visitor ? S("V") : S("H");
+    s.Name = g.FieldByName(visitor ? S("VISITOR") : S("HOME"))->AsString();
+    s.NickName = g.FieldByName(p + S("NICKNAME"))->AsString();
+    s.TeamID = g.FieldByName(p + S("TEAMID"))->AsInteger();
+    s.RiderID = g.FieldByName(p + S("RIDERID"))->AsInteger();
+    s.Seed = g.FieldByName(p + S("SEED"))->AsInteger();
+    return s;
+}
+
+template <typename T> T *ControlOf(const char *name)
+{
+    return MainView ? qobject_cast<T *>(MainView->Control(S(name))) : nullptr;
+}
+
+void Shown(const char *name, bool on)
+{
+    if (QWidget *w = MainView ? MainView->Control(S(name)) : nullptr)
+        w->setVisible(on);
+}
+
+void TabShown(const char *control, const char *page, bool on)
+{
+    auto *tabs = ControlOf<QTabWidget>(control);
+    QWidget *w = MainView ? MainView->Control(S(page)) : nullptr;
+    if (tabs && w && tabs->indexOf(w) >= 0)
+        tabs->setTabVisible(tabs->indexOf(w), on);
+}
+
+void Caption(const char *name, const QString &text)
+{
+    if (auto *b = ControlOf<QAbstractButton>(name))
+        b->setText(text);
+}
+
+QString DefaultPark()
+{
+    auto q = LocalQuery(S("SELECT FIRST 1 Park FROM Parks WHERE Def = :Def ORDER BY Rec"));
+    q->ParamByName(S("Def")) = true;
+    q->Open();
+    return q->IsEmpty() ? QString() : q->Fields().at(0)->AsString();
+}
+
+// The highest game number of the whole table plus one.
+int NextGameNumber()
+{
+    auto q = LocalQuery(S("SELECT MAX(Game) FROM Games"));
+    q->Open();
+    return (q->IsEmpty() ? 0 : q->Fields().at(0)->AsInteger()) + 1;
+}
+
+// A player of the round as the pool draw, the bracket and the tournament
+// copy read it.
+struct TPlayer {
+    int Rec = 0;
+    QString UserName;
+    int RiderID = 0, TeamID = 0, Seed = 0;
+    QString RName, NickName;
+};
+
+std::vector<TPlayer> ReadPlayers(bool pool, const QString &extra, const QString &order)
+{
+    auto q = LocalQuery(S("SELECT REC, USERNAME, RIDERID, TEAMID, SEED, RNAME, NICKNAME FROM Riders") + ByNumber
+                        + S(" AND Pool = :Pool") + extra + S(" ORDER BY ") + order);
+    BindNumber(*q);
+    q->ParamByName(S("Pool")) = pool;
+    if (extra.contains(S(":Seed")))
+        q->ParamByName(S("Seed")) = 0;
+    q->Open();
+    std::vector<TPlayer> out;
+    out.reserve(size_t(q->RecordCount()));
+    for (; !q->Eof(); q->Next())
+        out.push_back({Int(*q, "REC"), Str(*q, "USERNAME"), Int(*q, "RIDERID"), Int(*q, "TEAMID"), Int(*q, "SEED"),
+                       Str(*q, "RNAME"), Str(*q, "NICKNAME")});
+    return out;
+}
+
+// Players with their results, for the standings.
+struct TRanked {
+    int Rec = 0;
+    QString UserName;
+    TStandingRow Row;
+};
+
+std::vector<TRanked> ReadRanked(bool pool)
+{
+    auto q = LocalQuery(S("SELECT REC, USERNAME, RIDERID, TEAMID, RNAME FROM Riders") + ByNumber
+                        + S(" AND Pool = :Pool ORDER BY RiderID ASC, Rec ASC"));
+    BindNumber(*q);
+    q->ParamByName(S("Pool")) = pool;
+    q->Open();
+    std::vector<TRanked> out;
+    for (; !q->Eof(); q->Next()) {
+        TRanked r;
+        r.Rec = Int(*q, "REC");
+        r.UserName = Str(*q, "USERNAME");
+        r.Row.RiderID = Int(*q, "RIDERID");
+        r.Row.TeamID = Int(*q, "TEAMID");
+        r.Row.Name = Str(*q, "RNAME");
+        out.push_back(std::move(r));
+    }
+    return out;
+}
+
+// The finished games of the round, pool or bracket, read once.
+std::vector<TGameRow> ReadFinals(bool pool)
+{
+    auto q = LocalQuery(S("SELECT VRIDERID, VTEAMID, HRIDERID, HTEAMID, VISITOR, HOME, VSCORE, HSCORE, STATUS FROM Games")
+                        + ByName + S(" AND Pool = :Pool AND Status = :Status"));
+    BindName(*q);
+    q->ParamByName(S("Pool")) = pool;
+    q->ParamByName(S("Status")) = Final;
+    q->Open();
+    std::vector<TGameRow> out;
+    out.reserve(size_t(q->RecordCount()));
+    for (; !q->Eof(); q->Next()) {
+        TGameRow g;
+        g.VRiderID = Int(*q, "VRIDERID");
+        g.VTeamID = Int(*q, "VTEAMID");
+        g.HRiderID = Int(*q, "HRIDERID");
+        g.HTeamID = Int(*q, "HTEAMID");
+        g.Visitor = Str(*q, "VISITOR");
+        g.Home = Str(*q, "HOME");
+        g.VScore = OptInt(*q, S("VSCORE"));
+        g.HScore = OptInt(*q, S("HSCORE"));
+        g.Status = Str(*q, "STATUS");
+        out.push_back(std::move(g));
+    }
+    return out;
+}
+
+void WriteTally(const std::vector<TRanked> &players)
+{
+    auto upd = LocalQuery(S("UPDATE Riders SET Wins = :Wins, Losses = :Losses, GTies = :GTies, RF = :RF, RA = :RA "
+                            "WHERE Rec = :Rec AND UserName = :UserName"));
+    for (const TRanked &p : players) {
+        upd->ParamByName(S("Wins")) = p.Row.Wins;
+        upd->ParamByName(S("Losses")) = p.Row.Losses;
+        upd->ParamByName(S("GTies")) = p.Row.Ties;
+        upd->ParamByName(S("RF")) = p.Row.RF;
+        upd->ParamByName(S("RA")) = p.Row.RA;
+        upd->ParamByName(S("Rec")) = p.Rec;
+        upd->ParamByName(S("UserName")) = p.UserName;
+        upd->ExecSQL();
+        TProgress().Step();
+    }
+}
+
+// A tournament player copied from a pool player's row.
+void CopyToTournament(TQuery &ins, TDataSet &pool)
+{
+    ins.ParamByName(S("Rec")) = NextMod->NextRiderRec();
+    ins.ParamByName(S("UserName")) = SysObj->UserName;
+    ins.ParamByName(S("Association")) = SysObj->Association;
+    ins.ParamByName(S("Event")) = SysObj->Event;
+    ins.ParamByName(S("EClass")) = SysObj->GClass;
+    ins.ParamByName(S("Round_Num")) = SysObj->GRound;
+    ins.ParamByName(S("RClass")) = SysObj->GDesc;
+    ins.ParamByName(S("Pool")) = false;
+    for (const char *c : {"RiderID", "TeamID", "RName", "NickName", "Horse", "Leader", "Riders", "Header", "Healer", "Seed"})
+        ins.ParamByName(S(c)) = pool.FieldByName(S(c))->Value();
+    ins.ExecSQL();
+}
+
+std::unique_ptr<TQuery> TournamentInsert()
+{
+    return LocalQuery(S("INSERT INTO Riders (Rec, UserName, Association, Event, EClass, Round_Num, RClass, RiderID, "
+                        "Pool, TeamID, RName, NickName, Horse, Leader, Riders, Header, Healer, Seed) VALUES (:Rec, "
+                        ":UserName, :Association, :Event, :EClass, :Round_Num, :RClass, :RiderID, :Pool, :TeamID, "
+                        ":RName, :NickName, :Horse, :Leader, :Riders, :Header, :Healer, :Seed)"));
+}
+
+bool Ask(const QString &text)
+{
+    return Dialogs::MessageBox(text, Title, TMsgButtons::YesNo, TMsgKind::Confirmation) == mrYes;
+}
+
+// Sort fields come from the open players list, never from typed text.
+bool KnownPlayersField(const QString &name)
+{
+    TQuery *q = QryMod->PlayersQry;
+    if (name.isEmpty() || !q->Active())
+        return false;
+    static const QSet<QString> known{S("REC"),  S("RNAME"), S("NICKNAME"), S("TEAMID"), S("RIDERID"), S("HORSE"),
+                                     S("SEED"), S("WINS"),  S("LOSSES"),   S("GTIES"),  S("RF"),      S("RA"),
+                                     S("DIV"),  S("PLACE"), S("GO"),       S("POOL"),   S("RDRAW"),   S("RANK"),
+                                     S("POINTS"), S("RMONEY"), S("LEADER"), S("RIDERS"), S("HEADER"), S("HEALER"),
+                                     S("ACH"),  S("RCHECK"), S("CASH")};
+    return known.contains(name.toUpper());
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- class and round
+
+void TGamesObj::ChangeClass()
+{
+    QCoreApplication::processEvents();
+    SysObj->SetGClass();
+    TQuery &c = *QryMod->EClasses;
+    {
+        TFlagGuard guard(SysObj->UpDating);
+        c.Close();
+        c.SetSQL(S("SELECT * FROM EClasses WHERE Association = :Association AND Event = :Event AND EClass = :EClass"));
+        c.ParamByName(S("Association")) = SysObj->Association;
+        c.ParamByName(S("Event")) = SysObj->Event;
+        c.ParamByName(S("EClass")) = SysObj->GClass;
+        c.Open();
+    }
+    if (c.IsEmpty())
+        return;
+    TEClassObj &e = *EClassObj;
+    e.EClass = SysObj->GClass;
+    e.EType = Str(c, "ETYPE");
+    e.Race = c.FieldByName(S("RACE"))->AsBoolean();
+    e.Seg = Str(c, "SEG");
+    e.Points = Int(c, "POINTS");
+    e.Use = c.FieldByName(S("USE"))->AsBoolean();
+    e.Fee = c.FieldByName(S("FEE"))->AsCurrency();
+    {
+        auto rounds = LocalQuery(S("SELECT COUNT(*) FROM EClassesDet WHERE Association = :Association AND Event = :Event "
+                                   "AND EClass = :EClass"));
+        rounds->ParamByName(S("Association")) = SysObj->Association;
+        rounds->ParamByName(S("Event")) = SysObj->Event;
+        rounds->ParamByName(S("EClass")) = SysObj->GClass;
+        rounds->Open();
+        e.Rounds = rounds->Fields().at(0)->AsInteger();
+    }
+    if (c.FindField(S("PLAYERS")) && !c.FieldByName(S("PLAYERS"))->IsNull())
+        EventObj->Players = Str(c, "PLAYERS");
+    if (SysObj->GRound > e.Rounds)
+        SysObj->GRound = 1;
+}
+
+void TGamesObj::ChangeRound()
+{
+    SysObj->SetGRound();
+    auto det = LocalQuery(S("SELECT RNAME, RANK, RIDERS, STANDINGS, PAID FROM EClassesDet") + ByNumber);
+    BindNumber(*det);
+    det->Open();
+    if (det->RecordCount() == 1) {
+        SysObj->GDesc = Str(*det, "RNAME");
+        EClassObj->Rank = Str(*det, "RANK");
+        EClassObj->Riders = Int(*det, "RIDERS");
+        // The division and place columns follow the round's own state.
+        SysObj->Standings = det->FieldByName(S("STANDINGS"))->AsBoolean();
+        SysObj->Payouts = det->FieldByName(S("PAID"))->AsBoolean();
+    }
+    GameControls();
+    auto *tabs = ControlOf<QTabWidget>("BracketsControl");
+    QWidget *page = tabs ? tabs->currentWidget() : nullptr;
+    const QString name = page ? page->objectName() : QString();
+    if (name == u"PlayersTab")
+        RefreshPlayers();
+    else if (name == u"PoolPlayTab")
+        RefreshPoolGames();
+    else if (name == u"TourneyTab")
+        RefreshFlight();
+}
+
+void TGamesObj::GameControls()
+{
+    const TEventObj &ev = *EventObj;
+    const bool online = ServerMod && ServerMod->CLConnected;
+    if (auto *pool = ControlOf<QAbstractButton>("PoolPlayCk")) {
+        pool->setChecked(SysObj->PoolPlay);
+        pool->setVisible(ev.PoolPlay);
+    }
+    TabShown("BracketsControl", "PoolPlayTab", ev.PoolPlay);
+    Shown("GenTourneyBtn", ev.PoolPlay);
+    TabShown("BracketsControl", "GServerTab", online);
+    Shown("GenPlayerPayoutsBtn", ev.Payouts);
+    const bool member = ev.Tournament && !ev.THeader;
+    Shown("DrawPoolBtn", !member && ev.PoolPlay);
+    Shown("DrawTourneyBtn", !member);
+    Shown("GenGamePayoutsBtn", !member && ev.Payouts);
+    Shown("EditGamePaymentsBtn", !member && ev.Payouts);
+    Shown("ClearWebGamesBtn", !member);
+    if (ev.Tournament && ev.THeader)
+        TabShown("BracketsControl", "GServerTab", online && ev.Web);
+
+    if (ev.Players == u"Teams") {
+        if (auto *tabs = ControlOf<QTabWidget>("BracketsControl"); tabs && MainView)
+            if (QWidget *p = MainView->Control(S("PlayersTab")))
+                tabs->setTabText(tabs->indexOf(p), S("TEAMS"));
+        Caption("UpdRidersCk", S("Update Teams"));
+        Shown("DrawPoolBtn", !member && ev.PoolPlay);
+    } else if (ev.Players == u"Competitors") {
+        if (auto *tabs = ControlOf<QTabWidget>("BracketsControl"); tabs && MainView)
+            if (QWidget *p = MainView->Control(S("PlayersTab")))
+                tabs->setTabText(tabs->indexOf(p), S("COMPETITORS"));
+        Caption("UpdRidersCk", S("Update Competitors"));
+        TQuery &t = *QryMod->TourneyQry;
+        if (t.Active()) {
+            const char *fields[] = {"GAME", "VISITOR", "VSCORE", "HOME", "HSCORE", "PARK", "LOC"};
+            const char *titles[] = {"MATCH", "RED", "RSCORE", "BLUE", "BSCORE", "VENUE", "RING"};
+            for (int i = 0; i < 7; ++i)
+                if (TField *f = t.FindField(S(fields[i])))
+                    f->DisplayLabel = S(titles[i]);
+        }
+    }
+}
+
+void TGamesObj::RefreshPlayers(const QString &AFieldName)
+{
+    TQuery &q = *QryMod->PlayersQry;
+    QString order = S("Seed ASC");
+    const auto *wins = ControlOf<QAbstractButton>("WinsCk");
+    if (wins && wins->isChecked())
+        order = S("Wins DESC, Losses ASC, GTies ASC, RF DESC, RA ASC");
+    else if (KnownPlayersField(AFieldName))
+        order = AFieldName.toUpper() + S(" ASC");
+    {
+        TFlagGuard guard(SysObj->UpDating);
+        q.Close();
+        q.SetSQL(S("SELECT * FROM Riders") + ByName + S(" AND Pool = :Pool ORDER BY ") + order + S(", Rec ASC"));
+        BindName(q);
+        q.ParamByName(S("Pool")) = SysObj->PoolPlay;
+        q.Open();
+    }
+    ViewPlayersQry();
+}
+
+void TGamesObj::RefreshPoolGames()
+{
+    TQuery &q = *QryMod->PoolQry;
+    {
+        TFlagGuard guard(SysObj->UpDating);
+        q.Close();
+        q.SetSQL(S("SELECT * FROM Games") + ByName + S(" AND Pool = :Pool ORDER BY Game ASC, Rec ASC"));
+        BindName(q);
+        q.ParamByName(S("Pool")) = true;
+        q.Open();
+        q.First();
+    }
+    ViewPoolQry();
+}
+
+void TGamesObj::RefreshFlight()
+{
+    if (auto *fld = ControlOf<QLineEdit>("FlightFld")) {
+        const QString text = fld->text().trimmed();
+        if (!text.isEmpty()) {
+            bool ok = false;
+            const int flight = text.toInt(&ok);
+            if (!ok || flight < 1) {
+                Dialogs::MessageBox(S("The flight must be a whole number of 1 or more."), Title);
+                fld->setText(QString::number(std::max(1, SysObj->Flight)));
+                return;
+            }
+            SysObj->Flight = flight;
+        }
+    }
+    if (SysObj->Flight < 1)
+        SysObj->Flight = 1;
+    TQuery &q = *QryMod->TourneyQry;
+    {
+        TFlagGuard guard(SysObj->UpDating);
+        q.Close();
+        q.SetSQL(S("SELECT * FROM Games") + ByName + S(" AND Pool = :Pool AND Flight = :Flight ORDER BY Game ASC, Rec ASC"));
+        BindName(q);
+        q.ParamByName(S("Pool")) = false;
+        q.ParamByName(S("Flight")) = SysObj->Flight;
+        q.Open();
+        q.First();
+    }
+    SysObj->Bracket = q.IsEmpty() ? 0 : Int(q, "GAME");
+    ViewTourneyQry();
+}
+
+void TGamesObj::ViewPlayersQry()
+{
+    TQuery &q = *QryMod->PlayersQry;
+    if (!q.Active())
+        return;
+    const auto show = [&q](const char *name, bool on = true) {
+        if (TField *f = q.FindField(S(name)))
+            f->Visible = on;
+    };
+    const auto title = [&q](const char *name, const QString &text) {
+        if (TField *f = q.FindField(S(name)))
+            f->DisplayLabel = text;
+    };
+    for (TField *f : q.Fields())
+        f->Visible = false;
+    show("GO", SysObj->PoolPlay);
+    const TEventObj &ev = *EventObj;
+    const QString &kind = ev.Players;
+    if (kind == u"Competitors") {
+        show("RNAME");
+        show("NICKNAME");
+        title("RNAME", S("COMPETITOR"));
+    } else if (kind == u"RiderHorse") {
+        show("RNAME");
+        show("HORSE");
+        title("RNAME", S("NAME"));
+    } else if (kind == u"Teams") {
+        show("TEAMID");
+        show("RNAME");
+        show("NICKNAME");
+        title("RNAME", S("TEAM NAME"));
+    } else if (kind == u"HeaderHealer") {
+        show("HEADER");
+        show("HEALER");
+    } else if (kind == u"LeaderRiders") {
+        show("LEADER");
+        show("RIDERS");
+    } else {
+        show("RNAME");
+        show("NICKNAME");
+        title("RNAME", S("NAME"));
+    }
+    title("TEAMID", S("TEAM"));
+    title("NICKNAME", S("NICKNAME"));
+    title("GO", S("GO"));
+    if (EClassObj->EType != u"User-Defined") {
+        if (ev.Standings || ev.Payouts) {
+            show("DIV", SysObj->Standings || SysObj->Payouts);
+            show("PLACE", SysObj->Standings || SysObj->Payouts);
+        }
+        show("RANK", ev.Rankings);
+        show("POOL", ev.PoolPlay);
+        show("POINTS", ev.Points);
+        for (const char *c : {"SEED", "WINS", "LOSSES", "GTIES", "RF", "RA"})
+            show(c);
+        title("GTIES", S("TIES"));
+        if (ev.Payouts)
+            for (const char *c : {"RMONEY", "ACH", "CASH", "RCHECK"})
+                show(c, SysObj->Payouts);
+    }
+    for (const char *c : {"SEED", "WINS", "LOSSES", "RF", "RA", "DIV", "PLACE", "RANK", "POOL", "POINTS", "ACH", "CASH"})
+        title(c, S(c));
+    title("RMONEY", S("MONEY"));
+    title("RCHECK", S("CHECK"));
+    if (auto *grid = ControlOf<TDBGrid>("PlayersGrid"))
+        grid->SetColumns({S("GO"), S("SEED"), S("TEAMID"), S("RNAME"), S("NICKNAME"), S("HORSE"), S("HEADER"),
+                          S("HEALER"), S("LEADER"), S("RIDERS"), S("WINS"), S("LOSSES"), S("GTIES"), S("RF"), S("RA"),
+                          S("DIV"), S("PLACE"), S("RANK"), S("POOL"), S("POINTS"), S("RMONEY"), S("ACH"),
+                          S("RCHECK"), S("CASH")});
+    QCoreApplication::processEvents();
+}
+
+namespace {
+
+// The titles both games lists share.
+void GameTitles(TQuery &q, const char *grid, bool tourney)
+{
+    if (!q.Active())
+        return;
+    const auto title = [&q](const char *name, const QString &text) {
+        if (TField *f = q.FindField(S(name)))
+            f->DisplayLabel = text;
+    };
+    for (TField *f : q.Fields())
+        f->Visible = false;
+    QStringList order{S("GAME")};
+    if (tourney)
+        order << S("NEXTGAME") << S("VSEED");
+    order << S("VISITOR") << S("VSCORE");
+    if (tourney)
+        order << S("HSEED");
+    order << S("HOME") << S("HSCORE") << S("STATUS") << S("PARK") << S("LOC") << S("GDATE") << S("GTIME");
+    for (const QString &c : order)
+        if (TField *f = q.FindField(c))
+            f->Visible = true;
+    title("GAME", EClassObj->Seg.isEmpty() ? S("GAME") : EClassObj->Seg.toUpper());
+    title("VISITOR", S("VISITOR"));
+    title("VNICKNAME", S("VNICKNAME"));
+    title("VSCORE", S("VSCORE"));
+    title("HOME", S("HOME"));
+    title("HNICKNAME", S("HNICKNAME"));
+    title("HSCORE", S("HSCORE"));
+    title("NEXTGAME", S("NEXT"));
+    title("VSEED", S("VSEED"));
+    title("HSEED", S("HSEED"));
+    title("STATUS", S("STATUS"));
+    title("GDATE", S("DATE"));
+    title("GTIME", S("TIME"));
+    const QString &type = EventObj->EType;
+    QString park = S("PARK"), loc = S("FIELD");
+    if (type == u"Pool" || type == u"FoosBall") {
+        park = S("VENUE");
+        loc = S("TABLE");
+    } else if (type == u"Darts") {
+        park = S("VENUE");
+        loc = S("BOARD");
+    } else if (type == u"Basketball") {
+        park = S("FACILITY");
+        loc = S("COURT");
+    }
+    title("PARK", park);
+    title("LOC", loc);
+    if (auto *g = ControlOf<TDBGrid>(grid))
+        g->SetColumns(order);
+}
+
+} // namespace
+
+void TGamesObj::ViewPoolQry() { GameTitles(*QryMod->PoolQry, "PoolGrid", false); }
+
+void TGamesObj::ViewTourneyQry() { GameTitles(*QryMod->TourneyQry, "TourneyGrid", true); }
+
+void TGamesObj::PlayersQrySort(const QString &AFieldName)
+{
+    TQuery &q = *QryMod->PlayersQry;
+    const QString field = AFieldName.toLower();
+    if (!q.Active() || !KnownPlayersField(field))
+        return;
+    const bool named = field == u"tname" || field == u"rname";
+    const bool numbered = field == u"div" || field == u"place" || field == u"seed";
+    TOrderFrm &f = *OrderFrm;
+    for (QRadioButton *b : {f.AscendingCk, f.DescendingCk, f.SequentialCk, f.ClearCk, f.ComputeAvgCk})
+        b->setVisible(true);
+    f.AscendingCk->setChecked(true);
+    f.SequentialCk->setEnabled(numbered);
+    f.ClearCk->setEnabled(!named);
+    f.ComputeAvgCk->setEnabled(false);
+    GlobalObj->FrmResult = 0;
+    Dialogs::ShowModal(&f);
+    if (GlobalObj->FrmResult != 1)
+        return;
+    static const QSet<QString> results{S("wins"), S("losses"), S("gties"), S("rf"), S("ra")};
+    if (f.ClearCk->isChecked() && f.ClearCk->isEnabled()) {
+        if (numbered || results.contains(field)) {
+            TProgress p;
+            p.Start(S("Clearing Field"), q.RecordCount() + 1);
+            TLocalWork work;
+            auto upd = LocalQuery(S("UPDATE Riders SET %1 = NULL WHERE Rec = :Rec AND UserName = :UserName").arg(field.toUpper()));
+            for (q.First(); !q.Eof(); q.Next()) {
+                upd->ParamByName(S("Rec")) = Int(q, "REC");
+                upd->ParamByName(S("UserName")) = Str(q, "USERNAME");
+                upd->ExecSQL();
+                p.Step();
+            }
+            work.Commit();
+            p.Finish();
+        }
+        RefreshPlayers();
+    } else if (f.SequentialCk->isChecked() && f.SequentialCk->isEnabled()) {
+        if (field != u"div") {
+            TProgress p;
+            p.Start(S("ReNumbering"), q.RecordCount() + 1);
+            if (q.State() == TDataSetState::Edit || q.State() == TDataSetState::Insert)
+                q.Post();
+            TLocalWork work;
+            auto upd = LocalQuery(S("UPDATE Riders SET %1 = :N WHERE Rec = :Rec AND UserName = :UserName").arg(field.toUpper()));
+            int n = 0;
+            for (q.First(); !q.Eof(); q.Next()) {
+                upd->ParamByName(S("N")) = ++n;
+                upd->ParamByName(S("Rec")) = Int(q, "REC");
+                upd->ParamByName(S("UserName")) = Str(q, "USERNAME");
+                upd->ExecSQL();
+                p.Step();
+            }
+            work.Commit();
+            p.Finish();
+        }
+        RefreshPlayers(field == u"place" ? S("Place") : field == u"seed" ? S("Seed") : S("Div"));
+    } else {
+        const QString dir = f.AscendingCk->isChecked() ? S(" ASC") : S(" DESC");
+        const QString by = named ? S("RNAME") : field.toUpper();
+        TFlagGuard guard(SysObj->UpDating);
+        q.Close();
+        q.SetSQL(S("SELECT * FROM Riders") + ByNumber + S(" AND Pool = :Pool ORDER BY ") + by + dir + S(", Rec ASC"));
+        BindNumber(q);
+        q.ParamByName(S("Pool")) = SysObj->PoolPlay;
+        q.Open();
+    }
+    QCoreApplication::processEvents();
+    ViewPlayersQry();
+}
+
+void TGamesObj::NewGame()
+{
+    TLocalWork work;
+    auto ins = LocalQuery(S("INSERT INTO Games (Rec, UserName, Association, Event, Period, TPID, TEvent, Pool, EClass, "
+                            "RClass, Game, Visitor, VScore, Home, HScore, Loc, GDate, GTime, Status, Archived) VALUES "
+                            "(:Rec, :UserName, :Association, :Event, :Period, :TPID, :TEvent, :Pool, :EClass, :RClass, "
+                            ":Game, :Visitor, :VScore, :Home, :HScore, :Loc, :GDate, :GTime, :Status, :Archived)"));
+    ins->ParamByName(S("Rec")) = NextMod->NextGameRec();
+    ins->ParamByName(S("UserName")) = SysObj->UserName;
+    ins->ParamByName(S("Association")) = SysObj->Association;
+    ins->ParamByName(S("Event")) = SysObj->Event;
+    ins->ParamByName(S("Period")) = Period;
+    ins->ParamByName(S("TPID")) = EventObj->TPID;
+    ins->ParamByName(S("TEvent")) = EventObj->TEvent;
+    ins->ParamByName(S("Pool")) = SysObj->PoolPlay;
+    ins->ParamByName(S("EClass")) = SysObj->GClass;
+    ins->ParamByName(S("RClass")) = SysObj->GDesc;
+    ins->ParamByName(S("Game")) = SysObj->Game_Num;
+    ins->ParamByName(S("Visitor")) = Visitor;
+    ins->ParamByName(S("VScore")) = VScore;
+    ins->ParamByName(S("Home")) = Home;
+    ins->ParamByName(S("HScore")) = HScore;
+    ins->ParamByName(S("Loc")) = SysObj->EName;
+    ins->ParamByName(S("GDate")) = QDate::currentDate();
+    ins->ParamByName(S("GTime")) = QTime::currentTime();
+    ins->ParamByName(S("Status")) = Pending;
+    ins->ParamByName(S("Archived")) = false;
+    ins->ExecSQL();
+    work.Commit();
+}
+
+// ---------------------------------------------------------------- pool play
+
+void TGamesObj::GenPoolDraw()
+{
+    TProgress p;
+    p.Start(S("Generating Pool Draw"), 1);
+    int written = 0;
+    {
+        TLocalWork work;
+        const QString park = DefaultPark();
+        // Only the pool's own players: a team in the tournament as well
+        // never meets itself.
+        const std::vector<TPlayer> players = ReadPlayers(true, QString(), S("RiderID ASC, Rec ASC"));
+        p.Range(int(players.size()) + 1);
+        auto draw = LocalQuery(S("UPDATE Riders SET RDraw = :RDraw WHERE Rec = :Rec AND UserName = :UserName"));
+        for (size_t i = 0; i < players.size(); ++i) {
+            draw->ParamByName(S("RDraw")) = int(i) + 1;
+            draw->ParamByName(S("Rec")) = players[i].Rec;
+            draw->ParamByName(S("UserName")) = players[i].UserName;
+            draw->ExecSQL();
+            p.Step();
+        }
+        const std::vector<TPairing> pairs = RoundRobin(int(players.size()));
+        int game = NextGameNumber();
+        auto ins = LocalQuery(S("INSERT INTO Games (Rec, UserName, Association, Event, EClass, RClass, Pool, Game, "
+                                "VRiderID, VTeamID, Visitor, VNickName, HRiderID, HTeamID, Home, HNickName, Park, "
+                                "Status, Archived) VALUES (:Rec, :UserName, :Association, :Event, :EClass, :RClass, "
+                                ":Pool, :Game, :VRiderID, :VTeamID, :Visitor, :VNickName, :HRiderID, :HTeamID, :Home, "
+                                ":HNickName, :Park, :Status, :Archived)"));
+        p.Range(int(pairs.size()) + 1, 1);
+        for (const TPairing &pr : pairs) {
+            const TPlayer &v = players[size_t(pr.Visitor)], &h = players[size_t(pr.Home)];
+            ins->ParamByName(S("Rec")) = NextMod->NextGameRec();
+            ins->ParamByName(S("UserName")) = SysObj->UserName;
+            ins->ParamByName(S("Association")) = SysObj->Association;
+            ins->ParamByName(S("Event")) = SysObj->Event;
+            ins->ParamByName(S("EClass")) = SysObj->GClass;
+            ins->ParamByName(S("RClass")) = SysObj->GDesc;
+            ins->ParamByName(S("Pool")) = true;
+            ins->ParamByName(S("Game")) = game++;
+            ins->ParamByName(S("VRiderID")) = v.RiderID;
+            ins->ParamByName(S("VTeamID")) = v.TeamID;
+            ins->ParamByName(S("Visitor")) = v.RName;
+            ins->ParamByName(S("VNickName")) = v.NickName;
+            ins->ParamByName(S("HRiderID")) = h.RiderID;
+            ins->ParamByName(S("HTeamID")) = h.TeamID;
+            ins->ParamByName(S("Home")) = h.RName;
+            ins->ParamByName(S("HNickName")) = h.NickName;
+            ins->ParamByName(S("Park")) = park.isEmpty() ? QVariant() : QVariant(park);
+            ins->ParamByName(S("Status")) = Pending;
+            ins->ParamByName(S("Archived")) = false;
+            ins->ExecSQL();
+            ++written;
+            p.Step(1);
+        }
+        work.Commit();
+    }
+    p.Finish();
+    RefreshPoolGames();
+    Dialogs::MessageBox(QString::number(written) + S(" Pool records have been created!"), Title);
+}
+
+void TGamesObj::GenPoolStandings()
+{
+    TProgress p;
+    {
+        TLocalWork work;
+        std::vector<TRanked> players = ReadRanked(true);
+        p.Start(S("Generating Standings"), int(players.size()) + 1);
+        std::vector<TStandingRow> rows;
+        rows.reserve(players.size());
+        for (const TRanked &r : players)
+            rows.push_back(r.Row);
+        Tally(rows, ReadFinals(true));
+        for (size_t i = 0; i < players.size(); ++i)
+            players[i].Row = rows[i];
+        p.Caption(S("Finishing Up"));
+        p.Range(int(players.size()) + 1);
+        const std::vector<size_t> order = StandingsOrder(rows);
+        auto upd = LocalQuery(S("UPDATE Riders SET Wins = :Wins, Losses = :Losses, GTies = :GTies, RF = :RF, RA = :RA, "
+                                "Div = :Div, Place = :Place, Seed = :Seed WHERE Rec = :Rec AND UserName = :UserName"));
+        int place = 0;
+        for (size_t i : order) {
+            const TRanked &r = players[i];
+            ++place;
+            upd->ParamByName(S("Wins")) = r.Row.Wins;
+            upd->ParamByName(S("Losses")) = r.Row.Losses;
+            upd->ParamByName(S("GTies")) = r.Row.Ties;
+            upd->ParamByName(S("RF")) = r.Row.RF;
+            upd->ParamByName(S("RA")) = r.Row.RA;
+            upd->ParamByName(S("Div")) = S("1D");
+            upd->ParamByName(S("Place")) = place;
+            upd->ParamByName(S("Seed")) = place;
+            upd->ParamByName(S("Rec")) = r.Rec;
+            upd->ParamByName(S("UserName")) = r.UserName;
+            upd->ExecSQL();
+            p.Step();
+        }
+        // The round remembers its standings, so its list shows the places.
+        auto det = LocalQuery(S("UPDATE EClassesDet SET Standings = :Standings") + ByNumber);
+        det->ParamByName(S("Standings")) = true;
+        BindNumber(*det);
+        det->ExecSQL();
+        work.Commit();
+    }
+    SysObj->Standings = true;
+    p.Finish();
+    RefreshPlayers(S("Place"));
+}
+
+// ---------------------------------------------------------------- brackets
+
+void TGamesObj::GenBrackets()
+{
+    std::vector<TPlayer> players = ReadPlayers(false, S(" AND Seed > :Seed"), S("Seed ASC, RiderID ASC, Rec ASC"));
+    if (players.empty())
+        Dialogs::ShowMessage(S("Nothing to process, check Seeding!"));
+    else
+        GenerateTournament(int(players.size()));
+    RefreshFlight();
+}
+
+void TGamesObj::GenerateTournament(int Teams)
+{
+    std::vector<TPlayer> players = ReadPlayers(false, S(" AND Seed > :Seed"), S("Seed ASC, RiderID ASC, Rec ASC"));
+    if (int(players.size()) > Teams)
+        players.resize(size_t(std::max(0, Teams)));
+    std::vector<TSeeded> seeded;
+    seeded.reserve(players.size());
+    for (const TPlayer &pl : players)
+        seeded.push_back({pl.Seed, pl.RName, pl.NickName, pl.TeamID, pl.RiderID});
+    const std::vector<TBracketGame> games = BuildBracket(seeded);
+    TLocalWork work;
+    auto ins = LocalQuery(S("INSERT INTO Games (Rec, UserName, Association, Event, EClass, RClass, Pool, Flight, Game, "
+                            "VRiderID, VTeamID, VSeed, Visitor, VNickName, HRiderID, HTeamID, HSeed, Home, HNickName, "
+                            "GDate, Status, Archived, NextGame) VALUES (:Rec, :UserName, :Association, :Event, "
+                            ":EClass, :RClass, :Pool, :Flight, :Game, :VRiderID, :VTeamID, :VSeed, :Visitor, "
+                            ":VNickName, :HRiderID, :HTeamID, :HSeed, :Home, :HNickName, :GDate, :Status, :Archived, "
+                            ":NextGame)"));
+    const QDate today = QDate::currentDate();
+    for (const TBracketGame &g : games) {
+        ins->ParamByName(S("Rec")) = NextMod->NextGameRec();
+        ins->ParamByName(S("UserName")) = SysObj->UserName;
+        ins->ParamByName(S("Association")) = SysObj->Association;
+        ins->ParamByName(S("Event")) = SysObj->Event;
+        ins->ParamByName(S("EClass")) = SysObj->GClass;
+        ins->ParamByName(S("RClass")) = SysObj->GDesc;
+        ins->ParamByName(S("Pool")) = false;
+        ins->ParamByName(S("Flight")) = g.Flight;
+        ins->ParamByName(S("Game")) = g.Game;
+        ins->ParamByName(S("VRiderID")) = g.Visitor.RiderID;
+        ins->ParamByName(S("VTeamID")) = g.Visitor.TeamID;
+        ins->ParamByName(S("VSeed")) = g.Visitor.Seed;
+        ins->ParamByName(S("Visitor")) = g.Visitor.Name;
+        ins->ParamByName(S("VNickName")) = g.Visitor.NickName;
+        ins->ParamByName(S("HRiderID")) = g.Home.RiderID;
+        ins->ParamByName(S("HTeamID")) = g.Home.TeamID;
+        ins->ParamByName(S("HSeed")) = g.Home.Seed;
+        ins->ParamByName(S("Home")) = g.Home.Name;
+        ins->ParamByName(S("HNickName")) = g.Home.NickName;
+        ins->ParamByName(S("GDate")) = today;
+        ins->ParamByName(S("Status")) = g.Status;
+        ins->ParamByName(S("Archived")) = false;
+        ins->ParamByName(S("NextGame")) = g.NextGame;
+        ins->ExecSQL();
+    }
+    work.Commit();
+}
+
+int TGamesObj::GetRecForGameNumber(int Game)
+{
+    auto q = LocalQuery(S("SELECT Rec FROM Games") + ByName + S(" AND Pool = :Pool AND Game = :Game ORDER BY Rec"));
+    BindName(*q);
+    q->ParamByName(S("Pool")) = false;
+    q->ParamByName(S("Game")) = Game;
+    q->Open();
+    int rec = 0;
+    for (; !q->Eof(); q->Next())
+        rec = q->Fields().at(0)->AsInteger();
+    return rec;
+}
+
+void TGamesObj::SetGameFinal(int Rec)
+{
+    auto q = LocalQuery(S("UPDATE Games SET STATUS = :STATUS WHERE REC = :REC"));
+    q->ParamByName(S("STATUS")) = Final;
+    q->ParamByName(S("REC")) = Rec;
+    q->ExecSQL();
+}
+
+namespace {
+
+void UpdateSide(int rec, const TSide &s, bool visitor)
+{
+    const QString p = visitor ? S("V") : S("H");
+    auto q = LocalQuery(S("UPDATE Games SET %1 = :Name, %2NickName = :NickName, %2TeamID = :TeamID, %2RiderID = "
+                          ":RiderID, %2Seed = :Seed WHERE Rec = :Rec")
+                            .arg(visitor ? S("Visitor") : S("Home"), p));
+    q->ParamByName(S("Name")) = s.Name;
+    q->ParamByName(S("NickName")) = s.NickName;
+    q->ParamByName(S("TeamID")) = s.TeamID;
+    q->ParamByName(S("RiderID")) = s.RiderID;
+    q->ParamByName(S("Seed")) = s.Seed;
+    q->ParamByName(S("Rec")) = rec;
+    q->ExecSQL();
+}
+
+} // namespace
+
+void TGamesObj::UpdateGameVisitorInfo(int Rec, const TSide &Side) { UpdateSide(Rec, Side, true); }
+void TGamesObj::UpdateGameHomeInfo(int Rec, const TSide &Side) { UpdateSide(Rec, Side, false); }
+
+TGamesObj::TAdvance TGamesObj::LoadAdvance(int Flight, int Game)
+{
+    TAdvance a;
+    auto q = LocalQuery(S("SELECT ") + GamesColumns + S(", Flight FROM Games") + ByName
+                        + S(" AND Pool = :Pool AND Flight = :Flight AND Game = :Game ORDER BY Rec"));
+    BindName(*q);
+    q->ParamByName(S("Pool")) = false;
+    q->ParamByName(S("Flight")) = Flight;
+    q->ParamByName(S("Game")) = Game;
+    q->Open();
+    if (q->IsEmpty())
+        return a;
+    a.Found = true;
+    a.Rec = Int(*q, "REC");
+    a.Game = Game;
+    a.Flight = Flight;
+    a.NextGame = Int(*q, "NEXTGAME");
+    a.Visitor = SideOf(*q, true);
+    a.Home = SideOf(*q, false);
+    a.Outcome = Outcome({OptInt(*q, S("VSCORE")), OptInt(*q, S("HSCORE"))}, a.Visitor.IsBye(), a.Home.IsBye());
+    return a;
+}
+
+void TGamesObj::Advance(const TAdvance &Game, TSideOf Winner)
+{
+    if (!Game.Found)
+        return;
+    const TSide &w = Winner == TSideOf::Visitor ? Game.Visitor : Game.Home;
+    TLocalWork work;
+    const bool visitor = NextSide(Game.Game) == TSideOf::Visitor;
+    const QString p = visitor ? S("V") : S("H");
+    auto q = LocalQuery(S("UPDATE Games SET %1 = :TeamName, %2TeamID = :TeamID, %2RiderID = :RiderID, %2Seed = :Seed, "
+                          "%2NickName = :NickName")
+                            .arg(visitor ? S("Visitor") : S("Home"), p)
+                        + ByName + S(" AND Pool = :Pool AND Game = :Game"));
+    q->ParamByName(S("TeamName")) = w.Name;
+    q->ParamByName(S("TeamID")) = w.TeamID;
+    q->ParamByName(S("RiderID")) = w.RiderID;
+    q->ParamByName(S("Seed")) = w.Seed;
+    q->ParamByName(S("NickName")) = w.NickName;
+    BindName(*q);
+    q->ParamByName(S("Pool")) = false;
+    q->ParamByName(S("Game")) = Game.NextGame;
+    q->ExecSQL();
+    SetGameFinal(Game.Rec);
+    work.Commit();
+}
+
+int TGamesObj::FirstFlightGames()
+{
+    auto q = LocalQuery(S("SELECT COUNT(*) FROM Games") + ByName + S(" AND Pool = :Pool AND Flight = :Flight"));
+    BindName(*q);
+    q->ParamByName(S("Pool")) = false;
+    q->ParamByName(S("Flight")) = 1;
+    q->Open();
+    return q->Fields().at(0)->AsInteger();
+}
+
+std::vector<TGamesObj::TShownGame> TGamesObj::FlightGames(int Flight)
+{
+    auto q = LocalQuery(S("SELECT GAME, VSEED, VISITOR, VSCORE, HSEED, HOME, HSCORE, LOC, STATUS FROM Games") + ByName
+                        + S(" AND Pool = :Pool AND Flight = :Flight ORDER BY Game ASC, Rec ASC"));
+    BindName(*q);
+    q->ParamByName(S("Pool")) = false;
+    q->ParamByName(S("Flight")) = Flight;
+    q->Open();
+    std::vector<TShownGame> out;
+    for (; !q->Eof(); q->Next()) {
+        TShownGame g;
+        g.Game = Int(*q, "GAME");
+        g.VSeed = OptInt(*q, S("VSEED"));
+        g.Visitor = Str(*q, "VISITOR");
+        g.VScore = OptInt(*q, S("VSCORE"));
+        g.HSeed = OptInt(*q, S("HSEED"));
+        g.Home = Str(*q, "HOME");
+        g.HScore = OptInt(*q, S("HSCORE"));
+        g.Loc = Str(*q, "LOC");
+        g.Status = Str(*q, "STATUS");
+        out.push_back(std::move(g));
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------- tournament
+
+void TGamesObj::GenTournament()
+{
+    auto count = LocalQuery(S("SELECT COUNT(*) FROM Riders") + ByNumber + S(" AND Pool = :Pool"));
+    BindNumber(*count);
+    count->ParamByName(S("Pool")) = false;
+    count->Open();
+    const bool existing = count->Fields().at(0)->AsInteger() > 0;
+    if (existing && !Ask(S("Delete existing tournament Players?"))) {
+        RefreshPlayers();
+        return;
+    }
+    auto go = LocalQuery(S("SELECT * FROM Riders") + ByNumber + S(" AND Pool = :Pool AND Go = :Go ORDER BY RName ASC, Rec ASC"));
+    BindNumber(*go);
+    go->ParamByName(S("Pool")) = true;
+    go->ParamByName(S("Go")) = true;
+    go->Open();
+    if (go->IsEmpty()) {
+        // Nobody goes on: the tournament players stay as they were.
+        Dialogs::ShowMessage(S("No records processed, check Go for each record going to Tournament Play."));
+        RefreshPlayers();
+        return;
+    }
+    TProgress p;
+    p.Start(S("Generating Tournament"), go->RecordCount() + 1);
+    {
+        TLocalWork work;
+        if (existing) {
+            auto del = LocalQuery(S("DELETE FROM Riders") + ByNumber + S(" AND Pool = :Pool"));
+            BindNumber(*del);
+            del->ParamByName(S("Pool")) = false;
+            del->ExecSQL();
+        }
+        auto ins = TournamentInsert();
+        for (; !go->Eof(); go->Next()) {
+            CopyToTournament(*ins, *go);
+            p.Step();
+        }
+        work.Commit();
+    }
+    p.Finish();
+    QCoreApplication::processEvents();
+    RefreshPlayers();
+}
+
+void TGamesObj::GenSeededDraw()
+{
+    TProgress p;
+    p.Start(S("Generating Seeded Draw"), 1);
+    int written = 0;
+    {
+        TLocalWork work;
+        const QString park = DefaultPark();
+        std::vector<TPlayer> asc = ReadPlayers(true, QString(), S("Seed ASC, Rec ASC"));
+        std::vector<TPlayer> desc(asc.rbegin(), asc.rend());
+        p.Range(int(asc.size()) + 1);
+        int game = NextGameNumber();
+        auto ins = LocalQuery(S("INSERT INTO Games (Rec, UserName, Association, Event, EClass, RClass, Pool, Flight, "
+                                "Game, VRiderID, VTeamID, Visitor, VNickName, HRiderID, HTeamID, Home, HNickName, "
+                                "GDate, Park, Status, Archived) VALUES (:Rec, :UserName, :Association, :Event, :EClass, "
+                                ":RClass, :Pool, :Flight, :Game, :VRiderID, :VTeamID, :Visitor, :VNickName, :HRiderID, "
+                                ":HTeamID, :Home, :HNickName, :GDate, :Park, :Status, :Archived)"));
+        size_t a = asc.size() % 2 ? 1 : 0, d = 0;
+        while (a < asc.size() && d < desc.size()) {
+            const TPlayer &v = asc[a], &h = desc[d];
+            if (v.Seed > h.Seed || (v.Seed == h.Seed && v.Rec != h.Rec))
+                break;
+            const bool alone = v.Rec == h.Rec;
+            ins->ParamByName(S("Rec")) = NextMod->NextGameRec();
+            ins->ParamByName(S("UserName")) = SysObj->UserName;
+            ins->ParamByName(S("Association")) = SysObj->Association;
+            ins->ParamByName(S("Event")) = SysObj->Event;
+            ins->ParamByName(S("EClass")) = SysObj->GClass;
+            ins->ParamByName(S("RClass")) = SysObj->GDesc;
+            ins->ParamByName(S("Pool")) = false;
+            ins->ParamByName(S("Flight")) = 1;
+            ins->ParamByName(S("Game")) = game++;
+            ins->ParamByName(S("VRiderID")) = v.RiderID;
+            ins->ParamByName(S("VTeamID")) = v.TeamID;
+            ins->ParamByName(S("Visitor")) = v.RName;
+            ins->ParamByName(S("VNickName")) = v.NickName;
+            ins->ParamByName(S("HRiderID")) = alone ? QVariant() : QVariant(h.RiderID);
+            ins->ParamByName(S("HTeamID")) = alone ? QVariant() : QVariant(h.TeamID);
+            ins->ParamByName(S("Home")) = alone ? QVariant() : QVariant(h.RName);
+            ins->ParamByName(S("HNickName")) = alone ? QVariant() : QVariant(h.NickName);
+            ins->ParamByName(S("GDate")) = QDate::currentDate();
+            ins->ParamByName(S("Park")) = park.isEmpty() ? QVariant() : QVariant(park);
+            ins->ParamByName(S("Status")) = Pending;
+            ins->ParamByName(S("Archived")) = false;
+            ins->ExecSQL();
+            ++written;
+            p.Step();
+            if (alone)
+                break;
+            ++a;
+            ++d;
+        }
+        work.Commit();
+    }
+    p.Finish();
+    RefreshFlight();
+    Dialogs::MessageBox(QString::number(written) + S(" Tournament records have been created!"), Title);
+}
+
+void TGamesObj::GenTourneyStandings()
+{
+    TProgress p;
+    {
+        TLocalWork work;
+        std::vector<TRanked> players = ReadRanked(false);
+        if (players.empty()) {
+            // Every pool player becomes a tournament player, with its seed.
+            auto pool = LocalQuery(S("SELECT * FROM Riders") + ByNumber + S(" AND Pool = :Pool ORDER BY RiderID ASC, Rec ASC"));
+            BindNumber(*pool);
+            pool->ParamByName(S("Pool")) = true;
+            pool->Open();
+            auto ins = TournamentInsert();
+            for (; !pool->Eof(); pool->Next())
+                CopyToTournament(*ins, *pool);
+            players = ReadRanked(false);
+        }
+        p.Start(S("Generating Tournament Standings"), int(players.size()) + 1);
+        std::vector<TStandingRow> rows;
+        rows.reserve(players.size());
+        for (const TRanked &r : players)
+            rows.push_back(r.Row);
+        Tally(rows, ReadFinals(false));
+        for (size_t i = 0; i < players.size(); ++i)
+            players[i].Row = rows[i];
+        // The tournament's own rows, by record: the pool row of the same
+        // team keeps its pool results, and the seeds stay for a new draw.
+        WriteTally(players);
+        work.Commit();
+    }
+    p.Finish();
+    RefreshPlayers();
+}
+
+void TGamesObj::GenPayouts()
+{
+    SysObj->RClass = SysObj->GClass;
+    SysObj->RRound = SysObj->GRound;
+    SysObj->RDesc = SysObj->GDesc;
+    RaceObj->GenPayouts();
+    ChangeRound();
+}
+
+void TGamesObj::GenPayments()
+{
+    SysObj->RClass = SysObj->GClass;
+    SysObj->RRound = SysObj->GRound;
+    SysObj->RDesc = SysObj->GDesc;
+    RaceObj->GenPayments();
+    ChangeRound();
+}
+
+// ---------------------------------------------------------------- clearing
+
+void TGamesObj::DeletePlayers()
+{
+    TLocalWork work;
+    auto del = LocalQuery(S("DELETE FROM Riders") + ByName);
+    BindName(*del);
+    del->ExecSQL();
+    work.Commit();
+}
+
+void TGamesObj::DeletePoolGames()
+{
+    TLocalWork work;
+    auto del = LocalQuery(S("DELETE FROM Games") + ByName + S(" AND Pool = :Pool"));
+    BindName(*del);
+    del->ParamByName(S("Pool")) = true;
+    del->ExecSQL();
+    work.Commit();
+}
+
+void TGamesObj::DeleteTourneyGames(int Flight)
+{
+    TLocalWork work;
+    auto del = LocalQuery(S("DELETE FROM Games") + ByName + S(" AND Pool = :Pool")
+                          + (Flight > 0 ? S(" AND Flight = :Flight") : QString()));
+    BindName(*del);
+    del->ParamByName(S("Pool")) = false;
+    if (Flight > 0)
+        del->ParamByName(S("Flight")) = Flight;
+    del->ExecSQL();
+    work.Commit();
+}

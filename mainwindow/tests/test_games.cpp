@@ -1,0 +1,288 @@
+// The "BRACKETS" page driven through the window: a games round from the
+// class box to the purse, with the pool drawn and scored in its grid, the
+// standings, the tournament players, the bracket drawn and its winners
+// carried on in the bracket view, and the refusals of the page.
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+#include "core/QryModU.h"
+#include "events/EventsU.h"
+#include "games/AdvanceTournamentFrmU.h"
+#include "games/BracketsFrmU.h"
+#include "games/GamesU.h"
+#include "mainwindow/MainFrmU.h"
+#include "platform/DBGridU.h"
+#include "platform/DialogsU.h"
+#include "races/tests/RaceFixtureU.h"
+#include "testing/WindowU.h"
+
+using namespace Testing;
+using namespace RaceFixture;
+
+namespace {
+
+const QString Cls = QStringLiteral("Division A");
+
+template <typename T> T *Find(const char *name) { return MainFrm->findChild<T *>(QString::fromLatin1(name)); }
+
+void Click(const char *name)
+{
+    auto *b = Find<QAbstractButton>(name);
+    QVERIFY2(b && b->isVisible() && b->isEnabled(), name);
+    b->click();
+    QCoreApplication::processEvents();
+}
+
+// A team event with one games class whose round pays three places.
+void TeamEvent(bool withClass = true)
+{
+    int key = 0;
+    const auto keyed = [&key](const QVariantHash &cols) {
+        return With({{QStringLiteral("REC"), ++key}, {QStringLiteral("USERNAME"), QStringLiteral("ADMIN")}}, cols);
+    };
+    Put(QStringLiteral("Associations"),
+        keyed({{QStringLiteral("ASSOCIATION"), Assoc}, {QStringLiteral("RULEDESCRIPTION"), QStringLiteral("Games")}}));
+    Put(QStringLiteral("Rules"), {{QStringLiteral("RULE"), 1}, {QStringLiteral("DESCRIPTION"), QStringLiteral("Games")},
+                                  {QStringLiteral("METHOD"), 1}, {QStringLiteral("UNPAID"), 2},
+                                  {QStringLiteral("EMPTY"), 1}, {QStringLiteral("TFORMAT"), 3}});
+    Put(QStringLiteral("Formats"), keyed({{QStringLiteral("ASSOCIATION"), Assoc}, {QStringLiteral("EFORMAT"), QStringLiteral("1D")},
+                                          {QStringLiteral("D1"), 100}, {QStringLiteral("D1T"), 0}}));
+    Put(QStringLiteral("Places"), keyed({{QStringLiteral("ASSOCIATION"), Assoc}, {QStringLiteral("EFORMAT"), QStringLiteral("1D")},
+                                         {QStringLiteral("ENTRIES"), 100}, {QStringLiteral("RPLACES"), 3},
+                                         {QStringLiteral("P1"), 50}, {QStringLiteral("P2"), 30}, {QStringLiteral("P3"), 20}}));
+    MakeEvent(QStringLiteral("Teams"));
+    if (withClass) {
+        MakeClass(Cls, 1, {{QStringLiteral("ETYPE"), QStringLiteral("Brackets")}, {QStringLiteral("SEG"), QStringLiteral("Game")}});
+        MakeRound(Cls, 1, {{QStringLiteral("RNAME"), QStringLiteral("Pool Play")}, {QStringLiteral("ETYPE"), QStringLiteral("Brackets")},
+                           {QStringLiteral("FEE"), 50}, {QStringLiteral("PAYPERCENT"), 100}, {QStringLiteral("ADDED"), 100},
+                           {QStringLiteral("EFORMAT"), QStringLiteral("1D")}});
+        const char *teams[] = {"Aces", "Bolts", "Comets", "Darts"};
+        for (int t = 0; t < 4; ++t)
+            AddEntry(Cls, 1, QString::fromLatin1(teams[t]),
+                     {{QStringLiteral("RCLASS"), QStringLiteral("Pool Play")}, {QStringLiteral("POOL"), true},
+                      {QStringLiteral("TEAMID"), 21 + t}, {QStringLiteral("RIDERID"), 0}});
+    }
+    SysObj->UserID = 1;
+    SysObj->UInterface = QStringLiteral("Brennick");
+    Select(QString(), 0);
+    SysObj->IsEvent = true;
+    EventObj->Players = QStringLiteral("Teams");
+    EventObj->Brackets = EventObj->PoolPlay = EventObj->Payouts = EventObj->Standings = true;
+    MainFrm->show();
+    MainFrm->Timer1->stop();
+    ServerMod->DBConnected = true; // the first showing resets it; the database is open
+    MainFrm->MainControl->setCurrentWidget(MainFrm->EventsTab);
+    MainFrm->MainPage->setCurrentWidget(MainFrm->CompetitionTab);
+    MainFrm->RaceControl->setCurrentWidget(MainFrm->BracketsTab);
+}
+
+void ChooseClass()
+{
+    MainFrm->GClassComboDropDown();
+    const int i = MainFrm->GClassCombo->findText(Cls);
+    QVERIFY(i >= 0);
+    MainFrm->GClassCombo->setCurrentIndex(i);
+    MainFrm->GClassComboChange();
+}
+
+// Types into a grid's cell of the current row, then Enter (a list cell
+// takes the item typed).
+void TypeCell(TDBGrid *g, int row, const QString &field, const QString &text)
+{
+    int col = -1;
+    for (int c = 0; c < g->DataModel()->columnCount(); ++c)
+        if (g->DataModel()->FieldOfColumn(c)->FieldName == field)
+            col = c;
+    QVERIFY2(col >= 0, qPrintable(field));
+    const QModelIndex ix = g->DataModel()->index(row, col);
+    g->setFocus();
+    g->setCurrentIndex(ix);
+    g->edit(ix);
+    QWidget *editor = nullptr;
+    for (QWidget *e : g->viewport()->findChildren<QWidget *>())
+        if (e->isVisible() && (qobject_cast<QLineEdit *>(e) || qobject_cast<QComboBox *>(e)))
+            editor = e;
+    QVERIFY(editor);
+    if (auto *c = qobject_cast<QComboBox *>(editor); c && !c->isEditable()) {
+        c->setCurrentIndex(c->findText(text));
+    } else {
+        if (auto *e = qobject_cast<QLineEdit *>(editor))
+            e->selectAll();
+        QTest::keyClicks(editor, text);
+    }
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Scores a game shown in the grid and makes it final.
+void ScoreRow(TDBGrid *g, int row, int v, int h)
+{
+    TypeCell(g, row, QStringLiteral("VSCORE"), QString::number(v));
+    TypeCell(g, row, QStringLiteral("HSCORE"), QString::number(h));
+    TypeCell(g, row, QStringLiteral("STATUS"), QStringLiteral("Final"));
+}
+
+QStringList Rows(const QString &sql)
+{
+    auto q = LocalQuery(sql);
+    q->Open();
+    QStringList out;
+    for (; !q->Eof(); q->Next()) {
+        QStringList cells;
+        for (TField *f : q->Fields())
+            cells << f->AsString();
+        out << cells.join(u'|');
+    }
+    return out;
+}
+
+// In the bracket view: Enter on the box, Advance in the dialog.
+void AdvanceBox(TBracketsFrm *view, int box)
+{
+    view->Game[box - 1]->setFocus();
+    QTest::keyClick(view->Game[box - 1], Qt::Key_Return);
+}
+
+} // namespace
+
+class TestGamesPage : public QObject {
+    Q_OBJECT
+
+private slots:
+    void aGamesRoundFromTheClassBoxToThePurse()
+    {
+        TConnectedWindow w;
+        TDialogRecorder answers;
+        TeamEvent();
+        ChooseClass();
+        QCOMPARE(SysObj->GDesc, QStringLiteral("Pool Play"));
+        QCOMPARE(Find<QTabWidget>("BracketsControl")->tabText(0), QStringLiteral("TEAMS"));
+
+        // The pool: drawn, then scored in its grid (the lower draw wins).
+        MainFrm->BracketsControl->setCurrentWidget(Find<QWidget>("PoolPlayTab"));
+        answers.Answer(mrYes);
+        Click("DrawPoolBtn");
+        QVERIFY(answers.Saw(QStringLiteral("6 Pool records have been created!")));
+        QCOMPARE(MainFrm->PoolGrid->DataModel()->rowCount(), 6);
+        for (int r = 0; r < 6; ++r)
+            ScoreRow(MainFrm->PoolGrid, r, 3 + r, 1);
+        QCOMPARE(Rows(QStringLiteral("SELECT COUNT(*) FROM Games WHERE Pool = TRUE AND Status = 'Final'")), (QStringList{"6"}));
+        // A second draw asks first; No draws nothing.
+        answers.Answer(mrYes);
+        answers.Answer(mrNo);
+        Click("DrawPoolBtn");
+        QVERIFY(answers.Saw(QStringLiteral("This process will clear the existing pool games, continue?")));
+        QCOMPARE(Rows(QStringLiteral("SELECT COUNT(*) FROM Games")), (QStringList{"6"}));
+
+        // Standings of the pool, then every team goes on.
+        MainFrm->BracketsControl->setCurrentWidget(Find<QWidget>("PlayersTab"));
+        auto *pool = Find<QCheckBox>("PoolPlayCk");
+        QVERIFY(pool->isVisible());
+        if (!pool->isChecked())
+            pool->click();
+        answers.Answer(mrYes);
+        Click("GenPlayerStandingsBtn");
+        QVERIFY(answers.Saw(QStringLiteral("Generate Pool Play Standings?")));
+        QCOMPARE(Rows(QStringLiteral("SELECT RName, Place, Seed FROM Riders WHERE Pool = TRUE ORDER BY Place")),
+                 (QStringList{"Aces|1|1", "Bolts|2|2", "Comets|3|3", "Darts|4|4"}));
+        ServerMod->BKDatabase->ExecSQL(QStringLiteral("UPDATE Riders SET Go = TRUE"));
+        ServerMod->BKTransaction->CommitRetaining();
+        pool->click();
+        answers.Answer(mrYes);
+        Click("GenTourneyBtn");
+        QCOMPARE(MainFrm->PlayersGrid->DataModel()->rowCount(), 4);
+
+        // The bracket: 1 v 4 and 2 v 3, then the final.
+        MainFrm->BracketsControl->setCurrentWidget(Find<QWidget>("TourneyTab"));
+        answers.Answer(mrYes);
+        Click("DrawTourneyBtn");
+        QVERIFY(answers.Saw(QStringLiteral("Draw Tournament Games?")));
+        QCOMPARE(MainFrm->TourneyGrid->DataModel()->rowCount(), 2);
+        ScoreRow(MainFrm->TourneyGrid, 0, 2, 5); // seed 4 beats seed 1
+        ScoreRow(MainFrm->TourneyGrid, 1, 6, 0);
+
+        // A flight typed as text is refused.
+        MainFrm->FlightFld->setText(QStringLiteral("two"));
+        Click("NextFlightBtn");
+        QVERIFY(answers.Saw(QStringLiteral("The flight must be a whole number of 1 or more.")));
+        QCOMPARE(MainFrm->FlightFld->text(), QStringLiteral("1"));
+
+        int round = 0;
+        answers.FillForms([&round](QDialog *form) {
+            if (auto *adv = qobject_cast<TAdvanceTournamentFrm *>(form)) {
+                (adv->AdvanceButton->isEnabled() ? adv->AdvanceButton : adv->CancelButton)->click();
+                return;
+            }
+            auto *view = qobject_cast<TBracketsFrm *>(form);
+            QVERIFY(view);
+            QCOMPARE(view->iTournamentSize, 4);
+            if (round == 0) {
+                QCOMPARE(view->VisitorLabel[0]->text(), QStringLiteral("1 Aces 2"));
+                QCOMPARE(view->HomeLabel[0]->text(), QStringLiteral("4 Darts 5"));
+                AdvanceBox(view, 1);
+                AdvanceBox(view, 2);
+                QCOMPARE(view->VisitorLabel[8]->text(), QStringLiteral("4 Darts "));
+                QCOMPARE(view->HomeLabel[8]->text(), QStringLiteral("2 Bolts "));
+                // The final has no score yet: nothing to advance.
+                view->GameClick(9);
+                QCOMPARE(view->StatusLabel[8]->text(), QStringLiteral("Pending"));
+                // A box without a game does nothing.
+                view->GameClick(5);
+            } else {
+                AdvanceBox(view, 9);
+            }
+            view->close();
+        });
+        Click("ShowBracketsBtn");
+        // The dialog for the unscored final offered no advance.
+        QVERIFY(AdvanceTournamentFrm->AdvanceTeam_Label->text().contains(QStringLiteral("no final score")));
+        QCOMPARE(Rows(QStringLiteral("SELECT Game, Status FROM Games WHERE Pool = FALSE ORDER BY Game")),
+                 (QStringList{"1|Final", "2|Final", "3|Pending"}));
+
+        Click("NextFlightBtn");
+        QCOMPARE(MainFrm->TourneyGrid->DataModel()->rowCount(), 1);
+        ScoreRow(MainFrm->TourneyGrid, 0, 4, 1);
+        round = 1;
+        Click("ShowBracketsBtn");
+        QCOMPARE(Rows(QStringLiteral("SELECT Visitor, Status FROM Games WHERE Pool = FALSE AND Game = 3")),
+                 (QStringList{"Darts|Final"}));
+
+        // Tournament standings: the champion won both its games.
+        MainFrm->BracketsControl->setCurrentWidget(Find<QWidget>("PlayersTab"));
+        answers.Clear();
+        answers.Answer(mrYes);
+        Click("GenPlayerStandingsBtn");
+        QVERIFY(answers.Saw(QStringLiteral("Generate Tournament Standings?")));
+        QCOMPARE(Rows(QStringLiteral("SELECT RName, Wins, Losses FROM Riders WHERE Pool = FALSE AND Wins > 0 ORDER BY Wins DESC")),
+                 (QStringList{"Darts|2|0", "Bolts|1|1"}));
+
+        // The purse: 4 teams x 50 + 100 added, paid by the pool places.
+        answers.Answer(mrYes);
+        Click("GenPlayerPayoutsBtn");
+        QCOMPARE(Rows(QStringLiteral("SELECT RName, Place, RMoney FROM Riders WHERE RMoney > 0 ORDER BY Place")),
+                 (QStringList{"Aces|1|150", "Bolts|2|90", "Comets|3|60"}));
+    }
+
+    void refreshWithoutAClassAsksForOne()
+    {
+        TConnectedWindow w;
+        TDialogRecorder answers;
+        TeamEvent(false);
+        Click("RefreshPlayersBtn");
+        QVERIFY(answers.Saw(QStringLiteral("Please set class and round!")));
+    }
+};
+
+QTEST_MAIN(TestGamesPage)
+#include "test_games.moc"
