@@ -1,5 +1,6 @@
 // A seeded bracket drawn and advanced to its champion (GenBrackets, then
-// every game scored, loaded and its winner carried on), and the standings of
+// every game scored, each flight loaded and every winner carried on, in one
+// unit of work as the raw work has its one transaction), and the standings of
 // a round-robin pool (GenPoolStandings over every finished game). Each is
 // measured against the raw reads and writes of the same rows in one
 // transaction (plain prepared statements), taking the sides in turn, median
@@ -106,16 +107,16 @@ double Bracket(const QString &round, int roundNum, int size)
     SysObj->PoolPlay = false;
     QElapsedTimer t;
     t.start();
+    TLocalWork work; // one transaction, as the raw work has
     GamesObj->GenBrackets();
     ScoreBracket(round);
     QString champion;
     for (int f = 1; (1 << f) <= size; ++f)
-        for (const TGamesObj::TShownGame &g : GamesObj->FlightGames(f)) {
-            const TGamesObj::TAdvance a = GamesObj->LoadAdvance(f, g.Game);
+        for (const TGamesObj::TAdvance &a : GamesObj->FlightAdvances(f)) {
             GamesObj->Advance(a, a.Outcome == TOutcome::Home ? TSideOf::Home : TSideOf::Visitor);
             champion = a.Visitor.Name;
         }
-    ServerMod->BKTransaction->CommitRetaining();
+    work.Commit();
     const double s = t.nsecsElapsed() / 1e9;
     if (champion != u"Team 1")
         qFatal("the bracket did not reach its champion: %s", qPrintable(champion));
@@ -172,14 +173,19 @@ double RawBracket(const QString &round, int roundNum, int size)
         Exec(ins);
     }
     ScoreBracket(round);
-    QSqlQuery one(db), next(db), fin(db);
-    one.prepare(QStringLiteral("SELECT REC, NEXTGAME, VISITOR, VNICKNAME, VTEAMID, VRIDERID, VSEED, VSCORE, HSCORE FROM "
+    // The winner (the visitor, 2 to 1) goes to the next game's side its
+    // number names, as the advance writes it.
+    QSqlQuery one(db), nextV(db), nextHome(db), fin(db);
+    one.prepare(QStringLiteral("SELECT REC, NEXTGAME, VISITOR, VTEAMID, VRIDERID, VSEED, VNICKNAME, VSCORE, HSCORE FROM "
                                "Games WHERE Association = ? AND Event = ? AND EClass = ? AND RClass = ? AND Pool = FALSE "
                                "AND Flight = ? AND Game = ?"));
-    next.prepare(QStringLiteral("UPDATE Games SET Visitor = ?, VTeamID = ?, VRiderID = ?, VSeed = ?, VNickName = ? WHERE "
+    nextV.prepare(QStringLiteral("UPDATE Games SET Visitor = ?, VTeamID = ?, VRiderID = ?, VSeed = ?, VNickName = ? WHERE "
+                                "Association = ? AND Event = ? AND EClass = ? AND RClass = ? AND Pool = FALSE AND Game = ?"));
+    nextHome.prepare(QStringLiteral("UPDATE Games SET Home = ?, HTeamID = ?, HRiderID = ?, HSeed = ?, HNickName = ? WHERE "
                                 "Association = ? AND Event = ? AND EClass = ? AND RClass = ? AND Pool = FALSE AND Game = ?"));
     fin.prepare(QStringLiteral("UPDATE Games SET Status = 'Final' WHERE Rec = ?"));
     for (const TBracketGame &g : games) {
+        QSqlQuery &next = NextSide(g.Game) == TSideOf::Visitor ? nextV : nextHome;
         Scope(one, round, 0);
         one.bindValue(4, g.Flight);
         one.bindValue(5, g.Game);

@@ -260,6 +260,20 @@ bool KnownPlayersField(const QString &name)
 
 } // namespace
 
+TGamesObj::TGamesObj() = default;
+TGamesObj::~TGamesObj() = default;
+
+TDataSet &TGamesObj::Kept(std::unique_ptr<TDataSet> &q, const QString &sql)
+{
+    // A statement of another database or transaction is made anew; the
+    // dataset keeps its prepared statement while its text stays the same.
+    if (!q || q->Database != ServerMod->BKDatabase || q->Transaction != ServerMod->BKTransaction)
+        q = LocalQuery(sql);
+    else if (q->SQL() != sql)
+        q->SetSQL(sql);
+    return *q;
+}
+
 // ---------------------------------------------------------------- class and round
 
 void TGamesObj::ChangeClass()
@@ -854,10 +868,10 @@ int TGamesObj::GetRecForGameNumber(int Game)
 
 void TGamesObj::SetGameFinal(int Rec)
 {
-    auto q = LocalQuery(S("UPDATE Games SET STATUS = :STATUS WHERE REC = :REC"));
-    q->ParamByName(S("STATUS")) = Final;
-    q->ParamByName(S("REC")) = Rec;
-    q->ExecSQL();
+    TQuery &q = Kept(FFinalQry, S("UPDATE Games SET STATUS = :STATUS WHERE REC = :REC"));
+    q.ParamByName(S("STATUS")) = Final;
+    q.ParamByName(S("REC")) = Rec;
+    q.ExecSQL();
 }
 
 namespace {
@@ -882,27 +896,50 @@ void UpdateSide(int rec, const TSide &s, bool visitor)
 void TGamesObj::UpdateGameVisitorInfo(int Rec, const TSide &Side) { UpdateSide(Rec, Side, true); }
 void TGamesObj::UpdateGameHomeInfo(int Rec, const TSide &Side) { UpdateSide(Rec, Side, false); }
 
+namespace {
+
+// The bracket game of the dataset's current row as the advance sees it.
+TGamesObj::TAdvance AdvanceOf(TDataSet &q)
+{
+    TGamesObj::TAdvance a;
+    a.Found = true;
+    a.Rec = Int(q, "REC");
+    a.Game = Int(q, "GAME");
+    a.Flight = Int(q, "FLIGHT");
+    a.NextGame = Int(q, "NEXTGAME");
+    a.Visitor = SideOf(q, true);
+    a.Home = SideOf(q, false);
+    a.Outcome = Outcome({OptInt(q, S("VSCORE")), OptInt(q, S("HSCORE"))}, a.Visitor.IsBye(), a.Home.IsBye());
+    return a;
+}
+
+} // namespace
+
 TGamesObj::TAdvance TGamesObj::LoadAdvance(int Flight, int Game)
 {
-    TAdvance a;
-    auto q = LocalQuery(S("SELECT ") + GamesColumns + S(", Flight FROM Games") + ByName
+    auto q = LocalQuery(S("SELECT ") + GamesColumns + S(" FROM Games") + ByName
                         + S(" AND Pool = :Pool AND Flight = :Flight AND Game = :Game ORDER BY Rec"));
     BindName(*q);
     q->ParamByName(S("Pool")) = false;
     q->ParamByName(S("Flight")) = Flight;
     q->ParamByName(S("Game")) = Game;
     q->Open();
-    if (q->IsEmpty())
-        return a;
-    a.Found = true;
-    a.Rec = Int(*q, "REC");
-    a.Game = Game;
-    a.Flight = Flight;
-    a.NextGame = Int(*q, "NEXTGAME");
-    a.Visitor = SideOf(*q, true);
-    a.Home = SideOf(*q, false);
-    a.Outcome = Outcome({OptInt(*q, S("VSCORE")), OptInt(*q, S("HSCORE"))}, a.Visitor.IsBye(), a.Home.IsBye());
-    return a;
+    return q->IsEmpty() ? TAdvance() : AdvanceOf(*q);
+}
+
+std::vector<TGamesObj::TAdvance> TGamesObj::FlightAdvances(int Flight)
+{
+    auto q = LocalQuery(S("SELECT ") + GamesColumns + S(" FROM Games") + ByName
+                        + S(" AND Pool = :Pool AND Flight = :Flight ORDER BY Game ASC, Rec ASC"));
+    BindName(*q);
+    q->ParamByName(S("Pool")) = false;
+    q->ParamByName(S("Flight")) = Flight;
+    q->Open();
+    std::vector<TAdvance> out;
+    for (; !q->Eof(); q->Next())
+        if (out.empty() || out.back().Game != Int(*q, "GAME")) // the first row of a game number, as LoadAdvance
+            out.push_back(AdvanceOf(*q));
+    return out;
 }
 
 void TGamesObj::Advance(const TAdvance &Game, TSideOf Winner)
@@ -913,19 +950,20 @@ void TGamesObj::Advance(const TAdvance &Game, TSideOf Winner)
     TLocalWork work;
     const bool visitor = NextSide(Game.Game) == TSideOf::Visitor;
     const QString p = visitor ? S("V") : S("H");
-    auto q = LocalQuery(S("UPDATE Games SET %1 = :TeamName, %2TeamID = :TeamID, %2RiderID = :RiderID, %2Seed = :Seed, "
-                          "%2NickName = :NickName")
-                            .arg(visitor ? S("Visitor") : S("Home"), p)
-                        + ByName + S(" AND Pool = :Pool AND Game = :Game"));
-    q->ParamByName(S("TeamName")) = w.Name;
-    q->ParamByName(S("TeamID")) = w.TeamID;
-    q->ParamByName(S("RiderID")) = w.RiderID;
-    q->ParamByName(S("Seed")) = w.Seed;
-    q->ParamByName(S("NickName")) = w.NickName;
-    BindName(*q);
-    q->ParamByName(S("Pool")) = false;
-    q->ParamByName(S("Game")) = Game.NextGame;
-    q->ExecSQL();
+    TQuery &q = Kept(FAdvanceQry[visitor ? 0 : 1],
+                     S("UPDATE Games SET %1 = :TeamName, %2TeamID = :TeamID, %2RiderID = :RiderID, %2Seed = :Seed, "
+                       "%2NickName = :NickName")
+                             .arg(visitor ? S("Visitor") : S("Home"), p)
+                         + ByName + S(" AND Pool = :Pool AND Game = :Game"));
+    q.ParamByName(S("TeamName")) = w.Name;
+    q.ParamByName(S("TeamID")) = w.TeamID;
+    q.ParamByName(S("RiderID")) = w.RiderID;
+    q.ParamByName(S("Seed")) = w.Seed;
+    q.ParamByName(S("NickName")) = w.NickName;
+    BindName(q);
+    q.ParamByName(S("Pool")) = false;
+    q.ParamByName(S("Game")) = Game.NextGame;
+    q.ExecSQL();
     SetGameFinal(Game.Rec);
     work.Commit();
 }

@@ -10,13 +10,21 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "games/GamesCalcU.h"
 
+class TDataSet;
+
 class TGamesObj {
 public:
+    TGamesObj();
+    ~TGamesObj();
+    TGamesObj(const TGamesObj &) = delete;
+    TGamesObj &operator=(const TGamesObj &) = delete;
+
     // One game in progress (NewGame reads Period, Visitor, VScore, Home, HScore).
     QString Visitor, VNickName;
     int VTeamID = 0, VScore = 0, VFouls = 0, VPersonals = 0, VTimeOuts = 0, VBonus = 0;
@@ -75,6 +83,8 @@ public:
         GamesCalc::TOutcome Outcome = GamesCalc::TOutcome::None;
     };
     TAdvance LoadAdvance(int Flight, int Game);
+    // Every bracket game of one flight as loaded, in game order (one read).
+    std::vector<TAdvance> FlightAdvances(int Flight);
     // Writes the winner (name, nickname, team, person number and seed) into
     // its side of the next game and sets the played game "Final".
     void Advance(const TAdvance &Game, GamesCalc::TSideOf Winner);
@@ -94,4 +104,10 @@ public:
     void DeletePoolGames();
     // Flight 0: every flight.
     void DeleteTourneyGames(int Flight);
+
+private:
+    // The advance's statements, prepared once and kept for the next game
+    // (dropped when the class or round changes or the database is another).
+    std::unique_ptr<TDataSet> FAdvanceQry[2], FFinalQry;
+    TDataSet &Kept(std::unique_ptr<TDataSet> &q, const QString &sql);
 };

@@ -51,6 +51,8 @@ CREATE TABLE Games (
     NEXTGAME     INTEGER,
     CONSTRAINT PK_GAMES PRIMARY KEY (REC, USERNAME) USING DESC INDEX PK_GAMES
 );
+-- A class's games are read by event, class and round, then by game number.
+CREATE INDEX IX_GAMES_SCOPE ON Games (ASSOCIATION, EVENT, ECLASS, RCLASS, GAME);
 
 CREATE TABLE Teams (
     REC         INTEGER NOT NULL,

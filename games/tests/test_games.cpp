@@ -226,6 +226,14 @@ private slots:
         QCOMPARE(Rows(QStringLiteral("SELECT Home, HSeed, HTeamID FROM Games WHERE Pool = FALSE AND Game = 3")),
                  (QStringList{"Team 3|3|103"}));
         QVERIFY(!GamesObj->LoadAdvance(9, 2).Found);
+        // A flight read at once holds the same games as game by game.
+        const std::vector<TGamesObj::TAdvance> flight = GamesObj->FlightAdvances(1);
+        QCOMPARE(int(flight.size()), 2);
+        QCOMPARE(flight[1].Rec, GamesObj->LoadAdvance(1, 2).Rec);
+        QCOMPARE(flight[1].Outcome, TOutcome::Level);
+        QCOMPARE(flight[0].Outcome, TOutcome::None);
+        QCOMPARE(flight[0].NextGame, 3);
+        QVERIFY(GamesObj->FlightAdvances(5).empty());
     }
 
     void tournamentCopyNeedsGo()
