@@ -62,16 +62,19 @@ void TAdvanceTournamentFrm::FormShow()
         HomeRb->setText(Loaded.Home.Name);
         VisitorRb->show();
         HomeRb->show();
+        AdvanceButton->setEnabled(true);
         VisitorRb->setFocus();
         break;
     case TOutcome::Visitor:
     case TOutcome::Home:
         Take(Loaded.Outcome == TOutcome::Home ? Loaded.Home : Loaded.Visitor);
         AdvanceTeam_Label->setText(QStringLiteral("Advance ") + AdvanceTeamName + QStringLiteral(" ?"));
+        // Enabled before the focus: a disabled button takes none, and Enter
+        // then advances the winner every time the window opens.
+        AdvanceButton->setEnabled(true);
         AdvanceButton->setFocus();
         break;
     }
-    AdvanceButton->setEnabled(true);
 }
 
 void TAdvanceTournamentFrm::AdvanceButtonClick()

@@ -221,7 +221,13 @@ private slots:
         int round = 0;
         answers.FillForms([&round](QDialog *form) {
             if (auto *adv = qobject_cast<TAdvanceTournamentFrm *>(form)) {
-                (adv->AdvanceButton->isEnabled() ? adv->AdvanceButton : adv->CancelButton)->click();
+                if (!adv->AdvanceButton->isEnabled()) {
+                    adv->CancelButton->click();
+                    return;
+                }
+                // Enter advances, each time the window opens.
+                QCOMPARE(adv->focusWidget(), adv->AdvanceButton);
+                QTest::keyClick(adv->AdvanceButton, Qt::Key_Return);
                 return;
             }
             auto *view = qobject_cast<TBracketsFrm *>(form);
