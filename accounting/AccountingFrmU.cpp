@@ -532,6 +532,16 @@ void TAccountingFrm::ComputeBtnClick()
 {
     if (!Ask(QStringLiteral("This process could take a while, continue?")) || !EventChosen())
         return;
+    // A row still being typed is stored first; one that cannot be stays.
+    try {
+        if (AcctMod->AccountsQry->Active())
+            AcctMod->AccountsQry->CheckBrowseMode();
+    } catch (const EAbort &) {
+        return;
+    }
+    const TDataSetState st = AcctMod->AccountsQry->State();
+    if (st == TDataSetState::Edit || st == TDataSetState::Insert)
+        return;
     AccountCk->setChecked(false);
     AcctObj->ShowAccts();
 }

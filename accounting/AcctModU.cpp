@@ -10,6 +10,7 @@
 #include "core/QryModU.h"
 #include "core/ServerModU.h"
 #include "core/SysObjU.h"
+#include "platform/DialogsU.h"
 
 namespace {
 
@@ -212,6 +213,20 @@ void TAcctMod::AccountsQryBeforePost(TDataSet &DataSet)
     if (DataSet.FieldByName(QStringLiteral("ACCOUNT"))->IsNull()) {
         DataSet.Cancel();
         SysObj->UpDating = false;
+        return;
+    }
+    // One row per account number: said in words, the row kept for a new number.
+    auto same = LocalQuery(QStringLiteral("SELECT COUNT(*) FROM Accounts WHERE Association = :Association AND "
+                                          "Account = :Account AND Rec <> :Rec"),
+                           {{QStringLiteral("Association"), DataSet.FieldByName(QStringLiteral("ASSOCIATION"))->Value()},
+                            {QStringLiteral("Account"), DataSet.FieldByName(QStringLiteral("ACCOUNT"))->Value()},
+                            {QStringLiteral("Rec"), DataSet.FieldByName(QStringLiteral("REC"))->Value()}});
+    same->Open();
+    if (same->Fields().at(0)->AsInteger() > 0) {
+        Dialogs::MessageBox(QStringLiteral("Account %1 is already in the chart of accounts; give this one another number.")
+                                .arg(DataSet.FieldByName(QStringLiteral("ACCOUNT"))->AsString()),
+                            QStringLiteral("Stadivo"), TMsgButtons::OK, TMsgKind::Warning);
+        Abort();
     }
 }
 

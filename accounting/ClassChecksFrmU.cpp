@@ -20,6 +20,7 @@
 #include "accounting/DelPmtsFrmU.h"
 #include "core/Globals.h"
 #include "core/ProgressU.h"
+#include "core/PrnObjects.h"
 #include "core/QryModU.h"
 #include "core/ServerModU.h"
 #include "core/SysObjU.h"
@@ -82,23 +83,19 @@ void ReloadBankRow()
         AcctObj->RefreshDrAcct();
 }
 
+// The places a payment's lines pay become payable again.
+void UnmarkLines(int Rec)
+{
+    LocalQuery(QStringLiteral("UPDATE Riders SET RCheck = :No, ACH = :No, Cash = :No WHERE Rec IN "
+                              "(SELECT RiderRec FROM Journal WHERE CKey = :CKey AND RiderRec IS NOT NULL)"),
+               {{QStringLiteral("No"), false}, {QStringLiteral("CKey"), Rec}})
+        ->ExecSQL();
+}
+
 void DeleteLines(int Rec)
 {
-    auto lines = LocalQuery(QStringLiteral("SELECT REC, RIDERREC FROM Journal WHERE CKey = :CKey ORDER BY Rec"),
-                            {{QStringLiteral("CKey"), Rec}});
-    lines->Open();
-    auto unmark = LocalQuery(QStringLiteral("UPDATE Riders SET RCheck = :No, ACH = :No, Cash = :No WHERE Rec = :Rec"));
-    auto del = LocalQuery(QStringLiteral("DELETE FROM Journal WHERE Rec = :Rec"));
-    for (; !lines->Eof(); lines->Next()) {
-        TField *riderRec = lines->Fields().at(1);
-        if (!riderRec->IsNull()) {
-            unmark->ParamByName(QStringLiteral("No")) = false;
-            unmark->ParamByName(QStringLiteral("Rec")) = riderRec->Value();
-            unmark->ExecSQL();
-        }
-        del->ParamByName(QStringLiteral("Rec")) = lines->Fields().at(0)->Value();
-        del->ExecSQL();
-    }
+    UnmarkLines(Rec);
+    LocalQuery(QStringLiteral("DELETE FROM Journal WHERE CKey = :CKey"), {{QStringLiteral("CKey"), Rec}})->ExecSQL();
     LocalQuery(QStringLiteral("DELETE FROM CkDetail WHERE CKey = :CKey"), {{QStringLiteral("CKey"), Rec}})->ExecSQL();
 }
 
@@ -113,7 +110,9 @@ bool HeaderKept(const QVariant &CKey)
            && KeptPayment(q->Fields().at(0)->AsBoolean(), q->Fields().at(1)->AsBoolean(), q->Fields().at(2)->AsString());
 }
 
-const QString KeptText = QStringLiteral("Printed checks and paid ACH payments are not deleted; void them instead.");
+const QString KeptText = QStringLiteral(
+    "Printed checks and paid ACH payments are not deleted; void them instead (a check: tick its VOID, then OK).");
+const QString Voided = QStringLiteral("Voided");
 
 } // namespace
 
@@ -206,6 +205,7 @@ TClassChecksFrm::TClassChecksFrm(QWidget *parent) : QDialog(parent), ui(std::mak
     auto bind = [this](TDataSet::TDataSetEvent &ev, H h) { ev = [this, h](TDataSet &d) { (this->*h)(d); }; };
     bind(AchQry->BeforePost, &TClassChecksFrm::HeadBeforePost);
     bind(ChecksQry->BeforePost, &TClassChecksFrm::HeadBeforePost);
+    bind(CashQry->BeforePost, &TClassChecksFrm::StatusBeforePost);
     ChecksQry->AfterPost = [](TDataSet &d) {
         Store(d);
         GlobalObj->UpdJournal = true;
@@ -255,29 +255,38 @@ TClassChecksFrm::TClassChecksFrm(QWidget *parent) : QDialog(parent), ui(std::mak
         if (Ask(QStringLiteral("Process ACH payments?")))
             ProcessACH();
     });
-    const auto printed = [](TQuery *list, const QString &empty, auto print) {
+    const auto printed = [](TQuery *list, const QString &empty, const QString &title, auto print) {
         if (list && (!list->Active() || list->IsEmpty()))
             return (void)Dialogs::MessageBox(empty, Title);
-        if (Printer()->PrintDialog())
+        if (ChooseReportPrinter(title))
             print();
     };
-    connect(PrintACHBtn, &QPushButton::clicked, this, [this, printed] {
-        printed(AchQry, QStringLiteral("There are no ACH transactions to Print."), [this] { PrintACH(); });
+    const QString achTitle = QStringLiteral("ACH Payouts"), cashTitle = QStringLiteral("Cash Payouts"),
+                  registerTitle = QStringLiteral("Check Register");
+    connect(PrintACHBtn, &QPushButton::clicked, this, [this, printed, achTitle] {
+        printed(AchQry, QStringLiteral("There are no ACH transactions to Print."), achTitle, [this] { PrintACH(); });
     });
-    connect(PrintACHRegistryMnu, &QAction::triggered, this, [this, printed] { printed(nullptr, {}, [this] { PrintACH(); }); });
+    connect(PrintACHRegistryMnu, &QAction::triggered, this,
+            [this, printed, achTitle] { printed(nullptr, {}, achTitle, [this] { PrintACH(); }); });
     for (QObject *o : std::initializer_list<QObject *>{PrintCashBtn, PrintCashRegistryMnu}) {
-        const auto run = [this, printed] {
-            printed(CashQry, QStringLiteral("There are no Cash transactions to Print."), [this] { PrintCash(); });
+        const auto run = [this, printed, cashTitle] {
+            printed(CashQry, QStringLiteral("There are no Cash transactions to Print."), cashTitle, [this] { PrintCash(); });
         };
         if (auto *b = qobject_cast<QPushButton *>(o))
             connect(b, &QPushButton::clicked, this, run);
         else
             connect(static_cast<QAction *>(o), &QAction::triggered, this, run);
     }
-    connect(PrnChecksListBtn, &QPushButton::clicked, this, [this, printed] { printed(nullptr, {}, [this] { PrnCkRegister(); }); });
-    connect(PrintCheckRegistryMnu, &QAction::triggered, this, [this, printed] { printed(nullptr, {}, [this] { PrnCkRegister(); }); });
-    connect(PrintChecksBtn, &QPushButton::clicked, this, [this, printed] { printed(nullptr, {}, [this] { PrintChecks(); }); });
-    connect(PrintChecksMnu, &QAction::triggered, this, [this, printed] { printed(nullptr, {}, [this] { PrintChecks(); }); });
+    const auto ckRegister = [this, printed, registerTitle] { printed(nullptr, {}, registerTitle, [this] { PrnCkRegister(); }); };
+    connect(PrnChecksListBtn, &QPushButton::clicked, this, ckRegister);
+    connect(PrintCheckRegistryMnu, &QAction::triggered, this, ckRegister);
+    // Nothing to print is said before the printer is chosen.
+    const auto checks = [this, printed] {
+        if (ChecksToPrint())
+            printed(nullptr, {}, QStringLiteral("Checks"), [this] { PrintChecks(); });
+    };
+    connect(PrintChecksBtn, &QPushButton::clicked, this, checks);
+    connect(PrintChecksMnu, &QAction::triggered, this, checks);
     connect(StartCheck, &QLineEdit::returnPressed, this, [this] {
         if (UseCk->isEnabled())
             UseCk->setFocus();
@@ -295,7 +304,7 @@ TClassChecksFrm::TClassChecksFrm(QWidget *parent) : QDialog(parent), ui(std::mak
                          {"RMEMO", 44, "MEMO"}, {"CREDIT", 10, "CREDIT"}, {"STATUS", 8, "STATUS"}});
     LayOutGrid(ACHDetailGrid, {{"CKEY", 7, "FOLIO"}, {"RMEMO", 76, "MEMO"}, {"DEBIT", 12, "DEBIT"}});
     LayOutGrid(ChecksGrid, {{"REC", 6, "REC"}, {"JDATE", 10, "DATE"}, {"RCHECK", 8, "CHECK"}, {"RNAME", 24, "NAME"},
-                            {"RMEMO", 34, "MEMO"}, {"CREDIT", 10, "CREDIT"}, {"STATUS", 8, "STATUS"}});
+                            {"RMEMO", 34, "MEMO"}, {"CREDIT", 10, "CREDIT"}, {"STATUS", 8, "STATUS"}, {"VOID", 5, "VOID"}});
     LayOutGrid(ChecksDetGrid, {{"REC", 6, "FOLIO"}, {"RMEMO", 67, "MEMO"}, {"DEBIT", 11, "DEBIT"}});
     LayOutGrid(CashGrid, {{"REC", 7, "REC"}, {"JDATE", 10, "DATE"}, {"RNAME", 33, "NAME"}, {"RMEMO", 46, "MEMO"},
                           {"CREDIT", 12, "CREDIT"}, {"STATUS", 10, "STATUS"}});
@@ -453,6 +462,23 @@ void TClassChecksFrm::HeadBeforePost(TDataSet &d)
         // A payment without a payee: the edit is dropped.
         for (TField *f : d.Fields())
             f->SetValue(f->OldValue());
+    }
+    StatusBeforePost(d);
+}
+
+void TClassChecksFrm::StatusBeforePost(TDataSet &d)
+{
+    TField *status = d.FieldByName(QStringLiteral("STATUS"));
+    const bool wasVoided = status->OldValue().toString() == Voided;
+    if (wasVoided && status->AsString() != Voided) {
+        // Its winnings were made payable again: a second payment may stand.
+        Dialogs::MessageBox(QStringLiteral("A voided payment stays voided; its winnings are paid by a new one."), Title);
+        status->SetAsString(Voided);
+    } else if (!wasVoided && status->AsString() == Voided) {
+        // A voided payment paid nothing: its places are payable again.
+        d.FieldByName(QStringLiteral("VOID"))->SetAsBoolean(false);
+        d.FieldByName(QStringLiteral("PRINT"))->SetAsBoolean(false);
+        UnmarkLines(d.FieldByName(QStringLiteral("REC"))->AsInteger());
     }
 }
 
@@ -693,9 +719,9 @@ void TClassChecksFrm::ProcessChecks()
         for (q.First(); !q.Eof(); q.Next()) {
             if (q.FieldByName(QStringLiteral("VOID"))->AsBoolean()) {
                 q.Edit();
-                q.FieldByName(QStringLiteral("STATUS"))->SetAsString(QStringLiteral("Voided"));
+                q.FieldByName(QStringLiteral("STATUS"))->SetAsString(Voided);
                 q.FieldByName(QStringLiteral("VOID"))->SetAsBoolean(false);
-                q.Post();
+                q.Post(); // which makes its winnings payable again
             }
             progress.Step();
         }

@@ -63,6 +63,9 @@ public:
 
     // Printing.
     void PrintChecks();
+    // Says why there is nothing to print (no checks, no check stock, none
+    // open); true when there is.
+    bool ChecksToPrint();
     void PrintACH();
     void PrintCash();
     void PrnCkRegister();
@@ -106,6 +109,8 @@ private:
     QList<int> SelectedRecs(bool ACH, bool Checks) const;
 
     void HeadBeforePost(TDataSet &d);
+    // A payment voided here, by its VOID tick or by hand, pays nothing.
+    void StatusBeforePost(TDataSet &d);
     void HeadBeforeDelete(TDataSet &d);
     void LineBeforeDelete(TDataSet &d);
     void CkLineAfterPost(TDataSet &d);

@@ -47,7 +47,8 @@ QString Money7(Currency c)
     return locale.toCurrencyString(c.RoundTo(2).ToDouble(), locale.currencySymbol(), 2).rightJustified(7);
 }
 
-QString Date(const TField *f) { return f->AsDate().toString(QStringLiteral("dd/MM/yy")); }
+// In the date format of the program's other reports.
+QString Date(const TField *f) { return f->IsNull() ? QString() : QLocale::c().toString(f->AsDate(), QStringLiteral("MM/dd/yy")); }
 
 // The printed check stock of the bank account, empty when none.
 QString BankForm()
@@ -60,17 +61,19 @@ QString BankForm()
 
 } // namespace
 
-void TClassChecksFrm::PrintChecks()
+bool TClassChecksFrm::ChecksToPrint()
 {
     TQuery &q = *ChecksQry;
     q.CheckBrowseMode();
+    const auto refuse = [](const QString &text) {
+        Dialogs::MessageBox(text, Title);
+        return false;
+    };
     if (!q.Active() || q.IsEmpty())
-        return (void)Dialogs::MessageBox(QStringLiteral("There are no checks to Print."), Title);
-    const QString form = BankForm();
-    if (form.isEmpty())
-        return (void)Dialogs::MessageBox(QStringLiteral("Cannot print check. Form is not defined, go to the Defaults "
-                                                        "section in Accounting and reset the Form for Checking account."),
-                                         Title);
+        return refuse(QStringLiteral("There are no checks to Print."));
+    if (BankForm().isEmpty())
+        return refuse(QStringLiteral("Cannot print check. Form is not defined, go to the Defaults section in Accounting "
+                                     "and reset the Form for Checking account."));
     auto open = LocalQuery(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE Association = :Association AND Event = :Event "
                                           "AND CCheck = :CCheck AND Payout = :Payout AND Status = :Status"),
                            {{QStringLiteral("Association"), SysObj->Association}, {QStringLiteral("Event"), SysObj->Event},
@@ -78,7 +81,16 @@ void TClassChecksFrm::PrintChecks()
                             {QStringLiteral("Status"), QStringLiteral("Open")}});
     open->Open();
     if (open->Fields().at(0)->AsInteger() == 0)
-        return (void)Dialogs::MessageBox(QStringLiteral("There are no checks with status to Print."), Title);
+        return refuse(QStringLiteral("There are no checks with status to Print."));
+    return true;
+}
+
+void TClassChecksFrm::PrintChecks()
+{
+    if (!ChecksToPrint())
+        return;
+    TQuery &q = *ChecksQry;
+    const QString form = BankForm();
 
     // The run: the list's open checks in order; a check of nothing is no check.
     QList<TRun> run;
@@ -217,10 +229,11 @@ void TClassChecksFrm::CashColNames()
 
 void TClassChecksFrm::CheckColNames()
 {
-    Font(10, true, true);
-    PrnObj->PrintLine({{QStringLiteral("Date"), 6}, {QStringLiteral("Check"), 6}, {QStringLiteral("Name"), 10},
-                       {QStringLiteral("Account"), 7}, {QStringLiteral("Memo"), 32}, {QStringLiteral("Amount"), 6},
-                       {QStringLiteral("Status"), 5}, {QStringLiteral("Print"), 5}},
+    // Over the columns of the rows, in the rows' size: no heading runs into the next.
+    Font(8, true, true);
+    PrnObj->PrintLine({{QStringLiteral("Date"), 7}, {QStringLiteral("Check"), 5}, {QStringLiteral("Name"), 11},
+                       {QStringLiteral("Account"), 6}, {QStringLiteral("Memo"), 33}, {QStringLiteral("Amount"), 6},
+                       {QStringLiteral("Status"), 5}, {QStringLiteral("Print"), 4}},
                       false);
 }
 
@@ -281,7 +294,8 @@ void TClassChecksFrm::PrintRegister(TQuery &Heads, const QString &RegTitle, int 
                                {Heads.FieldByName(QStringLiteral("RNAME"))->AsString(), 11}, {Heads.FieldByName(QStringLiteral("ACCOUNT"))->AsString(), 6},
                                {Heads.FieldByName(QStringLiteral("RMEMO"))->AsString(), 33}, {Money7(credit->AsCurrency()), 6},
                                {Heads.FieldByName(QStringLiteral("STATUS"))->AsString(), 5},
-                               {Heads.FieldByName(QStringLiteral("PRINT"))->AsBoolean() ? QStringLiteral("True") : QStringLiteral("False"), 4}},
+                               // Waiting to be printed, or nothing.
+                               {Heads.FieldByName(QStringLiteral("PRINT"))->AsBoolean() ? QStringLiteral("Yes") : QString(), 4}},
                               false);
         total += credit->AsCurrency();
         lines->Close();

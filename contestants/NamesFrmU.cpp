@@ -28,6 +28,7 @@
 #include "platform/DBNavigatorU.h"
 #include "platform/DialogsU.h"
 #include "platform/PrinterU.h"
+#include "core/PrnObjects.h"
 
 namespace {
 
@@ -583,9 +584,7 @@ void TNamesFrm::JournalBal()
 
 void TNamesFrm::PrnStmtBtnClick()
 {
-    TPrinter *p = Printer();
-    p->Title = SysObj->RName + QStringLiteral(" Receipt");
-    if (p->PrintDialog(p->Title))
+    if (ChooseReportPrinter(SysObj->RName + QStringLiteral(" Receipt")))
         EventObj->PrintReceipt(ViewHistCk->isChecked());
 }
 

@@ -63,7 +63,7 @@ void TBKMsgDlg::showEvent(QShowEvent *event)
 
 void TBKMsgDlg::PrnBtnClick()
 {
-    if (Printer()->PrintDialog())
+    if (ChooseReportPrinter(windowTitle()))
         PrintMsgMemo();
     // Printing never counts as accepting the message.
     done(mrAbort);

@@ -1,6 +1,11 @@
 #include "PrnObjects.h"
 
+#include <QDir>
+#include <QStandardPaths>
+
 #include "core/Globals.h"
+#include "core/ServerModU.h"
+#include "core/SysObjU.h"
 
 namespace {
 
@@ -216,4 +221,36 @@ void TPrnObj::EndReport()
 {
     if (P().Printing())
         P().EndDoc();
+}
+
+QString ReportFileName(const QString &Title, bool ClassReport)
+{
+    QString what = Title.trimmed();
+    if (ClassReport && !SysObj->RClass.isEmpty())
+        what += QStringLiteral(" - ") + SysObj->RClass + QStringLiteral(" - Round ") + QString::number(SysObj->RRound);
+    else if (!ClassReport && !SysObj->EName.isEmpty())
+        what = SysObj->EName + QStringLiteral(" - ") + Title;
+    QString name;
+    for (const QChar c : what)
+        name += c.isLetterOrNumber() || c == u' ' || c == u'-' || c == u'.' ? c : QChar(u'_');
+    QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (dir.isEmpty() || !QDir().mkpath(dir))
+        dir = ServerMod ? ServerMod->TempDir : QDir::tempPath();
+    return QDir(dir).filePath(name.trimmed() + QStringLiteral(".pdf"));
+}
+
+bool ChooseReportPrinter(const QString &Title, bool ClassReport)
+{
+    // The file the last dialog ended on: the next report suggests its own.
+    static QString lastFile;
+    TPrinter *p = Printer();
+    p->Title = Title;
+    const QString current = p->OutputFileName();
+    if (current.isEmpty() ? p->Printers().isEmpty() : current == lastFile)
+        p->SetOutputFileName(ReportFileName(Title, ClassReport));
+    const bool ok = p->PrintDialog(Title);
+    if (ok && p->OutputFileName().isEmpty() && p->Printers().isEmpty())
+        p->SetOutputFileName(ReportFileName(Title, ClassReport));
+    lastFile = p->OutputFileName();
+    return ok;
 }

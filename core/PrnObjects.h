@@ -63,3 +63,12 @@ private:
     TPrinter &P() const { return *Printer(); }
     TCanvas &C() const { return Printer()->Canvas(); }
 };
+
+// A report's own file in the documents folder, named after the report and
+// what it covers (a class report: the class and round; else the event), so
+// one report never suggests overwriting another.
+QString ReportFileName(const QString &Title, bool ClassReport = false);
+// The printer dialog for one report, true when confirmed. It suggests the
+// report's own file unless a file was chosen for this report before the
+// dialog; where no printer is set up the report goes to that file.
+bool ChooseReportPrinter(const QString &Title, bool ClassReport = false);

@@ -1132,7 +1132,7 @@ void TSetupFrm::PrintAssocBtnClick()
 {
     if (!Associations->Active() || Associations->IsEmpty())
         return;
-    if (Printer()->PrintDialog())
+    if (ChooseReportPrinter(QStringLiteral("Associations")))
         SetupObj->PrintAssoc(Cur(Associations, QStringLiteral("ASSOCIATION")));
 }
 

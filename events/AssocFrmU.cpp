@@ -50,8 +50,9 @@ void TAssocFrm::showEvent(QShowEvent *event)
 
 void TAssocFrm::FormShow()
 {
-    auto q = LocalQuery(QStringLiteral("SELECT DISTINCT Association FROM Members WHERE Association = :Association "
-                                       "ORDER BY Association ASC"),
+    // The member associations the association's contestants belong to.
+    auto q = LocalQuery(QStringLiteral("SELECT DISTINCT Assoc FROM Members WHERE Association = :Association "
+                                       "AND Assoc IS NOT NULL ORDER BY Assoc ASC"),
                         {{QStringLiteral("Association"), SysObj->Association}});
     q->Open();
     Fill(AssocCombo, *q);

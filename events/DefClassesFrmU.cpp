@@ -321,7 +321,7 @@ void TDefClassesFrm::ClearClassesBtnClick()
 
 void TDefClassesFrm::PrintBtnClick()
 {
-    if (Printer()->PrintDialog(S("Default Classes")))
+    if (ChooseReportPrinter(S("Default Classes")))
         PrintClasses();
 }
 

@@ -497,6 +497,7 @@ void TEventFrm::FormShow()
 {
     GlobalObj->FrmResult = -1;
     Accepted = false;
+    Closing = false;
     {
         TFlagGuard updating(SysObj->UpDating);
         QryMod->CloseQrys();
@@ -537,6 +538,9 @@ void TEventFrm::OKBtnClick()
 
 void TEventFrm::done(int result)
 {
+    // Leaving by any way: the name box losing its text or focus on the way
+    // out is no missing name (Escape closes with the focus in it).
+    Closing = true;
     if (!Accepted)
         GlobalObj->FrmResult = -1;
     CloseFrm();
@@ -1091,7 +1095,7 @@ void TEventFrm::ENameChange()
 void TEventFrm::ENameExit()
 {
     ui->EName->setStyleSheet(S("background-color: white;"));
-    if (ui->EName->text().isEmpty() && isVisible())
+    if (ui->EName->text().isEmpty() && isVisible() && !Closing)
         Message(S("Please enter an Event name."));
 }
 

@@ -94,4 +94,5 @@ private:
     bool Changed() const;
     int StoresAtShow = 0;
     bool Accepted = false;
+    bool Closing = false;
 };

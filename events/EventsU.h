@@ -15,6 +15,7 @@ class QObject;
 class QWidget;
 class TDataSet;
 class TChargeBtn;
+class TProgress;
 
 // What the new event wizard asked; NewEvent writes it over the profile's
 // switches and today's dates.
@@ -171,6 +172,10 @@ public:
     void ABRAPointsOf(int PKey);
     // One record printed (EventsU_PointsRpt.cpp).
     void PrintMbrResults(int PKey);
+    // Several records in one print job.
+    void PrintMbrResults(const QList<int> &PKeys);
+    // One record's pages in the job begun.
+    void PrintMbrRecord(int PKey, TProgress &progress);
     // Event prints (EventsU_Prints.cpp).
     void PrintEventInfo();
     void PrnEventSchedule();

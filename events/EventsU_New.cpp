@@ -118,6 +118,10 @@ void TEventObj::NewEvent(const TWizardAnswers *Wizard)
                          {S("ETimeZone"), SysObj->TimeZone}};
         for (const QString &flag : ProfileFlags())
             row[flag] = found && profile->FieldByName(flag)->AsBoolean();
+        // What a run list of this kind uses: drawn, placed, broken for drags
+        // (a profile that does not say leaves them off).
+        for (const char *flag : {"Draws", "Drags", "Standings"})
+            row[S(flag)] = found && Val(*profile, flag).toBool();
         if (Wizard) {
             row[S("BDate")] = Wizard->BDate;
             row[S("EDate")] = qMax(Wizard->EDate, Wizard->BDate);

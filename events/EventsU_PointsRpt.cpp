@@ -47,7 +47,27 @@ QString Dollars(const Currency &c)
 
 } // namespace
 
-void TEventObj::PrintMbrResults(int PKey)
+void TEventObj::PrintMbrResults(int PKey) { PrintMbrResults(QList<int>{PKey}); }
+
+void TEventObj::PrintMbrResults(const QList<int> &PKeys)
+{
+    TProgress progress;
+    progress.Start(QStringLiteral("Member Points"), 1);
+    // One job: every record on its own pages of one document.
+    PrnObj->BeginReport(QStringLiteral("Member Points"), poPortrait);
+    for (qsizetype i = 0; i < PKeys.size() && !PrnObj->Aborted(); ++i) {
+        if (i > 0) {
+            Printer()->NewPage();
+            GlobalObj->AmountPrinted = 0;
+        }
+        PrintMbrRecord(PKeys[i], progress);
+    }
+    PrnObj->EndReport();
+    progress.Finish();
+    QCoreApplication::processEvents();
+}
+
+void TEventObj::PrintMbrRecord(int PKey, TProgress &progress)
 {
     auto head = LocalQuery(QStringLiteral("SELECT * FROM MbrResults WHERE REC = :PKey"), {{QStringLiteral("PKey"), PKey}});
     head->Open();
@@ -56,10 +76,6 @@ void TEventObj::PrintMbrResults(int PKey)
         return found ? head->FieldByName(QString::fromLatin1(name))->AsString() : QString();
     };
     const QString assoc = text("ASSOC");
-    TProgress progress;
-    progress.Start(QStringLiteral("Member Points"), 1);
-
-    PrnObj->BeginReport(QStringLiteral("Member Points"), poPortrait);
     GlobalObj->PageNum = 1;
     Style(14, true);
     PrnObj->PrintSubHeader(QStringLiteral(" "));
@@ -177,7 +193,4 @@ void TEventObj::PrintMbrResults(int PKey)
     }
     FinishPage(assoc, false);
     GlobalObj->AmountPrinted = 0;
-    PrnObj->EndReport();
-    progress.Finish();
-    QCoreApplication::processEvents();
 }

@@ -119,7 +119,7 @@ void TEventObj::PrintReceipt(bool Hist)
     Font(10, true);
     // Landscape columns are narrower than the bold label: it takes from the
     // blank before it, so the amount ends where the ledger's columns end.
-    PrnObj->PrintLine({{QString(), wide ? 100 : 55}, {QStringLiteral("Beginning Balance: "), wide ? 22 : 17},
+    PrnObj->PrintLine({{QString(), wide ? 100 : 53}, {QStringLiteral("Beginning Balance: "), wide ? 22 : 17},
                        {MoneyText(beginning), 8}},
                       false);
     const int reserve = wide ? 15 : 20;
@@ -148,11 +148,14 @@ void TEventObj::PrintReceipt(bool Hist)
             if (Players == u"Teams")
                 items << TPrnItem{f("TEAMID")->AsString(), 6};
         }
-        items << TPrnItem{f("RNAME")->AsString(), wide ? 15 : 14} << TPrnItem{f("HORSE")->AsString(), wide ? 15 : 10}
-              << TPrnItem{f("RMEMO")->AsString(), wide ? 40 : 15} << TPrnItem{QString(), 2}
-              << TPrnItem{Positive(f("ROUND_NUM")), 3} << TPrnItem{f("RLOC")->AsString(), 4}
-              << TPrnItem{Positive(f("RDRAW")), 6} << TPrnItem{f("CARRY")->AsBoolean() ? QStringLiteral("C") : QString(), 5}
-              << TPrnItem{Positive(f("GOS")), 5} << TPrnItem{MoneyOrBlank(f("PRICE")), 6}
+        // Portrait: the memo takes what the narrow numbers leave, and the
+        // last amount ends two units inside the page.
+        items << TPrnItem{f("RNAME")->AsString(), wide ? 15 : 13} << TPrnItem{f("HORSE")->AsString(), wide ? 15 : 9}
+              << TPrnItem{f("RMEMO")->AsString(), wide ? 40 : 20} << TPrnItem{QString(), wide ? 2 : 1}
+              << TPrnItem{Positive(f("ROUND_NUM")), 3} << TPrnItem{f("RLOC")->AsString(), wide ? 4 : 3}
+              << TPrnItem{Positive(f("RDRAW")), wide ? 6 : 4}
+              << TPrnItem{f("CARRY")->AsBoolean() ? QStringLiteral("C") : QString(), wide ? 5 : 4}
+              << TPrnItem{Positive(f("GOS")), wide ? 5 : 3} << TPrnItem{MoneyOrBlank(f("PRICE")), 6}
               << TPrnItem{MoneyOrBlank(f("DEBIT")), 6} << TPrnItem{MoneyOrBlank(f("CREDIT")), 6};
         PrnObj->PrintLine(items, false);
         // A history statement's comments are its rows' own events'.
@@ -168,7 +171,7 @@ void TEventObj::PrintReceipt(bool Hist)
     PrnObj->PrintSubHeader(QStringLiteral(" "));
     PrnObj->PrintSubHeader(QStringLiteral(" "));
     Font(10, true);
-    PrnObj->PrintLine({{QString(), wide ? 103 : 58}, {QStringLiteral("Ending Balance: "), wide ? 19 : 14},
+    PrnObj->PrintLine({{QString(), wide ? 103 : 56}, {QStringLiteral("Ending Balance: "), wide ? 19 : 14},
                        {MoneyText(ending), 8}},
                       false);
     PrnObj->Skip(3);
@@ -202,8 +205,13 @@ void TEventObj::StatementColNames()
         items << TPrnItem{QStringLiteral("Name"), 15} << TPrnItem{QStringLiteral("Horse"), 15}
               << TPrnItem{QStringLiteral("Memo"), 40};
     } else {
-        items << TPrnItem{QStringLiteral("Name"), 14} << TPrnItem{QStringLiteral("Horse"), 10}
-              << TPrnItem{QStringLiteral("Memo"), 15};
+        // Over the portrait rows' columns.
+        items << TPrnItem{QStringLiteral("Name"), 13} << TPrnItem{QStringLiteral("Horse"), 9}
+              << TPrnItem{QStringLiteral("Memo"), 21} << TPrnItem{QStringLiteral("Rnd"), 3} << TPrnItem{QStringLiteral("Loc"), 3}
+              << TPrnItem{QStringLiteral("Draw"), 4} << TPrnItem{QStringLiteral("Carry"), 4} << TPrnItem{QStringLiteral("Gos"), 3}
+              << TPrnItem{QStringLiteral("Price"), 6} << TPrnItem{QStringLiteral("Pmt"), 6} << TPrnItem{QStringLiteral("Fees"), 6};
+        PrnObj->PrintLine(items, false);
+        return;
     }
     items << TPrnItem{QStringLiteral("Rnd"), 4} << TPrnItem{QStringLiteral("Loc"), 4} << TPrnItem{QStringLiteral("Draw"), 5}
           << TPrnItem{QStringLiteral("Carry"), 6} << TPrnItem{QStringLiteral("Gos"), 6}

@@ -295,8 +295,16 @@ void TMainFrm::BuildMenus()
     connect(BackupDatabaseMnu, &QAction::triggered, this, [] { AppObj->BackupDB(); });
     connect(LogoffUserMnu, &QAction::triggered, this, &TMainFrm::LogoffUserMnuClick);
     connect(ExitMnu, &QAction::triggered, this, &TMainFrm::ExitMnuClick);
-    connect(ui->DownloadMembershipsMnu, &QAction::triggered, this, [] { DownloadMembershipsCmd(); });
-    connect(ui->DownloadAssocsMnu, &QAction::triggered, this, [] { DownloadAssociationsCmd(); });
+    // Offline they say so; the commands themselves need the service.
+    const auto online = [](void (*command)()) {
+        return [command] {
+            if (!ServerMod->CLConnected)
+                return ServerObj->NoServerMsg();
+            command();
+        };
+    };
+    connect(ui->DownloadMembershipsMnu, &QAction::triggered, this, online(DownloadMembershipsCmd));
+    connect(ui->DownloadAssocsMnu, &QAction::triggered, this, online(DownloadAssociationsCmd));
 }
 
 QAction *TMainFrm::MenuItem(const QString &name) const

@@ -28,6 +28,7 @@
 #include "core/AssocU.h"
 #include "core/BKMsgDlgU.h"
 #include "core/Globals.h"
+#include "core/PrnObjects.h"
 #include "core/ProgressU.h"
 #include "core/QryModU.h"
 #include "core/ServerModU.h"
@@ -191,6 +192,10 @@ void TMainFrm::ConnectDatabase()
     LayOutGrid(ReceiptsGrid, ReceiptsColumns);
     LayOutGrid(Membersgrid, MembersColumns);
     LayOutGrid(MembersDetGrid, MembersDetColumns);
+    // Names and animals show whole while the window has room.
+    NamesGrid->FitToContent({QStringLiteral("RNAME"), QStringLiteral("SPONSOR")});
+    HorsesGrid->FitToContent({QStringLiteral("HORSE")});
+    ReceiptsGrid->FitToContent({QStringLiteral("RNAME"), QStringLiteral("HORSE"), QStringLiteral("RMEMO")});
     FillLinesFromTypedMemo(ReceiptsGrid);
     ConnectPickLists(NamesGrid, TeamsGrid, Membersgrid, ReceiptsGrid);
 
@@ -550,9 +555,7 @@ void TMainFrm::LedgerControlChange()
 void TMainFrm::PrnStmtBtnClick()
 {
     TakeShownContestant();
-    TPrinter *p = Printer();
-    p->Title = SysObj->RName + QStringLiteral(" Receipt");
-    if (p->PrintDialog(p->Title))
+    if (ChooseReportPrinter(SysObj->RName + QStringLiteral(" Receipt")))
         EventObj->PrintReceipt(ViewHistCk->isChecked());
 }
 
@@ -764,12 +767,7 @@ bool PickContestants(const QString &caption, bool byResult)
 
 TContestantPick Picked() { return {NamesQryFrm->NamesQry, NamesQryFrm->Selected()}; }
 
-bool PrinterChosen(const QString &title)
-{
-    TPrinter *p = Printer();
-    p->Title = title;
-    return p->PrintDialog(title);
-}
+bool PrinterChosen(const QString &title) { return ChooseReportPrinter(title); }
 
 } // namespace
 
@@ -875,6 +873,10 @@ void TMainFrm::CompareLedgertoRunListMnuClick()
         progress.Step();
     }
     progress.Shown(false);
+    // An empty list would say nothing: say that nothing is missing.
+    if (BKMsgDlg->MsgMemo->toPlainText().isEmpty())
+        BKMsgDlg->MsgMemo->setPlainText(
+            QStringLiteral("Every ledger entry of the event's race classes has its run-list entry."));
     Dialogs::ShowModal(BKMsgDlg);
 }
 

@@ -173,6 +173,19 @@ void TMainFrm::MbrRefreshBtnClick()
 
 void TMainFrm::GenPointsMnuClick()
 {
+    auto members = LocalQuery(QStringLiteral("SELECT COUNT(*) FROM Members WHERE Association = :Association AND "
+                                             "Assoc IS NOT NULL"),
+                              {{QStringLiteral("Association"), SysObj->Association}});
+    members->Open();
+    if (members->Fields().at(0)->AsInteger() == 0) {
+        Dialogs::MessageBox(QStringLiteral("Member points are earned by members of a member association, and no "
+                                           "contestant of %1 has a membership yet. Enter each member's association, "
+                                           "state, district and number on DATABASE, page \"Member Info\", then "
+                                           "generate the points.")
+                                .arg(SysObj->Association),
+                            Title);
+        return;
+    }
     if (Dialogs::ShowModal(AssocFrm) != mrOk)
         return;
     const QString assoc = AssocFrm->Assoc(), state = AssocFrm->State(), district = AssocFrm->District();
@@ -269,10 +282,7 @@ void TMainFrm::PrintPoints()
         Dialogs::MessageBox(QStringLiteral("No points record has been selected."), Title);
         return;
     }
-    PrintThrough(QStringLiteral("Member Points"), [&recs] {
-        for (int rec : recs)
-            EventObj->PrintMbrResults(rec);
-    }, false);
+    PrintThrough(QStringLiteral("Member Points"), [&recs] { EventObj->PrintMbrResults(recs); }, false);
 }
 
 void TMainFrm::PrintPointsBtnClick() { PrintPoints(); }

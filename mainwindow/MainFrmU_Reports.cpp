@@ -11,6 +11,7 @@
 #include <QToolButton>
 
 #include "MainFrmU.h"
+#include "core/PrnObjects.h"
 #include "core/Globals.h"
 #include "core/ProgressU.h"
 #include "core/QryModU.h"
@@ -79,41 +80,15 @@ bool Options(TRptPreset preset)
     return GlobalObj->FrmResult == 1;
 }
 
-// A report's own file in the documents folder, named after the report and
-// what it covers, so one report never suggests overwriting another.
-QString PdfName(const QString &title, bool classReport)
-{
-    QString what = title.trimmed();
-    if (classReport && !SysObj->RClass.isEmpty())
-        what += QStringLiteral(" - ") + SysObj->RClass + QStringLiteral(" - Round ") + QString::number(SysObj->RRound);
-    else if (!classReport && !SysObj->EName.isEmpty())
-        what = SysObj->EName + QStringLiteral(" - ") + title;
-    QString name;
-    for (const QChar c : what)
-        name += c.isLetterOrNumber() || c == u' ' || c == u'-' || c == u'.' ? c : QChar(u'_');
-    QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (dir.isEmpty() || !QDir().mkpath(dir))
-        dir = ServerMod ? ServerMod->TempDir : QDir::tempPath();
-    return QDir(dir).filePath(name.trimmed() + QStringLiteral(".pdf"));
-}
-
 } // namespace
 
 // The printer dialog, then the report. Where no printer is set up the
 // report goes to a PDF file, and the user is told where it is.
 void PrintThrough(const QString &title, const std::function<void()> &print, bool classReport)
 {
-    // The file the last report went to: the next report suggests its own.
-    static QString lastFile;
     TPrinter *p = Printer();
-    p->Title = title;
-    const QString current = p->OutputFileName();
-    if (current.isEmpty() ? p->Printers().isEmpty() : current == lastFile)
-        p->SetOutputFileName(PdfName(title, classReport));
-    if (!p->PrintDialog(title))
+    if (!ChooseReportPrinter(title, classReport))
         return;
-    if (p->OutputFileName().isEmpty() && p->Printers().isEmpty())
-        p->SetOutputFileName(PdfName(title, classReport));
     try {
         print();
     } catch (const std::exception &e) {
@@ -124,7 +99,6 @@ void PrintThrough(const QString &title, const std::function<void()> &print, bool
         Dialogs::ShowMessage(QString::fromUtf8(e.what()));
         return;
     }
-    lastFile = p->OutputFileName();
     if (!p->OutputFileName().isEmpty() && !p->Aborted())
         Dialogs::ShowMessage(QStringLiteral("The report was saved to ") + QDir::toNativeSeparators(p->OutputFileName()));
 }
@@ -263,6 +237,16 @@ void TMainFrm::CarryoversMnuClick()
     ShowRunListPage();
     if (RunListEmpty()) {
         Dialogs::ShowMessage(QStringLiteral("Please refresh the run list."));
+        return;
+    }
+    auto carried = LocalQuery(QStringLiteral("SELECT COUNT(*) FROM Riders") + RoundScopeWhere()
+                              + QStringLiteral(" AND Carryover = TRUE"));
+    BindRoundScope(*carried);
+    carried->Open();
+    if (carried->Fields().at(0)->AsInteger() == 0) {
+        Dialogs::MessageBox(QStringLiteral("No entry of this round is marked to carry over (the CARRY column): there "
+                                           "is nothing to print."),
+                            Title);
         return;
     }
     if (Options(TRptPreset::Carryovers))

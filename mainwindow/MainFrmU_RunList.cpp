@@ -45,6 +45,16 @@ bool Ask(const QString &text)
 
 void Notice(const QString &text) { Dialogs::MessageBox(text, Title); }
 
+// What a round command did: how many entries (the text's %1), none, or
+// nothing to add when it said why already (a negative count).
+void Done(int count, const QString &did, const QString &none)
+{
+    if (count > 0)
+        Notice(did.arg(count == 1 ? QStringLiteral("1 entry") : QStringLiteral("%1 entries").arg(count)));
+    else if (count == 0)
+        Notice(none);
+}
+
 int Rows()
 {
     TQuery *r = QryMod->RidersQry;
@@ -178,6 +188,7 @@ void TMainFrm::BuildRacesTab()
     RidersGrid->SetTabMovesDown(QStringLiteral("RTIME"));
     RidersGrid->installEventFilter(new TRunListKeys(RidersGrid));
     RidersGrid->horizontalHeader()->setSectionsClickable(true);
+    RidersGrid->FitToContent({QStringLiteral("RNAME"), QStringLiteral("HORSE")});
     // Designer makes no pop-up menus; its entries are the form's.
     EditPopMnu = ui->EditPopMnu;
     DeleteRecordsMnu = ui->DeleteRecordsMnu;
@@ -560,7 +571,20 @@ void TMainFrm::DragBtnClick()
     RaceObj->SetDrag();
 }
 
-void TMainFrm::GenCarryoversMnuClick() { RaceObj->MarkCarrys(); }
+void TMainFrm::GenCarryoversMnuClick()
+{
+    if (Rows() <= 0) {
+        Notice(QStringLiteral("There are no riders to process!"));
+        return;
+    }
+    // Unless the carry dialog asked to mark them, the command clears every mark.
+    const bool mark = RaceObj->MarkCarryovers;
+    if (!mark && !Ask(QStringLiteral("Clear the carry-over mark of every entry of this round?")))
+        return;
+    RaceObj->MarkCarrys();
+    Notice(mark ? QStringLiteral("Every entry of this round is marked to carry over.")
+                : QStringLiteral("No entry of this round is marked to carry over now."));
+}
 
 void TMainFrm::GenHCapsMnuClick()
 {
@@ -571,7 +595,9 @@ void TMainFrm::GenHCapsMnuClick()
     else if (Rows() == 0)
         Notice(QStringLiteral("There are no records to Handicap."));
     else if (Ask(QStringLiteral("Generate Handicaps for this Round?")))
-        RaceObj->GenHCaps();
+        Done(RaceObj->GenHCaps(), QStringLiteral("Handicaps applied to %1 of this round."),
+             QStringLiteral("No entry of this round was handicapped: none has a time and points that the "
+                            "association's handicap table (System Setup) holds a time for."));
 }
 
 void TMainFrm::UndoHCapsMnuClick()
@@ -583,15 +609,18 @@ void TMainFrm::UndoHCapsMnuClick()
     else if (Rows() == 0)
         Notice(QStringLiteral("There are no records to undo Handicaps."));
     else if (Ask(QStringLiteral("Undo Handicaps for this Round?")))
-        RaceObj->UndoHCaps();
+        Done(RaceObj->UndoHCaps(), QStringLiteral("The times before the handicaps are back for %1 of this round."),
+             QStringLiteral("No entry of this round was handicapped: nothing was changed."));
 }
 
 void TMainFrm::GenAveragesMnuClick()
 {
     if (!Ask(QStringLiteral("Generate Averages?")))
         return;
-    RaceObj->GenAverages();
+    const int done = RaceObj->GenAverages();
     RaceObj->ChangeRound();
+    Done(done, QStringLiteral("Averages computed for %1 of this round."),
+         QStringLiteral("No entry of this round has a time: no average was computed."));
 }
 
 void TMainFrm::GenQualifiersMnuClick()
@@ -638,34 +667,56 @@ void TMainFrm::GenNxtRndBtnClick()
 void TMainFrm::GenStandingsBtnClick()
 {
     SysObj->UpDating = false;
-    if (!Ask(QStringLiteral("Generate Standings?")))
+    TQuery &r = *QryMod->RidersQry;
+    // A time still in its cell is a current time.
+    if (r.Active())
+        r.CheckBrowseMode();
+    // Computed payouts that the standings would clear are named in the
+    // question (not when the standings will refuse, which they then say).
+    RaceObj->UseTime = true;
+    auto paid = LocalQuery(QStringLiteral("SELECT COUNT(*) FROM Riders") + RoundScopeWhere() + QStringLiteral(" AND RMoney > 0"));
+    BindRoundScope(*paid);
+    paid->Open();
+    const bool clearsMoney = paid->Fields().at(0)->AsInteger() > 0 && RaceObj->CheckStandingsParms();
+    if (!Ask(clearsMoney ? QStringLiteral("The payouts computed for this round will be cleared. Generate Standings?")
+                         : QStringLiteral("Generate Standings?")))
         return;
     RaceObj->ReadRoundState();
     RaceControl->setCurrentWidget(RacesTab);
     RaceObj->UseTime = true;
-    TQuery &r = *QryMod->RidersQry;
     const int round = r.Active() && !r.IsEmpty() ? r.FieldByName(QStringLiteral("ROUND_NUM"))->AsInteger() : 0;
-    const auto run = [] {
+    bool ran = false, asked = true;
+    const auto run = [&ran] {
+        ran = RaceObj->GenStandings();
+        if (!ran)
+            return;
         SysObj->Standings = true;
         SysObj->Payouts = false;
-        RaceObj->GenStandings();
         RaceObj->SaveResults();
     };
-    // The places and the round's figures together.
-    TLocalWork work;
-    if (round == 1) {
-        run();
-    } else {
-        PayHowFrm->AverageCk->setText(round == EClassObj->Rounds ? QStringLiteral("Use Total Values")
-                                                                 : QStringLiteral("Use Avg Values"));
-        if (Dialogs::ShowModal(PayHowFrm) == mrOk) {
-            RaceObj->UseTime = PayHowFrm->TimeCk->isChecked();
+    {
+        // The places and the round's figures together.
+        TLocalWork work;
+        if (round == 1) {
             run();
-            SysObj->SaveRRound();
+        } else {
+            PayHowFrm->AverageCk->setText(round == EClassObj->Rounds ? QStringLiteral("Use Total Values")
+                                                                     : QStringLiteral("Use Avg Values"));
+            asked = Dialogs::ShowModal(PayHowFrm) == mrOk;
+            if (asked) {
+                RaceObj->UseTime = PayHowFrm->TimeCk->isChecked();
+                run();
+                if (ran)
+                    SysObj->SaveRRound();
+            }
         }
+        work.Commit();
     }
-    work.Commit();
     RaceObj->ChangeRound();
+    if (asked && !ran)
+        Dialogs::MessageBox(RaceObj->StandingsProblems.join(u'\n'), Title, TMsgButtons::OK, TMsgKind::Warning);
+    else if (ran && !RaceObj->StandingsWarning.isEmpty())
+        Dialogs::MessageBox(RaceObj->StandingsWarning, Title, TMsgButtons::OK, TMsgKind::Warning);
 }
 
 void TMainFrm::GenPayoutsBtnClick()

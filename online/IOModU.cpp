@@ -8,6 +8,7 @@
 #include "platform/FtpClientU.h"
 #include "platform/HttpClientU.h"
 #include "platform/PrinterU.h"
+#include "core/PrnObjects.h"
 
 int WorkPosition(qint64 count, qint64 position, qint64 size)
 {
@@ -38,4 +39,4 @@ void TIOMod::FTPdataWork(qint64 AWorkCount)
 
 void TIOMod::FTPdataWorkEnd() { TProgress().Fill(); }
 
-bool TIOMod::PrintDlg(const QString &title) { return Printer()->PrintDialog(title); }
+bool TIOMod::PrintDlg(const QString &title) { return ChooseReportPrinter(title); }

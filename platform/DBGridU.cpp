@@ -391,6 +391,34 @@ int TDBGrid::ColumnWidth(const TField &field) const
     return text + 12;
 }
 
+void TDBGrid::FitToContent(const QStringList &fieldNames)
+{
+    Fitted.clear();
+    for (const QString &f : fieldNames)
+        Fitted << f.toUpper();
+    FitColumns();
+}
+
+void TDBGrid::FitColumns()
+{
+    if (Fitted.isEmpty())
+        return;
+    const QFontMetrics fm = fontMetrics();
+    const QFontMetrics head(horizontalHeader()->font());
+    const int room = std::max(viewport()->width(), width()) / 2;
+    for (int c = 0; c < Model->columnCount(); ++c) {
+        TField *f = Model->FieldOfColumn(c);
+        if (!f || !Fitted.contains(f->FieldName.toUpper()))
+            continue;
+        int wanted = head.horizontalAdvance(Model->headerData(c, Qt::Horizontal).toString()) + 16;
+        for (int r = 0; r < Model->rowCount(); ++r)
+            wanted = std::max(wanted, fm.horizontalAdvance(Model->index(r, c).data().toString()) + 12);
+        wanted = std::min(wanted, std::max(room, ColumnWidth(*f)));
+        if (wanted > horizontalHeader()->sectionSize(c))
+            horizontalHeader()->resizeSection(c, wanted);
+    }
+}
+
 const TDBGrid::TPickList *TDBGrid::PickListOf(const TField *field) const
 {
     if (!field)
@@ -427,6 +455,7 @@ TDBGrid::TDBGrid(QWidget *parent) : QTableView(parent), Model(new TDataSetModel(
             else if (f && f->DisplayWidth > 0)
                 horizontalHeader()->resizeSection(c, ColumnWidth(*f));
         }
+        FitColumns();
         if (TDataSource *s = Model->DataSource(); s && s->DataSet()) {
             int col = 0;
             for (int c = 0; c < Model->columnCount(); ++c)
@@ -516,6 +545,7 @@ void LayOutGrid(TDBGrid *Grid, const QList<TGridColumn> &Columns)
         for (int i = 0; i < m->columnCount(); ++i)
             if (TField *f = m->FieldOfColumn(i); f && f->DisplayWidth > 0)
                 Grid->horizontalHeader()->resizeSection(i, Grid->ColumnWidth(*f));
+        Grid->FitColumns();
         emit m->headerDataChanged(Qt::Horizontal, 0, std::max(0, m->columnCount() - 1));
     };
     // Fields shown or hidden after the open (the association refresh does)

@@ -114,6 +114,10 @@ public:
     // The pixels of a column of the field's width in characters: digits are
     // wider than the average letter, so numbers and dates count by theirs.
     int ColumnWidth(const TField &field) const;
+    // Columns of these fields widen to their longest text (and title)
+    // whenever the rows are loaded, never past half the grid; a user's own
+    // wider width stays.
+    void FitToContent(const QStringList &fieldNames);
 
 signals:
     // Enter stored the typed value.
@@ -134,6 +138,11 @@ private:
     QString CurrentField;
     QHash<QString, TPickList> Picks;
     QSet<QString> TabDown;
+    QStringList Fitted;
+
+public:
+    // The fitted columns to their text now.
+    void FitColumns();
 };
 
 // A grid column: field, width in characters, title.

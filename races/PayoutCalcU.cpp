@@ -415,6 +415,26 @@ void TimedStandings(std::vector<TEntry> &entries, const std::vector<TDivision> &
     }
 }
 
+QString UnplacedWarning(const std::vector<TEntry> &entries, bool useTime, const QString &format, int tformat)
+{
+    int count = 0;
+    std::optional<double> first;
+    for (const TEntry &e : entries) {
+        const auto t = useTime ? e.RTime : e.RTime1;
+        if (!realTime(t) || DivNumber(e.Div) > 0)
+            continue;
+        ++count;
+        if (!first || *t < *first)
+            first = t;
+    }
+    if (count == 0)
+        return {};
+    return QStringLiteral("The format %1 puts %2 with a time in no division, the first at %3. Check the format's "
+                          "time splits in System Setup: each is a division's width from the best time.")
+        .arg(format, count == 1 ? QStringLiteral("1 rider") : QStringLiteral("%1 riders").arg(count),
+             TimeText(*first, std::clamp(tformat, 0, 9)));
+}
+
 void JudgedStandings(std::vector<TEntry> &entries, bool useTime, int tformat)
 {
     auto score = [&](const TEntry &e) { return useTime ? e.RTime : e.RTime1; };

@@ -182,6 +182,9 @@ QString MissingPlaces(const TPayoutSetup &s);
 void TimedStandings(std::vector<TEntry> &entries, const std::vector<TDivision> &divs, double bTime,
                     bool useTime, int tformat);
 void JudgedStandings(std::vector<TEntry> &entries, bool useTime, int tformat);
+// Empty when every entry with a real time was placed in a division; else the
+// warning that names the format and the best of the times left out.
+QString UnplacedWarning(const std::vector<TEntry> &entries, bool useTime, const QString &format, int tformat);
 
 // Times and limits are compared at `tformat` decimals.
 void PayTimedRound(std::vector<TEntry> &entries, std::vector<TDivision> &divs, const TPlacesRow *row,

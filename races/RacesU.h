@@ -251,18 +251,24 @@ public:
     void TeamStandings();
     // Places of a judged round, the higher score first.
     void JudgedStandings();
-    // The standings' parameter check; false ends the standings silently.
+    // The standings' parameter check; false ends the standings, its
+    // problems kept in StandingsProblems for a caller that tells the user.
     bool CheckStandingsParms();
-    // Places the round's entries by the class type, without money.
-    void GenStandings();
+    // Places the round's entries by the class type, without money; false
+    // when the check stopped them. StandingsWarning: riders with a time
+    // that fell in no division.
+    bool GenStandings();
+    QStringList StandingsProblems;
+    QString StandingsWarning;
     // Accumulated times and cows over the class's earlier go-rounds.
-    void GenAverages();
+    // Each returns the entries it changed, -1 when it said why it did not.
+    int GenAverages();
     // Handicapped times from the association's handicap table.
-    void GenHCaps();
+    int GenHCaps();
     // Each entry's draw group and draw into its ledger line.
     void StoreDraw();
     // The raw times back in place of the handicapped ones.
-    void UndoHCaps();
+    int UndoHCaps();
     // The current ledger line's changes into the entries made from it.
     void UpdRider();
     // The marked rows of Payouts as open checks with one line per place won.
@@ -290,6 +296,9 @@ public:
     void PrintPayouts();
     void PrintStandings();
     void PrintAverages();
+    // The standings a report prints: generated afresh unless the round's
+    // current payouts placed the riders.
+    void ReportStandings();
     void PrintRiders(bool Rider); // true: by name, false: by time
     void PrintRun();
     void PrintDraw();

@@ -64,12 +64,14 @@ TPayoutInput TRaceObj::ReadPayoutInput()
     TPayoutInput in;
     EClassObj->PayRules = SysObj->Association;
 
-    // Any winner payment of the round, of any kind or status: new payouts
-    // would pay the same places again.
-    auto checks = LocalQuery(QStringLiteral("SELECT COUNT(*) FROM Journal") + RoundScopeWhere()
-                             + QStringLiteral(" AND Payout = :Payout"));
+    // Any winner payment of the round, of any kind, that was not voided:
+    // new payouts would pay the same places again. A voided one paid nothing.
+    auto checks = LocalQuery(QStringLiteral("SELECT COUNT(*) FROM Journal J") + RoundScopeWhere()
+                             + QStringLiteral(" AND Payout = :Payout AND COALESCE(Status, '') <> :Voided AND NOT EXISTS "
+                                              "(SELECT 1 FROM Journal H WHERE H.Rec = J.CKey AND H.Status = :Voided)"));
     BindRoundScope(*checks, SysObj->RRound);
     checks->ParamByName(QStringLiteral("Payout")) = true;
+    checks->ParamByName(QStringLiteral("Voided")) = QStringLiteral("Voided");
     checks->Open();
     in.ChecksWritten = checks->Fields().at(0)->AsInteger() > 0;
 
@@ -257,6 +259,9 @@ void TRaceObj::WriteEntries(const std::vector<TEntry> &entries)
 
 void TRaceObj::GenPayouts()
 {
+    // A time still in its cell is paid on, not dropped with the list.
+    if (QryMod->RidersQry->Active())
+        QryMod->RidersQry->CheckBrowseMode();
     {
         TFlagGuard guard(SysObj->UpDating);
         QryMod->RidersQry->Close();
@@ -309,6 +314,9 @@ void TRaceObj::GenPayouts()
             SysObj->SaveRRound();
             work.Commit();
             TProgress().Finish();
+            const QString unplaced = s.Judged() ? QString() : UnplacedWarning(entries, true, s.EFormat, s.Rule.TFormat);
+            if (!unplaced.isEmpty())
+                Dialogs::MessageBox(unplaced, Title, TMsgButtons::OK, TMsgKind::Warning);
         }
     }
     ChangeRound();

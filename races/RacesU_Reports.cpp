@@ -529,18 +529,34 @@ void TRaceObj::PrintPayouts()
     PrnObj->EndReport();
 }
 
+void TRaceObj::ReportStandings()
+{
+    // The current payouts placed the riders already; standings again would
+    // clear their money, and the results would print 0.00 for everyone.
+    // (Payouts place by the round's own times.)
+    if (UseTime && SysObj->Payouts) {
+        auto paid = LocalQuery(QStringLiteral("SELECT COUNT(*) FROM Riders") + RoundScopeWhere()
+                               + QStringLiteral(" AND RMoney > 0"));
+        BindRoundScope(*paid);
+        paid->Open();
+        if (paid->Fields().at(0)->AsInteger() > 0)
+            return;
+    }
+    GenStandings();
+}
+
 void TRaceObj::PrintStandings()
 {
     ReadRoundState();
     SysObj->UseTime = true;
     UseTime = true;
     if (SysObj->RRound == 1 || (RType != u"Long" && RType != u"Short")) {
-        GenStandings();
+        ReportStandings();
     } else {
         bool useTime = true;
         if (AskPayoutMethod(SysObj->RRound == EClassObj->Rounds, useTime)) {
             SysObj->UseTime = UseTime = useTime;
-            GenStandings();
+            ReportStandings();
         }
     }
 
@@ -605,7 +621,7 @@ void TRaceObj::PrintStandings()
 void TRaceObj::PrintAverages()
 {
     UseTime = true;
-    GenStandings();
+    ReportStandings();
     PrnObj->BeginReport(QStringLiteral("Averages"), poLandscape);
     auto rows = Rows(WithOwnNames + RunListWhere + QStringLiteral(" AND R.RTIME > 0 ORDER BY R.DIV, R.PLACE, R.RTIME"));
     TProgress().Start(QStringLiteral("Printing Averages!"), rows->RecordCount() + 1);

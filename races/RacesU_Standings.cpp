@@ -101,6 +101,7 @@ void TRaceObj::TimedStandings()
         divs.push_back(d);
     }
     PayoutCalc::TimedStandings(entries, divs, BTime, UseTime, TFormat);
+    StandingsWarning = UnplacedWarning(entries, UseTime, EFormat, TFormat);
     std::vector<const TEntry *> out;
     for (const TEntry &e : entries)
         out.push_back(&e);
@@ -161,6 +162,7 @@ bool TRaceObj::CheckStandingsParms()
 {
     Divs = 1;
     const TCheckResult check = PayoutCalc::CheckStandingsParms(ReadPayoutInput(), UseTime);
+    StandingsProblems = check.Problems;
     if (!check.Ok)
         return false;
     TakeSetup(check.Setup);
@@ -169,8 +171,9 @@ bool TRaceObj::CheckStandingsParms()
     return true;
 }
 
-void TRaceObj::GenStandings()
+bool TRaceObj::GenStandings()
 {
+    StandingsWarning.clear();
     // A games class is placed by its games, pool or tournament, whatever
     // its payout rules; the race round is the games round then.
     const TStandingsKind games = StandingsKind(EClassObj->EType, EventObj->Players, SysObj->PoolPlay);
@@ -187,10 +190,10 @@ void TRaceObj::GenStandings()
         SysObj->GClass = gclass;
         SysObj->GRound = ground;
         SysObj->GDesc = gdesc;
-        return;
+        return true;
     }
     if (!CheckStandingsParms())
-        return;
+        return false;
     // The earlier results go and the new places come in one work.
     TLocalWork work;
     // The round's earlier results go first: divisions, places, money, marks.
@@ -220,9 +223,10 @@ void TRaceObj::GenStandings()
     case TStandingsKind::None: break; // the games' own standings are not ours
     }
     work.Commit();
+    return true;
 }
 
-void TRaceObj::GenAverages()
+int TRaceObj::GenAverages()
 {
     std::vector<TRow> rows = ReadRows(QStringLiteral("RDraw"));
     const bool first = SysObj->RRound <= 1;
@@ -245,9 +249,11 @@ void TRaceObj::GenAverages()
                             + QStringLiteral(" ORDER BY Rec"));
     auto upd = LocalQuery(QStringLiteral("Update Riders SET Cows1 = :Cows1, RTime1 = :RTime1 WHERE Rec = :Rec and UserName = :UserName"));
     TLocalWork work;
+    int done = 0;
     for (const TRow &r : rows) {
         if (!(r.E.RTime.value_or(0) > 0))
             continue;
+        ++done;
         std::vector<std::optional<TPriorRun>> earlier;
         for (int round : counted) {
             prior->Close();
@@ -276,13 +282,14 @@ void TRaceObj::GenAverages()
         upd->ExecSQL();
     }
     work.Commit();
+    return done;
 }
 
-void TRaceObj::GenHCaps()
+int TRaceObj::GenHCaps()
 {
     TQuery &q = *QryMod->RidersQry;
     if (!q.Active())
-        return;
+        return 0;
     // A second pass would take the handicap off twice and lose the raw time.
     std::vector<TEntry> kept;
     const int raw = q.FieldByName(QStringLiteral("RTIME2"))->Index;
@@ -294,13 +301,14 @@ void TRaceObj::GenHCaps()
     }
     if (IsHandicapped(kept)) {
         Dialogs::MessageBox(HandicappedText, Title);
-        return;
+        return -1;
     }
     TProgress gauge(TProgress::Gauge);
     gauge.Start(QStringLiteral("Handicaping Times"), q.RecordCount() + 1);
     auto table = LocalQuery(QStringLiteral("SELECT RTIME FROM Handicap WHERE Association = :Association AND Points = :Points"));
     const QString assoc = EClassObj->PayRules.isEmpty() ? SysObj->Association : EClassObj->PayRules;
     QStringList failed;
+    int done = 0;
     q.DisableControls();
     // Every handicapped time or none.
     TLocalWork work;
@@ -319,6 +327,7 @@ void TRaceObj::GenHCaps()
                     q.FieldByName(QStringLiteral("VTIME"))->SetAsFloat(h->RTime);
                     q.FieldByName(QStringLiteral("RTIME"))->SetAsFloat(h->RTime);
                     q.Post();
+                    ++done;
                 }
             }
         } catch (const std::exception &e) {
@@ -335,7 +344,7 @@ void TRaceObj::GenHCaps()
     } catch (const EDatabaseError &e) {
         gauge.Finish();
         ShowNotSaved(e.Message);
-        return;
+        return -1;
     }
     if (MainView)
         if (QAction *undo = MainView->Menu(QStringLiteral("UndoHCapsMnu")))
@@ -345,13 +354,15 @@ void TRaceObj::GenHCaps()
     if (!failed.isEmpty())
         Dialogs::MessageBox(QStringLiteral("These entries were not handicapped:\n") + failed.join(u'\n'), Title,
                             TMsgButtons::OK, TMsgKind::Error);
+    return done;
 }
 
-void TRaceObj::UndoHCaps()
+int TRaceObj::UndoHCaps()
 {
     TQuery &q = *QryMod->RidersQry;
     TProgress gauge(TProgress::Gauge);
     gauge.Start(QStringLiteral("Undoing Handicaped Times"), (q.Active() ? q.RecordCount() : 0) + 1);
+    int done = 0;
     if (q.Active()) {
         q.DisableControls();
         TLocalWork work;
@@ -368,6 +379,7 @@ void TRaceObj::UndoHCaps()
                 q.FieldByName(QStringLiteral("RTIME"))->SetAsFloat(*e.RTime);
                 raw->Clear();
                 q.Post();
+                ++done;
             }
             gauge.Step();
         }
@@ -378,7 +390,7 @@ void TRaceObj::UndoHCaps()
             gauge.Finish();
             ShowNotSaved(e.Message);
             ChangeRound();
-            return;
+            return -1;
         }
     }
     if (MainView)
@@ -387,6 +399,7 @@ void TRaceObj::UndoHCaps()
     SysObj->Handicap = false;
     gauge.Finish();
     ChangeRound();
+    return done;
 }
 
 void TRaceObj::SaveResults()

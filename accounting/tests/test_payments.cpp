@@ -304,7 +304,8 @@ private slots:
             }
         });
         ClassChecksFrm->DeletePayouts(false, true);
-        QVERIFY(rec.Saw(QStringLiteral("Printed checks and paid ACH payments are not deleted; void them instead.")));
+        QVERIFY(rec.Saw(QStringLiteral(
+            "Printed checks and paid ACH payments are not deleted; void them instead (a check: tick its VOID, then OK).")));
         QCOMPARE(Column(QStringLiteral("Journal"), QStringLiteral("RNAME"), QStringLiteral("WHERE CCHECK")),
                  (QVariantList{"Bo"}));
         QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE CKEY IS NOT NULL AND ECLASS = 'Open'")), 1);
@@ -317,7 +318,8 @@ private slots:
         rec.Clear();
         ClassChecksFrm->RefreshChecks();
         QVERIFY_EXCEPTION_THROWN(ClassChecksFrm->ChecksQry->Delete(), EAbort);
-        QVERIFY(rec.Saw(QStringLiteral("Printed checks and paid ACH payments are not deleted; void them instead.")));
+        QVERIFY(rec.Saw(QStringLiteral(
+            "Printed checks and paid ACH payments are not deleted; void them instead (a check: tick its VOID, then OK).")));
         QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE CCHECK")), 1);
 
         // Ann's open-class winnings are payable again.
@@ -325,6 +327,30 @@ private slots:
         rec.OnForm = [](const TDialogRequest &) -> TDialogAnswer { return {mrCancel, {}}; };
         RaceObj->GenPayments();
         QCOMPARE(Column(QStringLiteral("Payouts"), QStringLiteral("RNAME")), (QVariantList{"Ann"}));
+
+        // Bo's printed check voided (its VOID ticked, then OK): it stays in
+        // the books as voided and his winnings are payable again.
+        ShowChecks();
+        TQuery &checks = *ClassChecksFrm->ChecksQry;
+        QCOMPARE(checks.RecordCount(), 1);
+        checks.Edit();
+        checks.FieldByName(QStringLiteral("VOID"))->SetAsBoolean(true);
+        checks.Post();
+        ClassChecksFrm->OkBtnClick();
+        QCOMPARE(Column(QStringLiteral("Journal"), QStringLiteral("STATUS"), QStringLiteral("WHERE CCHECK")),
+                 (QVariantList{"Voided"}));
+        QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM Riders WHERE RCHECK")), 0);
+        RaceObj->GenPayments();
+        QCOMPARE(Column(QStringLiteral("Payouts"), QStringLiteral("RNAME")), (QVariantList{"Ann", "Bo"}));
+        // A voided check is not brought back by hand: its winnings may be paid again.
+        ShowChecks();
+        rec.Clear();
+        checks.Edit();
+        checks.FieldByName(QStringLiteral("STATUS"))->SetAsString(QStringLiteral("Printed"));
+        checks.Post();
+        QVERIFY(rec.Saw(QStringLiteral("A voided payment stays voided; its winnings are paid by a new one.")));
+        QCOMPARE(Column(QStringLiteral("Journal"), QStringLiteral("STATUS"), QStringLiteral("WHERE CCHECK")),
+                 (QVariantList{"Voided"}));
     }
 
     // Numbers are given to the checks of this run only, from the bank's

@@ -27,6 +27,7 @@
 #include "accounting/AccountingFrmU.h"
 #include "accounting/CheckLayoutsU.h"
 #include "accounting/ClassChecksFrmU.h"
+#include "accounting/DelPmtsFrmU.h"
 #include "accounting/PayoutsFrmU.h"
 #include "accounting/ModifyBankFrmU.h"
 #include "core/LogonFrmU.h"
@@ -689,6 +690,103 @@ private slots:
         QCOMPARE(balance(SysObj->ArAccount), S("0.00"));
         // The payouts, an expense of the default chart, hold the winnings paid out.
         QCOMPARE(balance(SysObj->PoAccount), paid.Format(2));
+
+        // A time corrected after the checks printed: the no-time was 14.900.
+        ShowTab(f.RaceControl, S("RUN LISTS"));
+        const QString late = Select(S("SELECT RNAME FROM Riders WHERE RTIME = 999"))->Fields().at(0)->AsString();
+        for (run.First(); !run.Eof() && run.FieldByName(S("RNAME"))->AsString() != late;)
+            run.Next();
+        TypeCell(g, S("RTIME"), S("14.9"), Qt::Key_Return);
+        auto lateRow = [&](const char *col) {
+            return Select(S("SELECT ") + S(col) + S(" FROM Riders WHERE RNAME = :N"), {{S("N"), late}})->Fields().at(0)->Value();
+        };
+        QCOMPARE(lateRow("RTIME").toDouble(), 14.9);
+        // The printed checks hold the round: the standings say so and
+        // leave the places and the money as paid.
+        mark = you.Rec.Shown.size();
+        Click(&f, S("Generate Standings"));
+        QVERIFY2(you.Said(mark).contains(S("Checks have already been written for this round, delete checks before proceeding.")),
+                 qPrintable(you.Said(mark).join(u'|')));
+        QCOMPARE(lateRow("DIV").toString(), S("NT"));
+
+        // Edit Payments: each printed check voided (its VOID ticked, OK),
+        // the cash payment deleted; nothing a check paid is lost.
+        const int printedChecks = int(won.size()) - 1;
+        you.On("DelPmtsFrm", [&](QDialog *) {
+            QTest::mouseClick(DelPmtsFrm->ClearAllBtn, Qt::LeftButton, {}, QPoint(8, DelPmtsFrm->ClearAllBtn->height() / 2));
+            QTest::mouseClick(DelPmtsFrm->OkBtn, Qt::LeftButton);
+        });
+        you.On("ClassChecksFrm", [&](QDialog *) {
+            ShowTab(ClassChecksFrm->PageControl1, S("Check Payments"));
+            TDBGrid *cg = ClassChecksFrm->ChecksGrid;
+            QCOMPARE(cg->DataModel()->rowCount(), printedChecks);
+            const int voidCol = ColumnOf(cg, S("VOID"));
+            QVERIFY(voidCol >= 0);
+            for (int r = 0; r < printedChecks; ++r) {
+                cg->setFocus();
+                cg->setCurrentIndex(cg->DataModel()->index(r, voidCol));
+                QTest::keyClick(cg, Qt::Key_Space);
+                QCoreApplication::processEvents();
+            }
+            ShowTab(ClassChecksFrm->PageControl1, S("Cash Payments"));
+            QTest::mouseClick(ClassChecksFrm->DelCashBtn, Qt::LeftButton);
+            QTest::mouseClick(ClassChecksFrm->OkBtn, Qt::LeftButton);
+        });
+        Click(&f, S("Edit Payments"));
+        QCOMPARE(Select(S("SELECT COUNT(*) FROM Journal WHERE PAYOUT AND CKEY IS NULL AND STATUS = 'Voided'"))
+                     ->Fields().at(0)->AsInteger(),
+                 printedChecks);
+        QCOMPARE(Select(S("SELECT COUNT(*) FROM Riders WHERE RCHECK OR CASH"))->Fields().at(0)->AsInteger(), 0);
+
+        // Now the standings place the corrected time first, the payouts
+        // pay it, and its winner is paid by a new check.
+        mark = you.Rec.Shown.size();
+        Click(&f, S("Generate Standings"));
+        QCOMPARE(you.Said(mark), (QStringList{"The payouts computed for this round will be cleared. Generate Standings?"}));
+        QCOMPARE(lateRow("DIV").toString(), S("1D"));
+        QCOMPARE(lateRow("PLACE").toInt(), 1);
+        Click(&f, S("Compute Payouts"));
+        const Currency lateWon = CurrencyFromVariant(lateRow("RMONEY"));
+        QVERIFY(lateWon > Currency());
+        you.On("PayoutsFrm", [&](QDialog *) {
+            QTest::mouseClick(PayoutsFrm->PayChecksBtn, Qt::LeftButton);
+            QTest::mouseClick(PayoutsFrm->OkBtn, Qt::LeftButton);
+        });
+        checksPdf = OutputDir() + S("/checks2.pdf");
+        QFile::remove(checksPdf);
+        QList<TDialogRequest> secondRun;
+        you.On("ClassChecksFrm", [&](QDialog *) {
+            ShowTab(ClassChecksFrm->PageControl1, S("Check Payments"));
+            you.PrintTo = checksPdf;
+            QTest::mouseClick(ClassChecksFrm->PrintChecksBtn, Qt::LeftButton);
+            // Printed: a second run says so before any printer is chosen.
+            const qsizetype printMark = you.Rec.Shown.size();
+            QTest::mouseClick(ClassChecksFrm->PrintChecksBtn, Qt::LeftButton);
+            secondRun = you.Rec.Shown.mid(printMark);
+            QTest::mouseClick(ClassChecksFrm->OkBtn, Qt::LeftButton);
+        });
+        Click(&f, S("Generate Payments"));
+        QCOMPARE(secondRun.size(), 1);
+        QCOMPARE(secondRun.first().text, S("There are no checks with status to Print."));
+        auto lateCheck = Select(S("SELECT CREDIT, STATUS FROM Journal WHERE PAYOUT AND CCHECK AND CKEY IS NULL AND RNAME = :N"),
+                                {{S("N"), late}});
+        QCOMPARE(lateCheck->RecordCount(), 1);
+        QCOMPARE(Money(lateCheck->Fields().at(0)->Value()), lateWon.Format(2));
+        QCOMPARE(lateCheck->Fields().at(1)->AsString(), S("Printed"));
+        QVERIFY2(Lines(checksPdf).join(u'\n').contains(late), qPrintable(Lines(checksPdf).join(u'\n')));
+
+        // The results again, with the money.
+        const QString results2 = OutputDir() + S("/results2.pdf");
+        QFile::remove(results2);
+        you.On("RptOptionsFrm", [&](QDialog *) { QTest::mouseClick(RptOptionsFrm->OkBtn, Qt::LeftButton); });
+        you.PrintTo = results2;
+        Menu(S("Reports"), S("Results"));
+        const QStringList again = Lines(results2);
+        QVERIFY2(!again.join(u'\n').contains(S("out of date")), qPrintable(again.join(u'\n')));
+        bool listed = false;
+        for (const QString &l : again)
+            listed = listed || (l.contains(late) && l.contains(lateWon.Format(2)));
+        QVERIFY2(listed, qPrintable(again.join(u'\n')));
     }
 };
 

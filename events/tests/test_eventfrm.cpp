@@ -1,6 +1,7 @@
 // The event editor's own rules: the name box, the begin date, the guard
 // of the feature rules, and what closing stores.
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -127,6 +128,33 @@ private slots:
         QCOMPARE(EventValue("ENAME").toString(), S("Finals 1-2  who "));
         QCOMPARE(SysObj->EName, S("Finals 1-2  who "));
         QVERIFY(EventValue("WEBUPD").toBool());
+    }
+
+    // Escape in the name box leaves as Cancel does: nothing asked, nothing
+    // stored.
+    void escapeCancels()
+    {
+        TConnected c;
+        MakeEventRow({});
+        EventFrm->RefreshEvent();
+        TDialogRecorder dialogs;
+        dialogs.FillForms([](QDialog *form) {
+            form->activateWindow();
+            QApplication::setActiveWindow(form);
+            auto *name = form->findChild<QLineEdit *>(S("EName"));
+            name->setFocus();
+            QCoreApplication::processEvents();
+            QTest::keyClicks(name, S(" 2"));
+            QTest::keyClick(name, Qt::Key_Escape);
+        });
+        Dialogs::ShowModal(EventFrm);
+        QStringList said;
+        for (const TDialogRequest &r : dialogs.Shown)
+            if (r.kind != TDialogRequest::ModalForm)
+                said << r.text;
+        QVERIFY2(said.isEmpty(), qPrintable(said.join(u'|')));
+        QCOMPARE(GlobalObj->FrmResult, -1);
+        QCOMPARE(EventValue("ENAME").toString(), S("Spring Fling"));
     }
 };
 

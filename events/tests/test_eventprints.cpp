@@ -107,6 +107,21 @@ private slots:
         QVERIFY(!Has(lines, S("Fastest Time")));
     }
 
+    // Two records printed together: one document holds both.
+    void memberPointsOfSeveralRecords()
+    {
+        TConnected c;
+        Select(QString(), 0);
+        const int first = Record(0);
+        const int second = Record(0);
+        Exec(S("UPDATE MbrResults SET ENAME = 'Fall Classic' WHERE REC = :R"), {{S("R"), second}});
+        TPdf pdf;
+        EventObj->PrintMbrResults(QList<int>{first, second});
+        QCOMPARE(PdfPageCount(pdf.Path), 2);
+        QVERIFY(Has(Lines(pdf.Path, 1), S("Spring Fling")));
+        QVERIFY(Has(Lines(pdf.Path, 2), S("Fall Classic")));
+    }
+
     void eventInformation()
     {
         TConnected c;

@@ -138,7 +138,8 @@ private slots:
         QCOMPARE(q->FieldByName(S("PLAYERS"))->AsString(), S("RiderHorse"));
         QCOMPARE(q->FieldByName(S("BDATE"))->AsDate(), QDate::currentDate());
         QCOMPARE(b("WEB"), web);
-        for (const char *on : {"TIMED", "CLASSES", "RUNLISTS", "PAYOUTS", "CONTESTANTS", "LEDGER", "WEBUPD"})
+        for (const char *on : {"TIMED", "CLASSES", "RUNLISTS", "PAYOUTS", "CONTESTANTS", "LEDGER", "WEBUPD", "DRAWS",
+                               "STANDINGS", "DRAGS"})
             QVERIFY2(b(on), on);
         for (const char *off : {"TEAMS", "BRACKETS", "JUDGED", "AUTOUPLOAD", "ISPRODUCT"})
             QVERIFY2(!b(off), off);

@@ -125,6 +125,32 @@ private slots:
         QCOMPARE(Headers(), 2);
     }
 
+    // The picker offers the member associations the contestants belong
+    // to; without any membership the command says what to set up.
+    void memberAssociations()
+    {
+        TConnectedWindow w;
+        ShowWindow();
+        OpenEvent();
+        Exec(S("UPDATE Members SET ASSOC = 'IBRA' WHERE RIDERID = 3"));
+        TDialogRecorder dialogs;
+        QStringList offered;
+        dialogs.FillForms([&offered](QDialog *form) {
+            auto *f = static_cast<TAssocFrm *>(form);
+            for (int i = 0; i < f->AssocCombo->count(); ++i)
+                offered << f->AssocCombo->itemText(i);
+            f->reject();
+        });
+        Trigger("GenPointsMnu");
+        QCOMPARE(offered, (QStringList{S("IBRA"), S("NBHA")}));
+
+        Exec(S("DELETE FROM Members"));
+        dialogs.Clear();
+        Trigger("GenPointsMnu");
+        QCOMPARE(dialogs.Shown.size(), 1);
+        QVERIFY2(dialogs.Texts().value(0).contains(S("\"Member Info\"")), qPrintable(dialogs.Texts().join(u'|')));
+    }
+
     void nothingSelected()
     {
         TConnectedWindow w;

@@ -89,11 +89,12 @@ private slots:
         for (const char *games : {"PostBracketsMnu", "DownloadGamesMnu"})
             QVERIFY(!MainFrm->MenuItem(QLatin1String(games))->isEnabled());
 
-        for (const char *cmd : {"PostRunListMnu", "PostResultsMnu", "DownloadRunlistsMnu"})
+        for (const char *cmd : {"PostRunListMnu", "PostResultsMnu", "DownloadRunlistsMnu", "DownloadAssocsMnu",
+                                "DownloadMembershipsMnu"})
             MainFrm->MenuItem(QLatin1String(cmd))->trigger();
         MainFrm->PostEventsMnuClick();
         MainFrm->PostEventBtnClick();
-        QCOMPARE(d.Texts(), QStringList(5, NoServer));
+        QCOMPARE(d.Texts(), QStringList(7, NoServer));
 
         // Online (the questions answered No, so nothing reaches the service).
         ServerMod->CLConnected = true;

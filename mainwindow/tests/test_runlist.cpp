@@ -731,6 +731,40 @@ private slots:
         QCOMPARE(Column(QStringLiteral("EClassesDet"), QStringLiteral("STANDINGS")).value(0).toBool(), false);
     }
 
+    // Splits typed as starts rather than widths: nobody fits 1D and the
+    // slower times fit no division. The standings place what they can and
+    // say so, naming the format and the first time left out.
+    void aFormatThatLeavesTimesOut()
+    {
+        TTestHome home;
+        PointAtFile(FreshDatabase(home.StadivoDir()));
+        TWindow w;
+        QVERIFY(ServerMod->InitDatabase());
+        Become();
+        MakeEvent();
+        MakeClass(A, 1);
+        SixDivisionRules(QStringLiteral("Barrels"));
+        Exec(QStringLiteral("UPDATE Formats SET D1T = 0, D2T = 0.5, D3 = NULL, D3T = NULL, D4 = NULL, D4T = NULL, "
+                            "D5 = NULL, D5T = NULL, D6 = NULL, D6T = NULL"));
+        MakeRound(A, 1, {{QStringLiteral("EFORMAT"), QStringLiteral("6D")}, {QStringLiteral("FEE"), 50},
+                         {QStringLiteral("PAYPERCENT"), 80.0}});
+        const double times[] = {15.0, 15.2, 15.6, 16.1};
+        for (int i = 0; i < 4; ++i)
+            AddEntry(A, 1, QStringLiteral("Rider %1").arg(i + 1),
+                     {{QStringLiteral("RTIME"), times[i]}, {QStringLiteral("VTIME"), times[i]}, {QStringLiteral("RIDERID"), i + 1}});
+        ChooseClass(A);
+        TDialogRecorder rec;
+        rec.Answer(mrYes);
+        MainFrm->GenStandingsBtn->click();
+        QCOMPARE(Seen(rec).value(0), QStringLiteral("Generate Standings?"));
+        const QString warning = Seen(rec).value(1);
+        QVERIFY2(warning.contains(QStringLiteral("format 6D")) && warning.contains(QStringLiteral("2 riders"))
+                     && warning.contains(QStringLiteral("15.600")),
+                 qPrintable(Seen(rec).join(u'|')));
+        QCOMPARE(Column(QStringLiteral("Riders"), QStringLiteral("DIV"), QStringLiteral("WHERE RNAME = 'Rider 3'")).value(0),
+                 QVariant(QStringLiteral("NT")));
+    }
+
     // Standings on an empty round read round 0 and ask how to place.
     void standingsOnALaterRoundAskTheMethod()
     {

@@ -197,7 +197,9 @@ private slots:
             TPdf pdf;
             RaceObj->PrintPayouts();
             const QStringList l = Lines(pdf.Path);
-            QVERIFY2(IndexOf(l, QStringLiteral("Payouts are out of date")) > 0, qPrintable(l.join(u'\n')));
+            // The notice whole, not cut at a division title's width.
+            QVERIFY2(IndexOf(l, QStringLiteral("Payouts are out of date: compute payouts again for this round's money.")) > 0,
+                     qPrintable(l.join(u'\n')));
             for (const QString &line : l)
                 QVERIFY2(!(line.contains(QStringLiteral(" Rider ")) && line.contains(u'$')), qPrintable(line));
             QVERIFY(IndexOf(l, QStringLiteral("Rider 01 Horse 1 15.000")) > 0);
@@ -287,6 +289,14 @@ private slots:
         QVERIFY(IndexOf(l, QStringLiteral("Rider 11 Horse 11 950.000"), at) > at);
         QVERIFY(l[IndexOf(l, QStringLiteral("Rider 11"))].startsWith(QStringLiteral("Rider 11")));
         QCOMPARE(IndexOf(l, QStringLiteral("Rider 12")), -1);
+        // The standings of a paid round leave its money: the results print it.
+        {
+            TPdf results(QStringLiteral("results.pdf"));
+            RaceObj->PrintPayouts();
+            QVERIFY2(IndexOf(Lines(results.Path), QStringLiteral("1 Rider 01 Horse 1 15.000 $240.00")) > 0,
+                     qPrintable(Lines(results.Path).join(u'\n')));
+        }
+        Printer()->SetOutputFileName(pdf.Path);
 
         // Qualifiers only: the entries marked to go on, whatever their time.
         Exec(QStringLiteral("UPDATE Riders SET GO = TRUE WHERE RNAME IN ('Rider 02', 'Rider 12')"));

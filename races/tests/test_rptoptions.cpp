@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "core/PrnObjects.h"
 #include "core/QryModU.h"
 #include "events/EventsU.h"
 #include "mainwindow/MainFrmU.h"
@@ -344,6 +345,13 @@ private slots:
         rec.Clear();
         MainFrm->MenuItem(QStringLiteral("DrawPosMnu"))->trigger();
         QCOMPARE(savedTo(), docs + QStringLiteral("Spring Fling - Draw Positions.pdf"));
+        // A print dialog away from the reports menu (a register of Event
+        // Payments) suggests its own file too, and the next report its own.
+        QVERIFY(ChooseReportPrinter(QStringLiteral("Check Register")));
+        QCOMPARE(Printer()->OutputFileName(), docs + QStringLiteral("Spring Fling - Check Register.pdf"));
+        rec.Clear();
+        MainFrm->MenuItem(QStringLiteral("PrnByDrawMnu"))->trigger();
+        QCOMPARE(savedTo(), docs + QStringLiteral("RunList By - Open - Round 1.pdf"));
 
         // A scorekeeper sheet from 4 to 1 is refused, not saved blank.
         rec.Clear();
