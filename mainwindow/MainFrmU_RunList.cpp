@@ -668,9 +668,13 @@ void TMainFrm::GenStandingsBtnClick()
 {
     SysObj->UpDating = false;
     TQuery &r = *QryMod->RidersQry;
-    // A time still in its cell is a current time.
-    if (r.Active())
-        r.CheckBrowseMode();
+    // A time still in its cell is a current time; one refused stays there.
+    try {
+        if (r.Active())
+            r.CheckBrowseMode();
+    } catch (const EAbort &) {
+        return;
+    }
     // Computed payouts that the standings would clear are named in the
     // question (not when the standings will refuse, which they then say).
     RaceObj->UseTime = true;

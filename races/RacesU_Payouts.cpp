@@ -259,9 +259,14 @@ void TRaceObj::WriteEntries(const std::vector<TEntry> &entries)
 
 void TRaceObj::GenPayouts()
 {
-    // A time still in its cell is paid on, not dropped with the list.
-    if (QryMod->RidersQry->Active())
-        QryMod->RidersQry->CheckBrowseMode();
+    // A time still in its cell is paid on, not dropped with the list; one
+    // refused stays there and nothing is paid.
+    try {
+        if (QryMod->RidersQry->Active())
+            QryMod->RidersQry->CheckBrowseMode();
+    } catch (const EAbort &) {
+        return;
+    }
     {
         TFlagGuard guard(SysObj->UpDating);
         QryMod->RidersQry->Close();

@@ -708,6 +708,14 @@ private slots:
         QVERIFY2(you.Said(mark).contains(S("Checks have already been written for this round, delete checks before proceeding.")),
                  qPrintable(you.Said(mark).join(u'|')));
         QCOMPARE(lateRow("DIV").toString(), S("NT"));
+        // Results now: no stale money, and the notice whole across the page.
+        const QString stalePdf = OutputDir() + S("/results-stale.pdf");
+        QFile::remove(stalePdf);
+        you.On("RptOptionsFrm", [&](QDialog *) { QTest::mouseClick(RptOptionsFrm->OkBtn, Qt::LeftButton); });
+        you.PrintTo = stalePdf;
+        Menu(S("Reports"), S("Results"));
+        QVERIFY2(Lines(stalePdf).contains(S("Payouts are out of date: compute payouts again for this round's money.")),
+                 qPrintable(Lines(stalePdf).join(u'\n')));
 
         // Edit Payments: each printed check voided (its VOID ticked, OK),
         // the cash payment deleted; nothing a check paid is lost.
@@ -728,6 +736,7 @@ private slots:
                 QTest::keyClick(cg, Qt::Key_Space);
                 QCoreApplication::processEvents();
             }
+            ClassChecksFrm->grab().save(OutputDir() + S("/payments.png"));
             ShowTab(ClassChecksFrm->PageControl1, S("Cash Payments"));
             QTest::mouseClick(ClassChecksFrm->DelCashBtn, Qt::LeftButton);
             QTest::mouseClick(ClassChecksFrm->OkBtn, Qt::LeftButton);
