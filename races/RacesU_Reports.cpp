@@ -534,6 +534,7 @@ void TRaceObj::ReportStandings()
     // The current payouts placed the riders already; standings again would
     // clear their money, and the results would print 0.00 for everyone.
     // (Payouts place by the round's own times.)
+    ReadRoundState();
     if (UseTime && SysObj->Payouts) {
         auto paid = LocalQuery(QStringLiteral("SELECT COUNT(*) FROM Riders") + RoundScopeWhere()
                                + QStringLiteral(" AND RMoney > 0"));
