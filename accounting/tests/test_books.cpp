@@ -507,6 +507,33 @@ private slots:
         QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM Journal")), 1);
     }
 
+    // Issue 55 item 13: a duplicate number is refused in words and the row
+    // stays for another; Compute stores the row still being typed first.
+    void chartRefusesADuplicateAndComputeStoresATypedRow()
+    {
+        Chart();
+        AcctObj->RefreshAccts();
+        TDataSet *q = AcctMod->AccountsQry;
+        q->Append();
+        q->FieldByName(QStringLiteral("ACCOUNT"))->SetAsInteger(Cash);
+        q->FieldByName(QStringLiteral("DESCRIPTION"))->SetAsString(QStringLiteral("Petty Cash"));
+        q->FieldByName(QStringLiteral("CATEGORY"))->SetAsString(QStringLiteral("Current Asset"));
+        QVERIFY_EXCEPTION_THROWN(q->Post(), EAbort);
+        QVERIFY2(Shown->Saw(QStringLiteral("Account 1000 is already in the chart of accounts; give this one another number.")),
+                 qPrintable(Shown->Texts().join(u'|')));
+        QCOMPARE(q->State(), TDataSetState::Insert);
+        QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM Accounts WHERE Association = :A AND Account = :N"),
+                       {{QStringLiteral("A"), Assoc}, {QStringLiteral("N"), int(Cash)}}),
+                 1);
+        q->FieldByName(QStringLiteral("ACCOUNT"))->SetAsInteger(1010);
+        Shown->Answer(mrYes);
+        AccountingFrm->ComputeBtnClick();
+        QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM Accounts WHERE Association = :A AND Account = 1010"),
+                       {{QStringLiteral("A"), Assoc}}),
+                 1);
+        QVERIFY(q->State() != TDataSetState::Insert);
+    }
+
     void voidChecksVoidsOnlyMarkedOpenChecks()
     {
         Line(Cash, 0, 10, {{QStringLiteral("CCHECK"), true}, {QStringLiteral("VOID"), true}, {QStringLiteral("PRINT"), true},

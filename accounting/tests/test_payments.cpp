@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QLocale>
 #include <QTest>
 
 #include "accounting/AcctModU.h"
@@ -580,6 +581,11 @@ private slots:
             QVERIFY2(text.contains(QStringLiteral("Check Register")), qPrintable(text));
             QVERIFY2(text.contains(QStringLiteral("Youth 1D: 1st Place")), qPrintable(text));
             QVERIFY2(QRegularExpression(QStringLiteral("Total +\\$?50\\.25")).match(text).hasMatch(), qPrintable(text));
+            // Dates as the other reports print them, the headings apart, no
+            // raw flag.
+            QVERIFY2(text.contains(QLocale::c().toString(QDate::currentDate(), QStringLiteral("MM/dd/yy"))), qPrintable(text));
+            QVERIFY2(text.contains(QStringLiteral("Date Check Name Account Memo Amount Status Print")), qPrintable(text));
+            QVERIFY2(!text.contains(QStringLiteral("False")) && !text.contains(QStringLiteral("True")), qPrintable(text));
         }
     }
 };
