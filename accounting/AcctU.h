@@ -5,7 +5,11 @@
 // keeps almost no state: the rows live in AcctMod, the choices in the
 // accounting window.
 
+#include <QHash>
+#include <QList>
 #include <QString>
+#include <QVariantHash>
+#include <memory>
 #include <vector>
 
 #include "platform/CurrencyU.h"
@@ -88,4 +92,81 @@ public:
     void UpdateReceived(int PO, const QString &PartNo);
 
     void SetVendorColumns();
+
+    // The producer's bank account for a transfer: the association's bank
+    // account when it banks online, else the producer's online account,
+    // copied into ServerObj. False, after IncompleteMsg, when it is not
+    // complete.
+    bool ProducerBank(const QString &IncompleteMsg);
+    // Sends Amount to the current contestant by ACH ("Send Money").
+    void ProcessACH(Currency Amount);
+    // Pays the open ACH check Rec of the journal by ACH; true when paid.
+    bool ProcessCheckACH(int Rec);
+};
+
+// ---------------------------------------------------------------- ACH transfers
+// An ACH transfer is handed to the online service as rows of its database:
+// an invoice, the ledger lines and one transfer request per line. The rows
+// of one transfer are written in one server transaction, so a failure
+// leaves none of them behind.
+
+// A bank account as the transfers carry it.
+struct TBankData {
+    QString Bank_Name;
+    QString Bank_Route;
+    QString Account_Name;
+    QString Account_Number;
+    bool Savings = false;
+    // The bank, the route, the account's name and number are there.
+    bool Complete() const;
+    // Complete, and a route of the nine characters a transfer needs.
+    bool Payable() const;
+};
+
+// A bank number as it may be shown: every character but the last four
+// hidden.
+QString MaskedNumber(const QString &Number);
+// Money as the dialogs show it, in the user's currency form ("%6.2m").
+QString MoneyStr(Currency c, int Width = 6);
+// Money in its shortest decimal text: 25, 25.5, 25.05.
+QString PlainAmount(Currency c);
+// The service's fee for one transfer.
+Currency ACHFee();
+// True when the user may move money: an administrator, or the
+// administrator's log-on confirmed in "Restricted Access".
+bool MayMoveMoney();
+// The payee's online account by its number: true with its bank data (and
+// name) when exactly one account has that number.
+bool OnlineAccount(int CustID, TBankData &Bank, QString *RName = nullptr);
+// The bank data of many online accounts, read a few dozen at a time; an
+// account that does not exist is missing from the answer.
+QHash<int, TBankData> OnlineAccounts(const QList<int> &CustIDs);
+
+// The rows of transfers on the service's connection, in one unit of work
+// that Commit() commits and the destructor otherwise rolls back. Numbers
+// come back from each insert itself, so two workstations never take each
+// other's invoice or line.
+class TACHWriter {
+public:
+    TACHWriter();
+    ~TACHWriter();
+    TACHWriter(const TACHWriter &) = delete;
+    TACHWriter &operator=(const TACHWriter &) = delete;
+
+    // The producer's invoice (ProducerID, IDate, CustID, CustName, Address,
+    // CSZ and PmtType "CH" filled in); its number.
+    int Invoice(const QVariantHash &Cols);
+    // A line of the online ledger (UserName, ProducerID, JDate, isProduct
+    // and Posted filled in); its record number.
+    int Line(const QVariantHash &Cols);
+    // A transfer request of a line (UserName, ProducerID, CDate filled in)
+    // to or from Bank.
+    void Request(const QVariantHash &Cols, const TBankData &Bank);
+    void Totals(int Invoice, Currency Total);
+    void Commit();
+
+private:
+    int Insert(const QString &Table, const QVariantHash &Cols, const QString &Key);
+    struct TImpl;
+    std::unique_ptr<TImpl> D;
 };

@@ -14,11 +14,13 @@
 #include <QSet>
 #include <QTabWidget>
 #include <QThread>
+#include <algorithm>
 
 #include "accounting/AcctModU.h"
 #include "accounting/AcctU.h"
 #include "accounting/DelPmtsFrmU.h"
 #include "core/Globals.h"
+#include "online/ServerU.h"
 #include "core/ProgressU.h"
 #include "core/PrnObjects.h"
 #include "core/QryModU.h"
@@ -733,9 +735,207 @@ void TClassChecksFrm::ProcessChecks()
 
 void TClassChecksFrm::ProcessACH()
 {
-    // The transfers go through the online service, which is not reachable
-    // from here yet.
-    Dialogs::ShowMessage(QStringLiteral("You must be Online to process ACH payments."));
+    if (!ServerMod->CLConnected) {
+        Dialogs::ShowMessage(QStringLiteral("You must be Online to process ACH payments."));
+        return;
+    }
+    TQuery &q = *AchQry;
+    if (q.Active())
+        q.CheckBrowseMode();
+    if (!MayMoveMoney()
+        || !AcctObj->ProducerBank(
+            QStringLiteral("You are not setup to bank online. Go to Accounting and setup your bank account.")))
+        return;
+
+    // The selected open rows, in list order.
+    struct TRow {
+        int Rec = 0, RiderID = 0, CustID = 0;
+        QString RName, Phone;
+        QVariant EClass, Round;
+        Currency Credit;
+        TBankData Bank;
+        QString Why; // why it cannot be paid
+    };
+    std::vector<TRow> rows;
+    if (q.Active() && ACHGrid->selectionModel()) {
+        QList<int> picked;
+        for (const QModelIndex &i : ACHGrid->selectionModel()->selectedRows())
+            if (i.row() >= 0 && i.row() < q.RecordCount())
+                picked << i.row();
+        std::sort(picked.begin(), picked.end());
+        const auto at = [&q](int r, const char *name) { return q.RowValue(r, F(q, name)->Index); };
+        for (int r : picked) {
+            if (at(r, "STATUS").toString() != u"Open")
+                continue;
+            TRow row;
+            row.Rec = at(r, "REC").toInt();
+            row.RiderID = at(r, "RIDERID").toInt();
+            row.RName = at(r, "RNAME").toString();
+            row.EClass = at(r, "ECLASS");
+            row.Round = at(r, "ROUND_NUM");
+            row.Credit = CurrencyFromVariant(at(r, "CREDIT"));
+            rows.push_back(row);
+        }
+    }
+    if (rows.empty()) {
+        Dialogs::ShowMessage(QStringLiteral("There are no open ACH payments selected: nothing was sent."));
+        return;
+    }
+    const bool notify = SysObj->Notifications
+                        && Dialogs::MessageBox(QStringLiteral("Notify Payees?"), Title, TMsgButtons::YesNo,
+                                               TMsgKind::Confirmation)
+                               == mrYes;
+
+    // Every payee is checked before anything is written.
+    {
+        QHash<int, std::pair<int, QString>> names;
+        auto n = LocalQuery(QStringLiteral("SELECT RIDERID, CUSTID, PHONE FROM AllNames WHERE Association = :Association"),
+                            {{QStringLiteral("Association"), SysObj->Association}});
+        n->Open();
+        for (; !n->Eof(); n->Next())
+            names.insert(n->Fields().at(0)->AsInteger(), {n->Fields().at(1)->AsInteger(), n->Fields().at(2)->AsString().trimmed()});
+        QList<int> ids;
+        for (TRow &r : rows) {
+            const auto it = names.constFind(r.RiderID);
+            if (it != names.constEnd()) {
+                r.CustID = it->first;
+                r.Phone = it->second;
+            }
+            if (r.CustID > 0)
+                ids << r.CustID;
+        }
+        const QHash<int, TBankData> banks = OnlineAccounts(ids);
+        for (TRow &r : rows) {
+            if (r.CustID < 1) {
+                r.Why = QStringLiteral("has no Stadivo account");
+                continue;
+            }
+            const auto b = banks.constFind(r.CustID);
+            if (b == banks.constEnd() || !b->Complete())
+                r.Why = QStringLiteral("has no bank account on Stadivo");
+            else if (!b->Payable())
+                r.Why = QStringLiteral("has a bank route that is not 9 characters long");
+            else
+                r.Bank = *b;
+        }
+    }
+    Currency paid, fees;
+    int payable = 0;
+    const Currency fee = ACHFee();
+    QStringList errors;
+    for (const TRow &r : rows) {
+        if (r.Why.isEmpty()) {
+            paid += r.Credit;
+            fees += fee;
+            ++payable;
+        } else {
+            errors << r.RName + u' ' + r.Why + u'.';
+        }
+    }
+    if (payable > 0
+        && Dialogs::MessageBox(QStringLiteral("Send %1 ACH payout(s) of %2 in all (fees %3)?")
+                                   .arg(payable)
+                                   .arg(MoneyStr(paid, 0).trimmed(), MoneyStr(fees, 0).trimmed()),
+                               Title, TMsgButtons::YesNo, TMsgKind::Confirmation)
+               != mrYes)
+        return;
+
+    TProgress progress(TProgress::Gauge);
+    progress.Start(QStringLiteral("Processing ACH Payouts"), int(rows.size()) + 1);
+    std::vector<const TRow *> sent;
+    try {
+        TLocalWork local;
+        auto mark = LocalQuery(QStringLiteral("UPDATE Journal SET Status = :Status, Void = FALSE, wRec = :wRec WHERE "
+                                              "Rec = :Rec AND Status = 'Open'"));
+        const auto claim = [&mark](int rec, const QString &status, const QVariant &wRec) {
+            mark->ParamByName(QStringLiteral("Status")) = status;
+            mark->ParamByName(QStringLiteral("wRec")) = wRec;
+            mark->ParamByName(QStringLiteral("Rec")) = rec;
+            // Held to the end: no other workstation pays the row too.
+            if (mark->ExecSQL() != 1)
+                throw EDatabaseError(QStringLiteral("a payment is no longer open (another workstation sent it)."));
+        };
+        for (const TRow &r : rows)
+            if (!r.Why.isEmpty())
+                claim(r.Rec, QStringLiteral("Error"), QVariant());
+        if (payable > 0) {
+            TACHWriter w;
+            const int invoice = w.Invoice({{QStringLiteral("Association"), SysObj->Association},
+                                           {QStringLiteral("Event"), SysObj->Event},
+                                           {QStringLiteral("IMemo"), QStringLiteral("ACH Payouts")}});
+            const TRow *last = nullptr;
+            for (const TRow &r : rows) {
+                if (r.Why.isEmpty()) {
+                    const int rec = w.Line({{QStringLiteral("CustID"), r.CustID}, {QStringLiteral("Vendor"), true},
+                                            {QStringLiteral("Association"), SysObj->Association},
+                                            {QStringLiteral("Event"), SysObj->Event}, {QStringLiteral("EClass"), r.EClass},
+                                            {QStringLiteral("Round"), r.Round}, {QStringLiteral("Invoice"), invoice},
+                                            {QStringLiteral("CCheck"), false}, {QStringLiteral("RiderID"), r.RiderID},
+                                            {QStringLiteral("RName"), r.RName}, {QStringLiteral("PmtType"), QStringLiteral("TF")},
+                                            {QStringLiteral("TFBatch"), 0}, {QStringLiteral("Memo"), QStringLiteral("ACH Payout")},
+                                            {QStringLiteral("Credit"), CurrencyToVariant(r.Credit)},
+                                            {QStringLiteral("Account"), ServerObj->Cash}, {QStringLiteral("Paid"), false}});
+                    w.Request({{QStringLiteral("Invoice"), invoice}, {QStringLiteral("JRec"), rec},
+                               {QStringLiteral("CustID"), r.CustID}, {QStringLiteral("RName"), r.RName},
+                               {QStringLiteral("Memo"), QStringLiteral("ACH Payout")},
+                               {QStringLiteral("Amount"), CurrencyToVariant(r.Credit)}},
+                              r.Bank);
+                    claim(r.Rec, QStringLiteral("Paid"), rec);
+                    sent.push_back(&r);
+                    last = &r;
+                }
+                progress.Step();
+            }
+            QVariantHash line{{QStringLiteral("CustID"), ServerObj->CustID}, {QStringLiteral("Vendor"), false},
+                              {QStringLiteral("Association"), SysObj->Association}, {QStringLiteral("Event"), SysObj->Event},
+                              {QStringLiteral("EClass"), last->EClass}, {QStringLiteral("Round"), last->Round},
+                              {QStringLiteral("CCheck"), true}, {QStringLiteral("Invoice"), invoice},
+                              {QStringLiteral("RName"), QStringLiteral("Stadivo")}, {QStringLiteral("PmtType"), QStringLiteral("CH")},
+                              {QStringLiteral("CHBatch"), 0}, {QStringLiteral("Paid"), true},
+                              {QStringLiteral("Memo"), QStringLiteral("ACH Payouts")},
+                              {QStringLiteral("Debit"), CurrencyToVariant(paid)}, {QStringLiteral("Account"), ServerObj->Payouts}};
+            const int producerRec = w.Line(line);
+            const TBankData producer{ServerObj->Bank_Name, ServerObj->Bank_Route, ServerObj->Account_Name,
+                                     ServerObj->Account_Number, ServerObj->Savings};
+            QVariantHash req{{QStringLiteral("Invoice"), invoice}, {QStringLiteral("JRec"), producerRec},
+                             {QStringLiteral("CustID"), ServerObj->CustID}, {QStringLiteral("RName"), ServerObj->RName},
+                             {QStringLiteral("Memo"), QStringLiteral("ACH Payouts")},
+                             {QStringLiteral("Amount"), CurrencyToVariant(paid)}};
+            w.Request(req, producer);
+            line.insert(QStringLiteral("Memo"), QStringLiteral("ACH Charges"));
+            line.insert(QStringLiteral("Debit"), CurrencyToVariant(fees));
+            line.insert(QStringLiteral("Account"), ServerObj->ACHCharges);
+            w.Line(line);
+            req.insert(QStringLiteral("Memo"), QStringLiteral("ACH Charges"));
+            req.insert(QStringLiteral("Amount"), CurrencyToVariant(fees));
+            w.Request(req, producer);
+            w.Totals(invoice, paid + fees);
+            w.Commit();
+        }
+        local.Commit();
+    } catch (const EDatabaseError &e) {
+        progress.Finish();
+        RefreshACH();
+        Dialogs::MessageBox(QStringLiteral("The ACH payouts were not sent, and nothing of them was written: ") + e.Message,
+                            Title, TMsgButtons::OK, TMsgKind::Error);
+        return;
+    }
+    progress.Finish();
+    if (notify && !SysObj->PPhone.isEmpty())
+        for (const TRow *r : sent)
+            if (!r->Phone.isEmpty())
+                ServerObj->TextMessage(r->Phone, QStringLiteral("Notify ACH Payout"),
+                                       SysObj->Association + QStringLiteral(" - Your winnings for $") + PlainAmount(r->Credit)
+                                           + QStringLiteral(" has been ACH'd") + QStringLiteral(" to your bank account."));
+    ACHGrid->clearSelection();
+    RefreshACH();
+    const QString done = payable > 0 ? QStringLiteral("ACH Payouts have been submitted!")
+                                     : QStringLiteral("No ACH payout was sent.");
+    if (errors.isEmpty())
+        Dialogs::ShowMessage(done);
+    else
+        Dialogs::ShowMessage(done + QStringLiteral(" These payees were not paid and are marked Error:"),
+                             errors.join(u'\n'));
 }
 
 void TClassChecksFrm::OkBtnClick()

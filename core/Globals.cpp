@@ -1,6 +1,7 @@
 #include "Globals.h"
 
 #include "accounting/AccountingFrmU.h"
+#include "accounting/ACHpmtFrmU.h"
 #include "accounting/ClassChecksFrmU.h"
 #include "accounting/ModifyBankFrmU.h"
 #include "accounting/CheckFrmU.h"
@@ -125,6 +126,7 @@ TCheckFrm *CheckFrm = nullptr;
 TCkSearchFrm *CkSearchFrm = nullptr;
 TModifyVoucherFrm *ModifyVoucherFrm = nullptr;
 TGJEntryFrm *GJEntryFrm = nullptr;
+TACHpmtFrm *ACHpmtFrm = nullptr;
 TDelPmtsFrm *DelPmtsFrm = nullptr;
 TBrowseDBFrm *BrowseDBFrm = nullptr;
 TSupportFrm *SupportFrm = nullptr;
@@ -245,6 +247,7 @@ void CreateForms()
     CkSearchFrm = new TCkSearchFrm();
     ModifyVoucherFrm = new TModifyVoucherFrm();
     GJEntryFrm = new TGJEntryFrm();
+    ACHpmtFrm = new TACHpmtFrm();
     DelPmtsFrm = new TDelPmtsFrm();
     BrowseDBFrm = new TBrowseDBFrm();
     SupportFrm = new TSupportFrm();
@@ -275,6 +278,7 @@ void DestroyForms()
     FreeObject(CkSearchFrm);
     FreeObject(CheckFrm);
     FreeObject(ModifyBankFrm);
+    FreeObject(ACHpmtFrm);
     FreeObject(ClassChecksFrm);
     FreeObject(PayoutsFrm);
     FreeObject(AccountingFrm);

@@ -14,6 +14,7 @@
 #include "core/MainViewU.h"
 
 class QAction;
+class TSendSMSFrm;
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -370,6 +371,12 @@ public:
     void ClearNamesBtnClick();
     void CustIDBtnClick();
     void JournalQryBtnClick();
+    // Money and texts to a contestant (MainFrmU_Money.cpp).
+    TSendSMSFrm *SendSMSFrm = nullptr;
+    void SendSMS1Click();
+    void SendMoneyMnuClick();
+    void RefundPmtMnuClick();
+    void RefundBtnClick();
     // Contestant reports and ledger checks (MainFrmU_Database.cpp).
     void PrnContestantsMnuClick();
     void PrnNamesBtnClick();

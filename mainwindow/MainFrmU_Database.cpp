@@ -274,6 +274,7 @@ void TMainFrm::ConnectDatabase()
     button("EmailNamesBtn", &TMainFrm::EmailNamesBtnClick);
     button("PrnStmtBtn", &TMainFrm::PrnStmtBtnClick);
     button("ClearLedgerBtn", &TMainFrm::ClearLedgerBtnClick);
+    button("RefundBtn", &TMainFrm::RefundBtnClick);
 
     NamesGrid->setContextMenuPolicy(Qt::CustomContextMenu);
     auto *namesMenu = new QMenu(NamesGrid);
@@ -281,6 +282,12 @@ void TMainFrm::ConnectDatabase()
     QAction *all = namesMenu->addAction(QStringLiteral("Select All"));
     all->setObjectName(QStringLiteral("SelectAllNamesMnu"));
     connect(all, &QAction::triggered, this, &TMainFrm::SelectAllNamesMnuClick);
+    QAction *sms = namesMenu->addAction(QStringLiteral("Send SMS"));
+    sms->setObjectName(QStringLiteral("SendSMS1"));
+    connect(sms, &QAction::triggered, this, &TMainFrm::SendSMS1Click);
+    QAction *money = namesMenu->addAction(QStringLiteral("Send Money"));
+    money->setObjectName(QStringLiteral("SendMoneyMnu"));
+    connect(money, &QAction::triggered, this, &TMainFrm::SendMoneyMnuClick);
     connect(NamesGrid, &QWidget::customContextMenuRequested, this,
             [this, namesMenu](const QPoint &p) { namesMenu->popup(NamesGrid->viewport()->mapToGlobal(p)); });
     ReceiptsGrid->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -289,6 +296,9 @@ void TMainFrm::ConnectDatabase()
     QAction *del = journalMenu->addAction(QStringLiteral("Delete Record(s)"));
     del->setObjectName(QStringLiteral("DeleteLedgeMnu"));
     connect(del, &QAction::triggered, this, &TMainFrm::ClearLedgerBtnClick);
+    QAction *refund = journalMenu->addAction(QStringLiteral("Refund Payment"));
+    refund->setObjectName(QStringLiteral("RefundPmtMnu"));
+    connect(refund, &QAction::triggered, this, &TMainFrm::RefundPmtMnuClick);
     connect(ReceiptsGrid, &QWidget::customContextMenuRequested, this,
             [this, journalMenu](const QPoint &p) { journalMenu->popup(ReceiptsGrid->viewport()->mapToGlobal(p)); });
 

@@ -993,9 +993,16 @@ int TDataSet::ExecSQL()
     if (inWork)
         tx->MarkDirty();
     // Outside a transaction every statement commits on its own: nothing to keep.
+    FReturned.clear();
+    const auto keepReturned = [this](QSqlQuery &q) {
+        if (q.isSelect() && q.next())
+            for (int i = 0; i < q.record().count(); ++i)
+                FReturned << q.value(i);
+    };
     if (!inWork) {
         FExec.Query.reset();
         QSqlQuery q = Run(FSql, FParams, false);
+        keepReturned(q);
         return q.numRowsAffected();
     }
     TExecPrepared &p = FExec;
@@ -1029,6 +1036,7 @@ int TDataSet::ExecSQL()
     if (!q.exec())
         throw EDatabaseError(errorText(q.lastError()));
     const int n = q.numRowsAffected();
+    keepReturned(q);
     // Only a cursor needs closing: the driver's close of a statement that
     // has none costs the engine a refused call per run.
     if (q.isSelect())

@@ -310,6 +310,9 @@ public:
     void SetActive(bool on) { on ? Open() : Close(); }
     // Runs a statement that returns no rows; the number of rows it touched.
     int ExecSQL();
+    // The row a statement run by ExecSQL returned (INSERT ... RETURNING),
+    // empty when it returned none.
+    const QVariantList &Returned() const { return FReturned; }
 
     TDataSetState State() const { return FState; }
 
@@ -442,6 +445,7 @@ private:
         QString Connection;
         quint64 Generation = 0;
     } FExec;
+    QVariantList FReturned;
     TDataSetState FState = TDataSetState::Inactive;
     std::vector<std::unique_ptr<TRow>> Rows;
     std::vector<std::unique_ptr<TRow>> DeletedRows;

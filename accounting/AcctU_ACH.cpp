@@ -1,0 +1,543 @@
+// ACH transfers through the online service: the bank data of both sides,
+// the rows of a transfer on the service, the written check's transfer and
+// "Send Money".
+
+#include "AcctU.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QLineEdit>
+#include <QLocale>
+#include <cmath>
+#include <map>
+
+#include "accounting/ACHpmtFrmU.h"
+#include "core/AdminFrmU.h"
+#include "core/Globals.h"
+#include "core/QryModU.h"
+#include "core/ServerModU.h"
+#include "core/SysObjU.h"
+#include "online/ServerU.h"
+#include "platform/DialogsU.h"
+
+namespace {
+
+const QString Title = QStringLiteral("Stadivo");
+const QString NotOnline = QStringLiteral("You must be Online to process ACH payments.");
+const QString NotSetup = QStringLiteral("You are not setup to bank online. Go to Accounting and setup your bank account.");
+
+bool Ask(const QString &text)
+{
+    return Dialogs::MessageBox(text, Title, TMsgButtons::YesNo, TMsgKind::Confirmation) == mrYes;
+}
+
+QString Text(TDataSet &d, const char *name)
+{
+    TField *f = d.FindField(QString::fromLatin1(name));
+    return f ? f->AsString() : QString();
+}
+
+TBankData BankOf(TDataSet &d)
+{
+    TBankData b;
+    b.Bank_Name = Text(d, "BANK_NAME").trimmed();
+    b.Bank_Route = Text(d, "BANK_ROUTE").trimmed();
+    b.Account_Name = Text(d, "ACCOUNT_NAME").trimmed();
+    b.Account_Number = Text(d, "ACCOUNT_NUMBER").trimmed();
+    TField *s = d.FindField(QStringLiteral("SAVINGS"));
+    b.Savings = s && s->AsBoolean();
+    return b;
+}
+
+void ToServerObj(const TBankData &b)
+{
+    ServerObj->Bank_Name = b.Bank_Name;
+    ServerObj->Bank_Route = b.Bank_Route;
+    ServerObj->Account_Name = b.Account_Name;
+    ServerObj->Account_Number = b.Account_Number;
+    ServerObj->Savings = b.Savings;
+}
+
+TBankData ProducerData()
+{
+    return {ServerObj->Bank_Name, ServerObj->Bank_Route, ServerObj->Account_Name, ServerObj->Account_Number,
+            ServerObj->Savings};
+}
+
+// The contestant's local row: its online account and phone.
+struct TPayee {
+    bool Found = false;
+    int CustID = 0;
+    QString Phone;
+};
+
+TPayee LocalPayee(const QString &Association, int RiderID)
+{
+    auto q = LocalQuery(QStringLiteral("SELECT FIRST 1 CUSTID, PHONE FROM AllNames WHERE Association = :Association AND "
+                                       "RiderID = :RiderID"),
+                        {{QStringLiteral("Association"), Association}, {QStringLiteral("RiderID"), RiderID}});
+    q->Open();
+    TPayee p;
+    if (!q->IsEmpty()) {
+        p.Found = true;
+        p.CustID = q->Fields().at(0)->AsInteger();
+        p.Phone = q->Fields().at(1)->AsString().trimmed();
+    }
+    return p;
+}
+
+QVariant Money(Currency c) { return c.RoundTo(2).ToDouble(); }
+
+// The fee, the amount and the payee as the user confirms them.
+bool ConfirmSend(const QString &what, Currency amount, Currency fee, const QString &payee, const TBankData &bank)
+{
+    return Ask(what + u' ' + MoneyStr(amount, 0).trimmed() + QStringLiteral(" by ACH to ") + payee
+               + QStringLiteral(" (account ") + MaskedNumber(bank.Account_Number) + QStringLiteral(")? The fee is ")
+               + MoneyStr(fee, 0).trimmed() + u'.');
+}
+
+void SaySent(const QString &text) { Dialogs::ShowMessage(text); }
+
+void SayNotSent(const QString &why)
+{
+    Dialogs::MessageBox(QStringLiteral("The ACH payment was not sent, and nothing of it was written: ") + why, Title,
+                        TMsgButtons::OK, TMsgKind::Error);
+}
+
+// The check's status when it cannot be paid, kept on its own.
+void MarkCheck(int Rec, const QString &Status)
+{
+    TLocalWork work;
+    LocalQuery(QStringLiteral("UPDATE Journal SET Status = :Status WHERE Rec = :Rec AND Status = 'Open'"),
+               {{QStringLiteral("Status"), Status}, {QStringLiteral("Rec"), Rec}})
+        ->ExecSQL();
+    work.Commit();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- helpers
+
+bool TBankData::Complete() const
+{
+    return !Bank_Name.isEmpty() && !Bank_Route.isEmpty() && !Account_Name.isEmpty() && !Account_Number.isEmpty();
+}
+
+bool TBankData::Payable() const { return Complete() && Bank_Route.size() == 9; }
+
+QString MaskedNumber(const QString &Number)
+{
+    const QString n = Number.trimmed();
+    if (n.size() <= 4)
+        return QString(n.size(), u'*');
+    return QString(n.size() - 4, u'*') + n.right(4);
+}
+
+QString MoneyStr(Currency c, int Width)
+{
+    const QLocale locale;
+    return locale.toCurrencyString(c.RoundTo(2).ToDouble(), locale.currencySymbol(), 2).rightJustified(Width);
+}
+
+QString PlainAmount(Currency c)
+{
+    QString t = c.RoundTo(4).ToText();
+    if (t.contains(u'.')) {
+        while (t.endsWith(u'0'))
+            t.chop(1);
+        if (t.endsWith(u'.'))
+            t.chop(1);
+    }
+    return t;
+}
+
+Currency ACHFee() { return Currency::FromScaled(std::llround(ServerObj->Bill_Min * double(Currency::Scale))); }
+
+bool MayMoveMoney()
+{
+    if (SysObj->UserAccess == u"Admin")
+        return true;
+    GlobalObj->FrmResult = 0;
+    Dialogs::ShowModal(AdminFrm);
+    if (GlobalObj->FrmResult != 1)
+        return false;
+    if (AdminFrm->Access != u"Admin") {
+        Dialogs::MessageBox(QStringLiteral("User does not have Admin access rights!"), Title);
+        return false;
+    }
+    return true;
+}
+
+bool OnlineAccount(int CustID, TBankData &Bank, QString *RName)
+{
+    auto q = TServerObj::Query(QStringLiteral("SELECT RName, Bank_Name, Bank_Route, Account_Name, Account_Number, "
+                                              "Savings FROM wNames WHERE CustID = :CustID"));
+    q->ParamByName(QStringLiteral("CustID")) = CustID;
+    q->Open();
+    if (q->RecordCount() != 1)
+        return false;
+    Bank = BankOf(*q);
+    if (RName)
+        *RName = Text(*q, "RNAME");
+    return true;
+}
+
+QHash<int, TBankData> OnlineAccounts(const QList<int> &CustIDs)
+{
+    QHash<int, TBankData> out;
+    constexpr int Chunk = 50;
+    for (qsizetype at = 0; at < CustIDs.size(); at += Chunk) {
+        const QList<int> part = CustIDs.mid(at, Chunk);
+        QStringList params;
+        for (int i = 0; i < part.size(); ++i)
+            params << QStringLiteral(":C%1").arg(i);
+        auto q = TServerObj::Query(QStringLiteral("SELECT CustID, Bank_Name, Bank_Route, Account_Name, Account_Number, "
+                                                  "Savings FROM wNames WHERE CustID IN (%1)")
+                                       .arg(params.join(QStringLiteral(", "))));
+        for (int i = 0; i < part.size(); ++i)
+            q->ParamByName(QStringLiteral("C%1").arg(i)) = part[i];
+        q->Open();
+        for (; !q->Eof(); q->Next())
+            out.insert(q->Fields().at(0)->AsInteger(), BankOf(*q));
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------- the writer
+
+struct TACHWriter::TImpl {
+    TWork Work;
+    std::map<QString, std::unique_ptr<TDataSet>> Statements;
+    TImpl() : Work(ServerMod->CLTransaction) {}
+};
+
+namespace {
+TTransaction *StartedServerTransaction()
+{
+    // Reads of the service before the rows count as the work's own.
+    if (!ServerMod->CLTransaction->Active())
+        ServerMod->CLTransaction->StartTransaction();
+    return ServerMod->CLTransaction;
+}
+} // namespace
+
+TACHWriter::TACHWriter()
+{
+    StartedServerTransaction();
+    D = std::make_unique<TImpl>();
+}
+
+TACHWriter::~TACHWriter() = default;
+
+int TACHWriter::Insert(const QString &Table, const QVariantHash &Cols, const QString &Key)
+{
+    QStringList names = Cols.keys();
+    names.sort();
+    QStringList params;
+    for (const QString &n : names)
+        params << u':' + n;
+    QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(Table, names.join(QStringLiteral(", ")),
+                                                                        params.join(QStringLiteral(", ")));
+    if (!Key.isEmpty())
+        sql += QStringLiteral(" RETURNING ") + Key;
+    std::unique_ptr<TDataSet> &q = D->Statements[sql];
+    if (!q)
+        q = TServerObj::Query(sql);
+    for (const QString &n : names)
+        q->ParamByName(n) = Cols.value(n);
+    q->ExecSQL();
+    if (Key.isEmpty())
+        return 0;
+    if (q->Returned().isEmpty())
+        throw EDatabaseError(QStringLiteral("The service gave no number for the new row of ") + Table + u'.');
+    return q->Returned().first().toInt();
+}
+
+int TACHWriter::Invoice(const QVariantHash &Cols)
+{
+    QVariantHash c = Cols;
+    c.insert(QStringLiteral("ProducerID"), ServerObj->ProducerID);
+    c.insert(QStringLiteral("IDate"), QDate::currentDate());
+    c.insert(QStringLiteral("CustID"), ServerObj->CustID);
+    c.insert(QStringLiteral("CustName"), ServerObj->RName);
+    c.insert(QStringLiteral("Address"), ServerObj->Address);
+    c.insert(QStringLiteral("CSZ"), ServerObj->CSZ);
+    c.insert(QStringLiteral("Paid"), true);
+    c.insert(QStringLiteral("PmtType"), QStringLiteral("CH"));
+    if (!c.contains(QStringLiteral("Dunmeral")))
+        c.insert(QStringLiteral("Dunmeral"), false);
+    if (!c.contains(QStringLiteral("Terms")))
+        c.insert(QStringLiteral("Terms"), QStringLiteral("Cash"));
+    return Insert(QStringLiteral("wInvoices"), c, QStringLiteral("Invoice"));
+}
+
+int TACHWriter::Line(const QVariantHash &Cols)
+{
+    QVariantHash c = Cols;
+    c.insert(QStringLiteral("UserName"), SysObj->UserName);
+    c.insert(QStringLiteral("ProducerID"), ServerObj->ProducerID);
+    c.insert(QStringLiteral("JDate"), QDate::currentDate());
+    c.insert(QStringLiteral("isProduct"), false);
+    c.insert(QStringLiteral("Posted"), false);
+    for (const char *money : {"Credit", "Debit", "pDebit"}) {
+        const QString n = QString::fromLatin1(money);
+        if (c.contains(n))
+            c[n] = Money(CurrencyFromVariant(c.value(n)));
+    }
+    return Insert(QStringLiteral("wJournal"), c, QStringLiteral("Rec"));
+}
+
+void TACHWriter::Request(const QVariantHash &Cols, const TBankData &Bank)
+{
+    QVariantHash c = Cols;
+    c.insert(QStringLiteral("UserName"), SysObj->UserName);
+    c.insert(QStringLiteral("ProducerID"), ServerObj->ProducerID);
+    c.insert(QStringLiteral("CDate"), QDate::currentDate());
+    c.insert(QStringLiteral("Amount"), Money(CurrencyFromVariant(c.value(QStringLiteral("Amount")))));
+    // The service reads the numbers as they were given: never the masked form.
+    c.insert(QStringLiteral("Bank_Name"), Bank.Bank_Name);
+    c.insert(QStringLiteral("Bank_Route"), Bank.Bank_Route);
+    c.insert(QStringLiteral("Account_Name"), Bank.Account_Name);
+    c.insert(QStringLiteral("Account_Number"), Bank.Account_Number);
+    c.insert(QStringLiteral("Savings"), Bank.Savings);
+    Insert(QStringLiteral("wChecks"), c, QString());
+}
+
+void TACHWriter::Totals(int Invoice, Currency Total)
+{
+    std::unique_ptr<TDataSet> &q = D->Statements[QStringLiteral("totals")];
+    if (!q)
+        q = TServerObj::Query(QStringLiteral("UPDATE wInvoices SET Charges = :Charges, Payment = :Payment, Balance = 0 "
+                                             "WHERE ProducerID = :ProducerID AND Invoice = :Invoice"));
+    q->ParamByName(QStringLiteral("Charges")) = Money(Total);
+    q->ParamByName(QStringLiteral("Payment")) = Money(Total);
+    q->ParamByName(QStringLiteral("ProducerID")) = ServerObj->ProducerID;
+    q->ParamByName(QStringLiteral("Invoice")) = Invoice;
+    if (q->ExecSQL() != 1)
+        throw EDatabaseError(QStringLiteral("The invoice of the transfer is missing on the service."));
+}
+
+void TACHWriter::Commit()
+{
+    D->Statements.clear();
+    D->Work.Commit();
+}
+
+// ---------------------------------------------------------------- the producer
+
+bool TAcctObj::ProducerBank(const QString &IncompleteMsg)
+{
+    auto acct = LocalQuery(QStringLiteral("SELECT * FROM Accounts WHERE Association = :Association AND Account = :Account"),
+                           {{QStringLiteral("Association"), SysObj->Association}, {QStringLiteral("Account"), SysObj->DrAccount}});
+    acct->Open();
+    TField *online = acct->FindField(QStringLiteral("BANK_ONLINE"));
+    if (!acct->IsEmpty() && online && online->AsBoolean()) {
+        ToServerObj(BankOf(*acct));
+    } else {
+        TBankData b;
+        if (OnlineAccount(ServerObj->CustID, b))
+            ToServerObj(b);
+    }
+    if (!ProducerData().Complete()) {
+        Dialogs::ShowMessage(IncompleteMsg);
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- a written check
+
+bool TAcctObj::ProcessCheckACH(int Rec)
+{
+    auto ck = LocalQuery(QStringLiteral("SELECT * FROM Journal WHERE Rec = :Rec"), {{QStringLiteral("Rec"), Rec}});
+    ck->Open();
+    if (ck->IsEmpty() || !ck->FieldByName(QStringLiteral("ACH"))->AsBoolean()
+        || ck->FieldByName(QStringLiteral("STATUS"))->AsString() != u"Open")
+        return false;
+    if (!ServerMod->CLConnected) {
+        Dialogs::ShowMessage(NotOnline);
+        return false;
+    }
+    if (!MayMoveMoney() || !ProducerBank(NotSetup))
+        return false;
+
+    const Currency amount = ck->FieldByName(QStringLiteral("CREDIT"))->AsCurrency();
+    const QString name = ck->FieldByName(QStringLiteral("RNAME"))->AsString();
+    ACHpmtFrm->setWindowTitle(QStringLiteral("ACH payment"));
+    ACHpmtFrm->EmptyAmount = false;
+    ACHpmtFrm->MaxAmount = Currency();
+    ACHpmtFrm->Amount = amount;
+    ACHpmtFrm->ACHFee = ACHFee();
+    ACHpmtFrm->Total = amount + ACHpmtFrm->ACHFee;
+    ACHpmtFrm->AmountFld->setReadOnly(true);
+    QCoreApplication::processEvents();
+    if (Dialogs::ShowModal(ACHpmtFrm) != mrOk)
+        return false;
+    const Currency fee = ACHpmtFrm->ACHFee;
+    const bool notify = SysObj->Notifications && Ask(QStringLiteral("Notify Payee?"));
+
+    // The payee is checked before anything is written.
+    const QString assoc = ck->FieldByName(QStringLiteral("ASSOCIATION"))->AsString();
+    const TPayee payee = LocalPayee(assoc, ck->FieldByName(QStringLiteral("RIDERID"))->AsInteger());
+    TBankData bank;
+    QString why;
+    if (payee.CustID < 1)
+        why = name + QStringLiteral(" has no Stadivo account.");
+    else if (!OnlineAccount(payee.CustID, bank) || bank.Bank_Name.isEmpty() || bank.Account_Name.isEmpty())
+        why = name + QStringLiteral(" has no bank account on Stadivo.");
+    if (!why.isEmpty()) {
+        MarkCheck(Rec, QStringLiteral("Error"));
+        SayNotSent(why);
+        return false;
+    }
+    if (!ConfirmSend(QStringLiteral("Send"), amount, fee, name, bank))
+        return false;
+
+    const QVariant eclass = ck->FieldByName(QStringLiteral("ECLASS"))->Value();
+    const QVariant round = ck->FieldByName(QStringLiteral("ROUND_NUM"))->Value();
+    const int event = ck->FieldByName(QStringLiteral("EVENT"))->AsInteger();
+    try {
+        TACHWriter w;
+        TLocalWork local;
+        const int invoice = w.Invoice({{QStringLiteral("Association"), assoc}, {QStringLiteral("Event"), event},
+                                       {QStringLiteral("IMemo"), QStringLiteral("ACH Payment")}});
+        const int payeeRec = w.Line({{QStringLiteral("CustID"), payee.CustID}, {QStringLiteral("Vendor"), true},
+                                     {QStringLiteral("Association"), SysObj->Association}, {QStringLiteral("Event"), SysObj->Event},
+                                     {QStringLiteral("EClass"), eclass}, {QStringLiteral("Round"), round},
+                                     {QStringLiteral("Invoice"), invoice}, {QStringLiteral("CCheck"), false},
+                                     {QStringLiteral("RiderID"), ck->FieldByName(QStringLiteral("RIDERID"))->Value()},
+                                     {QStringLiteral("RName"), name}, {QStringLiteral("PmtType"), QStringLiteral("TF")},
+                                     {QStringLiteral("TFBatch"), 0}, {QStringLiteral("Memo"), QStringLiteral("ACH Payment")},
+                                     {QStringLiteral("Credit"), CurrencyToVariant(amount)},
+                                     {QStringLiteral("Account"), ServerObj->VPayments}, {QStringLiteral("Paid"), false}});
+        w.Request({{QStringLiteral("JRec"), payeeRec}, {QStringLiteral("CustID"), payee.CustID},
+                   {QStringLiteral("RName"), name}, {QStringLiteral("Memo"), QStringLiteral("ACH Payment")},
+                   {QStringLiteral("Amount"), CurrencyToVariant(amount)}},
+                  bank);
+        // The check is held from here to the end: no other workstation pays it too.
+        if (LocalQuery(QStringLiteral("UPDATE Journal SET Status = 'Paid', Void = FALSE, wRec = :wRec WHERE Rec = :Rec "
+                                      "AND Status = 'Open'"),
+                       {{QStringLiteral("wRec"), payeeRec}, {QStringLiteral("Rec"), Rec}})
+                ->ExecSQL()
+            != 1)
+            throw EDatabaseError(QStringLiteral("the check is no longer open (another workstation paid it)."));
+        const QVariantHash producer{{QStringLiteral("CustID"), ServerObj->CustID}, {QStringLiteral("Vendor"), false},
+                                    {QStringLiteral("Association"), assoc}, {QStringLiteral("Event"), SysObj->Event},
+                                    {QStringLiteral("EClass"), eclass}, {QStringLiteral("Round"), round},
+                                    {QStringLiteral("CCheck"), true}, {QStringLiteral("Invoice"), invoice},
+                                    {QStringLiteral("RName"), QStringLiteral("Stadivo")}, {QStringLiteral("PmtType"), QStringLiteral("CH")},
+                                    {QStringLiteral("CHBatch"), 0}, {QStringLiteral("Paid"), true}};
+        QVariantHash line = producer;
+        line.insert(QStringLiteral("Memo"), QStringLiteral("ACH Payment"));
+        line.insert(QStringLiteral("Debit"), CurrencyToVariant(amount));
+        line.insert(QStringLiteral("Account"), ServerObj->PPayments);
+        const int producerRec = w.Line(line);
+        QVariantHash req{{QStringLiteral("Invoice"), invoice}, {QStringLiteral("JRec"), producerRec},
+                         {QStringLiteral("CustID"), ServerObj->CustID}, {QStringLiteral("RName"), ServerObj->RName},
+                         {QStringLiteral("Memo"), QStringLiteral("ACH Payment")}, {QStringLiteral("Amount"), CurrencyToVariant(amount)}};
+        w.Request(req, ProducerData());
+        line.insert(QStringLiteral("Memo"), QStringLiteral("ACH Charge"));
+        line.insert(QStringLiteral("Debit"), CurrencyToVariant(fee));
+        line.insert(QStringLiteral("Account"), ServerObj->ACHCharges);
+        w.Line(line);
+        req.insert(QStringLiteral("Memo"), QStringLiteral("ACH Charge"));
+        req.insert(QStringLiteral("Amount"), CurrencyToVariant(fee));
+        w.Request(req, ProducerData());
+        w.Totals(invoice, amount + fee);
+        w.Commit();
+        local.Commit();
+    } catch (const EDatabaseError &e) {
+        SayNotSent(e.Message);
+        return false;
+    }
+    if (notify && !SysObj->PPhone.isEmpty() && !payee.Phone.isEmpty())
+        ServerObj->TextMessage(payee.Phone, QStringLiteral("Notify ACH Payment"),
+                               SysObj->Association + QStringLiteral(" A payment for $") + PlainAmount(amount)
+                                   + QStringLiteral(" has been ACH'd") + QStringLiteral(" to your bank account."));
+    SaySent(QStringLiteral("ACH Payment has been submitted!"));
+    return true;
+}
+
+// ---------------------------------------------------------------- Send Money
+
+void TAcctObj::ProcessACH(Currency Amount)
+{
+    if (!ServerMod->CLConnected) {
+        Dialogs::ShowMessage(NotOnline);
+        return;
+    }
+    if (!MayMoveMoney() || !ProducerBank(NotSetup))
+        return;
+    ACHpmtFrm->setWindowTitle(QStringLiteral("ACH payment"));
+    ACHpmtFrm->EmptyAmount = false;
+    ACHpmtFrm->MaxAmount = Currency();
+    ACHpmtFrm->Amount = Amount;
+    ACHpmtFrm->ACHFee = ACHFee();
+    ACHpmtFrm->Total = Amount + ACHpmtFrm->ACHFee;
+    ACHpmtFrm->AmountFld->setReadOnly(false);
+    if (Dialogs::ShowModal(ACHpmtFrm) != mrOk)
+        return;
+    const Currency amount = ACHpmtFrm->Amount;
+    const Currency fee = ACHpmtFrm->ACHFee;
+    const Currency total = ACHpmtFrm->Total;
+    const bool notify = SysObj->Notifications && Ask(QStringLiteral("Notify Payee?"));
+
+    const int custId = SysObj->CustID;
+    const QString name = SysObj->RName;
+    TBankData bank;
+    if (!OnlineAccount(custId, bank) || bank.Bank_Name.isEmpty() || bank.Account_Name.isEmpty()) {
+        SayNotSent(name + QStringLiteral(" has no bank account on Stadivo."));
+        return;
+    }
+    if (!ConfirmSend(QStringLiteral("Send"), amount, fee, name, bank))
+        return;
+    try {
+        TACHWriter w;
+        const int invoice = w.Invoice({{QStringLiteral("Association"), SysObj->Association},
+                                       {QStringLiteral("Event"), SysObj->Event},
+                                       {QStringLiteral("IMemo"), QStringLiteral("ACH Payment")}});
+        const int payeeRec = w.Line({{QStringLiteral("CustID"), custId}, {QStringLiteral("Vendor"), true},
+                                     {QStringLiteral("Association"), SysObj->Association}, {QStringLiteral("Event"), SysObj->Event},
+                                     {QStringLiteral("Invoice"), invoice}, {QStringLiteral("CCheck"), false},
+                                     {QStringLiteral("RiderID"), SysObj->RiderID}, {QStringLiteral("RName"), name},
+                                     {QStringLiteral("PmtType"), QStringLiteral("TF")}, {QStringLiteral("TFBatch"), 0},
+                                     {QStringLiteral("Memo"), QStringLiteral("ACH Payment")},
+                                     {QStringLiteral("Credit"), CurrencyToVariant(amount)},
+                                     {QStringLiteral("Account"), ServerObj->Cash}, {QStringLiteral("Paid"), false}});
+        w.Request({{QStringLiteral("JRec"), payeeRec}, {QStringLiteral("CustID"), custId}, {QStringLiteral("RName"), name},
+                   {QStringLiteral("Memo"), QStringLiteral("ACH Payment")}, {QStringLiteral("Amount"), CurrencyToVariant(amount)}},
+                  bank);
+        QVariantHash line{{QStringLiteral("CustID"), ServerObj->CustID}, {QStringLiteral("Vendor"), false},
+                          {QStringLiteral("Association"), SysObj->Association}, {QStringLiteral("Event"), SysObj->Event},
+                          {QStringLiteral("CCheck"), true}, {QStringLiteral("Invoice"), invoice},
+                          {QStringLiteral("RName"), QStringLiteral("Stadivo")}, {QStringLiteral("PmtType"), QStringLiteral("CH")},
+                          {QStringLiteral("CHBatch"), 0}, {QStringLiteral("Paid"), true},
+                          {QStringLiteral("Memo"), QStringLiteral("ACH Payment")},
+                          {QStringLiteral("Debit"), CurrencyToVariant(amount)}, {QStringLiteral("Account"), ServerObj->VPayments}};
+        const int producerRec = w.Line(line);
+        QVariantHash req{{QStringLiteral("Invoice"), invoice}, {QStringLiteral("JRec"), producerRec},
+                         {QStringLiteral("CustID"), ServerObj->CustID}, {QStringLiteral("RName"), ServerObj->RName},
+                         {QStringLiteral("Memo"), QStringLiteral("ACH Payment")}, {QStringLiteral("Amount"), CurrencyToVariant(amount)}};
+        w.Request(req, ProducerData());
+        line.insert(QStringLiteral("Memo"), QStringLiteral("ACH Charge"));
+        line.insert(QStringLiteral("Debit"), CurrencyToVariant(fee));
+        line.insert(QStringLiteral("Account"), ServerObj->ACHCharges);
+        w.Line(line);
+        req.insert(QStringLiteral("Memo"), QStringLiteral("ACH Charge"));
+        req.insert(QStringLiteral("Amount"), CurrencyToVariant(fee));
+        w.Request(req, ProducerData());
+        w.Totals(invoice, total);
+        w.Commit();
+    } catch (const EDatabaseError &e) {
+        SayNotSent(e.Message);
+        return;
+    }
+    if (notify && !SysObj->PPhone.isEmpty()) {
+        const TPayee payee = LocalPayee(SysObj->Association, SysObj->RiderID);
+        if (!payee.Phone.isEmpty())
+            ServerObj->TextMessage(payee.Phone, QStringLiteral("Notify ACH Payment"),
+                                   SysObj->Association + QStringLiteral(" - A payment for $") + amount.Format(2)
+                                       + QStringLiteral(" has been ACH'd") + QStringLiteral(" to your bank account."));
+    }
+    SaySent(QStringLiteral("ACH Payment has been submitted!"));
+}

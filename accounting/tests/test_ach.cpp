@@ -1,0 +1,327 @@
+// ACH transfers on the online service's stand-in: a written check, the
+// event's winners from the Event Payments window, and a failure on the
+// service in the middle of a batch.
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "accounting/ACHpmtFrmU.h"
+#include "accounting/AcctU.h"
+#include "accounting/ClassChecksFrmU.h"
+#include "core/QryModU.h"
+#include "online/ServerU.h"
+#include "platform/DBGridU.h"
+#include "races/tests/RaceFixtureU.h"
+#include "testing/OnlineServiceU.h"
+
+using namespace Testing;
+using namespace RaceFixture;
+
+namespace {
+
+const int Producer = 41;
+const int ProducerCust = 500;
+
+// The service's defaults, the producer's account with its bank and the
+// program signed on to it.
+void SignOn(const QSqlDatabase &db, double fee)
+{
+    Service(db, QStringLiteral("INSERT INTO wDefaults (Company, Cash, PPayments, VPayments, Payouts, \"RETURNS\", "
+                               "ACHCharges, Bill_Min) VALUES ('stadivo', 'Cash', 'PPayments', 'VPayments', 'Payouts', "
+                               "'Returns', 'ACHCharges', ?)"),
+            {fee});
+    Service(db, QStringLiteral("INSERT INTO wNames (CustID, RName, Bank_Name, Bank_Route, Account_Name, Account_Number) "
+                               "VALUES (?, 'Rocking R Productions', 'First Bank', '111000025', 'Rocking R', '99887766')"),
+            {ProducerCust});
+    PointAtService(Peers().EchoPort);
+    QVERIFY(ServerMod->InitCaldrith());
+    ServerObj->ProducerID = Producer;
+    ServerObj->CustID = ProducerCust;
+    ServerObj->RName = QStringLiteral("Rocking R Productions");
+    ServerObj->Address = QStringLiteral("1 Arena Rd");
+    ServerObj->CSZ = QStringLiteral("Ocala, FL 34470");
+    ServerObj->GetDefaults();
+    QCOMPARE(ServerObj->ACHCharges, QStringLiteral("ACHCharges"));
+    MakeEvent();
+    Select(QStringLiteral("Open"), 1);
+}
+
+// A contestant here and on the service, with the route given.
+void Payee(const QSqlDatabase &db, int riderId, const QString &name, const QString &route,
+           const QString &phone = QString())
+{
+    Put(QStringLiteral("AllNames"), {{QStringLiteral("REC"), NextMod->NextNameRec()}, {QStringLiteral("USERNAME"), QStringLiteral("ADMIN")},
+                                     {QStringLiteral("ASSOCIATION"), Assoc}, {QStringLiteral("RIDERID"), riderId},
+                                     {QStringLiteral("CUSTID"), 900 + riderId}, {QStringLiteral("RNAME"), name},
+                                     {QStringLiteral("PHONE"), phone}});
+    Service(db, QStringLiteral("INSERT INTO wNames (CustID, RName, Bank_Name, Bank_Route, Account_Name, Account_Number) "
+                               "VALUES (?, ?, 'Farm Credit', ?, ?, ?)"),
+            {900 + riderId, name, route, name, QStringLiteral("1234%1").arg(riderId)});
+}
+
+// An open ACH payment of the event: a winner's payment header; its REC.
+int AchPayment(int riderId, const QString &name, double amount, const QVariantHash &more = {})
+{
+    return AddLine(With({{QStringLiteral("RIDERID"), riderId}, {QStringLiteral("RNAME"), name},
+                         {QStringLiteral("CREDIT"), amount}, {QStringLiteral("PAYOUT"), true}, {QStringLiteral("ACH"), true},
+                         {QStringLiteral("CCHECK"), false}, {QStringLiteral("STATUS"), QStringLiteral("Open")},
+                         {QStringLiteral("ECLASS"), QStringLiteral("Open")}, {QStringLiteral("ROUND_NUM"), 1}},
+                        more));
+}
+
+QString Money2(const QString &col) { return QStringLiteral("CAST(CAST(%1 AS NUMERIC(18,2)) AS VARCHAR(20))").arg(col); }
+
+} // namespace
+
+class TestACH : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TOnlineService> Online;
+
+    QStringList Server(const QString &sql) { return ServiceRows(Online->Db(), sql, true); }
+    QStringList Journal()
+    {
+        return Server(QStringLiteral("SELECT CustID, Memo, Account, PmtType, %1, %2, Paid, Invoice FROM wJournal ORDER BY Rec")
+                          .arg(Money2(QStringLiteral("Credit")), Money2(QStringLiteral("Debit"))));
+    }
+    QStringList Requests()
+    {
+        return Server(QStringLiteral("SELECT CustID, JRec, Invoice, Memo, %1, Bank_Route, Account_Number FROM wChecks ORDER BY Rec")
+                          .arg(Money2(QStringLiteral("Amount"))));
+    }
+    QStringList Invoices()
+    {
+        return Server(QStringLiteral("SELECT Invoice, ProducerID, CustID, IMemo, Terms, %1, %2, %3, Paid, PmtType FROM wInvoices")
+                          .arg(Money2(QStringLiteral("Charges")), Money2(QStringLiteral("Payment")),
+                               Money2(QStringLiteral("Balance"))));
+    }
+    void NothingOnTheService()
+    {
+        QCOMPARE(Invoices(), QStringList());
+        QCOMPARE(Journal(), QStringList());
+        QCOMPARE(Requests(), QStringList());
+    }
+
+    // The Event Payments window on its ACH page with every row selected,
+    // "Process ACH payments" pressed as a user would.
+    void ProcessAll(TDialogRecorder &rec)
+    {
+        SysObj->ACH = true;
+        SysObj->Checks = SysObj->Cash = false;
+        ClassChecksFrm->show();
+        ClassChecksFrm->SelectAllACHck->setChecked(false);
+        ClassChecksFrm->SelectAllACHck->setChecked(true);
+        rec.FillForms([](QDialog *d) { d->accept(); });
+        QTest::mouseClick(ClassChecksFrm->ProcessAchBtn, Qt::LeftButton);
+        ClassChecksFrm->hide();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        REQUIRE_PEER(TOnlineService::Available() && Peers().HasEcho(), "online service stand-in and echo");
+        Online = std::make_unique<TOnlineService>();
+        QVERIFY2(Online->Open(), qPrintable(Online->Error()));
+    }
+
+    void init() { QVERIFY(Online->Reset()); }
+
+    // A written check of 25.00 with a fee of 0.10: the invoice of 25.10,
+    // the payee's, producer's and fee lines with their requests, and the
+    // check "Paid" with the payee line's number.
+    void writtenCheck()
+    {
+        TConnected c;
+        TDialogRecorder rec;
+        SignOn(Online->Db(), 0.1);
+        Payee(Online->Db(), 1, QStringLiteral("Ann Able"), QStringLiteral("222000111"), QStringLiteral("(555) 123-4567"));
+        SysObj->Notifications = true;
+        SysObj->PPhone = QStringLiteral("5550001111");
+        const int check = AchPayment(1, QStringLiteral("Ann Able"), 25, {{QStringLiteral("PAYOUT"), false}, {QStringLiteral("CCHECK"), true}});
+        rec.FillForms([](QDialog *d) {
+            QCOMPARE(d, static_cast<QDialog *>(ACHpmtFrm));
+            QCOMPARE(ACHpmtFrm->windowTitle(), QStringLiteral("ACH payment"));
+            QVERIFY(ACHpmtFrm->AmountFld->isReadOnly());
+            QCOMPARE(ACHpmtFrm->TotalFld->text().trimmed(), MoneyStr(Currency::FromDouble(25.10), 0));
+            ACHpmtFrm->OkBtn->click();
+        });
+        QVERIFY(AcctObj->ProcessCheckACH(check));
+
+        QCOMPARE(Invoices(), QStringList{"1|41|500|ACH Payment|Cash|25.10|25.10|0.00|true|CH"});
+        QCOMPARE(Journal(), (QStringList{"901|ACH Payment|VPayments|TF|25.00||false|1",
+                                         "500|ACH Payment|PPayments|CH||25.00|true|1",
+                                         "500|ACH Charge|ACHCharges|CH||0.10|true|1"}));
+        QCOMPARE(Requests(), (QStringList{"901|1||ACH Payment|25.00|222000111|12341",
+                                          "500|2|1|ACH Payment|25.00|111000025|99887766",
+                                          "500|2|1|ACH Charge|0.10|111000025|99887766"}));
+        QCOMPARE(Value(QStringLiteral("Journal"), QStringLiteral("STATUS"), check).toString(), QStringLiteral("Paid"));
+        QCOMPARE(Value(QStringLiteral("Journal"), QStringLiteral("WREC"), check).toInt(), 1);
+        QCOMPARE(Server(QStringLiteral("SELECT To_Phone, Reason, TextBody FROM wMessages")),
+                 QStringList{"15551234567|Notify ACH Payment|NBHA A payment for $25 has been ACH'd to your bank account."});
+        QVERIFY(rec.Saw(QStringLiteral("ACH Payment has been submitted!")));
+        // Paid is paid: the button does nothing more.
+        rec.Clear();
+        QVERIFY(!AcctObj->ProcessCheckACH(check));
+        QVERIFY(rec.Shown.isEmpty());
+    }
+
+    // A payee without bank data: the check is "Error", the user is told
+    // why, and the service holds nothing of it.
+    void writtenCheckWithoutBank()
+    {
+        TConnected c;
+        TDialogRecorder rec;
+        SignOn(Online->Db(), 0.1);
+        Put(QStringLiteral("AllNames"), {{QStringLiteral("REC"), 1}, {QStringLiteral("USERNAME"), QStringLiteral("ADMIN")},
+                                         {QStringLiteral("ASSOCIATION"), Assoc}, {QStringLiteral("RIDERID"), 5},
+                                         {QStringLiteral("CUSTID"), 905}, {QStringLiteral("RNAME"), QStringLiteral("Ed")}});
+        Service(Online->Db(), QStringLiteral("INSERT INTO wNames (CustID, RName) VALUES (905, 'Ed')"));
+        const int check = AchPayment(5, QStringLiteral("Ed"), 25, {{QStringLiteral("PAYOUT"), false}});
+        rec.FillForms([](QDialog *d) { d->accept(); });
+        QVERIFY(!AcctObj->ProcessCheckACH(check));
+        NothingOnTheService();
+        QCOMPARE(Value(QStringLiteral("Journal"), QStringLiteral("STATUS"), check).toString(), QStringLiteral("Error"));
+        QVERIFY(rec.Texts().last().contains(QStringLiteral("Ed has no bank account on Stadivo.")));
+    }
+
+    // Winners 100, 50 and 25.50 with a fee of 1.00 and one with an
+    // 8-character route: three paid, one "Error", the producer's line of
+    // 175.50 on Payouts, the fees of 3.00 and an invoice of 178.50.
+    void eventWinners()
+    {
+        TConnected c;
+        TDialogRecorder rec;
+        SignOn(Online->Db(), 1.0);
+        const QList<std::tuple<int, QString, QString, double>> winners{
+            {1, QStringLiteral("Ann"), QStringLiteral("222000111"), 100},
+            {2, QStringLiteral("Bo"), QStringLiteral("22200011"), 60},
+            {3, QStringLiteral("Cy"), QStringLiteral("222000333"), 50},
+            {4, QStringLiteral("Di"), QStringLiteral("222000444"), 25.5}};
+        QList<int> recs;
+        for (const auto &[id, name, route, money] : winners) {
+            Payee(Online->Db(), id, name, route);
+            recs << AchPayment(id, name, money);
+        }
+        // Paid earlier: not paid again though selected.
+        const int earlier = AchPayment(1, QStringLiteral("Ann"), 10, {{QStringLiteral("STATUS"), QStringLiteral("Paid")}});
+        ProcessAll(rec);
+
+        QCOMPARE(Column(QStringLiteral("Journal"), QStringLiteral("STATUS"), QStringLiteral("WHERE ACH")),
+                 (QVariantList{"Paid", "Error", "Paid", "Paid", "Paid"}));
+        QVERIFY(Value(QStringLiteral("Journal"), QStringLiteral("WREC"), earlier).isNull());
+        QCOMPARE(Invoices(), QStringList{"1|41|500|ACH Payouts|Cash|178.50|178.50|0.00|true|CH"});
+        QCOMPARE(Journal(), (QStringList{"901|ACH Payout|Cash|TF|100.00||false|1", "903|ACH Payout|Cash|TF|50.00||false|1",
+                                         "904|ACH Payout|Cash|TF|25.50||false|1", "500|ACH Payouts|Payouts|CH||175.50|true|1",
+                                         "500|ACH Charges|ACHCharges|CH||3.00|true|1"}));
+        QCOMPARE(Requests(), (QStringList{"901|1|1|ACH Payout|100.00|222000111|12341", "903|2|1|ACH Payout|50.00|222000333|12343",
+                                          "904|3|1|ACH Payout|25.50|222000444|12344",
+                                          "500|4|1|ACH Payouts|175.50|111000025|99887766",
+                                          "500|4|1|ACH Charges|3.00|111000025|99887766"}));
+        QCOMPARE(Value(QStringLiteral("Journal"), QStringLiteral("WREC"), recs[2]).toInt(), 2);
+        const QStringList texts = rec.Texts();
+        QVERIFY(texts.contains(QStringLiteral("Process ACH payments?")));
+        QVERIFY(texts.contains(QStringLiteral("Send 3 ACH payout(s) of %1 in all (fees %2)?")
+                                   .arg(MoneyStr(Currency::FromDouble(175.5), 0).trimmed(), MoneyStr(Currency(3), 0).trimmed())));
+        const TDialogRequest &end = rec.Shown.last();
+        QVERIFY(end.text.startsWith(QStringLiteral("ACH Payouts have been submitted!")));
+        QVERIFY2(end.detail.contains(QStringLiteral("Bo has a bank route that is not 9 characters long.")), qPrintable(end.detail));
+    }
+
+    // The service refuses the producer's request after the payees' rows:
+    // nothing stays on the service and every payment is as it was.
+    void faultInTheMiddleLeavesNothing()
+    {
+        Service(Online->Db(), QStringLiteral("CREATE EXCEPTION E_INJECTED 'injected fault'"));
+        Service(Online->Db(), QStringLiteral("CREATE TRIGGER T_INJECTED FOR wChecks BEFORE INSERT AS BEGIN "
+                                             "IF (NEW.Memo = 'ACH Payouts') THEN EXCEPTION E_INJECTED; END"));
+        struct TDrop {
+            QSqlDatabase Db;
+            ~TDrop()
+            {
+                Service(Db, QStringLiteral("DROP TRIGGER T_INJECTED"));
+                Service(Db, QStringLiteral("DROP EXCEPTION E_INJECTED"));
+            }
+        } drop{Online->Db()};
+        TConnected c;
+        TDialogRecorder rec;
+        SignOn(Online->Db(), 1.0);
+        Payee(Online->Db(), 1, QStringLiteral("Ann"), QStringLiteral("222000111"));
+        Payee(Online->Db(), 2, QStringLiteral("Bo"), QStringLiteral("2220001"));
+        AchPayment(1, QStringLiteral("Ann"), 100);
+        AchPayment(2, QStringLiteral("Bo"), 60);
+        ProcessAll(rec);
+
+        NothingOnTheService();
+        QCOMPARE(Column(QStringLiteral("Journal"), QStringLiteral("STATUS"), QStringLiteral("WHERE ACH")),
+                 (QVariantList{"Open", "Open"}));
+        for (const QVariant &wRec : Column(QStringLiteral("Journal"), QStringLiteral("WREC"), QStringLiteral("WHERE ACH")))
+            QVERIFY(wRec.isNull());
+        QVERIFY(rec.Texts().last().startsWith(QStringLiteral("The ACH payouts were not sent")));
+        QVERIFY(!rec.Saw(QStringLiteral("ACH Payouts have been submitted!")));
+    }
+
+    // Offline, without the right or with nothing payable, nothing is sent.
+    void refusals()
+    {
+        TConnected c;
+        TDialogRecorder rec;
+        SignOn(Online->Db(), 1.0);
+        AchPayment(1, QStringLiteral("Ann"), 100);
+        ServerMod->CLConnected = false;
+        ClassChecksFrm->ProcessACH();
+        QCOMPARE(rec.Texts(), QStringList{"You must be Online to process ACH payments."});
+        ServerMod->CLConnected = true;
+
+        // A power user is asked for the administrator, and cancels.
+        rec.Clear();
+        SysObj->UserAccess = QStringLiteral("Power");
+        rec.FillForms([](QDialog *d) { d->reject(); });
+        ClassChecksFrm->ProcessACH();
+        QCOMPARE(rec.Shown.size(), 1);
+        QCOMPARE(rec.Shown.first().kind, TDialogRequest::ModalForm);
+        SysObj->UserAccess = QStringLiteral("Admin");
+
+        // No row selected: nothing written.
+        rec.Clear();
+        ClassChecksFrm->RefreshACH();
+        ClassChecksFrm->ACHGrid->clearSelection();
+        ClassChecksFrm->ProcessACH();
+        QCOMPARE(rec.Texts(), QStringList{"There are no open ACH payments selected: nothing was sent."});
+        NothingOnTheService();
+    }
+
+    void amountDialog_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("total");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("amount") << "25.50" << "26.50" << "";
+        QTest::newRow("with symbol and separator") << "$1,025.00" << "1026.00" << "";
+        QTest::newRow("zero gives the fee") << "0" << "1.00" << "";
+        QTest::newRow("negative") << "-5" << "21.00" << "Amount must be positive!";
+    }
+    void amountDialog()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, total);
+        QFETCH(QString, said);
+        TConnected c;
+        TDialogRecorder rec;
+        TACHpmtFrm &f = *ACHpmtFrm;
+        f.Amount = 20;
+        f.ACHFee = 1;
+        f.Total = 21;
+        f.AmountFld->setReadOnly(false);
+        f.show();
+        f.AmountFld->selectAll();
+        QTest::keyClicks(f.AmountFld, typed);
+        QCOMPARE(f.Total.Format(2), total);
+        QCOMPARE(rec.Texts().join(u'|'), said);
+        f.hide();
+    }
+};
+
+QTEST_MAIN(TestACH)
+#include "test_ach.moc"

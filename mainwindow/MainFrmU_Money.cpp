@@ -1,0 +1,261 @@
+// Money and texts to the selected contestant: "Send SMS" and "Send Money"
+// of the contestant list, "Refund" of the ledger.
+
+#include "MainFrmU.h"
+
+#include <QDate>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+#include "accounting/ACHpmtFrmU.h"
+#include "accounting/AcctU.h"
+#include "core/Globals.h"
+#include "core/NextModU.h"
+#include "core/QryModU.h"
+#include "core/ServerModU.h"
+#include "core/SysObjU.h"
+#include "events/EventsU.h"
+#include "mainwindow/SendSMSFrmU.h"
+#include "online/ServerU.h"
+#include "platform/DialogsU.h"
+
+namespace {
+
+const QString Title = QStringLiteral("Stadivo");
+
+void Say(const QString &text) { Dialogs::MessageBox(text, Title); }
+bool Ask(const QString &text)
+{
+    return Dialogs::MessageBox(text, Title, TMsgButtons::YesNo, TMsgKind::Confirmation) == mrYes;
+}
+
+TField *F(TDataSet &d, const char *name) { return d.FieldByName(QString::fromLatin1(name)); }
+
+// The payment line's mark, set only while it is not set: a second refund,
+// here or at another workstation, finds it set.
+bool MarkRefunded(const QVariant &Rec, const QVariant &UserName)
+{
+    return LocalQuery(QStringLiteral("UPDATE Journal SET Refunded = TRUE WHERE Rec = :Rec AND UserName = :UserName AND "
+                                     "Refunded IS NOT TRUE"),
+                      {{QStringLiteral("Rec"), Rec}, {QStringLiteral("UserName"), UserName}})
+               ->ExecSQL()
+           == 1;
+}
+
+const QString AlreadyRefunded = QStringLiteral("Payment has already been refunded!");
+
+} // namespace
+
+// ---------------------------------------------------------------- Send SMS
+
+void TMainFrm::SendSMS1Click()
+{
+    TQuery &n = *QryMod->NamesQry;
+    if (!n.Active() || n.IsEmpty())
+        return;
+    const QString phone = F(n, "PHONE")->AsString().trimmed();
+    if (phone.isEmpty()) {
+        Dialogs::ShowMessage(QStringLiteral("Contestants Phone# not defined!"));
+        return;
+    }
+    // Nothing can be queued offline: the user hears so before typing.
+    if (!ServerMod->CLConnected) {
+        ServerObj->NoServerMsg();
+        return;
+    }
+    if (!SendSMSFrm)
+        SendSMSFrm = new TSendSMSFrm(this);
+    SendSMSFrm->ToNumber = phone.startsWith(u'1') ? phone : u'1' + phone;
+    if (Dialogs::ShowModal(SendSMSFrm) != mrOk)
+        return;
+    ServerObj->TextMessage(SendSMSFrm->ToNumber, QStringLiteral("Message Contestant"),
+                           SendSMSFrm->MessageEdit->toPlainText());
+}
+
+// ---------------------------------------------------------------- Send Money
+
+void TMainFrm::SendMoneyMnuClick()
+{
+    SysObj->UpDating = false;
+    if (SysObj->CustID < 1) {
+        Dialogs::ShowMessage(QStringLiteral("Unable to process, there is no CustID present."));
+        return;
+    }
+    ACHpmtFrm->EmptyAmount = true;
+    ACHpmtFrm->MaxAmount = Currency();
+    ACHpmtFrm->Amount = Currency();
+    ACHpmtFrm->ACHFee = ACHFee();
+    ACHpmtFrm->Total = ACHpmtFrm->ACHFee;
+    ACHpmtFrm->AmountFld->setReadOnly(false);
+    const int result = Dialogs::ShowModal(ACHpmtFrm);
+    ACHpmtFrm->EmptyAmount = false;
+    if (result == mrOk)
+        AcctObj->ProcessACH(ACHpmtFrm->Amount);
+}
+
+// ---------------------------------------------------------------- Refund
+
+void TMainFrm::RefundBtnClick() { RefundPmtMnuClick(); }
+
+void TMainFrm::RefundPmtMnuClick()
+{
+    SysObj->UpDating = false;
+    TQuery &j = *QryMod->JournalQry;
+    if (!j.Active() || j.IsEmpty())
+        return;
+    j.CheckBrowseMode();
+    if (F(j, "REFUNDED")->AsBoolean()) {
+        Say(AlreadyRefunded);
+        return;
+    }
+    const Currency payment = F(j, "DEBIT")->AsCurrency();
+    if (payment <= Currency()) {
+        Say(QStringLiteral("This entry is not a payment."));
+        return;
+    }
+    if (!MayMoveMoney())
+        return;
+    const QVariant rec = F(j, "REC")->Value(), user = F(j, "USERNAME")->Value();
+    const QString name = F(j, "RNAME")->AsString();
+
+    if (!F(j, "ACH")->AsBoolean()) {
+        if (!Ask(QStringLiteral("Refund ") + MoneyStr(payment, 0).trimmed() + QStringLiteral(" to ") + name + u'?'))
+            return;
+        try {
+            TLocalWork work;
+            if (!MarkRefunded(rec, user)) {
+                Say(AlreadyRefunded);
+            } else {
+                LocalQuery(QStringLiteral("INSERT INTO Journal (Rec, UserName, Association, Event, EClass, Round_Num, "
+                                          "UserCode, JDate, RiderID, RName, RMemo, Credit, Account) VALUES (:Rec, "
+                                          ":UserName, :Association, :Event, :EClass, :Round_Num, :UserCode, :JDate, "
+                                          ":RiderID, :RName, :RMemo, :Credit, :Account)"),
+                           {{QStringLiteral("Rec"), NextMod->NextGJRec()}, {QStringLiteral("UserName"), SysObj->UserName},
+                            {QStringLiteral("Association"), F(j, "ASSOCIATION")->Value()},
+                            {QStringLiteral("Event"), F(j, "EVENT")->Value()}, {QStringLiteral("EClass"), F(j, "ECLASS")->Value()},
+                            {QStringLiteral("Round_Num"), F(j, "ROUND_NUM")->Value()},
+                            {QStringLiteral("UserCode"), SysObj->UserCode}, {QStringLiteral("JDate"), QDate::currentDate()},
+                            {QStringLiteral("RiderID"), F(j, "RIDERID")->Value()}, {QStringLiteral("RName"), name},
+                            {QStringLiteral("RMemo"), QStringLiteral("Refund")},
+                            {QStringLiteral("Credit"), CurrencyToVariant(payment)},
+                            {QStringLiteral("Account"), F(j, "ACCOUNT")->Value()}})
+                    ->ExecSQL();
+                work.Commit();
+            }
+        } catch (const EDatabaseError &e) {
+            ShowNotSaved(e.Message);
+        }
+        EventObj->ShowLedger();
+        return;
+    }
+
+    // An ACH payment goes back the way it came, through the service.
+    if (!ServerMod->CLConnected) {
+        Say(QStringLiteral("You must be Online to refund an ACH payment; nothing was refunded."));
+        return;
+    }
+    const int payer = F(j, "CUSTID")->AsInteger();
+    TBankData bank;
+    QString payerName;
+    if (!OnlineAccount(payer, bank, &payerName)) {
+        Say(QStringLiteral("Unable to process, CustID does not exist!"));
+        EventObj->ShowLedger();
+        return;
+    }
+    ACHpmtFrm->setWindowTitle(QStringLiteral("ACH Refund"));
+    ACHpmtFrm->EmptyAmount = false;
+    ACHpmtFrm->MaxAmount = payment;
+    ACHpmtFrm->Amount = payment;
+    ACHpmtFrm->ACHFee = ACHFee();
+    ACHpmtFrm->Total = payment + ACHpmtFrm->ACHFee;
+    ACHpmtFrm->AmountFld->setReadOnly(false);
+    const int answer = Dialogs::ShowModal(ACHpmtFrm);
+    ACHpmtFrm->MaxAmount = Currency();
+    if (answer != mrOk) {
+        EventObj->ShowLedger();
+        return;
+    }
+    const Currency amount = ACHpmtFrm->Amount, fee = ACHpmtFrm->ACHFee, total = ACHpmtFrm->Total;
+    if (!AcctObj->ProducerBank(QStringLiteral("Producer bank account info missing, unable to process!"))) {
+        EventObj->ShowLedger();
+        return;
+    }
+    if (!Ask(QStringLiteral("Refund ") + MoneyStr(amount, 0).trimmed() + QStringLiteral(" by ACH to ") + name
+             + QStringLiteral(" (account ") + MaskedNumber(bank.Account_Number) + QStringLiteral(")? The fee is ")
+             + MoneyStr(fee, 0).trimmed() + u'.')) {
+        EventObj->ShowLedger();
+        return;
+    }
+    const QVariant assoc = F(j, "ASSOCIATION")->Value(), event = F(j, "EVENT")->Value();
+    const QVariant eclass = F(j, "ECLASS")->Value(), round = F(j, "ROUND_NUM")->Value();
+    const bool dunmeral = F(j, "DUNMERAL")->AsBoolean();
+    try {
+        TACHWriter w;
+        TLocalWork local;
+        if (!MarkRefunded(rec, user))
+            throw EDatabaseError(AlreadyRefunded);
+        const int invoice = w.Invoice({{QStringLiteral("Association"), assoc}, {QStringLiteral("Event"), event},
+                                       {QStringLiteral("Dunmeral"), dunmeral}, {QStringLiteral("Terms"), QStringLiteral("Refund")},
+                                       {QStringLiteral("IMemo"), QStringLiteral("Refund at Event")},
+                                       {QStringLiteral("Charges"), CurrencyToVariant(total).toDouble()},
+                                       {QStringLiteral("Payment"), CurrencyToVariant(total).toDouble()},
+                                       {QStringLiteral("Balance"), 0}});
+        const QVariantHash common{{QStringLiteral("Association"), assoc}, {QStringLiteral("Event"), event},
+                                  {QStringLiteral("EClass"), eclass}, {QStringLiteral("Round"), round},
+                                  {QStringLiteral("Invoice"), invoice}, {QStringLiteral("Dunmeral"), dunmeral},
+                                  {QStringLiteral("Refund"), true}, {QStringLiteral("Vendor"), false},
+                                  {QStringLiteral("Paid"), true}};
+        QVariantHash line = common;
+        line.insert({{QStringLiteral("CustID"), payer}, {QStringLiteral("RiderID"), F(j, "RIDERID")->Value()},
+                     {QStringLiteral("RName"), name}, {QStringLiteral("PmtType"), QStringLiteral("TF")},
+                     {QStringLiteral("TFBatch"), 0}, {QStringLiteral("Memo"), QStringLiteral("ACH Refund")},
+                     {QStringLiteral("Credit"), CurrencyToVariant(amount)}, {QStringLiteral("Account"), ServerObj->Returns}});
+        const int payerRec = w.Line(line);
+        // The money goes back to the account it came from.
+        w.Request({{QStringLiteral("Invoice"), invoice}, {QStringLiteral("JRec"), payerRec}, {QStringLiteral("CustID"), payer},
+                   {QStringLiteral("RName"), name}, {QStringLiteral("Memo"), QStringLiteral("ACH Refund")},
+                   {QStringLiteral("Amount"), CurrencyToVariant(amount)}},
+                  bank);
+        const TBankData producer{ServerObj->Bank_Name, ServerObj->Bank_Route, ServerObj->Account_Name,
+                                 ServerObj->Account_Number, ServerObj->Savings};
+        line = common;
+        line.insert({{QStringLiteral("CustID"), ServerObj->CustID}, {QStringLiteral("RName"), name},
+                     {QStringLiteral("PmtType"), QStringLiteral("CH")}, {QStringLiteral("CHBatch"), 0},
+                     {QStringLiteral("Memo"), QStringLiteral("Producer Refund")},
+                     {QStringLiteral("pDebit"), CurrencyToVariant(amount)}, {QStringLiteral("Debit"), CurrencyToVariant(amount)},
+                     {QStringLiteral("Account"), ServerObj->Cash}});
+        const int producerRec = w.Line(line);
+        w.Request({{QStringLiteral("Invoice"), invoice}, {QStringLiteral("JRec"), producerRec},
+                   {QStringLiteral("CustID"), ServerObj->CustID}, {QStringLiteral("RName"), name},
+                   {QStringLiteral("Memo"), QStringLiteral("Producer Refund")}, {QStringLiteral("Amount"), CurrencyToVariant(amount)}},
+                  producer);
+        line = common;
+        line.insert({{QStringLiteral("CustID"), ServerObj->CustID}, {QStringLiteral("Association"), SysObj->Association},
+                     {QStringLiteral("Event"), SysObj->Event}, {QStringLiteral("RName"), QStringLiteral("Stadivo")},
+                     {QStringLiteral("PmtType"), QStringLiteral("CH")}, {QStringLiteral("CHBatch"), 0},
+                     {QStringLiteral("Memo"), QStringLiteral("ACH Charges")}, {QStringLiteral("pDebit"), CurrencyToVariant(fee)},
+                     {QStringLiteral("Debit"), CurrencyToVariant(fee)}, {QStringLiteral("Account"), ServerObj->ACHCharges}});
+        const int feeRec = w.Line(line);
+        w.Request({{QStringLiteral("Invoice"), invoice}, {QStringLiteral("JRec"), feeRec},
+                   {QStringLiteral("CustID"), ServerObj->CustID}, {QStringLiteral("RName"), payerName},
+                   {QStringLiteral("Memo"), QStringLiteral("ACH Refund")}, {QStringLiteral("Amount"), CurrencyToVariant(fee)}},
+                  producer);
+        w.Commit();
+        local.Commit();
+    } catch (const EDatabaseError &e) {
+        Dialogs::MessageBox(QStringLiteral("The refund was not sent, and nothing of it was written: ") + e.Message, Title,
+                            TMsgButtons::OK, TMsgKind::Error);
+        EventObj->ShowLedger();
+        return;
+    }
+    if (SysObj->Notifications && Ask(QStringLiteral("Notify Contestant?"))) {
+        TQuery &n = *QryMod->NamesQry;
+        const QString phone = n.Active() && !n.IsEmpty() ? F(n, "PHONE")->AsString().trimmed() : QString();
+        if (!SysObj->PPhone.isEmpty() && !phone.isEmpty())
+            ServerObj->TextMessage(phone, QStringLiteral("Notify ACH Refund"),
+                                   SysObj->Association + QStringLiteral(" - You have been refunded $") + amount.Format(2)
+                                       + QStringLiteral(" by ACH to your bank account"));
+    }
+    Say(QStringLiteral("ACH payment will be refunded, refund will appear in downloads!"));
+    EventObj->ShowLedger();
+}
