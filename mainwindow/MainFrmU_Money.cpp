@@ -77,6 +77,14 @@ void TMainFrm::SendSMS1Click()
 void TMainFrm::SendMoneyMnuClick()
 {
     SysObj->UpDating = false;
+    // The contestant the list shows, also right after a refresh that did not
+    // move the selection.
+    TQuery &n = *QryMod->NamesQry;
+    if (n.Active() && !n.IsEmpty()) {
+        SysObj->CustID = F(n, "CUSTID")->AsInteger();
+        SysObj->RiderID = F(n, "RIDERID")->AsInteger();
+        SysObj->RName = F(n, "RNAME")->AsString();
+    }
     if (SysObj->CustID < 1) {
         Dialogs::ShowMessage(QStringLiteral("Unable to process, there is no CustID present."));
         return;

@@ -10,6 +10,7 @@
 #include "accounting/ACHpmtFrmU.h"
 #include "accounting/AcctU.h"
 #include "accounting/ClassChecksFrmU.h"
+#include "accounting/tests/ACHFixtureU.h"
 #include "core/QryModU.h"
 #include "online/ServerU.h"
 #include "platform/DBGridU.h"
@@ -18,48 +19,9 @@
 
 using namespace Testing;
 using namespace RaceFixture;
+using namespace ACHFixture;
 
 namespace {
-
-const int Producer = 41;
-const int ProducerCust = 500;
-
-// The service's defaults, the producer's account with its bank and the
-// program signed on to it.
-void SignOn(const QSqlDatabase &db, double fee)
-{
-    Service(db, QStringLiteral("INSERT INTO wDefaults (Company, Cash, PPayments, VPayments, Payouts, \"RETURNS\", "
-                               "ACHCharges, Bill_Min) VALUES ('stadivo', 'Cash', 'PPayments', 'VPayments', 'Payouts', "
-                               "'Returns', 'ACHCharges', ?)"),
-            {fee});
-    Service(db, QStringLiteral("INSERT INTO wNames (CustID, RName, Bank_Name, Bank_Route, Account_Name, Account_Number) "
-                               "VALUES (?, 'Rocking R Productions', 'First Bank', '111000025', 'Rocking R', '99887766')"),
-            {ProducerCust});
-    PointAtService(Peers().EchoPort);
-    QVERIFY(ServerMod->InitCaldrith());
-    ServerObj->ProducerID = Producer;
-    ServerObj->CustID = ProducerCust;
-    ServerObj->RName = QStringLiteral("Rocking R Productions");
-    ServerObj->Address = QStringLiteral("1 Arena Rd");
-    ServerObj->CSZ = QStringLiteral("Ocala, FL 34470");
-    ServerObj->GetDefaults();
-    QCOMPARE(ServerObj->ACHCharges, QStringLiteral("ACHCharges"));
-    MakeEvent();
-    Select(QStringLiteral("Open"), 1);
-}
-
-// A contestant here and on the service, with the route given.
-void Payee(const QSqlDatabase &db, int riderId, const QString &name, const QString &route,
-           const QString &phone = QString())
-{
-    Put(QStringLiteral("AllNames"), {{QStringLiteral("REC"), NextMod->NextNameRec()}, {QStringLiteral("USERNAME"), QStringLiteral("ADMIN")},
-                                     {QStringLiteral("ASSOCIATION"), Assoc}, {QStringLiteral("RIDERID"), riderId},
-                                     {QStringLiteral("CUSTID"), 900 + riderId}, {QStringLiteral("RNAME"), name},
-                                     {QStringLiteral("PHONE"), phone}});
-    Service(db, QStringLiteral("INSERT INTO wNames (CustID, RName, Bank_Name, Bank_Route, Account_Name, Account_Number) "
-                               "VALUES (?, ?, 'Farm Credit', ?, ?, ?)"),
-            {900 + riderId, name, route, name, QStringLiteral("1234%1").arg(riderId)});
-}
 
 // An open ACH payment of the event: a winner's payment header; its REC.
 int AchPayment(int riderId, const QString &name, double amount, const QVariantHash &more = {})
@@ -70,8 +32,6 @@ int AchPayment(int riderId, const QString &name, double amount, const QVariantHa
                          {QStringLiteral("ECLASS"), QStringLiteral("Open")}, {QStringLiteral("ROUND_NUM"), 1}},
                         more));
 }
-
-QString Money2(const QString &col) { return QStringLiteral("CAST(CAST(%1 AS NUMERIC(18,2)) AS VARCHAR(20))").arg(col); }
 
 } // namespace
 
