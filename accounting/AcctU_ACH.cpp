@@ -185,7 +185,7 @@ bool OnlineAccount(int CustID, TBankData &Bank, QString *RName)
 QHash<int, TBankData> OnlineAccounts(const QList<int> &CustIDs)
 {
     QHash<int, TBankData> out;
-    constexpr int Chunk = 50;
+    constexpr int Chunk = 250;
     for (qsizetype at = 0; at < CustIDs.size(); at += Chunk) {
         const QList<int> part = CustIDs.mid(at, Chunk);
         QStringList params;
@@ -241,16 +241,18 @@ int TACHWriter::Insert(const QString &Table, const QVariantHash &Cols, const QSt
     if (!Key.isEmpty())
         sql += QStringLiteral(" RETURNING ") + Key;
     std::unique_ptr<TDataSet> &q = D->Statements[sql];
-    if (!q)
+    if (!q) {
         q = TServerObj::Query(sql);
+        q->CountRows = false;
+    }
     for (const QString &n : names)
         q->ParamByName(n) = Cols.value(n);
     q->ExecSQL();
     if (Key.isEmpty())
         return 0;
-    if (q->Returned().isEmpty())
+    if (q->Returned().isNull())
         throw EDatabaseError(QStringLiteral("The service gave no number for the new row of ") + Table + u'.');
-    return q->Returned().first().toInt();
+    return q->Returned().toInt();
 }
 
 int TACHWriter::Invoice(const QVariantHash &Cols)

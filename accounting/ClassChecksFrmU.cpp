@@ -845,19 +845,35 @@ void TClassChecksFrm::ProcessACH()
     std::vector<const TRow *> sent;
     try {
         TLocalWork local;
-        auto mark = LocalQuery(QStringLiteral("UPDATE Journal SET Status = :Status, Void = FALSE, wRec = :wRec WHERE "
-                                              "Rec = :Rec AND Status = 'Open'"));
-        const auto claim = [&mark](int rec, const QString &status, const QVariant &wRec) {
-            mark->ParamByName(QStringLiteral("Status")) = status;
-            mark->ParamByName(QStringLiteral("wRec")) = wRec;
-            mark->ParamByName(QStringLiteral("Rec")) = rec;
-            // Held to the end: no other workstation pays the row too.
-            if (mark->ExecSQL() != 1)
-                throw EDatabaseError(QStringLiteral("a payment is no longer open (another workstation sent it)."));
+        // The rows are held from the claim to the end: no other workstation
+        // pays one of them too. A few statements claim many rows.
+        const auto claim = [](const std::vector<std::pair<int, QVariant>> &recs, const QString &status) {
+            constexpr size_t Chunk = 100;
+            for (size_t at = 0; at < recs.size(); at += Chunk) {
+                const size_t n = std::min(Chunk, recs.size() - at);
+                QString cases, in;
+                QVariantHash params{{QStringLiteral("Status"), status}};
+                for (size_t i = 0; i < n; ++i) {
+                    cases += QStringLiteral(" WHEN :R%1 THEN CAST(:W%1 AS INTEGER)").arg(i);
+                    in += (i ? QStringLiteral(", :K%1") : QStringLiteral(":K%1")).arg(i);
+                    params.insert(QStringLiteral("R%1").arg(i), recs[at + i].first);
+                    params.insert(QStringLiteral("W%1").arg(i), recs[at + i].second);
+                    params.insert(QStringLiteral("K%1").arg(i), recs[at + i].first);
+                }
+                const int done = LocalQuery(QStringLiteral("UPDATE Journal SET Status = :Status, Void = FALSE, wRec = CASE "
+                                                           "Rec%1 END WHERE Rec IN (%2) AND Status = 'Open'")
+                                                .arg(cases, in),
+                                            params)
+                                     ->ExecSQL();
+                if (size_t(done) != n)
+                    throw EDatabaseError(QStringLiteral("a payment is no longer open (another workstation sent it)."));
+            }
         };
+        std::vector<std::pair<int, QVariant>> failed, done;
         for (const TRow &r : rows)
             if (!r.Why.isEmpty())
-                claim(r.Rec, QStringLiteral("Error"), QVariant());
+                failed.push_back({r.Rec, QVariant()});
+        claim(failed, QStringLiteral("Error"));
         if (payable > 0) {
             TACHWriter w;
             const int invoice = w.Invoice({{QStringLiteral("Association"), SysObj->Association},
@@ -880,7 +896,7 @@ void TClassChecksFrm::ProcessACH()
                                {QStringLiteral("Memo"), QStringLiteral("ACH Payout")},
                                {QStringLiteral("Amount"), CurrencyToVariant(r.Credit)}},
                               r.Bank);
-                    claim(r.Rec, QStringLiteral("Paid"), rec);
+                    done.push_back({r.Rec, rec});
                     sent.push_back(&r);
                     last = &r;
                 }
@@ -910,6 +926,7 @@ void TClassChecksFrm::ProcessACH()
             req.insert(QStringLiteral("Amount"), CurrencyToVariant(fees));
             w.Request(req, producer);
             w.Totals(invoice, paid + fees);
+            claim(done, QStringLiteral("Paid"));
             w.Commit();
         }
         local.Commit();

@@ -994,10 +994,11 @@ int TDataSet::ExecSQL()
         tx->MarkDirty();
     // Outside a transaction every statement commits on its own: nothing to keep.
     FReturned.clear();
+    // Only the first value: asking the driver for the row's layout costs the
+    // engine a trip per column.
     const auto keepReturned = [this](QSqlQuery &q) {
         if (q.isSelect() && q.next())
-            for (int i = 0; i < q.record().count(); ++i)
-                FReturned << q.value(i);
+            FReturned = q.value(0);
     };
     if (!inWork) {
         FExec.Query.reset();
@@ -1035,7 +1036,7 @@ int TDataSet::ExecSQL()
         q.bindValue(int(i), p.Params[i] < 0 || p.Params[i] >= FParams.size() ? QVariant() : FParams[p.Params[i]].Value);
     if (!q.exec())
         throw EDatabaseError(errorText(q.lastError()));
-    const int n = q.numRowsAffected();
+    const int n = CountRows ? q.numRowsAffected() : -1;
     keepReturned(q);
     // Only a cursor needs closing: the driver's close of a statement that
     // has none costs the engine a refused call per run.

@@ -310,9 +310,13 @@ public:
     void SetActive(bool on) { on ? Open() : Close(); }
     // Runs a statement that returns no rows; the number of rows it touched.
     int ExecSQL();
-    // The row a statement run by ExecSQL returned (INSERT ... RETURNING),
-    // empty when it returned none.
-    const QVariantList &Returned() const { return FReturned; }
+    // ExecSQL tells how many rows the statement touched, which costs a trip
+    // to a server; a routine that writes many rows it need not count turns
+    // it off, and ExecSQL then returns -1.
+    bool CountRows = true;
+    // The first value of the row a statement run by ExecSQL returned
+    // (INSERT ... RETURNING), null when it returned none.
+    QVariant Returned() const { return FReturned; }
 
     TDataSetState State() const { return FState; }
 
@@ -445,7 +449,7 @@ private:
         QString Connection;
         quint64 Generation = 0;
     } FExec;
-    QVariantList FReturned;
+    QVariant FReturned;
     TDataSetState FState = TDataSetState::Inactive;
     std::vector<std::unique_ptr<TRow>> Rows;
     std::vector<std::unique_ptr<TRow>> DeletedRows;

@@ -1,0 +1,208 @@
+// The ACH winners of a 2,000-entry event, 500 payees, sent in one batch
+// from the Event Payments window to the online service's stand-in (the
+// Firebird peer of scripts/services), beside the raw cost of the same
+// service rows in the same run: plain prepared inserts of the invoice, the
+// payees' lines and requests, the producer's and fee rows and the totals in
+// one transaction. Goal: at most twice the raw inserts; also the growth for
+// ten times the payees.
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QSqlQuery>
+#include <cstdio>
+
+#include "accounting/AcctU.h"
+#include "accounting/ClassChecksFrmU.h"
+#include "accounting/tests/ACHFixtureU.h"
+#include "core/QryModU.h"
+#include "platform/DBGridU.h"
+#include "testing/OnlineServiceU.h"
+
+using namespace RaceFixture;
+using namespace ACHFixture;
+
+namespace {
+
+// Contestants of the event, one in four a payee with an open ACH payment.
+void Entries(const QSqlDatabase &service, int entries, int firstRider)
+{
+    QSqlQuery names(ServerMod->BKDatabase->Connection());
+    names.prepare(QStringLiteral("INSERT INTO AllNames (REC, USERNAME, ASSOCIATION, RIDERID, CUSTID, RNAME) VALUES (?, 'ADMIN', ?, ?, ?, ?)"));
+    QSqlQuery pay(ServerMod->BKDatabase->Connection());
+    pay.prepare(QStringLiteral("INSERT INTO Journal (REC, USERNAME, ASSOCIATION, EVENT, ECLASS, ROUND_NUM, RIDERID, RNAME, "
+                               "CREDIT, PAYOUT, ACH, CCHECK, STATUS) VALUES (?, 'ADMIN', ?, ?, 'Open', 1, ?, ?, ?, TRUE, "
+                               "TRUE, FALSE, 'Open')"));
+    QSqlQuery acct(service);
+    acct.prepare(QStringLiteral("INSERT INTO wNames (CustID, RName, Bank_Name, Bank_Route, Account_Name, Account_Number) "
+                                "VALUES (?, ?, 'Farm Credit', '222000111', ?, ?)"));
+    for (int i = 0; i < entries; ++i) {
+        const int rider = firstRider + i;
+        const QString name = QStringLiteral("Contestant %1").arg(rider);
+        const bool payee = i % 4 == 0;
+        names.addBindValue(NextMod->NextNameRec());
+        names.addBindValue(Assoc);
+        names.addBindValue(rider);
+        names.addBindValue(payee ? QVariant(100000 + rider) : QVariant());
+        names.addBindValue(name);
+        if (!names.exec())
+            qFatal("name insert failed");
+        if (!payee)
+            continue;
+        pay.addBindValue(NextMod->NextGJRec());
+        pay.addBindValue(Assoc);
+        pay.addBindValue(RaceFixture::Event);
+        pay.addBindValue(rider);
+        pay.addBindValue(name);
+        pay.addBindValue(50.0 + i % 400);
+        if (!pay.exec())
+            qFatal("payment insert failed");
+        acct.addBindValue(100000 + rider);
+        acct.addBindValue(name);
+        acct.addBindValue(name);
+        acct.addBindValue(QStringLiteral("9%1").arg(rider));
+        if (!acct.exec())
+            qFatal("account insert failed");
+    }
+    ServerMod->BKTransaction->CommitRetaining();
+}
+
+void ClearService(const QSqlDatabase &service)
+{
+    for (const char *t : {"wJournal", "wChecks", "wInvoices"})
+        Testing::Service(service, QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(t)));
+}
+
+void Reopen()
+{
+    ServerMod->BKDatabase->ExecSQL(QStringLiteral("UPDATE Journal SET Status = 'Open', wRec = NULL WHERE ACH"));
+    ServerMod->BKTransaction->CommitRetaining();
+}
+
+int Paid()
+{
+    auto q = LocalQuery(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE ACH AND STATUS = 'Paid'"));
+    q->Open();
+    return q->Fields().at(0)->AsInteger();
+}
+
+double Send(Testing::TDialogRecorder &dialogs, int payees)
+{
+    SysObj->ACH = true;
+    ClassChecksFrm->show();
+    ClassChecksFrm->FormShow();
+    ClassChecksFrm->ACHGrid->selectAll();
+    dialogs.Answers.clear();
+    QElapsedTimer clock;
+    clock.start();
+    ClassChecksFrm->ProcessACH();
+    const double t = clock.nsecsElapsed() / 1e9;
+    ClassChecksFrm->hide();
+    if (Paid() != payees)
+        qFatal("the payouts were not sent: %s", qPrintable(dialogs.Texts().join(u'|')));
+    return t;
+}
+
+// The same service rows, written plainly.
+double Raw(QSqlDatabase db, int payees)
+{
+    QElapsedTimer clock;
+    clock.start();
+    if (!db.transaction())
+        qFatal("no raw transaction");
+    QSqlQuery inv(db), line(db), req(db), tot(db);
+    inv.prepare(QStringLiteral("INSERT INTO wInvoices (ProducerID, Association, Event, IDate, CustID, CustName, Dunmeral, "
+                               "Terms, Address, CSZ, IMemo, Paid, PmtType) VALUES (?, ?, ?, ?, ?, ?, FALSE, 'Cash', ?, ?, "
+                               "'ACH Payouts', TRUE, 'CH') RETURNING Invoice"));
+    line.prepare(QStringLiteral("INSERT INTO wJournal (UserName, ProducerID, CustID, Vendor, Association, Event, EClass, "
+                                "Round, Invoice, CCheck, isProduct, JDate, RiderID, RName, PmtType, TFBatch, Memo, Credit, "
+                                "Account, Paid, Posted) VALUES ('ADMIN', ?, ?, TRUE, ?, ?, 'Open', 1, ?, FALSE, FALSE, ?, ?, "
+                                "?, 'TF', 0, 'ACH Payout', ?, 'Cash', FALSE, FALSE) RETURNING Rec"));
+    req.prepare(QStringLiteral("INSERT INTO wChecks (UserName, Invoice, JRec, CustID, ProducerID, CDate, RName, Memo, Amount, "
+                               "Bank_Name, Bank_Route, Account_Name, Account_Number, Savings) VALUES ('ADMIN', ?, ?, ?, ?, "
+                               "?, ?, 'ACH Payout', ?, 'Farm Credit', '222000111', ?, ?, FALSE)"));
+    const QDate today = QDate::currentDate();
+    for (const QVariant &v : {QVariant(Producer), QVariant(Assoc), QVariant(RaceFixture::Event), QVariant(today),
+                              QVariant(ProducerCust), QVariant(QStringLiteral("Rocking R")), QVariant(QStringLiteral("1 Arena")),
+                              QVariant(QStringLiteral("Ocala"))})
+        inv.addBindValue(v);
+    if (!inv.exec() || !inv.next())
+        qFatal("raw invoice failed");
+    const int invoice = inv.value(0).toInt();
+    inv.finish();
+    const auto one = [&](int cust, const QString &name, double amount) {
+        for (const QVariant &v : {QVariant(Producer), QVariant(cust), QVariant(Assoc), QVariant(RaceFixture::Event),
+                                  QVariant(invoice), QVariant(today), QVariant(cust), QVariant(name), QVariant(amount)})
+            line.addBindValue(v);
+        if (!line.exec() || !line.next())
+            qFatal("raw line failed");
+        const int rec = line.value(0).toInt();
+        line.finish();
+        for (const QVariant &v : {QVariant(invoice), QVariant(rec), QVariant(cust), QVariant(Producer), QVariant(today),
+                                  QVariant(name), QVariant(amount), QVariant(name), QVariant(QStringLiteral("9%1").arg(cust))})
+            req.addBindValue(v);
+        if (!req.exec())
+            qFatal("raw request failed");
+    };
+    for (int i = 0; i < payees; ++i)
+        one(100000 + i, QStringLiteral("Contestant %1").arg(i), 50.0 + i % 400);
+    one(ProducerCust, QStringLiteral("Stadivo"), 1000);
+    one(ProducerCust, QStringLiteral("Stadivo"), 500);
+    tot.prepare(QStringLiteral("UPDATE wInvoices SET Charges = ?, Payment = ?, Balance = 0 WHERE ProducerID = ? AND Invoice = ?"));
+    for (const QVariant &v : {QVariant(1500.0), QVariant(1500.0), QVariant(Producer), QVariant(invoice)})
+        tot.addBindValue(v);
+    if (!tot.exec() || !db.commit())
+        qFatal("raw totals failed");
+    return clock.nsecsElapsed() / 1e9;
+}
+
+struct TMedians {
+    double Sent = 0, Raw = 0, Ratio = 0;
+};
+
+TMedians Measure(Testing::TDialogRecorder &dialogs, const QSqlDatabase &service, int payees, int turns)
+{
+    std::vector<double> sent, raw, ratio;
+    for (int turn = 0; turn < turns; ++turn) {
+        ClearService(service);
+        Reopen();
+        sent.push_back(Send(dialogs, payees));
+        ClearService(service);
+        raw.push_back(Raw(service, payees));
+        ratio.push_back(sent.back() / raw.back());
+    }
+    return {Testing::Median(sent), Testing::Median(raw), Testing::Median(ratio)};
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    if (!Testing::TOnlineService::Available()) {
+        std::printf("the online service stand-in is not running: start the peers with scripts/services start FILE "
+                    "and source FILE\n");
+        return 2;
+    }
+    Testing::TOnlineService online;
+    if (!online.Open() || !online.Reset())
+        qFatal("cannot open the stand-in: %s", qPrintable(online.Error()));
+    Testing::TConnected c;
+    Testing::TDialogRecorder dialogs;
+    SignOn(online.Db(), 1.0);
+    if (!ServerMod->CLConnected)
+        qFatal("cannot sign on to the stand-in");
+
+    Entries(online.Db(), 2000, 1);
+    const TMedians small = Measure(dialogs, online.Db(), 500, 3);
+    // Ten times the payees.
+    Entries(online.Db(), 18000, 100000);
+    const TMedians large = Measure(dialogs, online.Db(), 5000, 1);
+    std::printf("500 payees of 2,000 entries: %.3f s; raw inserts %.3f s\n", small.Sent, small.Raw);
+    std::printf("5,000 payees of 20,000 entries: %.3f s; raw inserts %.3f s; growth %.1f for 10x\n", large.Sent, large.Raw,
+                large.Sent / small.Sent);
+    std::printf("ratio: %.2f (limit 2)\n", small.Ratio);
+    return small.Ratio <= 2.0 ? 0 : 1;
+}
