@@ -763,7 +763,7 @@ void TClassChecksFrm::ProcessACH()
             if (i.row() >= 0 && i.row() < q.RecordCount())
                 picked << i.row();
         std::sort(picked.begin(), picked.end());
-        const auto at = [&q](int r, const char *name) { return q.RowValue(r, F(q, name)->Index); };
+        const auto at = [&q](int r, const char *name) { return q.RowValue(r, q.FieldByName(QString::fromLatin1(name))->Index); };
         for (int r : picked) {
             if (at(r, "STATUS").toString() != u"Open")
                 continue;
