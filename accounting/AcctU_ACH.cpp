@@ -244,6 +244,7 @@ int TACHWriter::Insert(const QString &Table, const QVariantHash &Cols, const QSt
     if (!q) {
         q = TServerObj::Query(sql);
         q->CountRows = false;
+        q->ReturnsRow = !Key.isEmpty();
     }
     for (const QString &n : names)
         q->ParamByName(n) = Cols.value(n);

@@ -997,7 +997,7 @@ int TDataSet::ExecSQL()
     // Only the first value: asking the driver for the row's layout costs the
     // engine a trip per column.
     const auto keepReturned = [this](QSqlQuery &q) {
-        if (q.isSelect() && q.next())
+        if (ReturnsRow && q.isSelect() && q.next())
             FReturned = q.value(0);
     };
     if (!inWork) {

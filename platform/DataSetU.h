@@ -314,8 +314,10 @@ public:
     // to a server; a routine that writes many rows it need not count turns
     // it off, and ExecSQL then returns -1.
     bool CountRows = true;
-    // The first value of the row a statement run by ExecSQL returned
-    // (INSERT ... RETURNING), null when it returned none.
+    // With ReturnsRow set, ExecSQL keeps the first value of the row its
+    // statement returned (INSERT ... RETURNING) for Returned(); null when
+    // none came back. Only such statements may set it.
+    bool ReturnsRow = false;
     QVariant Returned() const { return FReturned; }
 
     TDataSetState State() const { return FState; }
