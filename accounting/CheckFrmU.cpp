@@ -208,6 +208,7 @@ TCheckFrm::TCheckFrm(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui:
     connect(CancelPostBtn, &QPushButton::clicked, this, &TCheckFrm::CancelPostBtnClick);
     connect(DeleteBtn, &QPushButton::clicked, this, &TCheckFrm::DeleteBtnClick);
     connect(PrintBtn, &QPushButton::clicked, this, &TCheckFrm::PrintBtnClick);
+    connect(ACHBtn, &QPushButton::clicked, this, &TCheckFrm::ProcessACH);
     connect(OkBtn, &QPushButton::clicked, this, &TCheckFrm::OkBtnClick);
     connect(CancelBtn, &QPushButton::clicked, this, &TCheckFrm::CancelBtnClick);
     connect(AddVoucherBtn, &QPushButton::clicked, this, &TCheckFrm::AddVoucherBtnClick);
@@ -254,6 +255,24 @@ void TCheckFrm::RefreshChecks()
            {{QStringLiteral("Association"), SysObj->Association}, {QStringLiteral("CCheck"), true}, {QStringLiteral("Account"), Bank}});
     ChecksQry->Last();
     Loading = false;
+    RefreshDetails();
+}
+
+void TCheckFrm::ProcessACH()
+{
+    TQuery &h = *ChecksQry;
+    if (Editing() || !h.Active() || h.IsEmpty())
+        return;
+    const QVariant rec = F(h, "REC")->Value();
+    const QString before = F(h, "STATUS")->AsString();
+    AcctObj->ProcessCheckACH(rec.toInt());
+    auto now = LocalQuery(QStringLiteral("SELECT STATUS FROM Journal WHERE Rec = :Rec"), {{QStringLiteral("Rec"), rec}});
+    now->Open();
+    if (now->IsEmpty() || now->Fields().at(0)->AsString() == before)
+        return;
+    // The check as it is stored now: "Paid", or "Error" with the reason told.
+    RefreshChecks();
+    ChecksQry->Locate(QStringLiteral("REC"), rec);
     RefreshDetails();
 }
 
@@ -394,7 +413,7 @@ void TCheckFrm::SetButtons()
     CancelPostBtn->setEnabled(editing);
     DeleteBtn->setEnabled(!editing && any);
     PrintBtn->setEnabled(!editing && any);
-    ACHBtn->setEnabled(false); // ACH payments go through Event Payments
+    ACHBtn->setEnabled(!editing && any);
     SetReadOnly(!editing);
 }
 

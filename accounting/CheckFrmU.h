@@ -65,6 +65,8 @@ public:
     void CancelPostBtnClick();
     void DeleteBtnClick();
     void PrintBtnClick();
+    // Pays the current check by ACH when it is an open ACH check.
+    void ProcessACH();
     void OkBtnClick();
     void CancelBtnClick();
     void DrAcctComboDropDown();
