@@ -22,33 +22,6 @@ namespace {
 
 QString S(const char *t) { return QString::fromUtf8(t); }
 
-// Answers as a user would: forms by act, the save dialog with file (or
-// Cancel), every question with Yes.
-struct TUser {
-    QList<TDialogRequest> Shown;
-    std::function<int(QDialog *)> Act = [](QDialog *) { return int(mrOk); };
-    QString File;
-    TUser()
-    {
-        Dialogs::SetAnswerer([this](const TDialogRequest &r) {
-            Shown << r;
-            if (r.kind == TDialogRequest::ModalForm)
-                return TDialogAnswer{Act(qobject_cast<QDialog *>(r.form)), {}};
-            if (r.kind == TDialogRequest::SaveFile)
-                return TDialogAnswer{File.isEmpty() ? int(mrCancel) : int(mrOk), File};
-            return TDialogAnswer{r.buttons == TMsgButtons::YesNo ? int(mrYes) : int(mrOk), {}};
-        });
-    }
-    ~TUser() { Dialogs::SetAnswerer({}); }
-    const TDialogRequest *Find(TDialogRequest::Kind kind) const
-    {
-        for (const TDialogRequest &r : Shown)
-            if (r.kind == kind)
-                return &r;
-        return nullptr;
-    }
-};
-
 void Current()
 {
     SysObj->UserName = S("ADMIN");

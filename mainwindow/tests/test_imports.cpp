@@ -29,40 +29,6 @@ namespace {
 
 QString S(const char *t) { return QString::fromUtf8(t); }
 
-// Answers as a user would: the forms by act, the open dialog with file,
-// every question with Yes; records what was asked.
-struct TUser {
-    QList<TDialogRequest> Shown;
-    std::function<int(QDialog *)> Act = [](QDialog *) { return int(mrOk); };
-    QString File;
-    TUser()
-    {
-        Dialogs::SetAnswerer([this](const TDialogRequest &r) {
-            Shown << r;
-            if (r.kind == TDialogRequest::ModalForm)
-                return TDialogAnswer{Act(qobject_cast<QDialog *>(r.form)), {}};
-            if (r.kind == TDialogRequest::OpenFile)
-                return TDialogAnswer{File.isEmpty() ? int(mrCancel) : int(mrOk), File};
-            return TDialogAnswer{r.buttons == TMsgButtons::YesNo ? int(mrYes) : int(mrOk), {}};
-        });
-    }
-    ~TUser() { Dialogs::SetAnswerer({}); }
-    const TDialogRequest *Find(TDialogRequest::Kind kind) const
-    {
-        for (const TDialogRequest &r : Shown)
-            if (r.kind == kind)
-                return &r;
-        return nullptr;
-    }
-    bool Saw(const QString &text) const
-    {
-        for (const TDialogRequest &r : Shown)
-            if (r.text.contains(text))
-                return true;
-        return false;
-    }
-};
-
 void Current(const QString &assoc)
 {
     SysObj->UserName = S("ADMIN");
