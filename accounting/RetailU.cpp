@@ -85,25 +85,6 @@ void Place(QWidget *b, int w, int h, int gap, int rowLeft, int &top, int &left, 
     left += w + gap;
 }
 
-QWidget *FindSheet(QTabWidget *control, const QString &pageName)
-{
-    if (!control)
-        return nullptr;
-    QString name = pageName;
-    name.replace(u' ', u'_');
-    for (int i = 0; i < control->count(); ++i)
-        if (control->widget(i)->objectName() == name) {
-            control->setCurrentIndex(i);
-            return control->widget(i);
-        }
-    auto *page = new QWidget();
-    page->setObjectName(name);
-    control->addTab(page, name);
-    control->tabBar()->hide();
-    control->setCurrentWidget(page);
-    return page;
-}
-
 // Rows are laid out against the width their control has when they are
 // built; a control that gets another width (its first showing, a resized
 // window) lays them out again.
@@ -358,7 +339,7 @@ void AddNameButton(QWidget *TabSheet, int Section, const QString &SName, const Q
 
 QWidget *FindTiledSheet(const QString &PageName)
 {
-    QWidget *page = FindSheet(Ctl<QTabWidget>("TiledControl"), PageName);
+    QWidget *page = ButtonSheet(Ctl<QTabWidget>("TiledControl"), PageName);
     if (page)
         WatchWidth(page, [page] { FlowTiles(page); });
     return page;
@@ -477,7 +458,7 @@ void AddPriorButton(QWidget *Page, const QString &EClass, int &Top, int &Left)
     QObject::connect(b, &QPushButton::clicked, b, [b] { ShowFirstClassPage(b); });
 }
 
-QWidget *FindChargeSheet(const QString &PageName) { return FindSheet(Ctl<QTabWidget>("rChargesControl"), PageName); }
+QWidget *FindChargeSheet(const QString &PageName) { return ButtonSheet(Ctl<QTabWidget>("rChargesControl"), PageName); }
 
 void LayoutChargePages()
 {

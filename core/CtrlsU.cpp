@@ -6,6 +6,7 @@
 #include <QPalette>
 #include <QRegularExpression>
 #include <QStackedWidget>
+#include <QTabBar>
 #include <QTabWidget>
 
 #include "core/Globals.h"
@@ -172,4 +173,23 @@ QString UniqueChildName(const QWidget *Scope, const QString &Wanted)
     for (int i = 2; Scope->findChild<QObject *>(name, Qt::FindDirectChildrenOnly); ++i)
         name = base + u'_' + QString::number(i);
     return name;
+}
+
+QWidget *ButtonSheet(QTabWidget *control, const QString &pageName)
+{
+    if (!control)
+        return nullptr;
+    QString name = pageName;
+    name.replace(u' ', u'_');
+    for (int i = 0; i < control->count(); ++i)
+        if (control->widget(i)->objectName() == name) {
+            control->setCurrentIndex(i);
+            return control->widget(i);
+        }
+    auto *page = new QWidget();
+    page->setObjectName(name);
+    control->addTab(page, name);
+    control->tabBar()->hide();
+    control->setCurrentWidget(page);
+    return page;
 }

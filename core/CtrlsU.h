@@ -91,3 +91,6 @@ QString PriorKey(QString Text);
 // A name no other child of Scope has yet: other characters than letters,
 // digits and "_" become "_", and a name taken gets "_2", "_3" ...
 QString UniqueChildName(const QWidget *Scope, const QString &Wanted);
+// The hidden-tab page of control named pageName (spaces as "_"), made
+// when missing, and made current.
+QWidget *ButtonSheet(QTabWidget *control, const QString &pageName);

@@ -185,22 +185,7 @@ void TEventObj::InitRaceLedger()
 
 QWidget *TEventObj::SetBtnSheet(const QString &SheetName)
 {
-    QTabWidget *control = ChargesControl();
-    if (!control)
-        return nullptr;
-    QString name = SheetName;
-    name.replace(u' ', u'_');
-    for (int i = 0; i < control->count(); ++i)
-        if (control->widget(i)->objectName() == name) {
-            control->setCurrentIndex(i);
-            return control->widget(i);
-        }
-    auto *page = new QWidget();
-    page->setObjectName(name);
-    control->addTab(page, name);
-    control->tabBar()->hide();
-    control->setCurrentWidget(page);
-    return page;
+    return ButtonSheet(ChargesControl(), SheetName);
 }
 
 QWidget *TEventObj::NewRaceEClassBtn(QWidget *ParentTab, const QString &ClassStr, const QString &CapStr,
