@@ -14,7 +14,12 @@
 #include "platform/DialogsU.h"
 #include "core/AbortFormU.h"
 #include "games/AdvanceTournamentFrmU.h"
+#include "games/AddTeamsFrmU.h"
 #include "games/BracketsFrmU.h"
+#include "games/ClearTeamsFrmU.h"
+#include "games/DrawTeamsFrmU.h"
+#include "games/TeamAssignFrmU.h"
+#include "games/TeamsFrmU.h"
 #include "core/AdminFrmU.h"
 #include "core/AppObjU.h"
 #include "core/BKMsgDlgU.h"
@@ -99,6 +104,11 @@ TQualifyingFrm *QualifyingFrm = nullptr;
 TPayDlg *PayDlg = nullptr;
 TEditPayoutsFrm *EditPayoutsFrm = nullptr;
 TBracketsFrm *BracketsFrm = nullptr;
+TTeamsFrm *TeamsFrm = nullptr;
+TDrawTeamsFrm *DrawTeamsFrm = nullptr;
+TTeamAssignFrm *TeamAssignFrm = nullptr;
+TClearTeamsFrm *ClearTeamsFrm = nullptr;
+TAddTeamsFrm *AddTeamsFrm = nullptr;
 TAdvanceTournamentFrm *AdvanceTournamentFrm = nullptr;
 TEventFrm *EventFrm = nullptr;
 TAssocFrm *AssocFrm = nullptr;
@@ -260,10 +270,20 @@ void CreateForms()
     NewEventFrm = new TNewEventFrm();
     BracketsFrm = new TBracketsFrm();
     AdvanceTournamentFrm = new TAdvanceTournamentFrm();
+    TeamsFrm = new TTeamsFrm();
+    DrawTeamsFrm = new TDrawTeamsFrm();
+    TeamAssignFrm = new TTeamAssignFrm();
+    ClearTeamsFrm = new TClearTeamsFrm();
+    AddTeamsFrm = new TAddTeamsFrm();
 }
 
 void DestroyForms()
 {
+    FreeObject(AddTeamsFrm);
+    FreeObject(ClearTeamsFrm);
+    FreeObject(TeamAssignFrm);
+    FreeObject(DrawTeamsFrm);
+    FreeObject(TeamsFrm);
     FreeObject(AdvanceTournamentFrm);
     FreeObject(BracketsFrm);
     FreeObject(NewEventFrm);

@@ -20,6 +20,7 @@
 #include "core/NextModU.h"
 #include "core/ProgressU.h"
 #include "core/ServerModU.h"
+#include "games/TeamsCalcU.h"
 #include "platform/DataSetU.h"
 #include "platform/DialogsU.h"
 #include "platform/ProcessU.h"
@@ -676,16 +677,7 @@ void TSysObj::GetAppVersion()
     AppVersion = AppVersionNumber.Digits();
 }
 
-int TSysObj::HashStr(const QString &Str) const
-{
-    int sum = 0;
-    for (const QChar c : Str) {
-        const char16_t u = c.unicode();
-        if ((u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z'))
-            sum += u;
-    }
-    return sum;
-}
+int TSysObj::HashStr(const QString &Str) const { return TeamsCalc::HashStr(Str); }
 
 void TSysObj::RandomDraw(int StartNum, int EndNum)
 {

@@ -215,6 +215,7 @@ public:
     void GenNxtRndMnuClick();
     void GenNxtRndBtnClick();
     void GenStandingsBtnClick();
+    void PickTeamBtnClick();
     void GenPayoutsBtnClick();
     void GenPayoutMnuClick();
     void GenPaymentsBtnClick();

@@ -34,7 +34,7 @@
 #include "core/ServerModU.h"
 #include "core/SysObjU.h"
 #include "events/EventsU.h"
-#include "events/TeamsDefFrmU.h"
+#include "games/AddTeamsFrmU.h"
 #include "online/JournalQryFrmU.h"
 #include "online/ServerU.h"
 #include "platform/DBGridU.h"
@@ -536,8 +536,8 @@ void TMainFrm::ReceiptsGridDblClick()
         Dialogs::MessageBox(QStringLiteral("This class is not a team class."), Title);
         return;
     }
-    // The contestant's own teams, to pick or make the line's team from.
-    Dialogs::ShowModal(TeamsDefFrm);
+    // The line's team: started, joined or left from its own ledger line.
+    Dialogs::ShowModal(AddTeamsFrm);
     EventObj->ShowLedger();
 }
 

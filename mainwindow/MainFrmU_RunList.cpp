@@ -240,6 +240,7 @@ void TMainFrm::BuildRacesTab()
     connect(GenDrawBtn, &QPushButton::clicked, this, &TMainFrm::GenDrawBtnClick);
     connect(GenNxtRndBtn, &QPushButton::clicked, this, &TMainFrm::GenNxtRndBtnClick);
     connect(GenStandingsBtn, &QPushButton::clicked, this, &TMainFrm::GenStandingsBtnClick);
+    connect(PickTeamBtn, &QPushButton::clicked, this, &TMainFrm::PickTeamBtnClick);
     connect(GenPayoutsBtn, &QPushButton::clicked, this, &TMainFrm::GenPayoutsBtnClick);
     connect(GenPaymentsBtn, &QPushButton::clicked, this, &TMainFrm::GenPaymentsBtnClick);
     connect(EditMoneyBtn, &QToolButton::clicked, this, &TMainFrm::EditMoneyBtnClick);
@@ -662,6 +663,12 @@ void TMainFrm::GenNxtRndBtnClick()
     SysObj->UpDating = false;
     if (Ask(QStringLiteral("Generate Next Round?")))
         RaceObj->GenNextGo();
+}
+
+void TMainFrm::PickTeamBtnClick()
+{
+    SysObj->UpDating = false;
+    RaceObj->PickTeams();
 }
 
 void TMainFrm::GenStandingsBtnClick()

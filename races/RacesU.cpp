@@ -16,6 +16,7 @@
 #include "core/ServerModU.h"
 #include "core/SysObjU.h"
 #include "events/EventsU.h"
+#include "games/TeamsFrmU.h"
 #include "platform/DBGridU.h"
 #include "platform/DialogsU.h"
 #include "races/CarryFrmU.h"
@@ -382,6 +383,13 @@ bool TRaceObj::AdminCheck()
     GlobalObj->FrmResult = 0;
     Dialogs::ShowModal(AdminFrm);
     return GlobalObj->FrmResult == 1;
+}
+
+void TRaceObj::PickTeams()
+{
+    if (TeamsFrm)
+        Dialogs::ShowModal(TeamsFrm);
+    ChangeRound();
 }
 
 void TRaceObj::DeleteRiders()

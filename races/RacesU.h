@@ -136,6 +136,8 @@ public:
     void CarryTime();
     void MarkCarrys();
     void DeleteRiders();
+    // The Build Teams window for the current round, then the round again.
+    void PickTeams();
     void AnalyzeRiders();
     void AnalyzeTeams() {}
     void CommentsSort(const QString &AFieldName);

@@ -73,6 +73,13 @@ CREATE TABLE Teams (
     BUSMGR      VARCHAR(100),
     TCLASS      VARCHAR(100),
     EMAIL       VARCHAR(100),
+    -- A team built in a class round: its other members, their person
+    -- numbers, its points and how it was made.
+    HEALER      VARCHAR(100),
+    RIDERS      VARCHAR(255),
+    POINTS      INTEGER,
+    LEDGER      BOOLEAN DEFAULT FALSE,
+    DRAWN       BOOLEAN DEFAULT FALSE,
     CONSTRAINT PK_TEAMS PRIMARY KEY (REC) USING DESC INDEX PK_TEAMS
 );
 CREATE DESCENDING INDEX IX_TEAMS_TEAMID ON Teams (TEAMID);

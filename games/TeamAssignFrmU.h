@@ -1,0 +1,34 @@
+#pragma once
+// "Assign Contestant as": header or healer (leader or member) of a team.
+// The caller captions the two buttons and reads GlobalObj.FrmResult (1
+// header, 2 healer) when the dialog was not cancelled.
+
+#include <QDialog>
+#include <memory>
+
+class QPushButton;
+
+namespace Ui {
+class TTeamAssignFrm;
+}
+
+class TTeamAssignFrm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TTeamAssignFrm(QWidget *parent = nullptr);
+    ~TTeamAssignFrm() override;
+
+    QPushButton *HeaderBtn;
+    QPushButton *HealerBtn;
+    QPushButton *CancelBtn;
+
+    void HeaderBtnClick();
+    void HealerBtnClick();
+
+    // Shows the dialog with these captions; the role chosen (1 or 2), 0
+    // when cancelled.
+    static int Ask(const QString &header, const QString &healer);
+
+private:
+    std::unique_ptr<Ui::TTeamAssignFrm> ui;
+};

@@ -1,0 +1,352 @@
+#include "TeamDrawU.h"
+
+#include <QCoreApplication>
+#include <climits>
+
+#include "core/Globals.h"
+#include "core/NextModU.h"
+#include "core/ProgressU.h"
+#include "core/QryModU.h"
+#include "core/ServerModU.h"
+#include "core/SysObjU.h"
+#include "events/EventsU.h"
+#include "platform/DialogsU.h"
+
+using namespace TeamsCalc;
+
+namespace TeamDraw {
+
+namespace {
+
+QString S(const char *text) { return QString::fromLatin1(text); }
+
+const QString Scope = QStringLiteral(" WHERE Association = :Association AND Event = :Event AND EClass = :EClass "
+                                     "AND Round_Num = :Round_Num");
+
+QVariantHash Keys(const TRound &r)
+{
+    return {{S("Association"), r.Association}, {S("Event"), r.Event}, {S("EClass"), r.EClass}, {S("Round_Num"), r.Round}};
+}
+
+// A team row of the round as the rotation reads it.
+struct TRow {
+    QString Riders, Ranks;
+};
+
+std::vector<TRow> TeamRows(const TRound &r)
+{
+    auto q = LocalQuery(S("SELECT RIDERS, RANKS FROM Riders") + Scope + S(" ORDER BY TeamID ASC, Rec ASC"), Keys(r));
+    q->Open();
+    std::vector<TRow> out;
+    for (; !q->Eof(); q->Next()) {
+        const QString riders = q->Fields().at(0)->AsString();
+        if (!MemberSet(riders).empty())
+            out.push_back({riders, q->Fields().at(1)->AsString()});
+    }
+    return out;
+}
+
+// Names looked up once per person for a whole draw.
+class TNames {
+public:
+    explicit TNames(const TRound &r) : Round(r) {}
+    QString operator()(int id)
+    {
+        if (id <= 0)
+            return QString();
+        auto it = Cache.find(id);
+        if (it == Cache.end())
+            it = Cache.insert(id, ContestantName(Round, id));
+        return *it;
+    }
+
+private:
+    const TRound &Round;
+    QHash<int, QString> Cache;
+};
+
+// Writes the teams as new team rows of the round, numbered on from the
+// round's highest team number; the ledger draw's teams rename their lines.
+class TWriter {
+public:
+    TWriter(const TRound &r, int count) : Round(r)
+    {
+        Rec = count > 0 ? NextMod->NextKeys(S("Riders"), S("REC"), count) : 0;
+        TeamID = NextTeamID(r);
+        Insert = LocalQuery(S("INSERT INTO Riders (Rec, UserName, Association, Event, EClass, Round_Num, TeamID, RName, "
+                              "Horse, Header, Healer, Points, Riders, Ranks, Ledger, Drawn, Hash) VALUES (:Rec, :UserName, "
+                              ":Association, :Event, :EClass, :Round_Num, :TeamID, :Header, :Healer, :Header, :Healer, "
+                              ":Points, :Riders, :Ranks, :Ledger, :Drawn, :Hash)"));
+        Insert->CountRows = false;
+    }
+    int Write(const TTeam &t, bool ledger)
+    {
+        TQuery &q = *Insert;
+        q.ParamByName(S("Rec")) = Rec++;
+        q.ParamByName(S("UserName")) = SysObj->UserName;
+        q.ParamByName(S("Association")) = Round.Association;
+        q.ParamByName(S("Event")) = Round.Event;
+        q.ParamByName(S("EClass")) = Round.EClass;
+        q.ParamByName(S("Round_Num")) = Round.Round;
+        q.ParamByName(S("TeamID")) = TeamID;
+        q.ParamByName(S("Header")) = t.Header;
+        q.ParamByName(S("Healer")) = t.Healer;
+        q.ParamByName(S("Points")) = t.Points;
+        q.ParamByName(S("Riders")) = t.RidersText();
+        q.ParamByName(S("Ranks")) = t.RanksText();
+        q.ParamByName(S("Ledger")) = ledger;
+        q.ParamByName(S("Drawn")) = true;
+        q.ParamByName(S("Hash")) = t.Hash;
+        q.ExecSQL();
+        return TeamID++;
+    }
+
+private:
+    const TRound &Round;
+    int Rec = 0, TeamID = 0;
+    std::unique_ptr<TQuery> Insert;
+};
+
+// Runs a draw as one unit of work; a failure undoes all of it and says so.
+template <typename Work> int Stored(Work work)
+{
+    try {
+        TLocalWork unit;
+        const int made = work();
+        unit.Commit();
+        return made;
+    } catch (const EDatabaseError &e) {
+        ShowNotSaved(e.Message);
+        return 0;
+    }
+}
+
+TRound Read(const QString &eclass, int round)
+{
+    TRound r;
+    r.Association = SysObj->Association;
+    r.Event = SysObj->Event;
+    r.EClass = eclass;
+    r.Round = round;
+    r.HeaderHealer = !EventObj || EventObj->Players != u"LeaderRiders";
+    auto q = LocalQuery(S("SELECT PAYRULES, ETYPE, RIDERS, POINTS FROM EClasses WHERE Association = :Association AND "
+                          "Event = :Event AND EClass = :EClass ORDER BY EOrder"),
+                        {{S("Association"), r.Association}, {S("Event"), r.Event}, {S("EClass"), r.EClass}});
+    q->Open();
+    if (q->RecordCount() == 1) {
+        r.ClassFound = true;
+        r.PayRules = q->FieldByName(S("PAYRULES"))->AsString();
+        r.EType = q->FieldByName(S("ETYPE"))->AsString();
+        r.RiderCnt = q->FieldByName(S("RIDERS"))->AsInteger();
+        r.iPoints = q->FieldByName(S("POINTS"))->AsInteger();
+    }
+    return r;
+}
+
+} // namespace
+
+TRound CurrentRound() { return Read(SysObj->RClass, SysObj->RRound); }
+
+TRound RoundOf(const QString &eclass, int round) { return Read(eclass, round); }
+
+int MemberRank(const TRound &r, int riderID)
+{
+    auto q = LocalQuery(S("SELECT RANK FROM Members WHERE Association = :Association AND RiderID = :RiderID AND "
+                          "Assoc = :Assoc"),
+                        {{S("Association"), r.Association},
+                         {S("RiderID"), riderID},
+                         {S("Assoc"), r.PayRules.isEmpty() ? r.Association : r.PayRules}});
+    q->Open();
+    return q->IsEmpty() ? 0 : q->Fields().at(0)->AsInteger();
+}
+
+QString ContestantName(const TRound &r, int riderID, bool *found)
+{
+    auto q = LocalQuery(S("SELECT RNAME FROM AllNames WHERE Association = :Association AND RiderID = :RiderID"),
+                        {{S("Association"), r.Association}, {S("RiderID"), riderID}});
+    q->Open();
+    if (found)
+        *found = q->RecordCount() == 1;
+    return q->IsEmpty() ? QString() : q->Fields().at(0)->AsString();
+}
+
+int NextTeamID(const TRound &r)
+{
+    int top = 0;
+    for (const char *table : {"Riders", "Teams"}) {
+        auto q = LocalQuery(S("SELECT MAX(TeamID) FROM ") + S(table) + Scope, Keys(r));
+        q->Open();
+        if (!q->IsEmpty())
+            top = std::max(top, q->Fields().at(0)->AsInteger());
+    }
+    return top + 1;
+}
+
+std::set<TMemberSet> TeamSets(const TRound &r)
+{
+    std::set<TMemberSet> out;
+    for (const TRow &row : TeamRows(r))
+        out.insert(MemberSet(row.Riders));
+    return out;
+}
+
+int Copies(const TRound &r, const QString &table, const TMemberSet &people)
+{
+    auto q = LocalQuery(S("SELECT RIDERS FROM ") + table + Scope, Keys(r));
+    q->Open();
+    int n = 0;
+    for (; !q->Eof(); q->Next())
+        n += MemberSet(q->Fields().at(0)->AsString()) == people ? 1 : 0;
+    return n;
+}
+
+int DrawLedgerTeams(const TRound &r)
+{
+    struct TLine {
+        int Rec = 0;
+        QString UserName;
+    };
+    std::vector<TLine> lines;
+    std::vector<TLedgerEntry> entries;
+    {
+        auto q = LocalQuery(S("SELECT REC, USERNAME, RIDERID FROM Journal") + Scope + S(" ORDER BY Rec ASC"), Keys(r));
+        q->Open();
+        for (; !q->Eof(); q->Next())
+            lines.push_back({q->Fields().at(0)->AsInteger(), q->Fields().at(1)->AsString()});
+        q->First();
+        TProgress gauge(TProgress::Gauge);
+        gauge.Start(S("Drawing Teams from Ledger"), int(lines.size()) + 1);
+        gauge.SecondShown(false);
+        for (; !q->Eof(); q->Next()) {
+            TLedgerEntry e;
+            e.Member.RiderID = q->Fields().at(2)->AsInteger();
+            e.Member.Name = ContestantName(r, e.Member.RiderID, &e.Found);
+            e.Member.Rank = e.Found ? MemberRank(r, e.Member.RiderID) : 0;
+            entries.push_back(std::move(e));
+            gauge.Step();
+        }
+    }
+    const std::vector<TTeam> teams = LedgerDraw(entries, r.RiderCnt);
+    if (teams.empty())
+        return 0;
+    return Stored([&] {
+        TProgress gauge(TProgress::Gauge);
+        gauge.Start(S("Creating Teams"), int(teams.size()) + 1);
+        gauge.SecondShown(false);
+        TWriter writer(r, int(teams.size()));
+        auto rename = LocalQuery(S("UPDATE Journal SET TeamID = :TeamID, RName = :RName, Horse = :Horse WHERE Rec = :Rec "
+                                   "AND UserName = :UserName"));
+        rename->CountRows = false;
+        for (const TTeam &t : teams) {
+            const int id = writer.Write(t, true);
+            for (int l : t.Lines) {
+                rename->ParamByName(S("TeamID")) = id;
+                rename->ParamByName(S("RName")) = t.Header;
+                rename->ParamByName(S("Horse")) = t.Healer;
+                rename->ParamByName(S("Rec")) = lines[size_t(l)].Rec;
+                rename->ParamByName(S("UserName")) = lines[size_t(l)].UserName;
+                rename->ExecSQL();
+            }
+            gauge.Step();
+        }
+        return int(teams.size());
+    });
+}
+
+int DrawHeaderTeams(const TRound &r)
+{
+    const auto list = [&r](const char *table, const char *name) {
+        auto q = LocalQuery(S("SELECT RIDERID, ") + S(name) + S(", RANK FROM ") + S(table) + Scope + S(" ORDER BY Rec ASC"),
+                            Keys(r));
+        q->Open();
+        std::vector<TMember> out;
+        for (; !q->Eof(); q->Next())
+            out.push_back({q->Fields().at(0)->AsInteger(), q->Fields().at(1)->AsString(), q->Fields().at(2)->AsInteger()});
+        return out;
+    };
+    const std::vector<TTeam> teams = HeaderDraw(list("Headers", "HEADER"), list("Healers", "HEALER"), r.RiderCnt);
+    if (teams.empty())
+        return 0;
+    return Stored([&] {
+        TProgress gauge(TProgress::Gauge);
+        gauge.Start(r.HeaderHealer ? S("Drawing from Headers/Healers") : S("Drawing from Leaders/Members"),
+                    int(teams.size()) + 1);
+        gauge.SecondShown(false);
+        TWriter writer(r, int(teams.size()));
+        for (const TTeam &t : teams) {
+            writer.Write(t, false);
+            gauge.Step();
+        }
+        return int(teams.size());
+    });
+}
+
+int DrawTeams(const TRound &r, int Count, bool AllowDuplicates)
+{
+    if (r.RiderCnt <= 0) {
+        Dialogs::MessageBox(S("Unable to draw teams, Riders for the Class is undefined."), S("Stadivo"));
+        return 0;
+    }
+    int made = 0;
+    std::vector<TRow> rows = TeamRows(r);
+    if (rows.empty()) {
+        made = DrawLedgerTeams(r);
+        --Count;
+        rows = TeamRows(r);
+    }
+    if (Count <= 0 || rows.empty())
+        return made;
+    std::vector<TSeat> seats;
+    seats.reserve(rows.size());
+    QHash<int, int> ranks;
+    const auto rankOf = [&](int id) {
+        auto it = ranks.find(id);
+        if (it == ranks.end())
+            it = ranks.insert(id, MemberRank(r, id));
+        return *it;
+    };
+    std::set<TMemberSet> existing;
+    for (const TRow &row : rows) {
+        seats.push_back(SeatOf(row.Riders, row.Ranks, r.RiderCnt, rankOf));
+        existing.insert(MemberSet(row.Riders));
+    }
+    std::vector<TTeam> teams = Rotate(seats, r.RiderCnt, Count, AllowDuplicates, std::move(existing));
+    if (teams.empty())
+        return made;
+    return made + Stored([&] {
+        TProgress gauge(TProgress::Gauge);
+        gauge.Start(S("Drawing Teams"), int(teams.size()) + 1);
+        gauge.SecondShown(false);
+        TNames names(r);
+        TWriter writer(r, int(teams.size()));
+        int n = 0;
+        for (TTeam &t : teams) {
+            QStringList healers;
+            for (size_t k = 0; k < t.Riders.size(); ++k) {
+                const QString name = names(t.Riders[k]);
+                t.Hash += HashStr(name);
+                if (k == 0)
+                    t.Header = name;
+                else
+                    healers << name;
+            }
+            t.Healer = healers.join(u',');
+            writer.Write(t, false);
+            // The window repaints every few hundred teams, not every one.
+            if (++n % 256 == 0)
+                gauge.Position(n);
+        }
+        return int(teams.size());
+    });
+}
+
+int DrawRoundRobin(const TRound &r, bool AllowDuplicates)
+{
+    const int n = int(TeamRows(r).size());
+    if (n <= 0)
+        return 0;
+    const long long count = RoundRobinCount(n, r.RiderCnt);
+    return DrawTeams(r, int(std::min<long long>(count, INT_MAX)), AllowDuplicates);
+}
+
+} // namespace TeamDraw
