@@ -2,6 +2,7 @@
 
 #include "ui_TeamsFrmU.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QHeaderView>
@@ -236,9 +237,14 @@ void TTeamsFrm::showEvent(QShowEvent *event)
 
 bool TTeamsFrm::eventFilter(QObject *watched, QEvent *event)
 {
-    // Leaving a list posts what was typed into it.
-    if (event->type() == QEvent::FocusOut && watched != JournalGrid)
-        PostIfEditing(ActiveList());
+    // Leaving a list posts what was typed into it; its own cell editor
+    // taking the keyboard is no leaving.
+    if (event->type() == QEvent::FocusOut && watched != JournalGrid) {
+        auto *grid = qobject_cast<QWidget *>(watched);
+        QWidget *to = QApplication::focusWidget();
+        if (!grid || !to || !grid->isAncestorOf(to))
+            PostIfEditing(ActiveList());
+    }
     return QDialog::eventFilter(watched, event);
 }
 
