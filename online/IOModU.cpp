@@ -8,6 +8,7 @@
 #include "platform/FtpClientU.h"
 #include "platform/HttpClientU.h"
 #include "platform/PrinterU.h"
+#include "platform/SmtpClientU.h"
 #include "core/PrnObjects.h"
 
 int WorkPosition(qint64 count, qint64 position, qint64 size)
@@ -19,7 +20,8 @@ int WorkPosition(qint64 count, qint64 position, qint64 size)
 }
 
 TIOMod::TIOMod(QObject *parent)
-    : QObject(parent), FTPdata(std::make_unique<TFtpClient>()), HTTP(std::make_unique<THttpClient>())
+    : QObject(parent), FTPdata(std::make_unique<TFtpClient>()), HTTP(std::make_unique<THttpClient>()),
+      SendMail(std::make_unique<TSmtpClient>())
 {
     setObjectName(QStringLiteral("IOMod"));
     FTPdata->Passive = true;

@@ -4,16 +4,9 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QUrl>
-#include <curl/curl.h>
+#include "platform/CurlU.h"
 
 namespace {
-
-bool CurlReady()
-{
-    // curl_global_init is not thread-safe; the first client does it once.
-    static const bool ok = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    return ok;
-}
 
 size_t ToBuffer(char *data, size_t size, size_t n, void *user)
 {

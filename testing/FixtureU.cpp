@@ -295,6 +295,11 @@ TPeers Peers()
     p.ClDatabase = env("BRENNICK_CL_DATABASE");
     p.HttpsPort = env("BRENNICK_HTTPS_PORT").toInt();
     p.HttpsCa = env("BRENNICK_HTTPS_CA");
+    p.SmtpPort = env("BRENNICK_SMTP_PORT").toInt();
+    p.SmtpCa = env("BRENNICK_SMTP_CA");
+    p.SmtpUser = env("BRENNICK_SMTP_USER");
+    p.SmtpPassword = env("BRENNICK_SMTP_PASSWORD");
+    p.SmtpSpool = env("BRENNICK_SMTP_SPOOL");
     if (p.FbHost.isEmpty())
         p.FbPort = 0;
     if (p.EchoHost.isEmpty())

@@ -77,7 +77,10 @@ int PdfPageCount(const QString &pdfPath);
 //   BRENNICK_FTP_PRODUCER,
 //   BRENNICK_CL_DATABASE (alias of the online service's database on the server),
 //   BRENNICK_HTTPS_PORT, BRENNICK_HTTPS_CA (an HTTPS server on 127.0.0.1 and its
-//   certificate, issued for that address only).
+//   certificate, issued for that address only),
+//   BRENNICK_SMTP_PORT, BRENNICK_SMTP_CA, BRENNICK_SMTP_USER, BRENNICK_SMTP_PASSWORD,
+//   BRENNICK_SMTP_SPOOL (a mail server on 127.0.0.1 that wants STARTTLS and a
+//   log-in, and the folder it writes each message it takes to).
 // BRENNICK_PEERS_REQUIRED=1 (set by scripts/test) turns a missing peer into a failure.
 struct TPeers {
     QString FbHost;
@@ -96,7 +99,13 @@ struct TPeers {
     QString ClDatabase;
     int HttpsPort = 0;
     QString HttpsCa;
+    int SmtpPort = 0;
+    QString SmtpCa;
+    QString SmtpUser;
+    QString SmtpPassword;
+    QString SmtpSpool;
     bool HasHttps() const { return HttpsPort > 0 && !HttpsCa.isEmpty(); }
+    bool HasSmtp() const { return SmtpPort > 0 && !SmtpSpool.isEmpty(); }
     bool HasFirebird() const { return FbPort > 0; }
     bool HasEcho() const { return EchoPort > 0; }
     bool HasFtp() const { return FtpPort > 0; }
