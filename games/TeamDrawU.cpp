@@ -107,6 +107,18 @@ private:
     std::unique_ptr<TQuery> Insert;
 };
 
+// The gauge window of a draw's step, hidden again however the step ends.
+struct TGauge : TProgress {
+    TGauge(const QString &caption, int max) : TProgress(TProgress::Gauge)
+    {
+        Start(caption, max);
+        SecondShown(false);
+    }
+    ~TGauge() { Finish(); }
+    TGauge(const TGauge &) = delete;
+    TGauge &operator=(const TGauge &) = delete;
+};
+
 // Runs a draw as one unit of work; a failure undoes all of it and says so.
 template <typename Work> int Stored(Work work)
 {
@@ -214,9 +226,7 @@ int DrawLedgerTeams(const TRound &r)
         for (; !q->Eof(); q->Next())
             lines.push_back({q->Fields().at(0)->AsInteger(), q->Fields().at(1)->AsString()});
         q->First();
-        TProgress gauge(TProgress::Gauge);
-        gauge.Start(S("Drawing Teams from Ledger"), int(lines.size()) + 1);
-        gauge.SecondShown(false);
+        TGauge gauge(S("Drawing Teams from Ledger"), int(lines.size()) + 1);
         for (; !q->Eof(); q->Next()) {
             TLedgerEntry e;
             e.Member.RiderID = q->Fields().at(2)->AsInteger();
@@ -230,9 +240,7 @@ int DrawLedgerTeams(const TRound &r)
     if (teams.empty())
         return 0;
     return Stored([&] {
-        TProgress gauge(TProgress::Gauge);
-        gauge.Start(S("Creating Teams"), int(teams.size()) + 1);
-        gauge.SecondShown(false);
+        TGauge gauge(S("Creating Teams"), int(teams.size()) + 1);
         TWriter writer(r, int(teams.size()));
         auto rename = LocalQuery(S("UPDATE Journal SET TeamID = :TeamID, RName = :RName, Horse = :Horse WHERE Rec = :Rec "
                                    "AND UserName = :UserName"));
@@ -268,10 +276,8 @@ int DrawHeaderTeams(const TRound &r)
     if (teams.empty())
         return 0;
     return Stored([&] {
-        TProgress gauge(TProgress::Gauge);
-        gauge.Start(r.HeaderHealer ? S("Drawing from Headers/Healers") : S("Drawing from Leaders/Members"),
-                    int(teams.size()) + 1);
-        gauge.SecondShown(false);
+        TGauge gauge(r.HeaderHealer ? S("Drawing from Headers/Healers") : S("Drawing from Leaders/Members"),
+                     int(teams.size()) + 1);
         TWriter writer(r, int(teams.size()));
         for (const TTeam &t : teams) {
             writer.Write(t, false);
@@ -314,9 +320,7 @@ int DrawTeams(const TRound &r, int Count, bool AllowDuplicates)
     if (teams.empty())
         return made;
     return made + Stored([&] {
-        TProgress gauge(TProgress::Gauge);
-        gauge.Start(S("Drawing Teams"), int(teams.size()) + 1);
-        gauge.SecondShown(false);
+        TGauge gauge(S("Drawing Teams"), int(teams.size()) + 1);
         TNames names(r);
         TWriter writer(r, int(teams.size()));
         int n = 0;

@@ -801,7 +801,15 @@ void TTeamsFrm::PrintList(int Page)
     QCoreApplication::processEvents();
     TProgress progress(TProgress::Abort);
     progress.Start(job, list.RecordCount() + 1);
-    const QString title = SysObj->RClass + S(" Rnd: ") + SysObj->RDesc + suffix;
+    // The round's name; the race pages keep it in the round's row.
+    QString round = SysObj->RDesc;
+    if (round.isEmpty()) {
+        auto q = LocalQuery(S("SELECT RNAME FROM EClassesDet") + Scope);
+        Bind(*q, FRound);
+        q->Open();
+        round = q->IsEmpty() ? QString::number(FRound.Round) : q->Fields().at(0)->AsString();
+    }
+    const QString title = SysObj->RClass + S(" Rnd: ") + round + suffix;
 
     const auto header = [&](bool first) {
         GlobalObj->AmountPrinted = 0;
@@ -831,12 +839,12 @@ void TTeamsFrm::PrintList(int Page)
                                {S("Rank"), 10}},
                               false);
         else if (headerHealer)
-            PrnObj->PrintLine({{S(" "), 1}, {S(" "), 2}, {S("Rnd"), 4}, {S("TeamID"), 5}, {S("Header"), 30},
-                               {S("Healer"), 30}, {S("iPnts"), 4}, {S("Ledger"), 6}, {S("Drawn"), 5}},
+            PrnObj->PrintLine({{S(" "), 1}, {S(" "), 2}, {S("Rnd"), 4}, {S("TeamID"), 7}, {S("Header"), 26},
+                               {S("Healer"), 26}, {S("iPnts"), 6}, {S("Ledger"), 7}, {S("Drawn"), 6}},
                               false);
         else
-            PrnObj->PrintLine({{S(" "), 1}, {S(" "), 2}, {S("Rnd"), 4}, {S("TeamID"), 5}, {S("Leader"), 20},
-                               {S("Members"), 35}, {S("iPnts"), 4}, {S("Ledger"), 6}, {S("Drawn"), 5}},
+            PrnObj->PrintLine({{S(" "), 1}, {S(" "), 2}, {S("Rnd"), 4}, {S("TeamID"), 7}, {S("Leader"), 20},
+                               {S("Members"), 32}, {S("iPnts"), 6}, {S("Ledger"), 7}, {S("Drawn"), 6}},
                               false);
         Font(9);
     };
@@ -848,18 +856,20 @@ void TTeamsFrm::PrintList(int Page)
     int done = 0, onPage = 0;
     for (list.First(); !list.Eof(); list.Next()) {
         if (Page == 1)
-            PrnObj->PrintLine({{S(" "), 2}, {Str(list, "HEADER"), 30}, {Str(list, "RANK"), 10}}, false);
+            PrnObj->PrintLine({{S(" "), 1}, {S(" "), 2}, {Str(list, "HEADER"), 30}, {Str(list, "RANK"), 10}}, false);
         else if (Page == 2)
-            PrnObj->PrintLine({{S(" "), 2}, {Str(list, "HEALER"), 60}, {Str(list, "RANK"), 10}}, false);
+            PrnObj->PrintLine({{S(" "), 1}, {S(" "), 2}, {Str(list, "HEALER"), headerHealer ? 30 : 60},
+                               {Str(list, "RANK"), 10}},
+                              false);
         else if (headerHealer)
-            PrnObj->PrintLine({{S("  "), 2}, {Str(list, "ROUND_NUM"), 4}, {Str(list, "TEAMID"), 4},
-                               {Str(list, "HEADER"), 30}, {Str(list, "HEALER"), 30}, {Str(list, "POINTS"), 4},
-                               {Flag(list, "LEDGER"), 6}, {Flag(list, "DRAWN"), 5}},
+            PrnObj->PrintLine({{S(" "), 1}, {S("  "), 2}, {Str(list, "ROUND_NUM"), 4}, {Str(list, "TEAMID"), 7},
+                               {Str(list, "HEADER"), 26}, {Str(list, "HEALER"), 26}, {Str(list, "POINTS"), 6},
+                               {Flag(list, "LEDGER"), 7}, {Flag(list, "DRAWN"), 6}},
                               false);
         else
-            PrnObj->PrintLine({{S("  "), 2}, {Str(list, "ROUND_NUM"), 4}, {Str(list, "TEAMID"), 4},
-                               {Str(list, "LEADER"), 20}, {Str(list, "RIDERS"), 35}, {Str(list, "POINTS"), 4},
-                               {Flag(list, "LEDGER"), 6}, {Flag(list, "DRAWN"), 5}},
+            PrnObj->PrintLine({{S(" "), 1}, {S("  "), 2}, {Str(list, "ROUND_NUM"), 4}, {Str(list, "TEAMID"), 7},
+                               {Str(list, "LEADER"), 20}, {Str(list, "RIDERS"), 32}, {Str(list, "POINTS"), 6},
+                               {Flag(list, "LEDGER"), 7}, {Flag(list, "DRAWN"), 6}},
                               false);
         ++done;
         ++onPage;

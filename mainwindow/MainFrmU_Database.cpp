@@ -523,8 +523,11 @@ void TMainFrm::ReceiptsGridDblClick()
 {
     TField *f = ReceiptsGrid->DataModel()->FieldOfColumn(ReceiptsGrid->currentIndex().column());
     TQuery &j = *QryMod->JournalQry;
-    // A team event's ledger shows the team by its name, not its number.
-    if (!f || (f->FieldName != u"TEAMID" && f->FieldName != u"TNAME") || !j.Active() || j.IsEmpty())
+    // The ledger shows a line's team by its number, or by its name or its
+    // members where the team mode hides the number.
+    static const QStringList teamColumns{QStringLiteral("TEAMID"), QStringLiteral("TNAME"), QStringLiteral("HEADER"),
+                                         QStringLiteral("HEALER"), QStringLiteral("LEADER"), QStringLiteral("RIDERS")};
+    if (!f || !teamColumns.contains(f->FieldName) || !j.Active() || j.IsEmpty())
         return;
     auto cls = LocalQuery(QStringLiteral("SELECT PLAYERS FROM EClasses WHERE Association = :Association AND Event = "
                                          ":Event AND EClass = :EClass"),
