@@ -70,19 +70,7 @@ void Team(int team, int header, int healer, const QVariantHash &more = {})
                   more));
 }
 
-QStringList Rows(const QString &sql)
-{
-    auto q = LocalQuery(sql);
-    q->Open();
-    QStringList out;
-    for (; !q->Eof(); q->Next()) {
-        QStringList cells;
-        for (TField *f : q->Fields())
-            cells << f->AsString();
-        out << cells.join(u'|');
-    }
-    return out;
-}
+QStringList Rows(const QString &sql) { return LocalRows(sql); }
 
 // The draw dialog answered with a source and a follow-up.
 enum class TSource { Ledger, Teams, Headers };
@@ -417,6 +405,40 @@ private slots:
         QTest::newRow("50") << 50 << 1;
         QTest::newRow("51") << 51 << 2;
     }
+    // Leader mode: the leaders list of a "Team Roping" event still titles
+    // its names "Header"; the members list its own.
+    void leaderLists()
+    {
+        TConnected c;
+        TDialogRecorder answers;
+        RopingRound();
+        EventObj->Players = S("LeaderRiders");
+        for (int i = 1; i <= 2; ++i) {
+            Put(S("Headers"), With(Scope(Cls, 1), {{S("REC"), i}, {S("USERNAME"), S("ADMIN")}, {S("RIDERID"), i},
+                                                   {S("HEADER"), S("Lead %1").arg(i)}, {S("RANK"), i}}));
+            Put(S("Healers"), With(Scope(Cls, 1), {{S("REC"), i}, {S("USERNAME"), S("ADMIN")}, {S("RIDERID"), 10 + i},
+                                                   {S("HEALER"), S("Member %1").arg(i)}, {S("RANK"), 3}}));
+        }
+        ShowTeams();
+        QTemporaryDir out;
+        for (QWidget *page : {TeamsFrm->HeadersTab, TeamsFrm->HealersTab}) {
+            TeamsFrm->PageControl1->setCurrentWidget(page);
+            QCOMPARE(TeamsFrm->PageControl1->tabText(TeamsFrm->PageControl1->currentIndex()),
+                     page == TeamsFrm->HeadersTab ? S("Leader") : S("Members"));
+            const QString pdf = out.path() + S("/list.pdf");
+            Printer()->SetOutputFileName(pdf);
+            page == TeamsFrm->HeadersTab ? TeamsFrm->PrintHeaders() : TeamsFrm->PrintHealers();
+            const QString text = PdfText(pdf);
+            if (page == TeamsFrm->HeadersTab) {
+                QVERIFY(text.contains(S("Open Roping Rnd: Go 1 Leaders List")));
+                QVERIFY(text.contains(S("Header")) && text.contains(S("Lead 2")));
+            } else {
+                QVERIFY(text.contains(S("Open Roping Rnd: Go 1 Members List")));
+                QVERIFY(text.contains(S("Member")) && text.contains(S("Member 2")));
+            }
+        }
+    }
+
     void teamLists()
     {
         QFETCH(int, teams);
