@@ -338,8 +338,8 @@ void TAddTeamsFrm::PostEntryTeam()
         }
         const QString draw = drawOfLine ? S(", DGroup = :DGroup, RDraw = :RDraw") : QString();
         if (rows->Fields().at(0)->AsInteger() > 0) {
-            LocalQuery(S("UPDATE Riders SET RName = :RName, Horse = :Horse, RiderID = :RiderID, GJRec = :GJRec, "
-                         "Riders = :Riders")
+            LocalQuery(S("UPDATE Riders SET RName = :RName, Horse = :Horse, Header = :RName, Healer = :Horse, "
+                         "Leader = :RName, RiderID = :RiderID, GJRec = :GJRec, Riders = :Riders")
                            + draw + Scope + S(" AND TeamID = :TeamID"),
                        v)
                 ->ExecSQL();
@@ -347,10 +347,10 @@ void TAddTeamsFrm::PostEntryTeam()
             v[S("Rec")] = NextMod->NextRiderRec();
             v[S("UserName")] = SysObj->UserName;
             LocalQuery(S("INSERT INTO Riders (Rec, UserName, Association, Event, EClass, Round_Num, RiderID, TeamID, RName, "
-                         "Horse, GJRec, Riders")
+                         "Horse, Header, Healer, Leader, GJRec, Riders")
                            + (drawOfLine ? S(", DGroup, RDraw") : QString())
                            + S(") VALUES (:Rec, :UserName, :Association, :Event, :EClass, :Round_Num, :RiderID, :TeamID, "
-                               ":RName, :Horse, :GJRec, :Riders")
+                               ":RName, :Horse, :RName, :Horse, :RName, :GJRec, :Riders")
                            + (drawOfLine ? S(", :DGroup, :RDraw") : QString()) + S(")"),
                        v)
                 ->ExecSQL();

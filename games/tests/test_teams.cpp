@@ -352,7 +352,9 @@ private slots:
         QCOMPARE(Rows(S("SELECT Header, Healer, Riders, Points FROM Teams")), QStringList{"Bea|Ann|2,1,|2"});
         QCOMPARE(Rows(S("SELECT TeamID, RName, Horse, Credit FROM Journal ORDER BY Rec")),
                  (QStringList{"4|Bea|Ann|40", "4|Bea|Ann|40"}));
-        QCOMPARE(Rows(S("SELECT COUNT(*) FROM Riders WHERE TeamID = 4")), QStringList{"1"});
+        // The run list shows the team by its members.
+        QCOMPARE(Rows(S("SELECT RName, Horse, Header, Healer, Riders FROM Riders WHERE TeamID = 4")),
+                 QStringList{"Bea|Ann|Bea|Ann|2,1,"});
         // Full in a team roping class.
         AddTeamsFrm->AddBtnClick();
         QVERIFY(answers.Saw(S("Header and Healer are already defined.")));
