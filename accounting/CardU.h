@@ -1,4 +1,155 @@
 #pragma once
+// Card payments: the card gateway's card-present charge (one HTTPS form
+// post answered by one "|"-delimited line), the ledger's payment line, the
+// queue of payments taken offline, the charge of a swipe made with no
+// payment dialog open, and the card-processing notices.
+//
+// Cardholder data: the card number, expiry and card code live in the
+// object only for one attempt (ClearCard wipes them); they are never
+// logged or shown but as their last four digits; a queued payment keeps
+// number and expiry sealed (SecretBox) and never the card code.
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <optional>
+
+#include "platform/CurrencyU.h"
+
+// ---------------------------------------------------------------- plain routines
+
+// What a charge is made of, for the gateway's form.
+struct TCardRequest {
+    QString Login, TranKey;
+    bool TestMode = false;
+    QString MarketType, DeviceType;
+    QString FName, LName;
+    QString Track1, Track2;
+    QString CCNum, CCExp, CCCID;
+    QString Description;
+    Currency Amount;
+};
+
+// The form's fields in the gateway's order; empty tracks and card code are
+// left out. The amount is a plain decimal ("1234.50") whatever the
+// workstation's number format.
+QList<QPair<QString, QString>> CardFormFields(const TCardRequest &Request);
+QString GatewayAmount(Currency Amount);
+
+enum class TCardOutcome {
+    None,     // no charge tried yet
+    Approved, // response code 1
+    Declined, // 2
+    Error,    // 3
+    Other,    // any other code or an empty reply (4: held for review)
+    NotSent,  // the request surely never reached the gateway
+    Unknown,  // sent, but no answer came: the card may have been charged
+};
+
+struct TCardReply {
+    TCardOutcome Outcome = TCardOutcome::Other;
+    QString Code;   // field 2
+    QString Status; // the text the operator reads
+    QString AuthCode, TransID;
+};
+
+// The reply line read by field position (1-based; a field is the text up
+// to its following "|", a last field without one reads as empty).
+TCardReply ParseCardReply(const QByteArray &Body);
+QString ReplyField(const QString &Body, int Number);
+
+// Cents rounded with halves to the even cent.
+Currency RoundCents(Currency Amount);
+// "#,##0.00;-#,##0.00" with the workstation's group and decimal separators.
+QString AmountText(Currency Amount);
+// An amount as AmountText writes it or as typed (group separators
+// accepted); nullopt when it is not a number.
+std::optional<Currency> ReadAmount(const QString &Text);
+
+// "XXXXXXXXXXXX" and the last four digits; empty for an empty number.
+QString MaskCard(const QString &CCNum);
+QString LastFour(const QString &CCNum);
+
+// The texts of the outcomes that are ours, not the gateway's.
+extern const QString NoChargeText;   // "There is no charge to process!"
+QString UnknownResultText(const QString &Reason);
+QString NotSentText(const QString &Reason);
+
+// The busy cursor for the life of the object.
+class TBusyCursor {
+public:
+    TBusyCursor();
+    ~TBusyCursor();
+    TBusyCursor(const TBusyCursor &) = delete;
+    TBusyCursor &operator=(const TBusyCursor &) = delete;
+};
+
+// ---------------------------------------------------------------- the object
 
 class TCardObj {
+public:
+    QString Track1;
+    QString Track2;
+    QString RName;
+    QString FName;
+    QString LName;
+    QString PMemo;
+    QString PmtType;
+    QString PmtStatus;
+    int Invoice = 0;
+    QString CCNum;
+    QString CCExp;
+    QString CCCID;
+    QString AuthCode;
+    QString TransID;
+    bool Testing = false;
+
+    // What the last ProcessCard came to (beyond its true/false).
+    TCardOutcome Outcome = TCardOutcome::None;
+    // The ledger line written by the last RecordPmt (0 when none).
+    int JRec = 0;
+    // After ProcessPmt: a payment was taken (approved or queued), and the
+    // last four digits of its card, for the receipt (the card number
+    // itself is wiped by then).
+    bool PaymentTaken = false;
+    QString Last4;
+
+    // Charges SysObj->PmtAmt to the card in the fields; Status receives the
+    // result text (for a failed exchange a text of its own: nothing
+    // charged, or the result unknown and what to check). True only when
+    // approved. Nothing is ever retried here.
+    bool ProcessCard(QString &Status);
+    // The payment line in Journal: DEBIT PmtAmt, memo PmtType + " Payment".
+    // After an approval it carries TransID and AuthCode; after
+    // ProcessLater it is marked pending. False (the user told why, and
+    // after an approval shown the transaction id, which is kept for
+    // reconciliation) when it could not be stored.
+    bool RecordPmt();
+    // Queues the payment in Payments, number and expiry sealed, no card
+    // code. False (the user told why) when nothing was stored.
+    bool ProcessLater();
+    // Queues and records in one unit of work: both or neither.
+    bool QueuePayment();
+    // A swipe charged for the whole amount due, with no dialog open.
+    void ProcessPmt();
+    void CheckConnection();
+
+    // Card number, expiry, card code and tracks wiped.
+    void ClearCard();
+
+    // The user may take card payments: "Power" or "Admin" access
+    // (the user told otherwise).
+    static bool MayTakePayments();
+
+private:
+    void InsertLine();   // throws EDatabaseError
+    void InsertQueued(); // throws EDatabaseError, std::runtime_error (sealing)
+    void KeepApproval(const QString &Reason);
+    bool Pending = false; // the next RecordPmt is of a queued payment
+    int QueuedRec = 0;    // the Payments row of that queued payment
 };
+
+// A charge approved but whose payment line could not be stored: kept, with
+// no card data, in this file of the configuration folder.
+QString UnrecordedApprovalsFile();

@@ -804,6 +804,7 @@ bool StartUp()
     TServerMod::RecoverRegistry();
     if (!SysObj->ReadProgram_REG())
         SysObj->WriteProgram_REG();
+    SysObj->ReadGateway_REG();
 
     Stage(QStringLiteral("Initializing database"));
     Advance(false);

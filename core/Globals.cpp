@@ -9,6 +9,8 @@
 #include "accounting/ModifyVoucherFrmU.h"
 #include "accounting/GJEntryFrmU.h"
 #include "accounting/DelPmtsFrmU.h"
+// Card payments.
+#include "accounting/PmtFrmU.h"
 #include "accounting/PayoutsFrmU.h"
 #include "accounting/AcctModU.h"
 #include "platform/DialogsU.h"
@@ -138,6 +140,10 @@ TModifyVoucherFrm *ModifyVoucherFrm = nullptr;
 TGJEntryFrm *GJEntryFrm = nullptr;
 TACHpmtFrm *ACHpmtFrm = nullptr;
 TDelPmtsFrm *DelPmtsFrm = nullptr;
+// Card payments.
+TPmtFrm *PmtFrm = nullptr;
+TPaymentsFrm *PaymentsFrm = nullptr;
+TEditEPmtFrm *EditEPmtFrm = nullptr;
 TBrowseDBFrm *BrowseDBFrm = nullptr;
 TSupportFrm *SupportFrm = nullptr;
 TSQLqueryFrm *SQLqueryFrm = nullptr;
@@ -259,6 +265,8 @@ void CreateForms()
     GJEntryFrm = new TGJEntryFrm();
     ACHpmtFrm = new TACHpmtFrm();
     DelPmtsFrm = new TDelPmtsFrm();
+    // Card payments.
+    PmtFrm = new TPmtFrm();
     BrowseDBFrm = new TBrowseDBFrm();
     SupportFrm = new TSupportFrm();
     SQLqueryFrm = new TSQLqueryFrm();
@@ -292,6 +300,8 @@ void DestroyForms()
     FreeObject(CLAcctsFrm);
     FreeObject(WebRegFrm);
     FreeObject(JournalQryFrm);
+    // Card payments.
+    FreeObject(PmtFrm);
     FreeObject(DelPmtsFrm);
     FreeObject(GJEntryFrm);
     FreeObject(ModifyVoucherFrm);

@@ -86,6 +86,10 @@ class TModifyVoucherFrm;
 class TGJEntryFrm;
 class TACHpmtFrm;
 class TDelPmtsFrm;
+// Card payments.
+class TPmtFrm;
+class TPaymentsFrm;
+class TEditEPmtFrm;
 class TBrowseDBFrm;
 class TSupportFrm;
 class TSQLqueryFrm;
@@ -205,6 +209,10 @@ extern TModifyVoucherFrm *ModifyVoucherFrm;
 extern TGJEntryFrm *GJEntryFrm;
 extern TACHpmtFrm *ACHpmtFrm;
 extern TDelPmtsFrm *DelPmtsFrm;
+// Card payments.
+extern TPmtFrm *PmtFrm;
+extern TPaymentsFrm *PaymentsFrm;
+extern TEditEPmtFrm *EditEPmtFrm;
 extern TBrowseDBFrm *BrowseDBFrm;
 extern TSupportFrm *SupportFrm;
 extern TSQLqueryFrm *SQLqueryFrm;

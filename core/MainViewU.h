@@ -94,6 +94,13 @@ public:
     virtual void HideCharges(bool Hide) = 0;
     // Clears the log-on key while it can be typed in.
     virtual void ClearLogonKey() = 0;
+    // The notice panel of card processing: opened to a height with its
+    // text cleared and its close timer set to TSysObj::Messaging seconds;
+    // lines added; the close timer started.
+    virtual void OpenNotice(int Height) = 0;
+    virtual void AddNotice(const QString &Line) = 0;
+    virtual void ClearNotice() = 0;
+    virtual void StartNoticeTimer() = 0;
     // The window itself, to parent or centre a dialog on.
     virtual QWidget *Window() = 0;
 };

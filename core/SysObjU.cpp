@@ -25,6 +25,7 @@
 #include "platform/DialogsU.h"
 #include "platform/ProcessU.h"
 #include "platform/RegistryU.h"
+#include "platform/SecretBoxU.h"
 
 #ifndef BRENNICK_VERSION_MAJOR
 #error "core/CMakeLists.txt gives the program's version"
@@ -581,6 +582,71 @@ bool TSysObj::WriteProgram_REG()
         reg.WriteBool(QStringLiteral("Setup"), Setup);
         reg.CloseKey();
     } catch (const ERegistryException &) {
+        Dialogs::ShowMessage(QStringLiteral("Error writing to registry."));
+        return false;
+    }
+    return true;
+}
+
+namespace {
+const QString GatewayKey = QStringLiteral("CardGateway");
+const QString DefaultGatewayHost = QStringLiteral("https://cardpresent.authorize.net");
+} // namespace
+
+void TSysObj::ReadGateway_REG()
+{
+    CC_Host = DefaultGatewayHost;
+    CC_Timeout = 30;
+    CC_Device_Type = QStringLiteral("5");
+    CC_Market_Type = QStringLiteral("2");
+    TRegistry reg;
+    reg.SetRootKey(HKEY_LOCAL_MACHINE);
+    const QString key = ProgramKey() + u'\\' + GatewayKey;
+    if (!reg.KeyExists(key) || !reg.OpenKeyReadOnly(key))
+        return;
+    const auto str = [&](const char *name, QString &to) {
+        if (reg.ValueExists(QLatin1String(name)))
+            to = reg.ReadString(QLatin1String(name));
+    };
+    try {
+        str("Login", CC_Login);
+        str("DeviceType", CC_Device_Type);
+        str("MarketType", CC_Market_Type);
+        str("Host", CC_Host);
+        str("CaFile", CC_CaFile);
+        if (reg.ValueExists(QStringLiteral("TestMode")))
+            CC_Testmode = reg.ReadBool(QStringLiteral("TestMode"));
+        if (reg.ValueExists(QStringLiteral("Timeout")))
+            CC_Timeout = reg.ReadInteger(QStringLiteral("Timeout"));
+        QString sealed;
+        str("TranKey", sealed);
+        // A key that cannot be opened here reads as none: the user types it again.
+        if (!SecretBox::Open(sealed, CC_Tran_Key))
+            CC_Tran_Key.clear();
+    } catch (const ERegistryException &) {
+    }
+    if (CC_Timeout < 1)
+        CC_Timeout = 30;
+}
+
+bool TSysObj::WriteGateway_REG()
+{
+    try {
+        TRegistry reg;
+        reg.SetRootKey(HKEY_LOCAL_MACHINE);
+        const QString key = ProgramKey() + u'\\' + GatewayKey;
+        if (!reg.OpenKey(key, true))
+            throw ERegistryException("Failed to create the gateway key");
+        reg.WriteString(QStringLiteral("Login"), CC_Login);
+        reg.WriteString(QStringLiteral("TranKey"), SecretBox::Seal(CC_Tran_Key));
+        reg.WriteBool(QStringLiteral("TestMode"), CC_Testmode);
+        reg.WriteString(QStringLiteral("DeviceType"), CC_Device_Type);
+        reg.WriteString(QStringLiteral("MarketType"), CC_Market_Type);
+        reg.WriteString(QStringLiteral("Host"), CC_Host);
+        reg.WriteString(QStringLiteral("CaFile"), CC_CaFile);
+        reg.WriteInteger(QStringLiteral("Timeout"), CC_Timeout);
+        reg.CloseKey();
+    } catch (const std::exception &) {
         Dialogs::ShowMessage(QStringLiteral("Error writing to registry."));
         return false;
     }

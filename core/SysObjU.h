@@ -201,6 +201,12 @@ public:
     bool CC_Testmode = false;
     QString CC_Device_Type;
     QString CC_Market_Type;
+    // Where the card gateway is reached: its address (scheme and host, the
+    // path is the gateway's own), a certificate file trusted besides the
+    // system's (empty for none) and how long a charge waits for its answer.
+    QString CC_Host;
+    QString CC_CaFile;
+    int CC_Timeout = 30;
 
     // Setup, producer and association.
     int TimeZone = 0;
@@ -386,6 +392,11 @@ public:
     // The program's registry key and this workstation.
     bool ReadProgram_REG();
     bool WriteProgram_REG();
+    // The card gateway's settings, in the program key's "CardGateway"
+    // sub-key; the transaction key is kept sealed there (SecretBox).
+    // Missing values keep their defaults.
+    void ReadGateway_REG();
+    bool WriteGateway_REG();
     bool GetMachineName();
     bool InitWS();
     void LoadConfig();

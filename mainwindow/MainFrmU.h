@@ -378,6 +378,9 @@ public:
     void SendMoneyMnuClick();
     void RefundPmtMnuClick();
     void RefundBtnClick();
+    // "ePayment" of the ledger: the Electronic Payment dialog, then the
+    // statement when a payment was taken and a receipt asked for.
+    void ePmtBtnClick();
     // Contestant reports and ledger checks (MainFrmU_Database.cpp).
     void PrnContestantsMnuClick();
     void PrnNamesBtnClick();
@@ -478,6 +481,10 @@ public:
     void ChangeTab() override;
     void HideCharges(bool Hide) override;
     void ClearLogonKey() override;
+    void OpenNotice(int Height) override;
+    void AddNotice(const QString &Line) override;
+    void ClearNotice() override;
+    void StartNoticeTimer() override;
     QWidget *Window() override;
 
 protected:

@@ -275,6 +275,7 @@ void TMainFrm::ConnectDatabase()
     button("PrnStmtBtn", &TMainFrm::PrnStmtBtnClick);
     button("ClearLedgerBtn", &TMainFrm::ClearLedgerBtnClick);
     button("RefundBtn", &TMainFrm::RefundBtnClick);
+    button("ePmtBtn", &TMainFrm::ePmtBtnClick);
 
     NamesGrid->setContextMenuPolicy(Qt::CustomContextMenu);
     auto *namesMenu = new QMenu(NamesGrid);

@@ -174,6 +174,7 @@ void TMainFrm::ShowEventControls(bool TurnOn)
         Shown(DivisionsPanel, ev.Payouts);
     }
     Enabled(w("ePmtBtn"), SysObj->EPayments);
+    Shown(w("ePmtBtn"), SysObj->EPayments);
     if (ev.Contestants) {
         Turn(RaceControl, DatabaseTab);
         if (ev.Ledger) {

@@ -3,13 +3,18 @@
 
 #include "MainFrmU.h"
 
+#include <QCheckBox>
 #include <QDate>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
 #include "accounting/ACHpmtFrmU.h"
 #include "accounting/AcctU.h"
+#include "accounting/CardU.h"
+#include "accounting/PmtFrmU.h"
+#include "core/AssocU.h"
 #include "core/Globals.h"
+#include "core/PrnObjects.h"
 #include "core/NextModU.h"
 #include "core/QryModU.h"
 #include "core/ServerModU.h"
@@ -266,4 +271,25 @@ void TMainFrm::RefundPmtMnuClick()
     }
     Say(QStringLiteral("ACH payment will be refunded, refund will appear in downloads!"));
     EventObj->ShowLedger();
+}
+
+// ---------------------------------------------------------------- card payment of the ledger
+
+void TMainFrm::ePmtBtnClick()
+{
+    SysObj->UpDating = false;
+    TakeShownContestant();
+    if (SysObj->RiderID <= 0) {
+        Dialogs::MessageBox(QStringLiteral("Select a contestant first!"), Title);
+        return;
+    }
+    if (!TCardObj::MayTakePayments())
+        return;
+    GlobalObj->FrmResult = 0;
+    Dialogs::ShowModal(PmtFrm);
+    if (GlobalObj->FrmResult == 1 && PmtFrm->ReceiptCk->isChecked() &&
+        ChooseReportPrinter(SysObj->RName + QStringLiteral(" Receipt")))
+        EventObj->PrintReceipt(ViewHistCk->isChecked());
+    if (LookUpName && LookUpName->isVisible() && LookUpName->isEnabled())
+        LookUpName->setFocus();
 }

@@ -2,6 +2,7 @@
 
 #include "MainFrmU.h"
 
+#include <algorithm>
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAction>
@@ -21,7 +22,9 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "core/Globals.h"
 #include "core/ProgressU.h"
+#include "core/SysObjU.h"
 #include "platform/DBGridU.h"
 
 void TMainFrm::ProgressText(const QString &text) { ProgressPanel->setText(text); }
@@ -228,5 +231,28 @@ void TMainFrm::ClearLogonKey()
     if (UserKey->isEnabled())
         UserKey->clear();
 }
+
+void TMainFrm::OpenNotice(int Height)
+{
+    Timer4->setInterval(std::max(1, SysObj->Messaging) * 1000);
+    NoticePanel->setFixedHeight(Height);
+    ClearNotice();
+}
+
+void TMainFrm::AddNotice(const QString &Line)
+{
+    if (auto *memo = NoticePanel->findChild<QLabel *>(QStringLiteral("NoticeMemo"))) {
+        const QString text = memo->text();
+        memo->setText(text.isEmpty() ? Line : text + u'\n' + Line);
+    }
+}
+
+void TMainFrm::ClearNotice()
+{
+    if (auto *memo = NoticePanel->findChild<QLabel *>(QStringLiteral("NoticeMemo")))
+        memo->clear();
+}
+
+void TMainFrm::StartNoticeTimer() { Timer4->start(); }
 
 QWidget *TMainFrm::Window() { return this; }

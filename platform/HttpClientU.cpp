@@ -1,6 +1,7 @@
 #include "HttpClientU.h"
 
 #include <QEventLoop>
+#include <QHttpMultiPart>
 #include <QNetworkAccessManager>
 #include <QNetworkCookieJar>
 #include <QNetworkReply>
@@ -46,6 +47,22 @@ bool THttpClient::Finish(QNetworkReply *reply, QByteArray &body)
     FStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const bool ok = reply->error() == QNetworkReply::NoError;
     FError = ok ? QString() : reply->errorString();
+    switch (reply->error()) {
+    case QNetworkReply::NoError:
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::SslHandshakeFailedError:
+    case QNetworkReply::ProtocolUnknownError:
+        FMayHaveArrived = false;
+        break;
+    default:
+        FMayHaveArrived = true;
+        break;
+    }
+    // A transfer that ran past its time ends as cancelled.
+    FTimedOut = reply->error() == QNetworkReply::OperationCanceledError || reply->error() == QNetworkReply::TimeoutError;
+    if (FTimedOut)
+        FError = QStringLiteral("no answer within %1 s").arg(TimeoutMs / 1000.0);
     body = ok ? reply->readAll() : QByteArray();
     reply->deleteLater();
     return ok;
@@ -71,4 +88,22 @@ bool THttpClient::Post(const QString &url, const QList<QPair<QString, QString>> 
         form += QUrl::toPercentEncoding(f.first) + '=' + QUrl::toPercentEncoding(f.second);
     }
     return Finish(Net->post(request, form), body);
+}
+
+bool THttpClient::PostMultipart(const QString &url, const QList<QPair<QString, QString>> &fields, QByteArray &body)
+{
+    QNetworkRequest request;
+    Prepare(request, url);
+    auto *multi = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+    for (const auto &f : fields) {
+        QHttpPart part;
+        // Field names are our own constants: no quoting is needed.
+        part.setHeader(QNetworkRequest::ContentDispositionHeader,
+                       QStringLiteral("form-data; name=\"%1\"").arg(f.first));
+        part.setBody(f.second.toUtf8());
+        multi->append(part);
+    }
+    QNetworkReply *reply = Net->post(request, multi);
+    multi->setParent(reply);
+    return Finish(reply, body);
 }

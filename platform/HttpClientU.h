@@ -30,6 +30,15 @@ public:
     bool Get(const QString &url, QByteArray &body);
     // Posts the fields form-encoded.
     bool Post(const QString &url, const QList<QPair<QString, QString>> &fields, QByteArray &body);
+    // Posts the fields as multipart/form-data, one part each, in this order.
+    bool PostMultipart(const QString &url, const QList<QPair<QString, QString>> &fields, QByteArray &body);
+
+    // After a failed request: true when it may have reached the server
+    // (it timed out or broke off after sending, or the server answered with
+    // an error), false when it surely did not (no connection, refused
+    // certificate).
+    bool MayHaveArrived() const { return FMayHaveArrived; }
+    bool TimedOut() const { return FTimedOut; }
 
     int StatusCode() const { return FStatus; }
     QString LastError() const { return FError; }
@@ -40,4 +49,6 @@ private:
     std::unique_ptr<QNetworkAccessManager> Net;
     int FStatus = 0;
     QString FError;
+    bool FMayHaveArrived = false;
+    bool FTimedOut = false;
 };

@@ -300,6 +300,11 @@ TPeers Peers()
     p.SmtpUser = env("BRENNICK_SMTP_USER");
     p.SmtpPassword = env("BRENNICK_SMTP_PASSWORD");
     p.SmtpSpool = env("BRENNICK_SMTP_SPOOL");
+    p.CardGwUrl = env("BRENNICK_CARDGW_URL");
+    p.CardGwCa = env("BRENNICK_CARDGW_CA");
+    p.CardGwLogin = env("BRENNICK_CARDGW_LOGIN");
+    p.CardGwKey = env("BRENNICK_CARDGW_KEY");
+    p.CardGwReceived = env("BRENNICK_CARDGW_RECEIVED");
     if (p.FbHost.isEmpty())
         p.FbPort = 0;
     if (p.EchoHost.isEmpty())

@@ -80,7 +80,11 @@ int PdfPageCount(const QString &pdfPath);
 //   certificate, issued for that address only),
 //   BRENNICK_SMTP_PORT, BRENNICK_SMTP_CA, BRENNICK_SMTP_USER, BRENNICK_SMTP_PASSWORD,
 //   BRENNICK_SMTP_SPOOL (a mail server on 127.0.0.1 that wants STARTTLS and a
-//   log-in, and the folder it writes each message it takes to).
+//   log-in, and the folder it writes each message it takes to),
+//   BRENNICK_CARDGW_URL, BRENNICK_CARDGW_CA, BRENNICK_CARDGW_LOGIN, BRENNICK_CARDGW_KEY,
+//   BRENNICK_CARDGW_RECEIVED (the card gateway's stand-in, scripts/card-gateway:
+//   its address, certificate, the login and key it wants, and the file of
+//   what it received, one JSON line a request).
 // BRENNICK_PEERS_REQUIRED=1 (set by scripts/test) turns a missing peer into a failure.
 struct TPeers {
     QString FbHost;
@@ -104,6 +108,12 @@ struct TPeers {
     QString SmtpUser;
     QString SmtpPassword;
     QString SmtpSpool;
+    QString CardGwUrl;
+    QString CardGwCa;
+    QString CardGwLogin;
+    QString CardGwKey;
+    QString CardGwReceived;
+    bool HasCardGateway() const { return !CardGwUrl.isEmpty() && !CardGwCa.isEmpty(); }
     bool HasHttps() const { return HttpsPort > 0 && !HttpsCa.isEmpty(); }
     bool HasSmtp() const { return SmtpPort > 0 && !SmtpSpool.isEmpty(); }
     bool HasFirebird() const { return FbPort > 0; }

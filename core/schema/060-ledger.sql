@@ -60,6 +60,9 @@ CREATE TABLE Journal (
     TEAM        INTEGER,
     RDAY        INTEGER,
     TOD         VARCHAR(10),
+    -- The card gateway's authorization code of an approved card payment
+    -- (its transaction id is in TRANSID).
+    AUTHCODE    VARCHAR(20),
     CONSTRAINT PK_JOURNAL PRIMARY KEY (REC, USERNAME) USING DESC INDEX PK_JOURNAL
 );
 CREATE INDEX IX_JOURNAL_LEDGER ON Journal (ASSOCIATION, EVENT, RIDERID);
@@ -121,10 +124,17 @@ CREATE TABLE Payments (
     CKNUM       VARCHAR(255),
     CKACCT      VARCHAR(255),
     PMEMO       VARCHAR(30),
-    PSTATUS     VARCHAR(30),
+    -- A gateway's reasons run past 30 characters.
+    PSTATUS     VARCHAR(255),
     HIDEFEES    BOOLEAN DEFAULT FALSE,
     CHARGE      BOOLEAN DEFAULT FALSE,
     POSTED      BOOLEAN DEFAULT FALSE,
+    -- The ledger line written when the payment was taken (pending until
+    -- charged; NULL once a decline has reversed it), and what the gateway
+    -- gave when it approved.
+    JREC        INTEGER,
+    TRANSID     VARCHAR(30),
+    AUTHCODE    VARCHAR(20),
     CONSTRAINT PK_PAYMENTS PRIMARY KEY (REC, USERNAME) USING DESC INDEX PK_PAYMENTS
 );
 

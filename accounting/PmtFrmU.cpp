@@ -1,0 +1,284 @@
+#include "PmtFrmU.h"
+
+#include "ui_PmtFrmU.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "accounting/CardU.h"
+#include "core/Globals.h"
+#include "core/ServerModU.h"
+#include "core/SysObjU.h"
+#include "events/EventsU.h"
+#include "platform/DialogsU.h"
+#include "platform/SecretBoxU.h"
+
+namespace {
+const QString Title = QStringLiteral("Stadivo");
+void Say(const QString &text) { Dialogs::MessageBox(text, Title); }
+void Repaint() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+} // namespace
+
+TPmtFrm::TPmtFrm(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::TPmtFrm>())
+{
+    ui->setupUi(this);
+    setObjectName(QStringLiteral("PmtFrm"));
+    OnlineCk = ui->OnlineCk;
+    ReceiptCk = ui->ReceiptCk;
+    Banner = ui->Banner;
+    editFirstName = ui->editFirstName;
+    editLastName = ui->editLastName;
+    editCCNumber = ui->editCCNumber;
+    editCCExp = ui->editCCExp;
+    editCCcid = ui->editCCcid;
+    PmtAmount = ui->PmtAmount;
+    ProcessBtn = ui->ProcessBtn;
+    CancelBtn = ui->CancelBtn;
+    ProcessBtn->setAutoDefault(false);
+    CancelBtn->setAutoDefault(false);
+    connect(OnlineCk, &QCheckBox::clicked, this, &TPmtFrm::OnlineCkClick);
+    connect(ProcessBtn, &QPushButton::clicked, this, &TPmtFrm::ProcessBtnClick);
+    connect(CancelBtn, &QPushButton::clicked, this, &TPmtFrm::CancelBtnClick);
+    connect(editFirstName, &QLineEdit::textEdited, this, &TPmtFrm::editFirstNameChange);
+    connect(editLastName, &QLineEdit::textEdited, this, &TPmtFrm::editLastNameChange);
+    connect(editCCNumber, &QLineEdit::textEdited, this, &TPmtFrm::editCCNumberChange);
+    connect(editCCExp, &QLineEdit::textEdited, this, &TPmtFrm::editCCExpChange);
+    connect(editCCcid, &QLineEdit::textEdited, this, &TPmtFrm::editCCcidChange);
+    connect(PmtAmount, &QLineEdit::editingFinished, this, [this] {
+        if (isVisible() && !Busy && ReadAmount(PmtAmount->text()))
+            RecalcAmount();
+    });
+}
+
+TPmtFrm::~TPmtFrm() = default;
+
+void TPmtFrm::SetBanner(const QString &Text) { Banner->setPlainText(Text); }
+QString TPmtFrm::BannerText() const { return Banner->toPlainText(); }
+
+void TPmtFrm::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TPmtFrm::FormShow()
+{
+    Filling = true;
+    const QString name = SysObj->RName;
+    const qsizetype space = name.indexOf(u' ');
+    if (space >= 0) {
+        CardObj->FName = name.left(space);
+        CardObj->LName = name.mid(space + 1);
+        editFirstName->setText(CardObj->FName);
+        editLastName->setText(CardObj->LName);
+    }
+    CardObj->RName = name;
+    SysObj->PmtAmt = -SysObj->Balance;
+    PmtAmount->setText(AmountText(SysObj->PmtAmt));
+    CardObj->ClearCard();
+    Swiped = false;
+    GlobalObj->FrmResult = 0;
+    Filling = false;
+    // A name with a space in it cannot go to the gateway as it stands.
+    SpaceCheck(editFirstName);
+    SpaceCheck(editLastName);
+    RecalcAmount();
+    editCCNumber->setFocus();
+}
+
+void TPmtFrm::RecalcAmount()
+{
+    const bool online = OnlineCk->isChecked() && ServerMod->Internet;
+    SetBanner(online ? QStringLiteral("Processing Online") : QStringLiteral("Processing OffLine"));
+    if (OnlineCk->isChecked() && !ServerMod->Internet)
+        ShowConnectionState();
+    if (const auto amount = ReadAmount(PmtAmount->text())) {
+        SysObj->PmtAmt = RoundCents(*amount);
+        PmtAmount->setText(AmountText(SysObj->PmtAmt));
+    }
+}
+
+void TPmtFrm::ShowConnectionState()
+{
+    TBusyCursor busy;
+    resize(width(), 276);
+    OnlineCk->setChecked(false);
+    SetBanner(QStringLiteral("Processing OffLine"));
+}
+
+void TPmtFrm::OnlineCkClick()
+{
+    if (!isVisible())
+        return;
+    if (!OnlineCk->isChecked())
+        SetBanner(QStringLiteral("Processing OffLine"));
+    else if (ServerMod->Internet)
+        SetBanner(QStringLiteral("Ready to Process Online"));
+    else
+        ShowConnectionState();
+}
+
+void TPmtFrm::SpaceCheck(QLineEdit *Field)
+{
+    if (!Filling && Field->text().contains(u' '))
+        Say(QStringLiteral("Spaces are not allowed!"));
+}
+
+void TPmtFrm::editFirstNameChange() { SpaceCheck(editFirstName); }
+void TPmtFrm::editLastNameChange() { SpaceCheck(editLastName); }
+void TPmtFrm::editCCNumberChange()
+{
+    // Typing over a swiped card's mask makes it a keyed card.
+    if (Swiped) {
+        Swiped = false;
+        CardObj->ClearCard();
+    }
+    SpaceCheck(editCCNumber);
+}
+void TPmtFrm::editCCExpChange() { SpaceCheck(editCCExp); }
+void TPmtFrm::editCCcidChange() { SpaceCheck(editCCcid); }
+
+void TPmtFrm::SwipeFill(const QString &FName, const QString &LName, const QString &CCNum, const QString &CCExp)
+{
+    Filling = true;
+    editFirstName->setText(FName);
+    editLastName->setText(LName);
+    CardObj->CCNum = CCNum;
+    CardObj->CCExp = CCExp;
+    editCCNumber->setEchoMode(QLineEdit::Normal);
+    editCCNumber->setText(MaskCard(CCNum));
+    editCCExp->setText(CCExp);
+    Swiped = true;
+    Filling = false;
+}
+
+void TPmtFrm::ProcessBtnClick()
+{
+    if (Busy)
+        return; // one charge at a time, whatever is clicked meanwhile
+    if (!TCardObj::MayTakePayments())
+        return;
+    CardObj->FName = editFirstName->text();
+    CardObj->LName = editLastName->text();
+    const QString number = Swiped ? CardObj->CCNum : editCCNumber->text();
+    if (number.isEmpty() || editCCExp->text().isEmpty()) {
+        Say(QStringLiteral("Incomplete card information!"));
+        return;
+    }
+    if (editCCcid->text().isEmpty()) {
+        Say(QStringLiteral("Incomplete card ID # on back of card!"));
+        return;
+    }
+    CardObj->PmtType = QStringLiteral("CC");
+    ProcessPayment();
+}
+
+void TPmtFrm::ProcessPayment()
+{
+    const QString typed = PmtAmount->text().trimmed();
+    if (typed.isEmpty()) {
+        Say(NoChargeText);
+        return;
+    }
+    const auto amount = ReadAmount(typed);
+    if (!amount) {
+        Say(QStringLiteral("Invalid amount to process!"));
+        return;
+    }
+    // Nothing owed, or money owed to the contestant, is no charge to a card.
+    if (RoundCents(*amount) <= Currency()) {
+        Say(NoChargeText);
+        return;
+    }
+    const bool online = ServerMod->Internet && OnlineCk->isChecked();
+    if (online && LastUnknown &&
+        Dialogs::MessageBox(QStringLiteral("The result of the last charge is unknown. Check the gateway's list of "
+                                           "transactions first: it may have been charged.\n\nCharge the card again?"),
+                            Title, TMsgButtons::YesNo, TMsgKind::Warning) != mrYes)
+        return;
+    SysObj->PmtAmt = RoundCents(*amount);
+    PmtAmount->setText(AmountText(SysObj->PmtAmt));
+    CardObj->FName = editFirstName->text();
+    CardObj->LName = editLastName->text();
+    CardObj->RName = CardObj->FName + u' ' + CardObj->LName;
+    if (!Swiped) {
+        SecretBox::Wipe(CardObj->Track1);
+        SecretBox::Wipe(CardObj->Track2);
+        CardObj->CCNum = editCCNumber->text();
+    }
+    CardObj->CCExp = editCCExp->text();
+    CardObj->CCCID = editCCcid->text();
+
+    Busy = true;
+    ProcessBtn->setEnabled(false);
+    bool taken = false;
+    {
+        TBusyCursor busy;
+        SetBanner(QString());
+        SetBanner(QStringLiteral("Processing ") + CardObj->PmtType);
+        Repaint();
+        if (online) {
+            CardObj->PmtStatus.clear();
+            if (CardObj->ProcessCard(CardObj->PmtStatus)) {
+                SetBanner(CardObj->PmtStatus);
+                Repaint();
+                CardObj->RecordPmt();
+                taken = true;
+            } else {
+                SetBanner(CardObj->PmtStatus);
+            }
+            LastUnknown = CardObj->Outcome == TCardOutcome::Unknown;
+        } else {
+            SetBanner(QStringLiteral("Recording Payment"));
+            taken = CardObj->QueuePayment();
+        }
+        // The card data served this attempt only; a swiped card is swiped
+        // again for the next.
+        CardObj->ClearCard();
+        editCCcid->clear();
+        if (Swiped && !taken) {
+            Swiped = false;
+            editCCNumber->clear();
+            editCCNumber->setEchoMode(QLineEdit::PasswordEchoOnEdit);
+        }
+    }
+    Busy = false;
+    ProcessBtn->setEnabled(true);
+    if (LastUnknown && !taken)
+        Dialogs::MessageBox(CardObj->PmtStatus, Title, TMsgButtons::OK, TMsgKind::Warning);
+    if (taken) {
+        LastUnknown = false;
+        GlobalObj->FrmResult = 1;
+        accept();
+    }
+}
+
+void TPmtFrm::CancelBtnClick()
+{
+    if (Busy)
+        return;
+    GlobalObj->FrmResult = -1;
+    reject();
+}
+
+void TPmtFrm::done(int r)
+{
+    if (Busy)
+        return; // not while a charge is on its way
+    FormClose();
+    QDialog::done(r);
+}
+
+void TPmtFrm::FormClose()
+{
+    for (QLineEdit *e : {editCCNumber, editCCExp, editCCcid, PmtAmount, editFirstName, editLastName})
+        e->clear();
+    editCCNumber->setEchoMode(QLineEdit::PasswordEchoOnEdit);
+    Swiped = false;
+    CardObj->ClearCard();
+    if (EventObj)
+        EventObj->ShowLedger();
+}
