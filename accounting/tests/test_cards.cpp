@@ -19,8 +19,6 @@ using namespace CardFixture;
 
 namespace {
 
-QString Money(const QVariant &v) { return v.isNull() ? QString() : CurrencyFromVariant(v).Format(2); }
-
 QStringList JournalRows()
 {
     return LocalRows(QStringLiteral("SELECT RName, RMemo, Account, Debit, Invoice, TransID, AuthCode, Status, RiderID "
