@@ -536,7 +536,11 @@ void TMainFrm::ReceiptsGridDblClick()
                            {QStringLiteral("Event"), SysObj->Event},
                            {QStringLiteral("EClass"), j.FieldByName(QStringLiteral("ECLASS"))->AsString()}});
     cls->Open();
-    if (cls->IsEmpty() || cls->Fields().at(0)->AsString() != u"Teams") {
+    // A class made from a starter profile names no mode of its own: in an
+    // event of header and healer or leader teams it is a team class.
+    const QString players = cls->IsEmpty() ? QString() : cls->Fields().at(0)->AsString();
+    const bool teamEvent = EventObj->Players == u"HeaderHealer" || EventObj->Players == u"LeaderRiders";
+    if (cls->IsEmpty() || (players != u"Teams" && !(players.isEmpty() && teamEvent))) {
         Dialogs::MessageBox(QStringLiteral("This class is not a team class."), Title);
         return;
     }

@@ -36,7 +36,8 @@ private slots:
         TConnectedWindow w;
         TDialogRecorder answers;
         MakeEvent(S("HeaderHealer"));
-        MakeClass(Cls, 1, {{S("RIDERS"), 2}, {S("PLAYERS"), S("Teams")}});
+        // As a starter profile makes it: the class names no team mode.
+        MakeClass(Cls, 1, {{S("RIDERS"), 2}});
         MakeRound(Cls, 1);
         Put(S("AllNames"), {{S("REC"), 1}, {S("USERNAME"), S("ADMIN")}, {S("ASSOCIATION"), Assoc}, {S("RIDERID"), 1},
                             {S("RNAME"), S("Ann")}});
@@ -89,6 +90,23 @@ private slots:
         MainFrm->ReceiptsGridDblClick();
         QCOMPARE(shownTeams, 0);
         QCOMPARE(AddTeamsFrm->Round().EClass, Cls);
+
+        // A class of single contestants has no teams to enter.
+        ServerMod->BKDatabase->ExecSQL(S("UPDATE EClasses SET Players = 'Competitors'"));
+        ServerMod->BKTransaction->CommitRetaining();
+        j.Close();
+        j.Open();
+        // The ledger shows a header and healer event's teams by their members.
+        col = -1;
+        for (int c = 0; c < g->DataModel()->columnCount(); ++c)
+            if (g->DataModel()->FieldOfColumn(c)->FieldName == u"HEADER")
+                col = c;
+        QVERIFY(col >= 0);
+        g->setCurrentIndex(g->DataModel()->index(0, col));
+        shownTeams = -1;
+        MainFrm->ReceiptsGridDblClick();
+        QCOMPARE(shownTeams, -1);
+        QVERIFY(answers.Saw(S("This class is not a team class.")));
     }
 };
 
