@@ -189,6 +189,16 @@ void TPrnObj::Skip(int n)
         PrintLine(blank, false);
 }
 
+void TPrnObj::SetFont(int Size, bool Bold, bool Underline)
+{
+    TFont &f = C().Font;
+    f.Size = Size;
+    f.Bold = Bold;
+    f.Underline = Underline;
+    f.Italic = false;
+    f.StrikeOut = false;
+}
+
 void TPrnObj::PrintString(const QString &CapStr, int x, int y)
 {
     RefreshMetrics();

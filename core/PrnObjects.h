@@ -38,6 +38,8 @@ public:
     void PrintNewPage(const QString &RptName, const QDate &RptDT);
     void RptHeader(const QString &TopStr, bool NewPage);
     void Skip(int n);
+    // The canvas font's size and weight; italic and strike-out off.
+    void SetFont(int Size, bool Bold = false, bool Underline = false);
     void PrintString(const QString &CapStr, int x, int y);
     void PrintBox(int x, int y, int w, int h);
 

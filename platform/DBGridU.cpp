@@ -92,6 +92,8 @@ QVariant TDataSetModel::data(const QModelIndex &index, int role) const
     }
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return QVariant();
+    if (f->Masked && role == Qt::EditRole)
+        return QString();
     return f->DisplayTextOf(v);
 }
 
@@ -128,6 +130,8 @@ bool TDataSetModel::setData(const QModelIndex &index, const QVariant &value, int
         return false;
     if (role != Qt::EditRole && !(role == Qt::CheckStateRole && f->DataType == TFieldType::Boolean))
         return false;
+    if (f->Masked && value.toString().trimmed().isEmpty())
+        return true; // the hidden number stays as it is
     LastError.clear();
     try {
         if (ds->RecNo() != index.row() + 1)
@@ -171,6 +175,8 @@ QWidget *TDBGridDelegate::createEditor(QWidget *parent, const QStyleOptionViewIt
         combo->setFrame(false);
         if (pick->Items)
             combo->addItems(pick->Items());
+        if (pick->Keys)
+            pick->Stored = pick->Keys();
         if (!pick->ListOnly) {
             combo->setEditable(true);
             combo->setInsertPolicy(QComboBox::NoInsert);

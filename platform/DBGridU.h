@@ -95,7 +95,10 @@ public:
         std::function<void(int)> Chosen;
         // What the row stores for each item, where it differs from what the
         // list shows ("clNavy" for "Navy").
-        QStringList Stored;
+        mutable QStringList Stored;
+        // Asked right after Items for lists read afresh: what the row
+        // stores for each item (a vendor's number for "12  Hay Barn").
+        std::function<QStringList()> Keys;
         bool ListOnly = false;
         // Heard once a picked value is posted.
         std::function<void()> Taken;

@@ -762,6 +762,10 @@ QString TField::DisplayTextOf(const QVariant &v) const
 {
     if (v.isNull())
         return QString();
+    if (Masked) {
+        const QString t = v.toString().trimmed();
+        return t.size() <= 4 ? QString(t.size(), u'*') : QString(t.size() - 4, u'*') + t.right(4);
+    }
     switch (DataType) {
     case TFieldType::Float:
     case TFieldType::BCD: {

@@ -210,6 +210,10 @@ public:
     bool ReadOnly = false;
     QString DisplayFormat; // "0.00", "0.000": decimals shown for numbers
     QString EditMask;
+    // A number never shown whole (a tax number): all but its last four
+    // characters hidden; a grid's editor opens empty, and an edit left empty
+    // keeps the stored value.
+    bool Masked = false;
     // The least number typed text may give; unset for any. Code's values go
     // to the dataset's own rules.
     std::optional<double> MinValue;
