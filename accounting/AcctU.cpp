@@ -120,16 +120,6 @@ bool LocateAccount(TDataSet &Chart, int Account)
 
 QString MoneyText(Currency c) { return QStringLiteral("%1").arg(c.Format(2), 6); }
 
-// The journal's last line of the association's closed years; the fiscal
-// year is the lines after it (0: no year closed).
-int ClosedThrough()
-{
-    auto q = LocalQuery(QStringLiteral("SELECT ClosedRec FROM SetupDet WHERE Association = :Association"),
-                        {{QStringLiteral("Association"), SysObj->Association}});
-    q->Open();
-    return q->IsEmpty() ? 0 : q->Fields().at(0)->AsInteger();
-}
-
 // The voided checks and payments of the association: neither they nor
 // their lines count in a balance.
 QSet<int> VoidedHeads()
@@ -186,6 +176,14 @@ void ClosingLine(const TClosingScope &scope, int Account, Currency Net, const QS
 }
 
 } // namespace
+
+int ClosedThrough()
+{
+    auto q = LocalQuery(QStringLiteral("SELECT ClosedRec FROM SetupDet WHERE Association = :Association"),
+                        {{QStringLiteral("Association"), SysObj->Association}});
+    q->Open();
+    return q->IsEmpty() ? 0 : q->Fields().at(0)->AsInteger();
+}
 
 // ---------------------------------------------------------------- balances
 
@@ -331,6 +329,23 @@ void TAcctObj::RefreshReceived()
     Reopen(AcctMod->Received,
            TAcctMod::ReceivedSql + QStringLiteral(" WHERE r.ASSOCIATION = :Association AND r.RDATE = :RDate ORDER BY r.PO ASC"),
            {{QStringLiteral("RDate"), day}});
+}
+
+void TAcctObj::RefreshOrderHistory(bool AllOrders)
+{
+    THourglass wait;
+    const auto current = [](TQuery *q, const char *f) {
+        return q->Active() && !q->IsEmpty() ? q->FieldValue(QString::fromLatin1(f)) : QVariant();
+    };
+    if (AllOrders)
+        Reopen(AcctMod->OrdersDet,
+               QStringLiteral("Select * From OrdersDet where Association = :Association and PO IN (Select PO From Orders "
+                              "where Association = :Association and VendID = :VendID) Order by Description Asc"),
+               {{QStringLiteral("VendID"), current(AcctMod->VendorsQry, "VENDID")}});
+    else
+        Reopen(AcctMod->OrdersDet,
+               QStringLiteral("Select * From OrdersDet where Association = :Association and PartNo = :PartNo Order by Description Asc"),
+               {{QStringLiteral("PartNo"), current(AcctMod->VendorPartsQry, "PARTNO")}});
 }
 
 void TAcctObj::RefreshInventory()
@@ -486,7 +501,8 @@ void TAcctObj::ComputeAcctBal()
     TQuery *j = AcctMod->JournalQry;
     if (!chart->Active())
         RefreshAccts();
-    const bool fiscal = !AccountingFrm || AccountingFrm->FiscalYear();
+    // Dates never count the prior amounts, whatever the events list shows.
+    const bool fiscal = !AccountingFrm || (!AccountingFrm->DateBtn->isChecked() && AccountingFrm->FiscalYear());
 
     TProgress progress(TProgress::Gauge);
     progress.Start(QStringLiteral("Refresh Accounts"), chart->RecordCount() + 1);

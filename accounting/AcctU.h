@@ -47,6 +47,44 @@ bool DebitNormal(const QString &Category);
 std::vector<TAcctBal> AccountBalances(std::vector<TAcctBal> Chart, const std::vector<TAcctLine> &Sums, bool WithPrior,
                                       int ArAccount, Currency *Net = nullptr);
 
+// The journal's last line of the association's closed years; the fiscal
+// year is the lines after it (0: no year closed).
+int ClosedThrough();
+
+// ---------------------------------------------------------------- statements
+
+// One account of a financial statement: its chart row and the balance the
+// period gives it.
+struct TStmtAccount {
+    int Account = 0;
+    QString Description;
+    QString Category;
+    Currency Prior, Debit, Credit, Balance;
+};
+
+// One category of a statement: its accounts' lines and their total.
+struct TStmtSection {
+    QString Category;
+    QList<std::pair<QString, Currency>> Lines; // description, amount
+    Currency Total;
+};
+
+struct TStatement {
+    QList<TStmtSection> Sections; // in printing order; a category without accounts has none
+    Currency Assets, Liabilities, Equity;
+    Currency Receivables; // the receivables line of the balance sheet
+    Currency Result;      // the period's result: the year-to-date line's addition, or the operating profit
+};
+
+// The balance sheet of a chart with its period's balances. Receivables take
+// up the others' balances on the credit side, and the period's result (every
+// account outside the five balance-sheet categories) is counted once, on the
+// year-to-date earnings line, or on a line "Net Income" of Equity when the
+// chart has no such account; so assets always equal liabilities and equity.
+TStatement BalanceSheet(const std::vector<TStmtAccount> &Chart, int ArAccount, int YtdAccount);
+// Income and expense accounts and the operating profit (income less expense).
+TStatement IncomeStatement(const std::vector<TStmtAccount> &Chart);
+
 class TAcctObj {
 public:
     bool ChecksHaveRun = false;
@@ -66,6 +104,9 @@ public:
     void RefreshOrders();
     void RefreshReceived();
     void RefreshInventory();
+    // The order history of the Vendors page into OrdersDet: every line of the
+    // current vendor's orders, or the lines of the current vendor part.
+    void RefreshOrderHistory(bool AllOrders);
     // Deletes the chart the accounts view shows and reopens it.
     void ClearAccts();
     // Deletes the journal lines the journal view shows.
@@ -92,6 +133,25 @@ public:
     void UpdateReceived(int PO, const QString &PartNo);
 
     void SetVendorColumns();
+
+    // Financial reports, printed on the chosen printer (the caller shows the
+    // printer dialog): the chart of accounts as stored, the balance sheet and
+    // the income statement of the window's period, the journal view.
+    void PrnAccts();
+    void PrnBS();
+    void PrnIS();
+    void PrnGJ();
+    // Purchasing: a purchase order for each order selected in the orders
+    // grid; the vendor listing (with each vendor's parts when Parts), the
+    // current vendor's parts, the orders with their lines, the stock items.
+    void PrnAllOrders();
+    void PrnVendors(bool Parts);
+    void PrnVendorParts();
+    void PrnOrdersList();
+    void PrnInventory();
+    // The chart with the balances of the window's period, read from the
+    // journal by one grouped statement; nothing is stored.
+    std::vector<TStmtAccount> PeriodBalances();
 
     // The producer's bank account for a transfer: the association's bank
     // account when it banks online, else the producer's online account,
