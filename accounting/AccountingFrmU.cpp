@@ -244,7 +244,7 @@ TAccountingFrm::TAccountingFrm(QWidget *parent) : QDialog(parent), ui(std::make_
                         QStringLiteral("CHBATCH"), QStringLiteral("ACH"), QStringLiteral("REFUNDED"), QStringLiteral("CHARGE"),
                         QStringLiteral("AD"), QStringLiteral("DEPOSIT")});
     for (QTabWidget *t : {PageControl})
-        for (QWidget *hidden : {VendorsTab, InventoryTab, DefaultsTab, OnlineBankingTab})
+        for (QWidget *hidden : {InventoryTab, DefaultsTab, OnlineBankingTab})
             t->setTabVisible(t->indexOf(hidden), false);
 
     connect(PageControl, &QTabWidget::currentChanged, this, &TAccountingFrm::PageControlChange);
@@ -287,6 +287,8 @@ TAccountingFrm::TAccountingFrm(QWidget *parent) : QDialog(parent), ui(std::make_
             FillAccounts();
         });
     connect(ExpJournalMnu, &QAction::triggered, this, &TAccountingFrm::ExpJournalMnuClick);
+    ConnectReports();
+    SetUpVendorPages();
 }
 
 TAccountingFrm::~TAccountingFrm() = default;
@@ -434,10 +436,7 @@ void TAccountingFrm::FormShow()
     FillAccounts();
     EventBtnClick();
     // Interfaces other than point of sale see the vendor list alone.
-    const bool pos = SysObj->UInterface.toLower() == QStringLiteral("merisand");
-    PageControl->setTabVisible(PageControl->indexOf(InventoryTab), pos);
-    PurchaseOrdersMnu->setVisible(pos);
-    InventoryListingMnu->setVisible(pos);
+    ShowVendorPages(SysObj->UInterface.toLower() == QStringLiteral("merisand"));
     for (QWidget *hidden : {DefaultsTab, OnlineBankingTab})
         PageControl->setTabVisible(PageControl->indexOf(hidden), false);
     if (AcctLuCombo->findText(SysObj->DrDescription) < 0 && !SysObj->DrDescription.isEmpty())
@@ -477,6 +476,8 @@ void TAccountingFrm::PageControlChange(int)
         FillPickers();
     } else if (page == OnlineBankingTab)
         ShowBank();
+    else if (page == VendorsTab || page == InventoryTab)
+        VendorsPageChange();
     // The two menu pages show their tab only while they are shown.
     for (QWidget *menuPage : {DefaultsTab, OnlineBankingTab})
         PageControl->setTabVisible(PageControl->indexOf(menuPage), page == menuPage);

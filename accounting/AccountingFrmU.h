@@ -5,8 +5,8 @@
 // event, the fiscal year or two dates), and the commands that enter journal
 // lines, write checks, clear the journal and the chart, compute the
 // balances and close the year. The window decides what runs after which
-// question; the work itself is AcctObj's. The financial and purchasing
-// reports' menu entries wait, disabled, for their reports.
+// question; the work itself is AcctObj's, and so are the reports of its
+// Reports menu.
 
 #include <QDialog>
 #include <memory>
@@ -71,6 +71,16 @@ public:
     QAction *IncomeStatementMnu, *BalanceSheetMnu, *PrnGJMnu, *PrnAcctsMnu, *DefAcctInfoMnu, *CkRegisterMnu,
         *VendorListingMnu, *PurchaseOrdersMnu, *InventoryListingMnu, *Form1099Mnu;
     TQuery *EventsQry;
+    // The vendors and inventory pages (AccountingFrmU_Vendors.cpp).
+    TDBGrid *VendorsGrid, *VendorPartsGrid, *OrderHistoryGrid, *InventoryGrid, *OrdersGrid, *OrderDetGrid, *ReceivedGrid;
+    TDBNavigator *VendorsNav, *VendorPartsNav, *InventoryNav, *OrdersNav, *OrderDetNav, *ReceivedNav;
+    QTabWidget *InventoryControl;
+    QWidget *PartsTab, *PurchasesTab, *ReceivingTab, *VendorPartsPanel, *OrderHistoryPanel;
+    QCheckBox *ShowAllOrdersCk, *ViewOpenCk, *SelectAllCk;
+    QPushButton *VendPrintBtn, *VendDeleteBtn, *VendRefreshBtn, *VPartsPrintBtn, *VPartsDeleteBtn, *InvPrintBtn,
+        *InvDeleteBtn, *InvRefreshBtn, *OrdersPrintBtn, *OrdersDeleteBtn, *OrdersRefreshBtn, *OrderDetDeleteBtn,
+        *OrderDetRefreshBtn, *ReceivedRefreshBtn;
+    QAction *LookupVendorMnu;
     // The page the next showing opens on; the accounts page when null.
     QWidget *OpenPage = nullptr;
 
@@ -118,6 +128,29 @@ public slots:
     // General Journal > Export Journal (AccountingFrmU_Export.cpp).
     void ExpJournalMnuClick();
     void ExportJournal(const QString &fName);
+    // The vendors and inventory pages (AccountingFrmU_Vendors.cpp).
+    void VendorsPageChange();
+    void InventoryControlChange();
+    void VendDeleteBtnClick();
+    void VPartsDeleteBtnClick();
+    void InvDeleteBtnClick();
+    void OrdersDeleteBtnClick();
+    void OrderDetDeleteBtnClick();
+    void SelectAllCkClick();
+    void ShowOrderHistory();
+    void LookupVendorMnuClick();
+    // The financial reports (AccountingFrmU_Reports.cpp).
+    void PrnAcctsMnuClick();
+    void IncomeStatementMnuClick();
+    void BalanceSheetMnuClick();
+    void PrnGJMnuClick();
+    void VendPrintBtnClick();
+    void VendorListingMnuClick();
+    void VPartsPrintBtnClick();
+    void InvPrintBtnClick();
+    void OrdersPrintBtnClick();
+    void PurchaseOrdersMnuClick();
+    void Form1099MnuClick();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -127,5 +160,13 @@ private:
     // "You must select an event to process." when the event period has no
     // event; true when the work may go on.
     bool EventChosen();
+    // Enables the built reports and ties them to their handlers.
+    void ConnectReports();
+    // The vendors and inventory pages' grids, lists and buttons.
+    void SetUpVendorPages();
+    // Shown to the point-of-sale interface, or the vendor list alone.
+    void ShowVendorPages(bool PointOfSale);
+    // The print buttons of those pages (AccountingFrmU_Reports.cpp).
+    void ConnectPurchasingPrints();
     std::unique_ptr<Ui::TAccountingFrm> ui;
 };

@@ -164,6 +164,13 @@ void TAcctMod::Present()
     Money(*AcctsQry, {"PRIOR", "DEBIT", "CREDIT"});
     Money(*JournalQry, {"DEBIT", "CREDIT", "PRICE"});
     Money(*VendorsQry, {"DEBIT", "CREDIT", "VCURRENT", "PAST30", "PAST60", "PAST90", "BALANCE"});
+    // a vendor's tax number shows by its last four digits only
+    if (TField *ss = VendorsQry->FindField(QStringLiteral("SS")))
+        ss->Masked = true;
+    // numbered by the program, and linked by the look-up
+    for (const char *key : {"VENDID", "CUSTID"})
+        if (TField *f = VendorsQry->FindField(QString::fromLatin1(key)))
+            f->ReadOnly = true;
     Money(*VendorPartsQry, {"UPRICE"});
     Money(*OrdersDet, {"UPRICE"});
     Money(*Received, {"UPRICE"});
