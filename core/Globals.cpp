@@ -8,6 +8,8 @@
 #include "accounting/CkSearchFrmU.h"
 #include "accounting/ModifyVoucherFrmU.h"
 #include "accounting/GJEntryFrmU.h"
+#include "accounting/VendorsFrmU.h"
+#include "accounting/Form1099FrmU.h"
 #include "accounting/DelPmtsFrmU.h"
 // Card payments.
 #include "accounting/PmtFrmU.h"
@@ -138,6 +140,8 @@ TCheckFrm *CheckFrm = nullptr;
 TCkSearchFrm *CkSearchFrm = nullptr;
 TModifyVoucherFrm *ModifyVoucherFrm = nullptr;
 TGJEntryFrm *GJEntryFrm = nullptr;
+TVendorsFrm *VendorsFrm = nullptr;
+TForm1099Frm *Form1099Frm = nullptr;
 TACHpmtFrm *ACHpmtFrm = nullptr;
 TDelPmtsFrm *DelPmtsFrm = nullptr;
 // Card payments.
@@ -263,6 +267,8 @@ void CreateForms()
     CkSearchFrm = new TCkSearchFrm();
     ModifyVoucherFrm = new TModifyVoucherFrm();
     GJEntryFrm = new TGJEntryFrm();
+    VendorsFrm = new TVendorsFrm();
+    Form1099Frm = new TForm1099Frm();
     ACHpmtFrm = new TACHpmtFrm();
     DelPmtsFrm = new TDelPmtsFrm();
     // Card payments.
@@ -303,6 +309,8 @@ void DestroyForms()
     // Card payments.
     FreeObject(PmtFrm);
     FreeObject(DelPmtsFrm);
+    FreeObject(Form1099Frm);
+    FreeObject(VendorsFrm);
     FreeObject(GJEntryFrm);
     FreeObject(ModifyVoucherFrm);
     FreeObject(CkSearchFrm);

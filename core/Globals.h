@@ -84,6 +84,8 @@ class TCheckFrm;
 class TCkSearchFrm;
 class TModifyVoucherFrm;
 class TGJEntryFrm;
+class TVendorsFrm;
+class TForm1099Frm;
 class TACHpmtFrm;
 class TDelPmtsFrm;
 // Card payments.
@@ -207,6 +209,8 @@ extern TCheckFrm *CheckFrm;
 extern TCkSearchFrm *CkSearchFrm;
 extern TModifyVoucherFrm *ModifyVoucherFrm;
 extern TGJEntryFrm *GJEntryFrm;
+extern TVendorsFrm *VendorsFrm;
+extern TForm1099Frm *Form1099Frm;
 extern TACHpmtFrm *ACHpmtFrm;
 extern TDelPmtsFrm *DelPmtsFrm;
 // Card payments.
