@@ -4,12 +4,13 @@
 // rows in the same run: plain prepared inserts of the 40,000 rows in one
 // transaction. Goal: the draw at most 2 times the raw inserts; the growth
 // for ten times the teams (63 by 63, about 4,000, against 200 by 200) is
-// printed beside it.
+// printed beside it. Each figure is the middle of three runs.
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QSqlQuery>
 #include <cstdio>
+#include <vector>
 
 #include "core/QryModU.h"
 #include "events/EventsU.h"
@@ -127,8 +128,21 @@ int main(int argc, char **argv)
     MakeClass(Cls, 1, {{QStringLiteral("RIDERS"), 2}, {QStringLiteral("PAYRULES"), QStringLiteral("USTRC")}});
     Select(Cls, 1);
     EventObj->Players = QStringLiteral("HeaderHealer");
-    const TFigures small = Measure(1, 63);
-    const TFigures large = Measure(2, 200);
+    // Three runs of each size, each on a round of its own; the middle figures.
+    const auto median = [](int first, int n) {
+        std::vector<double> draw, raw;
+        TFigures f;
+        for (int k = 0; k < 3; ++k) {
+            f = Measure(first + k, n);
+            draw.push_back(f.Draw);
+            raw.push_back(f.Raw);
+        }
+        f.Draw = Testing::Median(draw);
+        f.Raw = Testing::Median(raw);
+        return f;
+    };
+    const TFigures small = median(1, 63);
+    const TFigures large = median(4, 200);
     for (const TFigures &f : {small, large})
         std::printf("%d teams: drawn and stored in %.0f ms; plain inserts %.0f ms\n", f.Teams, f.Draw, f.Raw);
     std::printf("growth for 10x the teams: %.1f\n", large.Draw / small.Draw);

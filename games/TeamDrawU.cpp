@@ -78,26 +78,30 @@ public:
                               ":Association, :Event, :EClass, :Round_Num, :TeamID, :Header, :Healer, :Header, :Healer, "
                               ":Points, :Riders, :Ranks, :Ledger, :Drawn, :Hash)"));
         Insert->CountRows = false;
+        // Found once: a draw writes tens of thousands of rows.
+        int i = 0;
+        for (const char *name : {"Rec", "UserName", "Association", "Event", "EClass", "Round_Num", "TeamID", "Header",
+                                 "Healer", "Points", "Riders", "Ranks", "Ledger", "Drawn", "Hash"})
+            P[i++] = &Insert->ParamByName(S(name));
     }
     int Write(const TTeam &t, bool ledger)
     {
-        TQuery &q = *Insert;
-        q.ParamByName(S("Rec")) = Rec++;
-        q.ParamByName(S("UserName")) = SysObj->UserName;
-        q.ParamByName(S("Association")) = Round.Association;
-        q.ParamByName(S("Event")) = Round.Event;
-        q.ParamByName(S("EClass")) = Round.EClass;
-        q.ParamByName(S("Round_Num")) = Round.Round;
-        q.ParamByName(S("TeamID")) = TeamID;
-        q.ParamByName(S("Header")) = t.Header;
-        q.ParamByName(S("Healer")) = t.Healer;
-        q.ParamByName(S("Points")) = t.Points;
-        q.ParamByName(S("Riders")) = t.RidersText();
-        q.ParamByName(S("Ranks")) = t.RanksText();
-        q.ParamByName(S("Ledger")) = ledger;
-        q.ParamByName(S("Drawn")) = true;
-        q.ParamByName(S("Hash")) = t.Hash;
-        q.ExecSQL();
+        *P[0] = Rec++;
+        *P[1] = SysObj->UserName;
+        *P[2] = Round.Association;
+        *P[3] = Round.Event;
+        *P[4] = Round.EClass;
+        *P[5] = Round.Round;
+        *P[6] = TeamID;
+        *P[7] = t.Header;
+        *P[8] = t.Healer;
+        *P[9] = t.Points;
+        *P[10] = t.RidersText();
+        *P[11] = t.RanksText();
+        *P[12] = ledger;
+        *P[13] = true;
+        *P[14] = t.Hash;
+        Insert->ExecSQL();
         return TeamID++;
     }
 
@@ -105,6 +109,7 @@ private:
     const TRound &Round;
     int Rec = 0, TeamID = 0;
     std::unique_ptr<TQuery> Insert;
+    TParam *P[15] = {};
 };
 
 // The gauge window of a draw's step, hidden again however the step ends.
