@@ -1,6 +1,7 @@
 #include "MainFrmU.h"
 
 #include "ui_MainFrmU.h"
+#include "mainwindow/DialogPanelU.h"
 
 #include <utility>
 #include <QCloseEvent>
@@ -162,6 +163,7 @@ void TMainFrm::BuildFrame()
     RetailTab = ui->RetailTab;
     LogonTab = ui->LogonTab;
     BuildCompetition();
+    DialogCtl = new TDialogPanelCtl(this);
     BuildRetail();
     BuildLogon();
 }

@@ -29,6 +29,7 @@ class QToolButton;
 class QWidget;
 class TDBGrid;
 class TEventStatsFrm;
+class TDialogPanelCtl;
 
 namespace Ui {
 class TMainFrm;
@@ -45,6 +46,9 @@ public:
     ~TMainFrm() override;
 
     bool Recording = false;
+
+    // The instant-dialog panel's controls and handlers.
+    TDialogPanelCtl *DialogCtl = nullptr;
 
     // Timers, all disabled until a routine starts them.
     QTimer *Timer1, *Timer2, *Timer3, *Timer4, *DialogTimer, *CheckDialog, *Ringtone;

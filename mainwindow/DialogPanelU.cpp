@@ -1,0 +1,402 @@
+#include "mainwindow/DialogPanelU.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <functional>
+
+#include "core/Globals.h"
+#include "core/OrderFrmU.h"
+#include "core/ServerModU.h"
+#include "mainwindow/MainFrmU.h"
+#include "online/DialogFrmU.h"
+#include "online/ServerU.h"
+#include "platform/DialogsU.h"
+#include "platform/SoundU.h"
+
+namespace {
+
+// The party box refills its list as it opens.
+class TDropCombo : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+    std::function<void()> OnDropDown;
+    void showPopup() override
+    {
+        if (OnDropDown)
+            OnDropDown();
+        QComboBox::showPopup();
+    }
+};
+
+template <class T> T *Named(T *w, const char *name)
+{
+    w->setObjectName(QLatin1String(name));
+    return w;
+}
+
+// A line of posting holds at most what the service's column holds.
+constexpr int MaxLine = 256;
+
+} // namespace
+
+TDialogPanelCtl::TDialogPanelCtl(TMainFrm *frm) : QObject(frm), Frm(frm), Panel(frm->DialogPanel)
+{
+    setObjectName(QStringLiteral("DialogPanelCtl"));
+    auto *lay = new QVBoxLayout(Panel);
+    lay->setContentsMargins(4, 2, 4, 2);
+
+    auto *top = Named(new QFrame(Panel), "TopDialogPanel");
+    auto *topLay = new QHBoxLayout(top);
+    topLay->setContentsMargins(0, 0, 0, 0);
+    topLay->addWidget(new QLabel(QStringLiteral("Talking To:"), top));
+    ProducerDialogCk = Named(new QRadioButton(QStringLiteral("Contact Producer"), top), "ProducerDialogCk");
+    EventDialogCk = Named(new QRadioButton(QStringLiteral("Contact Producer By Event"), top), "EventDialogCk");
+    SupportDialogCk = Named(new QRadioButton(QStringLiteral("Contact Support"), top), "SupportDialogCk");
+    SupportDialogCk->setChecked(true);
+    auto *parties = Named(new TDropCombo(top), "DialogCombo");
+    parties->setEditable(true);
+    parties->setMinimumWidth(260);
+    parties->OnDropDown = [this] { DialogComboDropDown(); };
+    DialogCombo = parties;
+    DisableDialogCk = Named(new QCheckBox(QStringLiteral("Disable Dialog"), top), "DisableDialogCk");
+    for (QWidget *w : std::initializer_list<QWidget *>{ProducerDialogCk, EventDialogCk, SupportDialogCk, DialogCombo})
+        topLay->addWidget(w);
+    topLay->addStretch();
+    topLay->addWidget(DisableDialogCk);
+    lay->addWidget(top);
+
+    auto *body = new QHBoxLayout;
+    auto *compose = Named(new QFrame(Panel), "ComposePanel");
+    auto *composeLay = new QVBoxLayout(compose);
+    composeLay->setContentsMargins(0, 0, 0, 0);
+    composeLay->addWidget(new QLabel(QStringLiteral("Your Message"), compose));
+    auto *subject = Named(new QFrame(compose), "SubjectPanel");
+    auto *subjectLay = new QHBoxLayout(subject);
+    subjectLay->setContentsMargins(0, 0, 0, 0);
+    CallBtn = Named(new QPushButton(QStringLiteral("&Make Call"), subject), "CallBtn");
+    DialogSubjectCombo = Named(new QComboBox(subject), "DialogSubjectCombo");
+    DialogSubjectCombo->setEditable(true);
+    DialogSubjectCombo->setMinimumWidth(200);
+    DeleteSubjectBtn = Named(new QPushButton(QStringLiteral("Del Subject"), subject), "DeleteSubjectBtn");
+    DeleteSubjectBtn->setToolTip(QStringLiteral("Delete Subject"));
+    subjectLay->addWidget(CallBtn);
+    subjectLay->addWidget(DialogSubjectCombo, 1);
+    subjectLay->addWidget(DeleteSubjectBtn);
+    composeLay->addWidget(subject);
+    ComposeMemo = Named(new QTextEdit(compose), "ComposeMemo");
+    ComposeMemo->setAcceptRichText(false);
+    ComposeMemo->setToolTip(QStringLiteral("Compose your message here."));
+    composeLay->addWidget(ComposeMemo);
+    body->addWidget(compose, 2);
+
+    auto *post = Named(new QFrame(Panel), "PostPanel");
+    auto *postLay = new QVBoxLayout(post);
+    postLay->setContentsMargins(0, 0, 0, 0);
+    AnswerBtn = Named(new QPushButton(QStringLiteral("&Answer Call"), post), "AnswerBtn");
+    HangUpBtn = Named(new QPushButton(QStringLiteral("Hang Up"), post), "HangUpBtn");
+    PostMsgBtn = Named(new QPushButton(QStringLiteral("&Post >>"), post), "PostMsgBtn");
+    PostMsgBtn->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    for (QPushButton *b : {AnswerBtn, HangUpBtn, PostMsgBtn}) {
+        b->setEnabled(false);
+        postLay->addWidget(b);
+    }
+    body->addWidget(post);
+
+    auto *memo = Named(new QFrame(Panel), "DialogMemoPanel");
+    auto *memoLay = new QVBoxLayout(memo);
+    memoLay->setContentsMargins(0, 0, 0, 0);
+    auto *memoTop = new QHBoxLayout;
+    memoTop->addWidget(new QLabel(QStringLiteral("Dialog between Parties"), memo));
+    memoTop->addStretch();
+    RefreshDialogBtn = Named(new QPushButton(QStringLiteral("Refresh Dialog"), memo), "RefreshDialogBtn");
+    memoTop->addWidget(RefreshDialogBtn);
+    memoLay->addLayout(memoTop);
+    DialogMemo = Named(new QTextEdit(memo), "DialogMemo");
+    DialogMemo->setReadOnly(true);
+    DialogMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memoLay->addWidget(DialogMemo);
+    body->addWidget(memo, 3);
+    lay->addLayout(body, 1);
+
+    DialogFrm = new TDialogFrm(frm);
+    DelDialogFrm = new TDelDialogFrm(frm);
+
+    connect(Frm->DialogBtn, &QPushButton::clicked, this, &TDialogPanelCtl::DialogBtnClick);
+    for (QRadioButton *r : {ProducerDialogCk, EventDialogCk, SupportDialogCk})
+        connect(r, &QRadioButton::clicked, this, &TDialogPanelCtl::PartyKindClick);
+    connect(CallBtn, &QPushButton::clicked, this, &TDialogPanelCtl::CallBtnClick);
+    connect(DialogSubjectCombo, &QComboBox::activated, this, &TDialogPanelCtl::DialogSubjectComboChange);
+    connect(DialogSubjectCombo->lineEdit(), &QLineEdit::returnPressed, this,
+            &TDialogPanelCtl::DialogSubjectComboChange);
+    connect(DeleteSubjectBtn, &QPushButton::clicked, this, &TDialogPanelCtl::DeleteSubjectBtnClick);
+    connect(PostMsgBtn, &QPushButton::clicked, this, &TDialogPanelCtl::PostMsgBtnClick);
+    connect(AnswerBtn, &QPushButton::clicked, this, &TDialogPanelCtl::AnswerBtnClick);
+    connect(HangUpBtn, &QPushButton::clicked, this, &TDialogPanelCtl::HangUpBtnClick);
+    connect(RefreshDialogBtn, &QPushButton::clicked, this, &TDialogPanelCtl::RefreshDialogBtnClick);
+    connect(DisableDialogCk, &QCheckBox::clicked, this, &TDialogPanelCtl::DisableDialogCkClick);
+    connect(Frm->DialogTimer, &QTimer::timeout, this, &TDialogPanelCtl::DialogTimerTimer);
+    connect(Frm->CheckDialog, &QTimer::timeout, this, &TDialogPanelCtl::CheckDialogTimer);
+    connect(Frm->Ringtone, &QTimer::timeout, this, &TDialogPanelCtl::RingtoneTimer);
+}
+
+TDialogPanelCtl::~TDialogPanelCtl() = default;
+
+// ---------------------------------------------------------------- handlers
+
+void TDialogPanelCtl::DialogBtnClick()
+{
+    const bool opening = Panel->maximumHeight() <= 4;
+    Panel->setFixedHeight(opening ? OpenHeight : 0);
+    // Calls are looked for from the first opening on, unless disabled.
+    if (opening && !Frm->DialogTimer->isActive() && !DialogObj.Answered && !AnswerBtn->isEnabled())
+        SetTimer(TTimer::Dialog, true);
+}
+
+void TDialogPanelCtl::PartyKindClick() { DialogCombo->setEditText(QString()); }
+
+void TDialogPanelCtl::DialogComboDropDown()
+{
+    if (!ServerMod->CLConnected)
+        return;
+    const TPartyKind kind = SupportDialogCk->isChecked()  ? TPartyKind::Support
+                            : EventDialogCk->isChecked() ? TPartyKind::Event
+                                                         : TPartyKind::Producer;
+    const QString typed = DialogCombo->currentText();
+    DialogCombo->clear();
+    DialogCombo->addItems(DialogParties(kind));
+    DialogCombo->setEditText(typed);
+}
+
+void TDialogPanelCtl::CallBtnClick() { PlaceDialogCall(DialogObj, *this); }
+
+void TDialogPanelCtl::DialogSubjectComboChange()
+{
+    if (!ServerMod->CLConnected || !ServerObj->isCLConnected())
+        return;
+    const int rec = LeadingNumber(DialogSubjectCombo->currentText());
+    if (rec <= 0)
+        return;
+    DialogObj.Rec = rec;
+    PostMsgBtn->setEnabled(true);
+    LoadDialog(DialogObj, *this, true);
+}
+
+void TDialogPanelCtl::DeleteSubjectBtnClick() { DeleteDialogs(DialogObj, *this); }
+
+void TDialogPanelCtl::PostMsgBtnClick()
+{
+    const QString text = ComposeMemo->toPlainText();
+    if (text.trimmed().isEmpty())
+        return;
+    if (!ServerMod->CLConnected) {
+        ServerObj->NoServerMsg(); // the text stays in the box
+        return;
+    }
+    if (text.size() > MaxLine) {
+        Dialogs::ShowMessage(QStringLiteral("A posting holds at most %1 characters; this one has %2.")
+                                 .arg(MaxLine)
+                                 .arg(text.size()));
+        return;
+    }
+    if (!PostDialogLine(DialogObj, text)) {
+        Dialogs::ShowMessage(QStringLiteral("The line was not posted: there is no call of yours to post it to."));
+        return;
+    }
+    MemoTop(text, TStyle::Ours);
+    MemoTop(DialogObj.IsCaller ? DialogObj.CallerName : DialogObj.ReceiverName, TStyle::Ours);
+    ComposeMemo->clear();
+}
+
+void TDialogPanelCtl::AnswerBtnClick() { AnswerDialog(DialogObj, *this); }
+
+void TDialogPanelCtl::HangUpBtnClick() { HangUpDialog(DialogObj, *this); }
+
+void TDialogPanelCtl::RefreshDialogBtnClick()
+{
+    if (Dialogs::MessageBox(QStringLiteral("Refresh the dialog?"), QStringLiteral("Stadivo"), TMsgButtons::YesNo,
+                            TMsgKind::Confirmation) != mrYes)
+        return;
+    bool ascending = true;
+    if (AskOrder(ascending))
+        LoadDialog(DialogObj, *this, ascending);
+}
+
+void TDialogPanelCtl::DisableDialogCkClick() { SetTimer(TTimer::Dialog, !DisableDialogCk->isChecked()); }
+
+void TDialogPanelCtl::DialogTimerTimer()
+{
+    Frm->DialogTimer->stop();
+    Frm->CheckDialog->stop();
+    CheckIncomingDialogs(DialogObj, *this);
+    if (DisableDialogCk->isChecked())
+        Frm->DialogTimer->stop();
+}
+
+void TDialogPanelCtl::CheckDialogTimer()
+{
+    Frm->CheckDialog->stop();
+    if (DialogObj.Answered)
+        ReceiveDialogLines(DialogObj, *this);
+    Frm->CheckDialog->start();
+}
+
+void TDialogPanelCtl::RingtoneTimer() { RingDialogCall(DialogObj, *this); }
+
+// ---------------------------------------------------------------- the view
+
+QTimer *TDialogPanelCtl::Timer(TTimer timer) const
+{
+    switch (timer) {
+    case TTimer::Dialog:
+        return Frm->DialogTimer;
+    case TTimer::Check:
+        return Frm->CheckDialog;
+    case TTimer::Ringtone:
+        return Frm->Ringtone;
+    }
+    return nullptr;
+}
+
+void TDialogPanelCtl::SetTimer(TTimer timer, bool on)
+{
+    QTimer *t = Timer(timer);
+    // "Disable Dialog" keeps new calls from being looked for.
+    if (on && timer == TTimer::Dialog && DisableDialogCk->isChecked())
+        on = false;
+    on ? t->start() : t->stop();
+}
+
+void TDialogPanelCtl::EnableButton(TButton button, bool on)
+{
+    switch (button) {
+    case TButton::Answer:
+        AnswerBtn->setEnabled(on);
+        break;
+    case TButton::HangUp:
+        HangUpBtn->setEnabled(on);
+        break;
+    case TButton::Post:
+        PostMsgBtn->setEnabled(on);
+        break;
+    case TButton::Refresh:
+        RefreshDialogBtn->setEnabled(on);
+        break;
+    }
+}
+
+void TDialogPanelCtl::SetAnswerCaption(const QString &caption) { AnswerBtn->setText(caption); }
+
+void TDialogPanelCtl::SetDialogBtnCaption(const QString &caption) { Frm->DialogBtn->setText(caption); }
+
+void TDialogPanelCtl::OpenPanel() { Panel->setFixedHeight(OpenHeight); }
+
+void TDialogPanelCtl::ClearMemo() { DialogMemo->clear(); }
+
+void TDialogPanelCtl::Insert(const QString &text, TStyle style, bool top)
+{
+    QTextCharFormat f;
+    if (style == TStyle::Ours) {
+        f.setForeground(Qt::blue);
+        f.setFontItalic(true);
+    } else {
+        f.setForeground(Qt::red);
+        f.setFontWeight(QFont::Bold);
+    }
+    QTextCursor c(DialogMemo->document());
+    const bool empty = DialogMemo->document()->isEmpty();
+    if (top) {
+        c.movePosition(QTextCursor::Start);
+        c.insertText(text, f);
+        if (!empty)
+            c.insertBlock();
+    } else {
+        c.movePosition(QTextCursor::End);
+        if (!empty)
+            c.insertBlock();
+        c.insertText(text, f);
+    }
+}
+
+void TDialogPanelCtl::MemoTop(const QString &text, TStyle style) { Insert(text, style, true); }
+
+void TDialogPanelCtl::MemoAppend(const QString &text, TStyle style) { Insert(text, style, false); }
+
+QString TDialogPanelCtl::PartyText() const { return DialogCombo->currentText().trimmed(); }
+
+bool TDialogPanelCtl::SupportChosen() const { return SupportDialogCk->isChecked(); }
+
+QString TDialogPanelCtl::SubjectText() const { return DialogSubjectCombo->currentText(); }
+
+void TDialogPanelCtl::SetSubjectText(const QString &text)
+{
+    if (!text.isEmpty() && DialogSubjectCombo->findText(text) < 0)
+        DialogSubjectCombo->addItem(text);
+    DialogSubjectCombo->setEditText(text);
+}
+
+QStringList TDialogPanelCtl::SubjectItems() const
+{
+    QStringList out;
+    for (int i = 0; i < DialogSubjectCombo->count(); ++i)
+        out << DialogSubjectCombo->itemText(i);
+    return out;
+}
+
+void TDialogPanelCtl::ClearSubjects()
+{
+    DialogSubjectCombo->clear();
+    DialogSubjectCombo->setEditText(QString());
+}
+
+void TDialogPanelCtl::ProgressCaption(const QString &text)
+{
+    Frm->ProgressPanel->setText(text);
+    Frm->ProgressPanel->setVisible(!text.isEmpty());
+}
+
+bool TDialogPanelCtl::AskCall(TDialogObj &obj)
+{
+    GlobalObj->FrmResult = 0;
+    Dialogs::ShowModal(DialogFrm);
+    if (GlobalObj->FrmResult != 1)
+        return false;
+    obj.Subject = DialogObj.Subject;
+    obj.HighPriority = DialogFrm->HighPriorityCk->isChecked();
+    obj.ForceViewing = DialogFrm->ForceViewingCk->isChecked();
+    obj.PlayRingtone = DialogFrm->RingtoneCk->isChecked();
+    return true;
+}
+
+int TDialogPanelCtl::AskDelete()
+{
+    GlobalObj->FrmResult = 0;
+    Dialogs::ShowModal(DelDialogFrm);
+    if (GlobalObj->FrmResult != 1)
+        return 0;
+    return DelDialogFrm->DeleteDialogCk->isChecked() ? 1 : 2;
+}
+
+bool TDialogPanelCtl::AskOrder(bool &ascending)
+{
+    OrderFrm->AscendingCk->setChecked(true);
+    for (QWidget *w : std::initializer_list<QWidget *>{OrderFrm->SequentialCk, OrderFrm->ClearCk, OrderFrm->ComputeAvgCk})
+        w->setEnabled(false);
+    GlobalObj->FrmResult = 0;
+    Dialogs::ShowModal(OrderFrm);
+    for (QWidget *w : std::initializer_list<QWidget *>{OrderFrm->SequentialCk, OrderFrm->ClearCk, OrderFrm->ComputeAvgCk})
+        w->setEnabled(true);
+    ascending = OrderFrm->AscendingCk->isChecked();
+    return GlobalObj->FrmResult == 1;
+}
+
+bool TDialogPanelCtl::PlayWave(const QString &path) { return PlayWaveAsync(path); }
