@@ -13,9 +13,15 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <memory>
 #include <optional>
 
 #include "platform/CurrencyU.h"
+
+class QObject;
+class TSerialPort;
+class TSwipeReader;
+struct TSwipe;
 
 // ---------------------------------------------------------------- plain routines
 
@@ -142,7 +148,32 @@ public:
     // (the user told otherwise).
     static bool MayTakePayments();
 
+    // The card reader.
+    // Opens the reader's port with its settings; false (the error shown) when it cannot.
+    bool InitPort();
+    // Opens the port and closes it again; Code is the last result.
+    bool CheckPort(int &Code);
+    // True closes the port; false opens it again and throws away what waited in it.
+    void PauseReader(bool Pause);
+    void DisableReader();
+    // One poll: every swipe finished since the last one, taken in turn.
+    void CardIncoming(QObject *Sender);
+    // The tracks of the swipe being taken; true when the track ended with its sentinel.
+    bool ReadTrack1();
+    bool ReadTrack2();
+    // Names, number and expiry from Track1; false for a garbled track.
+    bool ParseTrack1();
+    void ErrorMsg(int Code);
+    // The device the reader's port names (a setting per port number).
+    QString ReaderDevice() const;
+    bool ReaderOpen() const;
+
 private:
+    void TakeSwipe(const TSwipe &Swipe);
+    void ChargeSwipe();
+    std::shared_ptr<TSerialPort> FPort;
+    std::shared_ptr<TSwipeReader> FSwipes;
+    const TSwipe *FSwipe = nullptr; // the swipe being taken
     void InsertLine();   // throws EDatabaseError
     void InsertQueued(); // throws EDatabaseError, std::runtime_error (sealing)
     void KeepApproval(const QString &Reason);
@@ -153,3 +184,10 @@ private:
 // A charge approved but whose payment line could not be stored: kept, with
 // no card data, in this file of the configuration folder.
 QString UnrecordedApprovalsFile();
+
+// The device path each reader port number (0 = Com1 ... 15 = Com16) names:
+// HKEY_LOCAL_MACHINE "SOFTWARE\Stadivo\CardReader", values "Com1" to
+// "Com16"; a port without a value names /dev/ttyS0 to /dev/ttyS15.
+QString CardPortDevice(int CardPort);
+// False when the setting cannot be written.
+bool SetCardPortDevice(int CardPort, const QString &Device);

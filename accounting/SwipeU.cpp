@@ -1,27 +1,19 @@
 #include "SwipeU.h"
-
-void WipeText(QString &Text)
-{
-    // fill() writes in place when the text is not shared; a shared copy
-    // is wiped by its own owner.
-    if (!Text.isEmpty())
-        Text.fill(QChar(u'\0'));
-    Text.clear();
-}
+#include "platform/SecretBoxU.h"
 
 void TSwipe::Wipe()
 {
-    WipeText(Track1);
-    WipeText(Track2);
+    SecretBox::Wipe(Track1);
+    SecretBox::Wipe(Track2);
     CutShort = false;
 }
 
 void TCardFields::Wipe()
 {
-    WipeText(CCNum);
-    WipeText(LName);
-    WipeText(FName);
-    WipeText(CCExp);
+    SecretBox::Wipe(CCNum);
+    SecretBox::Wipe(LName);
+    SecretBox::Wipe(FName);
+    SecretBox::Wipe(CCExp);
 }
 
 // ---------------------------------------------------------------- the byte stream
@@ -188,11 +180,11 @@ bool ParseTrack1(const QString &Track1, TCardFields &Fields)
     num.remove(u' ');
     const QString exp = Expiry(Track1.mid(caret2 + 1, 4));
     if (!CardNumber(num) || exp.isEmpty()) {
-        WipeText(num);
+        SecretBox::Wipe(num);
         return false;
     }
     Fields.CCNum = num;
-    WipeText(num);
+    SecretBox::Wipe(num);
     Fields.CCExp = exp;
     // A name without its "/" leaves both names empty.
     const QString name = Track1.mid(caret1 + 1, caret2 - caret1 - 1);
@@ -206,19 +198,19 @@ bool ParseTrack1(const QString &Track1, TCardFields &Fields)
 
 bool ParseTrack2(const QString &Track2, QString &CCNum, QString &CCExp)
 {
-    WipeText(CCNum);
-    WipeText(CCExp);
+    SecretBox::Wipe(CCNum);
+    SecretBox::Wipe(CCExp);
     const qsizetype eq = Track2.indexOf(u'=');
     if (eq < 0)
         return false;
     QString num = Track2.left(eq);
     const QString exp = Expiry(Track2.mid(eq + 1, 4));
     if (!CardNumber(num) || exp.isEmpty()) {
-        WipeText(num);
+        SecretBox::Wipe(num);
         return false;
     }
     CCNum = num;
-    WipeText(num);
+    SecretBox::Wipe(num);
     CCExp = exp;
     return true;
 }
@@ -232,22 +224,11 @@ bool SwipeCard(const TSwipe &Swipe, TCardFields &Fields)
         return true;
     QString num, exp;
     const bool same = ParseTrack2(Swipe.Track2, num, exp) && num == Fields.CCNum;
-    WipeText(num);
-    WipeText(exp);
+    SecretBox::Wipe(num);
+    SecretBox::Wipe(exp);
     if (!same)
         Fields.Wipe();
     return same;
-}
-
-QString MaskedCardNum(const QString &CCNum)
-{
-    QString digits;
-    for (QChar c : CCNum)
-        if (c.isDigit())
-            digits += c;
-    const QString four = digits.right(4);
-    WipeText(digits);
-    return four.isEmpty() ? QString() : QStringLiteral("XXXXXXXXXXXX") + four;
 }
 
 QString MaskedTrack(const QString &Track)

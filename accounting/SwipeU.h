@@ -13,10 +13,6 @@
 #include <QtGlobal>
 #include <deque>
 
-// Overwrites the characters before emptying, so card data does not stay
-// behind in memory that is given back.
-void WipeText(QString &Text);
-
 struct TSwipe {
     QString Track1; // between "%" and "?", the format code included
     QString Track2; // between ";" and "?"
@@ -75,7 +71,5 @@ bool SwipeCard(const TSwipe &Swipe, TCardFields &Fields);
 
 // The mod-10 check digit of card numbers.
 bool LuhnValid(const QString &Digits);
-// What may be shown of a card number: "XXXXXXXXXXXX" and its last four.
-QString MaskedCardNum(const QString &CCNum);
 // A track with every digit masked, for the reader test.
 QString MaskedTrack(const QString &Track);

@@ -13,6 +13,7 @@
 #include "accounting/DelPmtsFrmU.h"
 // Card payments.
 #include "accounting/PmtFrmU.h"
+#include "accounting/RetailPmtFrmU.h"
 #include "accounting/PayoutsFrmU.h"
 #include "accounting/AcctModU.h"
 #include "platform/DialogsU.h"
@@ -148,6 +149,7 @@ TDelPmtsFrm *DelPmtsFrm = nullptr;
 TPmtFrm *PmtFrm = nullptr;
 TPaymentsFrm *PaymentsFrm = nullptr;
 TEditEPmtFrm *EditEPmtFrm = nullptr;
+TRetailPmtFrm *RetailPmtFrm = nullptr;
 TBrowseDBFrm *BrowseDBFrm = nullptr;
 TSupportFrm *SupportFrm = nullptr;
 TSQLqueryFrm *SQLqueryFrm = nullptr;
@@ -273,6 +275,7 @@ void CreateForms()
     DelPmtsFrm = new TDelPmtsFrm();
     // Card payments.
     PmtFrm = new TPmtFrm();
+    RetailPmtFrm = new TRetailPmtFrm();
     BrowseDBFrm = new TBrowseDBFrm();
     SupportFrm = new TSupportFrm();
     SQLqueryFrm = new TSQLqueryFrm();
@@ -308,6 +311,7 @@ void DestroyForms()
     FreeObject(JournalQryFrm);
     // Card payments.
     FreeObject(PmtFrm);
+    FreeObject(RetailPmtFrm);
     FreeObject(DelPmtsFrm);
     FreeObject(Form1099Frm);
     FreeObject(VendorsFrm);

@@ -20,6 +20,7 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include "accounting/CardU.h"
 #include "core/DisclaimerFrmU.h"
 #include "core/Globals.h"
 #include "core/NextModU.h"
@@ -216,9 +217,9 @@ TSetupFrm::TSetupFrm(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui:
     DataBitsCombo = ui->DataBitsCombo;
     ParityCombo = ui->ParityCombo;
     StopBitsCombo = ui->StopBitsCombo;
+    ConnectReader();
 
     // The hidden pages and controls take no part.
-    PageControl->setTabVisible(PageControl->indexOf(CardTab), false);
     PageControl->setTabVisible(PageControl->indexOf(WorkstationsTab), false);
     PageControl->setTabVisible(PageControl->indexOf(SerialTab), false);
     GrantRoleBtn->hide();
@@ -436,6 +437,7 @@ void TSetupFrm::LoadSetupInfo()
     const bool admin = SysObj->UserAccess == QStringLiteral("Admin");
     PageControl->setTabVisible(PageControl->indexOf(UserNameTab), admin);
     PageControl->setTabVisible(PageControl->indexOf(SectionsTab), admin);
+    PageControl->setTabVisible(PageControl->indexOf(CardTab), admin);
     PageControl->setTabVisible(PageControl->indexOf(ProducerTab), true);
     PageControl->setTabVisible(PageControl->indexOf(SchedulesTab), true);
     PageControl->setCurrentWidget(ProducerTab);
@@ -452,6 +454,7 @@ void TSetupFrm::SetPortChoices()
     pick(DataBitsCombo, SysObj->CardBits - 5);
     pick(ParityCombo, SysObj->CardParity);
     pick(StopBitsCombo, SysObj->CardStop);
+    CardDeviceEdit->setText(CardPortDevice(ComPortCombo->currentIndex()));
 }
 
 void TSetupFrm::SavePortSettings()
@@ -509,6 +512,8 @@ void TSetupFrm::FormClose()
 {
     for (TDataSet *ds : {Associations, SectionsQry, SysMod->UsersQry, Formats, Places, Handicap})
         ds->Close();
+    if (ReaderTimer->isActive())
+        StopReaderTest();
     SavePortSettings();
     RestoreUserHandlers();
 }

@@ -15,6 +15,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
+class QTimer;
 class QWidget;
 class TDBGrid;
 class TDBNavigator;
@@ -118,6 +119,16 @@ public:
     QComboBox *DataBitsCombo;
     QComboBox *ParityCombo;
     QComboBox *StopBitsCombo;
+    // The device each port is, and the reader's tests (SetupFrmU_Reader.cpp).
+    QLineEdit *CardDeviceEdit;
+    QPushButton *TestPortBtn;
+    QPushButton *TestReaderBtn;
+    QLineEdit *TestTrack1;
+    QLineEdit *TestTrack2;
+    QLineEdit *TestName;
+    QLineEdit *TestCCNum;
+    QLineEdit *TestCCExp;
+    QTimer *ReaderTimer;
 
     // The dialog's datasets.
     TQuery *Associations;
@@ -165,6 +176,11 @@ public slots:
     void DisclaimerBtnClick();
     void sAssocComboDropDown();
     void sAssocComboChange();
+    void ComPortComboChange(int index);
+    void CardDeviceEditExit();
+    void TestPortBtnClick();
+    void TestReaderBtnClick();
+    void ReaderTimerTimer();
 
 public:
     // Users.
@@ -211,6 +227,9 @@ private:
     void SaveSetupInfo();
     void SavePortSettings();
     void SetPortChoices();
+    void ConnectReader();
+    void StopReaderTest();
+    bool ReaderWasOpen = false;
     void InstallUserHandlers();
     void RestoreUserHandlers();
     void GridExit(TDBGrid *grid);

@@ -89,6 +89,7 @@ TMainFrm::TMainFrm(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<U
     ConnectPoints();
     ConnectImport();
     ConnectRetail();
+    ConnectReader();
     ConnectExport();
     FormCreate();
     MainView = this;

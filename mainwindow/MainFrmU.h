@@ -330,13 +330,21 @@ public:
     void rDeleteBtnClick();
     // "Payment" of the section page and of the account sheet: the
     // point-of-sale payment dialog, then the receipt when asked, then the
-    // account sheet again. Both stay disabled until card payments come.
+    // account sheet again.
     void fcShapeBtn3Click();
     void rPaymentBtnClick();
     // The payment dialog (TRetailPmtFrm) shown modally: true when a payment
-    // was taken (FrmResult 1) and its receipt is wanted, with the card
-    // number in CardNum.
+    // was taken (FrmResult 1) and its receipt is wanted, with the card's
+    // last four digits in CardNum.
     bool ShowRetailPayment(QString &CardNum);
+
+    // The card reader (MainFrmU_Reader.cpp): "Enable Card Reader" of the
+    // ledger and "Card Reader" of the account sheet are one switch; while
+    // on, Timer2 polls the reader.
+    QCheckBox *EnableReaderCk = nullptr, *rCardReaderCk = nullptr;
+    void ConnectReader();
+    void EnableReaderCkClick();
+    void Timer2Timer();
 
     // The "DATABASE" page and its ledger panel (MainFrmU_Database.cpp).
     struct TCityStateZip {

@@ -175,6 +175,9 @@ void TMainFrm::ShowEventControls(bool TurnOn)
     }
     Enabled(w("ePmtBtn"), SysObj->EPayments);
     Shown(w("ePmtBtn"), SysObj->EPayments);
+    // The card reader switch stands where electronic payments are on.
+    Shown(w("EnableReaderCk"), SysObj->EPayments);
+    Shown(w("rCardReaderCk"), SysObj->EPayments);
     if (ev.Contestants) {
         Turn(RaceControl, DatabaseTab);
         if (ev.Ledger) {

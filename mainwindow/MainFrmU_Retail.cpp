@@ -7,6 +7,7 @@
 
 #include "ui_MainFrmU.h"
 
+#include <QCheckBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
@@ -16,6 +17,7 @@
 #include "KeyboardFrmU.h"
 #include "NotesFrmU.h"
 #include "YesNoFrmU.h"
+#include "accounting/RetailPmtFrmU.h"
 #include "accounting/RetailU.h"
 #include "core/AssocU.h"
 #include "core/CtrlsU.h"
@@ -324,9 +326,17 @@ void TMainFrm::rPaymentBtnClick()
     ShowRiderJournal();
 }
 
-// The card payments bring the dialog; until then no payment is taken here.
 bool TMainFrm::ShowRetailPayment(QString &CardNum)
 {
     CardNum.clear();
-    return false;
+    if (!SysObj->IsEvent || SysObj->RiderID <= 0) {
+        Dialogs::MessageBox(QStringLiteral("Open an account before taking a payment."), Title);
+        return false;
+    }
+    GlobalObj->FrmResult = -1;
+    Dialogs::ShowModal(RetailPmtFrm);
+    if (GlobalObj->FrmResult != 1 || !RetailPmtFrm->ReceiptCk->isChecked())
+        return false;
+    CardNum = RetailPmtFrm->LastFour;
+    return true;
 }

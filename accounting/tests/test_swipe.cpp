@@ -155,8 +155,6 @@ private slots:
 
     void testMasks()
     {
-        QCOMPARE(MaskedCardNum(Card), QStringLiteral("XXXXXXXXXXXX1111"));
-        QCOMPARE(MaskedCardNum(QString()), QString());
         QVERIFY(!MaskedTrack(T1).contains(QStringLiteral("4111")));
         QVERIFY(MaskedTrack(T1).contains(QStringLiteral("^DOE/JOHN")));
     }
