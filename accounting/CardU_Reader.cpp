@@ -242,10 +242,10 @@ void TCardObj::TakeSwipe(const TSwipe &Swipe)
     // The Setup dialog's reader test reads the fields itself.
     if (Testing)
         return;
+    // Into an open dialog: nothing is paid yet, so the account sheet and
+    // the receipt wait for the dialog's own payment.
     if (RetailPmtFrm && RetailPmtFrm->isVisible()) {
         RetailPmtFrm->TakeSwipe();
-        if (IsRetail())
-            ShowRiderJournal();
         return;
     }
     if (PmtFrm && PmtFrm->isVisible()) {
