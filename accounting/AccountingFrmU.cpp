@@ -24,6 +24,7 @@
 #include "core/ServerModU.h"
 #include "core/SetupFrmU.h"
 #include "core/SetupU.h"
+#include "core/SupportU.h"
 #include "core/SysObjU.h"
 #include "accounting/ClassChecksFrmU.h"
 #include "accounting/ModifyBankFrmU.h"
@@ -171,7 +172,7 @@ TAccountingFrm::TAccountingFrm(QWidget *parent) : QDialog(parent), ui(std::make_
     ChecksRefreshMnu = item(QStringLiteral("ChecksRefreshMnu"), QStringLiteral("Refresh"));
     EditChecksMnu = item(QStringLiteral("EditChecksMnu"), QStringLiteral("Edit Checks"));
     ClassChecksMnu = item(QStringLiteral("ClassChecksMnu"), QStringLiteral("Class Checks"));
-    HelpMnu = item(QStringLiteral("HelpMnu"), QStringLiteral("&Help"), false); // no help file here
+    HelpMnu = item(QStringLiteral("HelpMnu"), QStringLiteral("&Help"));
     // The financial, vendor and 1099 reports come with their own work.
     IncomeStatementMnu = item(QStringLiteral("IncomeStatementMnu"), QStringLiteral("Income Statement"), false);
     BalanceSheetMnu = item(QStringLiteral("BalanceSheetMnu"), QStringLiteral("Balance Sheet"), false);
@@ -268,6 +269,7 @@ TAccountingFrm::TAccountingFrm(QWidget *parent) : QDialog(parent), ui(std::make_
     connect(ClearAccountsMnu, &QAction::triggered, this, &TAccountingFrm::ClearAccountsMnuClick);
     connect(ReLoadDefAcctsMnu, &QAction::triggered, this, &TAccountingFrm::ReLoadDefAcctsMnuClick);
     connect(CloseYearMnu, &QAction::triggered, this, &TAccountingFrm::CloseYearMnuClick);
+    connect(HelpMnu, &QAction::triggered, this, &TAccountingFrm::HelpMnuClick);
     connect(SpecifyDefAcctsMnu, &QAction::triggered, this, [this] { PageControl->setCurrentWidget(DefaultsTab); });
     connect(OnlineBankingMnu, &QAction::triggered, this, [this] { PageControl->setCurrentWidget(OnlineBankingTab); });
     connect(JournalEntriesMnu, &QAction::triggered, this, &TAccountingFrm::JournalEntriesMnuClick);
@@ -594,6 +596,10 @@ void TAccountingFrm::ReLoadDefAcctsMnuClick()
     SetupObj->CheckDefaults();
     AcctObj->RefreshAccts();
 }
+
+// The program's help is its manual on the service's site, opened as the
+// main window's Help menu opens it.
+void TAccountingFrm::HelpMnuClick() { Browse(ManualAddress()); }
 
 void TAccountingFrm::CloseYearMnuClick()
 {

@@ -116,6 +116,7 @@ public slots:
     void ClearAccountsMnuClick();
     void ReLoadDefAcctsMnuClick();
     void CloseYearMnuClick();
+    void HelpMnuClick();
     void ChkRefreshBtnClick();
     void ChkPrintBtnClick();
     void ChkDeleteBtnClick();

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QHash>
+#include <QSet>
 #include <QImage>
 #include <QLocale>
 #include <algorithm>
@@ -173,7 +174,13 @@ void Font(int size, bool bold = false)
 }
 
 void Line(const TPrnItems &items) { PrnObj->PrintLine(items, false); }
-void Skip(int n) { PrnObj->Skip(n); }
+// Blank lines move the position only: on a check nothing is drawn there,
+// and a run prints thousands of them.
+void Skip(int n)
+{
+    PrnObj->RefreshMetrics();
+    Y() += n * (H() + PrnObj->Spacing());
+}
 void Text(int x, int y, const QString &s)
 {
     if (!Printer()->Aborted())
@@ -767,6 +774,52 @@ TCheckRun::TCheckRun(const QList<int> &Recs)
     for (int r : riders)
         if (!a.Addresses.contains(r))
             a.Addresses.insert(r, {});
+    a.On = true;
+}
+
+TCheckRun::TCheckRun(const QList<int> &Recs, const QString &Association, int Event)
+{
+    TReadAhead &a = Ahead();
+    a = TReadAhead();
+    const QSet<int> run(Recs.cbegin(), Recs.cend());
+    const QString open = QStringLiteral(
+        " WHERE h.Association = :Association AND h.Event = :Event AND h.Payout AND h.CCheck AND h.CKey IS NULL AND "
+        "h.Status = 'Open'");
+    const QVariantHash params{{QStringLiteral("Association"), Association}, {QStringLiteral("Event"), Event}};
+    // The payee's address beside the head: a contestant number is one name.
+    auto heads = LocalQuery(QStringLiteral("SELECT h.REC, h.JDATE, h.RNAME, h.CREDIT, h.RMEMO, h.RIDERID, n.RIDERID, "
+                                           "n.ADDRESS, n.CSZ FROM Journal h LEFT JOIN AllNames n ON n.Association = "
+                                           "h.Association AND n.RiderID = h.RiderID")
+                                + open,
+                            params);
+    heads->Open();
+    for (; !heads->Eof(); heads->Next()) {
+        const auto &f = heads->Fields();
+        const int rec = f.at(0)->AsInteger();
+        if (!run.contains(rec) || a.Checks.contains(rec))
+            continue;
+        TCheckData d;
+        d.Date = f.at(1)->AsDate();
+        d.Name = f.at(2)->AsString();
+        d.Credit = f.at(3)->AsCurrency();
+        d.Memo = f.at(4)->AsString();
+        d.RiderID = f.at(5)->Value();
+        if (!d.RiderID.isNull() && !a.Addresses.contains(d.RiderID.toInt()))
+            // a payee without a contestant row prints none, as read by itself
+            a.Addresses.insert(d.RiderID.toInt(), f.at(6)->IsNull() ? QStringList()
+                                                                     : QStringList{f.at(7)->AsString(), f.at(8)->AsString()});
+        a.Checks.insert(rec, d);
+    }
+    auto lines = LocalQuery(QStringLiteral("SELECT l.CKEY, l.RMEMO, l.DEBIT FROM Journal h JOIN Journal l ON l.CKey = h.Rec")
+                                + open + QStringLiteral(" ORDER BY l.CKey, l.Rec"),
+                            params);
+    lines->Open();
+    for (; !lines->Eof(); lines->Next()) {
+        const auto &f = lines->Fields();
+        const auto check = a.Checks.find(f.at(0)->AsInteger());
+        if (check != a.Checks.end())
+            check->Lines.append({f.at(1)->AsString(), f.at(2)->AsCurrency()});
+    }
     a.On = true;
 }
 

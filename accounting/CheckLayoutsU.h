@@ -32,6 +32,9 @@ using TCheckLayout = void (*)(int Rec, int CheckNo);
 class TCheckRun {
 public:
     explicit TCheckRun(const QList<int> &Recs);
+    // Open winner checks of an event (Event Payments' run): two statements
+    // over the event's open checks, whatever the run's size.
+    TCheckRun(const QList<int> &Recs, const QString &Association, int Event);
     ~TCheckRun();
     TCheckRun(const TCheckRun &) = delete;
     TCheckRun &operator=(const TCheckRun &) = delete;

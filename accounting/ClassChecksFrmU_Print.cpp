@@ -125,11 +125,11 @@ void TClassChecksFrm::PrintChecks()
                 r.CheckNo = next++;
     }
 
+    QList<int> recs;
+    for (const TRun &r : run)
+        recs << r.Rec;
     if (const TCheckLayout layout = CheckLayout(form)) {
-        QList<int> recs;
-        for (const TRun &r : run)
-            recs << r.Rec;
-        const TCheckRun ahead(recs);
+        const TCheckRun ahead(recs, SysObj->Association, SysObj->Event);
         if (ThreePerPageStock(form))
             PrnPayChecks(run, layout);
         else
@@ -145,17 +145,23 @@ void TClassChecksFrm::PrintChecks()
     for (const TRun &r : run)
         highest = std::max(highest, r.CheckNo);
     {
-        // One prepared statement per check of the run, then the list again.
+        // A few hundred checks a statement, each with its number, then the
+        // list again.
         TLocalWork work;
-        auto mark = LocalQuery(numbering ? QStringLiteral("UPDATE Journal SET RCheck = :RCheck, Print = :No, Status = :Status "
-                                                          "WHERE Rec = :Rec")
-                                         : QStringLiteral("UPDATE Journal SET Print = :No, Status = :Status WHERE Rec = :Rec"));
-        for (const TRun &r : run) {
-            if (numbering)
-                mark->ParamByName(QStringLiteral("RCheck")) = r.CheckNo > 0 ? QVariant(r.CheckNo) : QVariant();
-            mark->ParamByName(QStringLiteral("No")) = false;
-            mark->ParamByName(QStringLiteral("Status")) = QStringLiteral("Printed");
-            mark->ParamByName(QStringLiteral("Rec")) = r.Rec;
+        QString numbers;
+        for (qsizetype i = 0; i < KeyPiece; ++i)
+            numbers += QStringLiteral(" WHEN :K%1 THEN CAST(:N%1 AS INTEGER)").arg(i);
+        auto mark = LocalQuery(QStringLiteral("UPDATE Journal SET ")
+                               + (numbering ? QStringLiteral("RCheck = CASE Rec") + numbers + QStringLiteral(" END, ") : QString())
+                               + QStringLiteral("Print = :No, Status = :Status WHERE Rec") + KeyMarks());
+        mark->ParamByName(QStringLiteral("No")) = false;
+        mark->ParamByName(QStringLiteral("Status")) = QStringLiteral("Printed");
+        for (qsizetype from = 0; from < run.size(); from += KeyPiece) {
+            BindKeys(*mark, recs, from);
+            for (qsizetype i = 0; numbering && i < KeyPiece; ++i) {
+                const TRun &r = run.at(std::min(from + i, run.size() - 1));
+                mark->ParamByName(QStringLiteral("N%1").arg(i)) = r.CheckNo > 0 ? QVariant(r.CheckNo) : QVariant();
+            }
             mark->ExecSQL();
         }
         work.Commit();

@@ -4,8 +4,8 @@
 // stock and confirming. Beside it the raw cost of the same rows and pages in
 // the same run: plain prepared inserts of a header and a line per check in
 // one transaction, and a plain page of text per three checks. Goals: the
-// 500 under 5 s, and 5,000 at most twelve times the 500 (no step may read
-// all earlier checks for each check).
+// 500 under 5 s, 5,000 at most twelve times the 500 (no step may read all
+// earlier checks for each check) and at most twice their raw cost.
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -165,7 +165,8 @@ int main(int argc, char **argv)
                 a.Pay, a.Print, ta, rawA, ta / rawA);
     std::printf("%d checks: pay %.3f s, print %.3f s, together %.3f s; raw %.3f s, ratio %.1f\n", small * 10, b.Pay,
                 b.Print, tb, rawB, tb / rawB);
-    std::printf("growth for 10x the checks: pay %.1f, print %.1f\n", b.Pay / a.Pay, b.Print / a.Print);
-    std::printf("ratio: %.1f (limit 12)\n", tb / ta);
-    return ta < 5.0 && tb / ta <= 12.0 ? 0 : 1;
+    std::printf("growth for 10x the checks: %.1f (pay %.1f, print %.1f; limit 12)\n", tb / ta, b.Pay / a.Pay,
+                b.Print / a.Print);
+    std::printf("ratio: %.2f (limit 2)\n", tb / rawB);
+    return ta < 5.0 && tb / ta <= 12.0 && tb / rawB <= 2.0 ? 0 : 1;
 }

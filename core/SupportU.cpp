@@ -2,6 +2,8 @@
 
 #include "core/Globals.h"
 #include "core/SysObjU.h"
+#include "platform/DialogsU.h"
+#include "platform/ProcessU.h"
 #include "platform/RegistryU.h"
 
 namespace {
@@ -37,3 +39,9 @@ QString ManualAddress() { return SiteAddress() + QStringLiteral("manuals/BK_Help
 QString CastManualAddress() { return SiteAddress() + QStringLiteral("manuals/KC_Help.pdf"); }
 
 QString SpeedTestAddress() { return Setting(QStringLiteral("SpeedTestAddress"), QStringLiteral("https://www.speedtest.net/")); }
+
+void Browse(const QString &address)
+{
+    if (!OpenUrl(address))
+        Dialogs::ShowMessage(QStringLiteral("Unable to run ") + address);
+}

@@ -13,3 +13,7 @@ QString SiteAddress();
 QString ManualAddress();
 QString CastManualAddress();
 QString SpeedTestAddress();
+
+// Opens an address in the desktop's browser; when none takes it the user
+// reads "Unable to run " and the address.
+void Browse(const QString &address);

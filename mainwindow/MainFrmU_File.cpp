@@ -22,17 +22,6 @@
 #include "core/SysObjU.h"
 #include "online/ServerU.h"
 #include "platform/DialogsU.h"
-#include "platform/ProcessU.h"
-
-namespace {
-
-void Browse(const QString &address)
-{
-    if (!OpenUrl(address))
-        Dialogs::ShowMessage(QStringLiteral("Unable to run ") + address);
-}
-
-} // namespace
 
 void TMainFrm::ConnectFile()
 {

@@ -3,6 +3,9 @@
 #include "ui_wJournalFrmU.h"
 
 #include <QApplication>
+#include <QSet>
+#include <algorithm>
+#include <optional>
 #include <functional>
 #include <QCheckBox>
 #include <QComboBox>
@@ -692,25 +695,6 @@ void TwJournalFrm::Insert(const QString &table, const QVariantHash &row)
     q.ExecSQL();
 }
 
-// Runs head + " IN (...)" + tail for the record numbers in pieces: the
-// engine compares every row it finds with the whole list.
-void TwJournalFrm::InPieces(const QList<int> &recs, const QString &head, const QString &tail, bool remote,
-                            const std::function<void(TQuery &, qsizetype)> &run)
-{
-    const qsizetype piece = 200;
-    for (qsizetype from = 0; from < recs.size(); from += piece) {
-        const qsizetype n = std::min(piece, recs.size() - from);
-        QStringList marks;
-        for (qsizetype i = 0; i < n; ++i)
-            marks << QStringLiteral(":R%1").arg(i);
-        const QString sql = head + QStringLiteral(" IN (") + marks.join(u',') + u')' + tail;
-        TQuery &q = remote ? Remote(sql) : Local(sql);
-        for (qsizetype i = 0; i < n; ++i)
-            q.ParamByName(QStringLiteral("R%1").arg(i)) = recs[from + i];
-        run(q, n);
-    }
-}
-
 int TwJournalFrm::PostBatch(const QList<TCandidate> &batch)
 {
     if (batch.isEmpty())
@@ -720,21 +704,24 @@ int TwJournalFrm::PostBatch(const QList<TCandidate> &batch)
         recs << c.Trans.Rec;
     try {
         // A fresh snapshot, so what others posted meanwhile shows; then the
-        // lines still open in it, and the mark on exactly those. A line
-        // another workstation marks meanwhile, or is marking, fails the mark
-        // with an update conflict and none of the batch is taken. The marks
-        // stay uncommitted until the local books are committed.
+        // lines still open in it, and the mark on exactly those, a few
+        // hundred lines a statement with the count checked. The marks stay
+        // uncommitted until the local books are committed.
         ServerMod->CLTransaction->Renew();
         TWork claim(ServerMod->CLTransaction);
         QSet<int> open;
-        InPieces(recs, QStringLiteral("SELECT Rec FROM wJournal WHERE Rec"),
-                 QStringLiteral(" AND (Posted IS NULL OR Posted = :Open)"), true, [&open](TQuery &q, qsizetype) {
-                     q.ParamByName(QStringLiteral("Open")) = false;
-                     q.Open();
-                     for (q.First(); !q.Eof(); q.Next())
-                         open.insert(Int(q, "REC"));
-                     q.Close();
-                 });
+        {
+            TQuery &q = Remote(QStringLiteral("SELECT Rec FROM wJournal WHERE ProducerID = :ProducerID AND (Posted IS "
+                                              "NULL OR Posted = :Open)"));
+            q.ParamByName(QStringLiteral("ProducerID")) = ServerObj->ProducerID;
+            q.ParamByName(QStringLiteral("Open")) = false;
+            q.Open();
+            const QSet<int> wanted(recs.cbegin(), recs.cend());
+            for (q.First(); !q.Eof(); q.Next())
+                if (wanted.contains(Int(q, "REC")))
+                    open.insert(Int(q, "REC"));
+            q.Close();
+        }
         QList<TCandidate> mine;
         QList<int> mineRecs;
         for (const TCandidate &c : batch)
@@ -744,27 +731,47 @@ int TwJournalFrm::PostBatch(const QList<TCandidate> &batch)
             }
         if (mine.isEmpty())
             return 0;
-        InPieces(mineRecs, QStringLiteral("UPDATE wJournal SET Posted = :Posted WHERE Rec"),
-                 QStringLiteral(" AND (Posted IS NULL OR Posted = :Open)"), true, [](TQuery &q, qsizetype n) {
-                     q.ParamByName(QStringLiteral("Posted")) = true;
-                     q.ParamByName(QStringLiteral("Open")) = false;
-                     if (q.ExecSQL() != n)
-                         throw EDatabaseError(QStringLiteral("Another workstation downloaded some of these "
-                                                             "transactions at the same time."));
-                 });
+        if (!Claim(mineRecs)) {
+            // Another workstation marked some of these lines meanwhile: the
+            // marks go back and each line is claimed by itself, so that the
+            // others' lines are passed over and the rest are still taken.
+            ServerMod->CLTransaction->RollbackRetaining();
+            const QSet<int> taken = ClaimEach(mineRecs);
+            QList<TCandidate> kept;
+            for (const TCandidate &c : mine)
+                if (taken.contains(c.Trans.Rec))
+                    kept << c;
+            mine = kept;
+            mineRecs.clear();
+            for (const TCandidate &c : mine)
+                mineRecs << c.Trans.Rec;
+            if (mine.isEmpty()) {
+                claim.Commit();
+                return 0;
+            }
+        }
         {
             ServerMod->BKTransaction->Renew();
             TLocalWork local;
             // Lines already in the books: a run that ended between the two
             // commits. They are only marked.
             QSet<int> booked;
-            InPieces(mineRecs, QStringLiteral("SELECT DISTINCT wRec FROM Journal WHERE wRec"), QString(), false,
-                     [&booked](TQuery &q, qsizetype) {
-                         q.Open();
-                         for (q.First(); !q.Eof(); q.Next())
-                             booked.insert(Int(q, "WREC"));
-                         q.Close();
-                     });
+            {
+                TQuery &q = Local(QStringLiteral("SELECT DISTINCT wRec FROM Journal WHERE wRec BETWEEN :Low AND :High"));
+                q.ParamByName(QStringLiteral("Low")) = *std::min_element(mineRecs.cbegin(), mineRecs.cend());
+                q.ParamByName(QStringLiteral("High")) = *std::max_element(mineRecs.cbegin(), mineRecs.cend());
+                q.Open();
+                for (q.First(); !q.Eof(); q.Next())
+                    booked.insert(Int(q, "WREC"));
+                q.Close();
+            }
+            QList<TWebTrans> posting;
+            for (const TCandidate &c : mine)
+                if (!booked.contains(c.Trans.Rec))
+                    posting << c.Trans;
+            ReadAccountsAhead(posting);
+            JournalKeys = TKeys{QStringLiteral("Journal")};
+            RiderKeys = TKeys{QStringLiteral("Riders")};
             TProgress progress(TProgress::Gauge);
             int done = 0;
             for (const TCandidate &c : mine) {
@@ -775,6 +782,7 @@ int TwJournalFrm::PostBatch(const QList<TCandidate> &batch)
                     QCoreApplication::processEvents();
                 }
             }
+            EndAhead();
             local.Commit();
         }
         claim.Commit();
@@ -782,6 +790,7 @@ int TwJournalFrm::PostBatch(const QList<TCandidate> &batch)
     } catch (const EDatabaseError &e) {
         // Nothing of the batch stays on either side; the account copies of
         // this run were rolled back with it.
+        EndAhead();
         ClearRun();
         Failures << QStringLiteral("Transactions from ") + QString::number(batch.first().Trans.Rec)
                         + QStringLiteral(" on were not downloaded: ") + e.Message
@@ -789,6 +798,150 @@ int TwJournalFrm::PostBatch(const QList<TCandidate> &batch)
                                          "finished.");
         return 0;
     }
+}
+
+bool TwJournalFrm::Claim(const QList<int> &recs)
+{
+    TQuery &q = Remote(QStringLiteral("UPDATE wJournal SET Posted = :Posted WHERE Rec") + KeyMarks()
+                       + QStringLiteral(" AND (Posted IS NULL OR Posted = :Open)"));
+    q.ParamByName(QStringLiteral("Posted")) = true;
+    q.ParamByName(QStringLiteral("Open")) = false;
+    try {
+        for (qsizetype from = 0; from < recs.size(); from += KeyPiece) {
+            const qsizetype n = BindKeys(q, recs, from);
+            if (q.ExecSQL() != n)
+                return false;
+        }
+    } catch (const EDatabaseError &e) {
+        // A line another workstation is marking fails with an update conflict.
+        if (!IsUpdateConflict(e.Message))
+            throw;
+        return false;
+    }
+    return true;
+}
+
+QSet<int> TwJournalFrm::ClaimEach(const QList<int> &recs)
+{
+    QSet<int> taken;
+    TQuery &q = Remote(QStringLiteral("UPDATE wJournal SET Posted = :Posted WHERE Rec = :Rec AND (Posted IS NULL OR "
+                                      "Posted = :Open)"));
+    q.ParamByName(QStringLiteral("Posted")) = true;
+    q.ParamByName(QStringLiteral("Open")) = false;
+    for (int rec : recs) {
+        q.ParamByName(QStringLiteral("Rec")) = rec;
+        try {
+            if (q.ExecSQL() == 1)
+                taken.insert(rec);
+        } catch (const EDatabaseError &e) {
+            if (!IsUpdateConflict(e.Message))
+                throw;
+            // another workstation's line: it posts it
+        }
+    }
+    return taken;
+}
+
+void TwJournalFrm::ReadAccountsAhead(const QList<TWebTrans> &lines)
+{
+    Ahead = TAccountsAhead();
+    QList<int> custs;
+    for (const TWebTrans &t : lines)
+        if (t.CustID != 0 && !RunPersons.contains(t.Association + u'\x1f' + QString::number(t.CustID))
+            && !Ahead.Read.contains(t.CustID)) {
+            Ahead.Read.insert(t.CustID);
+            custs << t.CustID;
+        }
+    Ahead.On = true;
+    if (custs.isEmpty())
+        return;
+    const auto each = [&custs](TQuery &q, const std::function<void(TQuery &)> &row) {
+        for (qsizetype from = 0; from < custs.size(); from += KeyPiece) {
+            q.Close();
+            BindKeys(q, custs, from);
+            q.Open();
+            for (q.First(); !q.Eof(); q.Next())
+                row(q);
+            q.Close();
+        }
+    };
+    each(Remote(QStringLiteral("SELECT CustID, RName, NickName, Address, City, State, Zip, Phone, EMail, SS, Bio FROM "
+                               "wNames WHERE CustID") + KeyMarks()),
+         [this](TQuery &q) { Ahead.Names[Int(q, "CUSTID")] << AccountRow(q); });
+    each(Remote(QStringLiteral("SELECT CustID, RName, ClubID, ClubName, TeamID, TeamName FROM wChildren WHERE CustID")
+                + KeyMarks() + QStringLiteral(" ORDER BY CustID, RName ASC")),
+         [this](TQuery &q) { Ahead.Children[Int(q, "CUSTID")] << ChildRow(q); });
+    each(Remote(QStringLiteral("SELECT CustID, HOrder, Horse, AQHA, GoRight FROM wHorses WHERE CustID") + KeyMarks()
+                + QStringLiteral(" ORDER BY CustID, HOrder")),
+         [this](TQuery &q) { Ahead.Horses[Int(q, "CUSTID")] << HorseRow(q); });
+    each(Remote(QStringLiteral("SELECT CustID, TeamID, TName, NickName, TClass, Rank, Manager, Coach, BusMgr, EMail FROM "
+                               "wTeams WHERE CustID") + KeyMarks() + QStringLiteral(" ORDER BY CustID, TeamID")),
+         [this](TQuery &q) { Ahead.Teams[Int(q, "CUSTID")] << TeamRow(q); });
+    // The contestant copied before, by association: the last one made.
+    each(Local(QStringLiteral("SELECT Association, CustID, Rec, RiderID FROM AllNames WHERE CustID") + KeyMarks()
+               + QStringLiteral(" ORDER BY Rec ASC")),
+         [this](TQuery &q) {
+             Ahead.Copied.insert(Text(q, "ASSOCIATION") + u'\x1f' + QString::number(Int(q, "CUSTID")),
+                                 {Int(q, "REC"), Int(q, "RIDERID")});
+         });
+}
+
+void TwJournalFrm::EndAhead()
+{
+    Ahead = TAccountsAhead();
+    JournalKeys.reset();
+    RiderKeys.reset();
+}
+
+int TwJournalFrm::TKeys::Next()
+{
+    if (Left == 0) {
+        Left = 500;
+        Cur = NextMod->NextKeys(Table, QStringLiteral("REC"), Left);
+    }
+    --Left;
+    return Cur++;
+}
+
+int TwJournalFrm::NextJournalRec() { return JournalKeys ? JournalKeys->Next() : NextMod->NextGJRec(); }
+
+int TwJournalFrm::NextRiderRec() { return RiderKeys ? RiderKeys->Next() : NextMod->NextRiderRec(); }
+
+TwJournalFrm::TAccountRow TwJournalFrm::AccountRow(TDataSet &q)
+{
+    return {Text(q, "RNAME"), Text(q, "NICKNAME"), Text(q, "ADDRESS"), Text(q, "CITY"), Text(q, "STATE"),
+            Text(q, "ZIP"),   Text(q, "PHONE"),    Text(q, "EMAIL"),   Text(q, "SS"),   Text(q, "BIO")};
+}
+
+TwJournalFrm::TChildRow TwJournalFrm::ChildRow(TDataSet &q)
+{
+    return {Text(q, "RNAME"), Int(q, "CLUBID"), Text(q, "CLUBNAME"), Int(q, "TEAMID"), Text(q, "TEAMNAME")};
+}
+
+TwJournalFrm::THorseRow TwJournalFrm::HorseRow(TDataSet &q)
+{
+    return {Int(q, "HORDER"), Text(q, "HORSE"), Text(q, "AQHA"), Bool(q, "GORIGHT")};
+}
+
+TwJournalFrm::TTeamRow TwJournalFrm::TeamRow(TDataSet &q)
+{
+    return {Int(q, "TEAMID"), Text(q, "TNAME"), Text(q, "NICKNAME"), Text(q, "TCLASS"), Text(q, "RANK"),
+            Text(q, "MANAGER"), Text(q, "COACH"), Text(q, "BUSMGR"), Text(q, "EMAIL")};
+}
+
+QList<TwJournalFrm::TAccountRow> TwJournalFrm::AccountRows(int CustID)
+{
+    if (Ahead.On && Ahead.Read.contains(CustID))
+        return Ahead.Names.value(CustID);
+    QList<TAccountRow> rows;
+    TQuery &q = Remote(QStringLiteral("SELECT CustID, RName, NickName, Address, City, State, Zip, Phone, EMail, SS, Bio "
+                                      "FROM wNames WHERE CustID = :CustID"));
+    q.ParamByName(QStringLiteral("CustID")) = CustID;
+    q.Open();
+    for (q.First(); !q.Eof(); q.Next())
+        rows << AccountRow(q);
+    q.Close();
+    return rows;
 }
 
 void TwJournalFrm::ClearRun()
@@ -837,16 +990,10 @@ TwJournalFrm::TPerson TwJournalFrm::Account(const TWebTrans &t)
     if (RunPersons.contains(key))
         return RunPersons.value(key);
     TPerson p;
-    bool found = false;
-    {
-        TQuery &acct = Remote(QStringLiteral("SELECT CustID, NickName FROM wNames WHERE CustID = :CustID"));
-        acct.ParamByName(QStringLiteral("CustID")) = t.CustID;
-        acct.Open();
-        found = acct.RecordCount() == 1;
-        if (found)
-            p.Nick = Text(acct, "NICKNAME");
-        acct.Close();
-    }
+    const QList<TAccountRow> acct = AccountRows(t.CustID);
+    const bool found = acct.size() == 1;
+    if (found)
+        p.Nick = acct.first().NickName;
     if (found) {
         p.Person = DownloadName(t.CustID);
         if (p.Person != 0) {
@@ -923,7 +1070,7 @@ void TwJournalFrm::PostLocal(const TWebTrans &t, TTransKind kind)
     c.ClassAccount = cls.Account;
     int firstRec = 0;
     for (QVariantHash row : JournalRows(t, kind, c)) {
-        const int rec = NextMod->NextGJRec();
+        const int rec = NextJournalRec();
         if (firstRec == 0)
             firstRec = rec;
         row.insert(QStringLiteral("REC"), rec);
@@ -934,7 +1081,7 @@ void TwJournalFrm::PostLocal(const TWebTrans &t, TTransKind kind)
     if (!AddsRunListRow(kind, cls.Races))
         return;
     const QString entry = EntryName(t, c);
-    Insert(QStringLiteral("Riders"), {{QStringLiteral("REC"), NextMod->NextRiderRec()},
+    Insert(QStringLiteral("Riders"), {{QStringLiteral("REC"), NextRiderRec()},
                                       {QStringLiteral("USERNAME"), SysObj->UserName},
                                       {QStringLiteral("ASSOCIATION"), t.Association},
                                       {QStringLiteral("EVENT"), t.Event},
@@ -961,42 +1108,51 @@ int TwJournalFrm::DownloadName(int CustID)
 {
     if (!ServerMod->CLConnected)
         return 0;
-    TQuery &acct = Remote(QStringLiteral("SELECT CustID, RName, NickName, Address, City, State, Zip, Phone, "
-                                                 "EMail, SS, Bio FROM wNames WHERE CustID = :CustID"));
-    acct.ParamByName(QStringLiteral("CustID")) = CustID;
-    acct.Open();
-    if (acct.RecordCount() != 1)
+    const QList<TAccountRow> acct = AccountRows(CustID);
+    if (acct.size() != 1)
         return 0;
+    const TAccountRow &a = acct.first();
     const bool caps = CapitalizeCk->isChecked();
-    const QString name = caps ? Text(acct, "RNAME").toUpper() : Text(acct, "RNAME");
-    const QString csz = Text(acct, "CITY") + QStringLiteral(", ") + Text(acct, "STATE") + u' ' + Text(acct, "ZIP");
+    const QString name = caps ? a.RName.toUpper() : a.RName;
+    const QString csz = a.City + QStringLiteral(", ") + a.State + u' ' + a.Zip;
     // The person joins the association of the line being posted: the one
     // the office sees the entry in.
     const QString assoc = Posting.Association.isEmpty() ? SysObj->Association : Posting.Association;
-    TQuery &local = Local(QStringLiteral("SELECT Rec, RiderID FROM AllNames WHERE Association = :Association AND "
-                                        "CustID = :CustID ORDER BY Rec ASC"));
-    local.ParamByName(QStringLiteral("Association")) = assoc;
-    local.ParamByName(QStringLiteral("CustID")) = CustID;
-    local.Open();
+    const QString copiedKey = assoc + u'\x1f' + QString::number(CustID);
+    std::optional<std::pair<int, int>> copied; // its Rec and person
+    if (Ahead.On && Ahead.Read.contains(CustID)) {
+        if (Ahead.Copied.contains(copiedKey))
+            copied = Ahead.Copied.value(copiedKey);
+    } else {
+        TQuery &local = Local(QStringLiteral("SELECT Rec, RiderID FROM AllNames WHERE Association = :Association AND "
+                                             "CustID = :CustID ORDER BY Rec ASC"));
+        local.ParamByName(QStringLiteral("Association")) = assoc;
+        local.ParamByName(QStringLiteral("CustID")) = CustID;
+        local.Open();
+        if (!local.IsEmpty()) {
+            local.Last();
+            copied = std::pair{Int(local, "REC"), Int(local, "RIDERID")};
+        }
+        local.Close();
+    }
     QVariantHash values{{QStringLiteral("RNAME"), name},
-                        {QStringLiteral("NICKNAME"), Text(acct, "NICKNAME")},
-                        {QStringLiteral("ADDRESS"), Text(acct, "ADDRESS")},
+                        {QStringLiteral("NICKNAME"), a.NickName},
+                        {QStringLiteral("ADDRESS"), a.Address},
                         {QStringLiteral("CSZ"), csz},
-                        {QStringLiteral("PHONE"), Text(acct, "PHONE")},
-                        {QStringLiteral("EMAIL"), Text(acct, "EMAIL")},
-                        {QStringLiteral("SS"), Text(acct, "SS")},
-                        {QStringLiteral("BIO"), Text(acct, "BIO")},
+                        {QStringLiteral("PHONE"), a.Phone},
+                        {QStringLiteral("EMAIL"), a.EMail},
+                        {QStringLiteral("SS"), a.SS},
+                        {QStringLiteral("BIO"), a.Bio},
                         {QStringLiteral("PAYBYACH"), true}};
-    if (!local.IsEmpty()) {
-        local.Last();
-        const int person = Int(local, "RIDERID");
-        values.insert(QStringLiteral("Rec"), Int(local, "REC"));
-        LocalQuery(QStringLiteral("UPDATE AllNames SET RName = :RNAME, NickName = :NICKNAME, Address = :ADDRESS, CSZ = "
-                                  ":CSZ, Phone = :PHONE, EMail = :EMAIL, SS = :SS, Bio = :BIO, PayByACH = :PAYBYACH "
-                                  "WHERE Rec = :Rec"),
-                   values)
-            ->ExecSQL();
-        return person;
+    if (copied) {
+        TQuery &upd = Local(QStringLiteral("UPDATE AllNames SET RName = :RNAME, NickName = :NICKNAME, Address = :ADDRESS, "
+                                           "CSZ = :CSZ, Phone = :PHONE, EMail = :EMAIL, SS = :SS, Bio = :BIO, PayByACH = "
+                                           ":PAYBYACH WHERE Rec = :Rec"));
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            upd.ParamByName(it.key()) = it.value();
+        upd.ParamByName(QStringLiteral("Rec")) = copied->first;
+        upd.ExecSQL();
+        return copied->second;
     }
     const int person = NextMod->NextRiderID();
     const TNameParts parts = SplitAccountName(name);
@@ -1008,6 +1164,8 @@ int TwJournalFrm::DownloadName(int CustID)
     values.insert(QStringLiteral("FIRST_NAME"), parts.First);
     values.insert(QStringLiteral("LAST_NAME"), parts.Last);
     Insert(QStringLiteral("AllNames"), values);
+    if (Ahead.On)
+        Ahead.Copied.insert(copiedKey, {values.value(QStringLiteral("REC")).toInt(), person});
     return person;
 }
 
@@ -1015,30 +1173,38 @@ void TwJournalFrm::DownloadChildren(int CustID, int RiderID)
 {
     if (!ServerMod->CLConnected)
         return;
-    TQuery &kids = Remote(QStringLiteral("SELECT RName, ClubID, ClubName, TeamID, TeamName FROM wChildren "
-                                                 "WHERE CustID = :CustID ORDER BY RName ASC"));
-    kids.ParamByName(QStringLiteral("CustID")) = CustID;
-    kids.Open();
-    if (kids.IsEmpty())
+    QList<TChildRow> kids;
+    if (Ahead.On && Ahead.Read.contains(CustID)) {
+        kids = Ahead.Children.value(CustID);
+    } else {
+        TQuery &q = Remote(QStringLiteral("SELECT RName, ClubID, ClubName, TeamID, TeamName FROM wChildren WHERE CustID "
+                                          "= :CustID ORDER BY RName ASC"));
+        q.ParamByName(QStringLiteral("CustID")) = CustID;
+        q.Open();
+        for (q.First(); !q.Eof(); q.Next())
+            kids << ChildRow(q);
+        q.Close();
+    }
+    if (kids.isEmpty())
         return;
-    const QVariantHash who{{QStringLiteral("Association"), Posting.Association}, {QStringLiteral("RiderID"), RiderID}};
-    LocalQuery(QStringLiteral("DELETE FROM Children WHERE Association = :Association AND RiderID = :RiderID"), who)
-        ->ExecSQL();
+    TQuery &del = Local(QStringLiteral("DELETE FROM Children WHERE Association = :Association AND RiderID = :RiderID"));
+    del.ParamByName(QStringLiteral("Association")) = Posting.Association;
+    del.ParamByName(QStringLiteral("RiderID")) = RiderID;
+    del.ExecSQL();
     QSet<QString> kept;
-    for (kids.First(); !kids.Eof(); kids.Next()) {
-        const QString name = Text(kids, "RNAME");
-        if (kept.contains(name))
+    for (const TChildRow &k : kids) {
+        if (kept.contains(k.RName))
             continue;
-        kept.insert(name);
+        kept.insert(k.RName);
         Insert(QStringLiteral("Children"), {{QStringLiteral("REC"), NextMod->NextChildRec()},
                                                {QStringLiteral("USERNAME"), SysObj->UserName},
                                                {QStringLiteral("ASSOCIATION"), Posting.Association},
                                                {QStringLiteral("RIDERID"), RiderID},
-                                               {QStringLiteral("RNAME"), name},
-                                               {QStringLiteral("CLUBID"), Int(kids, "CLUBID")},
-                                               {QStringLiteral("CLUBNAME"), Text(kids, "CLUBNAME")},
-                                               {QStringLiteral("TEAMID"), Int(kids, "TEAMID")},
-                                               {QStringLiteral("TNAME"), Text(kids, "TEAMNAME")}});
+                                               {QStringLiteral("RNAME"), k.RName},
+                                               {QStringLiteral("CLUBID"), k.ClubID},
+                                               {QStringLiteral("CLUBNAME"), k.ClubName},
+                                               {QStringLiteral("TEAMID"), k.TeamID},
+                                               {QStringLiteral("TNAME"), k.TeamName}});
     }
 }
 
@@ -1046,27 +1212,37 @@ void TwJournalFrm::DownloadHorses(int CustID, int RiderID)
 {
     if (!ServerMod->CLConnected)
         return;
-    TQuery &horses = Remote(QStringLiteral("SELECT HOrder, Horse, AQHA, GoRight FROM wHorses WHERE CustID = :CustID"));
-    horses.ParamByName(QStringLiteral("CustID")) = CustID;
-    horses.Open();
-    if (horses.IsEmpty())
+    QList<THorseRow> horses;
+    if (Ahead.On && Ahead.Read.contains(CustID)) {
+        horses = Ahead.Horses.value(CustID);
+    } else {
+        TQuery &q = Remote(QStringLiteral("SELECT HOrder, Horse, AQHA, GoRight FROM wHorses WHERE CustID = :CustID "
+                                          "ORDER BY HOrder"));
+        q.ParamByName(QStringLiteral("CustID")) = CustID;
+        q.Open();
+        for (q.First(); !q.Eof(); q.Next())
+            horses << HorseRow(q);
+        q.Close();
+    }
+    if (horses.isEmpty())
         return;
-    const QVariantHash who{{QStringLiteral("Association"), Posting.Association}, {QStringLiteral("RiderID"), RiderID}};
-    LocalQuery(QStringLiteral("DELETE FROM Horses WHERE Association = :Association AND RiderID = :RiderID"), who)->ExecSQL();
+    TQuery &del = Local(QStringLiteral("DELETE FROM Horses WHERE Association = :Association AND RiderID = :RiderID"));
+    del.ParamByName(QStringLiteral("Association")) = Posting.Association;
+    del.ParamByName(QStringLiteral("RiderID")) = RiderID;
+    del.ExecSQL();
     QSet<QString> kept;
-    for (horses.First(); !horses.Eof(); horses.Next()) {
-        const QString horse = Text(horses, "HORSE");
-        if (kept.contains(horse))
+    for (const THorseRow &h : horses) {
+        if (kept.contains(h.Horse))
             continue;
-        kept.insert(horse);
+        kept.insert(h.Horse);
         Insert(QStringLiteral("Horses"), {{QStringLiteral("REC"), NextMod->NextHorseRec()},
                                              {QStringLiteral("USERNAME"), SysObj->UserName},
                                              {QStringLiteral("ASSOCIATION"), Posting.Association},
                                              {QStringLiteral("RIDERID"), RiderID},
-                                             {QStringLiteral("HORDER"), Int(horses, "HORDER")},
-                                             {QStringLiteral("HORSE"), horse},
-                                             {QStringLiteral("AQHA"), Text(horses, "AQHA")},
-                                             {QStringLiteral("GORIGHT"), Bool(horses, "GORIGHT")}});
+                                             {QStringLiteral("HORDER"), h.HOrder},
+                                             {QStringLiteral("HORSE"), h.Horse},
+                                             {QStringLiteral("AQHA"), h.AQHA},
+                                             {QStringLiteral("GORIGHT"), h.GoRight}});
     }
 }
 
@@ -1074,38 +1250,49 @@ void TwJournalFrm::DownloadTeams(int CustID, int RiderID)
 {
     if (!ServerMod->CLConnected)
         return;
-    TQuery &teams = Remote(QStringLiteral("SELECT TeamID, TName, NickName, TClass, Rank, Manager, Coach, BusMgr, "
-                                                  "EMail FROM wTeams WHERE CustID = :CustID"));
-    teams.ParamByName(QStringLiteral("CustID")) = CustID;
-    teams.Open();
-    for (teams.First(); !teams.Eof(); teams.Next()) {
+    QList<TTeamRow> teams;
+    if (Ahead.On && Ahead.Read.contains(CustID)) {
+        teams = Ahead.Teams.value(CustID);
+    } else {
+        TQuery &q = Remote(QStringLiteral("SELECT TeamID, TName, NickName, TClass, Rank, Manager, Coach, BusMgr, EMail "
+                                          "FROM wTeams WHERE CustID = :CustID ORDER BY TeamID"));
+        q.ParamByName(QStringLiteral("CustID")) = CustID;
+        q.Open();
+        for (q.First(); !q.Eof(); q.Next())
+            teams << TeamRow(q);
+        q.Close();
+    }
+    for (const TTeamRow &t : teams) {
         QVariantHash v{{QStringLiteral("ASSOCIATION"), Posting.Association},
                        {QStringLiteral("RIDERID"), RiderID},
-                       {QStringLiteral("TEAMID"), Int(teams, "TEAMID")},
-                       {QStringLiteral("NICKNAME"), Text(teams, "NICKNAME")},
-                       {QStringLiteral("TCLASS"), Text(teams, "TCLASS")},
-                       {QStringLiteral("RANK"), Text(teams, "RANK")},
-                       {QStringLiteral("MANAGER"), Text(teams, "MANAGER")},
-                       {QStringLiteral("COACH"), Text(teams, "COACH")},
-                       {QStringLiteral("BUSMGR"), Text(teams, "BUSMGR")},
-                       {QStringLiteral("EMAIL"), Text(teams, "EMAIL")}};
-        auto there = LocalQuery(QStringLiteral("SELECT FIRST 1 Rec FROM Teams WHERE Association = :ASSOCIATION AND "
-                                               "RiderID = :RIDERID AND TeamID = :TEAMID"),
-                                {{QStringLiteral("ASSOCIATION"), Posting.Association},
-                                 {QStringLiteral("RIDERID"), RiderID},
-                                 {QStringLiteral("TEAMID"), v.value(QStringLiteral("TEAMID"))}});
-        there->Open();
-        if (!there->IsEmpty()) {
+                       {QStringLiteral("TEAMID"), t.TeamID},
+                       {QStringLiteral("NICKNAME"), t.NickName},
+                       {QStringLiteral("TCLASS"), t.TClass},
+                       {QStringLiteral("RANK"), t.Rank},
+                       {QStringLiteral("MANAGER"), t.Manager},
+                       {QStringLiteral("COACH"), t.Coach},
+                       {QStringLiteral("BUSMGR"), t.BusMgr},
+                       {QStringLiteral("EMAIL"), t.EMail}};
+        TQuery &there = Local(QStringLiteral("SELECT FIRST 1 Rec FROM Teams WHERE Association = :ASSOCIATION AND "
+                                             "RiderID = :RIDERID AND TeamID = :TEAMID"));
+        there.ParamByName(QStringLiteral("ASSOCIATION")) = Posting.Association;
+        there.ParamByName(QStringLiteral("RIDERID")) = RiderID;
+        there.ParamByName(QStringLiteral("TEAMID")) = t.TeamID;
+        there.Open();
+        const bool stored = !there.IsEmpty();
+        there.Close();
+        if (stored) {
             // A stored team keeps its name.
-            LocalQuery(QStringLiteral("UPDATE Teams SET NickName = :NICKNAME, TClass = :TCLASS, Rank = :RANK, Manager "
-                                      "= :MANAGER, Coach = :COACH, BusMgr = :BUSMGR, EMail = :EMAIL WHERE Association = "
-                                      ":ASSOCIATION AND RiderID = :RIDERID AND TeamID = :TEAMID"),
-                       v)
-                ->ExecSQL();
+            TQuery &upd = Local(QStringLiteral("UPDATE Teams SET NickName = :NICKNAME, TClass = :TCLASS, Rank = :RANK, "
+                                               "Manager = :MANAGER, Coach = :COACH, BusMgr = :BUSMGR, EMail = :EMAIL WHERE "
+                                               "Association = :ASSOCIATION AND RiderID = :RIDERID AND TeamID = :TEAMID"));
+            for (auto it = v.cbegin(); it != v.cend(); ++it)
+                upd.ParamByName(it.key()) = it.value();
+            upd.ExecSQL();
             continue;
         }
         v.insert(QStringLiteral("REC"), NextMod->NextTeamRec());
-        v.insert(QStringLiteral("TNAME"), Text(teams, "TNAME"));
+        v.insert(QStringLiteral("TNAME"), t.TName);
         Insert(QStringLiteral("Teams"), v);
     }
 }

@@ -11,9 +11,11 @@
 // the local books (a crash after the local commit) is only marked.
 
 #include <QDialog>
+#include <QSet>
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "online/JournalPostU.h"
 #include "platform/DataSetU.h"
@@ -105,9 +107,12 @@ private:
     // Claims a batch on the service, writes the local rows of the lines it
     // got and commits both, the local books first; the lines posted.
     int PostBatch(const QList<TCandidate> &batch);
+    // Marks the lines posted, a piece at a time with its count checked;
+    // false when another workstation has marked or is marking one of them.
+    bool Claim(const QList<int> &recs);
+    // Marks each line by itself; the lines this workstation got.
+    QSet<int> ClaimEach(const QList<int> &recs);
     void PostLocal(const TWebTrans &t, TTransKind kind);
-    void InPieces(const QList<int> &recs, const QString &head, const QString &tail, bool remote,
-                  const std::function<void(TQuery &, qsizetype)> &run);
     TWebTrans CurrentTrans();
     void FillAssociations();
     void FillEvents();
@@ -140,6 +145,54 @@ private:
     QHash<QString, bool> RunEvents;
     QHash<QString, TClassInfo> RunClasses;
     QHash<QString, std::shared_ptr<TQuery>> Statements;
+    // The online accounts of a batch's lines and their local copies, read
+    // ahead in a few statements for the batch in place of several an
+    // account; the record numbers of its ledger and run-list rows.
+    struct TAccountRow {
+        QString RName, NickName, Address, City, State, Zip, Phone, EMail, SS, Bio;
+    };
+    struct TChildRow {
+        QString RName;
+        int ClubID = 0;
+        QString ClubName;
+        int TeamID = 0;
+        QString TeamName;
+    };
+    struct THorseRow {
+        int HOrder = 0;
+        QString Horse, AQHA;
+        bool GoRight = false;
+    };
+    struct TTeamRow {
+        int TeamID = 0;
+        QString TName, NickName, TClass, Rank, Manager, Coach, BusMgr, EMail;
+    };
+    struct TAccountsAhead {
+        bool On = false;
+        QSet<int> Read; // the accounts read ahead: what they lack, they have not
+        QHash<int, QList<TAccountRow>> Names;
+        QHash<int, QList<TChildRow>> Children;
+        QHash<int, QList<THorseRow>> Horses;
+        QHash<int, QList<TTeamRow>> Teams;
+        QHash<QString, std::pair<int, int>> Copied; // association and account -> Rec, person
+    } Ahead;
+    void ReadAccountsAhead(const QList<TWebTrans> &lines);
+    void EndAhead();
+    QList<TAccountRow> AccountRows(int CustID);
+    static TAccountRow AccountRow(TDataSet &q);
+    static TChildRow ChildRow(TDataSet &q);
+    static THorseRow HorseRow(TDataSet &q);
+    static TTeamRow TeamRow(TDataSet &q);
+    // Numbers taken a block at a time while a batch is written; those left
+    // over are never given again, like those of rows never inserted.
+    struct TKeys {
+        QString Table;
+        int Cur = 0, Left = 0;
+        int Next();
+    };
+    std::optional<TKeys> JournalKeys, RiderKeys;
+    int NextJournalRec();
+    int NextRiderRec();
     // The line being posted: its association keys the children, animals
     // and teams; an account not found is listed once at the end.
     TWebTrans Posting;

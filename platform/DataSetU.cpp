@@ -16,6 +16,7 @@
 #include <QSqlDriver>
 #include <QMetaType>
 #include <algorithm>
+#include <stdexcept>
 #include <utility>
 
 void Abort() { throw EAbort(); }
@@ -1880,6 +1881,23 @@ void ShowNotSaved(const QString &reason)
 {
     Dialogs::MessageBox(QStringLiteral("Your change was not saved.\n\n") + DatabaseErrorInWords(reason), QStringLiteral("Stadivo"),
                         TMsgButtons::OK, TMsgKind::Error);
+}
+
+QString KeyMarks(const QString &prefix)
+{
+    QStringList marks;
+    for (qsizetype i = 0; i < KeyPiece; ++i)
+        marks << u':' + prefix + QString::number(i);
+    return QStringLiteral(" IN (") + marks.join(QStringLiteral(", ")) + u')';
+}
+
+qsizetype BindKeys(TDataSet &q, const QList<int> &keys, qsizetype from, const QString &prefix)
+{
+    if (from >= keys.size())
+        throw std::invalid_argument("BindKeys: no key from there on");
+    for (qsizetype i = 0; i < KeyPiece; ++i)
+        q.ParamByName(prefix + QString::number(i)) = keys.at(std::min(from + i, keys.size() - 1));
+    return std::min(KeyPiece, keys.size() - from);
 }
 
 bool StoreDataSet(TDataSet &DataSet)

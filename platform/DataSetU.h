@@ -496,6 +496,15 @@ void ShowNotSaved(const QString &reason);
 // when stored.
 bool StoreDataSet(TDataSet &DataSet);
 
+// Statements over many record numbers: " IN (:K0, :K1, …)" with KeyPiece
+// marks, run a piece of the keys at a time so that one prepared statement
+// serves them all. BindKeys binds the piece from `from` on, repeating its
+// last key past the end (a key twice matches its row once), and returns
+// how many keys were its own.
+constexpr qsizetype KeyPiece = 200;
+QString KeyMarks(const QString &prefix = QStringLiteral("K"));
+qsizetype BindKeys(TDataSet &q, const QList<int> &keys, qsizetype from, const QString &prefix = QStringLiteral("K"));
+
 // The statements that store a dataset's cached rows. In modify and delete
 // statements ":OLD_<FIELD>" names the stored value of a field, ":<FIELD>" its
 // new value. An insert or modify that returns the stored row (RETURNING)

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QHash>
 #include <QLocale>
+#include <QMap>
 #include <QPlainTextEdit>
 #include <QSet>
 
@@ -337,55 +338,52 @@ void TRaceObj::GenPayments()
         BindClassScope(*del);
         del->ExecSQL();
     }
-    // The winners with their payee's payment choices, one statement: a
-    // contestant number is one name at most.
-    auto won = LocalQuery(QStringLiteral(
-        "SELECT r.REC, r.USERNAME, r.ASSOCIATION, r.EVENT, r.ECLASS, r.RIDERID, r.RNAME, r.HORSE, r.DIV, r.PLACE, r.RMONEY, "
-        "n.REC AS N_REC, n.PAYSPONSOR AS N_PAYSPONSOR, n.SPONSOR AS N_SPONSOR, n.PAYBYACH AS N_PAYBYACH, "
-        "n.PAYBYCHECK AS N_PAYBYCHECK, n.PAYBYCASH AS N_PAYBYCASH FROM Riders r LEFT JOIN AllNames n ON "
-        "n.Association = r.Association AND n.RiderID = r.RiderID WHERE r.Association = :Association AND r.Event = :Event "
-        "AND r.EClass = :EClass AND r.Round_Num = :Round_Num AND r.RMoney > 0 AND r.ACH = :No AND r.RCheck = :No AND "
-        "r.Cash = :No ORDER BY r.Div ASC, r.Place ASC"));
-    BindRoundScope(*won, SysObj->RRound);
-    won->ParamByName(QStringLiteral("No")) = false;
+    // The winners with their payee's payment choices, copied by one
+    // statement with their keys from one block: a contestant number is one
+    // name at most.
+    const QString winners = QStringLiteral(
+        " FROM Riders r LEFT JOIN AllNames n ON n.Association = r.Association AND n.RiderID = r.RiderID WHERE "
+        "r.Association = :Association AND r.Event = :Event AND r.EClass = :EClass AND r.Round_Num = :Round_Num AND "
+        "r.RMoney > 0 AND r.ACH = :No AND r.RCheck = :No AND r.Cash = :No");
+    const auto bindWinners = [](TQuery &q) {
+        BindRoundScope(q, SysObj->RRound);
+        q.ParamByName(QStringLiteral("No")) = false;
+    };
+    auto won = LocalQuery(QStringLiteral("SELECT COUNT(*)") + winners);
+    bindWinners(*won);
     won->Open();
-    if (won->IsEmpty()) {
+    const int winnings = won->Fields().at(0)->AsInteger();
+    if (winnings == 0) {
         work.Commit();
         Dialogs::MessageBox(NoWinningsText, Title);
         ChangeRound();
         return;
     }
 
-    TProgress().Start(QStringLiteral("Generating Payouts"), won->RecordCount() + 1);
+    TProgress().Start(QStringLiteral("Generating Payouts"), 2);
     const bool teams = EventObj && EventObj->Players == u"Teams";
-    auto ins = LocalQuery(QStringLiteral(
-        "INSERT INTO Payouts (Rec, UserName, Association, Event, EClass, RiderID, RiderRec, RName, Sponsored, Horse, "
-        "Div, Place, Amount, ACH, RCheck, Cash) VALUES (:Rec, :UserName, :Association, :Event, :EClass, :RiderID, "
-        ":RiderRec, :RName, :Sponsored, :Horse, :Div, :Place, :Amount, :ACH, :RCheck, :Cash)"));
-    {
-        for (; !won->Eof(); won->Next()) {
-            TDataSet &r = *won;
-            const bool found = !r.FieldByName(QStringLiteral("N_REC"))->IsNull();
-            const bool sponsor = found && r.FieldByName(QStringLiteral("N_PAYSPONSOR"))->AsBoolean();
-            const QString rname = r.FieldByName(QStringLiteral("RNAME"))->AsString();
-            const QString horse = r.FieldByName(QStringLiteral("HORSE"))->AsString();
-
-            ins->ParamByName(QStringLiteral("Rec")) = NextMod->NextPayoutRec();
-            for (const char *c : {"UserName", "Association", "Event", "EClass", "RiderID", "Horse", "Div", "Place"})
-                ins->ParamByName(QString::fromLatin1(c)) = r.FieldByName(QString::fromLatin1(c))->Value();
-            ins->ParamByName(QStringLiteral("RiderRec")) = r.FieldByName(QStringLiteral("REC"))->Value();
-            ins->ParamByName(QStringLiteral("RName")) =
-                sponsor ? r.FieldByName(QStringLiteral("N_SPONSOR"))->AsString() : rname;
-            ins->ParamByName(QStringLiteral("Sponsored")) =
-                sponsor ? (teams ? rname + u',' + horse : rname) : QVariant();
-            ins->ParamByName(QStringLiteral("Amount")).SetAsCurrency(r.FieldByName(QStringLiteral("RMONEY"))->AsCurrency());
-            ins->ParamByName(QStringLiteral("ACH")) = found && r.FieldByName(QStringLiteral("N_PAYBYACH"))->AsBoolean();
-            ins->ParamByName(QStringLiteral("RCheck")) = found && r.FieldByName(QStringLiteral("N_PAYBYCHECK"))->AsBoolean();
-            ins->ParamByName(QStringLiteral("Cash")) = found && r.FieldByName(QStringLiteral("N_PAYBYCASH"))->AsBoolean();
-            ins->ExecSQL();
-            TProgress().Step();
-        }
-    }
+    // A payee who has a sponsor paid is paid by the sponsor's name, the
+    // winner (with the animal for a team) kept beside it.
+    const QString sponsored = teams ? QStringLiteral("COALESCE(r.RName, '') || ',' || COALESCE(r.Horse, '')")
+                                    : QStringLiteral("COALESCE(r.RName, '')");
+    auto ins = LocalQuery(
+        QStringLiteral("INSERT INTO Payouts (Rec, UserName, Association, Event, EClass, RiderID, RiderRec, RName, "
+                       "Sponsored, Horse, Div, Place, Amount, ACH, RCheck, Cash) SELECT CAST(:First AS INTEGER) + "
+                       "ROW_NUMBER() OVER (ORDER BY r.Div ASC, r.Place ASC) - 1, r.UserName, r.Association, r.Event, "
+                       "r.EClass, r.RiderID, r.Rec, CASE WHEN n.PaySponsor THEN COALESCE(n.Sponsor, '') ELSE "
+                       "COALESCE(r.RName, '') END, CASE WHEN n.PaySponsor THEN ")
+        + sponsored
+        + QStringLiteral(" END, r.Horse, r.Div, r.Place, r.RMoney, COALESCE(n.PayByACH, FALSE), "
+                         "COALESCE(n.PayByCheck, FALSE), COALESCE(n.PayByCash, FALSE)")
+        + winners);
+    bindWinners(*ins);
+    ins->ParamByName(QStringLiteral("First")) = NextMod->NextKeys(QStringLiteral("Payouts"), QStringLiteral("REC"), winnings);
+    // Keys for exactly the winners counted: a winner added meanwhile would
+    // take a key beyond the block, so the work is not kept.
+    if (ins->ExecSQL() != winnings)
+        throw EDatabaseError(QStringLiteral("The winners of this round changed while their payments were made. Pay "
+                                            "the winnings again."));
+    TProgress().Step();
     work.Commit();
     TProgress().Finish();
 
@@ -526,7 +524,8 @@ void TRaceObj::RecordPayouts()
 
     // Read ahead, one statement each: the class's contestants by record, the
     // event's open payments by payee and kind, and the lines the round
-    // already has. Every payment is then two inserts and a mark.
+    // already has. Every payment is then two inserts, and the marks go by
+    // kind.
     struct TRider {
         QVariant RiderId, Rec, RName, Horse, TeamId;
         QString Div;
@@ -599,7 +598,6 @@ void TRaceObj::RecordPayouts()
         "Horse, TeamID, JDate, RMemo, Account, Debit, RiderRec, CKey) VALUES (:Rec, :UserName, :Association, :Event, "
         ":EClass, :Round_Num, :CCheck, :Payout, :RiderID, :RName, :Horse, :TeamID, :JDate, :RMemo, :Account, "
         ":Debit, :RiderRec, :CKey)"));
-    auto mark = LocalQuery(QStringLiteral("UPDATE Riders SET ACH = :ACH, RCheck = :RCheck, Cash = :Cash WHERE Rec = :Rec"));
     const auto scope = [](TQuery &q) {
         q.ParamByName(QStringLiteral("UserName")) = SysObj->UserName;
         q.ParamByName(QStringLiteral("Association")) = SysObj->Association;
@@ -611,81 +609,127 @@ void TRaceObj::RecordPayouts()
     const QDate today = QDate::currentDate();
     const QString headMemo = SysObj->EName + QStringLiteral(" Payouts");
 
-    TLocalWork work;
+    // What each paid place writes, planned first so that the new rows take
+    // their numbers in one block: a new payment's header, its line, and
+    // the run-list row's payment marks.
+    struct TPlanned {
+        const TRider *Rider;
+        bool Ach, Check, Cash;
+        Currency Amount;
+        QString Memo;
+        int Head = 0;      // the stored payment joined; 0 for a new one
+        int NewHead = -1;  // else the new payment's place in the block
+        bool Line = false; // a line is written
+        bool Sums = false; // the line joins a payment that has one already
+    };
+    std::vector<TPlanned> plan;
+    QHash<QString, qsizetype> planned; // a new payment by its key, to join later places to it
+    int keys = 0;
     for (; !rows->Eof(); rows->Next()) {
-        TDataSet &p = *rows;
-        if (p.FieldByName(QStringLiteral("PAY"))->AsBoolean()) {
-            TField *riderRec = p.FieldByName(QStringLiteral("RIDERREC"));
-            const auto found = riderRec->IsNull() ? riders.constEnd() : riders.constFind(riderRec->AsInteger());
-            if (found != riders.constEnd()) {
-                const TRider &r = *found;
-                const bool ach = p.FieldByName(QStringLiteral("ACH"))->AsBoolean();
-                const bool check = p.FieldByName(QStringLiteral("RCHECK"))->AsBoolean();
-                const QVariant &riderId = r.RiderId;
-                const QString horse = r.Horse.toString();
-                const QString memo = p.FieldByName(QStringLiteral("ECLASS"))->AsString() + u' ' + r.Div + QStringLiteral(": ")
-                                     + PlaceWord(p.FieldByName(QStringLiteral("PLACE"))->AsInteger()) + QStringLiteral(" Place ")
-                                     + QStringLiteral("with ") + horse + QStringLiteral(" - ")
-                                     + (r.RTime.isNull() ? QString() : QString::number(r.RTime.toDouble(), 'g', 15));
-
-                const QString hk = headKey(riderId, ach, check);
-                int key = riderId.isNull() ? 0 : heads.value(hk);
-                const bool joined = key != 0;
-                if (key == 0) {
-                    key = NextMod->NextGJRec();
-                    insHeader->ParamByName(QStringLiteral("Rec")) = key;
-                    scope(*insHeader);
-                    insHeader->ParamByName(QStringLiteral("Web")) = ach;
-                    insHeader->ParamByName(QStringLiteral("JDate")) = today;
-                    insHeader->ParamByName(QStringLiteral("RiderID")) = riderId;
-                    insHeader->ParamByName(QStringLiteral("RName")) = r.RName;
-                    insHeader->ParamByName(QStringLiteral("Horse")) = r.Horse;
-                    insHeader->ParamByName(QStringLiteral("RMemo")) = headMemo;
-                    insHeader->ParamByName(QStringLiteral("Credit"))
-                        .SetAsCurrency(p.FieldByName(QStringLiteral("AMOUNT"))->AsCurrency());
-                    insHeader->ParamByName(QStringLiteral("Account")) = SysObj->DrAccount;
-                    insHeader->ParamByName(QStringLiteral("Payout")) = true;
-                    insHeader->ParamByName(QStringLiteral("ACH")) = ach;
-                    insHeader->ParamByName(QStringLiteral("CCheck")) = check;
-                    insHeader->ParamByName(QStringLiteral("Print")) = check;
-                    insHeader->ParamByName(QStringLiteral("Status")) = QStringLiteral("Open");
-                    insHeader->ExecSQL();
-                    if (!riderId.isNull())
-                        heads.insert(hk, key);
-                }
-
-                const QString lk = lineKey(riderId, r.Rec, key);
-                if (riderId.isNull() || !lines.contains(lk)) {
-                    insDetail->ParamByName(QStringLiteral("Rec")) = NextMod->NextGJRec();
-                    scope(*insDetail);
-                    insDetail->ParamByName(QStringLiteral("CCheck")) = false;
-                    insDetail->ParamByName(QStringLiteral("Payout")) = true;
-                    insDetail->ParamByName(QStringLiteral("RiderID")) = riderId;
-                    insDetail->ParamByName(QStringLiteral("RName")) = r.RName;
-                    insDetail->ParamByName(QStringLiteral("Horse")) = r.Horse;
-                    insDetail->ParamByName(QStringLiteral("TeamID")) = r.TeamId;
-                    insDetail->ParamByName(QStringLiteral("JDate")) = today;
-                    insDetail->ParamByName(QStringLiteral("RMemo")) = memo.left(80);
-                    insDetail->ParamByName(QStringLiteral("Account")) = SysObj->PoAccount;
-                    insDetail->ParamByName(QStringLiteral("Debit"))
-                        .SetAsCurrency(p.FieldByName(QStringLiteral("AMOUNT"))->AsCurrency());
-                    insDetail->ParamByName(QStringLiteral("RiderRec")) = r.Rec;
-                    insDetail->ParamByName(QStringLiteral("CKey")) = key;
-                    insDetail->ExecSQL();
-                    if (!riderId.isNull())
-                        lines.insert(lk);
-                    // a new payment carries its one line's amount already
-                    if (joined)
-                        summed.insert(key);
-                }
-                mark->ParamByName(QStringLiteral("ACH")) = ach;
-                mark->ParamByName(QStringLiteral("RCheck")) = check;
-                mark->ParamByName(QStringLiteral("Cash")) = p.FieldByName(QStringLiteral("CASH"))->AsBoolean();
-                mark->ParamByName(QStringLiteral("Rec")) = riderRec->Value();
-                mark->ExecSQL();
-            }
-        }
         TProgress().Step();
+        TDataSet &p = *rows;
+        if (!p.FieldByName(QStringLiteral("PAY"))->AsBoolean())
+            continue;
+        TField *riderRec = p.FieldByName(QStringLiteral("RIDERREC"));
+        const auto found = riderRec->IsNull() ? riders.constEnd() : riders.constFind(riderRec->AsInteger());
+        if (found == riders.constEnd())
+            continue;
+        const TRider &r = *found;
+        TPlanned w{&r, p.FieldByName(QStringLiteral("ACH"))->AsBoolean(), p.FieldByName(QStringLiteral("RCHECK"))->AsBoolean(),
+                   p.FieldByName(QStringLiteral("CASH"))->AsBoolean(), p.FieldByName(QStringLiteral("AMOUNT"))->AsCurrency(), {}};
+        w.Memo = p.FieldByName(QStringLiteral("ECLASS"))->AsString() + u' ' + r.Div + QStringLiteral(": ")
+                 + PlaceWord(p.FieldByName(QStringLiteral("PLACE"))->AsInteger()) + QStringLiteral(" Place ")
+                 + QStringLiteral("with ") + r.Horse.toString() + QStringLiteral(" - ")
+                 + (r.RTime.isNull() ? QString() : QString::number(r.RTime.toDouble(), 'g', 15));
+        const bool known = !r.RiderId.isNull();
+        const QString hk = headKey(r.RiderId, w.Ach, w.Check);
+        if (known)
+            w.Head = heads.value(hk);
+        bool joinsNew = false;
+        if (w.Head == 0 && known && planned.contains(hk)) {
+            w.NewHead = plan[size_t(planned.value(hk))].NewHead;
+            joinsNew = true;
+        } else if (w.Head == 0) {
+            w.NewHead = keys++;
+            if (known)
+                planned.insert(hk, qsizetype(plan.size()));
+        }
+        // A line once per place and payment; a joined existing payment's
+        // lines are known by number, a new payment's by this run.
+        const QString lk = lineKey(r.RiderId, r.Rec, w.Head != 0 ? w.Head : -1 - w.NewHead);
+        w.Line = !known || !lines.contains(lk);
+        if (w.Line && known)
+            lines.insert(lk);
+        if (w.Line)
+            ++keys;
+        w.Sums = w.Line && (w.Head != 0 || joinsNew);
+        plan.push_back(std::move(w));
+    }
+
+    TLocalWork work;
+    int next = keys > 0 ? NextMod->NextKeys(QStringLiteral("Journal"), QStringLiteral("REC"), keys) : 0;
+    std::vector<int> newHeads(size_t(std::max(keys, 1)), 0);
+    for (const TPlanned &w : plan) {
+        const TRider &r = *w.Rider;
+        int key = w.Head != 0 ? w.Head : newHeads[size_t(w.NewHead)];
+        if (key == 0) {
+            key = newHeads[size_t(w.NewHead)] = next++;
+            insHeader->ParamByName(QStringLiteral("Rec")) = key;
+            scope(*insHeader);
+            insHeader->ParamByName(QStringLiteral("Web")) = w.Ach;
+            insHeader->ParamByName(QStringLiteral("JDate")) = today;
+            insHeader->ParamByName(QStringLiteral("RiderID")) = r.RiderId;
+            insHeader->ParamByName(QStringLiteral("RName")) = r.RName;
+            insHeader->ParamByName(QStringLiteral("Horse")) = r.Horse;
+            insHeader->ParamByName(QStringLiteral("RMemo")) = headMemo;
+            insHeader->ParamByName(QStringLiteral("Credit")).SetAsCurrency(w.Amount);
+            insHeader->ParamByName(QStringLiteral("Account")) = SysObj->DrAccount;
+            insHeader->ParamByName(QStringLiteral("Payout")) = true;
+            insHeader->ParamByName(QStringLiteral("ACH")) = w.Ach;
+            insHeader->ParamByName(QStringLiteral("CCheck")) = w.Check;
+            insHeader->ParamByName(QStringLiteral("Print")) = w.Check;
+            insHeader->ParamByName(QStringLiteral("Status")) = QStringLiteral("Open");
+            insHeader->ExecSQL();
+        }
+        if (w.Line) {
+            insDetail->ParamByName(QStringLiteral("Rec")) = next++;
+            scope(*insDetail);
+            insDetail->ParamByName(QStringLiteral("CCheck")) = false;
+            insDetail->ParamByName(QStringLiteral("Payout")) = true;
+            insDetail->ParamByName(QStringLiteral("RiderID")) = r.RiderId;
+            insDetail->ParamByName(QStringLiteral("RName")) = r.RName;
+            insDetail->ParamByName(QStringLiteral("Horse")) = r.Horse;
+            insDetail->ParamByName(QStringLiteral("TeamID")) = r.TeamId;
+            insDetail->ParamByName(QStringLiteral("JDate")) = today;
+            insDetail->ParamByName(QStringLiteral("RMemo")) = w.Memo.left(80);
+            insDetail->ParamByName(QStringLiteral("Account")) = SysObj->PoAccount;
+            insDetail->ParamByName(QStringLiteral("Debit")).SetAsCurrency(w.Amount);
+            insDetail->ParamByName(QStringLiteral("RiderRec")) = r.Rec;
+            insDetail->ParamByName(QStringLiteral("CKey")) = key;
+            insDetail->ExecSQL();
+            // a new payment carries its one line's amount already
+            if (w.Sums)
+                summed.insert(key);
+        }
+    }
+
+    // The run-list rows' marks, by kind, a few hundred rows a statement;
+    // a row paid twice keeps its last payment's marks.
+    QMap<int, int> kinds; // run-list row -> marks
+    for (const TPlanned &w : plan)
+        kinds.insert(w.Rider->Rec.toInt(), int(w.Ach) | int(w.Check) << 1 | int(w.Cash) << 2);
+    QMap<int, QList<int>> byKind;
+    for (auto it = kinds.cbegin(); it != kinds.cend(); ++it)
+        byKind[it.value()] << it.key();
+    auto mark = LocalQuery(QStringLiteral("UPDATE Riders SET ACH = :ACH, RCheck = :RCheck, Cash = :Cash WHERE Rec") + KeyMarks());
+    for (auto it = byKind.cbegin(); it != byKind.cend(); ++it) {
+        mark->ParamByName(QStringLiteral("ACH")) = bool(it.key() & 1);
+        mark->ParamByName(QStringLiteral("RCheck")) = bool(it.key() & 2);
+        mark->ParamByName(QStringLiteral("Cash")) = bool(it.key() & 4);
+        for (qsizetype from = 0; from < it.value().size(); from += KeyPiece) {
+            BindKeys(*mark, it.value(), from);
+            mark->ExecSQL();
+        }
     }
     TProgress().Zero();
 

@@ -7,6 +7,7 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QAction>
 #include <QTest>
 
 #include "accounting/AccountingFrmU.h"
@@ -15,6 +16,7 @@
 #include "core/NextModU.h"
 #include "core/QryModU.h"
 #include "testing/ProgramU.h"
+#include "testing/UrlCatcherU.h"
 
 using namespace Testing;
 
@@ -548,6 +550,16 @@ private slots:
             rows << QStringLiteral("%1 %2 %3 %4").arg(q->Fields().at(0)->AsInteger()).arg(q->Fields().at(1)->AsBoolean())
                         .arg(q->Fields().at(2)->AsBoolean()).arg(q->Fields().at(3)->AsString());
         QCOMPARE(rows, QStringList({"10 0 0 Voided", "20 1 0 Voided", "30 0 0 Open"}));
+    }
+
+    // Help opens the program's manual, as the main window's Help does.
+    void helpOpensTheManual()
+    {
+        TUrlCatcher catcher;
+        QVERIFY(AccountingFrm->HelpMnu->isEnabled());
+        AccountingFrm->HelpMnu->trigger();
+        QCOMPARE(catcher.Urls, QList<QUrl>{QUrl(QStringLiteral("https://www.stadivo.com/manuals/BK_Help.pdf"))});
+        QVERIFY(Shown->Texts().isEmpty());
     }
 };
 

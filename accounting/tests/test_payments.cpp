@@ -232,6 +232,41 @@ private slots:
         QVERIFY2(problems.contains(PayoutCalc::ChecksWrittenText), qPrintable(problems));
     }
 
+    // Places of one payee in one round make one check of their lines; a
+    // payee without a contestant number gets a check a place.
+    void placesOfOnePayeeInOneRound()
+    {
+        TConnected c;
+        TDialogRecorder rec;
+        MakeEvent();
+        MakeClass(Open, 1);
+        MakeRound(Open, 1);
+        Winner(Open, QStringLiteral("Ann"), 1, 1, 100);
+        Winner(Open, QStringLiteral("Bo"), 2, 2, 70);
+        Winner(Open, QStringLiteral("Ann"), 1, 3, 30);
+        for (int place : {4, 5})
+            AddEntry(Open, 1, QStringLiteral("Dee"),
+                     {{QStringLiteral("DIV"), QStringLiteral("1D")}, {QStringLiteral("PLACE"), place},
+                      {QStringLiteral("RMONEY"), 24 - 2 * place}});
+        Select(Open, 1);
+        SysObj->EName = QStringLiteral("Spring Fling");
+        SysObj->DrAccount = Bank;
+        SysObj->PoAccount = Winnings;
+        PayClass(rec, Open, &TPayoutsFrm::PayChecksBtn);
+
+        QStringList checks;
+        auto heads = Select(QStringLiteral("SELECT h.RNAME, h.CREDIT, (SELECT SUM(l.DEBIT) FROM Journal l WHERE l.CKEY = "
+                                           "h.REC), (SELECT COUNT(*) FROM Journal l WHERE l.CKEY = h.REC) FROM Journal h "
+                                           "WHERE h.PAYOUT AND h.CKEY IS NULL ORDER BY h.REC"));
+        for (; !heads->Eof(); heads->Next())
+            checks << QStringLiteral("%1 %2 %3 %4").arg(heads->Fields().at(0)->AsString(), Money(heads->Fields().at(1)->Value()),
+                                                        Money(heads->Fields().at(2)->Value()), heads->Fields().at(3)->AsString());
+        QCOMPARE(checks, (QStringList{"Ann 130.00 130.00 2", "Bo 70.00 70.00 1", "Dee 16.00 16.00 1", "Dee 14.00 14.00 1"}));
+        QCOMPARE(Column(QStringLiteral("Riders"), QStringLiteral("RCHECK"), QStringLiteral("WHERE RMONEY > 0")),
+                 (QVariantList{true, true, true, true, true}));
+        QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM Payouts")), 0);
+    }
+
     // Cash payments block new payouts as checks do; a row to pay needs
     // exactly one way of payment.
     void cashBlocksPayoutsAndOneKindPerRow()

@@ -25,17 +25,10 @@
 #include "platform/PrinterU.h"
 #include "platform/RegistryU.h"
 #include "testing/ProgramU.h"
+#include "testing/UrlCatcherU.h"
 #include "testing/WindowU.h"
 
 using namespace Testing;
-
-class TUrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> Urls;
-public slots:
-    void Open(const QUrl &url) { Urls << url; }
-};
 
 namespace {
 
@@ -184,7 +177,6 @@ private slots:
         TConnectedWindow w;
         TDialogRecorder rec;
         TUrlCatcher catcher;
-        QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "Open");
         const auto open = [&catcher](const char *entry) {
             catcher.Urls.clear();
             MainFrm->findChild<QAction *>(QString::fromLatin1(entry))->trigger();
@@ -201,7 +193,6 @@ private slots:
         ProgramSetting(QStringLiteral("SpeedTestAddress"), QStringLiteral("not an address"));
         QCOMPARE(open("SpeedTestMnu"), QString());
         QCOMPARE(rec.Texts(), QStringList{QStringLiteral("Unable to run not an address")});
-        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
 
         rec.Clear();
         MainFrm->findChild<QAction *>(QStringLiteral("BrennickHelpMnu"))->trigger();

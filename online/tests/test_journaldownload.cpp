@@ -1,7 +1,8 @@
 // Online transactions into the local books, against the service's stand-in:
 // each posting kind's ledger rows and run-list row, the Posted mark, the
 // count dialog's limit, nothing posted twice (a second download, a stale
-// view on a second workstation, a run that ended between the two commits),
+// view on a second workstation, a line another workstation marks at the
+// same moment, a run that ended between the two commits),
 // and the contestant records copied from the online account.
 
 #include <QCheckBox>
@@ -9,7 +10,15 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTest>
+#include <QThread>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "online/JournalPostU.h"
 #include "platform/DBGridU.h"
@@ -351,6 +360,71 @@ private slots:
         QVERIFY(wJournalFrm->DownloadTransactions());
         QCOMPARE(LocalRows(QStringLiteral("SELECT COUNT(*) FROM Journal")), QStringList{"1"});
         QCOMPARE(Posted(), QStringList{QString::number(rec)});
+    }
+
+    // Another workstation marks one of the lines at the moment this one
+    // claims them, on a connection of its own: this claim waits for it.
+    // Its mark committed, the line is passed over and the rest are posted;
+    // rolled back, this workstation posts every line. No line is posted
+    // twice or lost.
+    void lineMarkedElsewhereAtTheSameMoment_data()
+    {
+        QTest::addColumn<bool>("committed");
+        QTest::newRow("the other workstation commits") << true;
+        QTest::newRow("the other workstation rolls back") << false;
+    }
+    void lineMarkedElsewhereAtTheSameMoment()
+    {
+        QFETCH(bool, committed);
+        QStringList all;
+        for (int i = 0; i < 5; ++i)
+            all << QString::number(Line(QStringLiteral("Cash"), 0, 10 + i, 0, {}, 501, 905 - i));
+        const QString other = all.at(2);
+        OpenAndSelectAll();
+        CountDialog(*Rec);
+        std::atomic<int> held{0}; // 1 marked, -1 failed
+        QString failure;
+        std::thread elsewhere([&] {
+            const QString name = QStringLiteral("elsewhere");
+            {
+                const TPeers p = Peers();
+                QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), name);
+                db.setDatabaseName(TOnlineService::DatabaseName());
+                db.setUserName(p.FbUser);
+                db.setPassword(p.FbPassword);
+                db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
+                const bool open = db.open() && db.transaction();
+                QSqlQuery q(db);
+                if (!open || !q.prepare(QStringLiteral("UPDATE wJournal SET Posted = TRUE WHERE Rec = ?"))) {
+                    failure = db.lastError().text() + q.lastError().text();
+                    held = -1;
+                } else {
+                    q.addBindValue(other.toInt());
+                    const bool marked = q.exec() && q.numRowsAffected() == 1;
+                    failure = q.lastError().text();
+                    held = marked ? 1 : -1;
+                    // long enough for this workstation's claim to meet the mark
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+                    q.finish();
+                    committed ? db.commit() : db.rollback();
+                }
+                db.close();
+            }
+            QSqlDatabase::removeDatabase(name);
+        });
+        while (held == 0)
+            QThread::msleep(5);
+        const bool downloaded = held == 1 && wJournalFrm->DownloadTransactions();
+        elsewhere.join();
+        QVERIFY2(held == 1, qPrintable(failure));
+        QVERIFY2(downloaded, qPrintable(Rec->Texts().join(u'|')));
+        QStringList mine = all;
+        if (committed)
+            mine.removeAll(other);
+        std::sort(mine.begin(), mine.end());
+        QCOMPARE(LocalRows(QStringLiteral("SELECT wRec FROM Journal ORDER BY wRec")), mine);
+        QCOMPARE(Posted(), all);
+        QCOMPARE(Rec->Texts().last(), QString::number(mine.size()) + QStringLiteral(" Transactions downloaded successfully."));
     }
 
     // Only OK counts; an empty count keeps the dialog open with the message.

@@ -7,13 +7,9 @@
 #include <QUrl>
 #include <QtTest>
 
-class TUrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> Urls;
-public slots:
-    void Open(const QUrl &url) { Urls.append(url); }
-};
+#include "testing/UrlCatcherU.h"
+
+using Testing::TUrlCatcher;
 
 class TestProcess : public QObject {
     Q_OBJECT
@@ -52,7 +48,6 @@ void TestProcess::missingProgram()
 void TestProcess::openUrl()
 {
     TUrlCatcher catcher;
-    QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "Open");
     const QString address = QStringLiteral("https://www.example.com/manuals/Brennick.pdf?page=2");
     QVERIFY(OpenUrl(address));
     QCOMPARE(catcher.Urls.size(), 1);
@@ -60,7 +55,6 @@ void TestProcess::openUrl()
     QVERIFY(!OpenUrl(QString()));
     QVERIFY(!OpenUrl(QStringLiteral("no address")));
     QCOMPARE(catcher.Urls.size(), 1);
-    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
 }
 
 QTEST_MAIN(TestProcess)
