@@ -2,9 +2,10 @@
 // 500, each contestant a member of the chosen association), then of an
 // event ten times as large, against the raw cost of the same work in the
 // same run: the same cells written with the workbook library alone, in its
-// constant-memory mode. Goal: the export at most 1.5x the raw cost, and its
-// memory flat in the rows. Prints the medians of three turns of each side,
-// the load average beside them, and the peak memory of the export at both
+// constant-memory mode, and a plain query of the same rows. Goal: the
+// export at most 1.5x the library alone, and its memory flat in the rows
+// (the library's own beside it). Prints the medians of three turns of each
+// side, the load average beside them, and the peak memory of both at both
 // sizes.
 
 #include <QApplication>
@@ -152,9 +153,12 @@ std::vector<TRawSheet> CellsOf(const QString &file)
 }
 
 // The same cells by the library alone, in its constant-memory mode.
-double RawWrite(const std::vector<TRawSheet> &sheets, const QString &file)
+double RawWrite(const std::vector<TRawSheet> &sheets, const QString &file, long *peakKb)
 {
     QFile::remove(file);
+    malloc_trim(0);
+    const long before = Kb("VmRSS:");
+    ResetPeak();
     QElapsedTimer t;
     t.start();
     lxw_workbook_options opts{};
@@ -175,12 +179,36 @@ double RawWrite(const std::vector<TRawSheet> &sheets, const QString &file)
     }
     if (workbook_close(wb) != LXW_NO_ERROR)
         qFatal("the library could not write %s", qPrintable(file));
+    const double ms = t.nsecsElapsed() / 1e6;
+    *peakKb = Kb("VmHWM:") - before;
+    return ms;
+}
+
+// The plain reading of the same rows: one forward-only query of the
+// event's runs with their memberships, in the export's order.
+double PlainRead(int event)
+{
+    QElapsedTimer t;
+    t.start();
+    QSqlQuery q(ServerMod->BKDatabase->Connection());
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT r.REC, r.DIV, r.PLACE, r.RNAME, r.HORSE, r.RTIME, r.RMONEY, m.REC, m.MEMBER, "
+                             "m.HORSE FROM Riders r LEFT JOIN Members m ON m.Association = r.Association AND m.RIDERID "
+                             "= r.RIDERID AND m.Assoc = ? WHERE r.Association = ? AND r.Event = ? ORDER BY r.ECLASS, "
+                             "r.ROUND_NUM, r.DIV, r.PLACE, r.RTIME, r.REC, m.Assoc, m.District, m.REC"));
+    q.addBindValue(Chosen);
+    q.addBindValue(Assoc);
+    q.addBindValue(event);
+    Run(q);
+    while (q.next())
+        for (int i = 0; i < 10; ++i)
+            (void)q.value(i);
     return t.nsecsElapsed() / 1e6;
 }
 
 struct TFigures {
-    double Export = 0, Raw = 0;
-    long PeakKb = 0;
+    double Read = 0, Export = 0, Raw = 0;
+    long PeakKb = 0, RawPeakKb = 0;
     int Rows = 0;
 };
 
@@ -216,7 +244,11 @@ TFigures Measure(const QString &dir, int event, int rounds)
     for (const TRawSheet &s : cells)
         f.Rows += s.Cells.empty() ? 0 : int(s.Cells.back().Row) + 1;
     for (int turn = 0; turn < 3; ++turn)
-        raws.push_back(RawWrite(cells, dir + QStringLiteral("/raw-%1.xlsx").arg(event)));
+        raws.push_back(RawWrite(cells, dir + QStringLiteral("/raw-%1.xlsx").arg(event), &f.RawPeakKb));
+    std::vector<double> reads;
+    for (int turn = 0; turn < 3; ++turn)
+        reads.push_back(PlainRead(event));
+    f.Read = Median(reads);
     f.Export = Median(exports);
     f.Raw = Median(raws);
     return f;
@@ -247,11 +279,17 @@ int main(int argc, char **argv)
     const TFigures a = Measure(dir.path(), 21, 40);
     const TFigures b = Measure(dir.path(), 22, 400);
     for (const auto &[entries, f] : {std::pair{20000, a}, std::pair{200000, b}})
-        std::printf("%d entries (%d rows): export %.0f ms; the library alone %.0f ms; the export's peak memory %ld kB "
-                    "(%.2f kB per 1,000 rows); load %.1f\n",
-                    entries, f.Rows, f.Export, f.Raw, f.PeakKb, f.PeakKb * 1000.0 / f.Rows, Load());
+        std::printf("%d entries (%d rows): export %.0f ms; the library alone %.0f ms; a plain query of the same rows "
+                    "%.0f ms; peak memory of the export %ld kB, of the library alone %ld kB; load %.1f\n",
+                    entries, f.Rows, f.Export, f.Raw, f.Read, f.PeakKb, f.RawPeakKb, Load());
     std::printf("growth for 10x the rows: %.1f (the library alone: %.1f)\n", b.Export / a.Export, b.Raw / a.Raw);
-    std::printf("memory growth for 10x the rows: %.2f\n", a.PeakKb > 0 ? double(b.PeakKb) / a.PeakKb : 0.0);
+    std::printf("memory per 1,000 rows: %.1f kB at 20,000 entries, %.1f kB at 200,000 (the library alone: %.1f, %.1f)\n",
+                a.PeakKb * 1000.0 / a.Rows, b.PeakKb * 1000.0 / b.Rows, a.RawPeakKb * 1000.0 / a.Rows,
+                b.RawPeakKb * 1000.0 / b.Rows);
+    // The export reads its rows too: beside the figure, the export
+    // against the plain query and the library together.
+    std::printf("ratio to a plain query and the library alone: %.2f at 20,000 entries, %.2f at 200,000\n",
+                a.Export / (a.Read + a.Raw), b.Export / (b.Read + b.Raw));
     std::printf("ratio at 200,000 entries: %.2f\n", b.Export / b.Raw);
     const double ratio = a.Export / a.Raw;
     std::printf("ratio: %.2f (limit 1.5)\n", ratio);

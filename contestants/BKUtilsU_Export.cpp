@@ -215,22 +215,19 @@ namespace {
 
 // The member number a run shows: with one membership in the association,
 // its number unless it names another animal; with several, the one of the
-// run's animal.
-QString MemberOfRun(const TQuery &members, const std::vector<int> &rows, const QString &horse)
+// run's animal. The run's rows of q, first to last, hold its memberships'
+// REC, MEMBER and HORSE from column rec on (REC empty: none).
+QString MemberOfRun(const TQuery &q, int first, int last, int rec, const QString &horse)
 {
+    std::vector<int> rows;
+    for (int i = first; i <= last; ++i)
+        if (!q.RowValue(i, rec).isNull())
+            rows.push_back(i);
     QString out;
-    if (rows.size() <= 1) {
-        for (const int i : rows) {
-            const QString h = members.RowValue(i, 2).toString();
-            if (h.isEmpty() || h == horse)
-                out = members.RowValue(i, 1).toString();
-        }
-        return out;
-    }
     for (const int i : rows) {
-        const QString h = members.RowValue(i, 2).toString();
-        if (!h.isEmpty() && h == horse)
-            out = members.RowValue(i, 1).toString();
+        const QString h = q.RowValue(i, rec + 2).toString();
+        if (rows.size() <= 1 ? h.isEmpty() || h == horse : !h.isEmpty() && h == horse)
+            out = q.RowValue(i, rec + 1).toString();
     }
     return out;
 }
@@ -248,17 +245,17 @@ void ExportResultsXls(const QString &FileName, const QString &Assoc, const QStri
                              "c.Association = :Association AND c.Event = :Event AND c.Race = TRUE ORDER BY c.EORDER, "
                              "c.ECLASS, d.ROUND_NUM"),
                            scope);
-        // A round's runs and the memberships of its contestants, one round
-        // at a time: the memory is that of the largest round.
-        QString memberWhere = S("r.Association = :Association AND r.Event = :Event AND r.ECLASS = :EClass AND "
-                                "r.ROUND_NUM = :Round AND m.Assoc = :Assoc");
-        if (!District.isEmpty())
-            memberWhere += S(" AND m.District = :District");
-        const QString membersSql = S("SELECT m.RIDERID, m.MEMBER, m.HORSE FROM Riders r JOIN Members m ON "
-                                     "m.Association = r.Association AND m.RIDERID = r.RIDERID WHERE ") +
-                                   memberWhere +
-                                   S(" GROUP BY m.RIDERID, m.Assoc, m.District, m.REC, m.MEMBER, m.HORSE ORDER BY "
-                                     "m.RIDERID, m.Assoc, m.District, m.REC");
+        // A round's runs, each with its memberships in the chosen
+        // association on the rows after it, one round at a time: the
+        // memory is that of the largest round. The outer join keeps the
+        // runs the driving side (as an inner join the engine would walk
+        // every membership of the association).
+        const QString runsSql =
+            S("SELECT r.REC, r.DIV, r.PLACE, r.RNAME, r.HORSE, r.RTIME, r.RMONEY, m.REC, m.MEMBER, m.HORSE FROM Riders "
+              "r LEFT JOIN Members m ON m.Association = r.Association AND m.RIDERID = r.RIDERID AND m.Assoc = :Assoc") +
+            (District.isEmpty() ? QString() : S(" AND m.District = :District")) +
+            S(" WHERE r.Association = :Association AND r.Event = :Event AND r.ECLASS = :EClass AND r.ROUND_NUM = "
+              ":Round ORDER BY r.DIV, r.PLACE, r.RTIME, r.REC, m.Assoc, m.District, m.REC");
 
         // Every round gets a sheet, the last one first, then an empty one
         // before the workbook's own.
@@ -279,27 +276,30 @@ void ExportResultsXls(const QString &FileName, const QString &Assoc, const QStri
             QVariantHash rscope = scope;
             rscope[S("EClass")] = cls;
             rscope[S("Round")] = rounds->RowValue(d, 1);
-            auto runs = Rows(S("SELECT DIV, PLACE, RNAME, HORSE, RTIME, RMONEY, RIDERID FROM Riders WHERE Association = "
-                               ":Association AND Event = :Event AND ECLASS = :EClass AND ROUND_NUM = :Round ORDER BY DIV, "
-                               "PLACE, RTIME, REC"),
-                             rscope);
             rscope[S("Assoc")] = Assoc;
             if (!District.isEmpty())
                 rscope[S("District")] = District;
-            auto members = Rows(membersSql, rscope);
-            const auto membersOf = GroupBy(*members, 0);
+            auto runs = Rows(runsSql, rscope);
+            // each run's first and last row
+            std::vector<std::pair<int, int>> of;
+            for (int i = 0; i < runs->RecordCount(); ++i)
+                if (of.empty() || runs->RowValue(i, 0) != runs->RowValue(of.back().first, 0))
+                    of.push_back({i, i});
+                else
+                    of.back().second = i;
 
             wb.SetText(s, 1, 1, cls + S(" - ") + round + u' ' + rounds->RowValue(d, 2).toString());
             Headings(wb, s, 2, {S("Div"), S("Place"), S("Name"), S("Horse"), S("Time"), S("Money"), Assoc + u' ' + District});
-            const int count = runs->RecordCount();
-            progress.P.Range(count + 1, 1);
+            progress.P.Range(int(of.size()) + 1, 1);
             int row = 3;
             QString prev = S("X");
-            const auto member = [&](int i) {
-                Put(wb, s, row, 7, MemberOfRun(*members, Of(membersOf, runs->RowValue(i, 6)), runs->RowValue(i, 3).toString()));
+            const auto member = [&](const std::pair<int, int> &run) {
+                Put(wb, s, row, 7,
+                    MemberOfRun(*runs, run.first, run.second, 7, runs->RowValue(run.first, 4).toString()));
             };
-            for (int i = 0; i < count; ++i) {
-                const QString div = runs->RowValue(i, 0).toString();
+            for (const auto &run : of) {
+                const int i = run.first;
+                const QString div = runs->RowValue(i, 1).toString();
                 if (div != u"NT") {
                     if (div != prev) {
                         if (prev != u"X")
@@ -307,22 +307,23 @@ void ExportResultsXls(const QString &FileName, const QString &Assoc, const QStri
                         prev = div;
                         Put(wb, s, row, 1, div);
                     }
-                    PutRow(wb, s, row, 2, *runs, i, 1, {Number, Text, Text, Number, Number});
-                    member(i);
+                    PutRow(wb, s, row, 2, *runs, i, 2, {Number, Text, Text, Number, Number});
+                    member(run);
                     wb.Flush(s, row);
                     ++row;
                 }
             }
             ++row;
-            for (int i = 0; i < count; ++i) {
-                const QString div = runs->RowValue(i, 0).toString();
+            for (const auto &run : of) {
+                const int i = run.first;
+                const QString div = runs->RowValue(i, 1).toString();
                 if (div == u"NT") {
                     if (div != prev) {
                         prev = div;
                         Put(wb, s, row, 1, div);
                     }
-                    PutRow(wb, s, row, 3, *runs, i, 2, {Text, Text, Number});
-                    member(i);
+                    PutRow(wb, s, row, 3, *runs, i, 3, {Text, Text, Number});
+                    member(run);
                     wb.Flush(s, row);
                     ++row;
                 }
