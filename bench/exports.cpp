@@ -23,6 +23,7 @@
 #include "contestants/BKUtilsU.h"
 #include "platform/WorkbookU.h"
 #include "races/tests/RaceFixtureU.h"
+#include "testing/FixtureU.h"
 #include "testing/WindowU.h"
 
 using namespace RaceFixture;
@@ -212,12 +213,6 @@ struct TFigures {
     int Rows = 0;
 };
 
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 TFigures Measure(const QString &dir, int event, int rounds)
 {
     SysObj->Event = event;
@@ -248,9 +243,9 @@ TFigures Measure(const QString &dir, int event, int rounds)
     std::vector<double> reads;
     for (int turn = 0; turn < 3; ++turn)
         reads.push_back(PlainRead(event));
-    f.Read = Median(reads);
-    f.Export = Median(exports);
-    f.Raw = Median(raws);
+    f.Read = Testing::Median(reads);
+    f.Export = Testing::Median(exports);
+    f.Raw = Testing::Median(raws);
     return f;
 }
 
