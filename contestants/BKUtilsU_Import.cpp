@@ -232,6 +232,8 @@ void WriteContestants(const TContestantRows &rows, bool spreadsheet, TImportProg
     auto member = LocalQuery(S("INSERT INTO Members (REC, ASSOCIATION, RIDERID, AORDER, ASSOC, DISTRICT, MEMBER, HORSE, "
                                "EXPDATE) VALUES (:Rec, :Association, :RiderID, :AOrder, :Assoc, :District, :Member, "
                                ":Horse, :ExpDate)"));
+    // Nothing counts the rows: a count costs the engine a trip a row.
+    name->CountRows = horse->CountRows = member->CountRows = false;
     // The numbers of all the rows at once: a statement a number would cost
     // as much again as the rows themselves.
     const int n = int(rows.Rows.size());
@@ -346,12 +348,23 @@ void ImportContestants(const QString &FileName)
 
 void ImportContestantsXls(const QString &FileName)
 {
-    TWorkbook wb;
-    if (!OpenWorkbook(FileName, wb))
-        return;
-    const std::vector<TSheetText> sheets = SheetTexts(wb, true);
-    const TContestantLayout layout = ImportSeqFrm ? ImportSeqFrm->Layout() : ContestantPreset();
-    ImportContestantRows(FileName, ContestantSheet(sheets.front(), layout), true, sheets.front().Name);
+    // The workbook is let go once its text is read, and the text once its
+    // rows are: beyond the workbook the import holds only its rows.
+    TContestantRows rows;
+    QString sheet;
+    {
+        std::vector<TSheetText> sheets;
+        {
+            TWorkbook wb;
+            if (!OpenWorkbook(FileName, wb))
+                return;
+            sheets = SheetTexts(wb, true);
+        }
+        const TContestantLayout layout = ImportSeqFrm ? ImportSeqFrm->Layout() : ContestantPreset();
+        rows = ContestantSheet(sheets.front(), layout);
+        sheet = sheets.front().Name;
+    }
+    ImportContestantRows(FileName, std::move(rows), true, sheet);
 }
 
 void ImportContestantsTxt(const QString &FileName)
@@ -404,6 +417,7 @@ void CopyAssocContestants(const QString &Assoc)
             auto member = LocalQuery(S("INSERT INTO Members (REC, ASSOCIATION, RIDERID, AORDER, ASSOC, DISTRICT, MEMBER, "
                                        "HORSE) VALUES (:Rec, :Association, :RiderID, :AOrder, :Assoc, :District, "
                                        ":Member, :Horse)"));
+            name->CountRows = horse->CountRows = member->CountRows = false;
             static const char *copied[] = {"RName", "Notes", "Address", "CSZ", "Phone", "EMail", "SS", "Bio",
                                            "Last_Name", "First_Name", "DOB"};
             if (count == 0)
