@@ -51,17 +51,17 @@ void TAccountingFrm::ExportJournal(const QString &fName)
     }
     TProgress progress(TProgress::Gauge);
     progress.Start(QStringLiteral("Exporting Journal"), j->RecordCount() + 1);
-    TWorkbook wb;
-    wb.New();
-    wb.SetSheetName(1, QStringLiteral("General Journal"));
+    TWorkbookWriter wb(fName);
+    wb.AddSheet(QStringLiteral("General Journal"));
     for (int c = 0; c < 16; ++c)
         wb.SetText(1, 1, c + 1, QString::fromLatin1(cols[c].Title));
     for (int r = 0; r < j->RecordCount(); ++r) {
         for (int c = 0; c < 16; ++c)
             if (index[c] >= 0)
                 Put(wb, 1, r + 2, c + 1, j->RowValue(r, index[c]), cols[c].Kind);
+        wb.Flush(1, r + 2);
         progress.Step();
     }
     progress.Finish();
-    Save(wb, fName, QStringLiteral("ExportJournal"));
+    Save(wb, QStringLiteral("ExportJournal"));
 }

@@ -1,6 +1,10 @@
-// The spreadsheet exports of the contestants, draws and results. Every
-// query reads a whole list at once, grouped by person in memory, so a large
-// association costs a few queries, not a few per contestant.
+// The spreadsheet exports of the contestants, draws and results. A query
+// reads a whole list at once, grouped by person in memory, so a large
+// association costs a few queries, not a few per contestant; the results
+// read one round at a time. The workbook is written as it is made (each
+// block of rows handed to the file once whole), and since a sheet cannot go
+// in front of one already written, the sheets that the exports list last
+// to first are named in the exports' own order and then made in the file's.
 
 #include "BKUtilsU.h"
 
@@ -46,7 +50,7 @@ const std::vector<int> &Of(const QHash<QString, std::vector<int>> &groups, const
 }
 
 // Writes cells of one query row into consecutive columns from col.
-void PutRow(TWorkbook &wb, int sheet, int row, int col, const TQuery &q, int rec, int first,
+void PutRow(TWorkbookWriter &wb, int sheet, int row, int col, const TQuery &q, int rec, int first,
             std::initializer_list<TKind> kinds)
 {
     int c = col, f = first;
@@ -54,7 +58,7 @@ void PutRow(TWorkbook &wb, int sheet, int row, int col, const TQuery &q, int rec
         Put(wb, sheet, row, c++, q.RowValue(rec, f++), k);
 }
 
-void Headings(TWorkbook &wb, int sheet, int row, const QStringList &texts, int col = 1)
+void Headings(TWorkbookWriter &wb, int sheet, int row, const QStringList &texts, int col = 1)
 {
     for (const QString &t : texts)
         wb.SetText(sheet, row, col++, t);
@@ -105,10 +109,9 @@ void ExportContestantsXls(const QString &FileName, bool withSS)
 
         const int count = people->RecordCount();
         TExportProgress progress(S("Export Contestants"), count + 1);
-        TWorkbook wb;
-        wb.New();
+        TWorkbookWriter wb(FileName);
         QStringList taken;
-        wb.SetSheetName(1, SheetName(SysObj->Association.left(10) + S(" Contestants"), taken));
+        wb.AddSheet(SheetName(SysObj->Association.left(10) + S(" Contestants"), taken));
         Headings(wb, 1, 1, ImportCalc::ContestantHeadings());
         int r = 2;
         for (int p = 0; p < count; ++p) {
@@ -136,11 +139,12 @@ void ExportContestantsXls(const QString &FileName, bool withSS)
                     PutRow(wb, 1, m++, 14, *points, pi, 1, {Text, Text, Number, Number});
             }
             r = std::max({r + 1, a, m});
+            wb.Flush(1, r);
             progress.P.Step();
         }
         wb.SetText(1, r + 1, 1, S("<Finished>"));
         progress.P.Finish();
-        Save(wb, FileName, S("ExportContestantsXls"));
+        Save(wb, S("ExportContestantsXls"));
     });
 }
 
@@ -162,19 +166,28 @@ void ExportDrawXls(const QString &FileName)
         for (int i = 0; i < runs->RecordCount(); ++i)
             runsOf[runs->RowValue(i, 0).toString() + u'\x1f' + runs->RowValue(i, 1).toString()].push_back(i);
 
+        // Only rounds with runs get a sheet, the last one first.
+        std::vector<int> sheetOf(size_t(rounds->RecordCount()), 0);
+        QStringList taken{S("Sheet1")}, names;
+        for (int d = 0; d < rounds->RecordCount(); ++d)
+            if (!Of(runsOf, rounds->RowValue(d, 0).toString() + u'\x1f' + rounds->RowValue(d, 1).toString()).empty()) {
+                names << SheetName(rounds->RowValue(d, 0).toString() + rounds->RowValue(d, 1).toString(), taken);
+                sheetOf[size_t(d)] = int(names.size());
+            }
+        TWorkbookWriter wb(FileName);
+        for (qsizetype i = names.size(); i > 0; --i)
+            wb.AddSheet(names[i - 1]);
+        wb.AddSheet(S("Sheet1"));
+        const int made = int(names.size());
+
         TExportProgress progress(S("Exporting Draw"), rounds->RecordCount() + 1);
-        TWorkbook wb;
-        wb.New();
-        QStringList taken{wb.SheetName(1)};
         for (int d = 0; d < rounds->RecordCount(); ++d) {
             const QString cls = rounds->RowValue(d, 0).toString(), round = rounds->RowValue(d, 1).toString();
             const auto &rs = Of(runsOf, cls + u'\x1f' + round);
             progress.P.Range(int(rs.size()) + 1, 1);
             if (!rs.empty()) {
-                const int s = wb.AddSheet();
-                const QString name = SheetName(cls + round, taken);
-                wb.SetSheetName(s, name);
-                progress.P.Caption(S("Exporting ") + name);
+                const int s = made + 1 - sheetOf[size_t(d)];
+                progress.P.Caption(S("Exporting ") + wb.SheetName(s));
                 wb.SetText(s, 1, 1, cls + S(" - ") + round + u' ' + rounds->RowValue(d, 2).toString());
                 Headings(wb, s, 2, {S("Drag"), S("Draw"), S("Name"), S("Horse")});
                 int row = 3;
@@ -182,15 +195,17 @@ void ExportDrawXls(const QString &FileName)
                     if (runs->RowValue(i, 2).toBool())
                         wb.SetText(s, row, 1, S("X"));
                     PutRow(wb, s, row, 2, *runs, i, 3, {Number, Text, Text});
+                    wb.Flush(s, row);
                     ++row;
                     progress.P.Step(1);
                 }
+                wb.Flush(s, row);
             }
             progress.P.Fill(1);
             progress.P.Step();
         }
         progress.P.Finish();
-        Save(wb, FileName, S("ExportDrawXls"));
+        Save(wb, S("ExportDrawXls"));
     });
 }
 
@@ -200,22 +215,19 @@ namespace {
 
 // The member number a run shows: with one membership in the association,
 // its number unless it names another animal; with several, the one of the
-// run's animal.
-QString MemberOfRun(const TQuery &members, const std::vector<int> &rows, const QString &horse)
+// run's animal. The run's rows of q, first to last, hold its memberships'
+// REC, MEMBER and HORSE from column rec on (REC empty: none).
+QString MemberOfRun(const TQuery &q, int first, int last, int rec, const QString &horse)
 {
+    std::vector<int> rows;
+    for (int i = first; i <= last; ++i)
+        if (!q.RowValue(i, rec).isNull())
+            rows.push_back(i);
     QString out;
-    if (rows.size() <= 1) {
-        for (const int i : rows) {
-            const QString h = members.RowValue(i, 2).toString();
-            if (h.isEmpty() || h == horse)
-                out = members.RowValue(i, 1).toString();
-        }
-        return out;
-    }
     for (const int i : rows) {
-        const QString h = members.RowValue(i, 2).toString();
-        if (!h.isEmpty() && h == horse)
-            out = members.RowValue(i, 1).toString();
+        const QString h = q.RowValue(i, rec + 2).toString();
+        if (rows.size() <= 1 ? h.isEmpty() || h == horse : !h.isEmpty() && h == horse)
+            out = q.RowValue(i, rec + 1).toString();
     }
     return out;
 }
@@ -233,48 +245,61 @@ void ExportResultsXls(const QString &FileName, const QString &Assoc, const QStri
                              "c.Association = :Association AND c.Event = :Event AND c.Race = TRUE ORDER BY c.EORDER, "
                              "c.ECLASS, d.ROUND_NUM"),
                            scope);
-        auto runs = Rows(S("SELECT ECLASS, ROUND_NUM, DIV, PLACE, RNAME, HORSE, RTIME, RMONEY, RIDERID FROM Riders "
-                           "WHERE Association = :Association AND Event = :Event ORDER BY ECLASS, ROUND_NUM, DIV, "
-                           "PLACE, RTIME, REC"),
-                         scope);
-        QVariantHash mscope{{S("Association"), SysObj->Association}, {S("Assoc"), Assoc}};
-        QString where = S("Association = :Association AND Assoc = :Assoc");
-        if (!District.isEmpty()) {
-            mscope[S("District")] = District;
-            where += S(" AND District = :District");
-        }
-        auto members = Rows(S("SELECT RIDERID, MEMBER, HORSE FROM Members WHERE ") + where +
-                                S(" ORDER BY RIDERID, Assoc, District, REC"),
-                            mscope);
-        const auto membersOf = GroupBy(*members, 0);
-        QHash<QString, std::vector<int>> runsOf;
-        for (int i = 0; i < runs->RecordCount(); ++i)
-            runsOf[runs->RowValue(i, 0).toString() + u'\x1f' + runs->RowValue(i, 1).toString()].push_back(i);
+        // A round's runs, each with its memberships in the chosen
+        // association on the rows after it, one round at a time: the
+        // memory is that of the largest round. The outer join keeps the
+        // runs the driving side (as an inner join the engine would walk
+        // every membership of the association).
+        const QString runsSql =
+            S("SELECT r.REC, r.DIV, r.PLACE, r.RNAME, r.HORSE, r.RTIME, r.RMONEY, m.REC, m.MEMBER, m.HORSE FROM Riders "
+              "r LEFT JOIN Members m ON m.Association = r.Association AND m.RIDERID = r.RIDERID AND m.Assoc = :Assoc") +
+            (District.isEmpty() ? QString() : S(" AND m.District = :District")) +
+            S(" WHERE r.Association = :Association AND r.Event = :Event AND r.ECLASS = :EClass AND r.ROUND_NUM = "
+              ":Round ORDER BY r.DIV, r.PLACE, r.RTIME, r.REC, m.Assoc, m.District, m.REC");
 
-        TExportProgress progress(S("Exporting Results"), rounds->RecordCount() + 1);
-        TWorkbook wb;
-        wb.New();
-        QStringList taken{wb.SheetName(1)};
-        taken << wb.SheetName(wb.AddSheet());
-        QStringList names;
-        for (int d = 0; d < rounds->RecordCount(); ++d) {
+        // Every round gets a sheet, the last one first, then an empty one
+        // before the workbook's own.
+        const int n = rounds->RecordCount();
+        QStringList taken{S("Sheet1"), S("Sheet2")}, names;
+        for (int d = 0; d < n; ++d)
+            names << SheetName(rounds->RowValue(d, 0).toString() + rounds->RowValue(d, 1).toString(), taken);
+        TWorkbookWriter wb(FileName);
+        for (int d = n; d > 0; --d)
+            wb.AddSheet(names[d - 1]);
+        wb.AddSheet(S("Sheet2"));
+        wb.AddSheet(S("Sheet1"));
+
+        TExportProgress progress(S("Exporting Results"), n + 1);
+        for (int d = 0; d < n; ++d) {
             const QString cls = rounds->RowValue(d, 0).toString(), round = rounds->RowValue(d, 1).toString();
-            const int s = wb.AddSheet();
-            const QString name = SheetName(cls + round, taken);
-            names << name;
-            wb.SetSheetName(s, name);
+            const int s = n - d;
+            QVariantHash rscope = scope;
+            rscope[S("EClass")] = cls;
+            rscope[S("Round")] = rounds->RowValue(d, 1);
+            rscope[S("Assoc")] = Assoc;
+            if (!District.isEmpty())
+                rscope[S("District")] = District;
+            auto runs = Rows(runsSql, rscope);
+            // each run's first and last row
+            std::vector<std::pair<int, int>> of;
+            for (int i = 0; i < runs->RecordCount(); ++i)
+                if (of.empty() || runs->RowValue(i, 0) != runs->RowValue(of.back().first, 0))
+                    of.push_back({i, i});
+                else
+                    of.back().second = i;
+
             wb.SetText(s, 1, 1, cls + S(" - ") + round + u' ' + rounds->RowValue(d, 2).toString());
             Headings(wb, s, 2, {S("Div"), S("Place"), S("Name"), S("Horse"), S("Time"), S("Money"), Assoc + u' ' + District});
-            const auto &rs = Of(runsOf, cls + u'\x1f' + round);
-            progress.P.Range(int(rs.size()) + 1, 1);
+            progress.P.Range(int(of.size()) + 1, 1);
             int row = 3;
             QString prev = S("X");
-            const auto member = [&](int i) {
+            const auto member = [&](const std::pair<int, int> &run) {
                 Put(wb, s, row, 7,
-                    MemberOfRun(*members, Of(membersOf, runs->RowValue(i, 8)), runs->RowValue(i, 5).toString()));
+                    MemberOfRun(*runs, run.first, run.second, 7, runs->RowValue(run.first, 4).toString()));
             };
-            for (const int i : rs) {
-                const QString div = runs->RowValue(i, 2).toString();
+            for (const auto &run : of) {
+                const int i = run.first;
+                const QString div = runs->RowValue(i, 1).toString();
                 if (div != u"NT") {
                     if (div != prev) {
                         if (prev != u"X")
@@ -282,31 +307,35 @@ void ExportResultsXls(const QString &FileName, const QString &Assoc, const QStri
                         prev = div;
                         Put(wb, s, row, 1, div);
                     }
-                    PutRow(wb, s, row, 2, *runs, i, 3, {Number, Text, Text, Number, Number});
-                    member(i);
+                    PutRow(wb, s, row, 2, *runs, i, 2, {Number, Text, Text, Number, Number});
+                    member(run);
+                    wb.Flush(s, row);
                     ++row;
                 }
             }
             ++row;
-            for (const int i : rs) {
-                const QString div = runs->RowValue(i, 2).toString();
+            for (const auto &run : of) {
+                const int i = run.first;
+                const QString div = runs->RowValue(i, 1).toString();
                 if (div == u"NT") {
                     if (div != prev) {
                         prev = div;
                         Put(wb, s, row, 1, div);
                     }
-                    PutRow(wb, s, row, 3, *runs, i, 4, {Text, Text, Number});
-                    member(i);
+                    PutRow(wb, s, row, 3, *runs, i, 3, {Text, Text, Number});
+                    member(run);
+                    wb.Flush(s, row);
                     ++row;
                 }
                 progress.P.Step(1);
             }
+            wb.Flush(s, row);
             progress.P.Step();
         }
         if (MainView)
             MainView->ShowFeatures(names.join(u'\n'));
         progress.P.Finish();
-        Save(wb, FileName, S("ExportResultsXls"));
+        Save(wb, S("ExportResultsXls"));
     });
 }
 
@@ -329,25 +358,34 @@ void ExportChargesXls(const QString &FileName)
         for (int i = 0; i < lines->RecordCount(); ++i)
             linesOf[lines->RowValue(i, 0).toString() + u'\x1f' + lines->RowValue(i, 1).toString()].push_back(i);
 
-        TExportProgress progress(S("Exporting Charges"), items->RecordCount() + 1);
-        TWorkbook wb;
-        wb.New();
-        QStringList taken{wb.SheetName(1)};
-        for (int d = 0; d < items->RecordCount(); ++d) {
+        // A sheet per round, the last one first.
+        const int n = items->RecordCount();
+        QStringList taken{S("Sheet1")}, names;
+        for (int d = 0; d < n; ++d)
+            names << SheetName(items->RowValue(d, 0).toString() + items->RowValue(d, 1).toString(), taken);
+        TWorkbookWriter wb(FileName);
+        for (int d = n; d > 0; --d)
+            wb.AddSheet(names[d - 1]);
+        wb.AddSheet(S("Sheet1"));
+
+        TExportProgress progress(S("Exporting Charges"), n + 1);
+        for (int d = 0; d < n; ++d) {
             const QString cls = items->RowValue(d, 0).toString(), round = items->RowValue(d, 1).toString();
             progress.P.Caption(S("Exporting ") + cls);
-            const int s = wb.AddSheet();
-            wb.SetSheetName(s, SheetName(cls + round, taken));
+            const int s = n - d;
             wb.SetText(s, 1, 1, cls + S(" - ") + round + u' ' + items->RowValue(d, 2).toString());
             Headings(wb, s, 2,
                      {S("Rnd"), S("User"), S("Date"), S("Name"), S("Animal"), S("Memo"), S("Gos"), S("RLoc"), S("Fee")});
             int row = 3;
-            for (const int i : Of(linesOf, cls + u'\x1f' + round))
-                PutRow(wb, s, row++, 1, *lines, i, 1, {Number, Text, Date, Text, Text, Text, Number, Text, Number});
+            for (const int i : Of(linesOf, cls + u'\x1f' + round)) {
+                PutRow(wb, s, row, 1, *lines, i, 1, {Number, Text, Date, Text, Text, Text, Number, Text, Number});
+                wb.Flush(s, row++);
+            }
+            wb.Flush(s, row);
             progress.P.Step();
         }
         progress.P.Finish();
-        Save(wb, FileName, S("ExportChargesXls"));
+        Save(wb, S("ExportChargesXls"));
     });
 }
 
@@ -376,29 +414,31 @@ void ExportPointsXls(const QString &FileName)
                            .join(u'\x1f')]
                 .push_back(i);
 
+        // A sheet per association in the order the records first name them,
+        // the last one first; an association's records one below the other.
+        QHash<QString, int> placeOf; // association -> its place in names
+        QStringList taken{S("Sheet1")}, names;
+        for (int rec = 0; rec < records->RecordCount(); ++rec) {
+            const QString key = records->RowValue(rec, 1).toString().toLower();
+            if (!placeOf.contains(key)) {
+                placeOf.insert(key, int(names.size()));
+                names << SheetName(records->RowValue(rec, 1).toString(), taken);
+            }
+        }
+        TWorkbookWriter wb(FileName);
+        for (qsizetype i = names.size(); i > 0; --i)
+            wb.AddSheet(names[i - 1]);
+        wb.AddSheet(S("Sheet1"));
+        std::vector<int> next(size_t(names.size()), 1); // each sheet's next row
+
         TExportProgress progress(S("Exporting points"), records->RecordCount() + 1);
-        TWorkbook wb;
-        wb.New();
-        QStringList taken{wb.SheetName(1)};
-        QHash<QString, std::pair<int, int>> sheetOf; // association -> sheet name's place in taken, next row
-        QStringList sheetNames;
         static const QStringList labels{S("State:"),          S("District:"),      S("Event Name:"),
                                         S("Event Date:"),     S("Member Entries:"), S("Total Entries:"),
                                         S("Total Money Paid:"), S("Added Money:"),  S("Format Used:")};
         for (int rec = 0; rec < records->RecordCount(); ++rec) {
-            const QString assoc = records->RowValue(rec, 1).toString();
-            if (!sheetOf.contains(assoc.toLower())) {
-                const int s = wb.AddSheet();
-                const QString name = SheetName(assoc, taken);
-                wb.SetSheetName(s, name);
-                sheetOf.insert(assoc.toLower(), {int(sheetNames.size()), 1});
-                sheetNames << name;
-            }
-            auto &[place, r] = sheetOf[assoc.toLower()];
-            // sheets move as new ones go in front: find this one by name
-            int s = 1;
-            while (wb.SheetName(s) != sheetNames[place])
-                ++s;
+            const int place = placeOf.value(records->RowValue(rec, 1).toString().toLower());
+            const int s = int(names.size()) - place;
+            int &r = next[size_t(place)];
             static const TKind kinds[] = {Text, Text, Text, Date, Number, Number, Number, Number, Text};
             for (int i = 0; i < 9; ++i) {
                 wb.SetText(s, r + i, 1, labels[i]);
@@ -422,10 +462,11 @@ void ExportPointsXls(const QString &FileName)
                 progress.P.Step(1);
             }
             r = row + 1;
+            wb.Flush(s, r);
             progress.P.Step();
         }
         progress.P.Finish();
-        Save(wb, FileName, S("ExportPointsXls"));
+        Save(wb, S("ExportPointsXls"));
     });
 }
 
@@ -462,11 +503,10 @@ void ExportDBXls(const QString &FileName, bool withSS)
 
         const int count = people->RecordCount();
         TExportProgress progress(S("Exporting Database"), count + 1);
-        TWorkbook wb;
-        wb.New();
-        QStringList taken{wb.SheetName(1)};
-        const int s = wb.AddSheet();
-        wb.SetSheetName(s, SheetName(SysObj->Association.left(10) + S(" Database"), taken));
+        QStringList taken{S("Sheet1")};
+        TWorkbookWriter wb(FileName);
+        const int s = wb.AddSheet(SheetName(SysObj->Association.left(10) + S(" Database"), taken));
+        wb.AddSheet(S("Sheet1"));
         Headings(wb, s, 1, ImportCalc::ContestantHeadings());
         int r = 2;
         for (int p = 0; p < count; ++p) {
@@ -516,10 +556,11 @@ void ExportDBXls(const QString &FileName, bool withSS)
                 wb.SetNumber(s, l, 10, 0);
             }
             r = std::max({l + 1, a, m});
+            wb.Flush(s, r);
             progress.P.Step();
         }
         wb.SetText(s, r + 1, 1, S("<Finished>"));
         progress.P.Finish();
-        Save(wb, FileName, S("ExportDBXls"));
+        Save(wb, S("ExportDBXls"));
     });
 }

@@ -228,16 +228,19 @@ void WriteContestants(const TContestantRows &rows, bool spreadsheet, TImportProg
                              ":RiderID, :RName, :First_Name, :Last_Name, :Notes, :Address, :CSZ, :Phone, :EMail, :DOB, "
                              ":SS, :Bio)"));
     auto horse = LocalQuery(S("INSERT INTO Horses (REC, USERNAME, ASSOCIATION, RIDERID, HORDER, HORSE) VALUES (:Rec, "
-                              ":UserName, :Association, :RiderID, 1, :Horse)"));
-    auto member = LocalQuery(S("INSERT INTO Members (REC, ASSOCIATION, RIDERID, AORDER, ASSOC, DISTRICT, MEMBER, "
-                               "EXPDATE) VALUES (:Rec, :Association, :RiderID, 1, :Assoc, :District, :Member, :ExpDate)"));
+                              ":UserName, :Association, :RiderID, :HOrder, :Horse)"));
+    auto member = LocalQuery(S("INSERT INTO Members (REC, ASSOCIATION, RIDERID, AORDER, ASSOC, DISTRICT, MEMBER, HORSE, "
+                               "EXPDATE) VALUES (:Rec, :Association, :RiderID, :AOrder, :Assoc, :District, :Member, "
+                               ":Horse, :ExpDate)"));
+    // Nothing counts the rows: a count costs the engine a trip a row.
+    name->CountRows = horse->CountRows = member->CountRows = false;
     // The numbers of all the rows at once: a statement a number would cost
     // as much again as the rows themselves.
     const int n = int(rows.Rows.size());
     int horses = 0, members = 0;
     for (const TContestant &c : rows.Rows) {
-        horses += spreadsheet && !c.Horse.isEmpty();
-        members += spreadsheet && !c.Member.isEmpty();
+        horses += spreadsheet ? int(c.Horses.size()) : 0;
+        members += spreadsheet ? int(c.Members.size()) : 0;
     }
     if (n == 0)
         return;
@@ -254,16 +257,23 @@ void WriteContestants(const TContestantRows &rows, bool spreadsheet, TImportProg
                      {S("CSZ"), Opt(c.CSZ)}, {S("Phone"), Opt(c.Phone)}, {S("EMail"), Opt(c.EMail)},
                      {S("DOB"), Opt(c.DOB)}, {S("SS"), Opt(c.SS)}, {S("Bio"), Opt(c.Bio)}});
         name->ExecSQL();
-        if (spreadsheet && !c.Horse.isEmpty()) {
-            Bind(*horse, {{S("Rec"), ++horseRec}, {S("UserName"), SysObj->UserName},
-                          {S("Association"), SysObj->Association}, {S("RiderID"), id}, {S("Horse"), c.Horse}});
-            horse->ExecSQL();
-        }
-        if (spreadsheet && !c.Member.isEmpty()) {
-            Bind(*member, {{S("Rec"), ++memberRec}, {S("Association"), SysObj->Association},
-                           {S("RiderID"), id}, {S("Assoc"), c.Assoc.isEmpty() ? SysObj->Association : c.Assoc},
-                           {S("District"), Opt(c.District)}, {S("Member"), c.Member}, {S("ExpDate"), Opt(c.Expires)}});
-            member->ExecSQL();
+        if (spreadsheet) {
+            int order = 0;
+            for (const QString &h : c.Horses) {
+                Bind(*horse, {{S("Rec"), ++horseRec}, {S("UserName"), SysObj->UserName},
+                              {S("Association"), SysObj->Association}, {S("RiderID"), id}, {S("HOrder"), ++order},
+                              {S("Horse"), h}});
+                horse->ExecSQL();
+            }
+            order = 0;
+            for (const TMembership &m : c.Members) {
+                Bind(*member, {{S("Rec"), ++memberRec}, {S("Association"), SysObj->Association},
+                               {S("RiderID"), id}, {S("AOrder"), ++order},
+                               {S("Assoc"), m.Assoc.isEmpty() ? SysObj->Association : m.Assoc},
+                               {S("District"), Opt(m.District)}, {S("Member"), m.Member}, {S("Horse"), Opt(m.Horse)},
+                               {S("ExpDate"), Opt(m.Expires)}});
+                member->ExecSQL();
+            }
         }
         progress.Step();
     }
@@ -338,12 +348,23 @@ void ImportContestants(const QString &FileName)
 
 void ImportContestantsXls(const QString &FileName)
 {
-    TWorkbook wb;
-    if (!OpenWorkbook(FileName, wb))
-        return;
-    const std::vector<TSheetText> sheets = SheetTexts(wb, true);
-    const TContestantLayout layout = ImportSeqFrm ? ImportSeqFrm->Layout() : ContestantPreset();
-    ImportContestantRows(FileName, ContestantSheet(sheets.front(), layout), true, sheets.front().Name);
+    // The workbook is let go once its text is read, and the text once its
+    // rows are: beyond the workbook the import holds only its rows.
+    TContestantRows rows;
+    QString sheet;
+    {
+        std::vector<TSheetText> sheets;
+        {
+            TWorkbook wb;
+            if (!OpenWorkbook(FileName, wb))
+                return;
+            sheets = SheetTexts(wb, true);
+        }
+        const TContestantLayout layout = ImportSeqFrm ? ImportSeqFrm->Layout() : ContestantPreset();
+        rows = ContestantSheet(sheets.front(), layout);
+        sheet = sheets.front().Name;
+    }
+    ImportContestantRows(FileName, std::move(rows), true, sheet);
 }
 
 void ImportContestantsTxt(const QString &FileName)
@@ -396,6 +417,7 @@ void CopyAssocContestants(const QString &Assoc)
             auto member = LocalQuery(S("INSERT INTO Members (REC, ASSOCIATION, RIDERID, AORDER, ASSOC, DISTRICT, MEMBER, "
                                        "HORSE) VALUES (:Rec, :Association, :RiderID, :AOrder, :Assoc, :District, "
                                        ":Member, :Horse)"));
+            name->CountRows = horse->CountRows = member->CountRows = false;
             static const char *copied[] = {"RName", "Notes", "Address", "CSZ", "Phone", "EMail", "SS", "Bio",
                                            "Last_Name", "First_Name", "DOB"};
             if (count == 0)

@@ -61,6 +61,45 @@ struct TFields {
     int ColOf(const char *field) const { return Col.value(QString::fromLatin1(field)); }
 };
 
+// The fields of a person, as against those of its animals and memberships.
+bool IsPersonField(const QString &field)
+{
+    static const QSet<QString> person{QStringLiteral("Notes"), QStringLiteral("Address"), QStringLiteral("CSZ"),
+                                      QStringLiteral("City"),  QStringLiteral("State"),   QStringLiteral("Zip"),
+                                      QStringLiteral("Area"),  QStringLiteral("Phone"),   QStringLiteral("EMail"),
+                                      QStringLiteral("DOB"),   QStringLiteral("SS"),      QStringLiteral("Bio")};
+    return person.contains(field);
+}
+
+// The row's animal and membership, checked against their columns, added
+// to the contestant.
+void AddHorseAndMembership(TContestant &c, int r, const TFields &f, const QString &sheet, std::vector<TProblem> &errors)
+{
+    const QString horse = f.Get("Horse");
+    CheckSize(errors, sheet, r, f.ColOf("Horse"), QStringLiteral("animal's name"), horse, 255);
+    if (!horse.isEmpty())
+        c.Horses << horse;
+    TMembership m;
+    m.Assoc = f.Get("Association");
+    m.Member = f.Get("Member");
+    m.District = f.Get("District");
+    if (!f.Get("ST").isEmpty())
+        m.District = f.Get("ST") + u' ' + m.District;
+    m.Horse = f.Get("MemberHorse");
+    CheckSize(errors, sheet, r, f.ColOf("Association"), QStringLiteral("association"), m.Assoc, 30);
+    CheckSize(errors, sheet, r, f.ColOf("Member"), QStringLiteral("member number"), m.Member, 30);
+    CheckSize(errors, sheet, r, f.ColOf("District"), QStringLiteral("district"), m.District, 10);
+    CheckSize(errors, sheet, r, f.ColOf("MemberHorse"), QStringLiteral("membership's animal"), m.Horse, 255);
+    const QString expires = f.Get("Expires");
+    if (!expires.isEmpty()) {
+        m.Expires = ParseDate(expires);
+        if (!m.Expires.isValid())
+            errors.push_back({sheet, r, f.ColOf("Expires"), QStringLiteral("'%1' is not a date (M/d/yyyy)").arg(expires)});
+    }
+    if (!m.Member.isEmpty())
+        c.Members.push_back(std::move(m));
+}
+
 // The person's fields once the name is known: the composed city line and
 // phone, then every text checked against its column.
 void FinishContestant(TContestant &c, const TFields &f, bool spreadsheet, const QString &sheet,
@@ -79,12 +118,6 @@ void FinishContestant(TContestant &c, const TFields &f, bool spreadsheet, const 
     c.EMail = f.Get("EMail");
     c.SS = f.Get("SS");
     c.Bio = f.Get("Bio");
-    c.Horse = f.Get("Horse");
-    c.Assoc = f.Get("Association");
-    c.Member = f.Get("Member");
-    c.District = f.Get("District");
-    if (!f.Get("ST").isEmpty())
-        c.District = f.Get("ST") + u' ' + c.District;
 
     const int r = c.Row;
     const int nameCol = f.ColOf("Name");
@@ -99,19 +132,14 @@ void FinishContestant(TContestant &c, const TFields &f, bool spreadsheet, const 
     CheckSize(errors, sheet, r, f.ColOf("EMail"), QStringLiteral("e-mail address"), c.EMail, 60);
     CheckSize(errors, sheet, r, f.ColOf("SS"), QStringLiteral("SS number"), c.SS, 15);
     CheckSize(errors, sheet, r, f.ColOf("Bio"), QStringLiteral("bio"), c.Bio, 255);
-    CheckSize(errors, sheet, r, f.ColOf("Horse"), QStringLiteral("animal's name"), c.Horse, 255);
-    CheckSize(errors, sheet, r, f.ColOf("Association"), QStringLiteral("association"), c.Assoc, 30);
-    CheckSize(errors, sheet, r, f.ColOf("Member"), QStringLiteral("member number"), c.Member, 30);
-    CheckSize(errors, sheet, r, f.ColOf("District"), QStringLiteral("district"), c.District, 10);
-    for (const char *field : {"DOB", "Expires"}) {
-        const QString t = f.Get(field);
-        if (t.isEmpty())
-            continue;
-        const QDate d = ParseDate(t);
-        if (!d.isValid())
-            errors.push_back({sheet, r, f.ColOf(field), QStringLiteral("'%1' is not a date (M/d/yyyy)").arg(t)});
-        (qstrcmp(field, "DOB") == 0 ? c.DOB : c.Expires) = d;
+    const QString dob = f.Get("DOB");
+    if (!dob.isEmpty()) {
+        c.DOB = ParseDate(dob);
+        if (!c.DOB.isValid())
+            errors.push_back({sheet, r, f.ColOf("DOB"), QStringLiteral("'%1' is not a date (M/d/yyyy)").arg(dob)});
     }
+    if (spreadsheet)
+        AddHorseAndMembership(c, r, f, sheet, errors);
 }
 
 } // namespace
@@ -249,9 +277,16 @@ TContestantRows ContestantSheet(const TSheetText &sheet, const TContestantLayout
             break;
         }
     const int first = IsExportHeading(sheet) ? 2 : 1;
+    const TContestantLayout preset = ContestantPreset();
+    const bool isPreset = layout.Names == preset.Names && layout.Others == preset.Others;
+    // The contestant whose block the next row may continue, as an index
+    // into out.Rows (-1: none, after an empty or a passed-over row).
+    int open = -1;
     for (int r = first; r < end; ++r) {
-        if (sheet.RowEmpty(r))
+        if (sheet.RowEmpty(r)) {
+            open = -1;
             continue;
+        }
         TContestant c;
         c.Row = r;
         TFields f;
@@ -285,17 +320,29 @@ TContestantRows ContestantSheet(const TSheetText &sheet, const TContestantLayout
         c.FirstName = firstName.simplified();
         c.LastName = lastName.simplified();
         c.RName = (c.FirstName + u' ' + c.LastName).simplified();
+        bool person = false;
         for (const QString &item : layout.Others) {
-            if (item != u"<skip>" && item != u"Draw")
-                f.Put(item, sheet.Cell(r, col).trimmed(), col);
+            if (item != u"<skip>" && item != u"Draw") {
+                const QString t = sheet.Cell(r, col).trimmed();
+                f.Put(item, t, col);
+                person = person || (!t.isEmpty() && IsPersonField(item));
+            }
             ++col;
         }
+        if (isPreset)
+            f.Put(QStringLiteral("MemberHorse"), sheet.Cell(r, col).trimmed(), col);
         if (c.RName.isEmpty()) {
+            if (open >= 0 && !person) {
+                AddHorseAndMembership(out.Rows[size_t(open)], r, f, sheet.Name, out.Errors);
+                continue;
+            }
+            open = -1;
             out.Skipped.push_back({sheet.Name, r, 0, QStringLiteral("the row has no name and was passed over")});
             continue;
         }
         FinishContestant(c, f, true, sheet.Name, out.Errors);
         out.Rows.push_back(std::move(c));
+        open = int(out.Rows.size()) - 1;
     }
     return out;
 }

@@ -66,10 +66,20 @@ struct TContestantLayout {
 // The layout of the program's own contestants workbook.
 TContestantLayout ContestantPreset();
 
+struct TMembership {
+    QString Assoc, Member, District, Horse;
+    QDate Expires;
+};
+
+// A contestant, with the animals and memberships of its row and of the
+// rows below it that carry only those (the blocks of the contestants
+// workbook), in row order.
 struct TContestant {
     int Row = 0;
-    QString RName, FirstName, LastName, Notes, Address, CSZ, Phone, EMail, SS, Bio, Horse, Assoc, Member, District;
-    QDate DOB, Expires;
+    QString RName, FirstName, LastName, Notes, Address, CSZ, Phone, EMail, SS, Bio;
+    QDate DOB;
+    QStringList Horses;
+    std::vector<TMembership> Members;
 };
 
 struct TContestantRows {
@@ -80,7 +90,11 @@ struct TContestantRows {
 
 // The first sheet of a workbook: from row 1 to the row before the first
 // whose column 1 holds "Finished", else to the last used row; a first row
-// with the headings of the contestants workbook is passed over.
+// with the headings of the contestants workbook is passed over. A row
+// without a name that holds only animal and membership columns belongs to
+// the contestant above it (no empty row between); any other row without a
+// name is passed over. With the preset, the column after it holds the
+// membership's animal, as the contestants workbook writes it.
 TContestantRows ContestantSheet(const TSheetText &sheet, const TContestantLayout &layout);
 // A delimited text file: a heading line, then a line per contestant, the
 // name first, fields split at tabs and commas.

@@ -13,7 +13,7 @@ namespace {
 const QString Title = QStringLiteral("Stadivo");
 }
 
-void Put(TWorkbook &wb, int sheet, int row, int col, const QVariant &value, TKind kind)
+void Put(TWorkbookWriter &wb, int sheet, int row, int col, const QVariant &value, TKind kind)
 {
     if (value.isNull() || !value.isValid())
         return;
@@ -68,24 +68,28 @@ QString SheetName(const QString &wanted, QStringList &taken)
     return out;
 }
 
-bool Save(TWorkbook &wb, const QString &FileName, const QString &Routine)
+bool Save(TWorkbookWriter &wb, const QString &Routine)
 {
-    const QFileInfo fi(FileName);
+    const QString fileName = wb.FileName();
+    const QFileInfo fi(fileName);
     if (fi.exists() || fi.isSymLink()) {
         if (Dialogs::MessageBox(QStringLiteral("File Exists. Replace with this new file?"), Title, TMsgButtons::YesNo,
                                 TMsgKind::Confirmation)
-            != mrYes)
+            != mrYes) {
+            wb.Discard();
             return false;
+        }
         // The new file is renamed over the old one, whose read-only mark
         // does not stand in the way; a folder of that name, or a folder
         // that takes no new file, does.
         if (fi.isDir() || !QFileInfo(fi.absolutePath()).isWritable()) {
+            wb.Discard();
             Dialogs::MessageBox(QStringLiteral("Unable to replace file."), Title, TMsgButtons::OK, TMsgKind::Warning);
             return false;
         }
     }
     try {
-        wb.Save(FileName);
+        wb.Save();
     } catch (const EWorkbookError &e) {
         Dialogs::MessageBox(e.Message, Title, TMsgButtons::OK, TMsgKind::Error);
         return false;
@@ -94,7 +98,7 @@ bool Save(TWorkbook &wb, const QString &FileName, const QString &Routine)
         Dialogs::MessageBox(QStringLiteral("ERROR in ") + Routine + QStringLiteral(": File was not saved."), Title);
         return false;
     }
-    Dialogs::MessageBox(FileName + QStringLiteral(" has been saved."), Title);
+    Dialogs::MessageBox(fileName + QStringLiteral(" has been saved."), Title);
     return true;
 }
 

@@ -8,7 +8,7 @@
 #include <QStringList>
 #include <QVariant>
 
-class TWorkbook;
+class TWorkbookWriter;
 
 namespace WorkbookExport {
 
@@ -17,7 +17,7 @@ enum TKind { Text, Number, Date, Flag };
 // Writes the value as its kind: a text as text, a number (also one stored
 // as decimal text) as a number, a date as a date, a flag as TRUE or FALSE;
 // an empty value leaves the cell empty.
-void Put(TWorkbook &wb, int sheet, int row, int col, const QVariant &value, TKind kind = Text);
+void Put(TWorkbookWriter &wb, int sheet, int row, int col, const QVariant &value, TKind kind = Text);
 
 // A sheet name a workbook opens: characters it refuses taken out,
 // apostrophes at either end dropped, cut to 31 characters; a name already
@@ -25,10 +25,11 @@ void Put(TWorkbook &wb, int sheet, int row, int col, const QVariant &value, TKin
 // name is added to taken.
 QString SheetName(const QString &wanted, QStringList &taken);
 
-// Saves the workbook as FileName: asks "File Exists. Replace with this new
-// file?" first when there is one (No leaves it untouched), refuses a file
-// it cannot replace, and shows "<file> has been saved." only once the whole
-// file is in place, or the failure. True when saved.
-bool Save(TWorkbook &wb, const QString &FileName, const QString &Routine);
+// Puts the written workbook in place under its file name: asks "File
+// Exists. Replace with this new file?" first when there is one (No leaves
+// it untouched), refuses a file it cannot replace, and shows "<file> has
+// been saved." only once the whole file is in place, or the failure. True
+// when saved; unsaved, the writer leaves nothing behind.
+bool Save(TWorkbookWriter &wb, const QString &Routine);
 
 } // namespace WorkbookExport

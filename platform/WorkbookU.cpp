@@ -189,6 +189,29 @@ QDate ParseEntryDate(const QString &t)
     return {};
 }
 
+void CheckSheetName(const QString &name, const QStringList &others)
+{
+    static const QRegularExpression bad(QStringLiteral("[:\\\\/?*\\[\\]]"));
+    const bool badName = name.isEmpty() || name.size() > 31 || bad.match(name).hasMatch() || name.startsWith(u'\'') ||
+                         name.endsWith(u'\'');
+    if (badName)
+        throw EWorkbookError(QStringLiteral("'%1' cannot name a worksheet: a name has 1 to 31 characters, none of "
+                                            ": \\ / ? * [ ], and no apostrophe at either end.")
+                                 .arg(name));
+    if (others.contains(name, Qt::CaseInsensitive))
+        throw EWorkbookError(QStringLiteral("The workbook already has a worksheet named '%1'.").arg(name));
+}
+
+// The first "SheetN" from n on that no sheet has.
+QString FreeSheetName(int n, const QStringList &names)
+{
+    for (;; ++n) {
+        const QString s = QStringLiteral("Sheet%1").arg(n);
+        if (!names.contains(s, Qt::CaseInsensitive))
+            return s;
+    }
+}
+
 } // namespace
 
 TWorkbook::TWorkbook() = default;
@@ -402,16 +425,11 @@ QString TWorkbook::SheetName(int sheet) const { return SheetAt(sheet).Name; }
 
 void TWorkbook::CheckName(const QString &name, int except) const
 {
-    static const QRegularExpression bad(QStringLiteral("[:\\\\/?*\\[\\]]"));
-    const bool badName = name.isEmpty() || name.size() > 31 || bad.match(name).hasMatch() || name.startsWith(u'\'') ||
-                         name.endsWith(u'\'');
-    if (badName)
-        throw EWorkbookError(QStringLiteral("'%1' cannot name a worksheet: a name has 1 to 31 characters, none of "
-                                            ": \\ / ? * [ ], and no apostrophe at either end.")
-                                 .arg(name));
+    QStringList others;
     for (int i = 1; i <= SheetCount(); ++i)
-        if (i != except && Sheets[size_t(i - 1)].Name.compare(name, Qt::CaseInsensitive) == 0)
-            throw EWorkbookError(QStringLiteral("The workbook already has a worksheet named '%1'.").arg(name));
+        if (i != except)
+            others << Sheets[size_t(i - 1)].Name;
+    CheckSheetName(name, others);
 }
 
 void TWorkbook::SetSheetName(int sheet, const QString &name)
@@ -426,14 +444,10 @@ int TWorkbook::AddSheet(const QString &name)
 {
     QString n = name;
     if (n.isEmpty()) {
-        for (int i = SheetCount() + 1;; ++i) {
-            n = QStringLiteral("Sheet%1").arg(i);
-            bool taken = false;
-            for (const TSheet &s : Sheets)
-                taken = taken || s.Name.compare(n, Qt::CaseInsensitive) == 0;
-            if (!taken)
-                break;
-        }
+        QStringList names;
+        for (const TSheet &s : Sheets)
+            names << s.Name;
+        n = FreeSheetName(SheetCount() + 1, names);
     } else
         CheckName(n, 0);
     const int at = Sheets.empty() ? 1 : Active;
@@ -599,74 +613,241 @@ void TWorkbook::Save(const QString &fileName)
 {
     if (Sheets.empty())
         New();
+    TWorkbookWriter w(fileName);
+    for (const TSheet &s : Sheets)
+        w.AddSheet(s.Name);
+    w.Activate(Active);
+    for (size_t i = 0; i < Sheets.size(); ++i) {
+        const int sheet = int(i) + 1;
+        const TSheet &s = Sheets[i];
+        for (size_t r = 0; r < s.Rows.size(); ++r) {
+            const auto &cells = s.Rows[r];
+            for (size_t c = 0; c < cells.size(); ++c)
+                if (cells[c].Kind != TCell::Empty)
+                    w.SetCell(sheet, int(r) + 1, int(c) + 1, cells[c]);
+            w.Flush(sheet, int(r) + 2);
+        }
+    }
+    w.Save();
+    FSaved = true;
+    FFileName = fileName;
+}
+
+// ---------------------------------------------------------------- the writer
+
+struct TWorkbookWriter::TOut {
+    QString Name;
+    lxw_worksheet *Ws = nullptr;
+    int Base = 1;                         // the first row still held
+    std::deque<std::vector<TCell>> Held; // rows Base, Base + 1, ...
+};
+
+TWorkbookWriter::TWorkbookWriter(const QString &fileName) : FFileName(fileName)
+{
     const QFileInfo fi(fileName);
     const QString failed = QStringLiteral("%1 could not be saved").arg(fileName);
-    if (!fi.absoluteDir().exists())
-        throw EWorkbookError(failed + QStringLiteral(": the folder %1 does not exist.").arg(fi.absolutePath()));
-    QString tmp;
+    if (!fi.absoluteDir().exists()) {
+        FError = failed + QStringLiteral(": the folder %1 does not exist.").arg(fi.absolutePath());
+        return;
+    }
     {
         QTemporaryFile t(fi.absolutePath() + QStringLiteral("/.") + fi.fileName() + QStringLiteral(".XXXXXX"));
         t.setAutoRemove(false);
-        if (!t.open())
-            throw EWorkbookError(failed + QStringLiteral(": ") + t.errorString());
-        tmp = t.fileName();
-    }
-    struct TRemove {
-        QString Path;
-        ~TRemove()
-        {
-            if (!Path.isEmpty())
-                QFile::remove(Path);
+        if (!t.open()) {
+            FError = failed + QStringLiteral(": ") + t.errorString();
+            return;
         }
-    } cleanup{tmp};
-
+        Tmp = t.fileName();
+    }
+    // Each sheet's rows go to a file of the library's own as they are
+    // finished, so the memory stays that of the rows still held.
     lxw_workbook_options opts{};
-    opts.constant_memory = LXW_FALSE;
+    opts.constant_memory = LXW_TRUE;
     opts.tmpdir = nullptr;
-    lxw_workbook *wb = workbook_new_opt(QFile::encodeName(tmp).constData(), &opts);
-    if (!wb)
-        throw EWorkbookError(failed + QStringLiteral("."));
-    lxw_error err = LXW_NO_ERROR;
-    lxw_format *dateFmt = workbook_add_format(wb);
-    format_set_num_format(dateFmt, "m/d/yyyy");
-    for (size_t i = 0; i < Sheets.size() && err == LXW_NO_ERROR; ++i) {
-        const TSheet &s = Sheets[i];
-        lxw_worksheet *ws = workbook_add_worksheet(wb, s.Name.toUtf8().constData());
-        if (!ws) {
-            err = LXW_ERROR_SHEETNAME_ALREADY_USED;
+    Wb = workbook_new_opt(QFile::encodeName(Tmp).constData(), &opts);
+    if (!Wb) {
+        FError = failed + u'.';
+        QFile::remove(Tmp);
+        Tmp.clear();
+        return;
+    }
+    DateFmt = workbook_add_format(Wb);
+    format_set_num_format(DateFmt, "m/d/yyyy");
+}
+
+TWorkbookWriter::~TWorkbookWriter() { Discard(); }
+
+void TWorkbookWriter::Discard()
+{
+    if (Wb) {
+        lxw_workbook_free(Wb);
+        Wb = nullptr;
+    }
+    for (auto &s : Sheets)
+        s->Ws = nullptr;
+    if (!Tmp.isEmpty()) {
+        QFile::remove(Tmp);
+        Tmp.clear();
+    }
+    if (!FSaved && FError.isEmpty())
+        FError = QStringLiteral("%1 was not saved.").arg(FFileName);
+}
+
+TWorkbookWriter::TOut &TWorkbookWriter::SheetAt(int sheet)
+{
+    if (sheet < 1 || sheet > SheetCount())
+        throw EWorkbookError(QStringLiteral("The workbook has no sheet %1.").arg(sheet));
+    return *Sheets[size_t(sheet - 1)];
+}
+
+const TWorkbookWriter::TOut &TWorkbookWriter::SheetAt(int sheet) const
+{
+    return const_cast<TWorkbookWriter *>(this)->SheetAt(sheet);
+}
+
+QString TWorkbookWriter::SheetName(int sheet) const { return SheetAt(sheet).Name; }
+
+int TWorkbookWriter::AddSheet(const QString &name)
+{
+    QStringList names;
+    for (const auto &s : Sheets)
+        names << s->Name;
+    QString n = name;
+    if (n.isEmpty())
+        n = FreeSheetName(SheetCount() + 1, names);
+    else
+        CheckSheetName(n, names);
+    auto out = std::make_unique<TOut>();
+    out->Name = n;
+    if (Wb) {
+        out->Ws = workbook_add_worksheet(Wb, n.toUtf8().constData());
+        if (!out->Ws)
+            throw EWorkbookError(QStringLiteral("'%1' cannot name a worksheet.").arg(n));
+    }
+    Sheets.push_back(std::move(out));
+    FSaved = false;
+    return SheetCount();
+}
+
+void TWorkbookWriter::Activate(int sheet)
+{
+    TOut &s = SheetAt(sheet);
+    if (s.Ws)
+        worksheet_activate(s.Ws);
+}
+
+void TWorkbookWriter::SetCell(int sheet, int row, int col, const TCell &cell)
+{
+    TOut &s = SheetAt(sheet);
+    if (row < 1 || row > 1048576 || col < 1 || col > 16384)
+        throw EWorkbookError(QStringLiteral("Row %1, column %2 is outside a worksheet.").arg(row).arg(col));
+    if (row < s.Base)
+        throw EWorkbookError(QStringLiteral("Row %1 of %2 was written out already.").arg(row).arg(s.Name));
+    FSaved = false;
+    if (cell.Kind == TCell::Empty)
+        return;
+    const size_t at = size_t(row - s.Base);
+    if (s.Held.size() <= at)
+        s.Held.resize(at + 1);
+    auto &cells = s.Held[at];
+    if (cells.size() < size_t(col))
+        cells.resize(size_t(col));
+    cells[size_t(col - 1)] = cell;
+}
+
+void TWorkbookWriter::SetText(int sheet, int row, int col, const QString &text)
+{
+    if (text.size() > 32767)
+        throw EWorkbookError(QStringLiteral("A cell holds at most 32,767 characters."));
+    SetCell(sheet, row, col, TCell{text.isEmpty() ? TCell::Empty : TCell::Text, 0, text});
+}
+
+void TWorkbookWriter::SetNumber(int sheet, int row, int col, double value)
+{
+    if (!std::isfinite(value))
+        throw EWorkbookError(QStringLiteral("A cell cannot hold %1.").arg(value));
+    SetCell(sheet, row, col, TCell{TCell::Number, value, {}});
+}
+
+void TWorkbookWriter::SetDate(int sheet, int row, int col, const QDate &date)
+{
+    if (!date.isValid() || date.year() < 1900 || date.year() > 9999)
+        return;
+    SetCell(sheet, row, col, TCell{TCell::Date, TWorkbook::SerialOfDate(date), {}});
+}
+
+void TWorkbookWriter::SetBoolean(int sheet, int row, int col, bool value)
+{
+    SetCell(sheet, row, col, TCell{TCell::Boolean, value ? 1.0 : 0.0, {}});
+}
+
+void TWorkbookWriter::SetFormula(int sheet, int row, int col, const QString &formula)
+{
+    SetCell(sheet, row, col, TCell{TCell::Formula, 0, formula.startsWith(u'=') ? formula.mid(1) : formula});
+}
+
+void TWorkbookWriter::Write(TOut &s, int row, const std::vector<TCell> &cells)
+{
+    if (!s.Ws)
+        return;
+    const auto r = lxw_row_t(row - 1);
+    for (size_t c = 0; c < cells.size(); ++c) {
+        const TCell &cell = cells[c];
+        const auto col = lxw_col_t(c);
+        lxw_error err = LXW_NO_ERROR;
+        switch (cell.Kind) {
+        case TCell::Empty: break;
+        case TCell::Text: err = worksheet_write_string(s.Ws, r, col, cell.Str.toUtf8().constData(), nullptr); break;
+        case TCell::Number: err = worksheet_write_number(s.Ws, r, col, cell.Num, nullptr); break;
+        case TCell::Date: err = worksheet_write_number(s.Ws, r, col, cell.Num, DateFmt); break;
+        case TCell::Boolean: err = worksheet_write_boolean(s.Ws, r, col, cell.Num != 0, nullptr); break;
+        case TCell::Formula:
+            err = worksheet_write_formula(s.Ws, r, col, cell.Str.toUtf8().constData(), nullptr);
             break;
         }
-        if (int(i) + 1 == Active)
-            worksheet_activate(ws);
-        for (size_t r = 0; r < s.Rows.size() && err == LXW_NO_ERROR; ++r) {
-            const auto &cells = s.Rows[r];
-            for (size_t c = 0; c < cells.size() && err == LXW_NO_ERROR; ++c) {
-                const TCell &cell = cells[c];
-                const auto row = lxw_row_t(r);
-                const auto col = lxw_col_t(c);
-                switch (cell.Kind) {
-                case TCell::Empty: break;
-                case TCell::Text: err = worksheet_write_string(ws, row, col, cell.Str.toUtf8().constData(), nullptr); break;
-                case TCell::Number: err = worksheet_write_number(ws, row, col, cell.Num, nullptr); break;
-                case TCell::Date: err = worksheet_write_number(ws, row, col, cell.Num, dateFmt); break;
-                case TCell::Boolean: err = worksheet_write_boolean(ws, row, col, cell.Num != 0, nullptr); break;
-                case TCell::Formula:
-                    err = worksheet_write_formula(ws, row, col, cell.Str.toUtf8().constData(), nullptr);
-                    break;
-                }
-            }
-        }
+        if (err != LXW_NO_ERROR && FError.isEmpty())
+            FError = QStringLiteral("%1 could not be saved: %2.").arg(FFileName, QString::fromUtf8(lxw_strerror(err)));
     }
-    const lxw_error closed = workbook_close(wb);
-    if (err == LXW_NO_ERROR)
-        err = closed;
-    if (err != LXW_NO_ERROR)
-        throw EWorkbookError(failed + QStringLiteral(": ") + QString::fromUtf8(lxw_strerror(err)) + u'.');
-    if (std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(fi.absoluteFilePath()).constData()) != 0)
-        throw EWorkbookError(failed + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno)) + u'.');
-    cleanup.Path.clear();
+}
+
+void TWorkbookWriter::Flush(int sheet, int row)
+{
+    TOut &s = SheetAt(sheet);
+    for (; s.Base < row && !s.Held.empty(); ++s.Base) {
+        Write(s, s.Base, s.Held.front());
+        s.Held.pop_front();
+    }
+    if (s.Held.empty())
+        s.Base = qMax(s.Base, row);
+}
+
+void TWorkbookWriter::Save()
+{
+    if (FSaved)
+        return;
+    if (Sheets.empty())
+        AddSheet();
+    for (int i = 1; i <= SheetCount(); ++i)
+        Flush(i, SheetAt(i).Base + int(SheetAt(i).Held.size()));
+    if (!FError.isEmpty()) {
+        Discard();
+        throw EWorkbookError(FError);
+    }
+    const QString failed = QStringLiteral("%1 could not be saved").arg(FFileName);
+    const lxw_error closed = workbook_close(Wb);
+    Wb = nullptr;
+    if (closed != LXW_NO_ERROR) {
+        Discard();
+        throw EWorkbookError(failed + QStringLiteral(": ") + QString::fromUtf8(lxw_strerror(closed)) + u'.');
+    }
+    const QFileInfo fi(FFileName);
+    if (std::rename(QFile::encodeName(Tmp).constData(), QFile::encodeName(fi.absoluteFilePath()).constData()) != 0) {
+        const QString why = QString::fromLocal8Bit(std::strerror(errno));
+        Discard();
+        throw EWorkbookError(failed + QStringLiteral(": ") + why + u'.');
+    }
+    Tmp.clear();
     FSaved = true;
-    FFileName = fileName;
 }
 
 QString TWorkbook::NumberText(double v)

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 #include <stdexcept>
+#include <deque>
+#include <memory>
 #include <vector>
 
 class EWorkbookError : public std::runtime_error {
@@ -25,6 +27,10 @@ struct TCell {
     double Num = 0;   // Number, Date (the day's serial), Boolean (0 or 1)
     QString Str;      // Text; Formula: the formula without its "="
 };
+
+class TWorkbookWriter;
+struct lxw_workbook;
+struct lxw_format;
 
 class TWorkbook {
 public:
@@ -104,4 +110,58 @@ private:
     int Active = 1;
     bool FSaved = false;
     QString FFileName;
+};
+
+// A workbook written to its file while it is made, so that an export of any
+// size holds in memory only the rows it has not finished: each sheet keeps
+// its rows from the last Flush on, and hands the rows before a Flush to the
+// file (a later write to them is refused). Sheets go into the file in the
+// order they are added; the first is the active one unless Activate says
+// otherwise. Everything goes to a temporary file beside FileName, which
+// Save renames into place once it is whole; a writer dropped unsaved leaves
+// no file behind and any earlier file as it was. A folder that takes no
+// file is reported by Save, so the work before it runs the same way.
+class TWorkbookWriter {
+public:
+    explicit TWorkbookWriter(const QString &fileName);
+    ~TWorkbookWriter();
+    TWorkbookWriter(const TWorkbookWriter &) = delete;
+    TWorkbookWriter &operator=(const TWorkbookWriter &) = delete;
+
+    // A new sheet after the others, its number; the name rules of
+    // TWorkbook::SetSheetName, an empty name gives "SheetN".
+    int AddSheet(const QString &name = QString());
+    int SheetCount() const { return int(Sheets.size()); }
+    QString SheetName(int sheet) const;
+    void Activate(int sheet);
+
+    // Typed writes, as TWorkbook's; an empty text or an invalid date leaves
+    // the cell empty.
+    void SetText(int sheet, int row, int col, const QString &text);
+    void SetNumber(int sheet, int row, int col, double value);
+    void SetDate(int sheet, int row, int col, const QDate &date);
+    void SetBoolean(int sheet, int row, int col, bool value);
+    void SetFormula(int sheet, int row, int col, const QString &formula);
+    void SetCell(int sheet, int row, int col, const TCell &cell);
+    // The sheet's rows before row are whole: written out and let go.
+    void Flush(int sheet, int row);
+
+    // Finishes the file and puts it in place under FileName (replacing
+    // one there); an error when it cannot be written.
+    void Save();
+    bool Saved() const { return FSaved; }
+    QString FileName() const { return FFileName; }
+    // Drops what was written: no file is made.
+    void Discard();
+
+private:
+    struct TOut;
+    TOut &SheetAt(int sheet);
+    const TOut &SheetAt(int sheet) const;
+    void Write(TOut &s, int row, const std::vector<TCell> &cells);
+    std::vector<std::unique_ptr<TOut>> Sheets;
+    QString FFileName, Tmp, FError;
+    lxw_workbook *Wb = nullptr;
+    lxw_format *DateFmt = nullptr;
+    bool FSaved = false;
 };

@@ -135,20 +135,24 @@ private slots:
             TDialogRecorder rec;
             ExportContestantsXls(file, true);
         }
-        const auto snapshot = [] {
+        // The people, their animals in order and their memberships with
+        // the membership's animal, by name: the same in both associations.
+        const auto snapshot = [](const QString &assoc) {
             return QStringList{
                 LocalRows(S("SELECT RNAME || '/' || COALESCE(NOTES,'') || '/' || COALESCE(CSZ,'') || '/' || "
                             "COALESCE(PHONE,'') || '/' || COALESCE(CAST(DOB AS VARCHAR(12)),'') || '/' || "
-                            "COALESCE(SS,'') FROM AllNames WHERE Association = 'OTHER' ORDER BY RNAME"))
+                            "COALESCE(SS,'') FROM AllNames WHERE Association = '%1' ORDER BY RNAME").arg(assoc))
                     .join(u';'),
-                LocalRows(S("SELECT a.RNAME || '/' || h.HORSE FROM Horses h JOIN AllNames a ON a.RIDERID = "
-                            "h.RIDERID AND a.Association = h.Association WHERE h.Association = 'OTHER' ORDER BY 1"))
+                LocalRows(S("SELECT a.RNAME || '/' || h.HORDER || '/' || h.HORSE FROM Horses h JOIN AllNames a ON "
+                            "a.RIDERID = h.RIDERID AND a.Association = h.Association WHERE h.Association = '%1' ORDER "
+                            "BY 1").arg(assoc))
                     .join(u';'),
-                LocalRows(S("SELECT a.RNAME || '/' || m.ASSOC || '/' || m.MEMBER || '/' || COALESCE(m.HORSE,'') FROM "
-                            "Members m JOIN AllNames a ON a.RIDERID = m.RIDERID AND a.Association = m.Association "
-                            "WHERE m.Association = 'OTHER' ORDER BY 1"))
+                LocalRows(S("SELECT a.RNAME || '/' || m.AORDER || '/' || m.ASSOC || '/' || m.MEMBER || '/' || "
+                            "COALESCE(m.HORSE,'') FROM Members m JOIN AllNames a ON a.RIDERID = m.RIDERID AND "
+                            "a.Association = m.Association WHERE m.Association = '%1' ORDER BY 1").arg(assoc))
                     .join(u';')};
         };
+        const QStringList source = snapshot(S("NBHA"));
         SysObj->Association = S("OTHER");
         ImportSeqFrm->ImportContestant->setChecked(true);
         ImportSeqFrm->ImportContestantClick();
@@ -156,14 +160,14 @@ private slots:
             TDialogRecorder rec;
             rec.Answer(mrYes);
             ImportContestants(file);
+            // the block rows below a contestant are no rows passed over
+            QVERIFY2(!rec.Saw(S("passed over")), qPrintable(rec.Texts().join(u'\n')));
         }
-        const QStringList got = snapshot();
+        const QStringList got = snapshot(S("OTHER"));
+        QCOMPARE(got, source);
         QCOMPARE(got.at(0), S("=1+1/007//1-2//;Ann Bee//05001//2001-02-03/123-45-6789;Cy Dee/////;Zed Zee/////"));
-        // The import takes a contestant's first animal and membership, those
-        // of its first row (without the membership's animal); the rows below
-        // it it passes over.
-        QCOMPARE(got.at(1), S("Ann Bee/Dash;Cy Dee/Pepper"));
-        QCOMPARE(got.at(2), S("Ann Bee/NBHA/007/;Cy Dee/NBHA/12/"));
+        QCOMPARE(got.at(1), S("Ann Bee/1/Dash;Ann Bee/2/Blue;Ann Bee/3/Rio;Cy Dee/1/Pepper"));
+        QCOMPARE(got.at(2), S("Ann Bee/1/NBHA/007/;Cy Dee/1/NBHA/12/Pepper;Cy Dee/2/WPRA/W-9/"));
     }
 
     void drawWorkbook()

@@ -72,13 +72,46 @@ private slots:
         QCOMPARE(r.Rows.size(), size_t(2));
         const TContestant &ann = r.Rows[0];
         QCOMPARE(ann.Row, 2);
-        QCOMPARE(ann.Horse, QStringLiteral("Dash"));
-        QCOMPARE(ann.Assoc, QStringLiteral("NBHA"));
-        QCOMPARE(ann.Member, QStringLiteral("A17"));
+        QCOMPARE(ann.Horses, QStringList{QStringLiteral("Dash")});
+        QCOMPARE(ann.Members.size(), size_t(1));
+        QCOMPARE(ann.Members[0].Assoc, QStringLiteral("NBHA"));
+        QCOMPARE(ann.Members[0].Member, QStringLiteral("A17"));
         QCOMPARE(ann.DOB, QDate(1990, 3, 5));
         QCOMPARE(r.Rows[1].DOB, QDate(1990, 12, 1));
         QCOMPARE(r.Skipped.size(), size_t(1));
         QCOMPARE(ProblemText(r.Skipped[0]), QStringLiteral("Sheet \"Sheet1\", row 4: the row has no name and was passed over"));
+    }
+
+    void aContestantsBlockBringsEveryAnimalAndMembership()
+    {
+        // The contestants workbook's blocks: animals down column 10, a
+        // membership's columns 11 to 13 on its first row, its point rows
+        // below it; a row without a name but with a person's field is no
+        // part of a block, nor is one after an empty row.
+        const TSheetText s = Sheet({{"Ann Bee", "", "", "", "", "", "", "", "", "Dash", "NBHA", "007"},
+                                    {"", "", "", "", "", "", "", "", "", "Blue"},
+                                    {"", "", "", "", "", "", "", "", "", "Rio"},
+                                    {"Cy Dee", "", "", "", "", "", "", "", "", "Pepper", "NBHA", "12", "Pepper", "Open", "1D", "10"},
+                                    {"", "", "", "", "", "", "", "", "", "", "", "", "", "Open", "2D", "4"},
+                                    {"", "", "", "", "", "", "", "", "", "", "WPRA", "W-9"},
+                                    {"", "", "1 Elm St", "", "", "", "", "", "", "Stray"},
+                                    {"Zed Zee"},
+                                    {},
+                                    {"", "", "", "", "", "", "", "", "", "Orphan"}});
+        const TContestantRows r = ContestantSheet(s, ContestantPreset());
+        QVERIFY(r.Errors.empty());
+        QCOMPARE(r.Rows.size(), size_t(3));
+        QCOMPARE(r.Rows[0].Horses, (QStringList{"Dash", "Blue", "Rio"}));
+        QCOMPARE(r.Rows[0].Members.size(), size_t(1));
+        QCOMPARE(r.Rows[1].Horses, QStringList{"Pepper"});
+        QCOMPARE(r.Rows[1].Members.size(), size_t(2));
+        QCOMPARE(r.Rows[1].Members[0].Horse, QStringLiteral("Pepper"));
+        QCOMPARE(r.Rows[1].Members[1].Assoc, QStringLiteral("WPRA"));
+        QCOMPARE(r.Rows[1].Members[1].Member, QStringLiteral("W-9"));
+        QVERIFY(r.Rows[2].Horses.isEmpty() && r.Rows[2].Members.empty());
+        QCOMPARE(r.Skipped.size(), size_t(2));
+        QCOMPARE(r.Skipped[0].Row, 7);
+        QCOMPARE(r.Skipped[1].Row, 10);
     }
 
     void contestantSheetWithoutEndMarkStopsAtTheLastRow()
@@ -97,10 +130,10 @@ private slots:
         QVERIFY(r.Errors.empty());
         QCOMPARE(r.Rows[0].CSZ, QStringLiteral("Ames, IA 500"));
         QCOMPARE(r.Rows[0].Phone, QStringLiteral("417-555"));
-        QCOMPARE(r.Rows[0].District, QStringLiteral("IA 3"));
-        QCOMPARE(r.Rows[0].Expires, QDate(2026, 12, 31));
+        QCOMPARE(r.Rows[0].Members.at(0).District, QStringLiteral("IA 3"));
+        QCOMPARE(r.Rows[0].Members.at(0).Expires, QDate(2026, 12, 31));
         QCOMPARE(r.Rows[1].CSZ, QStringLiteral("Ames"));
-        QCOMPARE(r.Rows[1].District, QStringLiteral("IA "));
+        QCOMPARE(r.Rows[1].Members.at(0).District, QStringLiteral("IA "));
     }
 
     void contestantFaultsRefuseByRowAndColumn()

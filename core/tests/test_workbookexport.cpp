@@ -28,8 +28,8 @@ private slots:
     {
         QTemporaryDir dir;
         const QString file = dir.filePath(S("cells.xlsx"));
-        TWorkbook wb;
-        wb.New();
+        TWorkbookWriter wb(file);
+        wb.AddSheet();
         Put(wb, 1, 1, 1, S("=1+1"));
         Put(wb, 1, 1, 2, S("007"));
         Put(wb, 1, 1, 3, S("1-2"));
@@ -40,7 +40,7 @@ private slots:
         Put(wb, 1, 1, 8, QVariant(), Number); // empty stays empty
         Put(wb, 1, 1, 9, S("abc"), Number);   // not a number: kept as text
         TDialogRecorder rec;
-        QVERIFY(Save(wb, file, S("Test")));
+        QVERIFY(Save(wb, S("Test")));
         const QJsonArray book = ReadWorkbook(file);
         QCOMPARE(SheetGrid(book.at(0)), QStringList{S("=1+1|007|1-2|05001|#12.5|@2026-02-03|TRUE||abc")});
         // "=1+1" is a text cell, not a formula openpyxl would report as "f".
@@ -122,12 +122,12 @@ private slots:
             if (before == u"read-only")
                 QVERIFY(f.setPermissions(QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
         }
-        TWorkbook wb;
-        wb.New();
+        TWorkbookWriter wb(file);
+        wb.AddSheet();
         wb.SetText(1, 1, 1, S("new"));
         TDialogRecorder rec;
         rec.Answer(answer);
-        QCOMPARE(Save(wb, file, S("Test")), replaced);
+        QCOMPARE(Save(wb, S("Test")), replaced);
         QStringList texts = rec.Texts();
         texts.replaceInStrings(file, S("<file>"));
         QCOMPARE(texts, shown);
@@ -146,10 +146,11 @@ private slots:
 
     void aFailedSaveSaysWhyAndNotSaved()
     {
-        TWorkbook wb;
-        wb.New();
+        TWorkbookWriter wb(S("/nonexistent-folder/x.xlsx"));
+        wb.AddSheet();
+        wb.SetText(1, 1, 1, S("lost"));
         TDialogRecorder rec;
-        QVERIFY(!Save(wb, S("/nonexistent-folder/x.xlsx"), S("Test")));
+        QVERIFY(!Save(wb, S("Test")));
         QCOMPARE(rec.Texts().size(), 1);
         QVERIFY(rec.Texts().at(0).contains(S("does not exist")));
         QVERIFY(!rec.Saw(S("has been saved.")));

@@ -21,6 +21,7 @@ private slots:
     void badFilesGetTheirOwnMessage_data();
     void badFilesGetTheirOwnMessage();
     void failedSaveKeepsTheEarlierFile();
+    void writerHandsOnFinishedRowsAndKeepsTheRest();
     void sheetNamesAWorkbookCannotHoldAreRefused();
     void serialsAndNumbersAsText();
 
@@ -217,6 +218,61 @@ void TestWorkbook::failedSaveKeepsTheEarlierFile()
     wb.Save(file);
     QVERIFY(wb.Saved());
     QCOMPARE(QDir(Dir.path()).entryList(QDir::Hidden | QDir::Files).filter(QStringLiteral(".kept")).size(), 0);
+}
+
+void TestWorkbook::writerHandsOnFinishedRowsAndKeepsTheRest()
+{
+    const QString file = Path(QStringLiteral("streamed.xlsx"));
+    {
+        // Dropped unsaved: no file, nothing beside it.
+        TWorkbookWriter dropped(file);
+        dropped.AddSheet(QStringLiteral("Lost"));
+        dropped.SetText(1, 1, 1, QStringLiteral("x"));
+    }
+    QVERIFY(!QFile::exists(file));
+    QCOMPARE(QDir(Dir.path()).entryList(QDir::Hidden | QDir::Files).filter(QStringLiteral(".streamed")).size(), 0);
+
+    TWorkbookWriter wb(file);
+    QCOMPARE(wb.AddSheet(QStringLiteral("Last Round")), 1);
+    QCOMPARE(wb.AddSheet(), 2);
+    QCOMPARE(wb.SheetName(2), QStringLiteral("Sheet2"));
+    bool threw = false;
+    try {
+        wb.AddSheet(QStringLiteral("last round"));
+    } catch (const EWorkbookError &) {
+        threw = true;
+    }
+    QVERIFY(threw);
+    // A block of rows filled column by column, then handed on whole.
+    wb.SetText(1, 1, 1, QStringLiteral("Ann"));
+    wb.SetText(1, 1, 2, QStringLiteral("Dash"));
+    wb.SetText(1, 2, 2, QStringLiteral("Blue"));
+    wb.SetText(1, 3, 2, QStringLiteral("Rio"));
+    wb.SetNumber(1, 1, 3, 15.5);
+    wb.SetText(2, 4, 1, QStringLiteral("  José  "));
+    wb.Flush(1, 4);
+    threw = false;
+    try {
+        wb.SetText(1, 3, 3, QStringLiteral("too late"));
+    } catch (const EWorkbookError &) {
+        threw = true;
+    }
+    QVERIFY(threw);
+    wb.SetDate(1, 5, 1, QDate(2026, 2, 3));
+    wb.SetFormula(1, 5, 3, QStringLiteral("=SUM(C1:C4)"));
+    QVERIFY(!QFile::exists(file));
+    wb.Save();
+    QVERIFY(wb.Saved());
+    const QJsonArray sheets = ReadWorkbook(file);
+    QCOMPARE(SheetNames(sheets), (QStringList{QStringLiteral("Last Round"), QStringLiteral("Sheet2")}));
+    QCOMPARE(SheetGrid(sheets.at(0)), (QStringList{QStringLiteral("Ann|Dash|#15.5"), QStringLiteral("|Blue"),
+                                                   QStringLiteral("|Rio"), QString(),
+                                                   QStringLiteral("@2026-02-03||=SUM(C1:C4)")}));
+    // And ours reads it back, the blanks of a text kept.
+    TWorkbook back;
+    back.Open(file);
+    QCOMPARE(back.Text(2, 4, 1), QStringLiteral("  José  "));
+    QCOMPARE(back.Text(1, 3, 2), QStringLiteral("Rio"));
 }
 
 void TestWorkbook::sheetNamesAWorkbookCannotHoldAreRefused()
