@@ -12,6 +12,8 @@
 #include "accounting/Form1099FrmU.h"
 #include "accounting/DelPmtsFrmU.h"
 // Card payments.
+#include "accounting/EditEPmtFrmU.h"
+#include "accounting/PaymentsFrmU.h"
 #include "accounting/PmtFrmU.h"
 #include "accounting/PayoutsFrmU.h"
 #include "accounting/AcctModU.h"
@@ -273,6 +275,8 @@ void CreateForms()
     DelPmtsFrm = new TDelPmtsFrm();
     // Card payments.
     PmtFrm = new TPmtFrm();
+    PaymentsFrm = new TPaymentsFrm();
+    EditEPmtFrm = new TEditEPmtFrm();
     BrowseDBFrm = new TBrowseDBFrm();
     SupportFrm = new TSupportFrm();
     SQLqueryFrm = new TSQLqueryFrm();
@@ -307,6 +311,8 @@ void DestroyForms()
     FreeObject(WebRegFrm);
     FreeObject(JournalQryFrm);
     // Card payments.
+    FreeObject(EditEPmtFrm);
+    FreeObject(PaymentsFrm);
     FreeObject(PmtFrm);
     FreeObject(DelPmtsFrm);
     FreeObject(Form1099Frm);
