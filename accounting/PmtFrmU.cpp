@@ -81,6 +81,9 @@ void TPmtFrm::FormShow()
     CardObj->ClearCard();
     Swiped = false;
     GlobalObj->FrmResult = 0;
+    // Online whenever the workstation is: a box cleared by an earlier
+    // offline showing does not stay cleared.
+    OnlineCk->setChecked(ServerMod->Internet);
     Filling = false;
     // A name with a space in it cannot go to the gateway as it stands.
     SpaceCheck(editFirstName);

@@ -12,6 +12,8 @@
 #include "accounting/Form1099FrmU.h"
 #include "accounting/DelPmtsFrmU.h"
 // Card payments.
+#include "accounting/EditEPmtFrmU.h"
+#include "accounting/PaymentsFrmU.h"
 #include "accounting/PmtFrmU.h"
 #include "accounting/RetailPmtFrmU.h"
 #include "accounting/PayoutsFrmU.h"
@@ -276,6 +278,8 @@ void CreateForms()
     // Card payments.
     PmtFrm = new TPmtFrm();
     RetailPmtFrm = new TRetailPmtFrm();
+    PaymentsFrm = new TPaymentsFrm();
+    EditEPmtFrm = new TEditEPmtFrm();
     BrowseDBFrm = new TBrowseDBFrm();
     SupportFrm = new TSupportFrm();
     SQLqueryFrm = new TSQLqueryFrm();
@@ -310,6 +314,8 @@ void DestroyForms()
     FreeObject(WebRegFrm);
     FreeObject(JournalQryFrm);
     // Card payments.
+    FreeObject(EditEPmtFrm);
+    FreeObject(PaymentsFrm);
     FreeObject(PmtFrm);
     FreeObject(RetailPmtFrm);
     FreeObject(DelPmtsFrm);

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QColor>
+#include <QFileInfo>
 #include <QFocusEvent>
 #include <QImage>
 #include <QLabel>
@@ -16,6 +17,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QSpinBox>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTimer>
@@ -218,6 +220,14 @@ TSetupFrm::TSetupFrm(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui:
     ParityCombo = ui->ParityCombo;
     StopBitsCombo = ui->StopBitsCombo;
     ConnectReader();
+    EPaymentsTab = ui->EPaymentsTab;
+    EPaymentsCk = ui->EPaymentsCk;
+    CC_LoginFld = ui->CC_LoginFld;
+    CC_Tran_KeyFld = ui->CC_Tran_KeyFld;
+    CC_TestmodeCk = ui->CC_TestmodeCk;
+    CC_TimeoutFld = ui->CC_TimeoutFld;
+    CC_HostFld = ui->CC_HostFld;
+    CC_CaFileFld = ui->CC_CaFileFld;
 
     // The hidden pages and controls take no part.
     PageControl->setTabVisible(PageControl->indexOf(WorkstationsTab), false);
@@ -434,6 +444,7 @@ void TSetupFrm::LoadSetupInfo()
     sAssociation->setText(SysObj->Association);
     sAssocCombo->setEditText(SysObj->Association);
     SetPortChoices();
+    LoadGatewayInfo();
     const bool admin = SysObj->UserAccess == QStringLiteral("Admin");
     PageControl->setTabVisible(PageControl->indexOf(UserNameTab), admin);
     PageControl->setTabVisible(PageControl->indexOf(SectionsTab), admin);
@@ -488,6 +499,8 @@ void TSetupFrm::SaveSetupInfo()
 
 void TSetupFrm::OkBtnClick()
 {
+    if (!SaveGatewayInfo())
+        return;
     try {
         SaveSetupInfo();
     } catch (const EDatabaseError &e) {
@@ -1217,4 +1230,56 @@ void TSetupFrm::sAssocComboChange()
     if (SysObj->UpDating || sAssocCombo->currentText().isEmpty())
         return;
     Guarded([this] { ViewSections(sAssocCombo->currentText()); });
+}
+
+// ------------------------------------------------------------ card gateway
+
+void TSetupFrm::LoadGatewayInfo()
+{
+    SysObj->ReadGateway_REG();
+    EPaymentsCk->setChecked(SysObj->EPayments);
+    CC_LoginFld->setText(SysObj->CC_Login);
+    CC_Tran_KeyFld->setText(SysObj->CC_Tran_Key);
+    CC_TestmodeCk->setChecked(SysObj->CC_Testmode);
+    CC_TimeoutFld->setValue(SysObj->CC_Timeout);
+    CC_HostFld->setText(SysObj->CC_Host);
+    CC_CaFileFld->setText(SysObj->CC_CaFile);
+}
+
+bool TSetupFrm::SaveGatewayInfo()
+{
+    const QString host = CC_HostFld->text().trimmed();
+    // Card data goes out only over a checked TLS connection.
+    if (!host.isEmpty() && !host.startsWith(QStringLiteral("https://"), Qt::CaseInsensitive)) {
+        PageControl->setCurrentWidget(EPaymentsTab);
+        CC_HostFld->setFocus();
+        Dialogs::MessageBox(QStringLiteral("The gateway address must start with https://"), QStringLiteral("Stadivo"));
+        return false;
+    }
+    const QString ca = CC_CaFileFld->text().trimmed();
+    if (!ca.isEmpty() && !QFileInfo(ca).isReadable()) {
+        PageControl->setCurrentWidget(EPaymentsTab);
+        CC_CaFileFld->setFocus();
+        Dialogs::MessageBox(QStringLiteral("The certificate file %1 cannot be read.").arg(ca), QStringLiteral("Stadivo"));
+        return false;
+    }
+    SysObj->CC_Login = CC_LoginFld->text().trimmed();
+    SysObj->CC_Tran_Key = CC_Tran_KeyFld->text().trimmed();
+    SysObj->CC_Testmode = CC_TestmodeCk->isChecked();
+    SysObj->CC_Timeout = CC_TimeoutFld->value();
+    if (!host.isEmpty())
+        SysObj->CC_Host = host;
+    SysObj->CC_CaFile = ca;
+    if (!SysObj->WriteGateway_REG())
+        return false;
+    if (SysObj->EPayments != EPaymentsCk->isChecked()) {
+        SysObj->EPayments = EPaymentsCk->isChecked();
+        try {
+            SysObj->SaveConfig();
+        } catch (const EDatabaseError &e) {
+            ShowNotSaved(e.Message);
+            return false;
+        }
+    }
+    return true;
 }

@@ -11,6 +11,7 @@
 #include "platform/DataSetU.h"
 
 class QCheckBox;
+class QSpinBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -112,6 +113,16 @@ public:
     QPushButton *RefreshSectionsBtn;
     TDBNavigator *SectionsNav;
     TDBGrid *SectionsGrid;
+
+    // The card gateway and electronic payments.
+    QWidget *EPaymentsTab;
+    QCheckBox *EPaymentsCk;
+    QLineEdit *CC_LoginFld, *CC_Tran_KeyFld, *CC_HostFld, *CC_CaFileFld;
+    QCheckBox *CC_TestmodeCk;
+    QSpinBox *CC_TimeoutFld;
+    void LoadGatewayInfo();
+    // False (the user told why) when the settings are not usable.
+    bool SaveGatewayInfo();
 
     // The card reader's serial choices (hidden page).
     QComboBox *ComPortCombo;

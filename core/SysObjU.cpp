@@ -711,14 +711,14 @@ void TSysObj::SaveConfig()
     }
     const TValues values{V("ID", MachineName), V("Port", Port),       V("Baud", Baud),       V("Parity", Parity),
                          V("DataBits", DataBits), V("StopBits", StopBits), V("USB", USB), V("DragNum", Drag),
-                         V("Penalty", Penalty), V("Messaging", found ? Messaging : 5)};
+                         V("Penalty", Penalty), V("Messaging", found ? Messaging : 5), V("EPayments", EPayments)};
     auto q = LocalQuery(
         found ? QStringLiteral("UPDATE Config SET Port = :Port, Baud = :Baud, Parity = :Parity, DataBits = :DataBits, "
                                "StopBits = :StopBits, USB = :USB, DragNum = :DragNum, Penalty = :Penalty, "
-                               "Messaging = :Messaging WHERE ID = :ID")
+                               "Messaging = :Messaging, EPayments = :EPayments WHERE ID = :ID")
               : QStringLiteral("INSERT INTO Config (ID, Port, Baud, Parity, DataBits, StopBits, USB, DragNum, Penalty, "
-                               "Messaging) VALUES (:ID, :Port, :Baud, :Parity, :DataBits, :StopBits, :USB, :DragNum, "
-                               ":Penalty, :Messaging)"));
+                               "Messaging, EPayments) VALUES (:ID, :Port, :Baud, :Parity, :DataBits, :StopBits, :USB, "
+                               ":DragNum, :Penalty, :Messaging, :EPayments)"));
     Bind(*q, values);
     q->ExecSQL();
 }

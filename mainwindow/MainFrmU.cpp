@@ -298,6 +298,7 @@ void TMainFrm::BuildMenus()
     connect(BackupDatabaseMnu, &QAction::triggered, this, [] { AppObj->BackupDB(); });
     connect(LogoffUserMnu, &QAction::triggered, this, &TMainFrm::LogoffUserMnuClick);
     connect(ExitMnu, &QAction::triggered, this, &TMainFrm::ExitMnuClick);
+    connect(WebEPmtsMnu, &QAction::triggered, this, &TMainFrm::WebEPmtsMnuClick);
     // Offline they say so; the commands themselves need the service.
     const auto online = [](void (*command)()) {
         return [command] {

@@ -393,6 +393,8 @@ public:
     // "ePayment" of the ledger: the Electronic Payment dialog, then the
     // statement when a payment was taken and a receipt asked for.
     void ePmtBtnClick();
+    // "Process ePayments": the queue of card payments taken offline.
+    void WebEPmtsMnuClick();
     // Contestant reports and ledger checks (MainFrmU_Database.cpp).
     void PrnContestantsMnuClick();
     void PrnNamesBtnClick();

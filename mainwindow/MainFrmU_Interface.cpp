@@ -56,6 +56,7 @@ void TMainFrm::ShowUserInterface()
     f->MainPage->setVisible(true);
     f->EventsCombo->clear();
     f->WebEPmtsMnu->setEnabled(SysObj->EPayments);
+    f->WebEPmtsMnu->setVisible(SysObj->EPayments);
     f->NewDatabaseMnu->setVisible(false);
 
     const QList<QAction *> fileItems{f->ChangeDatabaseMnu, f->BackupDatabaseMnu, f->ImportMnu->menuAction(),

@@ -11,6 +11,7 @@
 #include "accounting/ACHpmtFrmU.h"
 #include "accounting/AcctU.h"
 #include "accounting/CardU.h"
+#include "accounting/PaymentsFrmU.h"
 #include "accounting/PmtFrmU.h"
 #include "core/AssocU.h"
 #include "core/Globals.h"
@@ -292,4 +293,17 @@ void TMainFrm::ePmtBtnClick()
         EventObj->PrintReceipt(ViewHistCk->isChecked());
     if (LookUpName && LookUpName->isVisible() && LookUpName->isEnabled())
         LookUpName->setFocus();
+}
+
+void TMainFrm::WebEPmtsMnuClick()
+{
+    if (!ServerMod->Internet) {
+        ServerObj->NoServerMsg();
+        return;
+    }
+    if (!TCardObj::MayTakePayments())
+        return;
+    Dialogs::ShowModal(PaymentsFrm);
+    if (EventObj && SysObj->RiderID > 0)
+        EventObj->ShowLedger();
 }

@@ -64,7 +64,10 @@ bool THttpClient::Finish(QNetworkReply *reply, QByteArray &body)
     if (FTimedOut)
         FError = QStringLiteral("no answer within %1 s").arg(TimeoutMs / 1000.0);
     body = ok ? reply->readAll() : QByteArray();
-    reply->deleteLater();
+    // Freed here, not later: a long run of requests inside one handler
+    // never returns to the main loop, and would keep every reply and its
+    // socket until it does.
+    delete reply;
     return ok;
 }
 

@@ -1,0 +1,322 @@
+// The card payment windows as the office uses them, against the card
+// gateway's stand-in: the Electronic Payment dialog typed and swiped, on
+// and offline, and the queue of offline payments charged, declined,
+// unanswered, edited and cleared, with what each leaves in the ledger.
+
+#include <QCheckBox>
+#include <QJsonArray>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "accounting/EditEPmtFrmU.h"
+#include "accounting/PaymentsFrmU.h"
+#include "accounting/PmtFrmU.h"
+#include "accounting/tests/CardFixtureU.h"
+#include "core/PrnObjects.h"
+#include "events/EventsU.h"
+#include "platform/PrinterU.h"
+#include "platform/SecretBoxU.h"
+
+using namespace Testing;
+using namespace CardFixture;
+
+namespace {
+
+QStringList Ledger()
+{
+    return LocalRows(QStringLiteral("SELECT RMemo, Debit, Credit, Status FROM Journal ORDER BY Rec"));
+}
+
+// The user at the dialog: types the card and presses Process.
+void TypeCard(TPmtFrm *f, const QString &num = TestCard, const QString &exp = QStringLiteral("12/29"),
+              const QString &cid = QStringLiteral("123"))
+{
+    QTest::keyClicks(f->editCCNumber, num);
+    QTest::keyClicks(f->editCCExp, exp);
+    QTest::keyClicks(f->editCCcid, cid);
+}
+
+// A payment queued as the dialog does offline, for the contestant.
+void Queue(double amount, const QString &first = QStringLiteral("Jo"))
+{
+    KeyedCard();
+    CardObj->FName = first;
+    CardObj->RName = first + QStringLiteral(" Rider");
+    SysObj->PmtAmt = Currency::FromDouble(amount);
+    QVERIFY(CardObj->QueuePayment());
+}
+
+QStringList Queued()
+{
+    return LocalRows(QStringLiteral("SELECT FName, PmtAmt, Posted, PStatus, JRec FROM Payments ORDER BY Rec"));
+}
+
+} // namespace
+
+class TestEPayments : public QObject {
+    Q_OBJECT
+
+private slots:
+    void typedCardIsChargedAndRecorded()
+    {
+        REQUIRE_PEER(Peers().HasCardGateway(), "card gateway stand-in");
+        TConnected c;
+        TDialogRecorder said;
+        const QString tag = AtStandIn();
+        SysObj->RName = QStringLiteral("Mary Ann Smith");
+        SysObj->Balance = Currency(-1250);
+        QString first, last, amount;
+        said.FillForms([&](QDialog *d) {
+            auto *f = qobject_cast<TPmtFrm *>(d);
+            first = f->editFirstName->text();
+            last = f->editLastName->text();
+            amount = f->PmtAmount->text();
+            TypeCard(f);
+            f->ProcessBtn->click();
+        });
+        GlobalObj->FrmResult = 0;
+        Dialogs::ShowModal(PmtFrm);
+        QCOMPARE(first, QStringLiteral("Mary"));
+        QCOMPARE(last, QStringLiteral("Ann Smith"));
+        QCOMPARE(amount, QStringLiteral("1,250.00"));
+        // The last name's space is pointed out, as it is filled.
+        QCOMPARE(said.Texts().filter(QStringLiteral("Spaces are not allowed!")).size(), 1);
+        QCOMPARE(GlobalObj->FrmResult, 1);
+        QCOMPARE(Ledger(), QStringList{QStringLiteral("CC Payment|1250||Approved")});
+        QCOMPARE(Received(tag).size(), 1);
+        // The dialog keeps nothing of the card.
+        QVERIFY(PmtFrm->editCCNumber->text().isEmpty() && PmtFrm->editCCcid->text().isEmpty());
+        QVERIFY(CardObj->CCNum.isEmpty() && CardObj->CCCID.isEmpty());
+    }
+
+    void declineKeepsTheDialogOpenAndTakesNothing()
+    {
+        REQUIRE_PEER(Peers().HasCardGateway(), "card gateway stand-in");
+        TConnected c;
+        TDialogRecorder said;
+        const QString tag = AtStandIn();
+        SysObj->RName = QStringLiteral("Jo Rider");
+        SysObj->Balance = Currency::FromDouble(-40.91);
+        QString banner;
+        bool open = false;
+        said.FillForms([&](QDialog *d) {
+            auto *f = qobject_cast<TPmtFrm *>(d);
+            // No card code: refused before anything is sent.
+            QTest::keyClicks(f->editCCNumber, TestCard);
+            QTest::keyClicks(f->editCCExp, QStringLiteral("12/29"));
+            f->ProcessBtn->click();
+            QTest::keyClicks(f->editCCcid, QStringLiteral("123"));
+            f->ProcessBtn->click();
+            banner = f->BannerText();
+            open = f->isVisible();
+            f->CancelBtn->click();
+        });
+        Dialogs::ShowModal(PmtFrm);
+        QVERIFY(said.Saw(QStringLiteral("Incomplete card ID # on back of card!")));
+        QCOMPARE(banner, QStringLiteral("Declined: 2 - This transaction has been declined."));
+        QVERIFY(open);
+        QCOMPARE(GlobalObj->FrmResult, -1);
+        QCOMPARE(Ledger(), QStringList());
+        QCOMPARE(Received(tag).size(), 1);
+    }
+
+    void noAnswerIsUnknownAndNeverSentAgainUnasked()
+    {
+        REQUIRE_PEER(Peers().HasCardGateway(), "card gateway stand-in");
+        TConnected c;
+        TDialogRecorder said;
+        const QString tag = AtStandIn();
+        SysObj->CC_Timeout = 1;
+        SysObj->RName = QStringLiteral("Jo Rider");
+        SysObj->Balance = Currency::FromDouble(-40.94);
+        said.FillForms([&](QDialog *d) {
+            auto *f = qobject_cast<TPmtFrm *>(d);
+            TypeCard(f);
+            f->ProcessBtn->click();
+            // Process again: asked first, and No sends nothing.
+            said.Answer(mrNo);
+            QTest::keyClicks(f->editCCcid, QStringLiteral("123"));
+            f->ProcessBtn->click();
+            f->CancelBtn->click();
+        });
+        Dialogs::ShowModal(PmtFrm);
+        const QStringList warned = said.Texts().filter(QStringLiteral("unknown"));
+        QCOMPARE(warned.size(), 2);
+        QVERIFY(warned[0].contains(QStringLiteral("Check the gateway's list of transactions")));
+        QVERIFY(warned[1].startsWith(QStringLiteral("The result of the last charge is unknown.")));
+        QCOMPARE(Ledger(), QStringList());
+        QCOMPARE(Received(tag).size(), 1);
+        QVERIFY(GlobalObj->FrmResult != 1);
+    }
+
+    void swipeFillsTheDialogMaskedAndSendsTheTracks()
+    {
+        REQUIRE_PEER(Peers().HasCardGateway(), "card gateway stand-in");
+        TConnected c;
+        TDialogRecorder said;
+        const QString tag = AtStandIn();
+        SysObj->RName = QStringLiteral("Jo Rider");
+        SysObj->Balance = -20;
+        QString shown;
+        said.FillForms([&](QDialog *d) {
+            auto *f = qobject_cast<TPmtFrm *>(d);
+            // What the reader does on a complete swipe.
+            CardObj->Track1 = QStringLiteral("B") + TestCard + QStringLiteral("^DOE/JOHN^2612101");
+            CardObj->Track2 = TestCard + QStringLiteral("=2612101");
+            f->SwipeFill(QStringLiteral("JOHN"), QStringLiteral("DOE"), TestCard, QStringLiteral("12/26"));
+            shown = f->editCCNumber->displayText();
+            QTest::keyClicks(f->editCCcid, QStringLiteral("321"));
+            f->ProcessBtn->click();
+        });
+        Dialogs::ShowModal(PmtFrm);
+        QCOMPARE(shown, QStringLiteral("XXXXXXXXXXXX1111"));
+        QCOMPARE(GlobalObj->FrmResult, 1);
+        const QJsonObject v = Received(tag).value(0).value(QStringLiteral("values")).toObject();
+        QCOMPARE(v.value(QStringLiteral("x_first_name")).toString(), QStringLiteral("JOHN"));
+        QCOMPARE(v.value(QStringLiteral("x_exp_date")).toString(), QStringLiteral("12/26"));
+        QCOMPARE(v.value(QStringLiteral("x_card_num")).toObject().value(QStringLiteral("last4")).toString(),
+                 TestCardLast4);
+        QVERIFY(v.contains(QStringLiteral("x_track1")) && v.contains(QStringLiteral("x_track2")));
+        QCOMPARE(Ledger(), QStringList{QStringLiteral("CC Payment|20||Approved")});
+    }
+
+    void offlineQueuesAndTheStatementShowsNoCard()
+    {
+        REQUIRE_PEER(Peers().HasCardGateway(), "card gateway stand-in");
+        TConnected c;
+        TDialogRecorder said;
+        const QString tag = AtStandIn();
+        ServerMod->Internet = false;
+        SysObj->RName = QStringLiteral("Jo Rider");
+        SysObj->Balance = -35;
+        bool online = true;
+        QString banner;
+        said.FillForms([&](QDialog *d) {
+            auto *f = qobject_cast<TPmtFrm *>(d);
+            online = f->OnlineCk->isChecked();
+            banner = f->BannerText();
+            TypeCard(f);
+            f->ProcessBtn->click();
+        });
+        Dialogs::ShowModal(PmtFrm);
+        QVERIFY(!online);
+        QCOMPARE(banner, QStringLiteral("Processing OffLine"));
+        QCOMPARE(GlobalObj->FrmResult, 1);
+        QCOMPARE(Ledger(), QStringList{QStringLiteral("CC Payment (pending)|35||Pending")});
+        QCOMPARE(Queued().size(), 1);
+        QVERIFY(Received(tag).isEmpty());
+        // The receipt the ledger prints: the payment, no card number.
+        QTemporaryDir out;
+        const QString pdf = out.path() + QStringLiteral("/statement.pdf");
+        Printer()->SetOutputFileName(pdf);
+        EventObj->PrintReceipt(false);
+        const QString text = PdfText(pdf);
+        QVERIFY2(text.contains(QStringLiteral("CC Payment")), qPrintable(text));
+        QVERIFY(!text.contains(TestCard) && !text.contains(QStringLiteral("411111")));
+        ServerMod->BKTransaction->CommitRetaining();
+        QVERIFY(!ReadAll(c.DbPath).contains(TestCard.toLatin1()));
+        QVERIFY(!ReadAll(c.DbPath).contains(QByteArray("123|")));
+    }
+
+    void queueIsChargedDeclinesReversedUnknownsHeld()
+    {
+        REQUIRE_PEER(Peers().HasCardGateway(), "card gateway stand-in");
+        TConnected c;
+        TDialogRecorder said;
+        const QString tag = AtStandIn();
+        ServerMod->Internet = false;
+        Queue(10.00, QStringLiteral("Ann"));
+        Queue(10.91, QStringLiteral("Bo"));
+        Queue(10.94, QStringLiteral("Cy"));
+        ServerMod->Internet = true;
+        SysObj->CC_Timeout = 1;
+        PaymentsFrm->RefreshPayments();
+        QCOMPARE(PaymentsFrm->TotalFld->text(), QStringLiteral("31.85"));
+        const TPaymentsRun run = PaymentsFrm->ProcessPayments();
+        QCOMPARE(run.Approved, 1);
+        QCOMPARE(run.Declined, 1);
+        QCOMPARE(run.Reversed, 1);
+        QCOMPARE(run.Unknown, 1);
+        const QStringList q = Queued();
+        QCOMPARE(q[0].section(u'|', 0, 3), QStringLiteral("Ann|10|True|Approved"));
+        QCOMPARE(q[1], QStringLiteral("Bo|10.91|False|Declined: 2 - This transaction has been declined.|"));
+        QCOMPARE(q[2].section(u'|', 0, 3), QStringLiteral("Cy|10.94|False|") + UnknownStatus);
+        QCOMPARE(Ledger(), (QStringList{QStringLiteral("CC Payment|10||Approved"),
+                                        QStringLiteral("CC Payment (pending)|10.91||Reversed"),
+                                        QStringLiteral("CC Payment (pending)|10.94||Pending"),
+                                        QStringLiteral("CC Payment Declined||10.91|Reversed")}));
+        const auto trans = LocalRows(QStringLiteral("SELECT TransID FROM Journal WHERE Status = 'Approved'"));
+        QCOMPARE(LocalRows(QStringLiteral("SELECT TransID FROM Payments WHERE Posted")), trans);
+        // Again: the unknown one is not sent, the declined one is; nothing
+        // is reversed twice.
+        const int sent = Received(tag).size();
+        QCOMPARE(sent, 3);
+        const TPaymentsRun again = PaymentsFrm->ProcessPayments();
+        QCOMPARE(again.Skipped, 1);
+        QCOMPARE(again.Declined, 1);
+        QCOMPARE(again.Reversed, 0);
+        QCOMPARE(Received(tag).size(), sent + 1);
+        QCOMPARE(Ledger().size(), 4);
+        // OK removes the charged row only.
+        PaymentsFrm->OkBtnClick();
+        QCOMPARE(Queued().size(), 2);
+    }
+
+    void editorNeedsTheCardTypedAgain()
+    {
+        REQUIRE_PEER(Peers().HasCardGateway(), "card gateway stand-in");
+        TConnected c;
+        TDialogRecorder said;
+        AtStandIn();
+        ServerMod->Internet = false;
+        Queue(12.94);
+        LocalQuery(QStringLiteral("UPDATE Payments SET PStatus = :S"), {{QStringLiteral("S"), UnknownStatus}})->ExecSQL();
+        PaymentsFrm->RefreshPayments();
+        QString masked;
+        said.FillForms([&](QDialog *d) {
+            auto *e = qobject_cast<TEditEPmtFrm *>(d);
+            masked = e->editCCNumber->text();
+            e->OkBtn->click(); // the mask is no card
+            QVERIFY(e->isVisible());
+            e->editCCNumber->clear();
+            QTest::keyClicks(e->editCCNumber, QStringLiteral("5555555555554444"));
+            e->OkBtn->click();
+        });
+        PaymentsFrm->EditBtnClick();
+        QCOMPARE(masked, QStringLiteral("XXXXXXXXXXXX1111"));
+        QVERIFY(said.Saw(QStringLiteral("Invalid Card")));
+        const QStringList row = LocalRows(QStringLiteral("SELECT CCNum, PStatus FROM Payments"));
+        QString plain;
+        QVERIFY(SecretBox::Open(row[0].section(u'|', 0, 0), plain));
+        QCOMPARE(plain, QStringLiteral("5555555555554444"));
+        QCOMPARE(row[0].section(u'|', 1), QString()); // may be sent again
+    }
+
+    void clearingTakesBackWhatWasNeverCharged()
+    {
+        REQUIRE_PEER(Peers().HasCardGateway(), "card gateway stand-in");
+        TConnected c;
+        TDialogRecorder said;
+        AtStandIn();
+        ServerMod->Internet = false;
+        PaymentsFrm->RefreshPayments();
+        // An empty queue: nothing to do but refresh or leave.
+        QCOMPARE(PaymentsFrm->TotalFld->text(), QStringLiteral("0.00"));
+        for (QPushButton *b : {PaymentsFrm->EditBtn, PaymentsFrm->ProcessBtn, PaymentsFrm->PrintBtn, PaymentsFrm->ClearBtn})
+            QVERIFY(!b->isEnabled());
+        Queue(15);
+        PaymentsFrm->RefreshPayments();
+        said.Answer(mrYes);
+        PaymentsFrm->ClearBtnClick();
+        QVERIFY(said.Texts().value(0).contains(QStringLiteral("1 of them were never charged")));
+        QCOMPARE(Queued(), QStringList());
+        QCOMPARE(Ledger(), (QStringList{QStringLiteral("CC Payment (pending)|15||Reversed"),
+                                        QStringLiteral("CC Payment Cancelled||15|Reversed")}));
+    }
+};
+
+QTEST_MAIN(TestEPayments)
+#include "test_epayments.moc"
