@@ -65,6 +65,8 @@
 #include "events/CreateSeriesFrmU.h"
 #include "events/EventWizardFrmU.h"
 #include "events/ImportDataFrmU.h"
+#include "games/NoticeFrmU.h"
+#include "games/ParksFrmU.h"
 #include "events/NewEventFrmU.h"
 #include "events/PlayTypeFrmU.h"
 #include "events/TeamsDefFrmU.h"
@@ -126,6 +128,8 @@ TAppFrm *AppFrm = nullptr;
 TPlayTypeFrm *PlayTypeFrm = nullptr;
 TEventWizardFrm *EventWizardFrm = nullptr;
 TImportDataFrm *ImportDataFrm = nullptr;
+TNoticeFrm *NoticeFrm = nullptr;
+TParksFrm *ParksFrm = nullptr;
 TTeamsDefFrm *TeamsDefFrm = nullptr;
 TNamesFrm *NamesFrm = nullptr;
 TPrnNamesFrm *PrnNamesFrm = nullptr;
@@ -253,6 +257,8 @@ void CreateForms()
     DefClassesFrm = new TDefClassesFrm();
     EventWizardFrm = new TEventWizardFrm();
     ImportDataFrm = new TImportDataFrm();
+    NoticeFrm = new TNoticeFrm();
+    ParksFrm = new TParksFrm();
     PlayTypeFrm = new TPlayTypeFrm();
     NamesFrm = new TNamesFrm();
     TeamsDefFrm = new TTeamsDefFrm();
@@ -333,6 +339,8 @@ void DestroyForms()
     FreeObject(CreateSeriesFrm);
     FreeObject(AssocFrm);
     FreeObject(PlayTypeFrm);
+    FreeObject(ParksFrm);
+    FreeObject(NoticeFrm);
     FreeObject(ImportDataFrm);
     FreeObject(EventWizardFrm);
     FreeObject(DefClassesFrm);
