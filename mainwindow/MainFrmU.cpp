@@ -90,6 +90,7 @@ TMainFrm::TMainFrm(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<U
     ConnectImport();
     ConnectRetail();
     ConnectExport();
+    ConnectWeb();
     FormCreate();
     MainView = this;
 }
