@@ -109,7 +109,7 @@ void TMainFrm::ConnectWeb()
     if (WebMod)
         u.LedgerCommentsGrid->SetDataSource(WebMod->wCommentsSrc);
     LayOutGrid(u.wEventsGrid, {{"PRODUCERID", 6, "PID"}, {"ASSOCIATION", 12, "ASSOC"}, {"EVENT", 6, "EVENT"},
-                               {"ENAME", 30, "EVENT NAME"}, {"ISPRODUCT", 7, "PRODUCT"}, {"ETYPE", 10, "TYPE"},
+                               {"ENAME", 30, "EVENT NAME"}, {"ISPRODUCT", 9, "PRODUCT"}, {"ETYPE", 16, "TYPE"},
                                {"BDATE", 10, "BDATE"}, {"MEMO", 30, "MEMO"}});
     LayOutGrid(u.wRunListsGrid, {{"ROUND", 4, "RND"}, {"RDRAG", 5, "DRAG"}, {"DGROUP", 5, "GROUP"},
                                  {"RDRAW", 5, "DRAW"}, {"RUN", 4, "RUN"}, {"RDIV", 4, "DIV"}, {"PLACE", 5, "PLACE"},
@@ -129,7 +129,7 @@ void TMainFrm::ConnectWeb()
                              {"ASSOCIATION", 12, "ASSOC"}, {"STATE", 6, "STATE"}, {"DISTRICT", 8, "DISTRICT"},
                              {"HORSE", 18, "HORSE"}, {"STATUS", 8, "STATUS"}, {"ENDDATE", 10, "EXPIRES"}});
     LayOutGrid(u.cEventsGrid, {{"CHANNEL", 7, "CHANNEL"}, {"DESCRIPTION", 30, "DESCRIPTION"},
-                               {"APPROVED", 8, "APPROVED"}, {"PAYSEASON", 5, "PAY"}, {"PAYSEASONAMT", 9, "AMT"}});
+                               {"APPROVED", 10, "APPROVED"}, {"PAYSEASON", 5, "PAY"}, {"PAYSEASONAMT", 9, "AMT"}});
     LayOutGrid(u.ChEventsGrid, {{"BDATE", 10, "BDATE"}, {"ASSOCIATION", 12, "ASSOC"}, {"EVENT", 6, "EVENT"},
                                 {"ENAME", 30, "EVENT NAME"}, {"CITY", 15, "CITY"}, {"STATE", 6, "STATE"}});
     LayOutGrid(u.PlaylistGrid, {{"VSLOT", 6, "ORDER"}, {"DURATION", 8, "DURATION"}, {"VIDEOTITLE", 30, "DESCRIPTION"},

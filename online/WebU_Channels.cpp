@@ -322,6 +322,8 @@ void TWebObj::RefreshChannel(const QString &AFieldName, const QString &AOrder)
     c.ParamByName(QStringLiteral("Channel")) = channel;
     c.ParamByName(QStringLiteral("CustID")) = ServerObj->CustID;
     c.Open();
+    if (TField *price = c.FindField(QStringLiteral("PAYSEASONAMT")))
+        price->DisplayFormat = QStringLiteral("0.00");
     if (c.IsEmpty())
         return;
     TBusy busy;

@@ -206,6 +206,7 @@ void TWebObj::RefreshWebComments()
             {QStringLiteral("Association"), Association},
             {QStringLiteral("Event"), Event}});
     CommentColumns(CLWebMod->wComments);
+    CLWebMod->wComments->First();
 }
 
 void TWebObj::RefreshLedgerComments()
@@ -224,6 +225,7 @@ void TWebObj::RefreshLedgerComments()
             {QStringLiteral("Event"), SysObj->Event},
             {QStringLiteral("CustID"), SysObj->CustID}});
     CommentColumns(WebMod->wComments.get());
+    WebMod->wComments->First();
 }
 
 void TWebObj::RefreshFacilities()

@@ -55,13 +55,23 @@ TVideoGrabber::TVideoGrabber(QWidget *parent) : QWidget(parent), D(std::make_uni
     D->Message->setWordWrap(true);
     D->Stack->addWidget(D->Message);
     QString why;
-    if (!VideoOutput(&why)) {
+    if (!VideoOutput(&why))
         D->Message->setText(why);
-        return;
-    }
+}
+
+// The player is made on the first play: a media back end that cannot start
+// then takes the preview down only, never the window that holds it.
+bool TVideoGrabber::MakePlayer()
+{
+    if (D->Player)
+        return true;
+    if (!VideoOutput())
+        return false;
+    // The ffmpeg back end plays files and addresses without further plugins.
+    if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
+        qputenv("QT_MEDIA_BACKEND", "ffmpeg");
     D->Video = new QVideoWidget(this);
     D->Stack->addWidget(D->Video);
-    D->Stack->setCurrentWidget(D->Video);
     D->Player = new QMediaPlayer(this);
     D->Audio = new QAudioOutput(this);
     D->Player->setAudioOutput(D->Audio);
@@ -78,6 +88,7 @@ TVideoGrabber::TVideoGrabber(QWidget *parent) : QWidget(parent), D(std::make_uni
         D->Message->setText(QStringLiteral("The clip does not play: ") + text);
         D->Stack->setCurrentWidget(D->Message);
     });
+    return true;
 }
 
 TVideoGrabber::~TVideoGrabber() = default;
@@ -94,7 +105,7 @@ void TVideoGrabber::SetStartPosition(double seconds) { FStart = seconds; }
 
 void TVideoGrabber::Play()
 {
-    if (!D->Player || FSource.isEmpty())
+    if (FSource.isEmpty() || !MakePlayer())
         return;
     QUrl url = QFileInfo::exists(FSource) ? QUrl::fromLocalFile(FSource) : QUrl(FSource);
     if (!url.isLocalFile() && !FUser.isEmpty()) {

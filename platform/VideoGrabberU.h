@@ -44,6 +44,7 @@ signals:
     void DurationChanged(double seconds);
 
 private:
+    bool MakePlayer();
     struct TImpl;
     std::unique_ptr<TImpl> D;
     QString FSource, FUser, FPassword;
