@@ -34,6 +34,7 @@
 #include "events/EventsU.h"
 #include "games/GamesU.h"
 #include "online/ServerU.h"
+#include "online/WebU.h"
 #include "platform/DataSetU.h"
 #include "platform/DialogsU.h"
 #include "races/RacesU.h"
@@ -979,6 +980,8 @@ void RefreshAssociation()
     if (newEvent)
         EventObj->NewEvent();
     ShowCurrentEvent();
+    if (WebObj)
+        WebObj->WebControls();
     if (MainView)
         MainView->ShowTitle(QStringLiteral("Brennick9 v") + SysObj->AppVersion + QStringLiteral(" - ")
                             + ServerMod->DBName + QStringLiteral(" Logged in as: ") + SysObj->UserName

@@ -81,6 +81,8 @@
 #include "online/JournalQryFrmU.h"
 #include "online/CLAcctsFrmU.h"
 #include "online/PasswordFrmU.h"
+#include "online/ChannelFrmU.h"
+#include "online/PlayListRecFrmU.h"
 #include "online/WebRegFrmU.h"
 #include "online/wJournalFrmU.h"
 #include "races/RptOptionsFrmU.h"
@@ -163,6 +165,8 @@ TJournalQryFrm *JournalQryFrm = nullptr;
 TWebRegFrm *WebRegFrm = nullptr;
 TCLAcctsFrm *CLAcctsFrm = nullptr;
 TPasswordFrm *PasswordFrm = nullptr;
+TChannelFrm *ChannelFrm = nullptr;
+TPlayListRecFrm *PlayListRecFrm = nullptr;
 TwJournalFrm *wJournalFrm = nullptr;
 TQryMod *QryMod = nullptr;
 TEventMod *EventMod = nullptr;
@@ -302,6 +306,8 @@ void CreateForms()
     TeamAssignFrm = new TTeamAssignFrm();
     ClearTeamsFrm = new TClearTeamsFrm();
     AddTeamsFrm = new TAddTeamsFrm();
+    ChannelFrm = new TChannelFrm();
+    PlayListRecFrm = new TPlayListRecFrm();
 }
 
 void DestroyForms()
@@ -311,6 +317,8 @@ void DestroyForms()
     FreeObject(TeamAssignFrm);
     FreeObject(DrawTeamsFrm);
     FreeObject(TeamsFrm);
+    FreeObject(PlayListRecFrm);
+    FreeObject(ChannelFrm);
     FreeObject(AdvanceTournamentFrm);
     FreeObject(BracketsFrm);
     FreeObject(NewEventFrm);

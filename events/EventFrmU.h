@@ -75,6 +75,11 @@ public:
     void LoadImgBtnClick();
     void ClearImgBtnClick();
     void EmbedCodeBtnClick();
+    // The file cell of the products grid: its "..." button (PNameBtn) sits
+    // on the current FNAME cell; it or a double click there picks the file.
+    class QToolButton *PNameBtn = nullptr;
+    void PNameBtnClick();
+    void PlacePNameBtn();
     void DNmsgBtnClick();
     void PDmsgBtnClick();
     void UpdTourney();

@@ -10,7 +10,11 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QToolButton>
 
 #include "core/BKMsgDlgU.h"
 #include "core/Globals.h"
@@ -21,6 +25,7 @@
 #include "events/EventModU.h"
 #include "events/EventsU.h"
 #include "online/ServerU.h"
+#include "platform/DBGridU.h"
 #include "platform/DataSetU.h"
 #include "platform/DialogsU.h"
 #include "ui_EventFrmU.h"
@@ -55,6 +60,24 @@ bool LoadPicture(QLabel *label, const QString &file)
 
 void TEventFrm::WireOnline()
 {
+    TDBGrid *products = ui->PClassesDetGrid;
+    PNameBtn = new QToolButton(products->viewport());
+    PNameBtn->setObjectName(QStringLiteral("PNameBtn"));
+    PNameBtn->setText(QStringLiteral("..."));
+    PNameBtn->setToolTip(QStringLiteral("Select File"));
+    PNameBtn->hide();
+    connect(PNameBtn, &QToolButton::clicked, this, &TEventFrm::PNameBtnClick);
+    connect(products, &QAbstractItemView::doubleClicked, this, [this, products](const QModelIndex &i) {
+        if (TField *f = products->DataModel()->FieldOfColumn(i.column()); f && f->FieldName.toUpper() == u"FNAME")
+            PNameBtnClick();
+    });
+    const auto place = [this] { PlacePNameBtn(); };
+    connect(products->horizontalHeader(), &QHeaderView::sectionResized, this, place);
+    connect(products->horizontalScrollBar(), &QScrollBar::valueChanged, this, place);
+    connect(products->verticalScrollBar(), &QScrollBar::valueChanged, this, place);
+    connect(products->DataModel(), &QAbstractItemModel::modelReset, this, place);
+    connect(products->DataModel(), &QAbstractItemModel::layoutChanged, this, place);
+    QObject::connect(products->selectionModel(), &QItemSelectionModel::currentChanged, this, place);
     connect(ui->LoadImgBtn, &QPushButton::clicked, this, &TEventFrm::LoadImgBtnClick);
     connect(ui->ClearImgBtn, &QPushButton::clicked, this, &TEventFrm::ClearImgBtnClick);
     ui->pEmbedCodeBtn->setToolTip(QStringLiteral("Click here to generate the code to email others in the network"));
@@ -205,4 +228,46 @@ void TEventFrm::UpdTourney()
     w->ParamByName(QStringLiteral("TEvent")) = ev.TEvent;
     w->ExecSQL();
     TServerObj::Commit();
+}
+
+void TEventFrm::PlacePNameBtn()
+{
+    TDBGrid *products = ui->PClassesDetGrid;
+    const QModelIndex cur = products->currentIndex();
+    int column = -1;
+    for (int c = 0; c < products->DataModel()->columnCount(); ++c)
+        if (TField *f = products->DataModel()->FieldOfColumn(c); f && f->FieldName.toUpper() == u"FNAME")
+            column = c;
+    if (column < 0 || products->isColumnHidden(column) || !cur.isValid()) {
+        PNameBtn->hide();
+        return;
+    }
+    const QRect cell = products->visualRect(products->DataModel()->index(cur.row(), column));
+    if (!cell.isValid()) {
+        PNameBtn->hide();
+        return;
+    }
+    PNameBtn->setGeometry(cell.right() - cell.height() + 1, cell.top(), cell.height(), cell.height());
+    PNameBtn->show();
+    PNameBtn->raise();
+}
+
+void TEventFrm::PNameBtnClick()
+{
+    if (SysObj->UpDating)
+        return;
+    TDataSet &d = *EventMod->PClassesDet;
+    if (!d.Active() || d.IsEmpty())
+        return;
+    const QString file = Dialogs::OpenFileName(
+        QStringLiteral("Select File"), QStringLiteral("*.*"),
+        QStringLiteral("JPG (*.jpg);;JPEG (*.jpeg);;BITMAP (*.bmp);;GIF (*.gif);;WMF (*.wmf);;All Files (*.*)"));
+    if (file.isEmpty())
+        return;
+    if (d.State() == TDataSetState::Browse)
+        d.Edit();
+    if (d.State() != TDataSetState::Edit && d.State() != TDataSetState::Insert)
+        return;
+    d.FieldByName(QStringLiteral("FNAME"))->SetAsString(file);
+    d.Post();
 }

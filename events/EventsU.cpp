@@ -10,6 +10,7 @@
 #include "core/SysObjU.h"
 #include "events/EventFrmU.h"
 #include "games/GamesU.h"
+#include "online/WebU.h"
 #include "platform/DataSetU.h"
 #include "platform/DialogsU.h"
 #include "races/RacesU.h"
@@ -184,6 +185,8 @@ void TEventObj::ChangeRaceEvent()
         }
         ChangeTab();
     }
+    if (WebObj)
+        WebObj->WebControls();
 }
 
 void TEventObj::ChangeTab()

@@ -17,6 +17,7 @@
 #include "core/QryModU.h"
 #include "core/ServerModU.h"
 #include "core/SysObjU.h"
+#include "online/WebU.h"
 #include "platform/DBGridU.h"
 #include "platform/DialogsU.h"
 #include "races/ClearListFrmU.h"
@@ -100,6 +101,8 @@ void TEventObj::ShowLedger()
             JournalBal();
         } else if (page == u"MembersTab" && RaceObj) {
             RaceObj->RefreshMembers();
+        } else if (page == u"CommentsTab" && WebObj) {
+            WebObj->RefreshLedgerComments();
         }
     }
     if (Shown("TeamsPanel")) {

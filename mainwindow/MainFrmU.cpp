@@ -92,6 +92,7 @@ TMainFrm::TMainFrm(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<U
     ConnectReader();
     ConnectExport();
     ConnectGamesWeb();
+    ConnectWeb();
     FormCreate();
     MainView = this;
 }

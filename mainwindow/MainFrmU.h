@@ -142,6 +142,52 @@ public:
     void DownloadUpdateBtnClick();
     void ViewFeaturesHistoryCkClick();
 
+    // The STADIVO page and the online uploads (MainFrmU_Web.cpp).
+    QTabWidget *WebControl = nullptr;
+    QComboBox *ChannelCombo = nullptr;
+    class TEmbedPlayerLinkFrm *EmbedPlayerLinkFrm = nullptr;
+    void ConnectWeb();
+    void wAssocComboDropDown();
+    void wAssocComboChange();
+    void wEventsComboDropDown();
+    void wEventsComboChange();
+    void wClassesComboDropDown();
+    void wClassesComboChange();
+    void WebControlChange();
+    void WebRefreshBtnClick();
+    void wSortDrawBtnClick();
+    void wSortResultsBtnClick();
+    void wSortRunBtnClick();
+    void RefreshWebChargesBtnClick();
+    void RefreshMbrPointsBtnClick();
+    void RefreshWebCommentsBtnClick();
+    void PrintCommentsBtnClick();
+    void RefreshMembersBtnClick();
+    // A channel shown in the box and made current; otherwise the message.
+    bool ChannelChosen(const char *missing);
+    void ChannelComboDropDown();
+    void ChannelComboChange();
+    void NewChannelBtnClick();
+    void DelChannelBtnClick();
+    void ModifyChannelBtnClick();
+    void RefreshChannelsBtnClick();
+    void RemoveFromChannelBtnClick();
+    void cEventsGridRowChanged();
+    // The picture shown, uploaded under name, then the channel's banner.
+    void SetBanner(const QString &file, const QString &name);
+    void LoadImgBtnClick();
+    void ClearImgBtnClick();
+    void ShowShareLink(const QString &link);
+    void ShareChannelBtnClick();
+    void ShareScheduleBtnClick();
+    void NewRecordBtnClick();
+    void EditRecordBtnClick();
+    void DeletePlaylistBtnClick();
+    void RefreshPlaylistBtnClick();
+    void PostPointsMnuClick();
+    void PostStatsMnuClick();
+    void PostFieldCameras1Click();
+
     // The event commands of the top panel and File menu (MainFrmU_Events.cpp).
     void ConnectEvents();
     void EditEventBtnClick();

@@ -21,6 +21,7 @@
 #include "core/SysObjU.h"
 #include "events/EventsU.h"
 #include "online/ServerU.h"
+#include "online/WebU.h"
 #include "races/RacesU.h"
 
 namespace {
@@ -232,8 +233,12 @@ void TMainFrm::ChangeTab()
             ShowGamesPage();
         }
     }
-    if (RaceControl->currentWidget() == WebTab)
+    if (RaceControl->currentWidget() == WebTab) {
         SysObj->TabResult = 10;
+        // The online page in view shows what the service holds now.
+        if (ServerMod->CLConnected)
+            WebObj->ChangePages();
+    }
     else if (RaceControl->currentWidget() == UpdatesTab)
         ServerObj->CheckUpdate();
     SysObj->TabSheet = RaceControl->currentWidget();

@@ -17,6 +17,8 @@
 #include "online/InetPromptFrmU.h"
 #include "online/wJournalFrmU.h"
 #include "online/ServerU.h"
+#include "online/WebU.h"
+#include "events/EventsU.h"
 #include "platform/DataSetU.h"
 #include "platform/DialogsU.h"
 
@@ -143,4 +145,7 @@ void TMainFrm::InternetBtnClick()
         ServerMod->CLConnected = false;
     }
     SysObj->WriteProgram_REG();
+    // The online commands, the Stadivo menu among them, follow the new state.
+    WebObj->WebControls();
+    EventObj->EventControls(true);
 }

@@ -9,6 +9,7 @@
 // value reaches the service as a bound parameter.
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class TDataSet;
@@ -177,6 +178,9 @@ public:
     bool CheckChannelDir();
     // The producer, event and round folders of a round's video.
     bool CheckVideoDir(const QString &RName);
+    // The clips of an archive on the file server, as the service plays
+    // them, in listing order; empty when the folder cannot be read.
+    QStringList ArchiveClips(const QString &PID, const QString &Event, const QString &Archive);
     // The archive rows of every round folder on the file server.
     void FixArchives();
 

@@ -479,3 +479,26 @@ void TServerObj::FixArchives()
     }
     c.Disconnect();
 }
+
+QStringList TServerObj::ArchiveClips(const QString &PID, const QString &Event, const QString &Archive)
+{
+    QStringList clips;
+    if (!FTP_Enabled || PID.toInt() <= 0 || Event.toInt() <= 0 || !ValidFileName(Archive) ||
+        !ValidFolder(FTP_BroadcastsDir))
+        return clips;
+    TFtpClient &c = *IOMod->FTPdata;
+    Configure(*this, c);
+    if (!Connect(c))
+        return clips;
+    try {
+        ChangeTo(c, FTP_BroadcastsDir + QStringLiteral("/PID_") + QString::number(PID.toInt()) + u'/' +
+                        QString::number(Event.toInt()) + u'/' + Archive);
+        for (const TFtpItem &i : Listing(c))
+            if (!i.IsDir)
+                clips << BroadcastsPath + u'/' + QString::number(Event.toInt()) + u'/' + Archive + u'/' + i.Name;
+    } catch (const EFtpError &e) {
+        Dialogs::MessageBox(e.Message, Title());
+    }
+    c.Disconnect();
+    return clips;
+}

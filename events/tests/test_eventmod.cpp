@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "core/QryModU.h"
+#include "events/EventFrmU.h"
 #include "events/EventModU.h"
 #include "events/EventsU.h"
 #include "online/ServerU.h"
@@ -192,6 +193,28 @@ private slots:
         EventMod->PClassesDet->FieldByName(S("RNAME"))->SetAsString(S("Go 1 - \"Finals\""));
         EventMod->PClassesDet->Post();
         QCOMPARE(Column(S("EClassesDet"), S("RNAME")), QVariantList{S("Go 1 -  Finals ")});
+    }
+
+    // "Select File" of the products grid's file cell stores the chosen path.
+    void theProductFileCellPicksAFile()
+    {
+        TConnected c;
+        OpenEvent();
+        Open(EventMod->PClasses, S("AND Race = :Race"), {{S("Race"), false}}, S("EOrder"));
+        AddClass(EventMod->PClasses, S("Promos"));
+        OpenRounds(EventMod->PClassesDet, EventMod->PClasses);
+        EventMod->PClassesDet->Append();
+        EventMod->PClassesDet->FieldByName(S("RNAME"))->SetAsString(S("Intro"));
+        EventMod->PClassesDet->Post();
+        TDialogRecorder d;
+        d.Answer(mrCancel, QString());
+        EventFrm->PNameBtnClick();
+        QVERIFY(Column(S("EClassesDet"), S("FNAME")).value(0).toString().isEmpty());
+        d.Answer(mrOk, S("/home/me/Media/intro clip.jpg"));
+        EventFrm->PNameBtnClick();
+        QCOMPARE(d.Shown.last().title, S("Select File"));
+        QVERIFY(d.Shown.last().text.contains(S("All Files (*.*)")));
+        QCOMPARE(Column(S("EClassesDet"), S("FNAME")), QVariantList{S("/home/me/Media/intro clip.jpg")});
     }
 
     void renameMovesTheClassThroughItsEventOnly()

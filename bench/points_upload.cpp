@@ -1,0 +1,177 @@
+// "Post Points" for an association whose events placed 5,000 members:
+// PutMbrPoints sends the results, their times and placings to the online
+// service's stand-in (the Firebird peer of scripts/services), beside the raw
+// cost of the same service rows in the same run: plain prepared inserts in
+// one transaction. Goal: at most twice the raw inserts; also the growth for
+// ten times the members.
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QSqlQuery>
+#include <cstdio>
+
+#include "core/ServerModU.h"
+#include "core/SysObjU.h"
+#include "online/ServerU.h"
+#include "online/WebU.h"
+#include "testing/OnlineServiceU.h"
+#include "testing/ProgramU.h"
+
+namespace {
+
+const int Producer = 7;
+const int Events = 10;
+const char *Classes[] = {"Open", "Youth", "Senior"};
+
+// Events of the association; each member placed once in one of the three
+// classes of one event, by division.
+void LocalPoints(int members, int firstRec)
+{
+    QSqlDatabase db = ServerMod->BKDatabase->Connection();
+    QSqlQuery r(db), t(db), d(db);
+    r.prepare(QStringLiteral("INSERT INTO MbrResults (REC, USERNAME, ASSOCIATION, EVENT, ENAME, ASSOC, STATE, DISTRICT, "
+                             "EDATE, EFORMAT, ADDED, EMONEY, ENTRIES, MBRENTRIES, ESTATUS) VALUES (?, 'u', 'NBHA', ?, ?, "
+                             "'NBHA', 'TX', 'D1', '2026-05-01', '4D', 100, 2000, 400, 300, 'Final')"));
+    t.prepare(QStringLiteral("INSERT INTO MbrResultsTime (REC, USERNAME, PKEY, ECLASS, EORDER, DIV, FASTEST) VALUES (?, "
+                             "'u', ?, ?, ?, ?, '15.123')"));
+    d.prepare(QStringLiteral("INSERT INTO MbrResultsDet (REC, USERNAME, PKEY, ASSOC, DISTRICT, ECLASS, EORDER, ROUND_NUM, "
+                             "DIV, PLACE, RIDERID, MEMBER, RNAME, HORSE, POINTS, RMONEY, RTIME) VALUES (?, 'u', ?, 'NBHA', "
+                             "'D1', ?, ?, 1, ?, ?, ?, ?, ?, 'Horse', 10, 25.5, 15.5)"));
+    int timeRec = firstRec;
+    for (int e = 0; e < Events; ++e) {
+        const int pkey = firstRec + e;
+        for (const QVariant &v : {QVariant(pkey), QVariant(pkey), QVariant(QStringLiteral("Event %1").arg(pkey))})
+            r.addBindValue(v);
+        if (!r.exec())
+            qFatal("result insert failed");
+        for (int c = 0; c < 3; ++c)
+            for (int div = 1; div <= 4; ++div) {
+                for (const QVariant &v : {QVariant(timeRec++), QVariant(pkey), QVariant(QLatin1String(Classes[c])),
+                                          QVariant(c + 1), QVariant(QStringLiteral("%1D").arg(div))})
+                    t.addBindValue(v);
+                if (!t.exec())
+                    qFatal("time insert failed");
+            }
+    }
+    for (int m = 0; m < members; ++m) {
+        const int pkey = firstRec + m % Events;
+        const int c = (m / Events) % 3;
+        const int rider = firstRec + m;
+        for (const QVariant &v : {QVariant(rider), QVariant(pkey), QVariant(QLatin1String(Classes[c])), QVariant(c + 1),
+                                  QVariant(QStringLiteral("%1D").arg(1 + m % 4)), QVariant(1 + m / 120), QVariant(rider),
+                                  QVariant(QStringLiteral("M%1").arg(rider)), QVariant(QStringLiteral("Rider %1").arg(rider))})
+            d.addBindValue(v);
+        if (!d.exec())
+            qFatal("placing insert failed");
+    }
+    ServerMod->BKTransaction->CommitRetaining();
+}
+
+void ClearService(const QSqlDatabase &service)
+{
+    for (const char *t : {"wMbrResults", "wMbrResultsTime", "wMbrResultsDet"})
+        Testing::Service(service, QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(t)));
+}
+
+double Post()
+{
+    QElapsedTimer clock;
+    clock.start();
+    WebObj->PutMbrPoints();
+    return clock.nsecsElapsed() / 1e9;
+}
+
+// The same service rows, written plainly from the rows the upload sent.
+double Raw(QSqlDatabase db)
+{
+    const QStringList res = Testing::ServiceRows(db, QStringLiteral(
+        "SELECT ProducerID, Association, Assoc, District, Event, PKey, EName, EDate, State, EStatus, MbrEntries, Entries, "
+        "EMoney, Added, EFormat FROM wMbrResults"));
+    const QStringList tim = Testing::ServiceRows(db, QStringLiteral(
+        "SELECT ProducerID, PKey, EOrder, EClass, RDiv, Fastest FROM wMbrResultsTime"));
+    const QStringList det = Testing::ServiceRows(db, QStringLiteral(
+        "SELECT ProducerID, PKey, EOrder, EClass, RDiv, Round, Place, Assoc, District, Member, RiderID, RName, Horse, "
+        "RTime, RMoney, Points FROM wMbrResultsDet"));
+    ClearService(db);
+    QElapsedTimer clock;
+    clock.start();
+    if (!db.transaction())
+        qFatal("no raw transaction");
+    const auto insert = [&db](const QString &sql, const QStringList &rows) {
+        QSqlQuery q(db);
+        q.prepare(sql);
+        for (const QString &row : rows) {
+            for (const QString &cell : row.split(u'|'))
+                q.addBindValue(cell.isEmpty() ? QVariant() : QVariant(cell));
+            if (!q.exec())
+                qFatal("raw insert failed");
+        }
+    };
+    insert(QStringLiteral("INSERT INTO wMbrResults (ProducerID, Association, Assoc, District, Event, PKey, EName, EDate, "
+                          "State, EStatus, MbrEntries, Entries, EMoney, Added, EFormat) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                          "?, ?, ?, ?, ?, ?)"),
+           res);
+    insert(QStringLiteral("INSERT INTO wMbrResultsTime (ProducerID, PKey, EOrder, EClass, RDiv, Fastest) VALUES (?, ?, ?, "
+                          "?, ?, ?)"),
+           tim);
+    insert(QStringLiteral("INSERT INTO wMbrResultsDet (ProducerID, PKey, EOrder, EClass, RDiv, Round, Place, Assoc, "
+                          "District, Member, RiderID, RName, Horse, RTime, RMoney, Points) VALUES (?, ?, ?, ?, ?, ?, ?, ?, "
+                          "?, ?, ?, ?, ?, ?, ?, ?)"),
+           det);
+    if (!db.commit())
+        qFatal("raw commit failed");
+    return clock.nsecsElapsed() / 1e9;
+}
+
+struct TMedians {
+    double Posted = 0, Raw = 0, Ratio = 0;
+};
+
+TMedians Measure(const QSqlDatabase &service, int turns)
+{
+    std::vector<double> posted, raw, ratio;
+    for (int turn = 0; turn < turns; ++turn) {
+        ClearService(service);
+        posted.push_back(Post());
+        raw.push_back(Raw(service));
+        ratio.push_back(posted.back() / raw.back());
+    }
+    return {Testing::Median(posted), Testing::Median(raw), Testing::Median(ratio)};
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    if (!Testing::TOnlineService::Available()) {
+        std::printf("the online service stand-in is not running: start the peers with scripts/services start FILE "
+                    "and source FILE\n");
+        return 2;
+    }
+    Testing::TOnlineService online;
+    if (!online.Open() || !online.Reset())
+        qFatal("cannot open the stand-in: %s", qPrintable(online.Error()));
+    Testing::TConnected c;
+    Testing::TDialogRecorder dialogs;
+    const Testing::TPeers p = Testing::Peers();
+    ServerMod->Caldrith->DatabaseName = Testing::TOnlineService::DatabaseName();
+    ServerMod->Caldrith->UserName = p.FbUser;
+    ServerMod->Caldrith->Password = p.FbPassword;
+    ServerMod->Caldrith->Open();
+    ServerMod->CLConnected = true;
+    ServerObj->ProducerID = Producer;
+    SysObj->Association = QStringLiteral("NBHA");
+
+    LocalPoints(5000, 1);
+    const TMedians small = Measure(online.Db(), 3);
+    // Ten times the members.
+    LocalPoints(45000, 100000);
+    const TMedians large = Measure(online.Db(), 1);
+    std::printf("points of 5,000 members: %.3f s; raw inserts %.3f s\n", small.Posted, small.Raw);
+    std::printf("points of 50,000 members: %.3f s; raw inserts %.3f s; growth %.1f for 10x\n", large.Posted, large.Raw,
+                large.Posted / small.Posted);
+    std::printf("ratio: %.2f (limit 2)\n", small.Ratio);
+    return small.Ratio <= 2.0 ? 0 : 1;
+}
