@@ -63,6 +63,8 @@
 #include "events/CreateSeriesFrmU.h"
 #include "events/EventWizardFrmU.h"
 #include "events/ImportDataFrmU.h"
+#include "games/NoticeFrmU.h"
+#include "games/ParksFrmU.h"
 #include "events/NewEventFrmU.h"
 #include "events/PlayTypeFrmU.h"
 #include "events/TeamsDefFrmU.h"
@@ -124,6 +126,8 @@ TAppFrm *AppFrm = nullptr;
 TPlayTypeFrm *PlayTypeFrm = nullptr;
 TEventWizardFrm *EventWizardFrm = nullptr;
 TImportDataFrm *ImportDataFrm = nullptr;
+TNoticeFrm *NoticeFrm = nullptr;
+TParksFrm *ParksFrm = nullptr;
 TTeamsDefFrm *TeamsDefFrm = nullptr;
 TNamesFrm *NamesFrm = nullptr;
 TPrnNamesFrm *PrnNamesFrm = nullptr;
@@ -251,6 +255,8 @@ void CreateForms()
     DefClassesFrm = new TDefClassesFrm();
     EventWizardFrm = new TEventWizardFrm();
     ImportDataFrm = new TImportDataFrm();
+    NoticeFrm = new TNoticeFrm();
+    ParksFrm = new TParksFrm();
     PlayTypeFrm = new TPlayTypeFrm();
     NamesFrm = new TNamesFrm();
     TeamsDefFrm = new TTeamsDefFrm();
@@ -327,6 +333,8 @@ void DestroyForms()
     FreeObject(CreateSeriesFrm);
     FreeObject(AssocFrm);
     FreeObject(PlayTypeFrm);
+    FreeObject(ParksFrm);
+    FreeObject(NoticeFrm);
     FreeObject(ImportDataFrm);
     FreeObject(EventWizardFrm);
     FreeObject(DefClassesFrm);

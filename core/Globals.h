@@ -102,6 +102,8 @@ class TAppFrm;
 class TPlayTypeFrm;
 class TEventWizardFrm;
 class TImportDataFrm;
+class TNoticeFrm;
+class TParksFrm;
 
 // Scratch state that the subsystems hand to each other.
 class TGlobalObj {
@@ -228,6 +230,8 @@ extern TAppFrm *AppFrm;
 extern TPlayTypeFrm *PlayTypeFrm;
 extern TEventWizardFrm *EventWizardFrm;
 extern TImportDataFrm *ImportDataFrm;
+extern TNoticeFrm *NoticeFrm;
+extern TParksFrm *ParksFrm;
 
 // The main block's first step: the ten data modules, in order. None opens
 // a connection.

@@ -15,7 +15,9 @@
 #include <vector>
 
 #include "games/GamesCalcU.h"
+#include "games/GamesIOCalcU.h"
 
+class QPainter;
 class TDataSet;
 
 class TGamesObj {
@@ -104,6 +106,46 @@ public:
     void DeletePoolGames();
     // Flight 0: every flight.
     void DeleteTourneyGames(int Flight);
+
+    // The online copies of the games (wGames), each row named by the
+    // producer, association and event. Posting asks before it overwrites a
+    // game the service holds as "Playing" or "Final"; the posting is one
+    // unit of work on the service, true only once it committed.
+    bool PostBrackets();
+    int UploadTourneySelectedGames();
+    int UploadPoolSelectedGames();
+    // The service's "Final" games of the event into their own local games;
+    // only the games copied leave the service.
+    bool DownloadGames();
+    void ClearWebGames();
+    // The online game of that record of this producer, association and
+    // event; the rows deleted.
+    int DeleteWebGame(int Rec);
+    void RefreshWebGames();
+    void ShowWebBrackets();
+    // The tournament's online games, flight after flight from the flight
+    // shown (at most to flight 10), as the bracket view draws them.
+    std::vector<std::vector<GamesIO::TWebGame>> WebFlights();
+    static void PaintWebBrackets(QPainter &p, const std::vector<GamesIO::TBox> &boxes);
+
+    // The broadcast notice of the event, posted to the service when online
+    // and kept in the local event row either way.
+    void PostNotice();
+
+    // The games lists of the round (local and online) and the players list.
+    void PrintGames();
+    void PrintWebGames();
+    void PrintPlayers();
+    void PrintGamesHeader();
+    void PrintPlayersHeader();
+
+    // Games and teams files; the columns are ImportDataFrm's field list.
+    void ExportGamesXls(const QString &fName);
+    void ImportGamesXls(const QString &fName);
+    void ImportGames(const QString &fName);
+    void ImportTeams(const QString &fName);
+    void ImportTeamsXls(const QString &fName);
+    void ImportTeamsTxt(const QString &fName);
 
 private:
     // The advance's statements, prepared once and kept for the next game

@@ -91,6 +91,7 @@ TMainFrm::TMainFrm(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<U
     ConnectRetail();
     ConnectReader();
     ConnectExport();
+    ConnectGamesWeb();
     FormCreate();
     MainView = this;
 }

@@ -266,6 +266,26 @@ public:
     void GenGamePayoutsBtnClick();
     void EditGamePaymentsBtnClick();
 
+    // The games page's online, printing and spreadsheet commands
+    // (MainFrmU_GamesWeb.cpp).
+    class TPostBracketsFrm *PostBracketsFrm = nullptr;
+    void ConnectGamesWeb();
+    void PostBracketsMnuClick();
+    void PostTourneyBtnClick();
+    void UploadTourneyMnuClick();
+    void DownloadGamesMnuClick();
+    void BitBtn1Click(); // "Clear Games on Server"
+    void RefreshWebGamesBtnClick();
+    void wGamesControlChange();
+    void PrintPoolGamesBtnClick();
+    void PrintTourneyBtnClick();
+    void PrintPlayersBtnClick();
+    void PrintWebGamesBtnClick();
+    void ExportGamesMnuClick();
+    void ImportGamesMnuClick();
+    QStringList wParksComboDropDown();
+    QStringList wLocComboDropDown();
+
     // Run-list reports (MainFrmU_Reports.cpp).
     void ConnectReports(); // wires the report menu entries and PrnRunListBtn
     void PrnByNameMnuClick();

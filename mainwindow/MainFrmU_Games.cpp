@@ -2,8 +2,8 @@
 // memory of both, the players, pool games and tournament flight lists where
 // scores are typed, the flight steps, the bracket view, and the commands
 // that draw, clear, rank and pay a games round. The work itself is the
-// games object's. Printing and the online copies of the games come with
-// their own work; their buttons stay greyed until then.
+// games object's. Printing, the online copies and the games files are
+// wired in MainFrmU_GamesWeb.cpp.
 
 #include <QAction>
 #include <QCheckBox>
@@ -137,7 +137,8 @@ void TMainFrm::BuildBracketsTab()
     connect(ui->GenGamePayoutsBtn, &QPushButton::clicked, this, &TMainFrm::GenGamePayoutsBtnClick);
     connect(ui->EditGamePaymentsBtn, &QPushButton::clicked, this, &TMainFrm::EditGamePaymentsBtnClick);
 
-    // The grids' pop-up menus; "Upload" waits for the online copies.
+    // The grids' pop-up menus; the tournament grid's "Upload" is wired with
+    // the online commands, the pool grid's has no action.
     const auto popup = [this](TDBGrid *grid, const char *name, void (TMainFrm::*insert)(), void (TMainFrm::*remove)()) {
         auto *menu = new QMenu(grid);
         menu->setObjectName(QString::fromLatin1(name));
@@ -179,7 +180,7 @@ void TMainFrm::BuildBracketsTab()
     PoolGrid->SetPickList(QStringLiteral("LOC"), TDBGrid::TPickList([] {
                               TQuery &g = *QryMod->PoolQry;
                               const QString park = g.Active() && !g.IsEmpty() ? g.FieldByName(QStringLiteral("PARK"))->AsString() : QString();
-                              return Column(QStringLiteral("SELECT FieldName FROM FieldsQry WHERE Park = :Park ORDER BY FieldName"),
+                              return Column(QStringLiteral("SELECT FldName FROM FieldsQry WHERE Park = :Park ORDER BY FldName"),
                                             {{QStringLiteral("Park"), park}});
                           }));
 }

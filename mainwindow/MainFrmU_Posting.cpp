@@ -1,8 +1,6 @@
 // The commands that post the open event, its run lists and results to the
 // online service, bring a run list's results back, and delete the event.
-// The games page's posting commands (Post Brackets, Post Tournament Play,
-// the tournament grid's Upload, Download Brackets, Clear Games on Server)
-// stay greyed until the games object can post.
+// The games page's posting commands are in MainFrmU_GamesWeb.cpp.
 
 #include "MainFrmU.h"
 

@@ -121,6 +121,9 @@ CREATE TABLE Events (
     PDMSG          VARCHAR(255),
     PAMSG          VARCHAR(255),
     PSMSG          VARCHAR(255),
+    -- The broadcast notice, kept for the event's next upload.
+    POSTNOTICE     BOOLEAN DEFAULT FALSE,
+    NOTICE         VARCHAR(256),
     COUPON         BOOLEAN DEFAULT FALSE,
     COUPONVAL      VARCHAR(80),
     WEBSITE        VARCHAR(100),

@@ -1,0 +1,166 @@
+// The games of an event posted to the online service's stand-in (the
+// Firebird peer of scripts/services): PostBrackets over 2,000 games of a
+// round, once onto an empty service (every game looked up and inserted) and
+// once again (every game looked up and updated), beside the raw cost of the
+// same service statements in one transaction (a prepared look-up and a
+// prepared insert or update per game). Goal: at most twice the raw
+// statements; also the growth for ten times the games.
+
+#include <QApplication>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QSqlQuery>
+#include <QTime>
+#include <cstdio>
+#include <vector>
+
+#include "games/tests/GamesFixtureU.h"
+#include "testing/OnlineServiceU.h"
+
+using namespace GamesFixture;
+
+namespace {
+
+void Games(int count, int firstGame)
+{
+    QSqlQuery q(ServerMod->BKDatabase->Connection());
+    q.prepare(QStringLiteral("INSERT INTO Games (REC, USERNAME, ASSOCIATION, EVENT, ECLASS, RCLASS, POOL, FLIGHT, GAME, "
+                             "VTEAMID, VISITOR, VNICKNAME, HTEAMID, HOME, HNICKNAME, PARK, LOC, GDATE, GTIME, PRICE, "
+                             "STATUS, ARCHIVED) VALUES (?, 'ADMIN', ?, ?, ?, ?, FALSE, 1, ?, ?, ?, 'V', ?, ?, 'H', "
+                             "'Riverside', 'Field 1', ?, ?, 5, 'Pending', FALSE)"));
+    const QList<int> recs = [&] {
+        QList<int> r;
+        for (int i = 0; i < count; ++i)
+            r << NextMod->NextGameRec();
+        return r;
+    }();
+    for (int i = 0; i < count; ++i) {
+        const int g = firstGame + i;
+        for (const QVariant &v : {QVariant(recs[i]), QVariant(Assoc), QVariant(Event), QVariant(Cls), QVariant(RoundName),
+                                  QVariant(g), QVariant(1000 + g), QVariant(QStringLiteral("Visitor %1").arg(g)),
+                                  QVariant(2000 + g), QVariant(QStringLiteral("Home %1").arg(g)),
+                                  QVariant(QDate(2026, 6, 1)), QVariant(QTime(18, 0))})
+            q.addBindValue(v);
+        if (!q.exec())
+            qFatal("game insert failed");
+    }
+    ServerMod->BKTransaction->CommitRetaining();
+}
+
+double Post()
+{
+    QElapsedTimer clock;
+    clock.start();
+    if (!GamesObj->PostBrackets())
+        qFatal("the games were not posted");
+    return clock.nsecsElapsed() / 1e9;
+}
+
+// The same statements, plainly: a look-up, then an insert or an update.
+double Raw(QSqlDatabase db, int count, bool update)
+{
+    QElapsedTimer clock;
+    clock.start();
+    if (!db.transaction())
+        qFatal("no raw transaction");
+    QSqlQuery find(db), write(db);
+    const QString key = QStringLiteral("ProducerID = ? AND Association = ? AND Event = ? AND Pool IS NOT DISTINCT FROM ? "
+                                       "AND EClass IS NOT DISTINCT FROM ? AND RClass IS NOT DISTINCT FROM ? AND Game IS "
+                                       "NOT DISTINCT FROM ?");
+    find.prepare(QStringLiteral("SELECT Status FROM wGames WHERE ") + key);
+    const QString set = QStringLiteral("Flight, VTeamID, Visitor, VNickName, VScore, HTeamID, Home, HNickName, HScore, "
+                                       "Park, Loc, GDate, GTime, Status, Archived, Price");
+    if (update)
+        write.prepare(QStringLiteral("UPDATE wGames SET Flight = ?, VTeamID = ?, Visitor = ?, VNickName = ?, VScore = ?, "
+                                     "HTeamID = ?, Home = ?, HNickName = ?, HScore = ?, Park = ?, Loc = ?, GDate = ?, "
+                                     "GTime = ?, Status = ?, Archived = ?, Price = ? WHERE ")
+                      + key);
+    else
+        write.prepare(QStringLiteral("INSERT INTO wGames (%1, ProducerID, Association, Event, Pool, EClass, RClass, Game) "
+                                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                          .arg(set));
+    for (int g = 1; g <= count; ++g) {
+        const QVariantList keys{Producer, Assoc, Event, false, Cls, RoundName, g};
+        for (const QVariant &v : keys)
+            find.addBindValue(v);
+        if (!find.exec())
+            qFatal("raw look-up failed");
+        while (find.next()) {
+        }
+        for (const QVariant &v : {QVariant(1), QVariant(1000 + g), QVariant(QStringLiteral("Visitor %1").arg(g)),
+                                  QVariant(QStringLiteral("V")), QVariant(), QVariant(2000 + g),
+                                  QVariant(QStringLiteral("Home %1").arg(g)), QVariant(QStringLiteral("H")), QVariant(),
+                                  QVariant(QStringLiteral("Riverside")), QVariant(QStringLiteral("Field 1")),
+                                  QVariant(QDate(2026, 6, 1)), QVariant(QTime(18, 0)), QVariant(QStringLiteral("Pending")),
+                                  QVariant(false), QVariant(5.0)})
+            write.addBindValue(v);
+        for (const QVariant &v : keys)
+            write.addBindValue(v);
+        if (!write.exec())
+            qFatal("raw write failed");
+    }
+    if (!db.commit())
+        qFatal("raw commit failed");
+    return clock.nsecsElapsed() / 1e9;
+}
+
+void ClearService(const QSqlDatabase &db) { Testing::Service(db, QStringLiteral("DELETE FROM wGames")); }
+
+struct TRun {
+    double Insert = 0, Update = 0, RawInsert = 0, RawUpdate = 0;
+    double Ratio() const { return (Insert + Update) / (RawInsert + RawUpdate); }
+};
+
+TRun Measure(const QSqlDatabase &db, int count, int turns)
+{
+    std::vector<double> ins, upd, rins, rupd;
+    for (int t = 0; t < turns; ++t) {
+        ClearService(db);
+        TRun r;
+        r.Insert = Post();
+        r.Update = Post();
+        ClearService(db);
+        r.RawInsert = Raw(db, count, false);
+        r.RawUpdate = Raw(db, count, true);
+        ins.push_back(r.Insert);
+        upd.push_back(r.Update);
+        rins.push_back(r.RawInsert);
+        rupd.push_back(r.RawUpdate);
+    }
+    return {Testing::Median(ins), Testing::Median(upd), Testing::Median(rins), Testing::Median(rupd)};
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    if (!Testing::TOnlineService::Available()) {
+        std::printf("the online service stand-in is not running: start the peers with scripts/services start FILE "
+                    "and source FILE\n");
+        return 2;
+    }
+    Testing::TOnlineService online;
+    if (!online.Open() || !online.Reset())
+        qFatal("cannot open the stand-in: %s", qPrintable(online.Error()));
+    Testing::TConnected c;
+    Testing::TDialogRecorder dialogs;
+    Testing::PointAtService(Testing::Peers().EchoPort);
+    if (!ServerMod->InitCaldrith())
+        qFatal("cannot sign on to the stand-in");
+    ServerObj->ProducerID = Producer;
+    GamesRound();
+    SysObj->PoolPlay = false;
+
+    Games(2000, 1);
+    const TRun small = Measure(online.Db(), 2000, 3);
+    Games(18000, 2001);
+    const TRun large = Measure(online.Db(), 20000, 1);
+    std::printf("2,000 games posted: inserted %.3f s, updated %.3f s; raw statements %.3f s and %.3f s\n", small.Insert,
+                small.Update, small.RawInsert, small.RawUpdate);
+    std::printf("20,000 games posted: %.3f s, growth %.1f for 10x; ratio %.2f\n", large.Insert + large.Update,
+                (large.Insert + large.Update) / (small.Insert + small.Update), large.Ratio());
+    std::printf("ratio: %.2f (limit 2)\n", small.Ratio());
+    return small.Ratio() <= 2.0 ? 0 : 1;
+}
