@@ -45,9 +45,9 @@ private slots:
     void entriesAreOn()
     {
         TWindow w;
-        for (const char *name : {"ExpDrawMnu", "ExpResultsMnu", "ExpStallsMnu", "ExpPointsMnu", "ExpContestantsMnu", "ExpDBMnu"})
+        for (const char *name :
+             {"ExpDrawMnu", "ExpResultsMnu", "ExpStallsMnu", "ExpPointsMnu", "ExpContestantsMnu", "ExpDBMnu", "ExportGamesMnu"})
             QVERIFY2(MainFrm->MenuItem(S(name))->isEnabled(), name);
-        QVERIFY(!MainFrm->MenuItem(S("ExportGamesMnu"))->isEnabled());
     }
 
     void saveDialogTitlesAndNames_data()

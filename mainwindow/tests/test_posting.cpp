@@ -85,16 +85,13 @@ private slots:
         MainFrm->ShowPostingControls();
         QVERIFY(!MainFrm->PostEventBtn->isEnabled());
         QVERIFY(!MainFrm->MenuItem(QStringLiteral("PostEventsMnu"))->isEnabled());
-        // The games page's commands wait for the games object.
-        for (const char *games : {"PostBracketsMnu", "DownloadGamesMnu"})
-            QVERIFY(!MainFrm->MenuItem(QLatin1String(games))->isEnabled());
-
+        // Offline "Download Brackets" does nothing, the others say why.
         for (const char *cmd : {"PostRunListMnu", "PostResultsMnu", "DownloadRunlistsMnu", "DownloadAssocsMnu",
-                                "DownloadMembershipsMnu"})
+                                "DownloadMembershipsMnu", "PostBracketsMnu", "DownloadGamesMnu"})
             MainFrm->MenuItem(QLatin1String(cmd))->trigger();
         MainFrm->PostEventsMnuClick();
         MainFrm->PostEventBtnClick();
-        QCOMPARE(d.Texts(), QStringList(7, NoServer));
+        QCOMPARE(d.Texts(), QStringList(8, NoServer));
 
         // Online (the questions answered No, so nothing reaches the service).
         ServerMod->CLConnected = true;
