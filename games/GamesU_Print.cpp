@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QTime>
+#include <functional>
 
 #include "core/Globals.h"
 #include "core/PrnObjects.h"
