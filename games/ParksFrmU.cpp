@@ -2,6 +2,7 @@
 
 #include "ui_ParksFrmU.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QPushButton>
 
@@ -12,6 +13,7 @@
 #include "core/SysObjU.h"
 #include "platform/DBGridU.h"
 #include "platform/DBNavigatorU.h"
+#include "platform/DialogsU.h"
 
 namespace {
 QString S(const char *text) { return QString::fromLatin1(text); }
@@ -31,6 +33,12 @@ TParksFrm::TParksFrm(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui:
     spec.SourceName = S("ParksSrc");
     ParksQry = MakeDataSet(this, spec, nullptr, &ParksSrc);
     ParksQry->AfterInsert = [this](TDataSet &d) { ParksQryAfterInsert(d); };
+    ParksQry->BeforePost = [](TDataSet &d) {
+        if (d.FieldByName(S("PARK"))->AsString().trimmed().isEmpty()) {
+            Dialogs::MessageBox(S("Type the park's name."), S("Stadivo"));
+            Abort();
+        }
+    };
     const auto store = [](TDataSet &d) { StoreDataSet(d); };
     ParksQry->AfterPost = store;
     ParksQry->AfterDelete = store;
@@ -41,8 +49,12 @@ TParksFrm::TParksFrm(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui:
     ParksNav->Appends = true;
     ParksNav->ConfirmDelete = S("Delete this park?");
     ParksGrid->SetDataSource(ParksSrc);
-    ParksGrid->SetColumns({S("DEF"), S("PARK")});
+    // The name first: a new row is typed into it.
+    ParksGrid->SetColumns({S("PARK"), S("DEF")});
     ParksGrid->installEventFilter(this);
+    // Enter stores the cell typed in, it does not close the window.
+    OkBtn->setAutoDefault(false);
+    OkBtn->setDefault(false);
     connect(OkBtn, &QPushButton::clicked, this, &QDialog::accept);
 }
 
@@ -63,8 +75,13 @@ void TParksFrm::done(int result)
 
 bool TParksFrm::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == ParksGrid && event->type() == QEvent::FocusOut)
-        ParksGridExit();
+    // Leaving the grid posts its row; its own cell editor taking the
+    // keyboard is no leaving.
+    if (watched == ParksGrid && event->type() == QEvent::FocusOut) {
+        QWidget *to = QApplication::focusWidget();
+        if (!to || !ParksGrid->isAncestorOf(to))
+            ParksGridExit();
+    }
     return QDialog::eventFilter(watched, event);
 }
 
@@ -85,8 +102,14 @@ void TParksFrm::FormClose() { ParksQry->Close(); }
 
 void TParksFrm::ParksGridExit()
 {
-    if (ParksQry->State() == TDataSetState::Edit || ParksQry->State() == TDataSetState::Insert)
-        ParksQry->Post();
+    // A new row left without a name is no park.
+    if (ParksQry->State() == TDataSetState::Insert && ParksQry->FieldByName(S("PARK"))->AsString().trimmed().isEmpty())
+        ParksQry->Cancel();
+    else if (ParksQry->State() == TDataSetState::Edit || ParksQry->State() == TDataSetState::Insert)
+        try {
+            ParksQry->Post();
+        } catch (const EAbort &) {
+        }
 }
 
 void TParksFrm::ParksQryAfterInsert(TDataSet &DataSet)

@@ -120,6 +120,13 @@ private slots:
         q.FieldByName(QStringLiteral("DEF"))->SetAsBoolean(true);
         ParksFrm->ParksGridExit();
         QCOMPARE(LocalRows(QStringLiteral("SELECT Park FROM Parks WHERE Def")), QStringList{"Elm Street"});
+        // A park needs its name: refused when posted, dropped when left empty.
+        q.Append();
+        QVERIFY_THROWS_EXCEPTION(EAbort, q.Post());
+        QVERIFY(answers.Saw(QStringLiteral("Type the park's name.")));
+        ParksFrm->ParksGridExit();
+        QCOMPARE(q.State(), TDataSetState::Browse);
+        QCOMPARE(LocalRows(QStringLiteral("SELECT COUNT(*) FROM Parks")), QStringList{"2"});
         ParksFrm->FormClose();
         QVERIFY(!q.Active());
     }
