@@ -202,6 +202,8 @@ void TMainFrm::PostTourneyBtnClick()
 {
     if (!Online() || !Ask(QStringLiteral("Post brackets to Stadivo?")))
         return;
+    // The tournament page's button posts the tournament, as its print button prints it.
+    SysObj->PoolPlay = false;
     if (GamesObj->PostBrackets())
         Tell(QStringLiteral("Brackets posted!"));
 }
