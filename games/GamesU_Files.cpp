@@ -125,12 +125,11 @@ void TGamesObj::ExportGamesXls(const QString &fName)
     const QStringList names = FieldList();
     TProgress p(TProgress::Gauge);
     try {
-        TWorkbook wb;
-        wb.New();
+        TWorkbookWriter wb(fName);
         QStringList taken;
-        wb.SetSheetName(1, WorkbookExport::SheetName(SysObj->EName + S(" Games"), taken));
+        const int sheet = wb.AddSheet(WorkbookExport::SheetName(SysObj->EName + S(" Games"), taken));
         for (int c = 0; c < names.size(); ++c)
-            wb.SetText(1, 1, c + 1, names.at(c));
+            wb.SetText(sheet, 1, c + 1, names.at(c));
         auto games = LocalQuery(S("SELECT * FROM Games WHERE Association = :Association and Event = :Event ORDER BY "
                                   "Pool ASC, EClass ASC, RClass ASC, Game ASC"),
                                 {{S("Association"), SysObj->Association}, {S("Event"), SysObj->Event}});
@@ -159,11 +158,11 @@ void TGamesObj::ExportGamesXls(const QString &fName)
                     v = f->IsNull() ? QString() : QLocale().toString(f->AsTime(), QLocale::ShortFormat);
                 else if (names.at(c) == u"Price" && !f->IsNull())
                     v = f->AsCurrency().ToDouble();
-                WorkbookExport::Put(wb, 1, row, c + 1, v, it->second);
+                WorkbookExport::Put(wb, sheet, row, c + 1, v, it->second);
             }
             p.Step();
         }
-        WorkbookExport::Save(wb, fName, S("ExportGamesXls"));
+        WorkbookExport::Save(wb, S("ExportGamesXls"));
     } catch (const EWorkbookError &e) {
         Tell(S("Excel must be installed to create a .xlsx file.\n") + e.Message);
     }
