@@ -79,6 +79,7 @@
 #include "online/PasswordFrmU.h"
 #include "online/WebRegFrmU.h"
 #include "online/wJournalFrmU.h"
+#include "online/SMTPFormU.h"
 #include "races/RptOptionsFrmU.h"
 #include "races/NextRoundFrmU.h"
 #include "races/QualifyingFrmU.h"
@@ -284,6 +285,7 @@ void CreateForms()
     CLAcctsFrm = new TCLAcctsFrm();
     PasswordFrm = new TPasswordFrm();
     wJournalFrm = new TwJournalFrm();
+    SMTPForm = new TSMTPForm();
     NewEventFrm = new TNewEventFrm();
     BracketsFrm = new TBracketsFrm();
     AdvanceTournamentFrm = new TAdvanceTournamentFrm();
@@ -304,6 +306,7 @@ void DestroyForms()
     FreeObject(AdvanceTournamentFrm);
     FreeObject(BracketsFrm);
     FreeObject(NewEventFrm);
+    FreeObject(SMTPForm);
     FreeObject(wJournalFrm);
     FreeObject(PasswordFrm);
     FreeObject(CLAcctsFrm);
