@@ -17,6 +17,8 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QComboBox>
+#include <QToolButton>
 
 #include "contestants/PrnNamesFrmU.h"
 #include "core/FTPunitU.h"
@@ -28,6 +30,7 @@
 #include "online/IOModU.h"
 #include "online/ServerU.h"
 #include "platform/FtpClientU.h"
+#include "platform/RegistryU.h"
 #include "platform/DBGridU.h"
 #include "platform/DialogsU.h"
 
@@ -135,13 +138,22 @@ TSMTPForm::TSMTPForm(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui:
     NamesGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     NamesGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
-    // Recording and playback come with the video component; until then
-    // the clip is one picked from disk.
-    for (QWidget *w : std::initializer_list<QWidget *>{ui->RewindBtn, ui->PlayBtn, ui->PauseBtn, ui->StopBtn,
-                                                        ui->FastFwdBtn, ui->TrackBar0, ui->CameraOnBtn, ui->RecordBtn,
-                                                        ui->StopRecordingBtn, ui->VideoDevices, ui->AudioVolume, MuteCk})
+    VideoDevices = ui->VideoDevices;
+    RecordBtn = ui->RecordBtn;
+    StopRecordingBtn = ui->StopRecordingBtn;
+    StopBtn = ui->StopBtn;
+    Recorder = new TVideoRecorder(this);
+    // Preview and playback are not part of this window's recorder: the
+    // clip is recorded, then sent or replaced.
+    for (QWidget *w : std::initializer_list<QWidget *>{ui->RewindBtn, ui->PlayBtn, ui->PauseBtn, ui->FastFwdBtn,
+                                                        ui->TrackBar0, ui->CameraOnBtn, ui->AudioVolume, MuteCk})
         w->setEnabled(false);
-    StatusLbl->setText(QStringLiteral("Recording is not available on this workstation."));
+    connect(RecordBtn, &QPushButton::clicked, this, &TSMTPForm::RecordBtnClick);
+    connect(StopRecordingBtn, &QPushButton::clicked, this, &TSMTPForm::StopRecordingBtnClick);
+    connect(StopBtn, &QToolButton::clicked, this, &TSMTPForm::StopBtnClick);
+    connect(Recorder, &TVideoRecorder::RecordingStarted, this, &TSMTPForm::RecordingStarted);
+    connect(Recorder, &TVideoRecorder::RecordingCompleted, this, &TSMTPForm::RecordingCompleted);
+    connect(Recorder, &TVideoRecorder::RecordingFailed, this, &TSMTPForm::RecordingFailed);
 
     connect(ToCk, &QCheckBox::clicked, this, &TSMTPForm::ToCkClick);
     editTo->installEventFilter(this);
@@ -171,6 +183,7 @@ void TSMTPForm::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    StopRecordingBtnClick();
     QDialog::closeEvent(event);
 }
 
@@ -184,8 +197,92 @@ bool TSMTPForm::eventFilter(QObject *watched, QEvent *event)
 void TSMTPForm::FormShow()
 {
     EditFrom->setText(SysObj->PMail);
-    DataPanel->setVisible(!ToCk->isChecked());
+    InitVideo();
     OpenNamesQry(NamesSQL);
+}
+
+void TSMTPForm::done(int r)
+{
+    StopRecordingBtnClick();
+    QDialog::done(r);
+}
+
+void TSMTPForm::InitVideo()
+{
+    DataPanel->setVisible(!ToCk->isChecked());
+    if (Recorder->Recording())
+        return;
+    // The test pattern stands in for a camera only where the workstation
+    // is set up for it.
+    TRegistry reg;
+    reg.SetRootKey(HKEY_LOCAL_MACHINE);
+    const bool pattern = SysObj && reg.OpenKeyReadOnly(SysObj->ProgramKey()) &&
+                         reg.ReadString(QStringLiteral("VideoTestPattern")) == QStringLiteral("1");
+    Sources = TVideoRecorder::VideoDevices(pattern);
+    VideoDevices->clear();
+    for (const TVideoSource &src : Sources)
+        VideoDevices->addItem(src.Name);
+    const bool any = !Sources.isEmpty();
+    VideoDevices->setEnabled(any);
+    RecordBtn->setEnabled(any);
+    StopRecordingBtn->setEnabled(false);
+    StopBtn->setEnabled(false);
+    StatusLbl->setStyleSheet(QString());
+    StatusLbl->setText(any ? QStringLiteral("Status") : QStringLiteral("No camera found on this workstation."));
+}
+
+void TSMTPForm::RecordBtnClick()
+{
+    const int i = VideoDevices->currentIndex();
+    if (i < 0 || i >= Sources.size())
+        return;
+    VideoFileName->clear();
+    Recorder->StoragePath = ServerMod->MediaDir;
+    Recorder->AudioRecording = true;
+    if (!Recorder->StartRecording(Sources.at(i)))
+        Dialogs::MessageBox(Recorder->LastError(), Title);
+}
+
+void TSMTPForm::StopRecordingBtnClick()
+{
+    if (!Recorder->Recording())
+        return;
+    Recorder->StopRecording();
+    Recorder->WaitFinished(15000);
+}
+
+void TSMTPForm::StopBtnClick() { StopRecordingBtnClick(); }
+
+void TSMTPForm::RecordingStarted()
+{
+    StatusLbl->setStyleSheet(QStringLiteral("color: red"));
+    StatusLbl->setText(QStringLiteral("Recording"));
+    RecordBtn->setEnabled(false);
+    VideoDevices->setEnabled(false);
+    StopRecordingBtn->setEnabled(true);
+    StopBtn->setEnabled(true);
+}
+
+void TSMTPForm::RecordingCompleted(const QString &file)
+{
+    VideoFileName->setText(file);
+    StatusLbl->setStyleSheet(QStringLiteral("color: blue"));
+    StatusLbl->setText(QStringLiteral("Recording Finished"));
+    RecordBtn->setEnabled(true);
+    VideoDevices->setEnabled(true);
+    StopRecordingBtn->setEnabled(false);
+    StopBtn->setEnabled(false);
+}
+
+void TSMTPForm::RecordingFailed(const QString &why)
+{
+    StatusLbl->setStyleSheet(QString());
+    StatusLbl->setText(QStringLiteral("Status"));
+    RecordBtn->setEnabled(true);
+    VideoDevices->setEnabled(true);
+    StopRecordingBtn->setEnabled(false);
+    StopBtn->setEnabled(false);
+    Dialogs::MessageBox(why, Title);
 }
 
 void TSMTPForm::OpenNamesQry(const TBuiltQuery &sql)
@@ -207,7 +304,7 @@ void TSMTPForm::OpenNamesQry(const TBuiltQuery &sql)
     SelectAllDBCk->setChecked(false);
 }
 
-void TSMTPForm::ToCkClick() { DataPanel->setVisible(!ToCk->isChecked()); }
+void TSMTPForm::ToCkClick() { InitVideo(); }
 
 void TSMTPForm::editToEnter()
 {

@@ -18,6 +18,7 @@
 #include "core/AssocU.h"
 #include "online/MailU.h"
 #include "platform/DataSetU.h"
+#include "platform/VideoRecorderU.h"
 
 class QCheckBox;
 class QLabel;
@@ -27,6 +28,8 @@ class QPushButton;
 class QTabWidget;
 class QTextEdit;
 class QWidget;
+class QComboBox;
+class QToolButton;
 class TDBGrid;
 
 namespace Ui {
@@ -69,6 +72,11 @@ public:
     QTextEdit *memoMsg;
     QTabWidget *PageControl1;
     QLabel *StatusLbl;
+    QComboBox *VideoDevices;
+    QPushButton *RecordBtn, *StopRecordingBtn;
+    QToolButton *StopBtn;
+    // The clip's recorder (the outside encoder).
+    TVideoRecorder *Recorder;
 
     // The contestant list: the last query of "Query List" or of the caller,
     // kept from one showing to the next; all contestants when there is none.
@@ -83,6 +91,17 @@ public:
     void VideoBrowseBtnClick();
     void PDFBrowseBtnClick();
     void SendMailBtnClick();
+    // The camera list and the recording controls, from what this
+    // workstation has.
+    void InitVideo();
+    void RecordBtnClick();
+    void StopRecordingBtnClick();
+    void StopBtnClick();
+    void RecordingStarted();
+    void RecordingCompleted(const QString &file);
+    void RecordingFailed(const QString &why);
+    // Closing the window in any way ends a running recording.
+    void done(int r) override;
 
     // Stores the local file in the producer's bulk-mail folder; its link,
     // empty when file transfer is off.
@@ -100,6 +119,7 @@ protected:
 
 private:
     bool PickFile(QLineEdit *into, const QString &filter);
+    QList<TVideoSource> Sources;
     std::unique_ptr<Ui::TSMTPForm> ui;
 };
 

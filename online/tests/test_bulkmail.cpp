@@ -25,6 +25,12 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QStandardPaths>
+
+#include "platform/RegistryU.h"
 
 using namespace Testing;
 
@@ -283,6 +289,45 @@ private slots:
         QVERIFY2(body.contains(S("/PID_5201/entry_form_.pdf\">Click here to open the PDF!</a>")), qPrintable(body));
         QCOMPARE(ServiceRows(Db(), QStringLiteral("SELECT To_Email FROM wMessages")),
                  QStringList{QStringLiteral("judge@state.edu")});
+    }
+
+    // The window records a clip of the test pattern where the workstation
+    // is set up for it; without any source it says so and records nothing.
+    void recordClip()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty())
+            QSKIP("ffmpeg is not installed");
+        const QByteArray display = qgetenv("DISPLAY");
+        qunsetenv("DISPLAY");
+        Open();
+        if (QDir(QStringLiteral("/dev")).entryList({QStringLiteral("video*")}, QDir::System).isEmpty()) {
+            QCOMPARE(SMTPForm->StatusLbl->text(), QStringLiteral("No camera found on this workstation."));
+            QVERIFY(!SMTPForm->RecordBtn->isEnabled());
+        }
+        SMTPForm->hide();
+        {
+            TRegistry reg;
+            reg.SetRootKey(HKEY_LOCAL_MACHINE);
+            QVERIFY(reg.OpenKey(SysObj->ProgramKey(), true));
+            reg.WriteString(QStringLiteral("VideoTestPattern"), QStringLiteral("1"));
+        }
+        ServerMod->MediaDir = Window->Home.Root() + QStringLiteral("/Media/");
+        Open();
+        if (!display.isEmpty())
+            qputenv("DISPLAY", display);
+        QCOMPARE(SMTPForm->VideoDevices->itemText(SMTPForm->VideoDevices->count() - 1), QStringLiteral("Test pattern"));
+        SMTPForm->VideoDevices->setCurrentIndex(SMTPForm->VideoDevices->count() - 1);
+        SMTPForm->RecordBtn->click();
+        QCOMPARE(SMTPForm->StatusLbl->text(), QStringLiteral("Recording"));
+        QVERIFY(!SMTPForm->RecordBtn->isEnabled());
+        QTest::qWait(1500);
+        SMTPForm->StopRecordingBtn->click();
+        QCOMPARE(SMTPForm->StatusLbl->text(), QStringLiteral("Recording Finished"));
+        const QString file = SMTPForm->VideoFileName->text();
+        QVERIFY2(file.startsWith(ServerMod->MediaDir + QStringLiteral("vMail_")) && QFileInfo(file).size() > 0,
+                 qPrintable(file));
+        QVERIFY(SMTPForm->RecordBtn->isEnabled());
+        QVERIFY(Rec->Texts().isEmpty());
     }
 };
 
