@@ -85,6 +85,7 @@
 #include "online/PlayListRecFrmU.h"
 #include "online/WebRegFrmU.h"
 #include "online/wJournalFrmU.h"
+#include "online/SMTPFormU.h"
 #include "races/RptOptionsFrmU.h"
 #include "races/NextRoundFrmU.h"
 #include "races/QualifyingFrmU.h"
@@ -298,6 +299,7 @@ void CreateForms()
     CLAcctsFrm = new TCLAcctsFrm();
     PasswordFrm = new TPasswordFrm();
     wJournalFrm = new TwJournalFrm();
+    SMTPForm = new TSMTPForm();
     NewEventFrm = new TNewEventFrm();
     BracketsFrm = new TBracketsFrm();
     AdvanceTournamentFrm = new TAdvanceTournamentFrm();
@@ -322,6 +324,7 @@ void DestroyForms()
     FreeObject(AdvanceTournamentFrm);
     FreeObject(BracketsFrm);
     FreeObject(NewEventFrm);
+    FreeObject(SMTPForm);
     FreeObject(wJournalFrm);
     FreeObject(PasswordFrm);
     FreeObject(CLAcctsFrm);

@@ -36,6 +36,7 @@
 #include "events/EventsU.h"
 #include "games/AddTeamsFrmU.h"
 #include "online/JournalQryFrmU.h"
+#include "online/SMTPFormU.h"
 #include "online/ServerU.h"
 #include "platform/DBGridU.h"
 #include "platform/DBNavigatorU.h"
@@ -853,7 +854,17 @@ void TMainFrm::ContestantsWithBalancesMnuClick()
 
 void TMainFrm::EmailNamesBtnClick()
 {
-    Dialogs::MessageBox(QStringLiteral("E-mail to contestants is not available yet."), Title);
+    if (SysObj->LoggingOn)
+        return;
+    if (!ServerMod->CLConnected) {
+        ServerObj->NoServerMsg();
+        return;
+    }
+    // The mail window keeps this list: the association's contestants.
+    SMTPForm->NamesSQL = {QStringLiteral("SELECT * FROM AllNames WHERE Association = :Association ORDER BY RName ASC"),
+                          {{QStringLiteral("Association"), SysObj->Association}}};
+    SMTPForm->ToCk->setChecked(false);
+    Dialogs::ShowModal(SMTPForm);
 }
 
 // ---------------------------------------------------------------- ledger checks

@@ -2,6 +2,9 @@
 
 #include <QLocale>
 #include <QRegularExpression>
+#include <QUrl>
+
+#include "core/FTPunitU.h"
 
 bool ValidEmail(const QString &address)
 {
@@ -121,4 +124,87 @@ QByteArray ComposeMail(const TMailMessage &m, const QDateTime &date, const QByte
     }
     h += "--" + boundary + "--\r\n";
     return h;
+}
+
+// ---------------------------------------------------------------- bulk mail
+
+QString BulkFileName(const QString &localPath)
+{
+    QString name = localPath.mid(qMax(localPath.lastIndexOf(u'/'), localPath.lastIndexOf(u'\\')) + 1);
+    for (QChar &c : name)
+        if (c != u'.' && !ValidFileName(QString(c)))
+            c = u'_';
+    while (name.startsWith(u'.') || name.startsWith(u' '))
+        name.remove(0, 1);
+    if (name.isEmpty())
+        name = QStringLiteral("file");
+    if (name.size() > 255) {
+        const qsizetype dot = name.lastIndexOf(u'.');
+        const QString ext = dot > 0 && name.size() - dot <= 16 ? name.mid(dot) : QString();
+        name = name.left(255 - ext.size()) + ext;
+    }
+    return name;
+}
+
+QString BulkLink(const QString &siteAddress, int producerID, const QString &name)
+{
+    QString host = QUrl(siteAddress).host();
+    if (host.isEmpty())
+        host = siteAddress;
+    return QStringLiteral("https://") + host + QStringLiteral("/bulk_email/PID_") + QString::number(producerID) +
+           u'/' + QString::fromLatin1(QUrl::toPercentEncoding(name));
+}
+
+namespace {
+
+void LinkBlock(QStringList &lines, const QString &link, const QString &caption, const QString &fixed)
+{
+    if (link.isEmpty())
+        return;
+    lines << QStringLiteral("<br>") << QStringLiteral("<div align=\"left\">")
+          << QStringLiteral("   <a href=\"") + link.toHtmlEscaped() + QStringLiteral("\">") +
+                 (caption.isEmpty() ? fixed : caption.toHtmlEscaped()) + QStringLiteral("</a>")
+          << QStringLiteral("</div>");
+}
+
+} // namespace
+
+QString BulkMailBody(const TBulkBody &b)
+{
+    QStringList lines{QStringLiteral("<html>"), QStringLiteral("<body>")};
+    LinkBlock(lines, b.VideoLink, b.VideoCaption, QStringLiteral("Click here to open the video!"));
+    LinkBlock(lines, b.PdfLink, b.PdfCaption, QStringLiteral("Click here to open the PDF!"));
+    if (!b.Message.isEmpty()) {
+        lines << QStringLiteral("<br>") << QStringLiteral("<table>");
+        QString text = b.Message;
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+        text.replace(QChar::ParagraphSeparator, u'\n').replace(QChar::LineSeparator, u'\n');
+        for (const QString &line : text.split(u'\n'))
+            lines << QStringLiteral(" <tr>") << QStringLiteral("    <td>") + line.toHtmlEscaped() + QStringLiteral("</td>")
+                  << QStringLiteral(" </tr>");
+        lines << QStringLiteral("</table>");
+    }
+    lines << QStringLiteral("</body>") << QStringLiteral("</html>");
+    return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+}
+
+void SortRecipient(TBulkRecipients &r, const QString &address)
+{
+    if (address.trimmed().isEmpty())
+        ++r.Empty;
+    else if (ValidEmail(address))
+        r.Accepted << address;
+    else
+        r.Rejected << address;
+}
+
+QString BulkSentText(const TBulkRecipients &r, int queued)
+{
+    QString text = queued < 1    ? QStringLiteral("No Emails Sent!")
+                   : queued == 1 ? QStringLiteral("1 Email sent!")
+                                 : QString::number(queued) + QStringLiteral(" Emails sent!");
+    if (!r.Rejected.isEmpty())
+        text += QStringLiteral("\n\n%1 address(es) not valid, not sent:\n").arg(r.Rejected.size()) +
+                r.Rejected.join(u'\n');
+    return text;
 }

@@ -42,3 +42,35 @@ struct TMailMessage {
 // The message as sent. Header values lose line breaks (so no text can add a
 // header), words outside ASCII are encoded, and the body is base64.
 QByteArray ComposeMail(const TMailMessage &m, const QDateTime &date, const QByteArray &boundary);
+
+// ---------------------------------------------------------------- bulk mail
+
+// The name a picked file is stored under on the file server: the bare file
+// name (no folders), each character a file-server name may not hold made
+// "_", no leading dots, at most 255 characters with the extension kept.
+QString BulkFileName(const QString &localPath);
+// The web address of a stored bulk-mail file: "https://", the site's host,
+// "/bulk_email/PID_", the producer, "/" and the name percent-encoded.
+QString BulkLink(const QString &siteAddress, int producerID, const QString &name);
+
+// The mail's page: a link block for the clip, then for the PDF (each only
+// with a link), then one table row per line of the message (no table for an
+// empty one). Every text is HTML-escaped; lines end in CR LF.
+struct TBulkBody {
+    QString VideoLink, VideoCaption;
+    QString PdfLink, PdfCaption;
+    QString Message;
+};
+QString BulkMailBody(const TBulkBody &b);
+
+// The addresses of the picked recipients sorted out: those taken as they
+// stand, those refused (as typed, in order) and how many were empty.
+struct TBulkRecipients {
+    QStringList Accepted;
+    QStringList Rejected;
+    int Empty = 0;
+};
+void SortRecipient(TBulkRecipients &r, const QString &address);
+// What the send tells the user: "No Emails Sent!", "1 Email sent!",
+// "<n> Emails sent!", and the refused addresses after it.
+QString BulkSentText(const TBulkRecipients &r, int queued);

@@ -1,0 +1,491 @@
+#include "online/SMTPFormU.h"
+
+#include "ui_SMTPFormU.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QEvent>
+#include <QFileInfo>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QComboBox>
+#include <QToolButton>
+
+#include "contestants/PrnNamesFrmU.h"
+#include "core/FTPunitU.h"
+#include "core/Globals.h"
+#include "core/NetDirDlgU.h"
+#include "core/ServerModU.h"
+#include "core/SupportU.h"
+#include "core/SysObjU.h"
+#include "online/IOModU.h"
+#include "online/ServerU.h"
+#include "platform/FtpClientU.h"
+#include "platform/RegistryU.h"
+#include "platform/DBGridU.h"
+#include "platform/DialogsU.h"
+
+TSMTPForm *SMTPForm = nullptr;
+
+namespace {
+
+const QString Title = QStringLiteral("Stadivo");
+
+void Pump() { QCoreApplication::processEvents(); }
+
+} // namespace
+
+// ---------------------------------------------------------------- the queue
+
+TBulkQueue::TBulkQueue(int mailRec, const QString &fromEmail) : MailRec(mailRec), FromEmail(fromEmail) {}
+
+TBulkQueue::~TBulkQueue() = default;
+
+bool TBulkQueue::Add(const QString &to)
+{
+    const int accepted = int(Recipients.Accepted.size());
+    SortRecipient(Recipients, to);
+    if (Recipients.Accepted.size() == accepted)
+        return false;
+    if (!Insert) {
+        Insert = TServerObj::Query(QStringLiteral(
+            "INSERT INTO wMessages (Date_Created, EMail_Msg, Msg_Sent, ProducerID, From_Email, To_Email, Mail_Rec, "
+            "Reason) VALUES (:Date_Created, :EMail_Msg, :Msg_Sent, :ProducerID, :From_Email, :To_Email, :Mail_Rec, "
+            ":Reason)"));
+        Insert->CountRows = false;
+    }
+    Insert->ParamByName(QStringLiteral("Date_Created")) = QDateTime::currentDateTime();
+    Insert->ParamByName(QStringLiteral("EMail_Msg")) = true;
+    Insert->ParamByName(QStringLiteral("Msg_Sent")) = false;
+    Insert->ParamByName(QStringLiteral("ProducerID")) = ServerObj->ProducerID;
+    Insert->ParamByName(QStringLiteral("From_Email")) = FromEmail;
+    Insert->ParamByName(QStringLiteral("To_Email")) = to;
+    Insert->ParamByName(QStringLiteral("Mail_Rec")) = MailRec;
+    Insert->ParamByName(QStringLiteral("Reason")) = QStringLiteral("Producer Email");
+    Insert->ExecSQL();
+    ++Queued;
+    return true;
+}
+
+int WriteBulkMail(const QString &subject, const QString &body, const QString &from)
+{
+    auto q = TServerObj::Query(QStringLiteral("INSERT INTO wMail (mSubject, mMessage, mFrom, ProducerID, Is_HTML) "
+                                              "VALUES (:mSubject, :mMessage, :mFrom, :ProducerID, TRUE) RETURNING Rec"));
+    q->CountRows = false;
+    q->ReturnsRow = true;
+    q->ParamByName(QStringLiteral("mSubject")) = subject;
+    q->ParamByName(QStringLiteral("mMessage")) = body;
+    q->ParamByName(QStringLiteral("mFrom")) = from;
+    q->ParamByName(QStringLiteral("ProducerID")) = ServerObj->ProducerID;
+    q->ExecSQL();
+    if (q->Returned().isNull())
+        throw EDatabaseError(QStringLiteral("The service gave no number for the mail."));
+    return q->Returned().toInt();
+}
+
+// ---------------------------------------------------------------- the form
+
+TSMTPForm::TSMTPForm(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::TSMTPForm>())
+{
+    ui->setupUi(this);
+    setObjectName(QStringLiteral("SMTPForm"));
+    setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    ProgressPanel = ui->ProgressPanel;
+    ProgressBar1 = ui->ProgressBar1;
+    DataPanel = ui->DataPanel;
+    Panel1 = ui->Panel1;
+    VideoOptionsPanel = ui->VideoOptionsPanel;
+    Panel9 = ui->Panel9;
+    VideoTab = ui->VideoTab;
+    NamesGrid = ui->NamesGrid;
+    BuildNamesQryBtn = ui->BuildNamesQryBtn;
+    SendMailBtn = ui->SendMailBtn;
+    CancelBtn = ui->CancelBtn;
+    VideoBrowseBtn = ui->VideoBrowseBtn;
+    PDFBrowseBtn = ui->PDFBrowseBtn;
+    SelectAllDBCk = ui->SelectAllDBCk;
+    ToCk = ui->ToCk;
+    MuteCk = ui->MuteCk;
+    EditFrom = ui->EditFrom;
+    editTo = ui->editTo;
+    editSubject = ui->editSubject;
+    VideoFileName = ui->VideoFileName;
+    VideoCaptionFld = ui->VideoCaptionFld;
+    PDFFileName = ui->PDFFileName;
+    PDFCaptionFld = ui->PDFCaptionFld;
+    memoMsg = ui->memoMsg;
+    PageControl1 = ui->PageControl1;
+    StatusLbl = ui->StatusLbl;
+
+    ProgressPanel->hide();
+    PageControl1->tabBar()->hide();
+
+    NamesQry = new TQuery(QStringLiteral("NamesQry"), this);
+    NamesQry->ReadOnly = true;
+    NamesSrc = new TDataSource(QStringLiteral("NamesSrc"), this);
+    NamesSrc->SetDataSet(NamesQry);
+    NamesGrid->SetDataSource(NamesSrc);
+    NamesGrid->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    NamesGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    NamesGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+
+    VideoDevices = ui->VideoDevices;
+    RecordBtn = ui->RecordBtn;
+    StopRecordingBtn = ui->StopRecordingBtn;
+    StopBtn = ui->StopBtn;
+    Recorder = new TVideoRecorder(this);
+    // Preview and playback are not part of this window's recorder: the
+    // clip is recorded, then sent or replaced.
+    for (QWidget *w : std::initializer_list<QWidget *>{ui->RewindBtn, ui->PlayBtn, ui->PauseBtn, ui->FastFwdBtn,
+                                                        ui->TrackBar0, ui->CameraOnBtn, ui->AudioVolume, MuteCk})
+        w->setEnabled(false);
+    connect(RecordBtn, &QPushButton::clicked, this, &TSMTPForm::RecordBtnClick);
+    connect(StopRecordingBtn, &QPushButton::clicked, this, &TSMTPForm::StopRecordingBtnClick);
+    connect(StopBtn, &QToolButton::clicked, this, &TSMTPForm::StopBtnClick);
+    connect(Recorder, &TVideoRecorder::RecordingStarted, this, &TSMTPForm::RecordingStarted);
+    connect(Recorder, &TVideoRecorder::RecordingCompleted, this, &TSMTPForm::RecordingCompleted);
+    connect(Recorder, &TVideoRecorder::RecordingFailed, this, &TSMTPForm::RecordingFailed);
+
+    connect(ToCk, &QCheckBox::clicked, this, &TSMTPForm::ToCkClick);
+    editTo->installEventFilter(this);
+    connect(BuildNamesQryBtn, &QPushButton::clicked, this, &TSMTPForm::BuildNamesQryBtnClick);
+    connect(SelectAllDBCk, &QCheckBox::clicked, this, &TSMTPForm::SelectAllDBCkClick);
+    connect(VideoBrowseBtn, &QPushButton::clicked, this, &TSMTPForm::VideoBrowseBtnClick);
+    connect(PDFBrowseBtn, &QPushButton::clicked, this, &TSMTPForm::PDFBrowseBtnClick);
+    connect(SendMailBtn, &QPushButton::clicked, this, &TSMTPForm::SendMailBtnClick);
+    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+    connect(PageControl1, &QTabWidget::currentChanged, this,
+            [this](int) { VideoOptionsPanel->setVisible(PageControl1->currentWidget() == VideoTab); });
+}
+
+TSMTPForm::~TSMTPForm() = default;
+
+void TSMTPForm::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TSMTPForm::closeEvent(QCloseEvent *event)
+{
+    // A send in progress finishes first: its rows are one unit.
+    if (!SendMailBtn->isEnabled()) {
+        event->ignore();
+        return;
+    }
+    StopRecordingBtnClick();
+    QDialog::closeEvent(event);
+}
+
+bool TSMTPForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == editTo && event->type() == QEvent::FocusIn)
+        editToEnter();
+    return QDialog::eventFilter(watched, event);
+}
+
+void TSMTPForm::FormShow()
+{
+    EditFrom->setText(SysObj->PMail);
+    InitVideo();
+    OpenNamesQry(NamesSQL);
+}
+
+void TSMTPForm::done(int r)
+{
+    StopRecordingBtnClick();
+    QDialog::done(r);
+}
+
+void TSMTPForm::InitVideo()
+{
+    DataPanel->setVisible(!ToCk->isChecked());
+    if (Recorder->Recording())
+        return;
+    // The test pattern stands in for a camera only where the workstation
+    // is set up for it.
+    TRegistry reg;
+    reg.SetRootKey(HKEY_LOCAL_MACHINE);
+    const bool pattern = SysObj && reg.OpenKeyReadOnly(SysObj->ProgramKey()) &&
+                         reg.ReadString(QStringLiteral("VideoTestPattern")) == QStringLiteral("1");
+    Sources = TVideoRecorder::VideoDevices(pattern);
+    VideoDevices->clear();
+    for (const TVideoSource &src : Sources)
+        VideoDevices->addItem(src.Name);
+    const bool any = !Sources.isEmpty();
+    VideoDevices->setEnabled(any);
+    RecordBtn->setEnabled(any);
+    StopRecordingBtn->setEnabled(false);
+    StopBtn->setEnabled(false);
+    StatusLbl->setStyleSheet(QString());
+    StatusLbl->setText(any ? QStringLiteral("Status") : QStringLiteral("No camera found on this workstation."));
+}
+
+void TSMTPForm::RecordBtnClick()
+{
+    const int i = VideoDevices->currentIndex();
+    if (i < 0 || i >= Sources.size())
+        return;
+    VideoFileName->clear();
+    Recorder->StoragePath = ServerMod->MediaDir;
+    Recorder->AudioRecording = true;
+    if (!Recorder->StartRecording(Sources.at(i)))
+        Dialogs::MessageBox(Recorder->LastError(), Title);
+}
+
+void TSMTPForm::StopRecordingBtnClick()
+{
+    if (!Recorder->Recording())
+        return;
+    Recorder->StopRecording();
+    Recorder->WaitFinished(15000);
+}
+
+void TSMTPForm::StopBtnClick() { StopRecordingBtnClick(); }
+
+void TSMTPForm::RecordingStarted()
+{
+    StatusLbl->setStyleSheet(QStringLiteral("color: red"));
+    StatusLbl->setText(QStringLiteral("Recording"));
+    RecordBtn->setEnabled(false);
+    VideoDevices->setEnabled(false);
+    StopRecordingBtn->setEnabled(true);
+    StopBtn->setEnabled(true);
+}
+
+void TSMTPForm::RecordingCompleted(const QString &file)
+{
+    VideoFileName->setText(file);
+    StatusLbl->setStyleSheet(QStringLiteral("color: blue"));
+    StatusLbl->setText(QStringLiteral("Recording Finished"));
+    RecordBtn->setEnabled(true);
+    VideoDevices->setEnabled(true);
+    StopRecordingBtn->setEnabled(false);
+    StopBtn->setEnabled(false);
+}
+
+void TSMTPForm::RecordingFailed(const QString &why)
+{
+    StatusLbl->setStyleSheet(QString());
+    StatusLbl->setText(QStringLiteral("Status"));
+    RecordBtn->setEnabled(true);
+    VideoDevices->setEnabled(true);
+    StopRecordingBtn->setEnabled(false);
+    StopBtn->setEnabled(false);
+    Dialogs::MessageBox(why, Title);
+}
+
+void TSMTPForm::OpenNamesQry(const TBuiltQuery &sql)
+{
+    TBuiltQuery q = sql;
+    if (q.SQL.isEmpty())
+        q.SQL = QStringLiteral("SELECT * FROM AllNames ORDER BY RName ASC");
+    NamesQry->Database = ServerMod->BKDatabase;
+    NamesQry->Transaction = ServerMod->BKTransaction;
+    q.ApplyTo(*NamesQry);
+    try {
+        NamesQry->Open();
+    } catch (const EDatabaseError &e) {
+        Dialogs::MessageBox(QStringLiteral("The contestants could not be read: ") + e.Message, Title);
+        return;
+    }
+    LayOutGrid(NamesGrid, {{"RNAME", 17, "NAME"}, {"EMAIL", 30, "Email"}, {"CSZ", 42, "CSZ"}});
+    NamesGrid->clearSelection();
+    SelectAllDBCk->setChecked(false);
+}
+
+void TSMTPForm::ToCkClick() { InitVideo(); }
+
+void TSMTPForm::editToEnter()
+{
+    if (ToCk->isChecked())
+        return;
+    ToCk->setChecked(true);
+    ToCkClick();
+}
+
+void TSMTPForm::BuildNamesQryBtnClick()
+{
+    PrnNamesFrm->setWindowTitle(QStringLiteral("Email Contestants"));
+    if (Dialogs::ShowModal(PrnNamesFrm) != mrOk)
+        return;
+    NamesSQL = BuildContestantQuery(PrnNamesFrm->Last->text(), PrnNamesFrm->CSZ->text(),
+                                    PrnNamesFrm->AssocCombo->currentText(), PrnNamesFrm->District->text(),
+                                    PrnNamesFrm->ParentsCk->isChecked(), PrnNamesFrm->StudentsCk->isChecked(),
+                                    PrnNamesFrm->TeachersCk->isChecked(), PrnNamesFrm->AlumniCk->isChecked());
+    OpenNamesQry(NamesSQL);
+}
+
+void TSMTPForm::SelectAllDBCkClick()
+{
+    if (!NamesQry->Active())
+        return;
+    if (SelectAllDBCk->isChecked())
+        NamesGrid->selectAll();
+    else
+        NamesGrid->clearSelection();
+}
+
+bool TSMTPForm::PickFile(QLineEdit *into, const QString &filter)
+{
+    GlobalObj->FrmResult = 0;
+    NetDirDlg->SetFilter(filter);
+    Dialogs::ShowModal(NetDirDlg);
+    if (GlobalObj->FrmResult != 1 || NetDirDlg->FileName.isEmpty())
+        return false;
+    into->setText(QDir(NetDirDlg->DirName).filePath(NetDirDlg->FileName));
+    return true;
+}
+
+void TSMTPForm::VideoBrowseBtnClick()
+{
+    PickFile(VideoFileName, QStringLiteral("Videos|*.mp4;*.mov;*.m4v;*.asf;*.wmv;*.avi|All files|*.*"));
+}
+
+void TSMTPForm::PDFBrowseBtnClick() { PickFile(PDFFileName, QStringLiteral("PDF files|*.pdf|All files|*.*")); }
+
+QString TSMTPForm::UploadBulkFile(const QString &LocalFile)
+{
+    if (!ServerObj->FTP_Enabled)
+        return QString();
+    if (!QFileInfo(LocalFile).isFile())
+        throw EFtpError(QStringLiteral("The file ") + LocalFile + QStringLiteral(" cannot be found."));
+    const QString name = BulkFileName(LocalFile);
+    TFtpClient &ftp = *IOMod->FTPdata;
+    ftp.Passive = true;
+    ftp.Port = ServerObj->FTP_Port;
+    ftp.Host = ServerObj->FTP_Host;
+    ftp.Username = ServerObj->FTP_Username;
+    ftp.Password = ServerObj->FTP_Password;
+    // A refusal it has already told the user of ends the send quietly.
+    if (!ServerObj->FTPupload(QStringLiteral("bulk_email"), LocalFile, name))
+        throw EFtpError(QString());
+    return BulkLink(SiteAddress(), ServerObj->ProducerID, name);
+}
+
+int TSMTPForm::MailSelected(TBulkQueue &queue)
+{
+    if (NamesQry->IsEmpty()) {
+        Dialogs::MessageBox(QStringLiteral("There are no emails on file."), Title);
+        return 0;
+    }
+    QList<int> rows;
+    if (NamesGrid->selectionModel())
+        for (const QModelIndex &ix : NamesGrid->selectionModel()->selectedRows())
+            rows << ix.row();
+    if (rows.isEmpty()) {
+        Dialogs::MessageBox(QStringLiteral("Please select the names to email!"), Title);
+        return 0;
+    }
+    std::sort(rows.begin(), rows.end());
+    ProgressPanel->show();
+    ProgressBar1->setRange(0, int(rows.size()) + 1);
+    ProgressBar1->setValue(0);
+    Pump();
+    NamesQry->DisableControls();
+    const int keep = NamesQry->RecNo();
+    try {
+        for (int row : rows) {
+            NamesQry->SetRecNo(row + 1);
+            queue.Add(NamesQry->FieldByName(QStringLiteral("EMAIL"))->AsString());
+            ProgressBar1->setValue(ProgressBar1->value() + 1);
+            Pump();
+        }
+    } catch (...) {
+        NamesQry->SetRecNo(keep);
+        NamesQry->EnableControls();
+        ProgressPanel->hide();
+        throw;
+    }
+    NamesQry->SetRecNo(keep);
+    NamesQry->EnableControls();
+    ProgressBar1->setValue(ProgressBar1->maximum());
+    ProgressPanel->hide();
+    Pump();
+    return queue.Queued;
+}
+
+void TSMTPForm::SendMailBtnClick()
+{
+    if (!SendMailBtn->isEnabled())
+        return;
+    SendMailBtn->setEnabled(false);
+    struct TEnable {
+        QPushButton *Btn;
+        ~TEnable() { Btn->setEnabled(true); }
+    } enable{SendMailBtn};
+    LastRecipients = {};
+
+    if (EditFrom->text().trimmed().isEmpty()) {
+        Dialogs::ShowMessage(QStringLiteral("Please enter the From address."));
+        return;
+    }
+    if (!ServerMod->CLConnected) {
+        Dialogs::MessageBox(QStringLiteral("Unable to connect to email server."), Title);
+        return;
+    }
+    if (!ValidEmail(ServerObj->EMail)) {
+        Dialogs::MessageBox(QStringLiteral("Your online account has no valid e-mail address to send from. Enter one "
+                                           "in the account settings first."),
+                            Title);
+        return;
+    }
+    if (ToCk->isChecked() ? editTo->text().trimmed().isEmpty() : false) {
+        Dialogs::MessageBox(QStringLiteral("Please enter the To address."), Title);
+        return;
+    }
+    TBulkBody body;
+    try {
+        if (!VideoFileName->text().isEmpty()) {
+            body.VideoLink = UploadBulkFile(VideoFileName->text());
+            body.VideoCaption = VideoCaptionFld->text();
+        }
+        if (!PDFFileName->text().isEmpty()) {
+            body.PdfLink = UploadBulkFile(PDFFileName->text());
+            body.PdfCaption = PDFCaptionFld->text();
+        }
+    } catch (const EFtpError &e) {
+        if (!e.Message.isEmpty())
+            Dialogs::MessageBox(QStringLiteral("The files could not be sent to the file server: ") + e.Message, Title);
+        return;
+    }
+    body.Message = memoMsg->toPlainText();
+    const QString page = BulkMailBody(body);
+
+    TBulkQueue *done = nullptr;
+    std::unique_ptr<TBulkQueue> queue;
+    try {
+        TWork work(ServerMod->CLTransaction);
+        const int rec = WriteBulkMail(editSubject->text(), page, EditFrom->text());
+        queue = std::make_unique<TBulkQueue>(rec, ServerObj->EMail);
+        if (ToCk->isChecked())
+            queue->Add(editTo->text());
+        else
+            MailSelected(*queue);
+        // A mail no one receives is not kept.
+        if (queue->Queued > 0) {
+            work.Commit();
+            done = queue.get();
+        }
+    } catch (const EDatabaseError &e) {
+        Dialogs::MessageBox(QStringLiteral("The mail could not be queued on the service, nothing was sent: ") +
+                                e.Message,
+                            Title);
+        return;
+    }
+    TBulkRecipients found = queue ? queue->Recipients : TBulkRecipients{};
+    LastRecipients = found;
+    if (!queue)
+        return;
+    Dialogs::MessageBox(BulkSentText(found, done ? done->Queued : 0), Title);
+}
