@@ -424,17 +424,7 @@ void TSetupFrm::LoadSetupInfo()
     SetupObj->LoadSetup();
     SetupObj->LoadSetupDet();
     ServerObj->LoadAccount();
-    CustID->setText(QString::number(ServerObj->CustID));
-    ProducerID->setText(QString::number(ServerObj->ProducerID));
-    sName->setText(SysObj->PName);
-    sAddress->setText(SysObj->PAddress);
-    sAddress2->setText(SysObj->PAddress2);
-    sCity->setText(SysObj->PCity);
-    sState->setText(SysObj->PState);
-    sZip->setText(SysObj->PZip);
-    sCountry->setText(SysObj->PCountry);
-    sPhone->setText(SysObj->PPhone);
-    sEmail->setText(SysObj->PMail);
+    ShowProducer();
     NotificationsCk->setChecked(SysObj->Notifications);
     EventCatCombo->setEditText(SysObj->ECategory);
     EventTypeCombo->setEditText(SysObj->EType);
@@ -452,6 +442,22 @@ void TSetupFrm::LoadSetupInfo()
     PageControl->setTabVisible(PageControl->indexOf(ProducerTab), true);
     PageControl->setTabVisible(PageControl->indexOf(SchedulesTab), true);
     PageControl->setCurrentWidget(ProducerTab);
+}
+
+void TSetupFrm::ShowProducer()
+{
+    TFlagGuard guard(SysObj->UpDating);
+    CustID->setText(QString::number(ServerObj->CustID));
+    ProducerID->setText(QString::number(ServerObj->ProducerID));
+    sName->setText(SysObj->PName);
+    sAddress->setText(SysObj->PAddress);
+    sAddress2->setText(SysObj->PAddress2);
+    sCity->setText(SysObj->PCity);
+    sState->setText(SysObj->PState);
+    sZip->setText(SysObj->PZip);
+    sCountry->setText(SysObj->PCountry);
+    sPhone->setText(SysObj->PPhone);
+    sEmail->setText(SysObj->PMail);
 }
 
 void TSetupFrm::SetPortChoices()
@@ -684,8 +690,9 @@ void TSetupFrm::UpdateCustIDBtnClick()
     Dialogs::ShowModal(CLAcctsFrm);
     if (GlobalObj->FrmResult != 1)
         return;
-    CustID->setText(QString::number(ServerObj->CustID));
-    ProducerID->setText(QString::number(ServerObj->ProducerID));
+    // The sign-in copied the account's name and address to the producer:
+    // show them, or OK would save the boxes' old text over them.
+    ShowProducer();
 }
 
 void TSetupFrm::GrantRoleBtnClick()

@@ -238,6 +238,7 @@ private:
     void SaveSetupInfo();
     void SavePortSettings();
     void SetPortChoices();
+    void ShowProducer();
     void ConnectReader();
     void StopReaderTest();
     bool ReaderWasOpen = false;

@@ -405,6 +405,9 @@ private slots:
         QCOMPARE(SetupFrm->CustID->text(), QStringLiteral("42"));
         QCOMPARE(SetupFrm->ProducerID->text(), QString::number(ServerObj->ProducerID));
         QVERIFY(ServerObj->ProducerID > 0);
+        // The boxes show what the sign-in copied, so saving keeps it.
+        QCOMPARE(SetupFrm->sName->text(), QStringLiteral("Bar W Productions"));
+        QCOMPARE(SetupFrm->sEmail->text(), QStringLiteral("wes@barw.com"));
     }
 
     // The account settings: a bank box edited and OK saves it; a bad box
