@@ -294,7 +294,7 @@ void TDialogPanelCtl::EnableButton(TButton button, bool on)
     }
 }
 
-void TDialogPanelCtl::SetAnswerCaption(const QString &caption) { AnswerBtn->setText(caption); }
+void TDialogPanelCtl::SetHangUpCaption(const QString &caption) { HangUpBtn->setText(caption); }
 
 void TDialogPanelCtl::SetDialogBtnCaption(const QString &caption) { Frm->DialogBtn->setText(caption); }
 

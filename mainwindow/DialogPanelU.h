@@ -51,7 +51,7 @@ public:
     // TDialogView
     void SetTimer(TTimer timer, bool on) override;
     void EnableButton(TButton button, bool on) override;
-    void SetAnswerCaption(const QString &caption) override;
+    void SetHangUpCaption(const QString &caption) override;
     void SetDialogBtnCaption(const QString &caption) override;
     void OpenPanel() override;
     void ClearMemo() override;

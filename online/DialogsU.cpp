@@ -101,7 +101,9 @@ void CheckIncomingDialogs(TDialogObj &obj, TDialogView &view)
     view.MemoAppend(obj.CallerName + QStringLiteral(" Calling"), TDialogView::TStyle::Theirs);
     view.MemoAppend(QStringLiteral("Subject: ") + obj.Subject, TDialogView::TStyle::Theirs);
     view.SetSubjectText(SubjectEntry(obj));
-    view.SetAnswerCaption(QStringLiteral("Ignore"));
+    // While it rings, hanging up is ignoring: the button says so, and
+    // Answer keeps its own word.
+    view.SetHangUpCaption(QStringLiteral("Ignore"));
     view.EnableButton(TDialogView::TButton::Answer, true);
     view.EnableButton(TDialogView::TButton::HangUp, true);
     if (obj.ForceViewing)
@@ -148,7 +150,7 @@ void AnswerDialog(TDialogObj &obj, TDialogView &view)
     obj.Answered = true;
     CopyParties(obj, *q);
     q->Close();
-    view.SetAnswerCaption(QStringLiteral("&Answer Call"));
+    view.SetHangUpCaption(QStringLiteral("Hang Up"));
     view.EnableButton(TDialogView::TButton::Answer, false);
     view.EnableButton(TDialogView::TButton::HangUp, true);
     view.EnableButton(TDialogView::TButton::Post, true);
@@ -303,7 +305,7 @@ void HangUpDialog(TDialogObj &obj, TDialogView &view)
         view.MemoTop(answered ? QStringLiteral("Call ended.") : QStringLiteral("Missed Call."),
                      TDialogView::TStyle::Ours);
     }
-    view.SetAnswerCaption(QStringLiteral("&Answer Call"));
+    view.SetHangUpCaption(QStringLiteral("Hang Up"));
     view.EnableButton(TDialogView::TButton::Answer, false);
     view.EnableButton(TDialogView::TButton::HangUp, false);
     view.EnableButton(TDialogView::TButton::Post, false);

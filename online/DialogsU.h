@@ -39,7 +39,7 @@ public:
     virtual ~TDialogView() = default;
     virtual void SetTimer(TTimer timer, bool on) = 0;
     virtual void EnableButton(TButton button, bool on) = 0;
-    virtual void SetAnswerCaption(const QString &caption) = 0;
+    virtual void SetHangUpCaption(const QString &caption) = 0;
     virtual void SetDialogBtnCaption(const QString &caption) = 0;
     virtual void OpenPanel() = 0;
     virtual void ClearMemo() = 0;

@@ -130,6 +130,7 @@ private slots:
         QVERIFY(Panel().AnswerBtn->isEnabled());
         QTest::mouseClick(Panel().AnswerBtn, Qt::LeftButton);
         QVERIFY(DialogObj.Answered && !DialogObj.IsCaller);
+        QCOMPARE(Panel().HangUpBtn->text(), QStringLiteral("Hang Up"));
         QVERIFY(Until([] { return Memo().contains(QLatin1String("Is 4 the first out?")); },
                       [] { Panel().CheckDialogTimer(); }));
         Panel().ComposeMemo->setPlainText(QStringLiteral("Yes, 4 is first.\nThen 9."));
@@ -218,12 +219,14 @@ private slots:
         Panel().DialogTimerTimer();
         QCOMPARE(MainFrm->DialogBtn->text(), QStringLiteral("2 messages"));
         QCOMPARE(DialogObj.Rec, first);
-        QCOMPARE(Panel().AnswerBtn->text(), QStringLiteral("Ignore"));
+        QCOMPARE(Panel().AnswerBtn->text(), QStringLiteral("&Answer Call"));
+        QCOMPARE(Panel().HangUpBtn->text(), QStringLiteral("Ignore"));
         QVERIFY(MainFrm->Ringtone->isActive());
         for (int i = 0; i < 29; ++i)
             Panel().RingtoneTimer();
         QCOMPARE(Rows(QStringLiteral("SELECT \"OPEN\" FROM wDialogs WHERE Rec = %1").arg(first)), QStringList{"true"});
         Panel().RingtoneTimer();
+        QCOMPARE(Panel().HangUpBtn->text(), QStringLiteral("Hang Up"));
         QCOMPARE(Rows(QStringLiteral("SELECT \"OPEN\", Ignored FROM wDialogs WHERE Rec = %1").arg(first)),
                  QStringList{"false|true"});
         QVERIFY(Memo().startsWith(QStringLiteral("Missed Call.")));
