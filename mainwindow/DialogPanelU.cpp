@@ -247,7 +247,9 @@ void TDialogPanelCtl::CheckDialogTimer()
     Frm->CheckDialog->stop();
     if (DialogObj.Answered)
         ReceiveDialogLines(DialogObj, *this);
-    Frm->CheckDialog->start();
+    // Not again once the other side has hung up.
+    if (DialogObj.Answered)
+        Frm->CheckDialog->start();
 }
 
 void TDialogPanelCtl::RingtoneTimer() { RingDialogCall(DialogObj, *this); }

@@ -56,6 +56,32 @@ void NotOurs(int rec)
     Dialogs::ShowMessage(QStringLiteral("Dialog %1 is not one of this producer's dialogs.").arg(rec));
 }
 
+// The other side may have hung up: their line to a closed call would never
+// be read, so this side leaves the call too.
+bool DialogOpen(int rec)
+{
+    if (rec <= 0)
+        return false;
+    auto q = Query(QStringLiteral("SELECT \"OPEN\" FROM wDialogs WHERE Rec = :Rec AND ") + Party);
+    q->ParamByName(QStringLiteral("Rec")) = rec;
+    q->Open();
+    return !q->IsEmpty() && B(*q, "OPEN");
+}
+
+void OtherSideHungUp(TDialogObj &obj, TDialogView &view, const QString &why)
+{
+    view.SetTimer(TDialogView::TTimer::Ringtone, false);
+    view.SetTimer(TDialogView::TTimer::Check, false);
+    obj.Answered = false;
+    obj.RingCount = 0;
+    view.MemoTop(why, TDialogView::TStyle::Theirs);
+    view.SetHangUpCaption(QStringLiteral("Hang Up"));
+    view.EnableButton(TDialogView::TButton::Answer, false);
+    view.EnableButton(TDialogView::TButton::HangUp, false);
+    view.EnableButton(TDialogView::TButton::Post, false);
+    view.SetTimer(TDialogView::TTimer::Dialog, true);
+}
+
 } // namespace
 
 int LeadingNumber(const QString &text)
@@ -115,6 +141,10 @@ void CheckIncomingDialogs(TDialogObj &obj, TDialogView &view)
 
 void RingDialogCall(TDialogObj &obj, TDialogView &view)
 {
+    if (Linked() && !DialogOpen(obj.Rec)) {
+        OtherSideHungUp(obj, view, QStringLiteral("Missed Call."));
+        return;
+    }
     const QString name = QStringLiteral("RINGTONE.WAV");
     const QString local = QDir(ServerMod->MediaDir).filePath(name);
     view.ProgressCaption(QStringLiteral("Downloading ") + ServerObj->FTP_ImagesDir + u'\\' + name);
@@ -279,14 +309,16 @@ void ReceiveDialogLines(TDialogObj &obj, TDialogView &view)
         shown << I(*q, "REC");
     }
     q->Close();
-    if (shown.isEmpty())
-        return;
-    auto mark = Query(QStringLiteral("UPDATE wDialogsDet SET Received = TRUE WHERE Rec = :Rec"));
-    for (const int rec : shown) {
-        mark->ParamByName(QStringLiteral("Rec")) = rec;
-        mark->ExecSQL();
+    if (!shown.isEmpty()) {
+        auto mark = Query(QStringLiteral("UPDATE wDialogsDet SET Received = TRUE WHERE Rec = :Rec"));
+        for (const int rec : shown) {
+            mark->ParamByName(QStringLiteral("Rec")) = rec;
+            mark->ExecSQL();
+        }
+        TServerObj::Commit();
     }
-    TServerObj::Commit();
+    if (obj.Answered && !DialogOpen(obj.Rec))
+        OtherSideHungUp(obj, view, QStringLiteral("Call ended."));
 }
 
 void HangUpDialog(TDialogObj &obj, TDialogView &view)

@@ -141,6 +141,13 @@ private slots:
         Panel().CheckDialogTimer();
         Panel().CheckDialogTimer();
         QCOMPARE(Memo(), before);
+        // The caller hangs up: this side learns it and stops posting.
+        QVERIFY2(Until([] { return Memo().startsWith(QLatin1String("Call ended.")); },
+                       [] { Panel().CheckDialogTimer(); }, 60000),
+                 qPrintable(Memo()));
+        QVERIFY(!Panel().PostMsgBtn->isEnabled() && !Panel().HangUpBtn->isEnabled());
+        QVERIFY(!MainFrm->CheckDialog->isActive());
+        QVERIFY(MainFrm->DialogTimer->isActive());
     }
 
     void callBetweenTwoProcesses()
@@ -182,27 +189,25 @@ private slots:
         QVERIFY2(Until([] { return Memo().contains(QLatin1String("Yes, 4 is first.")); },
                        [] { Panel().CheckDialogTimer(); }, 60000),
                  heard.constData());
+        // The receiver's name as the party box gave it, after the number.
+        QVERIFY2(Memo().startsWith(QStringLiteral("- Rocking R\nYes, 4 is first.\nThen 9.\nBar W\nIs 4 the first out?")),
+                 qPrintable(Memo()));
+        QTest::mouseClick(Panel().HangUpBtn, Qt::LeftButton);
+        QVERIFY(Memo().startsWith(QStringLiteral("Call ended.")));
+        QCOMPARE(Rows(QStringLiteral("SELECT \"OPEN\", Ignored FROM wDialogs")), QStringList{"false|false"});
+        QVERIFY(MainFrm->DialogTimer->isActive());
+        QVERIFY(!Panel().PostMsgBtn->isEnabled());
         const bool ended = callee.state() == QProcess::NotRunning || callee.waitForFinished(30000);
         heard += callee.readAll();
         const QString calleeOut = QString::fromUtf8(heard);
         QVERIFY2(ended, qPrintable(calleeOut));
         QVERIFY2(callee.exitCode() == 0, qPrintable(calleeOut));
         QVERIFY2(calleeOut.contains(QLatin1String("PASS   : TestInstantDialog::calleeSide()")), qPrintable(calleeOut));
-        // The receiver's name as the party box gave it, after the number.
-        QVERIFY2(Memo().startsWith(QStringLiteral("- Rocking R\nYes, 4 is first.\nThen 9.\nBar W\nIs 4 the first out?")),
-                 qPrintable(Memo()));
-        Panel().CheckDialogTimer();
         QCOMPARE(Memo().count(QStringLiteral("Yes, 4 is first.")), 1);
         // Every line was shown at the other side once and marked so.
         QCOMPARE(Rows(QStringLiteral("SELECT Caller, Dialog, Received FROM wDialogsDet ORDER BY Rec")),
                  (QStringList{"true|Bar W Calling 22 - Rocking R|true", "true|Subject: Saturday draw|true",
                               "true|Is 4 the first out?|true", "false|Yes, 4 is first.\nThen 9.|true"}));
-
-        QTest::mouseClick(Panel().HangUpBtn, Qt::LeftButton);
-        QVERIFY(Memo().startsWith(QStringLiteral("Call ended.")));
-        QCOMPARE(Rows(QStringLiteral("SELECT \"OPEN\", Ignored FROM wDialogs")), QStringList{"false|false"});
-        QVERIFY(MainFrm->DialogTimer->isActive());
-        QVERIFY(!Panel().PostMsgBtn->isEnabled());
     }
 
     // Thirty rings and no answer: the call ends as missed and ignored.
@@ -234,6 +239,12 @@ private slots:
         QVERIFY(MainFrm->DialogTimer->isActive());
         Panel().DialogTimerTimer();
         QCOMPARE(MainFrm->DialogBtn->text(), QStringLiteral("1 messages"));
+        // The caller gives up while it rings: the ringing stops here too.
+        Service(Db(), QStringLiteral("UPDATE wDialogs SET \"OPEN\" = FALSE WHERE Rec = ?"), {DialogObj.Rec});
+        Panel().RingtoneTimer();
+        QVERIFY(Memo().startsWith(QStringLiteral("Missed Call.")));
+        QVERIFY(!Panel().HangUpBtn->isEnabled() && !Panel().AnswerBtn->isEnabled());
+        QCOMPARE(Panel().HangUpBtn->text(), QStringLiteral("Hang Up"));
     }
 
     // A number typed in the subject box that is not this producer's dialog
