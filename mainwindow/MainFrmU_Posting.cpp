@@ -70,7 +70,14 @@ void TMainFrm::PostEventBtnClick()
         Dialogs::ShowMessage(QStringLiteral("You cannot post a DEMO event to Stadivo!"));
         return;
     }
-    if (!Online() || !Ask(QStringLiteral("Post event to Stadivo?")))
+    if (!Online())
+        return;
+    // Without an event nothing would be sent, and nothing said.
+    if (SysObj->Event <= 0) {
+        Dialogs::ShowMessage(QStringLiteral("Choose the event to post first."));
+        return;
+    }
+    if (!Ask(QStringLiteral("Post event to Stadivo?")))
         return;
     TProgress progress;
     progress.Start(QStringLiteral("Posting Event ") + SysObj->EName, 1);

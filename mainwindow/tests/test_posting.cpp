@@ -97,6 +97,10 @@ private slots:
         ServerMod->CLConnected = true;
         MainFrm->ShowPostingControls();
         QVERIFY(MainFrm->PostEventBtn->isEnabled());
+        SysObj->Event = 0;
+        d.Clear();
+        MainFrm->PostEventBtnClick();
+        QCOMPARE(d.Texts(), QStringList{QStringLiteral("Choose the event to post first.")});
         SysObj->Upload = SysObj->RDraw = true;
         SysObj->AddNew = SysObj->OverWrite = SysObj->AllRounds = SysObj->Standings = false;
         d.Clear();
