@@ -2,8 +2,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFrame>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -11,12 +9,11 @@
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QTimer>
-#include <QVBoxLayout>
-#include <functional>
 
 #include "core/Globals.h"
 #include "core/OrderFrmU.h"
 #include "core/ServerModU.h"
+#include "core/SetupFrmU.h"
 #include "mainwindow/MainFrmU.h"
 #include "online/DialogFrmU.h"
 #include "online/ServerU.h"
@@ -24,25 +21,6 @@
 #include "platform/SoundU.h"
 
 namespace {
-
-// The party box refills its list as it opens.
-class TDropCombo : public QComboBox {
-public:
-    using QComboBox::QComboBox;
-    std::function<void()> OnDropDown;
-    void showPopup() override
-    {
-        if (OnDropDown)
-            OnDropDown();
-        QComboBox::showPopup();
-    }
-};
-
-template <class T> T *Named(T *w, const char *name)
-{
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
 
 // A line of posting holds at most what the service's column holds.
 constexpr int MaxLine = 256;
@@ -52,81 +30,28 @@ constexpr int MaxLine = 256;
 TDialogPanelCtl::TDialogPanelCtl(TMainFrm *frm) : QObject(frm), Frm(frm), Panel(frm->DialogPanel)
 {
     setObjectName(QStringLiteral("DialogPanelCtl"));
-    auto *lay = new QVBoxLayout(Panel);
-    lay->setContentsMargins(4, 2, 4, 2);
-
-    auto *top = Named(new QFrame(Panel), "TopDialogPanel");
-    auto *topLay = new QHBoxLayout(top);
-    topLay->setContentsMargins(0, 0, 0, 0);
-    topLay->addWidget(new QLabel(QStringLiteral("Talking To:"), top));
-    ProducerDialogCk = Named(new QRadioButton(QStringLiteral("Contact Producer"), top), "ProducerDialogCk");
-    EventDialogCk = Named(new QRadioButton(QStringLiteral("Contact Producer By Event"), top), "EventDialogCk");
-    SupportDialogCk = Named(new QRadioButton(QStringLiteral("Contact Support"), top), "SupportDialogCk");
-    SupportDialogCk->setChecked(true);
-    auto *parties = Named(new TDropCombo(top), "DialogCombo");
-    parties->setEditable(true);
-    parties->setMinimumWidth(260);
-    parties->OnDropDown = [this] { DialogComboDropDown(); };
+    const auto child = [this]<class T>(T *&w, const char *name) {
+        w = Panel->findChild<T *>(QLatin1String(name));
+        Q_ASSERT(w);
+    };
+    child(ProducerDialogCk, "ProducerDialogCk");
+    child(EventDialogCk, "EventDialogCk");
+    child(SupportDialogCk, "SupportDialogCk");
+    TDropCombo *parties = nullptr;
+    child(parties, "DialogCombo");
     DialogCombo = parties;
-    DisableDialogCk = Named(new QCheckBox(QStringLiteral("Disable Dialog"), top), "DisableDialogCk");
-    for (QWidget *w : std::initializer_list<QWidget *>{ProducerDialogCk, EventDialogCk, SupportDialogCk, DialogCombo})
-        topLay->addWidget(w);
-    topLay->addStretch();
-    topLay->addWidget(DisableDialogCk);
-    lay->addWidget(top);
-
-    auto *body = new QHBoxLayout;
-    auto *compose = Named(new QFrame(Panel), "ComposePanel");
-    auto *composeLay = new QVBoxLayout(compose);
-    composeLay->setContentsMargins(0, 0, 0, 0);
-    composeLay->addWidget(new QLabel(QStringLiteral("Your Message"), compose));
-    auto *subject = Named(new QFrame(compose), "SubjectPanel");
-    auto *subjectLay = new QHBoxLayout(subject);
-    subjectLay->setContentsMargins(0, 0, 0, 0);
-    CallBtn = Named(new QPushButton(QStringLiteral("&Make Call"), subject), "CallBtn");
-    DialogSubjectCombo = Named(new QComboBox(subject), "DialogSubjectCombo");
-    DialogSubjectCombo->setEditable(true);
-    DialogSubjectCombo->setMinimumWidth(200);
-    DeleteSubjectBtn = Named(new QPushButton(QStringLiteral("Del Subject"), subject), "DeleteSubjectBtn");
-    DeleteSubjectBtn->setToolTip(QStringLiteral("Delete Subject"));
-    subjectLay->addWidget(CallBtn);
-    subjectLay->addWidget(DialogSubjectCombo, 1);
-    subjectLay->addWidget(DeleteSubjectBtn);
-    composeLay->addWidget(subject);
-    ComposeMemo = Named(new QTextEdit(compose), "ComposeMemo");
-    ComposeMemo->setAcceptRichText(false);
-    ComposeMemo->setToolTip(QStringLiteral("Compose your message here."));
-    composeLay->addWidget(ComposeMemo);
-    body->addWidget(compose, 2);
-
-    auto *post = Named(new QFrame(Panel), "PostPanel");
-    auto *postLay = new QVBoxLayout(post);
-    postLay->setContentsMargins(0, 0, 0, 0);
-    AnswerBtn = Named(new QPushButton(QStringLiteral("&Answer Call"), post), "AnswerBtn");
-    HangUpBtn = Named(new QPushButton(QStringLiteral("Hang Up"), post), "HangUpBtn");
-    PostMsgBtn = Named(new QPushButton(QStringLiteral("&Post >>"), post), "PostMsgBtn");
-    PostMsgBtn->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
-    for (QPushButton *b : {AnswerBtn, HangUpBtn, PostMsgBtn}) {
-        b->setEnabled(false);
-        postLay->addWidget(b);
-    }
-    body->addWidget(post);
-
-    auto *memo = Named(new QFrame(Panel), "DialogMemoPanel");
-    auto *memoLay = new QVBoxLayout(memo);
-    memoLay->setContentsMargins(0, 0, 0, 0);
-    auto *memoTop = new QHBoxLayout;
-    memoTop->addWidget(new QLabel(QStringLiteral("Dialog between Parties"), memo));
-    memoTop->addStretch();
-    RefreshDialogBtn = Named(new QPushButton(QStringLiteral("Refresh Dialog"), memo), "RefreshDialogBtn");
-    memoTop->addWidget(RefreshDialogBtn);
-    memoLay->addLayout(memoTop);
-    DialogMemo = Named(new QTextEdit(memo), "DialogMemo");
-    DialogMemo->setReadOnly(true);
-    DialogMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    memoLay->addWidget(DialogMemo);
-    body->addWidget(memo, 3);
-    lay->addLayout(body, 1);
+    child(DisableDialogCk, "DisableDialogCk");
+    child(CallBtn, "CallBtn");
+    child(DialogSubjectCombo, "DialogSubjectCombo");
+    child(DeleteSubjectBtn, "DeleteSubjectBtn");
+    child(ComposeMemo, "ComposeMemo");
+    child(AnswerBtn, "AnswerBtn");
+    child(HangUpBtn, "HangUpBtn");
+    child(PostMsgBtn, "PostMsgBtn");
+    child(RefreshDialogBtn, "RefreshDialogBtn");
+    child(DialogMemo, "DialogMemo");
+    // The party list is filled fresh as it drops down.
+    connect(parties, &TDropCombo::DropDown, this, &TDialogPanelCtl::DialogComboDropDown);
 
     DialogFrm = new TDialogFrm(frm);
     DelDialogFrm = new TDelDialogFrm(frm);

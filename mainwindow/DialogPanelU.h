@@ -1,6 +1,6 @@
 #pragma once
-// The main window's instant-dialog panel: its controls (made into the
-// window's DialogPanel), the handlers of its buttons and timers, and the
+// The main window's instant-dialog panel: its controls (laid out in the
+// window's form, on DialogPanel), the handlers of its buttons and timers, and the
 // view the dialog routines move.
 
 #include <QObject>

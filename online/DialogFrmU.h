@@ -4,15 +4,22 @@
 // Both hand back their result in GlobalObj's FrmResult (1 = OK).
 
 #include <QDialog>
+#include <memory>
 
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
+namespace Ui {
+class TDialogFrm;
+class TDelDialogFrm;
+}
+
 class TDialogFrm : public QDialog {
 public:
     explicit TDialogFrm(QWidget *parent = nullptr);
+    ~TDialogFrm() override;
     QLineEdit *SubjectFld;
     QCheckBox *HighPriorityCk, *ForceViewingCk, *RingtoneCk;
     QPushButton *OkBtn, *CancelBtn;
@@ -20,11 +27,18 @@ public:
 
 protected:
     void showEvent(QShowEvent *e) override;
+
+private:
+    std::unique_ptr<Ui::TDialogFrm> ui;
 };
 
 class TDelDialogFrm : public QDialog {
 public:
     explicit TDelDialogFrm(QWidget *parent = nullptr);
+    ~TDelDialogFrm() override;
     QRadioButton *DeleteDialogCk, *ClearAllDialogsCk;
     QPushButton *OkBtn, *CancelBtn;
+
+private:
+    std::unique_ptr<Ui::TDelDialogFrm> ui;
 };
