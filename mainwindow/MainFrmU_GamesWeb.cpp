@@ -176,24 +176,10 @@ void TMainFrm::PostBracketsMnuClick()
     if (!PostBracketsFrm)
         PostBracketsFrm = new TPostBracketsFrm(this);
     TPostBracketsFrm &f = *PostBracketsFrm;
-    f.RDraw = SysObj->RDraw;
-    f.Standings = SysObj->Standings;
     f.Results = SysObj->Results;
-    f.Upload = SysObj->Upload;
-    f.AddNew = SysObj->AddNew;
-    f.OverWrite = SysObj->OverWrite;
-    GlobalObj->FrmResult = 0;
-    Dialogs::ShowModal(&f);
-    if (GlobalObj->FrmResult != 1)
+    if (!AskPostChoices(f))
         return;
-    SysObj->RDraw = f.RDraw;
-    SysObj->Standings = f.Standings;
     SysObj->Results = f.Results;
-    SysObj->Upload = f.Upload;
-    SysObj->AddNew = f.AddNew;
-    SysObj->OverWrite = f.OverWrite;
-    if (SysObj->Upload && !SysObj->OverWrite && !SysObj->AddNew)
-        SysObj->OverWrite = true;
     if (Ask(QStringLiteral("Post brackets?")) && GamesObj->PostBrackets())
         Tell(QStringLiteral("Brackets posted!"));
 }
