@@ -69,25 +69,6 @@ void Score(int game, const QVariant &v, const QVariant &h, const QString &status
     ServerMod->BKTransaction->CommitRetaining();
 }
 
-// One division paying three places 50 / 30 / 20 % for association Assoc.
-void OneDivisionRules()
-{
-    int key = 0;
-    const auto keyed = [&key](const QVariantHash &cols) {
-        return With({{QStringLiteral("REC"), ++key}, {QStringLiteral("USERNAME"), QStringLiteral("ADMIN")}}, cols);
-    };
-    Put(QStringLiteral("Associations"),
-        keyed({{QStringLiteral("ASSOCIATION"), Assoc}, {QStringLiteral("RULEDESCRIPTION"), QStringLiteral("Games")}}));
-    Put(QStringLiteral("Rules"), {{QStringLiteral("RULE"), 1}, {QStringLiteral("DESCRIPTION"), QStringLiteral("Games")},
-                                  {QStringLiteral("METHOD"), 1}, {QStringLiteral("UNPAID"), 2},
-                                  {QStringLiteral("EMPTY"), 1}, {QStringLiteral("TFORMAT"), 3}});
-    Put(QStringLiteral("Formats"), keyed({{QStringLiteral("ASSOCIATION"), Assoc}, {QStringLiteral("EFORMAT"), QStringLiteral("1D")},
-                                          {QStringLiteral("D1"), 100}, {QStringLiteral("D1T"), 0}}));
-    Put(QStringLiteral("Places"), keyed({{QStringLiteral("ASSOCIATION"), Assoc}, {QStringLiteral("EFORMAT"), QStringLiteral("1D")},
-                                         {QStringLiteral("ENTRIES"), 100}, {QStringLiteral("RPLACES"), 3},
-                                         {QStringLiteral("P1"), 50}, {QStringLiteral("P2"), 30}, {QStringLiteral("P3"), 20}}));
-}
-
 // Advances game after game by the better score, the better seed winning
 // every played game, until the final: the champion's name.
 QString PlayOut(int size)
@@ -261,7 +242,7 @@ private slots:
     {
         TConnected c;
         TDialogRecorder answers;
-        OneDivisionRules();
+        OneDivisionRules(QStringLiteral("Games"));
         GamesRound({{QStringLiteral("FEE"), 100}, {QStringLiteral("PAYPERCENT"), 100}, {QStringLiteral("ADDED"), 0},
                     {QStringLiteral("EFORMAT"), QStringLiteral("1D")}, {QStringLiteral("ADDRULE"), QStringLiteral("Evenly")}});
         const char *names[] = {"Aces", "Bolts", "Comets", "Darts", "Eagles"};

@@ -46,20 +46,7 @@ void Click(const char *name)
 // A team event with one games class whose round pays three places.
 void TeamEvent(bool withClass = true)
 {
-    int key = 0;
-    const auto keyed = [&key](const QVariantHash &cols) {
-        return With({{QStringLiteral("REC"), ++key}, {QStringLiteral("USERNAME"), QStringLiteral("ADMIN")}}, cols);
-    };
-    Put(QStringLiteral("Associations"),
-        keyed({{QStringLiteral("ASSOCIATION"), Assoc}, {QStringLiteral("RULEDESCRIPTION"), QStringLiteral("Games")}}));
-    Put(QStringLiteral("Rules"), {{QStringLiteral("RULE"), 1}, {QStringLiteral("DESCRIPTION"), QStringLiteral("Games")},
-                                  {QStringLiteral("METHOD"), 1}, {QStringLiteral("UNPAID"), 2},
-                                  {QStringLiteral("EMPTY"), 1}, {QStringLiteral("TFORMAT"), 3}});
-    Put(QStringLiteral("Formats"), keyed({{QStringLiteral("ASSOCIATION"), Assoc}, {QStringLiteral("EFORMAT"), QStringLiteral("1D")},
-                                          {QStringLiteral("D1"), 100}, {QStringLiteral("D1T"), 0}}));
-    Put(QStringLiteral("Places"), keyed({{QStringLiteral("ASSOCIATION"), Assoc}, {QStringLiteral("EFORMAT"), QStringLiteral("1D")},
-                                         {QStringLiteral("ENTRIES"), 100}, {QStringLiteral("RPLACES"), 3},
-                                         {QStringLiteral("P1"), 50}, {QStringLiteral("P2"), 30}, {QStringLiteral("P3"), 20}}));
+    OneDivisionRules(QStringLiteral("Games"));
     MakeEvent(QStringLiteral("Teams"));
     if (withClass) {
         MakeClass(Cls, 1, {{QStringLiteral("ETYPE"), QStringLiteral("Brackets")}, {QStringLiteral("SEG"), QStringLiteral("Game")}});
