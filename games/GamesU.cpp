@@ -244,6 +244,20 @@ std::vector<TGameRow> ReadFinals(bool pool)
     return out;
 }
 
+// The players' results over the round's finished games, pool or bracket:
+// in each player's row and in the rows returned, in the players' order.
+std::vector<TStandingRow> TallyPlayers(std::vector<TRanked> &players, bool pool)
+{
+    std::vector<TStandingRow> rows;
+    rows.reserve(players.size());
+    for (const TRanked &r : players)
+        rows.push_back(r.Row);
+    Tally(rows, ReadFinals(pool));
+    for (size_t i = 0; i < players.size(); ++i)
+        players[i].Row = rows[i];
+    return rows;
+}
+
 // The update of a player's results, which BindTally binds.
 const QString TallySet =
     QStringLiteral("UPDATE Riders SET Wins = :Wins, Losses = :Losses, GTies = :GTies, RF = :RF, RA = :RA");
@@ -784,13 +798,7 @@ void TGamesObj::GenPoolStandings()
         TLocalWork work;
         std::vector<TRanked> players = ReadRanked(true);
         p.Start(S("Generating Standings"), int(players.size()) + 1);
-        std::vector<TStandingRow> rows;
-        rows.reserve(players.size());
-        for (const TRanked &r : players)
-            rows.push_back(r.Row);
-        Tally(rows, ReadFinals(true));
-        for (size_t i = 0; i < players.size(); ++i)
-            players[i].Row = rows[i];
+        const std::vector<TStandingRow> rows = TallyPlayers(players, true);
         p.Caption(S("Finishing Up"));
         p.Range(int(players.size()) + 1);
         const std::vector<size_t> order = StandingsOrder(rows);
@@ -1113,13 +1121,7 @@ void TGamesObj::GenTourneyStandings()
             players = ReadRanked(false);
         }
         p.Start(S("Generating Tournament Standings"), int(players.size()) + 1);
-        std::vector<TStandingRow> rows;
-        rows.reserve(players.size());
-        for (const TRanked &r : players)
-            rows.push_back(r.Row);
-        Tally(rows, ReadFinals(false));
-        for (size_t i = 0; i < players.size(); ++i)
-            players[i].Row = rows[i];
+        TallyPlayers(players, false);
         // The tournament's own rows, by record: the pool row of the same
         // team keeps its pool results, and the seeds stay for a new draw.
         WriteTally(players);
