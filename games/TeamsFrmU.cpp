@@ -38,6 +38,11 @@ const QString Title = QStringLiteral("Stadivo");
 
 QString S(const char *text) { return QString::fromLatin1(text); }
 
+// The teams list's columns, laid out again whenever the event's players change.
+const QList<TGridColumn> TeamsColumns{{"TEAMID", 7, "TeamID"}, {"HEADER", 30, "HEADER"}, {"HEALER", 30, "HEALER"},
+                                      {"LEADER", 30, "LEADER"}, {"RIDERS", 30, "MEMBERS"}, {"POINTS", 6, "Points"},
+                                      {"LEDGER", 6, "Ledger"},  {"DRAWN", 6, "Drawn"},    {"RANK", 9, "RANK"}};
+
 const QString Scope = QStringLiteral(" WHERE Association = :Association AND Event = :Event AND EClass = :EClass "
                                      "AND Round_Num = :Round_Num");
 
@@ -142,15 +147,7 @@ TTeamsFrm::TTeamsFrm(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui:
     LayOutGrid(JournalGrid, {{"RNAME", 30, "NAME"}});
     JournalGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     RidersGrid->SetDataSource(RidersSrc);
-    LayOutGrid(RidersGrid, {{"TEAMID", 7, "TeamID"},
-                            {"HEADER", 30, "HEADER"},
-                            {"HEALER", 30, "HEALER"},
-                            {"LEADER", 30, "LEADER"},
-                            {"RIDERS", 30, "MEMBERS"},
-                            {"POINTS", 6, "Points"},
-                            {"LEDGER", 6, "Ledger"},
-                            {"DRAWN", 6, "Drawn"},
-                            {"RANK", 9, "RANK"}});
+    LayOutGrid(RidersGrid, TeamsColumns);
     HeadersGrid->SetDataSource(HeadersSrc);
     LayOutGrid(HeadersGrid, {{"HEADER", 48, "Headers"}, {"RANK", 7, "Rank"}});
     HealersGrid->SetDataSource(HealersSrc);
@@ -357,15 +354,7 @@ void TTeamsFrm::RefreshTeams(const QString &Order)
             f->DisplayLabel = lead ? S("Leaders") : S("Headers");
         if (TField *f = HealersQry->FindField(S("HEALER")))
             f->DisplayLabel = lead ? S("Members") : S("Healers");
-        LayOutGrid(RidersGrid, {{"TEAMID", 7, "TeamID"},
-                                {"HEADER", 30, "HEADER"},
-                                {"HEALER", 30, "HEALER"},
-                                {"LEADER", 30, "LEADER"},
-                                {"RIDERS", 30, "MEMBERS"},
-                                {"POINTS", 6, "Points"},
-                                {"LEDGER", 6, "Ledger"},
-                                {"DRAWN", 6, "Drawn"},
-                                {"RANK", 9, "RANK"}});
+        LayOutGrid(RidersGrid, TeamsColumns);
         LayOutGrid(HeadersGrid, {{"HEADER", 48, lead ? "Leaders" : "Headers"}, {"RANK", 7, "Rank"}});
         LayOutGrid(HealersGrid, {{"HEALER", 88, lead ? "Members" : "Healers"}, {"RANK", 7, "Rank"}});
     }
