@@ -321,13 +321,8 @@ TClassChecksFrm::TClassChecksFrm(QWidget *parent) : QDialog(parent), ui(std::mak
     CashGrid->SetPickList(QStringLiteral("STATUS"), TDBGrid::TPickList::Fixed({QStringLiteral("Open"), QStringLiteral("Paid"),
                                                                              QStringLiteral("Voided")}));
     const auto contestants = [] {
-        QStringList out;
-        auto q = LocalQuery(QStringLiteral("SELECT RNAME FROM AllNames WHERE Association = :Association ORDER BY RName ASC"),
-                            {{QStringLiteral("Association"), SysObj->Association}});
-        q->Open();
-        for (; !q->Eof(); q->Next())
-            out << q->Fields().at(0)->AsString();
-        return out;
+        return LocalColumn(QStringLiteral("SELECT RNAME FROM AllNames WHERE Association = :Association ORDER BY RName ASC"),
+                           {{QStringLiteral("Association"), SysObj->Association}});
     };
     for (TDBGrid *g : {ChecksGrid, CashGrid})
         g->SetPickList(QStringLiteral("RNAME"), TDBGrid::TPickList(contestants));

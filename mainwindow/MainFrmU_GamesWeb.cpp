@@ -65,16 +65,6 @@ QStringList ServerColumn(const QString &sql, const QVariantHash &params = {})
     return out;
 }
 
-QStringList LocalColumn(const QString &sql, const QVariantHash &params = {})
-{
-    auto q = LocalQuery(sql, params);
-    q->Open();
-    QStringList out;
-    for (; !q->Eof(); q->Next())
-        out << q->Fields().at(0)->AsString();
-    return out;
-}
-
 QString CurrentPark(TQuery *q)
 {
     return q && q->Active() && !q->IsEmpty() ? q->FieldByName(QStringLiteral("PARK"))->AsString() : QString();
