@@ -222,6 +222,11 @@ public:
     // A transfer request of a line (UserName, ProducerID, CDate filled in)
     // to or from Bank.
     void Request(const QVariantHash &Cols, const TBankData &Bank);
+    // The producer's side of a transfer from its bank: its line on Account
+    // and request for Amount under Memo, then the ACH charge line and
+    // request for Fee under FeeMemo. Cols holds the line's other columns.
+    void ProducerSide(QVariantHash Cols, int Invoice, const QString &Account, const QString &Memo, Currency Amount,
+                      const QString &FeeMemo, Currency Fee);
     void Totals(int Invoice, Currency Total);
     void Commit();
 

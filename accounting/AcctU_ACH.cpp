@@ -306,6 +306,27 @@ void TACHWriter::Request(const QVariantHash &Cols, const TBankData &Bank)
     Insert(QStringLiteral("wChecks"), c, QString());
 }
 
+void TACHWriter::ProducerSide(QVariantHash Cols, int Invoice, const QString &Account, const QString &Memo,
+                              Currency Amount, const QString &FeeMemo, Currency Fee)
+{
+    const TBankData bank = ProducerData();
+    Cols.insert(QStringLiteral("Memo"), Memo);
+    Cols.insert(QStringLiteral("Debit"), CurrencyToVariant(Amount));
+    Cols.insert(QStringLiteral("Account"), Account);
+    const int producerRec = Line(Cols);
+    QVariantHash req{{QStringLiteral("Invoice"), Invoice}, {QStringLiteral("JRec"), producerRec},
+                     {QStringLiteral("CustID"), ServerObj->CustID}, {QStringLiteral("RName"), ServerObj->RName},
+                     {QStringLiteral("Memo"), Memo}, {QStringLiteral("Amount"), CurrencyToVariant(Amount)}};
+    Request(req, bank);
+    Cols.insert(QStringLiteral("Memo"), FeeMemo);
+    Cols.insert(QStringLiteral("Debit"), CurrencyToVariant(Fee));
+    Cols.insert(QStringLiteral("Account"), ServerObj->ACHCharges);
+    Line(Cols);
+    req.insert(QStringLiteral("Memo"), FeeMemo);
+    req.insert(QStringLiteral("Amount"), CurrencyToVariant(Fee));
+    Request(req, bank);
+}
+
 void TACHWriter::Totals(int Invoice, Currency Total)
 {
     std::unique_ptr<TDataSet> &q = D->Statements[QStringLiteral("totals")];
@@ -430,22 +451,8 @@ bool TAcctObj::ProcessCheckACH(int Rec)
                                     {QStringLiteral("CCheck"), true}, {QStringLiteral("Invoice"), invoice},
                                     {QStringLiteral("RName"), QStringLiteral("Stadivo")}, {QStringLiteral("PmtType"), QStringLiteral("CH")},
                                     {QStringLiteral("CHBatch"), 0}, {QStringLiteral("Paid"), true}};
-        QVariantHash line = producer;
-        line.insert(QStringLiteral("Memo"), QStringLiteral("ACH Payment"));
-        line.insert(QStringLiteral("Debit"), CurrencyToVariant(amount));
-        line.insert(QStringLiteral("Account"), ServerObj->PPayments);
-        const int producerRec = w.Line(line);
-        QVariantHash req{{QStringLiteral("Invoice"), invoice}, {QStringLiteral("JRec"), producerRec},
-                         {QStringLiteral("CustID"), ServerObj->CustID}, {QStringLiteral("RName"), ServerObj->RName},
-                         {QStringLiteral("Memo"), QStringLiteral("ACH Payment")}, {QStringLiteral("Amount"), CurrencyToVariant(amount)}};
-        w.Request(req, ProducerData());
-        line.insert(QStringLiteral("Memo"), QStringLiteral("ACH Charge"));
-        line.insert(QStringLiteral("Debit"), CurrencyToVariant(fee));
-        line.insert(QStringLiteral("Account"), ServerObj->ACHCharges);
-        w.Line(line);
-        req.insert(QStringLiteral("Memo"), QStringLiteral("ACH Charge"));
-        req.insert(QStringLiteral("Amount"), CurrencyToVariant(fee));
-        w.Request(req, ProducerData());
+        w.ProducerSide(producer, invoice, ServerObj->PPayments, QStringLiteral("ACH Payment"), amount,
+                       QStringLiteral("ACH Charge"), fee);
         w.Totals(invoice, amount + fee);
         w.Commit();
         local.Commit();
@@ -510,25 +517,13 @@ void TAcctObj::ProcessACH(Currency Amount)
         w.Request({{QStringLiteral("JRec"), payeeRec}, {QStringLiteral("CustID"), custId}, {QStringLiteral("RName"), name},
                    {QStringLiteral("Memo"), QStringLiteral("ACH Payment")}, {QStringLiteral("Amount"), CurrencyToVariant(amount)}},
                   bank);
-        QVariantHash line{{QStringLiteral("CustID"), ServerObj->CustID}, {QStringLiteral("Vendor"), false},
-                          {QStringLiteral("Association"), SysObj->Association}, {QStringLiteral("Event"), SysObj->Event},
-                          {QStringLiteral("CCheck"), true}, {QStringLiteral("Invoice"), invoice},
-                          {QStringLiteral("RName"), QStringLiteral("Stadivo")}, {QStringLiteral("PmtType"), QStringLiteral("CH")},
-                          {QStringLiteral("CHBatch"), 0}, {QStringLiteral("Paid"), true},
-                          {QStringLiteral("Memo"), QStringLiteral("ACH Payment")},
-                          {QStringLiteral("Debit"), CurrencyToVariant(amount)}, {QStringLiteral("Account"), ServerObj->VPayments}};
-        const int producerRec = w.Line(line);
-        QVariantHash req{{QStringLiteral("Invoice"), invoice}, {QStringLiteral("JRec"), producerRec},
-                         {QStringLiteral("CustID"), ServerObj->CustID}, {QStringLiteral("RName"), ServerObj->RName},
-                         {QStringLiteral("Memo"), QStringLiteral("ACH Payment")}, {QStringLiteral("Amount"), CurrencyToVariant(amount)}};
-        w.Request(req, ProducerData());
-        line.insert(QStringLiteral("Memo"), QStringLiteral("ACH Charge"));
-        line.insert(QStringLiteral("Debit"), CurrencyToVariant(fee));
-        line.insert(QStringLiteral("Account"), ServerObj->ACHCharges);
-        w.Line(line);
-        req.insert(QStringLiteral("Memo"), QStringLiteral("ACH Charge"));
-        req.insert(QStringLiteral("Amount"), CurrencyToVariant(fee));
-        w.Request(req, ProducerData());
+        w.ProducerSide({{QStringLiteral("CustID"), ServerObj->CustID}, {QStringLiteral("Vendor"), false},
+                        {QStringLiteral("Association"), SysObj->Association}, {QStringLiteral("Event"), SysObj->Event},
+                        {QStringLiteral("CCheck"), true}, {QStringLiteral("Invoice"), invoice},
+                        {QStringLiteral("RName"), QStringLiteral("Stadivo")}, {QStringLiteral("PmtType"), QStringLiteral("CH")},
+                        {QStringLiteral("CHBatch"), 0}, {QStringLiteral("Paid"), true}},
+                       invoice, ServerObj->VPayments, QStringLiteral("ACH Payment"), amount, QStringLiteral("ACH Charge"),
+                       fee);
         w.Totals(invoice, total);
         w.Commit();
     } catch (const EDatabaseError &e) {

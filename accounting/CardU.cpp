@@ -442,6 +442,55 @@ bool TCardObj::QueuePayment()
     return true;
 }
 
+std::optional<Currency> ChargeAmount(const QString &Typed)
+{
+    const QString text = Typed.trimmed();
+    if (text.isEmpty()) {
+        Say(NoChargeText);
+        return std::nullopt;
+    }
+    const auto amount = ReadAmount(text);
+    if (!amount) {
+        Say(QStringLiteral("Invalid amount to process!"));
+        return std::nullopt;
+    }
+    // Nothing owed, or money owed to the customer, is no charge to a card.
+    if (RoundCents(*amount) <= Currency()) {
+        Say(NoChargeText);
+        return std::nullopt;
+    }
+    return RoundCents(*amount);
+}
+
+bool TCardObj::StartPayment(const QString &Name)
+{
+    const qsizetype space = Name.indexOf(u' ');
+    if (space >= 0) {
+        FName = Name.left(space);
+        LName = Name.mid(space + 1);
+    }
+    RName = Name;
+    SysObj->PmtAmt = -SysObj->Balance;
+    ClearCard();
+    return space >= 0;
+}
+
+TCardObj::TCharge TCardObj::Charge(bool Online, const std::function<void(const QString &)> &Show)
+{
+    TCharge charge;
+    Show(QStringLiteral("Processing ") + PmtType);
+    if (Online) {
+        PmtStatus.clear();
+        charge.Taken = ProcessCard(PmtStatus);
+        Show(PmtStatus);
+        charge.Recorded = charge.Taken && RecordPmt();
+    } else {
+        Show(QStringLiteral("Recording Payment"));
+        charge.Taken = charge.Recorded = QueuePayment();
+    }
+    return charge;
+}
+
 void TCardObj::ProcessPmt()
 {
     PaymentTaken = false;

@@ -13,6 +13,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -72,6 +73,11 @@ QString AmountText(Currency Amount);
 // An amount as AmountText writes it or as typed (group separators
 // accepted); nullopt when it is not a number.
 std::optional<Currency> ReadAmount(const QString &Text);
+
+// The amount typed in a payment window, rounded to the cent, when it is a
+// charge to make; nullopt (the user told why) for none, a wrong number or
+// nothing owed.
+std::optional<Currency> ChargeAmount(const QString &Typed);
 
 // "XXXXXXXXXXXX" and the last four digits; empty for an empty number.
 QString MaskCard(const QString &CCNum);
@@ -137,6 +143,20 @@ public:
     bool ProcessLater();
     // Queues and records in one unit of work: both or neither.
     bool QueuePayment();
+    // A payment window opening for Name: first and last name from its first
+    // space (true when it has one), SysObj->PmtAmt the amount due, no card.
+    bool StartPayment(const QString &Name);
+
+    struct TCharge {
+        bool Taken = false;    // approved online, or queued offline
+        bool Recorded = false; // and its payment line stored
+    };
+    // One attempt of a payment window at SysObj->PmtAmt with the card in
+    // the fields: online charged and, once approved, recorded; offline
+    // queued and recorded. Show receives what the operator is to read as
+    // the attempt goes.
+    TCharge Charge(bool Online, const std::function<void(const QString &)> &Show);
+
     // A swipe charged for the whole amount due, with no dialog open.
     void ProcessPmt();
     void CheckConnection();

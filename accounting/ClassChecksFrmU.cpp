@@ -321,13 +321,8 @@ TClassChecksFrm::TClassChecksFrm(QWidget *parent) : QDialog(parent), ui(std::mak
     CashGrid->SetPickList(QStringLiteral("STATUS"), TDBGrid::TPickList::Fixed({QStringLiteral("Open"), QStringLiteral("Paid"),
                                                                              QStringLiteral("Voided")}));
     const auto contestants = [] {
-        QStringList out;
-        auto q = LocalQuery(QStringLiteral("SELECT RNAME FROM AllNames WHERE Association = :Association ORDER BY RName ASC"),
-                            {{QStringLiteral("Association"), SysObj->Association}});
-        q->Open();
-        for (; !q->Eof(); q->Next())
-            out << q->Fields().at(0)->AsString();
-        return out;
+        return LocalColumn(QStringLiteral("SELECT RNAME FROM AllNames WHERE Association = :Association ORDER BY RName ASC"),
+                           {{QStringLiteral("Association"), SysObj->Association}});
     };
     for (TDBGrid *g : {ChecksGrid, CashGrid})
         g->SetPickList(QStringLiteral("RNAME"), TDBGrid::TPickList(contestants));
@@ -902,29 +897,14 @@ void TClassChecksFrm::ProcessACH()
                 }
                 progress.Step();
             }
-            QVariantHash line{{QStringLiteral("CustID"), ServerObj->CustID}, {QStringLiteral("Vendor"), false},
-                              {QStringLiteral("Association"), SysObj->Association}, {QStringLiteral("Event"), SysObj->Event},
-                              {QStringLiteral("EClass"), last->EClass}, {QStringLiteral("Round"), last->Round},
-                              {QStringLiteral("CCheck"), true}, {QStringLiteral("Invoice"), invoice},
-                              {QStringLiteral("RName"), QStringLiteral("Stadivo")}, {QStringLiteral("PmtType"), QStringLiteral("CH")},
-                              {QStringLiteral("CHBatch"), 0}, {QStringLiteral("Paid"), true},
-                              {QStringLiteral("Memo"), QStringLiteral("ACH Payouts")},
-                              {QStringLiteral("Debit"), CurrencyToVariant(paid)}, {QStringLiteral("Account"), ServerObj->Payouts}};
-            const int producerRec = w.Line(line);
-            const TBankData producer{ServerObj->Bank_Name, ServerObj->Bank_Route, ServerObj->Account_Name,
-                                     ServerObj->Account_Number, ServerObj->Savings};
-            QVariantHash req{{QStringLiteral("Invoice"), invoice}, {QStringLiteral("JRec"), producerRec},
-                             {QStringLiteral("CustID"), ServerObj->CustID}, {QStringLiteral("RName"), ServerObj->RName},
-                             {QStringLiteral("Memo"), QStringLiteral("ACH Payouts")},
-                             {QStringLiteral("Amount"), CurrencyToVariant(paid)}};
-            w.Request(req, producer);
-            line.insert(QStringLiteral("Memo"), QStringLiteral("ACH Charges"));
-            line.insert(QStringLiteral("Debit"), CurrencyToVariant(fees));
-            line.insert(QStringLiteral("Account"), ServerObj->ACHCharges);
-            w.Line(line);
-            req.insert(QStringLiteral("Memo"), QStringLiteral("ACH Charges"));
-            req.insert(QStringLiteral("Amount"), CurrencyToVariant(fees));
-            w.Request(req, producer);
+            const QVariantHash line{{QStringLiteral("CustID"), ServerObj->CustID}, {QStringLiteral("Vendor"), false},
+                                    {QStringLiteral("Association"), SysObj->Association}, {QStringLiteral("Event"), SysObj->Event},
+                                    {QStringLiteral("EClass"), last->EClass}, {QStringLiteral("Round"), last->Round},
+                                    {QStringLiteral("CCheck"), true}, {QStringLiteral("Invoice"), invoice},
+                                    {QStringLiteral("RName"), QStringLiteral("Stadivo")}, {QStringLiteral("PmtType"), QStringLiteral("CH")},
+                                    {QStringLiteral("CHBatch"), 0}, {QStringLiteral("Paid"), true}};
+            w.ProducerSide(line, invoice, ServerObj->Payouts, QStringLiteral("ACH Payouts"), paid,
+                           QStringLiteral("ACH Charges"), fees);
             w.Totals(invoice, paid + fees);
             claim(done, QStringLiteral("Paid"));
             w.Commit();

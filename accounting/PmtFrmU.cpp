@@ -67,18 +67,11 @@ void TPmtFrm::showEvent(QShowEvent *event)
 void TPmtFrm::FormShow()
 {
     Filling = true;
-    const QString name = SysObj->RName;
-    const qsizetype space = name.indexOf(u' ');
-    if (space >= 0) {
-        CardObj->FName = name.left(space);
-        CardObj->LName = name.mid(space + 1);
+    if (CardObj->StartPayment(SysObj->RName)) {
         editFirstName->setText(CardObj->FName);
         editLastName->setText(CardObj->LName);
     }
-    CardObj->RName = name;
-    SysObj->PmtAmt = -SysObj->Balance;
     PmtAmount->setText(AmountText(SysObj->PmtAmt));
-    CardObj->ClearCard();
     Swiped = false;
     GlobalObj->FrmResult = 0;
     // Online whenever the workstation is: a box cleared by an earlier
@@ -181,28 +174,16 @@ void TPmtFrm::ProcessBtnClick()
 
 void TPmtFrm::ProcessPayment()
 {
-    const QString typed = PmtAmount->text().trimmed();
-    if (typed.isEmpty()) {
-        Say(NoChargeText);
+    const auto amount = ChargeAmount(PmtAmount->text());
+    if (!amount)
         return;
-    }
-    const auto amount = ReadAmount(typed);
-    if (!amount) {
-        Say(QStringLiteral("Invalid amount to process!"));
-        return;
-    }
-    // Nothing owed, or money owed to the contestant, is no charge to a card.
-    if (RoundCents(*amount) <= Currency()) {
-        Say(NoChargeText);
-        return;
-    }
     const bool online = ServerMod->Internet && OnlineCk->isChecked();
     if (online && LastUnknown &&
         Dialogs::MessageBox(QStringLiteral("The result of the last charge is unknown. Check the gateway's list of "
                                            "transactions first: it may have been charged.\n\nCharge the card again?"),
                             Title, TMsgButtons::YesNo, TMsgKind::Warning) != mrYes)
         return;
-    SysObj->PmtAmt = RoundCents(*amount);
+    SysObj->PmtAmt = *amount;
     PmtAmount->setText(AmountText(SysObj->PmtAmt));
     CardObj->FName = editFirstName->text();
     CardObj->LName = editLastName->text();
@@ -220,24 +201,15 @@ void TPmtFrm::ProcessPayment()
     bool taken = false;
     {
         TBusyCursor busy;
-        SetBanner(QString());
-        SetBanner(QStringLiteral("Processing ") + CardObj->PmtType);
-        Repaint();
-        if (online) {
-            CardObj->PmtStatus.clear();
-            if (CardObj->ProcessCard(CardObj->PmtStatus)) {
-                SetBanner(CardObj->PmtStatus);
-                Repaint();
-                CardObj->RecordPmt();
-                taken = true;
-            } else {
-                SetBanner(CardObj->PmtStatus);
-            }
+        const auto show = [this](const QString &text) {
+            SetBanner(text);
+            Repaint();
+        };
+        // An approval not stored is still taken: the card was charged, and
+        // RecordPmt has shown its transaction id.
+        taken = CardObj->Charge(online, show).Taken;
+        if (online)
             LastUnknown = CardObj->Outcome == TCardOutcome::Unknown;
-        } else {
-            SetBanner(QStringLiteral("Recording Payment"));
-            taken = CardObj->QueuePayment();
-        }
         // The card data served this attempt only; a swiped card is swiped
         // again for the next.
         CardObj->ClearCard();

@@ -111,18 +111,11 @@ void TRetailPmtFrm::FormShow()
 {
     GlobalObj->FrmResult = -1;
     LastFour.clear();
-    const QString name = SysObj->RName;
-    const qsizetype space = name.indexOf(u' ');
-    if (space >= 0) {
-        CardObj->FName = name.left(space);
-        CardObj->LName = name.mid(space + 1);
+    if (CardObj->StartPayment(SysObj->RName)) {
         editFirstName->setText(CardObj->FName);
         editLastName->setText(CardObj->LName);
     }
-    CardObj->RName = SysObj->RName;
-    SysObj->PmtAmt = -SysObj->Balance;
     PmtAmount->setText(AmountText(SysObj->PmtAmt));
-    CardObj->ClearCard();
     DropSwipe();
     // Each showing starts online where the workstation is.
     OnlineCk->setChecked(Online());
@@ -293,22 +286,10 @@ void TRetailPmtFrm::ProcessBtnClick()
 
 void TRetailPmtFrm::ProcessPayment()
 {
-    const QString text = PmtAmount->text().trimmed();
-    if (text.isEmpty()) {
-        Say(NoChargeText);
+    const auto amount = ChargeAmount(PmtAmount->text());
+    if (!amount)
         return;
-    }
-    const auto amount = ReadAmount(text);
-    if (!amount) {
-        Say(QStringLiteral("Invalid amount to process!"));
-        return;
-    }
-    SysObj->PmtAmt = RoundCents(*amount);
-    // Nothing owed, or money owed to the account, is not charged to a card.
-    if (SysObj->PmtAmt <= Currency()) {
-        Say(NoChargeText);
-        return;
-    }
+    SysObj->PmtAmt = *amount;
     if (!TCardObj::MayTakePayments())
         return;
     {
@@ -328,19 +309,11 @@ void TRetailPmtFrm::ProcessPayment()
             CardObj->CCCID = editCCcid->text().trimmed();
         }
         const QString four = ::LastFour(CardObj->CCNum);
-        SetBanner(QStringLiteral("Processing ") + CardObj->PmtType);
-        bool taken = false;
-        if (Online() && OnlineCk->isChecked()) {
-            CardObj->PmtStatus.clear();
-            const bool approved = CardObj->ProcessCard(CardObj->PmtStatus);
-            SetBanner(CardObj->PmtStatus);
-            // A charge approved but not stored has been shown with its
-            // transaction id; no receipt claims it was booked.
-            taken = approved && CardObj->RecordPmt();
-        } else {
-            SetBanner(QStringLiteral("Recording Payment"));
-            taken = CardObj->QueuePayment();
-        }
+        const auto charge =
+            CardObj->Charge(Online() && OnlineCk->isChecked(), [this](const QString &text) { SetBanner(text); });
+        // A charge approved but not stored has been shown with its
+        // transaction id; no receipt claims it was booked.
+        const bool taken = charge.Taken && charge.Recorded;
         // The card's data goes after every attempt, whatever its outcome.
         WipeFields();
         if (!taken) {

@@ -16,6 +16,7 @@
 #include "accounting/AcctU.h"
 #include "accounting/ClassChecksFrmU.h"
 #include "accounting/tests/ACHFixtureU.h"
+#include "bench/BenchU.h"
 #include "core/QryModU.h"
 #include "platform/DBGridU.h"
 #include "testing/OnlineServiceU.h"
@@ -181,25 +182,20 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
-    if (!Testing::TOnlineService::Available()) {
-        std::printf("the online service stand-in is not running: start the peers with scripts/services start FILE "
-                    "and source FILE\n");
+    const auto online = Bench::OpenService();
+    if (!online)
         return 2;
-    }
-    Testing::TOnlineService online;
-    if (!online.Open() || !online.Reset())
-        qFatal("cannot open the stand-in: %s", qPrintable(online.Error()));
     Testing::TConnected c;
     Testing::TDialogRecorder dialogs;
-    SignOn(online.Db(), 1.0);
+    SignOn(online->Db(), 1.0);
     if (!ServerMod->CLConnected)
         qFatal("cannot sign on to the stand-in");
 
-    Entries(online.Db(), 2000, 1);
-    const TMedians small = Measure(dialogs, online.Db(), 500, 3);
+    Entries(online->Db(), 2000, 1);
+    const TMedians small = Measure(dialogs, online->Db(), 500, 3);
     // Ten times the payees.
-    Entries(online.Db(), 18000, 100000);
-    const TMedians large = Measure(dialogs, online.Db(), 5000, 1);
+    Entries(online->Db(), 18000, 100000);
+    const TMedians large = Measure(dialogs, online->Db(), 5000, 1);
     std::printf("500 payees of 2,000 entries: %.3f s; raw inserts %.3f s\n", small.Sent, small.Raw);
     std::printf("5,000 payees of 20,000 entries: %.3f s; raw inserts %.3f s; growth %.1f for 10x\n", large.Sent, large.Raw,
                 large.Sent / small.Sent);

@@ -7,7 +7,6 @@
 // lines, and at most twelve times the small association. Best of three.
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QSqlQuery>
 #include <algorithm>
 #include <cstdio>
@@ -17,6 +16,7 @@
 #include "accounting/AccountingFrmU.h"
 #include "accounting/AcctModU.h"
 #include "accounting/AcctU.h"
+#include "bench/BenchU.h"
 #include "core/Globals.h"
 #include "core/NextModU.h"
 #include "core/ServerModU.h"
@@ -64,10 +64,7 @@ Currency *RawNet = nullptr;
 
 double Raw(const QString &assoc)
 {
-    double best = 1e9;
-    for (int run = 0; run < 3; ++run) {
-        QElapsedTimer t;
-        t.start();
+    return Bench::BestOfThree([&assoc] {
         QSqlQuery q(ServerMod->BKDatabase->Connection());
         q.setForwardOnly(true);
         q.prepare(QStringLiteral("SELECT Account, SUM(Debit), SUM(Credit) FROM Journal WHERE Association = ? GROUP BY Account"));
@@ -79,9 +76,7 @@ double Raw(const QString &assoc)
                 sum += CurrencyFromVariant(q.value(2)) - CurrencyFromVariant(q.value(1));
         if (RawNet)
             *RawNet = sum;
-        best = std::min(best, t.nsecsElapsed() / 1e9);
-    }
-    return best;
+    });
 }
 
 // The balances, best of three; *view gets the view's best load time.
@@ -97,14 +92,8 @@ double Balances(const QString &assoc, double *view)
                                        {{QStringLiteral("A"), assoc}});
         ServerMod->BKTransaction->CommitRetaining();
         AcctObj->RefreshAccts();
-        QElapsedTimer v;
-        v.start();
-        AcctObj->RefreshGJ();
-        *view = std::min(*view, v.nsecsElapsed() / 1e9);
-        QElapsedTimer t;
-        t.start();
-        AcctObj->ComputeAcctBal();
-        best = std::min(best, t.nsecsElapsed() / 1e9);
+        *view = std::min(*view, Bench::Seconds([] { AcctObj->RefreshGJ(); }));
+        best = std::min(best, Bench::Seconds([] { AcctObj->ComputeAcctBal(); }));
     }
     return best;
 }

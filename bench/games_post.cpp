@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "bench/BenchU.h"
 #include "games/tests/GamesFixtureU.h"
 #include "testing/OnlineServiceU.h"
 
@@ -136,27 +137,20 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
-    if (!Testing::TOnlineService::Available()) {
-        std::printf("the online service stand-in is not running: start the peers with scripts/services start FILE "
-                    "and source FILE\n");
+    const auto online = Bench::OpenService();
+    if (!online)
         return 2;
-    }
-    Testing::TOnlineService online;
-    if (!online.Open() || !online.Reset())
-        qFatal("cannot open the stand-in: %s", qPrintable(online.Error()));
     Testing::TConnected c;
     Testing::TDialogRecorder dialogs;
-    Testing::PointAtService(Testing::Peers().EchoPort);
-    if (!ServerMod->InitCaldrith())
-        qFatal("cannot sign on to the stand-in");
+    Bench::SignOn();
     ServerObj->ProducerID = Producer;
     GamesRound();
     SysObj->PoolPlay = false;
 
     Games(2000, 1);
-    const TRun small = Measure(online.Db(), 2000, 3);
+    const TRun small = Measure(online->Db(), 2000, 3);
     Games(18000, 2001);
-    const TRun large = Measure(online.Db(), 20000, 1);
+    const TRun large = Measure(online->Db(), 20000, 1);
     std::printf("2,000 games posted: inserted %.3f s, updated %.3f s; raw statements %.3f s and %.3f s\n", small.Insert,
                 small.Update, small.RawInsert, small.RawUpdate);
     std::printf("20,000 games posted: %.3f s, growth %.1f for 10x; ratio %.2f\n", large.Insert + large.Update,

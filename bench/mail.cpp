@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <cstdio>
 
+#include "bench/BenchU.h"
 #include "core/ServerModU.h"
 #include "core/SysObjU.h"
 #include "online/MailU.h"
@@ -109,19 +110,12 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
-    if (!Testing::TOnlineService::Available()) {
-        std::printf("the online service stand-in is not running: start the peers with scripts/services start FILE "
-                    "and source FILE\n");
+    const auto online = Bench::OpenService();
+    if (!online)
         return 2;
-    }
-    Testing::TOnlineService online;
-    if (!online.Open() || !online.Reset())
-        qFatal("cannot open the stand-in: %s", qPrintable(online.Error()));
     Testing::TConnectedWindow window;
     Testing::TDialogRecorder dialogs;
-    Testing::PointAtService(Testing::Peers().EchoPort);
-    if (!ServerMod->InitCaldrith() || !ServerMod->CLConnected)
-        qFatal("cannot sign on to the stand-in");
+    Bench::SignOn();
     ServerObj->ProducerID = Producer;
     ServerObj->EMail = QStringLiteral("office@barw.com");
     SysObj->PMail = QStringLiteral("Bar W Productions");
@@ -130,10 +124,10 @@ int main(int argc, char **argv)
     Contestants(count);
     std::vector<double> sent, raw, ratio;
     for (int turn = 0; turn < 3; ++turn) {
-        ClearService(online.Db());
-        sent.push_back(Send(online.Db(), dialogs, count));
-        ClearService(online.Db());
-        raw.push_back(Raw(online.Db(), count));
+        ClearService(online->Db());
+        sent.push_back(Send(online->Db(), dialogs, count));
+        ClearService(online->Db());
+        raw.push_back(Raw(online->Db(), count));
         ratio.push_back(sent.back() / raw.back());
     }
     const double r = Testing::Median(ratio);

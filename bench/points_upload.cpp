@@ -10,6 +10,7 @@
 #include <QSqlQuery>
 #include <cstdio>
 
+#include "bench/BenchU.h"
 #include "core/ServerModU.h"
 #include "core/SysObjU.h"
 #include "online/ServerU.h"
@@ -145,30 +146,20 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
-    if (!Testing::TOnlineService::Available()) {
-        std::printf("the online service stand-in is not running: start the peers with scripts/services start FILE "
-                    "and source FILE\n");
+    const auto online = Bench::OpenService();
+    if (!online)
         return 2;
-    }
-    Testing::TOnlineService online;
-    if (!online.Open() || !online.Reset())
-        qFatal("cannot open the stand-in: %s", qPrintable(online.Error()));
     Testing::TConnected c;
     Testing::TDialogRecorder dialogs;
-    const Testing::TPeers p = Testing::Peers();
-    ServerMod->Caldrith->DatabaseName = Testing::TOnlineService::DatabaseName();
-    ServerMod->Caldrith->UserName = p.FbUser;
-    ServerMod->Caldrith->Password = p.FbPassword;
-    ServerMod->Caldrith->Open();
-    ServerMod->CLConnected = true;
+    online->ConnectProgram();
     ServerObj->ProducerID = Producer;
     SysObj->Association = QStringLiteral("NBHA");
 
     LocalPoints(5000, 1);
-    const TMedians small = Measure(online.Db(), 3);
+    const TMedians small = Measure(online->Db(), 3);
     // Ten times the members.
     LocalPoints(45000, 100000);
-    const TMedians large = Measure(online.Db(), 1);
+    const TMedians large = Measure(online->Db(), 1);
     std::printf("points of 5,000 members: %.3f s; raw inserts %.3f s\n", small.Posted, small.Raw);
     std::printf("points of 50,000 members: %.3f s; raw inserts %.3f s; growth %.1f for 10x\n", large.Posted, large.Raw,
                 large.Posted / small.Posted);

@@ -8,7 +8,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
@@ -18,6 +17,7 @@
 
 #include "accounting/AccountingFrmU.h"
 #include "accounting/AcctU.h"
+#include "bench/BenchU.h"
 #include "core/Globals.h"
 #include "core/ServerModU.h"
 #include "core/SysObjU.h"
@@ -91,14 +91,10 @@ double Register(const QString &assoc, const QString &pdf)
     AccountingFrm->AcctLuCombo->clear();
     AccountingFrm->AcctLuCombo->addItem(QStringLiteral("Checking"));
     AccountingFrm->EventsCombo->clear();
-    double best = 1e9;
-    for (int run = 0; run < 3; ++run) {
+    const double best = Bench::BestOfThree([&pdf] {
         Printer()->SetOutputFileName(pdf);
-        QElapsedTimer t;
-        t.start();
         AcctObj->PrnCkRegister();
-        best = std::min(best, t.nsecsElapsed() / 1e9);
-    }
+    });
     if (QFileInfo(pdf).size() < 1000)
         qFatal("the register was not printed");
     return best;
@@ -107,10 +103,7 @@ double Register(const QString &assoc, const QString &pdf)
 // The same rows read plainly and drawn as plain lines, best of three.
 double Raw(const QString &assoc, const QString &pdf)
 {
-    double best = 1e9;
-    for (int run = 0; run < 3; ++run) {
-        QElapsedTimer t;
-        t.start();
+    return Bench::BestOfThree([&] {
         QPdfWriter w(pdf);
         w.setResolution(600);
         QPainter p(&w);
@@ -144,9 +137,7 @@ double Raw(const QString &assoc, const QString &pdf)
                 draw(l.value(1).toString() + u' ' + l.value(2).toString() + u' ' + l.value(3).toString());
         }
         p.end();
-        best = std::min(best, t.nsecsElapsed() / 1e9);
-    }
-    return best;
+    });
 }
 
 } // namespace

@@ -63,13 +63,7 @@ QString CatalogTable(const QString &typed)
 
 QStringList Column(const QString &sql, const QString &table)
 {
-    auto q = LocalQuery(sql);
-    q->ParamByName(QStringLiteral("T")) = table;
-    q->Open();
-    QStringList out;
-    for (q->First(); !q->Eof(); q->Next())
-        out << q->Fields().at(0)->AsString();
-    return out;
+    return LocalColumn(sql, {{QStringLiteral("T"), table}});
 }
 
 QStringList ColumnsOf(const QString &table)
@@ -194,14 +188,9 @@ void TSQLqueryFrm::FormShow()
 
 QStringList TSQLqueryFrm::TableNames()
 {
-    auto q = LocalQuery(QStringLiteral("SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS "
-                                       "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND RDB$VIEW_BLR IS NULL "
-                                       "ORDER BY 1"));
-    q->Open();
-    QStringList out;
-    for (q->First(); !q->Eof(); q->Next())
-        out << q->Fields().at(0)->AsString();
-    return out;
+    return LocalColumn(QStringLiteral("SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS "
+                                      "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND RDB$VIEW_BLR IS NULL "
+                                      "ORDER BY 1"));
 }
 
 void TSQLqueryFrm::TablesComboDropDown()

@@ -26,6 +26,16 @@ std::unique_ptr<TQuery> LocalQuery(const QString &sql, const QVariantHash &param
     return q;
 }
 
+QStringList LocalColumn(const QString &sql, const QVariantHash &params)
+{
+    auto q = LocalQuery(sql, params);
+    q->Open();
+    QStringList out;
+    for (; !q->Eof(); q->Next())
+        out << q->Fields().at(0)->AsString();
+    return out;
+}
+
 namespace {
 
 // The ten values of the database key, in the order they are read and written.

@@ -153,3 +153,5 @@ extern const QString DatabaseKey;
 // A query of a routine on the local connection and its transaction, with
 // its parameters set; the routine runs it and lets it go.
 std::unique_ptr<TQuery> LocalQuery(const QString &sql, const QVariantHash &params = {});
+// The first column of such a query's rows, as text.
+QStringList LocalColumn(const QString &sql, const QVariantHash &params = {});

@@ -153,6 +153,49 @@ double D(TQuery &q, const char *f) { return q.FieldByName(QString::fromLatin1(f)
 
 QPair<QString, QVariant> V(const char *name, const QVariant &v) { return qMakePair(QString::fromLatin1(name), v); }
 
+// Where the race round and the games round stand, as their round rows keep it.
+TValues RunState(const TSysObj &s)
+{
+    return {V("RiderID", s.RiderID), V("RiderRec", s.RiderRec), V("Draw_Num", s.Draw_Num), V("Game_Num", s.Game_Num),
+            V("TDraw", s.TDraw),     V("TOrder", s.TOrder),     V("TPos", s.TPos),         V("VTeamID", s.VTeamID),
+            V("HTeamID", s.HTeamID), V("Status", s.Status),     V("Archived", s.Archived)};
+}
+
+// A class row of UserClasses: its round (0 stored as 1) and the round's name.
+void SaveClassRow(const TValues &keys, int &round, const QString &desc)
+{
+    if (round == 0)
+        round = 1;
+    const TValues cols{V("ERound", round), V("EDesc", desc)};
+    SaveRow(QStringLiteral("UserClasses"), keys, {cols}, cols);
+}
+
+bool SetClassRow(const TValues &keys, int &round, QString &desc)
+{
+    const bool found = SetRow(QStringLiteral("UserClasses"), keys, [&](TQuery &q) {
+        round = I(q, "EROUND");
+        desc = S(q, "EDESC");
+    });
+    if (found && round == 0)
+        round = 1;
+    return found;
+}
+
+void ReadRunState(TSysObj &s, TQuery &q)
+{
+    s.RiderID = I(q, "RIDERID");
+    s.RiderRec = I(q, "RIDERREC");
+    s.Draw_Num = I(q, "DRAW_NUM");
+    s.Game_Num = I(q, "GAME_NUM");
+    s.TDraw = B(q, "TDRAW");
+    s.TOrder = S(q, "TORDER");
+    s.TPos = I(q, "TPOS");
+    s.VTeamID = I(q, "VTEAMID");
+    s.HTeamID = I(q, "HTEAMID");
+    s.Status = S(q, "STATUS");
+    s.Archived = B(q, "ARCHIVED");
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- TSysObj
@@ -342,10 +385,7 @@ bool TSysObj::SetUserEvent()
 
 void TSysObj::SaveRClass()
 {
-    if (RRound == 0)
-        RRound = 1;
-    const TValues cols{V("ERound", RRound), V("EDesc", RndName)};
-    SaveRow(QStringLiteral("UserClasses"), {EVENT_KEYS, V("EClass", RClass)}, {cols}, cols);
+    SaveClassRow({EVENT_KEYS, V("EClass", RClass)}, RRound, RndName);
     SaveUserEvent();
 }
 
@@ -363,9 +403,7 @@ void TSysObj::SaveRRound()
     TProgress().Caption(QStringLiteral("Saving round parameters"));
     if (RRound == 0)
         RRound = 1;
-    const TValues cols{V("EDesc", RndName), V("RiderID", RiderID), V("RiderRec", RiderRec), V("Draw_Num", Draw_Num),
-                       V("Game_Num", Game_Num), V("TDraw", TDraw),   V("TOrder", TOrder),     V("TPos", TPos),
-                       V("VTeamID", VTeamID),   V("HTeamID", HTeamID), V("Status", Status), V("Archived", Archived)};
+    const TValues cols = TValues{V("EDesc", RndName)} + RunState(*this);
     SaveRow(QStringLiteral("UserRounds"), {EVENT_KEYS, V("EClass", RClass), V("ERound", RRound)}, {cols}, cols);
     SaveRClass();
 }
@@ -373,39 +411,12 @@ void TSysObj::SaveRRound()
 bool TSysObj::SetRRound()
 {
     return SetRow(QStringLiteral("UserRounds"), {EVENT_KEYS, V("EClass", RClass), V("ERound", RRound)},
-                  [&](TQuery &q) {
-                      RiderID = I(q, "RIDERID");
-                      RiderRec = I(q, "RIDERREC");
-                      Draw_Num = I(q, "DRAW_NUM");
-                      Game_Num = I(q, "GAME_NUM");
-                      TDraw = B(q, "TDRAW");
-                      TOrder = S(q, "TORDER");
-                      TPos = I(q, "TPOS");
-                      VTeamID = I(q, "VTEAMID");
-                      HTeamID = I(q, "HTEAMID");
-                      Status = S(q, "STATUS");
-                      Archived = B(q, "ARCHIVED");
-                  });
+                  [&](TQuery &q) { ReadRunState(*this, q); });
 }
 
-void TSysObj::SaveCClass()
-{
-    if (CRound == 0)
-        CRound = 1;
-    const TValues cols{V("ERound", CRound), V("EDesc", CDesc)};
-    SaveRow(QStringLiteral("UserClasses"), {EVENT_KEYS, V("EClass", CClass)}, {cols}, cols);
-}
+void TSysObj::SaveCClass() { SaveClassRow({EVENT_KEYS, V("EClass", CClass)}, CRound, CDesc); }
 
-bool TSysObj::SetCClass()
-{
-    const bool found = SetRow(QStringLiteral("UserClasses"), {EVENT_KEYS, V("EClass", CClass)}, [&](TQuery &q) {
-        CRound = I(q, "EROUND");
-        CDesc = S(q, "EDESC");
-    });
-    if (found && CRound == 0)
-        CRound = 1;
-    return found;
-}
+bool TSysObj::SetCClass() { return SetClassRow({EVENT_KEYS, V("EClass", CClass)}, CRound, CDesc); }
 
 void TSysObj::SaveCRound()
 {
@@ -423,34 +434,17 @@ bool TSysObj::SetCRound()
                   [&](TQuery &q) { CDesc = S(q, "EDESC"); });
 }
 
-void TSysObj::SaveGClass()
-{
-    if (GRound == 0)
-        GRound = 1;
-    const TValues cols{V("ERound", GRound), V("EDesc", GDesc)};
-    SaveRow(QStringLiteral("UserClasses"), {EVENT_KEYS, V("EClass", GClass)}, {cols}, cols);
-}
+void TSysObj::SaveGClass() { SaveClassRow({EVENT_KEYS, V("EClass", GClass)}, GRound, GDesc); }
 
-bool TSysObj::SetGClass()
-{
-    const bool found = SetRow(QStringLiteral("UserClasses"), {EVENT_KEYS, V("EClass", GClass)}, [&](TQuery &q) {
-        GRound = I(q, "EROUND");
-        GDesc = S(q, "EDESC");
-    });
-    if (found && GRound == 0)
-        GRound = 1;
-    return found;
-}
+bool TSysObj::SetGClass() { return SetClassRow({EVENT_KEYS, V("EClass", GClass)}, GRound, GDesc); }
 
 void TSysObj::SaveGRound()
 {
     TProgress().Caption(QStringLiteral("Saving round parameters"));
     if (GRound == 0)
         GRound = 1;
-    const TValues update{V("RiderID", RiderID), V("RiderRec", RiderRec), V("RDraw", RDraw),   V("Draw_Num", Draw_Num),
-                         V("Game_Num", Game_Num), V("TDraw", TDraw),     V("TOrder", TOrder), V("TPos", TPos),
-                         V("VTeamID", VTeamID),   V("HTeamID", HTeamID), V("Status", Status), V("Archived", Archived),
-                         V("Standings", Standings), V("Payouts", Payouts)};
+    const TValues update =
+        RunState(*this) + TValues{V("RDraw", RDraw), V("Standings", Standings), V("Payouts", Payouts)};
     const TValues insert{V("EDesc", GDesc),       V("RiderID", RiderID), V("RiderRec", RiderRec),
                          V("RDraw", RDraw),       V("Draw_Num", Draw_Num), V("Game_Num", Game_Num),
                          V("VTeamID", VTeamID),   V("HTeamID", HTeamID), V("Standings", Standings),
@@ -465,41 +459,16 @@ bool TSysObj::SetGRound()
     return SetRow(QStringLiteral("UserRounds"), {EVENT_KEYS, V("EClass", GClass), V("ERound", GRound)},
                   [&](TQuery &q) {
                       GDesc = S(q, "EDESC");
-                      RiderID = I(q, "RIDERID");
-                      RiderRec = I(q, "RIDERREC");
+                      ReadRunState(*this, q);
                       RDraw = B(q, "RDRAW");
-                      Draw_Num = I(q, "DRAW_NUM");
-                      Game_Num = I(q, "GAME_NUM");
-                      TDraw = B(q, "TDRAW");
-                      TOrder = S(q, "TORDER");
-                      TPos = I(q, "TPOS");
-                      VTeamID = I(q, "VTEAMID");
-                      HTeamID = I(q, "HTEAMID");
-                      Status = S(q, "STATUS");
-                      Archived = B(q, "ARCHIVED");
                       Standings = B(q, "STANDINGS");
                       Payouts = B(q, "PAYOUTS");
                   });
 }
 
-void TSysObj::SaveTClass()
-{
-    if (TRound == 0)
-        TRound = 1;
-    const TValues cols{V("ERound", TRound), V("EDesc", TDesc)};
-    SaveRow(QStringLiteral("UserClasses"), {EVENT_KEYS, V("EClass", TClass)}, {cols}, cols);
-}
+void TSysObj::SaveTClass() { SaveClassRow({EVENT_KEYS, V("EClass", TClass)}, TRound, TDesc); }
 
-bool TSysObj::SetTClass()
-{
-    const bool found = SetRow(QStringLiteral("UserClasses"), {EVENT_KEYS, V("EClass", TClass)}, [&](TQuery &q) {
-        TRound = I(q, "EROUND");
-        TDesc = S(q, "EDESC");
-    });
-    if (found && TRound == 0)
-        TRound = 1;
-    return found;
-}
+bool TSysObj::SetTClass() { return SetClassRow({EVENT_KEYS, V("EClass", TClass)}, TRound, TDesc); }
 
 void TSysObj::SaveTRound()
 {

@@ -27,16 +27,6 @@ QString S(const char *t) { return QString::fromLatin1(t); }
 
 bool Editing(const TDataSet &d) { return d.State() == TDataSetState::Edit || d.State() == TDataSetState::Insert; }
 
-QStringList Values(const QString &sql, const QVariantHash &params = {})
-{
-    auto q = LocalQuery(sql, params);
-    q->Open();
-    QStringList out;
-    for (; !q->Eof(); q->Next())
-        out << q->Fields().at(0)->AsString();
-    return out;
-}
-
 // A name typed in the description dialog; empty when cancelled.
 QString AskName(const QString &caption, const QString &label)
 {
@@ -221,7 +211,7 @@ void TAppFrm::EventCategoryComboDropDown()
 {
     const QString text = EventCategoryCombo->currentText();
     EventCategoryCombo->clear();
-    EventCategoryCombo->addItems(Values(S("SELECT DISTINCT ECategory FROM Apps ORDER BY ECategory ASC")));
+    EventCategoryCombo->addItems(LocalColumn(S("SELECT DISTINCT ECategory FROM Apps ORDER BY ECategory ASC")));
     EventCategoryCombo->setEditText(text);
 }
 
@@ -237,8 +227,8 @@ void TAppFrm::EventTypeComboDropDown()
 {
     const QString text = EventTypeCombo->currentText();
     EventTypeCombo->clear();
-    EventTypeCombo->addItems(
-        Values(S("SELECT App FROM Apps WHERE ECategory = :ECategory ORDER BY App ASC"), {{S("ECategory"), ECategory}}));
+    EventTypeCombo->addItems(LocalColumn(S("SELECT App FROM Apps WHERE ECategory = :ECategory ORDER BY App ASC"),
+                                         {{S("ECategory"), ECategory}}));
     EventTypeCombo->setEditText(text);
 }
 
@@ -255,7 +245,7 @@ void TAppFrm::NewCatBtnClick()
     const QString category = AskName(S("New Category"), S("Category"));
     if (category.isEmpty())
         return;
-    if (!Values(S("SELECT FIRST 1 ECategory FROM Apps WHERE ECategory = :ECategory"), {{S("ECategory"), category}})
+    if (!LocalColumn(S("SELECT FIRST 1 ECategory FROM Apps WHERE ECategory = :ECategory"), {{S("ECategory"), category}})
              .isEmpty())
         return;
     const QString type = AskName(S("New Event Type"), S("Type"));

@@ -66,17 +66,6 @@ const QStringList &Colors()
 }
 
 
-// The values of the first column of a query.
-QStringList Values(const QString &sql, const QVariantHash &params)
-{
-    auto q = LocalQuery(sql, params);
-    q->Open();
-    QStringList out;
-    for (; !q->Eof(); q->Next())
-        out << q->Fields().at(0)->AsString();
-    return out;
-}
-
 QString CurrentClassRules()
 {
     TDataSet &c = *EventMod->EClasses;
@@ -283,8 +272,9 @@ void TEventFrm::Bind()
         TPickList::Fixed(S("Long Short Avg HiMan HiLoAvg HiScore LoScore Two_Lo Two_Hi Three_Lo Three_Hi").split(u' ')));
     rounds->SetPickList(S("ADDRULE"), TPickList::Fixed({S("By %"), S("Evenly")}));
     rounds->SetPickList(S("RANK"), TPickList::Only([] {
-                            return Values(S("SELECT Rank FROM Rankings WHERE Association = :Association ORDER BY ROrder"),
-                                          {{S("Association"), CurrentClassRules()}});
+                            return LocalColumn(
+                                S("SELECT Rank FROM Rankings WHERE Association = :Association ORDER BY ROrder"),
+                                {{S("Association"), CurrentClassRules()}});
                         }));
     rounds->SetPickList(S("EFORMAT"), TPickList::Only([] {
                             TDataSet &f = *EventMod->FormatsQry;
@@ -1174,7 +1164,7 @@ void TEventFrm::ECategoryComboDropDown()
     const QString text = ui->ECategoryCombo->currentText();
     const QSignalBlocker block(ui->ECategoryCombo);
     ui->ECategoryCombo->clear();
-    ui->ECategoryCombo->addItems(Values(S("SELECT DISTINCT ECategory FROM Apps ORDER BY ECategory"), {}));
+    ui->ECategoryCombo->addItems(LocalColumn(S("SELECT DISTINCT ECategory FROM Apps ORDER BY ECategory"), {}));
     ui->ECategoryCombo->setEditText(text);
 }
 
@@ -1185,8 +1175,8 @@ void TEventFrm::EventTypeComboDropDown()
     const QString text = ui->EventTypeCombo->currentText();
     const QSignalBlocker block(ui->EventTypeCombo);
     ui->EventTypeCombo->clear();
-    ui->EventTypeCombo->addItems(Values(S("SELECT App FROM Apps WHERE ECategory = :ECategory ORDER BY App"),
-                                        {{S("ECategory"), ui->ECategoryCombo->currentText()}}));
+    ui->EventTypeCombo->addItems(LocalColumn(S("SELECT App FROM Apps WHERE ECategory = :ECategory ORDER BY App"),
+                                             {{S("ECategory"), ui->ECategoryCombo->currentText()}}));
     ui->EventTypeCombo->setEditText(text);
 }
 
@@ -1194,8 +1184,8 @@ void TEventFrm::AssocComboDropDown()
 {
     const QSignalBlocker block(ui->AssocCombo);
     ui->AssocCombo->clear();
-    ui->AssocCombo->addItems(Values(S("SELECT Association FROM Associations WHERE Active_Now = :On ORDER BY Association"),
-                                    {{S("On"), true}}));
+    ui->AssocCombo->addItems(
+        LocalColumn(S("SELECT Association FROM Associations WHERE Active_Now = :On ORDER BY Association"), {{S("On"), true}}));
     ui->AssocCombo->setCurrentIndex(-1);
 }
 

@@ -19,16 +19,6 @@ QString S(const char *t) { return QString::fromLatin1(t); }
 
 void Stadivo(const QString &text) { Dialogs::MessageBox(text, S("Stadivo"), TMsgButtons::OK); }
 
-QStringList Values(const QString &sql, const QVariantHash &params = {})
-{
-    auto q = LocalQuery(sql, params);
-    q->Open();
-    QStringList out;
-    for (q->First(); !q->Eof(); q->Next())
-        out << q->Fields().at(0)->AsString();
-    return out;
-}
-
 // Only a whole listed name counts, never the first letters of one.
 bool Listed(const QComboBox *c, const QString &text)
 {
@@ -90,7 +80,7 @@ void TNewEventFrm::FormShow()
         EventCatCombo->clear();
         EventTypeCombo->clear();
         EName->clear();
-        EventCatCombo->addItems(Values(S("SELECT DISTINCT ECategory FROM Apps ORDER BY ECategory ASC")));
+        EventCatCombo->addItems(LocalColumn(S("SELECT DISTINCT ECategory FROM Apps ORDER BY ECategory ASC")));
         EventCatCombo->setEditText(SysObj->ECategory);
         EventTypeCombo->setEditText(SysObj->EType);
         EName->setText(PresetName);
@@ -105,7 +95,7 @@ void TNewEventFrm::EventCatComboDropDown()
     const QString text = EventCatCombo->currentText();
     Filling = true;
     EventCatCombo->clear();
-    EventCatCombo->addItems(Values(S("SELECT DISTINCT ECategory FROM Apps ORDER BY ECategory ASC")));
+    EventCatCombo->addItems(LocalColumn(S("SELECT DISTINCT ECategory FROM Apps ORDER BY ECategory ASC")));
     EventCatCombo->setEditText(text);
     Filling = false;
 }
@@ -141,8 +131,8 @@ void TNewEventFrm::EventTypeComboDropDown()
     EventTypeCombo->clear();
     const QString category = EventCatCombo->currentText();
     if (!category.isEmpty())
-        EventTypeCombo->addItems(
-            Values(S("SELECT App FROM Apps WHERE ECategory = :ECategory ORDER BY App ASC"), {{S("ECategory"), category}}));
+        EventTypeCombo->addItems(LocalColumn(S("SELECT App FROM Apps WHERE ECategory = :ECategory ORDER BY App ASC"),
+                                             {{S("ECategory"), category}}));
     EventTypeCombo->setEditText(text);
     Filling = false;
 }

@@ -118,6 +118,51 @@ int NextGameNumber()
     return (q->IsEmpty() ? 0 : q->Fields().at(0)->AsInteger()) + 1;
 }
 
+// The key of a new row of the round (a game or a player), pool or bracket.
+void BindNewRow(TQuery &ins, int rec, bool pool)
+{
+    ins.ParamByName(S("Rec")) = rec;
+    ins.ParamByName(S("UserName")) = SysObj->UserName;
+    ins.ParamByName(S("Association")) = SysObj->Association;
+    ins.ParamByName(S("Event")) = SysObj->Event;
+    ins.ParamByName(S("EClass")) = SysObj->GClass;
+    ins.ParamByName(S("RClass")) = SysObj->GDesc;
+    ins.ParamByName(S("Pool")) = pool;
+}
+
+// One side's columns of a game: Visitor, VNickName, VTeamID, VRiderID
+// (and VSeed), or the Home ones.
+QStringList SideColumns(bool visitor, bool seed)
+{
+    const QString p = visitor ? S("V") : S("H");
+    QStringList c{visitor ? S("Visitor") : S("Home"), p + S("NickName"), p + S("TeamID"), p + S("RiderID")};
+    if (seed)
+        c << p + S("Seed");
+    return c;
+}
+
+// "Visitor = :Visitor, ..." for an update of one side with its seed.
+QString SideSet(bool visitor)
+{
+    QStringList set;
+    for (const QString &c : SideColumns(visitor, true))
+        set << c + S(" = :") + c;
+    return set.join(S(", "));
+}
+
+// One side's values bound to the parameters named as its columns; all
+// null for no side.
+void BindSide(TQuery &q, bool visitor, const TSide *side, bool seed)
+{
+    const QStringList c = SideColumns(visitor, seed);
+    q.ParamByName(c[0]) = side ? QVariant(side->Name) : QVariant();
+    q.ParamByName(c[1]) = side ? QVariant(side->NickName) : QVariant();
+    q.ParamByName(c[2]) = side ? QVariant(side->TeamID) : QVariant();
+    q.ParamByName(c[3]) = side ? QVariant(side->RiderID) : QVariant();
+    if (seed)
+        q.ParamByName(c[4]) = side ? QVariant(side->Seed) : QVariant();
+}
+
 // A player of the round as the pool draw, the bracket and the tournament
 // copy read it.
 struct TPlayer {
@@ -125,6 +170,7 @@ struct TPlayer {
     QString UserName;
     int RiderID = 0, TeamID = 0, Seed = 0;
     QString RName, NickName;
+    TSide Side() const { return {RName, NickName, TeamID, RiderID, Seed}; }
 };
 
 std::vector<TPlayer> ReadPlayers(bool pool, const QString &extra, const QString &order)
@@ -198,16 +244,38 @@ std::vector<TGameRow> ReadFinals(bool pool)
     return out;
 }
 
+// The players' results over the round's finished games, pool or bracket:
+// in each player's row and in the rows returned, in the players' order.
+std::vector<TStandingRow> TallyPlayers(std::vector<TRanked> &players, bool pool)
+{
+    std::vector<TStandingRow> rows;
+    rows.reserve(players.size());
+    for (const TRanked &r : players)
+        rows.push_back(r.Row);
+    Tally(rows, ReadFinals(pool));
+    for (size_t i = 0; i < players.size(); ++i)
+        players[i].Row = rows[i];
+    return rows;
+}
+
+// The update of a player's results, which BindTally binds.
+const QString TallySet =
+    QStringLiteral("UPDATE Riders SET Wins = :Wins, Losses = :Losses, GTies = :GTies, RF = :RF, RA = :RA");
+
+void BindTally(TQuery &q, const TStandingRow &r)
+{
+    q.ParamByName(S("Wins")) = r.Wins;
+    q.ParamByName(S("Losses")) = r.Losses;
+    q.ParamByName(S("GTies")) = r.Ties;
+    q.ParamByName(S("RF")) = r.RF;
+    q.ParamByName(S("RA")) = r.RA;
+}
+
 void WriteTally(const std::vector<TRanked> &players)
 {
-    auto upd = LocalQuery(S("UPDATE Riders SET Wins = :Wins, Losses = :Losses, GTies = :GTies, RF = :RF, RA = :RA "
-                            "WHERE Rec = :Rec AND UserName = :UserName"));
+    auto upd = LocalQuery(TallySet + S(" WHERE Rec = :Rec AND UserName = :UserName"));
     for (const TRanked &p : players) {
-        upd->ParamByName(S("Wins")) = p.Row.Wins;
-        upd->ParamByName(S("Losses")) = p.Row.Losses;
-        upd->ParamByName(S("GTies")) = p.Row.Ties;
-        upd->ParamByName(S("RF")) = p.Row.RF;
-        upd->ParamByName(S("RA")) = p.Row.RA;
+        BindTally(*upd, p.Row);
         upd->ParamByName(S("Rec")) = p.Rec;
         upd->ParamByName(S("UserName")) = p.UserName;
         upd->ExecSQL();
@@ -218,14 +286,8 @@ void WriteTally(const std::vector<TRanked> &players)
 // A tournament player copied from a pool player's row.
 void CopyToTournament(TQuery &ins, TDataSet &pool)
 {
-    ins.ParamByName(S("Rec")) = NextMod->NextRiderRec();
-    ins.ParamByName(S("UserName")) = SysObj->UserName;
-    ins.ParamByName(S("Association")) = SysObj->Association;
-    ins.ParamByName(S("Event")) = SysObj->Event;
-    ins.ParamByName(S("EClass")) = SysObj->GClass;
+    BindNewRow(ins, NextMod->NextRiderRec(), false);
     ins.ParamByName(S("Round_Num")) = SysObj->GRound;
-    ins.ParamByName(S("RClass")) = SysObj->GDesc;
-    ins.ParamByName(S("Pool")) = false;
     for (const char *c : {"RiderID", "TeamID", "RName", "NickName", "Horse", "Leader", "Riders", "Header", "Healer", "Seed"})
         ins.ParamByName(S(c)) = pool.FieldByName(S(c))->Value();
     ins.ExecSQL();
@@ -660,16 +722,10 @@ void TGamesObj::NewGame()
                             "RClass, Game, Visitor, VScore, Home, HScore, Loc, GDate, GTime, Status, Archived) VALUES "
                             "(:Rec, :UserName, :Association, :Event, :Period, :TPID, :TEvent, :Pool, :EClass, :RClass, "
                             ":Game, :Visitor, :VScore, :Home, :HScore, :Loc, :GDate, :GTime, :Status, :Archived)"));
-    ins->ParamByName(S("Rec")) = NextMod->NextGameRec();
-    ins->ParamByName(S("UserName")) = SysObj->UserName;
-    ins->ParamByName(S("Association")) = SysObj->Association;
-    ins->ParamByName(S("Event")) = SysObj->Event;
+    BindNewRow(*ins, NextMod->NextGameRec(), SysObj->PoolPlay);
     ins->ParamByName(S("Period")) = Period;
     ins->ParamByName(S("TPID")) = EventObj->TPID;
     ins->ParamByName(S("TEvent")) = EventObj->TEvent;
-    ins->ParamByName(S("Pool")) = SysObj->PoolPlay;
-    ins->ParamByName(S("EClass")) = SysObj->GClass;
-    ins->ParamByName(S("RClass")) = SysObj->GDesc;
     ins->ParamByName(S("Game")) = SysObj->Game_Num;
     ins->ParamByName(S("Visitor")) = Visitor;
     ins->ParamByName(S("VScore")) = VScore;
@@ -716,22 +772,11 @@ void TGamesObj::GenPoolDraw()
         p.Range(int(pairs.size()) + 1, 1);
         for (const TPairing &pr : pairs) {
             const TPlayer &v = players[size_t(pr.Visitor)], &h = players[size_t(pr.Home)];
-            ins->ParamByName(S("Rec")) = NextMod->NextGameRec();
-            ins->ParamByName(S("UserName")) = SysObj->UserName;
-            ins->ParamByName(S("Association")) = SysObj->Association;
-            ins->ParamByName(S("Event")) = SysObj->Event;
-            ins->ParamByName(S("EClass")) = SysObj->GClass;
-            ins->ParamByName(S("RClass")) = SysObj->GDesc;
-            ins->ParamByName(S("Pool")) = true;
+            BindNewRow(*ins, NextMod->NextGameRec(), true);
             ins->ParamByName(S("Game")) = game++;
-            ins->ParamByName(S("VRiderID")) = v.RiderID;
-            ins->ParamByName(S("VTeamID")) = v.TeamID;
-            ins->ParamByName(S("Visitor")) = v.RName;
-            ins->ParamByName(S("VNickName")) = v.NickName;
-            ins->ParamByName(S("HRiderID")) = h.RiderID;
-            ins->ParamByName(S("HTeamID")) = h.TeamID;
-            ins->ParamByName(S("Home")) = h.RName;
-            ins->ParamByName(S("HNickName")) = h.NickName;
+            const TSide vs = v.Side(), hs = h.Side();
+            BindSide(*ins, true, &vs, false);
+            BindSide(*ins, false, &hs, false);
             ins->ParamByName(S("Park")) = park.isEmpty() ? QVariant() : QVariant(park);
             ins->ParamByName(S("Status")) = Pending;
             ins->ParamByName(S("Archived")) = false;
@@ -753,27 +798,17 @@ void TGamesObj::GenPoolStandings()
         TLocalWork work;
         std::vector<TRanked> players = ReadRanked(true);
         p.Start(S("Generating Standings"), int(players.size()) + 1);
-        std::vector<TStandingRow> rows;
-        rows.reserve(players.size());
-        for (const TRanked &r : players)
-            rows.push_back(r.Row);
-        Tally(rows, ReadFinals(true));
-        for (size_t i = 0; i < players.size(); ++i)
-            players[i].Row = rows[i];
+        const std::vector<TStandingRow> rows = TallyPlayers(players, true);
         p.Caption(S("Finishing Up"));
         p.Range(int(players.size()) + 1);
         const std::vector<size_t> order = StandingsOrder(rows);
-        auto upd = LocalQuery(S("UPDATE Riders SET Wins = :Wins, Losses = :Losses, GTies = :GTies, RF = :RF, RA = :RA, "
-                                "Div = :Div, Place = :Place, Seed = :Seed WHERE Rec = :Rec AND UserName = :UserName"));
+        auto upd = LocalQuery(TallySet
+                              + S(", Div = :Div, Place = :Place, Seed = :Seed WHERE Rec = :Rec AND UserName = :UserName"));
         int place = 0;
         for (size_t i : order) {
             const TRanked &r = players[i];
             ++place;
-            upd->ParamByName(S("Wins")) = r.Row.Wins;
-            upd->ParamByName(S("Losses")) = r.Row.Losses;
-            upd->ParamByName(S("GTies")) = r.Row.Ties;
-            upd->ParamByName(S("RF")) = r.Row.RF;
-            upd->ParamByName(S("RA")) = r.Row.RA;
+            BindTally(*upd, r.Row);
             upd->ParamByName(S("Div")) = S("1D");
             upd->ParamByName(S("Place")) = place;
             upd->ParamByName(S("Seed")) = place;
@@ -825,25 +860,11 @@ void TGamesObj::GenerateTournament(int Teams)
                             ":NextGame)"));
     const QDate today = QDate::currentDate();
     for (const TBracketGame &g : games) {
-        ins->ParamByName(S("Rec")) = NextMod->NextGameRec();
-        ins->ParamByName(S("UserName")) = SysObj->UserName;
-        ins->ParamByName(S("Association")) = SysObj->Association;
-        ins->ParamByName(S("Event")) = SysObj->Event;
-        ins->ParamByName(S("EClass")) = SysObj->GClass;
-        ins->ParamByName(S("RClass")) = SysObj->GDesc;
-        ins->ParamByName(S("Pool")) = false;
+        BindNewRow(*ins, NextMod->NextGameRec(), false);
         ins->ParamByName(S("Flight")) = g.Flight;
         ins->ParamByName(S("Game")) = g.Game;
-        ins->ParamByName(S("VRiderID")) = g.Visitor.RiderID;
-        ins->ParamByName(S("VTeamID")) = g.Visitor.TeamID;
-        ins->ParamByName(S("VSeed")) = g.Visitor.Seed;
-        ins->ParamByName(S("Visitor")) = g.Visitor.Name;
-        ins->ParamByName(S("VNickName")) = g.Visitor.NickName;
-        ins->ParamByName(S("HRiderID")) = g.Home.RiderID;
-        ins->ParamByName(S("HTeamID")) = g.Home.TeamID;
-        ins->ParamByName(S("HSeed")) = g.Home.Seed;
-        ins->ParamByName(S("Home")) = g.Home.Name;
-        ins->ParamByName(S("HNickName")) = g.Home.NickName;
+        BindSide(*ins, true, &g.Visitor, true);
+        BindSide(*ins, false, &g.Home, true);
         ins->ParamByName(S("GDate")) = today;
         ins->ParamByName(S("Status")) = g.Status;
         ins->ParamByName(S("Archived")) = false;
@@ -878,15 +899,8 @@ namespace {
 
 void UpdateSide(int rec, const TSide &s, bool visitor)
 {
-    const QString p = visitor ? S("V") : S("H");
-    auto q = LocalQuery(S("UPDATE Games SET %1 = :Name, %2NickName = :NickName, %2TeamID = :TeamID, %2RiderID = "
-                          ":RiderID, %2Seed = :Seed WHERE Rec = :Rec")
-                            .arg(visitor ? S("Visitor") : S("Home"), p));
-    q->ParamByName(S("Name")) = s.Name;
-    q->ParamByName(S("NickName")) = s.NickName;
-    q->ParamByName(S("TeamID")) = s.TeamID;
-    q->ParamByName(S("RiderID")) = s.RiderID;
-    q->ParamByName(S("Seed")) = s.Seed;
+    auto q = LocalQuery(S("UPDATE Games SET ") + SideSet(visitor) + S(" WHERE Rec = :Rec"));
+    BindSide(*q, visitor, &s, true);
     q->ParamByName(S("Rec")) = rec;
     q->ExecSQL();
 }
@@ -949,17 +963,9 @@ void TGamesObj::Advance(const TAdvance &Game, TSideOf Winner)
     const TSide &w = Winner == TSideOf::Visitor ? Game.Visitor : Game.Home;
     TLocalWork work;
     const bool visitor = NextSide(Game.Game) == TSideOf::Visitor;
-    const QString p = visitor ? S("V") : S("H");
     TQuery &q = Kept(FAdvanceQry[visitor ? 0 : 1],
-                     S("UPDATE Games SET %1 = :TeamName, %2TeamID = :TeamID, %2RiderID = :RiderID, %2Seed = :Seed, "
-                       "%2NickName = :NickName")
-                             .arg(visitor ? S("Visitor") : S("Home"), p)
-                         + ByName + S(" AND Pool = :Pool AND Game = :Game"));
-    q.ParamByName(S("TeamName")) = w.Name;
-    q.ParamByName(S("TeamID")) = w.TeamID;
-    q.ParamByName(S("RiderID")) = w.RiderID;
-    q.ParamByName(S("Seed")) = w.Seed;
-    q.ParamByName(S("NickName")) = w.NickName;
+                     S("UPDATE Games SET ") + SideSet(visitor) + ByName + S(" AND Pool = :Pool AND Game = :Game"));
+    BindSide(q, visitor, &w, true);
     BindName(q);
     q.ParamByName(S("Pool")) = false;
     q.ParamByName(S("Game")) = Game.NextGame;
@@ -1072,23 +1078,12 @@ void TGamesObj::GenSeededDraw()
             if (v.Seed > h.Seed || (v.Seed == h.Seed && v.Rec != h.Rec))
                 break;
             const bool alone = v.Rec == h.Rec;
-            ins->ParamByName(S("Rec")) = NextMod->NextGameRec();
-            ins->ParamByName(S("UserName")) = SysObj->UserName;
-            ins->ParamByName(S("Association")) = SysObj->Association;
-            ins->ParamByName(S("Event")) = SysObj->Event;
-            ins->ParamByName(S("EClass")) = SysObj->GClass;
-            ins->ParamByName(S("RClass")) = SysObj->GDesc;
-            ins->ParamByName(S("Pool")) = false;
+            BindNewRow(*ins, NextMod->NextGameRec(), false);
             ins->ParamByName(S("Flight")) = 1;
             ins->ParamByName(S("Game")) = game++;
-            ins->ParamByName(S("VRiderID")) = v.RiderID;
-            ins->ParamByName(S("VTeamID")) = v.TeamID;
-            ins->ParamByName(S("Visitor")) = v.RName;
-            ins->ParamByName(S("VNickName")) = v.NickName;
-            ins->ParamByName(S("HRiderID")) = alone ? QVariant() : QVariant(h.RiderID);
-            ins->ParamByName(S("HTeamID")) = alone ? QVariant() : QVariant(h.TeamID);
-            ins->ParamByName(S("Home")) = alone ? QVariant() : QVariant(h.RName);
-            ins->ParamByName(S("HNickName")) = alone ? QVariant() : QVariant(h.NickName);
+            const TSide vs = v.Side(), hs = h.Side();
+            BindSide(*ins, true, &vs, false);
+            BindSide(*ins, false, alone ? nullptr : &hs, false); // the odd top seed plays no one
             ins->ParamByName(S("GDate")) = QDate::currentDate();
             ins->ParamByName(S("Park")) = park.isEmpty() ? QVariant() : QVariant(park);
             ins->ParamByName(S("Status")) = Pending;
@@ -1126,13 +1121,7 @@ void TGamesObj::GenTourneyStandings()
             players = ReadRanked(false);
         }
         p.Start(S("Generating Tournament Standings"), int(players.size()) + 1);
-        std::vector<TStandingRow> rows;
-        rows.reserve(players.size());
-        for (const TRanked &r : players)
-            rows.push_back(r.Row);
-        Tally(rows, ReadFinals(false));
-        for (size_t i = 0; i < players.size(); ++i)
-            players[i].Row = rows[i];
+        TallyPlayers(players, false);
         // The tournament's own rows, by record: the pool row of the same
         // team keeps its pool results, and the seeds stay for a new draw.
         WriteTally(players);
@@ -1142,23 +1131,19 @@ void TGamesObj::GenTourneyStandings()
     RefreshPlayers();
 }
 
-void TGamesObj::GenPayouts()
+void TGamesObj::AsRace(void (TRaceObj::*Command)())
 {
+    // The race commands work on the race round: the games round is theirs.
     SysObj->RClass = SysObj->GClass;
     SysObj->RRound = SysObj->GRound;
     SysObj->RDesc = SysObj->GDesc;
-    RaceObj->GenPayouts();
+    (RaceObj->*Command)();
     ChangeRound();
 }
 
-void TGamesObj::GenPayments()
-{
-    SysObj->RClass = SysObj->GClass;
-    SysObj->RRound = SysObj->GRound;
-    SysObj->RDesc = SysObj->GDesc;
-    RaceObj->GenPayments();
-    ChangeRound();
-}
+void TGamesObj::GenPayouts() { AsRace(&TRaceObj::GenPayouts); }
+
+void TGamesObj::GenPayments() { AsRace(&TRaceObj::GenPayments); }
 
 // ---------------------------------------------------------------- clearing
 

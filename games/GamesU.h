@@ -18,6 +18,7 @@
 #include "games/GamesIOCalcU.h"
 
 class QPainter;
+class TRaceObj;
 class TDataSet;
 
 class TGamesObj {
@@ -152,4 +153,6 @@ private:
     // (dropped when the class or round changes or the database is another).
     std::unique_ptr<TDataSet> FAdvanceQry[2], FFinalQry;
     TDataSet &Kept(std::unique_ptr<TDataSet> &q, const QString &sql);
+    // A race command run on the games round, the round read again after.
+    void AsRace(void (TRaceObj::*Command)());
 };

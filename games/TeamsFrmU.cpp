@@ -38,6 +38,11 @@ const QString Title = QStringLiteral("Stadivo");
 
 QString S(const char *text) { return QString::fromLatin1(text); }
 
+// The teams list's columns, laid out again whenever the event's players change.
+const QList<TGridColumn> TeamsColumns{{"TEAMID", 7, "TeamID"}, {"HEADER", 30, "HEADER"}, {"HEALER", 30, "HEALER"},
+                                      {"LEADER", 30, "LEADER"}, {"RIDERS", 30, "MEMBERS"}, {"POINTS", 6, "Points"},
+                                      {"LEDGER", 6, "Ledger"},  {"DRAWN", 6, "Drawn"},    {"RANK", 9, "RANK"}};
+
 const QString Scope = QStringLiteral(" WHERE Association = :Association AND Event = :Event AND EClass = :EClass "
                                      "AND Round_Num = :Round_Num");
 
@@ -142,15 +147,7 @@ TTeamsFrm::TTeamsFrm(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui:
     LayOutGrid(JournalGrid, {{"RNAME", 30, "NAME"}});
     JournalGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     RidersGrid->SetDataSource(RidersSrc);
-    LayOutGrid(RidersGrid, {{"TEAMID", 7, "TeamID"},
-                            {"HEADER", 30, "HEADER"},
-                            {"HEALER", 30, "HEALER"},
-                            {"LEADER", 30, "LEADER"},
-                            {"RIDERS", 30, "MEMBERS"},
-                            {"POINTS", 6, "Points"},
-                            {"LEDGER", 6, "Ledger"},
-                            {"DRAWN", 6, "Drawn"},
-                            {"RANK", 9, "RANK"}});
+    LayOutGrid(RidersGrid, TeamsColumns);
     HeadersGrid->SetDataSource(HeadersSrc);
     LayOutGrid(HeadersGrid, {{"HEADER", 48, "Headers"}, {"RANK", 7, "Rank"}});
     HealersGrid->SetDataSource(HealersSrc);
@@ -260,6 +257,15 @@ int TTeamsFrm::ActivePage() const
     return w == HeadersTab ? 1 : w == HealersTab ? 2 : 0;
 }
 
+QString TTeamsFrm::PageWho(int Page) const
+{
+    if (Page == 1)
+        return HeaderMode() ? S("Headers") : S("Leaders");
+    if (Page == 2)
+        return HeaderMode() ? S("Healers") : S("Members");
+    return S("Teams");
+}
+
 TDBGrid *TTeamsFrm::ActiveGrid() const
 {
     const int p = ActivePage();
@@ -348,15 +354,7 @@ void TTeamsFrm::RefreshTeams(const QString &Order)
             f->DisplayLabel = lead ? S("Leaders") : S("Headers");
         if (TField *f = HealersQry->FindField(S("HEALER")))
             f->DisplayLabel = lead ? S("Members") : S("Healers");
-        LayOutGrid(RidersGrid, {{"TEAMID", 7, "TeamID"},
-                                {"HEADER", 30, "HEADER"},
-                                {"HEALER", 30, "HEALER"},
-                                {"LEADER", 30, "LEADER"},
-                                {"RIDERS", 30, "MEMBERS"},
-                                {"POINTS", 6, "Points"},
-                                {"LEDGER", 6, "Ledger"},
-                                {"DRAWN", 6, "Drawn"},
-                                {"RANK", 9, "RANK"}});
+        LayOutGrid(RidersGrid, TeamsColumns);
         LayOutGrid(HeadersGrid, {{"HEADER", 48, lead ? "Leaders" : "Headers"}, {"RANK", 7, "Rank"}});
         LayOutGrid(HealersGrid, {{"HEALER", 88, lead ? "Members" : "Healers"}, {"RANK", 7, "Rank"}});
     }
@@ -567,20 +565,10 @@ void TTeamsFrm::DeleteBtnClick()
     TDBGrid *grid = ActiveGrid();
     if (!list->Active() || list->IsEmpty())
         return;
-    const int page = ActivePage();
-    const bool lead = LeaderMode();
     const QList<int> rows = SelectedRows(grid);
     const bool selected = rows.size() > 1;
-    QString q;
-    if (page == 1)
-        q = selected ? (lead ? S("Delete selected leaders?") : S("Delete selected headers?"))
-                     : (lead ? S("Delete leader?") : S("Delete header?"));
-    else if (page == 2)
-        q = selected ? (lead ? S("Delete selected members?") : S("Delete selected healers?"))
-                     : (lead ? S("Delete member?") : S("Delete healer?"));
-    else
-        q = selected ? S("Delete selected teams?") : S("Delete team?");
-    if (!Ask(q))
+    const QString who = PageWho(ActivePage()).toLower();
+    if (!Ask(selected ? S("Delete selected ") + who + u'?' : S("Delete ") + who.chopped(1) + u'?'))
         return;
     PostIfEditing(list);
     if (selected) {
@@ -601,10 +589,8 @@ void TTeamsFrm::DeleteBtnClick()
 void TTeamsFrm::ClearBtnClick()
 {
     const int page = ActivePage();
-    const bool lead = LeaderMode();
     if (page == 1 || page == 2) {
-        const QString what = page == 1 ? (lead ? S("Leaders") : S("Headers")) : (lead ? S("Members") : S("Healers"));
-        if (!Ask(S("Clear ") + what + S(" Listing?")))
+        if (!Ask(S("Clear ") + PageWho(page) + S(" Listing?")))
             return;
         try {
             TLocalWork work;
@@ -757,19 +743,9 @@ void TTeamsFrm::DrawBtnClick()
 void TTeamsFrm::PrnBtnClick()
 {
     const int page = ActivePage();
-    const bool lead = LeaderMode();
-    QString q, job;
-    if (page == 1) {
-        q = lead ? S("Print current Leaders list?") : S("Print current Headers list?");
-        job = lead ? S("Leaders List") : S("Headers List");
-    } else if (page == 2) {
-        q = lead ? S("Print current Members list?") : S("Print current Healers list?");
-        job = lead ? S("Members List") : S("Healers List");
-    } else {
-        q = S("Print current teams list?");
-        job = S("Teams List");
-    }
-    if (!Ask(q) || !ChooseReportPrinter(job, true))
+    const QString who = PageWho(page);
+    if (!Ask(S("Print current ") + (page == 0 ? who.toLower() : who) + S(" list?"))
+        || !ChooseReportPrinter(who + S(" List"), true))
         return;
     PrintList(page);
 }
@@ -784,17 +760,7 @@ void TTeamsFrm::PrintList(int Page)
     if (!list.Active())
         return;
     const bool headerHealer = HeaderMode();
-    QString job, suffix;
-    if (Page == 1) {
-        job = headerHealer ? S("Headers List") : S("Leaders List");
-        suffix = headerHealer ? S(" Headers List") : S(" Leaders List");
-    } else if (Page == 2) {
-        job = headerHealer ? S("Healers List") : S("Members List");
-        suffix = headerHealer ? S(" Healers List") : S(" Members List");
-    } else {
-        job = S("Teams List");
-        suffix = S(" Teams List");
-    }
+    const QString job = PageWho(Page) + S(" List");
     GlobalObj->PageNum = 1;
     GlobalObj->AmountPrinted = 0;
     PrnObj->BeginReport(job, poPortrait);
@@ -809,7 +775,7 @@ void TTeamsFrm::PrintList(int Page)
         q->Open();
         round = q->IsEmpty() ? QString::number(FRound.Round) : q->Fields().at(0)->AsString();
     }
-    const QString title = SysObj->RClass + S(" Rnd: ") + round + suffix;
+    const QString title = SysObj->RClass + S(" Rnd: ") + round + u' ' + job;
 
     const auto header = [&](bool first) {
         GlobalObj->AmountPrinted = 0;

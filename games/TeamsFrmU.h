@@ -81,6 +81,8 @@ private:
     bool HeaderMode() const;
     bool LeaderRiders() const;
     int ActivePage() const; // 0 teams, 1 headers, 2 healers
+    // Who a page lists: "Teams", "Headers" or "Leaders", "Healers" or "Members".
+    QString PageWho(int Page) const;
     TDBGrid *ActiveGrid() const;
     TQuery *ActiveList() const;
     void AddCandidates(TQuery &List, const char *NameField);

@@ -215,6 +215,9 @@ public:
     void PostEventBtnClick();
     void PostEventsMnuClick();
     void PostRunListMnuClick();
+    // The posting choices of SysObj shown in Form and, on OK, taken back
+    // (Upload with neither Add nor Replace replaces); false on Cancel.
+    bool AskPostChoices(class TPostChoicesFrm &Form);
     void PostResultsMnuClick();
     void DownloadRunlistsMnuClick();
     void DeleteEventMnuClick();

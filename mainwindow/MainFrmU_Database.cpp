@@ -89,16 +89,12 @@ void PostIfEditing(TDataSet *ds)
 // The first column of a statement's rows, for a cell's drop-down list.
 QStringList ListOf(const QString &sql, const QVariantHash &params)
 {
-    QStringList out;
     try {
-        auto q = LocalQuery(sql, params);
-        q->Open();
-        for (q->First(); !q->Eof(); q->Next())
-            out << q->Fields().at(0)->AsString();
+        return LocalColumn(sql, params);
     } catch (const EDatabaseError &) {
         // An empty list: the cell still takes what is typed.
+        return {};
     }
-    return out;
 }
 
 QVariantHash ContestantScope()

@@ -43,28 +43,13 @@ bool HasRows(TQuery *q) { return q->Active() && !q->IsEmpty(); }
 // The names of the round's players of one kind, by name.
 QStringList PlayerNames(bool pool)
 {
-    auto q = LocalQuery(QStringLiteral("SELECT RName FROM Riders WHERE Association = :Association AND Event = :Event "
-                                       "AND EClass = :EClass AND RClass = :RClass AND Pool = :Pool ORDER BY RName"),
-                        {{QStringLiteral("Association"), SysObj->Association},
-                         {QStringLiteral("Event"), SysObj->Event},
-                         {QStringLiteral("EClass"), SysObj->GClass},
-                         {QStringLiteral("RClass"), SysObj->GDesc},
-                         {QStringLiteral("Pool"), pool}});
-    q->Open();
-    QStringList out;
-    for (; !q->Eof(); q->Next())
-        out << q->Fields().at(0)->AsString();
-    return out;
-}
-
-QStringList Column(const QString &sql, const QVariantHash &params = {})
-{
-    auto q = LocalQuery(sql, params);
-    q->Open();
-    QStringList out;
-    for (; !q->Eof(); q->Next())
-        out << q->Fields().at(0)->AsString();
-    return out;
+    return LocalColumn(QStringLiteral("SELECT RName FROM Riders WHERE Association = :Association AND Event = :Event "
+                                      "AND EClass = :EClass AND RClass = :RClass AND Pool = :Pool ORDER BY RName"),
+                       {{QStringLiteral("Association"), SysObj->Association},
+                        {QStringLiteral("Event"), SysObj->Event},
+                        {QStringLiteral("EClass"), SysObj->GClass},
+                        {QStringLiteral("RClass"), SysObj->GDesc},
+                        {QStringLiteral("Pool"), pool}});
 }
 
 // A side picked in a games grid: the player's nickname, team and person
@@ -172,7 +157,7 @@ void TMainFrm::BuildBracketsTab()
         }
     }
     PoolGrid->SetPickList(QStringLiteral("PARK"),
-                          TDBGrid::TPickList([] { return Column(QStringLiteral("SELECT Park FROM Parks ORDER BY Park")); },
+                          TDBGrid::TPickList([] { return LocalColumn(QStringLiteral("SELECT Park FROM Parks ORDER BY Park")); },
                                              [](int) {
                                                  if (QryMod->PoolQry->Active())
                                                      SysObj->Facility = QryMod->PoolQry->FieldByName(QStringLiteral("PARK"))->AsString();
@@ -180,8 +165,9 @@ void TMainFrm::BuildBracketsTab()
     PoolGrid->SetPickList(QStringLiteral("LOC"), TDBGrid::TPickList([] {
                               TQuery &g = *QryMod->PoolQry;
                               const QString park = g.Active() && !g.IsEmpty() ? g.FieldByName(QStringLiteral("PARK"))->AsString() : QString();
-                              return Column(QStringLiteral("SELECT FldName FROM FieldsQry WHERE Park = :Park ORDER BY FldName"),
-                                            {{QStringLiteral("Park"), park}});
+                              return LocalColumn(
+                                  QStringLiteral("SELECT FldName FROM FieldsQry WHERE Park = :Park ORDER BY FldName"),
+                                  {{QStringLiteral("Park"), park}});
                           }));
 }
 
@@ -204,7 +190,7 @@ void TMainFrm::GClassComboDropDown()
         SysObj->SaveGClass();
     const QString current = GClassCombo->currentText();
     GClassCombo->clear();
-    GClassCombo->addItems(Column(QStringLiteral("SELECT EClass FROM EClasses WHERE Association = :Association AND "
+    GClassCombo->addItems(LocalColumn(QStringLiteral("SELECT EClass FROM EClasses WHERE Association = :Association AND "
                                                 "Event = :Event AND Race = :Race AND EType = :EType ORDER BY EOrder ASC"),
                                  {{QStringLiteral("Association"), SysObj->Association},
                                   {QStringLiteral("Event"), SysObj->Event},

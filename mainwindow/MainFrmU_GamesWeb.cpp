@@ -65,16 +65,6 @@ QStringList ServerColumn(const QString &sql, const QVariantHash &params = {})
     return out;
 }
 
-QStringList LocalColumn(const QString &sql, const QVariantHash &params = {})
-{
-    auto q = LocalQuery(sql, params);
-    q->Open();
-    QStringList out;
-    for (; !q->Eof(); q->Next())
-        out << q->Fields().at(0)->AsString();
-    return out;
-}
-
 QString CurrentPark(TQuery *q)
 {
     return q && q->Active() && !q->IsEmpty() ? q->FieldByName(QStringLiteral("PARK"))->AsString() : QString();
@@ -176,24 +166,10 @@ void TMainFrm::PostBracketsMnuClick()
     if (!PostBracketsFrm)
         PostBracketsFrm = new TPostBracketsFrm(this);
     TPostBracketsFrm &f = *PostBracketsFrm;
-    f.RDraw = SysObj->RDraw;
-    f.Standings = SysObj->Standings;
     f.Results = SysObj->Results;
-    f.Upload = SysObj->Upload;
-    f.AddNew = SysObj->AddNew;
-    f.OverWrite = SysObj->OverWrite;
-    GlobalObj->FrmResult = 0;
-    Dialogs::ShowModal(&f);
-    if (GlobalObj->FrmResult != 1)
+    if (!AskPostChoices(f))
         return;
-    SysObj->RDraw = f.RDraw;
-    SysObj->Standings = f.Standings;
     SysObj->Results = f.Results;
-    SysObj->Upload = f.Upload;
-    SysObj->AddNew = f.AddNew;
-    SysObj->OverWrite = f.OverWrite;
-    if (SysObj->Upload && !SysObj->OverWrite && !SysObj->AddNew)
-        SysObj->OverWrite = true;
     if (Ask(QStringLiteral("Post brackets?")) && GamesObj->PostBrackets())
         Tell(QStringLiteral("Brackets posted!"));
 }

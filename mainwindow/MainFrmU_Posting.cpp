@@ -108,26 +108,33 @@ void TMainFrm::PostRunListMnuClick()
     if (!PostRunListFrm)
         PostRunListFrm = new TPostRunListFrm(this);
     TPostRunListFrm &f = *PostRunListFrm;
-    f.RDraw = SysObj->RDraw;
-    f.Standings = SysObj->Standings;
-    f.Upload = SysObj->Upload;
     f.AllRounds = SysObj->AllRounds;
-    f.AddNew = SysObj->AddNew;
-    f.OverWrite = SysObj->OverWrite;
-    GlobalObj->FrmResult = 0;
-    Dialogs::ShowModal(&f);
-    if (GlobalObj->FrmResult != 1)
+    if (!AskPostChoices(f))
         return;
-    SysObj->RDraw = f.RDraw;
-    SysObj->Standings = f.Standings;
-    SysObj->Upload = f.Upload;
     SysObj->AllRounds = f.AllRounds;
-    SysObj->AddNew = f.AddNew;
-    SysObj->OverWrite = f.OverWrite;
-    if (SysObj->Upload && !SysObj->OverWrite && !SysObj->AddNew)
-        SysObj->OverWrite = true;
     if (Ask(QStringLiteral("Post run list?")))
         RaceObj->PostRunList();
+}
+
+bool TMainFrm::AskPostChoices(TPostChoicesFrm &Form)
+{
+    Form.RDraw = SysObj->RDraw;
+    Form.Standings = SysObj->Standings;
+    Form.Upload = SysObj->Upload;
+    Form.AddNew = SysObj->AddNew;
+    Form.OverWrite = SysObj->OverWrite;
+    GlobalObj->FrmResult = 0;
+    Dialogs::ShowModal(&Form);
+    if (GlobalObj->FrmResult != 1)
+        return false;
+    SysObj->RDraw = Form.RDraw;
+    SysObj->Standings = Form.Standings;
+    SysObj->Upload = Form.Upload;
+    SysObj->AddNew = Form.AddNew;
+    SysObj->OverWrite = Form.OverWrite;
+    if (SysObj->Upload && !SysObj->OverWrite && !SysObj->AddNew)
+        SysObj->OverWrite = true;
+    return true;
 }
 
 void TMainFrm::PostResultsMnuClick()

@@ -5,9 +5,8 @@
 #include <QCheckBox>
 #include <QPushButton>
 
-#include "core/Globals.h"
-
-TPostRunListFrm::TPostRunListFrm(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::TPostRunListFrm>())
+TPostRunListFrm::TPostRunListFrm(QWidget *parent)
+    : TPostChoicesFrm(parent), ui(std::make_unique<Ui::TPostRunListFrm>())
 {
     ui->setupUi(this);
     setObjectName(QStringLiteral("PostRunListFrm"));
@@ -19,71 +18,11 @@ TPostRunListFrm::TPostRunListFrm(QWidget *parent) : QDialog(parent), ui(std::mak
     AllRoundsCk = ui->AllRoundsCk;
     OKBtn = ui->OKBtn;
     CancelBtn = ui->CancelBtn;
-    // Every change runs its box's rule, also a change that a rule makes.
-    connect(UploadCk, &QCheckBox::toggled, this, &TPostRunListFrm::UploadCkClick);
-    connect(OverwriteCk, &QCheckBox::toggled, this, &TPostRunListFrm::OverwriteCkClick);
-    connect(AddNewRecordsCk, &QCheckBox::toggled, this, &TPostRunListFrm::AddNewRecordsCkClick);
-    connect(OKBtn, &QPushButton::clicked, this, &TPostRunListFrm::OKBtnClick);
-    connect(CancelBtn, &QPushButton::clicked, this, &TPostRunListFrm::CancelBtnClick);
+    // "All Rounds" goes with uploading; it keeps the state it was left in
+    // from one showing to the next.
+    Wire(AllRoundsCk, false);
 }
 
 TPostRunListFrm::~TPostRunListFrm() = default;
 
-void TPostRunListFrm::showEvent(QShowEvent *event)
-{
-    FormShow();
-    QDialog::showEvent(event);
-}
-
-void TPostRunListFrm::FormShow()
-{
-    // "All Rounds" keeps the state it was left in.
-    DrawsCk->setChecked(RDraw);
-    StandingsCk->setChecked(Standings);
-    UploadCk->setChecked(Upload);
-    AddNewRecordsCk->setChecked(AddNew);
-    OverwriteCk->setChecked(OverWrite);
-    UploadCkClick();
-}
-
-void TPostRunListFrm::UploadCkClick()
-{
-    const bool on = UploadCk->isChecked();
-    if (!on)
-        for (QCheckBox *ck : {AllRoundsCk, AddNewRecordsCk, OverwriteCk})
-            ck->setChecked(false);
-    for (QCheckBox *ck : {AllRoundsCk, AddNewRecordsCk, OverwriteCk})
-        ck->setEnabled(on);
-}
-
-void TPostRunListFrm::OverwriteCkClick()
-{
-    if (UploadCk->isChecked())
-        AddNewRecordsCk->setChecked(!OverwriteCk->isChecked());
-}
-
-void TPostRunListFrm::AddNewRecordsCkClick()
-{
-    if (UploadCk->isChecked())
-        OverwriteCk->setChecked(!AddNewRecordsCk->isChecked());
-}
-
-void TPostRunListFrm::OKBtnClick()
-{
-    AllRounds = AllRoundsCk->isChecked();
-    RDraw = DrawsCk->isChecked();
-    Standings = StandingsCk->isChecked();
-    Upload = UploadCk->isChecked();
-    AddNew = AddNewRecordsCk->isChecked();
-    OverWrite = OverwriteCk->isChecked();
-    GlobalObj->FrmResult = 1;
-    accept();
-}
-
-void TPostRunListFrm::CancelBtnClick()
-{
-    GlobalObj->FrmResult = -1;
-    QDialog::reject();
-}
-
-void TPostRunListFrm::reject() { CancelBtnClick(); }
+void TPostRunListFrm::TakeOwn() { AllRounds = AllRoundsCk->isChecked(); }

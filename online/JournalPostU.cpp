@@ -1,5 +1,6 @@
 #include "JournalPostU.h"
 
+#include <initializer_list>
 #include <utility>
 
 TTransKind TransKind(const QString &account, const TWebAccountNames &n)
@@ -48,203 +49,197 @@ QVariant Money(Currency c) { return CurrencyToVariant(c); }
 
 int Default(const TPostContext &c, const char *column) { return c.Defaults.value(QString::fromLatin1(column)); }
 
-// The seven sales kinds post to the account named after their class when
-// there is one.
-int SalesAccount(const TPostContext &c, const char *fallback)
+// The pieces a ledger row is made of; each sets the columns it names.
+enum class TPiece {
+    SellerID,    // SELLERID
+    CustID,      // CUSTID
+    RiderID,     // RIDERID: the local person
+    Name,        // RNAME: the contestant name as prepared
+    LineName,    // RNAME: the line's own
+    Person,      // RIDERID, CUSTID, RNAME as prepared
+    Invoice,     // INVOICE
+    Goods,       // GOS, PRICE, INVOICE
+    EClass,      // ECLASS
+    MemoClass,   // ECLASS: the line's memo
+    Round,       // ROUND_NUM
+    Horse,       // HORSE
+    Loc,         // RLOC
+    Entry,       // a run-list entry: ECLASS, ROUND_NUM, Person, HORSE, LEADER, HEADER, TEAMID, TNAME, RLOC,
+                 // CARRY, DGROUP, RDRAW
+    NoDunmeral,  // DUNMERAL false
+    Dunmeral,    // DUNMERAL: the line's
+    Ach,         // ACH true
+    Refund,      // REFUNDED: the line's Refund
+    Refunded,    // REFUNDED true
+    TFBatch,     // TFBATCH
+    Ad,          // AD
+    AdLine,      // FNAME, ADREC: the line's record
+};
+
+// One ledger row of a kind: its pieces, the default account (a sale's class
+// account first when there is one) and the amount's column and source.
+struct TRowRule {
+    TTransKind Kind;
+    std::initializer_list<TPiece> Pieces;
+    const char *Account;
+    bool ClassAccount;
+    const char *AmountColumn;
+    Currency TWebTrans::*Amount;
+};
+
+using K = TTransKind;
+using P = TPiece;
+constexpr bool Sale = true;
+constexpr bool Plain = false;
+
+// A kind posts one row a rule, in this order. Cash takes its account and
+// amounts in JournalRows.
+const TRowRule Rules[] = {
+    {K::Cash, {P::SellerID, P::CustID, P::RiderID, P::Ach, P::Refund, P::Invoice}, nullptr, Plain, nullptr, nullptr},
+    {K::CPayments, {P::SellerID, P::Invoice, P::Person, P::Ach}, "ARACCOUNT", Plain, "DEBIT", &TWebTrans::pDebit},
+    {K::PPayments, {P::SellerID, P::Invoice, P::CustID, P::Name, P::TFBatch, P::Ach}, "DRACCOUNT", Plain, "DEBIT",
+     &TWebTrans::Credit},
+    {K::PPayments, {P::SellerID, P::Invoice, P::CustID, P::Name}, "ARACCOUNT", Plain, "CREDIT", &TWebTrans::Credit},
+    {K::Sales, {P::Entry, P::NoDunmeral, P::Goods}, "SALESACCOUNT", Sale, "CREDIT", &TWebTrans::Credit},
+    {K::TSales, {P::Entry, P::SellerID, P::Goods}, "SALESACCOUNT", Sale, "CREDIT", &TWebTrans::Credit},
+    {K::CSales, {P::EClass, P::Round, P::Person, P::Horse, P::Loc, P::Goods}, "CSALESACCOUNT", Sale, "CREDIT",
+     &TWebTrans::Credit},
+    {K::FSales, {P::EClass, P::Person, P::Goods}, "FSALESACCOUNT", Sale, "CREDIT", &TWebTrans::Credit},
+    {K::DNSales, {P::MemoClass, P::SellerID, P::Person, P::Dunmeral, P::Goods}, "DNSALESACCOUNT", Sale, "CREDIT",
+     &TWebTrans::Credit},
+    {K::PSales, {P::EClass, P::SellerID, P::Person, P::Goods}, "PSALESACCOUNT", Sale, "CREDIT", &TWebTrans::Credit},
+    {K::AdSales, {P::EClass, P::SellerID, P::Person, P::Goods}, "ADACCOUNT", Sale, "CREDIT", &TWebTrans::Credit},
+    {K::Commissions, {P::SellerID, P::CustID, P::Name, P::Invoice}, "COMACCOUNT", Plain, "CREDIT", &TWebTrans::Credit},
+    {K::Returns, {P::MemoClass, P::SellerID, P::Person, P::Ach, P::Dunmeral, P::Goods, P::Refund}, "DRACCOUNT", Plain,
+     "CREDIT", &TWebTrans::Credit},
+    {K::Payouts, {P::EClass, P::Round, P::RiderID, P::CustID, P::LineName}, "POACCOUNT", Plain, "DEBIT",
+     &TWebTrans::Debit},
+    {K::BankFees, {P::EClass, P::Round, P::LineName}, "FEEACCOUNT", Plain, "DEBIT", &TWebTrans::Debit},
+    {K::EPayments, {P::SellerID, P::Invoice, P::Name, P::TFBatch}, "DRACCOUNT", Plain, "DEBIT", &TWebTrans::Credit},
+    {K::Escrow, {P::SellerID, P::Person, P::Ad, P::Goods, P::AdLine}, "ADACCOUNT", Plain, "CREDIT",
+     &TWebTrans::Credit},
+    {K::EReturns, {P::SellerID, P::Refunded, P::RiderID, P::Name, P::Invoice, P::Ad}, "SALESACCOUNT", Plain, "DEBIT",
+     &TWebTrans::Debit},
+};
+
+void Put(QVariantHash &r, TPiece piece, const TWebTrans &t, const TPostContext &c)
 {
-    return c.ClassAccount > 0 ? c.ClassAccount : Default(c, fallback);
+    auto set = [&r](const char *col, const QVariant &v) { r.insert(QString::fromLatin1(col), v); };
+    switch (piece) {
+    case P::SellerID:
+        set("SELLERID", t.SellerID);
+        break;
+    case P::CustID:
+        set("CUSTID", t.CustID);
+        break;
+    case P::RiderID:
+        set("RIDERID", c.Person);
+        break;
+    case P::Name:
+        set("RNAME", c.Name);
+        break;
+    case P::LineName:
+        set("RNAME", t.RName);
+        break;
+    case P::Person:
+        for (P p : {P::RiderID, P::CustID, P::Name})
+            Put(r, p, t, c);
+        break;
+    case P::Invoice:
+        set("INVOICE", t.Invoice);
+        break;
+    case P::Goods:
+        set("GOS", t.Qty);
+        set("PRICE", Money(t.Price));
+        set("INVOICE", t.Invoice);
+        break;
+    case P::EClass:
+        set("ECLASS", t.EClass);
+        break;
+    case P::MemoClass:
+        set("ECLASS", t.Memo);
+        break;
+    case P::Round:
+        set("ROUND_NUM", t.Round);
+        break;
+    case P::Horse:
+        set("HORSE", t.Horse);
+        break;
+    case P::Loc:
+        set("RLOC", t.Loc);
+        break;
+    case P::Entry:
+        for (P p : {P::EClass, P::Round, P::Person, P::Horse, P::Loc})
+            Put(r, p, t, c);
+        set("LEADER", EntryName(t, c));
+        set("HEADER", EntryName(t, c));
+        set("TEAMID", t.TeamID);
+        set("TNAME", c.TeamName);
+        set("CARRY", t.Carry);
+        set("DGROUP", QStringLiteral("0"));
+        set("RDRAW", 0);
+        break;
+    case P::NoDunmeral:
+        set("DUNMERAL", false);
+        break;
+    case P::Dunmeral:
+        set("DUNMERAL", t.Dunmeral);
+        break;
+    case P::Ach:
+        set("ACH", true);
+        break;
+    case P::Refund:
+        set("REFUNDED", t.Refund);
+        break;
+    case P::Refunded:
+        set("REFUNDED", true);
+        break;
+    case P::TFBatch:
+        set("TFBATCH", t.TFBatch);
+        break;
+    case P::Ad:
+        set("AD", t.Ad);
+        break;
+    case P::AdLine:
+        set("FNAME", t.FName);
+        set("ADREC", t.Rec);
+        break;
+    }
 }
 
 } // namespace
 
 QList<QVariantHash> JournalRows(const TWebTrans &t, TTransKind kind, const TPostContext &c)
 {
-    if (kind == TTransKind::None)
-        return {};
-    QVariantHash r{{QStringLiteral("ASSOCIATION"), t.Association},
-                   {QStringLiteral("EVENT"), t.Event},
-                   {QStringLiteral("WEB"), true},
-                   {QStringLiteral("JDATE"), t.JDate.isValid() ? QVariant(t.JDate) : QVariant()},
-                   {QStringLiteral("RMEMO"), t.Memo},
-                   {QStringLiteral("WREC"), t.Rec}};
-    auto set = [&r](const char *col, const QVariant &v) { r.insert(QString::fromLatin1(col), v); };
-    auto person = [&] {
-        set("RIDERID", c.Person);
-        set("CUSTID", t.CustID);
-        set("RNAME", c.Name);
-    };
-    auto goods = [&] {
-        set("GOS", t.Qty);
-        set("PRICE", Money(t.Price));
-        set("INVOICE", t.Invoice);
-    };
-    auto entry = [&](bool seller, bool dunmeral) {
-        set("ECLASS", t.EClass);
-        set("ROUND_NUM", t.Round);
-        person();
-        set("HORSE", t.Horse);
-        set("LEADER", EntryName(t, c));
-        set("HEADER", EntryName(t, c));
-        set("TEAMID", t.TeamID);
-        set("TNAME", c.TeamName);
-        set("RLOC", t.Loc);
-        if (dunmeral)
-            set("DUNMERAL", false);
-        set("CARRY", t.Carry);
-        set("DGROUP", QStringLiteral("0"));
-        set("RDRAW", 0);
-        goods();
-        if (seller)
-            set("SELLERID", t.SellerID);
-        set("ACCOUNT", SalesAccount(c, "SALESACCOUNT"));
-        set("CREDIT", Money(t.Credit));
-    };
-
-    switch (kind) {
-    case TTransKind::None:
-        break;
-    case TTransKind::Cash:
-        set("SELLERID", t.SellerID);
-        set("CUSTID", t.CustID);
-        set("RIDERID", c.Person);
-        set("ACH", true);
-        set("REFUNDED", t.Refund);
-        set("INVOICE", t.Invoice);
-        set("ACCOUNT", Default(c, t.Refunded ? "REFACCOUNT" : "DRACCOUNT"));
-        if (t.Debit > Currency()) {
-            set("DEBIT", Money(Currency()));
-            set("CREDIT", Money(t.Debit));
-        } else {
-            set("DEBIT", Money(t.Credit));
-            set("CREDIT", Money(Currency()));
+    const QVariantHash line{{QStringLiteral("ASSOCIATION"), t.Association},
+                            {QStringLiteral("EVENT"), t.Event},
+                            {QStringLiteral("WEB"), true},
+                            {QStringLiteral("JDATE"), t.JDate.isValid() ? QVariant(t.JDate) : QVariant()},
+                            {QStringLiteral("RMEMO"), t.Memo},
+                            {QStringLiteral("WREC"), t.Rec}};
+    QList<QVariantHash> rows;
+    for (const TRowRule &rule : Rules) {
+        if (rule.Kind != kind)
+            continue;
+        QVariantHash r = line;
+        for (TPiece piece : rule.Pieces)
+            Put(r, piece, t, c);
+        if (rule.Account) {
+            // The seven sales kinds post to the account named after their
+            // class when there is one.
+            const int account = rule.ClassAccount && c.ClassAccount > 0 ? c.ClassAccount : Default(c, rule.Account);
+            r.insert(QStringLiteral("ACCOUNT"), account);
+            r.insert(QString::fromLatin1(rule.AmountColumn), Money(t.*rule.Amount));
         }
-        break;
-    case TTransKind::CPayments:
-        set("SELLERID", t.SellerID);
-        set("INVOICE", t.Invoice);
-        person();
-        set("ACH", true);
-        set("ACCOUNT", Default(c, "ARACCOUNT"));
-        set("DEBIT", Money(t.pDebit));
-        break;
-    case TTransKind::PPayments: {
-        set("SELLERID", t.SellerID);
-        set("INVOICE", t.Invoice);
-        set("CUSTID", t.CustID);
-        set("RNAME", c.Name);
-        QVariantHash second = r;
-        set("TFBATCH", t.TFBatch);
-        set("ACH", true);
-        set("ACCOUNT", Default(c, "DRACCOUNT"));
-        set("DEBIT", Money(t.Credit));
-        second.insert(QStringLiteral("ACCOUNT"), Default(c, "ARACCOUNT"));
-        second.insert(QStringLiteral("CREDIT"), Money(t.Credit));
-        return {r, second};
+        rows << r;
     }
-    case TTransKind::Sales:
-        entry(false, true);
-        break;
-    case TTransKind::TSales:
-        entry(true, false);
-        break;
-    case TTransKind::CSales:
-        set("ECLASS", t.EClass);
-        set("ROUND_NUM", t.Round);
-        person();
-        set("HORSE", t.Horse);
-        set("RLOC", t.Loc);
-        goods();
-        set("ACCOUNT", SalesAccount(c, "CSALESACCOUNT"));
-        set("CREDIT", Money(t.Credit));
-        break;
-    case TTransKind::FSales:
-        set("ECLASS", t.EClass);
-        person();
-        goods();
-        set("ACCOUNT", SalesAccount(c, "FSALESACCOUNT"));
-        set("CREDIT", Money(t.Credit));
-        break;
-    case TTransKind::DNSales:
-        set("ECLASS", t.Memo);
-        set("SELLERID", t.SellerID);
-        person();
-        set("DUNMERAL", t.Dunmeral);
-        goods();
-        set("ACCOUNT", SalesAccount(c, "DNSALESACCOUNT"));
-        set("CREDIT", Money(t.Credit));
-        break;
-    case TTransKind::PSales:
-    case TTransKind::AdSales:
-        set("ECLASS", t.EClass);
-        set("SELLERID", t.SellerID);
-        person();
-        goods();
-        set("ACCOUNT", SalesAccount(c, kind == TTransKind::PSales ? "PSALESACCOUNT" : "ADACCOUNT"));
-        set("CREDIT", Money(t.Credit));
-        break;
-    case TTransKind::Commissions:
-        set("SELLERID", t.SellerID);
-        set("CUSTID", t.CustID);
-        set("RNAME", c.Name);
-        set("INVOICE", t.Invoice);
-        set("ACCOUNT", Default(c, "COMACCOUNT"));
-        set("CREDIT", Money(t.Credit));
-        break;
-    case TTransKind::Returns:
-        set("ECLASS", t.Memo);
-        set("SELLERID", t.SellerID);
-        person();
-        set("ACH", true);
-        set("DUNMERAL", t.Dunmeral);
-        goods();
-        set("REFUNDED", t.Refund);
-        set("ACCOUNT", Default(c, "DRACCOUNT"));
-        set("CREDIT", Money(t.Credit));
-        break;
-    case TTransKind::Payouts:
-        set("ECLASS", t.EClass);
-        set("ROUND_NUM", t.Round);
-        set("RIDERID", c.Person);
-        set("CUSTID", t.CustID);
-        set("RNAME", t.RName);
-        set("ACCOUNT", Default(c, "POACCOUNT"));
-        set("DEBIT", Money(t.Debit));
-        break;
-    case TTransKind::BankFees:
-        set("ECLASS", t.EClass);
-        set("ROUND_NUM", t.Round);
-        set("RNAME", t.RName);
-        set("ACCOUNT", Default(c, "FEEACCOUNT"));
-        set("DEBIT", Money(t.Debit));
-        break;
-    case TTransKind::EPayments:
-        set("SELLERID", t.SellerID);
-        set("INVOICE", t.Invoice);
-        set("RNAME", c.Name);
-        set("TFBATCH", t.TFBatch);
-        set("ACCOUNT", Default(c, "DRACCOUNT"));
-        set("DEBIT", Money(t.Credit));
-        break;
-    case TTransKind::Escrow:
-        set("SELLERID", t.SellerID);
-        person();
-        set("AD", t.Ad);
-        goods();
-        set("FNAME", t.FName);
-        set("ADREC", t.Rec);
-        set("ACCOUNT", Default(c, "ADACCOUNT"));
-        set("CREDIT", Money(t.Credit));
-        break;
-    case TTransKind::EReturns:
-        set("SELLERID", t.SellerID);
-        set("REFUNDED", true);
-        set("RIDERID", c.Person);
-        set("RNAME", c.Name);
-        set("INVOICE", t.Invoice);
-        set("AD", t.Ad);
-        set("ACCOUNT", Default(c, "SALESACCOUNT"));
-        set("DEBIT", Money(t.Debit));
-        break;
+    if (kind == TTransKind::Cash) {
+        QVariantHash &r = rows.first();
+        r.insert(QStringLiteral("ACCOUNT"), Default(c, t.Refunded ? "REFACCOUNT" : "DRACCOUNT"));
+        // A cash line's debit is a credit here, and its credit a debit.
+        const bool debit = t.Debit > Currency();
+        r.insert(QStringLiteral("DEBIT"), Money(debit ? Currency() : t.Credit));
+        r.insert(QStringLiteral("CREDIT"), Money(debit ? t.Debit : Currency()));
     }
-    return {r};
+    return rows;
 }

@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
+#include <iterator>
 
 #include "core/Globals.h"
 #include "core/SysObjU.h"
@@ -15,15 +17,38 @@
 
 namespace {
 
-// One box of a preset: enabled or not, and a state to set (or left alone).
+// One box of a preset: enabled or not, and a state to set (or left alone);
+// Leave touches the box not at all.
 enum TTick { Keep, Off, On };
 
-void Set(QCheckBox *box, bool enabled, TTick tick = Keep)
-{
-    box->setEnabled(enabled);
-    if (tick != Keep)
-        box->setChecked(tick == On);
-}
+struct TBoxRule {
+    bool Enabled;
+    TTick Tick = Keep;
+    bool Touch = true;
+};
+
+constexpr TBoxRule E{true}, D{false}, EOn{true, On}, EOff{true, Off}, DOff{false, Off}, Leave{false, Keep, false};
+
+// The boxes of a preset, in the order Last, ByLast, Horses, Member,
+// Qualifiers, Carryovers, Times, Drag, Descending, Timers; Range shows the
+// start and finish of a drag.
+struct TPresetRule {
+    TRptPreset Preset;
+    TBoxRule Boxes[10];
+    bool Range;
+};
+
+const TPresetRule Presets[] = {
+    {TRptPreset::ByName, {EOff, EOff, E, E, E, E, EOn, D, D, EOff}, false},
+    {TRptPreset::ByTime, {DOff, DOff, E, E, E, E, EOn, D, D, EOff}, false},
+    {TRptPreset::ByDraw, {DOff, DOff, E, E, D, E, EOn, E, E, EOff}, true},
+    {TRptPreset::ByRun, {DOff, DOff, E, E, E, E, EOn, D, E, EOff}, true},
+    {TRptPreset::Scorekeeper, {E, D, E, D, D, E, DOff, E, E, EOff}, true},
+    {TRptPreset::Carryovers, {E, EOff, E, D, D, E, E, D, D, EOff}, false},
+    {TRptPreset::Standings, {DOff, DOff, E, E, E, D, EOn, D, D, EOff}, false},
+    {TRptPreset::Payouts, {DOff, DOff, E, E, D, D, E, D, D, Leave}, false},
+    {TRptPreset::Charges, {E, DOff, D, D, D, D, D, D, D, EOff}, false},
+};
 
 } // namespace
 
@@ -63,117 +88,23 @@ TRptOptionsFrm::~TRptOptionsFrm() = default;
 
 void TRptOptionsFrm::Prepare(TRptPreset Preset)
 {
-    bool range = false;
-    switch (Preset) {
-    case TRptPreset::ByName:
-        Set(LastCk, true, Off);
-        Set(ByLastCk, true, Off);
-        Set(HorsesCk, true);
-        Set(MemberCk, true);
-        Set(QualifiersCk, true);
-        Set(CarryoversCk, true);
-        Set(TimesCk, true, On);
-        Set(DragCk, false);
-        Set(DescendingCk, false);
-        Set(TimersCk, true, Off);
-        break;
-    case TRptPreset::ByTime:
-        Set(LastCk, false, Off);
-        Set(ByLastCk, false, Off);
-        Set(HorsesCk, true);
-        Set(MemberCk, true);
-        Set(QualifiersCk, true);
-        Set(CarryoversCk, true);
-        Set(TimesCk, true, On);
-        Set(DragCk, false);
-        Set(DescendingCk, false);
-        Set(TimersCk, true, Off);
-        break;
-    case TRptPreset::ByDraw:
-        Set(LastCk, false, Off);
-        Set(ByLastCk, false, Off);
-        Set(HorsesCk, true);
-        Set(MemberCk, true);
-        Set(QualifiersCk, false);
-        Set(CarryoversCk, true);
-        Set(TimesCk, true, On);
-        Set(DragCk, true);
-        Set(DescendingCk, true);
-        Set(TimersCk, true, Off);
-        range = true;
-        break;
-    case TRptPreset::ByRun:
-        Set(LastCk, false, Off);
-        Set(ByLastCk, false, Off);
-        Set(HorsesCk, true);
-        Set(MemberCk, true);
-        Set(QualifiersCk, true);
-        Set(CarryoversCk, true);
-        Set(TimesCk, true, On);
-        Set(DragCk, false);
-        Set(DescendingCk, true);
-        Set(TimersCk, true, Off);
-        range = true;
-        break;
-    case TRptPreset::Scorekeeper:
-        Set(LastCk, true);
-        Set(ByLastCk, false);
-        Set(HorsesCk, true);
-        Set(MemberCk, false);
-        Set(QualifiersCk, false);
-        Set(CarryoversCk, true);
-        Set(TimesCk, false, Off);
-        Set(DragCk, true);
-        Set(DescendingCk, true);
-        Set(TimersCk, true, Off);
-        range = true;
-        break;
-    case TRptPreset::Carryovers:
-        Set(LastCk, true);
-        Set(ByLastCk, true, Off);
-        Set(HorsesCk, true);
-        Set(MemberCk, false);
-        Set(QualifiersCk, false);
-        Set(CarryoversCk, true);
-        Set(TimesCk, true);
-        Set(DragCk, false);
-        Set(DescendingCk, false);
-        Set(TimersCk, true, Off);
-        break;
-    case TRptPreset::Standings:
-        Set(LastCk, false, Off);
-        Set(ByLastCk, false, Off);
-        Set(HorsesCk, true);
-        Set(MemberCk, true);
-        Set(QualifiersCk, true);
-        Set(CarryoversCk, false);
-        Set(TimesCk, true, On);
-        Set(DragCk, false);
-        Set(DescendingCk, false);
-        Set(TimersCk, true, Off);
-        break;
-    case TRptPreset::Payouts:
-        Set(LastCk, false, Off);
-        Set(ByLastCk, false, Off);
-        Set(HorsesCk, true);
-        Set(MemberCk, true);
-        Set(QualifiersCk, false);
-        Set(CarryoversCk, false);
-        Set(TimesCk, true);
-        Set(DragCk, false);
-        Set(DescendingCk, false);
-        break;
-    case TRptPreset::Charges:
-        Set(LastCk, true);
-        Set(ByLastCk, false, Off);
-        for (QCheckBox *box : {HorsesCk, MemberCk, QualifiersCk, CarryoversCk, TimesCk, DragCk, DescendingCk})
-            Set(box, false);
-        Set(TimersCk, true, Off);
-        break;
+    const auto rule = std::find_if(std::begin(Presets), std::end(Presets),
+                                   [Preset](const TPresetRule &r) { return r.Preset == Preset; });
+    if (rule == std::end(Presets))
+        return;
+    QCheckBox *const boxes[] = {LastCk,       ByLastCk, HorsesCk, MemberCk,     QualifiersCk,
+                                CarryoversCk, TimesCk,  DragCk,   DescendingCk, TimersCk};
+    for (int i = 0; i < 10; ++i) {
+        const TBoxRule &b = rule->Boxes[i];
+        if (!b.Touch)
+            continue;
+        boxes[i]->setEnabled(b.Enabled);
+        if (b.Tick != Keep)
+            boxes[i]->setChecked(b.Tick == On);
     }
     for (QWidget *w : {static_cast<QWidget *>(Start), static_cast<QWidget *>(Finish),
                        static_cast<QWidget *>(StartLbl), static_cast<QWidget *>(FinishLbl)})
-        w->setVisible(range);
+        w->setVisible(rule->Range);
 }
 
 void TRptOptionsFrm::showEvent(QShowEvent *event)

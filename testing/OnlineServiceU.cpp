@@ -10,6 +10,10 @@
 #include <QTest>
 #include <cstdlib>
 
+#include "core/Globals.h"
+#include "core/ServerModU.h"
+#include "platform/DataSetU.h"
+
 namespace Testing {
 
 bool TOnlineService::Available()
@@ -145,6 +149,16 @@ bool TOnlineService::Reset()
             return false;
         }
     return true;
+}
+
+void TOnlineService::ConnectProgram() const
+{
+    const TPeers p = Peers();
+    ServerMod->Caldrith->DatabaseName = DatabaseName();
+    ServerMod->Caldrith->UserName = p.FbUser;
+    ServerMod->Caldrith->Password = p.FbPassword;
+    ServerMod->Caldrith->Open();
+    ServerMod->CLConnected = true;
 }
 
 void Service(const QSqlDatabase &db, const QString &sql, const QVariantList &values)

@@ -40,6 +40,10 @@ public:
     // test starts from an empty service whose generated keys begin at 1.
     bool Reset();
 
+    // The program's service connection opened on this stand-in directly,
+    // with no sign-on through the echo peer, and the program online.
+    void ConnectProgram() const;
+
     QStringList Tables() const;     // the service's own tables, as the server names them
     QStringList Generators() const; // its own generators
 

@@ -81,6 +81,20 @@ void TwoClasses()
     SysObj->PoAccount = Winnings;
 }
 
+// The problem list GenPayouts shows for the selected round.
+QString PayoutProblems(TDialogRecorder &rec)
+{
+    QString problems;
+    rec.OnForm = [&problems](const TDialogRequest &r) -> TDialogAnswer {
+        if (r.form == BKMsgDlg)
+            problems += BKMsgDlg->Lines().join(u'\n');
+        return {mrOk, {}};
+    };
+    RaceObj->GenPayouts();
+    rec.OnForm = nullptr;
+    return problems;
+}
+
 // Runs the payments of a class with the user pressing one pay button in
 // Pay Winnings and OK in both windows.
 void PayClass(TDialogRecorder &rec, const QString &cls, QPushButton *TPayoutsFrm::*button)
@@ -222,13 +236,7 @@ private slots:
         QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM Journal")), recorded);
 
         // New payouts of a paid round are refused.
-        QString problems;
-        rec.OnForm = [&problems](const TDialogRequest &r) -> TDialogAnswer {
-            if (r.form == BKMsgDlg)
-                problems += BKMsgDlg->Lines().join(u'\n');
-            return {mrOk, {}};
-        };
-        RaceObj->GenPayouts();
+        const QString problems = PayoutProblems(rec);
         QVERIFY2(problems.contains(PayoutCalc::ChecksWrittenText), qPrintable(problems));
     }
 
@@ -306,13 +314,7 @@ private slots:
         QVERIFY(rec.Saw(QStringLiteral("Mark one of ACH, Check or Cash for every row to pay: Ann")));
         QCOMPARE(Column(QStringLiteral("Riders"), QStringLiteral("CASH"), QStringLiteral("WHERE RMONEY > 0 AND ECLASS = 'Open'")),
                  (QVariantList{true, true}));
-        QString problems;
-        rec.OnForm = [&problems](const TDialogRequest &r) -> TDialogAnswer {
-            if (r.form == BKMsgDlg)
-                problems += BKMsgDlg->Lines().join(u'\n');
-            return {mrOk, {}};
-        };
-        RaceObj->GenPayouts();
+        const QString problems = PayoutProblems(rec);
         QVERIFY2(problems.contains(PayoutCalc::ChecksWrittenText), qPrintable(problems));
     }
 

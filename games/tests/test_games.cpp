@@ -46,20 +46,6 @@ int AddTeam(const QString &name, int team, bool pool, const QVariantHash &more =
                          more));
 }
 
-QStringList Rows(const QString &sql)
-{
-    auto q = LocalQuery(sql);
-    q->Open();
-    QStringList out;
-    for (; !q->Eof(); q->Next()) {
-        QStringList cells;
-        for (TField *f : q->Fields())
-            cells << f->AsString();
-        out << cells.join(u'|');
-    }
-    return out;
-}
-
 void Score(int game, const QVariant &v, const QVariant &h, const QString &status, bool pool = true)
 {
     ServerMod->BKDatabase->ExecSQL(QStringLiteral("UPDATE Games SET VScore = :V, HScore = :H, Status = :S "
@@ -67,25 +53,6 @@ void Score(int game, const QVariant &v, const QVariant &h, const QString &status
                                    {{QStringLiteral("V"), v}, {QStringLiteral("H"), h}, {QStringLiteral("S"), status},
                                     {QStringLiteral("G"), game}, {QStringLiteral("P"), pool}});
     ServerMod->BKTransaction->CommitRetaining();
-}
-
-// One division paying three places 50 / 30 / 20 % for association Assoc.
-void OneDivisionRules()
-{
-    int key = 0;
-    const auto keyed = [&key](const QVariantHash &cols) {
-        return With({{QStringLiteral("REC"), ++key}, {QStringLiteral("USERNAME"), QStringLiteral("ADMIN")}}, cols);
-    };
-    Put(QStringLiteral("Associations"),
-        keyed({{QStringLiteral("ASSOCIATION"), Assoc}, {QStringLiteral("RULEDESCRIPTION"), QStringLiteral("Games")}}));
-    Put(QStringLiteral("Rules"), {{QStringLiteral("RULE"), 1}, {QStringLiteral("DESCRIPTION"), QStringLiteral("Games")},
-                                  {QStringLiteral("METHOD"), 1}, {QStringLiteral("UNPAID"), 2},
-                                  {QStringLiteral("EMPTY"), 1}, {QStringLiteral("TFORMAT"), 3}});
-    Put(QStringLiteral("Formats"), keyed({{QStringLiteral("ASSOCIATION"), Assoc}, {QStringLiteral("EFORMAT"), QStringLiteral("1D")},
-                                          {QStringLiteral("D1"), 100}, {QStringLiteral("D1T"), 0}}));
-    Put(QStringLiteral("Places"), keyed({{QStringLiteral("ASSOCIATION"), Assoc}, {QStringLiteral("EFORMAT"), QStringLiteral("1D")},
-                                         {QStringLiteral("ENTRIES"), 100}, {QStringLiteral("RPLACES"), 3},
-                                         {QStringLiteral("P1"), 50}, {QStringLiteral("P2"), 30}, {QStringLiteral("P3"), 20}}));
 }
 
 // Advances game after game by the better score, the better seed winning
@@ -135,7 +102,7 @@ private slots:
         SysObj->PoolPlay = true;
         GamesObj->GenPoolDraw();
         QVERIFY(answers.Saw(QStringLiteral("10 Pool records have been created!")));
-        QCOMPARE(Rows(QStringLiteral("SELECT Game, Visitor, Home, VTeamID, HTeamID, Status FROM Games WHERE Event = 7 "
+        QCOMPARE(LocalRows(QStringLiteral("SELECT Game, Visitor, Home, VTeamID, HTeamID, Status FROM Games WHERE Event = 7 "
                                      "ORDER BY Game")),
                  (QStringList{"41|Aces|Bolts|11|12|Pending", "42|Aces|Comets|11|13|Pending",
                               "43|Aces|Darts|11|14|Pending", "44|Aces|Eagles|11|15|Pending",
@@ -156,7 +123,7 @@ private slots:
         Score(50, 9, 0, QStringLiteral("Pending"));
         GamesObj->GenPoolStandings();
         // Aces, Bolts and Comets have two wins each: fewer losses first.
-        QCOMPARE(Rows(QStringLiteral("SELECT RName, Wins, Losses, GTies, RF, RA, Div, Place, Seed FROM Riders "
+        QCOMPARE(LocalRows(QStringLiteral("SELECT RName, Wins, Losses, GTies, RF, RA, Div, Place, Seed FROM Riders "
                                      "WHERE Pool = TRUE ORDER BY Place")),
                  (QStringList{"Bolts|2|0|1|14|5|1D|1|1", "Aces|2|1|1|15|9|1D|2|2", "Comets|2|2|0|8|10|1D|3|3",
                               "Darts|1|1|0|5|4|1D|4|4", "Eagles|0|3|0|1|15|1D|5|5"}));
@@ -191,14 +158,14 @@ private slots:
         QCOMPARE(QryMod->TourneyQry->RecordCount(), 8); // flight 1 shown
         // The better seed wins every played game: seed 1 is the champion.
         QCOMPARE(PlayOut(16), QStringLiteral("Team 1"));
-        QCOMPARE(Rows(QStringLiteral("SELECT Visitor, VSeed, VTeamID, Home, HSeed FROM Games WHERE Pool = FALSE AND Game = 15")),
+        QCOMPARE(LocalRows(QStringLiteral("SELECT Visitor, VSeed, VTeamID, Home, HSeed FROM Games WHERE Pool = FALSE AND Game = 15")),
                  (QStringList{"Team 1|1|101|Team 2|2"}));
-        QCOMPARE(Rows(QStringLiteral("SELECT COUNT(*) FROM Games WHERE Pool = FALSE AND Status <> 'Final'")), (QStringList{"0"}));
-        QCOMPARE(Rows(QStringLiteral("SELECT Visitor FROM Games WHERE Pool = TRUE")), (QStringList{"Pool side"}));
+        QCOMPARE(LocalRows(QStringLiteral("SELECT COUNT(*) FROM Games WHERE Pool = FALSE AND Status <> 'Final'")), (QStringList{"0"}));
+        QCOMPARE(LocalRows(QStringLiteral("SELECT Visitor FROM Games WHERE Pool = TRUE")), (QStringList{"Pool side"}));
 
         // Every game each team played, the byes none.
         GamesObj->GenTourneyStandings();
-        const QStringList got = Rows(QStringLiteral("SELECT Seed, Wins, Losses, GTies FROM Riders WHERE Pool = FALSE ORDER BY Seed"));
+        const QStringList got = LocalRows(QStringLiteral("SELECT Seed, Wins, Losses, GTies FROM Riders WHERE Pool = FALSE ORDER BY Seed"));
         QCOMPARE(got.size(), teams);
         QCOMPARE(got[0], teams == 16 ? QStringLiteral("1|4|0|0") : QStringLiteral("1|3|0|0"));
         QCOMPARE(got[1], teams == 16 ? QStringLiteral("2|3|1|0") : QStringLiteral("2|2|1|0"));
@@ -223,7 +190,7 @@ private slots:
         QCOMPARE(a.Outcome, TOutcome::Level);
         // The home side chosen goes on as the home side of game 3.
         GamesObj->Advance(a, TSideOf::Home);
-        QCOMPARE(Rows(QStringLiteral("SELECT Home, HSeed, HTeamID FROM Games WHERE Pool = FALSE AND Game = 3")),
+        QCOMPARE(LocalRows(QStringLiteral("SELECT Home, HSeed, HTeamID FROM Games WHERE Pool = FALSE AND Game = 3")),
                  (QStringList{"Team 3|3|103"}));
         QVERIFY(!GamesObj->LoadAdvance(9, 2).Found);
         // A flight read at once holds the same games as game by game.
@@ -247,21 +214,21 @@ private slots:
         SysObj->PoolPlay = false;
         GamesObj->GenTournament();
         QVERIFY(answers.Shown.isEmpty()); // no tournament players yet: nothing asked
-        QCOMPARE(Rows(QStringLiteral("SELECT RName, Seed, RClass FROM Riders WHERE Pool = FALSE ORDER BY Rec")),
+        QCOMPARE(LocalRows(QStringLiteral("SELECT RName, Seed, RClass FROM Riders WHERE Pool = FALSE ORDER BY Rec")),
                  (QStringList{"Aces|1|Pool Play", "Cobras|2|Pool Play"}));
         // Yes with nobody marked to go on deletes nothing.
         ServerMod->BKDatabase->ExecSQL(QStringLiteral("UPDATE Riders SET Go = FALSE"));
         answers.Answer(mrYes);
         GamesObj->GenTournament();
         QVERIFY(answers.Saw(QStringLiteral("No records processed, check Go for each record going to Tournament Play.")));
-        QCOMPARE(Rows(QStringLiteral("SELECT COUNT(*) FROM Riders WHERE Pool = FALSE")), (QStringList{"2"}));
+        QCOMPARE(LocalRows(QStringLiteral("SELECT COUNT(*) FROM Riders WHERE Pool = FALSE")), (QStringList{"2"}));
     }
 
     void purseIsPaidByPoolPlacesEachTeamOnce()
     {
         TConnected c;
         TDialogRecorder answers;
-        OneDivisionRules();
+        OneDivisionRules(QStringLiteral("Games"));
         GamesRound({{QStringLiteral("FEE"), 100}, {QStringLiteral("PAYPERCENT"), 100}, {QStringLiteral("ADDED"), 0},
                     {QStringLiteral("EFORMAT"), QStringLiteral("1D")}, {QStringLiteral("ADDRULE"), QStringLiteral("Evenly")}});
         const char *names[] = {"Aces", "Bolts", "Comets", "Darts", "Eagles"};
@@ -276,10 +243,10 @@ private slots:
         GamesObj->GenTournament(); // four teams also play the bracket
         answers.Clear();
         GamesObj->GenPayouts();
-        QCOMPARE(Rows(QStringLiteral("SELECT Entries, RMoney FROM EClassesDet")), (QStringList{"5|500"}));
-        QCOMPARE(Rows(QStringLiteral("SELECT RName, Div, Place, RMoney FROM Riders WHERE RMoney > 0 ORDER BY Place")),
+        QCOMPARE(LocalRows(QStringLiteral("SELECT Entries, RMoney FROM EClassesDet")), (QStringList{"5|500"}));
+        QCOMPARE(LocalRows(QStringLiteral("SELECT RName, Div, Place, RMoney FROM Riders WHERE RMoney > 0 ORDER BY Place")),
                  (QStringList{"Aces|1D|1|250", "Bolts|1D|2|150", "Comets|1D|3|100"}));
-        QCOMPARE(Rows(QStringLiteral("SELECT SUM(RMoney) FROM Riders")), (QStringList{"500"}));
+        QCOMPARE(LocalRows(QStringLiteral("SELECT SUM(RMoney) FROM Riders")), (QStringList{"500"}));
         QVERIFY2(!answers.Saw(QStringLiteral("Not enough payout parameters. Do you wish to proceed?")),
                  qPrintable(answers.Texts().join(u'\n')));
     }

@@ -46,20 +46,7 @@ void Click(const char *name)
 // A team event with one games class whose round pays three places.
 void TeamEvent(bool withClass = true)
 {
-    int key = 0;
-    const auto keyed = [&key](const QVariantHash &cols) {
-        return With({{QStringLiteral("REC"), ++key}, {QStringLiteral("USERNAME"), QStringLiteral("ADMIN")}}, cols);
-    };
-    Put(QStringLiteral("Associations"),
-        keyed({{QStringLiteral("ASSOCIATION"), Assoc}, {QStringLiteral("RULEDESCRIPTION"), QStringLiteral("Games")}}));
-    Put(QStringLiteral("Rules"), {{QStringLiteral("RULE"), 1}, {QStringLiteral("DESCRIPTION"), QStringLiteral("Games")},
-                                  {QStringLiteral("METHOD"), 1}, {QStringLiteral("UNPAID"), 2},
-                                  {QStringLiteral("EMPTY"), 1}, {QStringLiteral("TFORMAT"), 3}});
-    Put(QStringLiteral("Formats"), keyed({{QStringLiteral("ASSOCIATION"), Assoc}, {QStringLiteral("EFORMAT"), QStringLiteral("1D")},
-                                          {QStringLiteral("D1"), 100}, {QStringLiteral("D1T"), 0}}));
-    Put(QStringLiteral("Places"), keyed({{QStringLiteral("ASSOCIATION"), Assoc}, {QStringLiteral("EFORMAT"), QStringLiteral("1D")},
-                                         {QStringLiteral("ENTRIES"), 100}, {QStringLiteral("RPLACES"), 3},
-                                         {QStringLiteral("P1"), 50}, {QStringLiteral("P2"), 30}, {QStringLiteral("P3"), 20}}));
+    OneDivisionRules(QStringLiteral("Games"));
     MakeEvent(QStringLiteral("Teams"));
     if (withClass) {
         MakeClass(Cls, 1, {{QStringLiteral("ETYPE"), QStringLiteral("Brackets")}, {QStringLiteral("SEG"), QStringLiteral("Game")}});
@@ -133,20 +120,6 @@ void ScoreRow(TDBGrid *g, int row, int v, int h)
     TypeCell(g, row, QStringLiteral("STATUS"), QStringLiteral("Final"));
 }
 
-QStringList Rows(const QString &sql)
-{
-    auto q = LocalQuery(sql);
-    q->Open();
-    QStringList out;
-    for (; !q->Eof(); q->Next()) {
-        QStringList cells;
-        for (TField *f : q->Fields())
-            cells << f->AsString();
-        out << cells.join(u'|');
-    }
-    return out;
-}
-
 // In the bracket view: Enter on the box, Advance in the dialog.
 void AdvanceBox(TBracketsFrm *view, int box)
 {
@@ -177,13 +150,13 @@ private slots:
         QCOMPARE(MainFrm->PoolGrid->DataModel()->rowCount(), 6);
         for (int r = 0; r < 6; ++r)
             ScoreRow(MainFrm->PoolGrid, r, 3 + r, 1);
-        QCOMPARE(Rows(QStringLiteral("SELECT COUNT(*) FROM Games WHERE Pool = TRUE AND Status = 'Final'")), (QStringList{"6"}));
+        QCOMPARE(LocalRows(QStringLiteral("SELECT COUNT(*) FROM Games WHERE Pool = TRUE AND Status = 'Final'")), (QStringList{"6"}));
         // A second draw asks first; No draws nothing.
         answers.Answer(mrYes);
         answers.Answer(mrNo);
         Click("DrawPoolBtn");
         QVERIFY(answers.Saw(QStringLiteral("This process will clear the existing pool games, continue?")));
-        QCOMPARE(Rows(QStringLiteral("SELECT COUNT(*) FROM Games")), (QStringList{"6"}));
+        QCOMPARE(LocalRows(QStringLiteral("SELECT COUNT(*) FROM Games")), (QStringList{"6"}));
 
         // Standings of the pool, then every team goes on.
         MainFrm->BracketsControl->setCurrentWidget(Find<QWidget>("PlayersTab"));
@@ -194,7 +167,7 @@ private slots:
         answers.Answer(mrYes);
         Click("GenPlayerStandingsBtn");
         QVERIFY(answers.Saw(QStringLiteral("Generate Pool Play Standings?")));
-        QCOMPARE(Rows(QStringLiteral("SELECT RName, Place, Seed FROM Riders WHERE Pool = TRUE ORDER BY Place")),
+        QCOMPARE(LocalRows(QStringLiteral("SELECT RName, Place, Seed FROM Riders WHERE Pool = TRUE ORDER BY Place")),
                  (QStringList{"Aces|1|1", "Bolts|2|2", "Comets|3|3", "Darts|4|4"}));
         ServerMod->BKDatabase->ExecSQL(QStringLiteral("UPDATE Riders SET Go = TRUE"));
         ServerMod->BKTransaction->CommitRetaining();
@@ -253,7 +226,7 @@ private slots:
         Click("ShowBracketsBtn");
         // The dialog for the unscored final offered no advance.
         QVERIFY(AdvanceTournamentFrm->AdvanceTeam_Label->text().contains(QStringLiteral("no final score")));
-        QCOMPARE(Rows(QStringLiteral("SELECT Game, Status FROM Games WHERE Pool = FALSE ORDER BY Game")),
+        QCOMPARE(LocalRows(QStringLiteral("SELECT Game, Status FROM Games WHERE Pool = FALSE ORDER BY Game")),
                  (QStringList{"1|Final", "2|Final", "3|Pending"}));
 
         Click("NextFlightBtn");
@@ -261,7 +234,7 @@ private slots:
         ScoreRow(MainFrm->TourneyGrid, 0, 4, 1);
         round = 1;
         Click("ShowBracketsBtn");
-        QCOMPARE(Rows(QStringLiteral("SELECT Visitor, Status FROM Games WHERE Pool = FALSE AND Game = 3")),
+        QCOMPARE(LocalRows(QStringLiteral("SELECT Visitor, Status FROM Games WHERE Pool = FALSE AND Game = 3")),
                  (QStringList{"Darts|Final"}));
 
         // Tournament standings: the champion won both its games.
@@ -270,13 +243,13 @@ private slots:
         answers.Answer(mrYes);
         Click("GenPlayerStandingsBtn");
         QVERIFY(answers.Saw(QStringLiteral("Generate Tournament Standings?")));
-        QCOMPARE(Rows(QStringLiteral("SELECT RName, Wins, Losses FROM Riders WHERE Pool = FALSE AND Wins > 0 ORDER BY Wins DESC")),
+        QCOMPARE(LocalRows(QStringLiteral("SELECT RName, Wins, Losses FROM Riders WHERE Pool = FALSE AND Wins > 0 ORDER BY Wins DESC")),
                  (QStringList{"Darts|2|0", "Bolts|1|1"}));
 
         // The purse: 4 teams x 50 + 100 added, paid by the pool places.
         answers.Answer(mrYes);
         Click("GenPlayerPayoutsBtn");
-        QCOMPARE(Rows(QStringLiteral("SELECT RName, Place, RMoney FROM Riders WHERE RMoney > 0 ORDER BY Place")),
+        QCOMPARE(LocalRows(QStringLiteral("SELECT RName, Place, RMoney FROM Riders WHERE RMoney > 0 ORDER BY Place")),
                  (QStringList{"Aces|1|150", "Bolts|2|90", "Comets|3|60"}));
     }
 

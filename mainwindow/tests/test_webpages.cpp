@@ -117,12 +117,7 @@ private slots:
         QVERIFY(Online->Reset());
         W = std::make_unique<TConnectedWindow>();
         Rec = std::make_unique<TDialogRecorder>();
-        const TPeers p = Peers();
-        ServerMod->Caldrith->DatabaseName = TOnlineService::DatabaseName();
-        ServerMod->Caldrith->UserName = p.FbUser;
-        ServerMod->Caldrith->Password = p.FbPassword;
-        ServerMod->Caldrith->Open();
-        ServerMod->CLConnected = true;
+        Online->ConnectProgram();
         ServerMod->Internet = true;
         ServerObj->CustID = MyCust;
         ServerObj->ProducerID = Me;

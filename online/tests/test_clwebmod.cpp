@@ -66,12 +66,7 @@ private slots:
         QVERIFY(Online->Reset());
         Program = std::make_unique<TConnected>();
         Rec = std::make_unique<TDialogRecorder>();
-        const TPeers p = Peers();
-        ServerMod->Caldrith->DatabaseName = TOnlineService::DatabaseName();
-        ServerMod->Caldrith->UserName = p.FbUser;
-        ServerMod->Caldrith->Password = p.FbPassword;
-        ServerMod->Caldrith->Open();
-        ServerMod->CLConnected = true;
+        Online->ConnectProgram();
         ServerObj->CustID = Me;
     }
 

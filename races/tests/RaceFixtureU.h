@@ -125,32 +125,49 @@ inline QVariant Value(const QString &table, const QString &column, int rec)
     return v.isEmpty() ? QVariant() : v.first();
 }
 
-// Payout rules of six divisions paying ten places each ("6D"), for
-// association Assoc; rows keyed from 1 upward.
-inline void SixDivisionRules(const QString &description)
+// Payout rules for association Assoc: its row naming rule 1, the rule
+// (description), one format and one places row; rows keyed from 1 upward.
+inline void PayoutRules(const QString &description, const QVariantHash &format, const QVariantHash &places)
 {
     int key = 0;
     const auto keyed = [&key](const QVariantHash &cols) {
-        return With({{QStringLiteral("REC"), ++key}, {QStringLiteral("USERNAME"), QStringLiteral("ADMIN")}}, cols);
+        return With({{QStringLiteral("REC"), ++key}, {QStringLiteral("USERNAME"), QStringLiteral("ADMIN")},
+                     {QStringLiteral("ASSOCIATION"), Assoc}},
+                    cols);
     };
-    Put(QStringLiteral("Associations"),
-        keyed({{QStringLiteral("ASSOCIATION"), Assoc}, {QStringLiteral("RULEDESCRIPTION"), description}}));
+    Put(QStringLiteral("Associations"), keyed({{QStringLiteral("RULEDESCRIPTION"), description}}));
     Put(QStringLiteral("Rules"), {{QStringLiteral("RULE"), 1}, {QStringLiteral("DESCRIPTION"), description},
                                   {QStringLiteral("METHOD"), 1}, {QStringLiteral("UNPAID"), 2},
                                   {QStringLiteral("EMPTY"), 1}, {QStringLiteral("TFORMAT"), 3}});
-    QVariantHash f{{QStringLiteral("ASSOCIATION"), Assoc}, {QStringLiteral("EFORMAT"), QStringLiteral("6D")}};
+    Put(QStringLiteral("Formats"), keyed(format));
+    Put(QStringLiteral("Places"), keyed(places));
+}
+
+// Six divisions paying ten places each ("6D").
+inline void SixDivisionRules(const QString &description)
+{
+    QVariantHash f{{QStringLiteral("EFORMAT"), QStringLiteral("6D")}};
     const double pct[] = {30, 25, 15, 12, 10, 8};
     for (int d = 1; d <= 6; ++d) {
         f[QStringLiteral("D%1").arg(d)] = pct[d - 1];
         f[QStringLiteral("D%1T").arg(d)] = 0.5 * d;
     }
-    Put(QStringLiteral("Formats"), keyed(f));
-    QVariantHash p{{QStringLiteral("ASSOCIATION"), Assoc}, {QStringLiteral("EFORMAT"), QStringLiteral("6D")},
-                   {QStringLiteral("ENTRIES"), 100000}, {QStringLiteral("RPLACES"), 10}};
+    QVariantHash p{{QStringLiteral("EFORMAT"), QStringLiteral("6D")}, {QStringLiteral("ENTRIES"), 100000},
+                   {QStringLiteral("RPLACES"), 10}};
     const double place[] = {20, 17, 14, 12, 10, 8, 7, 5, 4, 3};
     for (int i = 1; i <= 10; ++i)
         p[QStringLiteral("P%1").arg(i)] = place[i - 1];
-    Put(QStringLiteral("Places"), keyed(p));
+    PayoutRules(description, f, p);
+}
+
+// One division ("1D") paying three places 50 / 30 / 20 %.
+inline void OneDivisionRules(const QString &description)
+{
+    PayoutRules(description,
+                {{QStringLiteral("EFORMAT"), QStringLiteral("1D")}, {QStringLiteral("D1"), 100}, {QStringLiteral("D1T"), 0}},
+                {{QStringLiteral("EFORMAT"), QStringLiteral("1D")}, {QStringLiteral("ENTRIES"), 100},
+                 {QStringLiteral("RPLACES"), 3}, {QStringLiteral("P1"), 50}, {QStringLiteral("P2"), 30},
+                 {QStringLiteral("P3"), 20}});
 }
 
 } // namespace RaceFixture

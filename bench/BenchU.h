@@ -1,0 +1,60 @@
+#pragma once
+// What the benchmarks share: the online service's stand-in opened for a
+// run and the program signed on to it, and the timing of a benchmark that
+// keeps the best of its runs.
+
+#include <QElapsedTimer>
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+#include "core/ServerModU.h"
+#include "testing/OnlineServiceU.h"
+#include "testing/ProgramU.h"
+
+namespace Bench {
+
+// The stand-in opened and emptied, before the program starts (it gives the
+// run a copy of its own); null, with how to start it printed, when its
+// peers are not running (the benchmark then ends with 2).
+inline std::unique_ptr<Testing::TOnlineService> OpenService()
+{
+    if (!Testing::TOnlineService::Available()) {
+        std::printf("the online service stand-in is not running: start the peers with scripts/services start FILE "
+                    "and source FILE\n");
+        return nullptr;
+    }
+    auto online = std::make_unique<Testing::TOnlineService>();
+    if (!online->Open() || !online->Reset())
+        qFatal("cannot open the stand-in: %s", qPrintable(online->Error()));
+    return online;
+}
+
+// The program signed on to the stand-in as a workstation signs on, through
+// the echo peer; the run ends when it cannot.
+inline void SignOn()
+{
+    Testing::PointAtService(Testing::Peers().EchoPort);
+    if (!ServerMod->InitCaldrith())
+        qFatal("cannot sign on to the stand-in");
+}
+
+// The seconds one call of Work takes.
+template <typename F> double Seconds(F &&Work)
+{
+    QElapsedTimer t;
+    t.start();
+    Work();
+    return t.nsecsElapsed() / 1e9;
+}
+
+// The best of three calls of Work, in seconds.
+template <typename F> double BestOfThree(F &&Work)
+{
+    double best = 1e9;
+    for (int run = 0; run < 3; ++run)
+        best = std::min(best, Seconds(Work));
+    return best;
+}
+
+} // namespace Bench
