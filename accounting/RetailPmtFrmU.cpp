@@ -316,6 +316,13 @@ void TRetailPmtFrm::ProcessPayment()
         const bool taken = charge.Taken && charge.Recorded;
         // The card's data goes after every attempt, whatever its outcome.
         WipeFields();
+        if (charge.Taken && !charge.Recorded) {
+            // Charged, and told to book it by hand: closing keeps the same
+            // card from being charged again from this window.
+            GlobalObj->FrmResult = 0;
+            reject();
+            return;
+        }
         if (!taken) {
             if (CardObj->Outcome == TCardOutcome::Unknown)
                 Dialogs::MessageBox(CardObj->PmtStatus, Title, TMsgButtons::OK, TMsgKind::Warning);

@@ -379,17 +379,23 @@ private slots:
     {
         QTest::addColumn<double>("owed");
         QTest::addColumn<bool>("approved");
-        QTest::newRow("approved") << 20.0 << true;
-        QTest::newRow("declined") << 20.91 << false;
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("approved") << 20.0 << true << true;
+        QTest::newRow("declined") << 20.91 << false << false;
+        QTest::newRow("approved, not stored") << 20.0 << true << false;
     }
     void swipeChargedOnline()
     {
         QFETCH(double, owed);
         QFETCH(bool, approved);
+        QFETCH(bool, stored);
         REQUIRE_PEER(Peers().HasCardGateway(), "card gateway stand-in");
         TDesk desk(owed);
         const QString tag = CardFixture::AtStandIn();
         SysObj->RiderID = Kim;
+        const QString user = SysObj->UserName;
+        if (approved && !stored)
+            SysObj->UserName = QString(40, u'U'); // longer than the column: the ledger line fails
         desk.ReaderOn();
         TDialogRecorder rec;
         QString banner;
@@ -411,6 +417,7 @@ private slots:
             }
         });
         PayBtn()->click();
+        SysObj->UserName = user;
         const QList<QJsonObject> got = CardFixture::Received(tag);
         QCOMPARE(got.size(), 1);
         const QJsonObject v = got.first().value(QStringLiteral("values")).toObject();
@@ -422,7 +429,13 @@ private slots:
         QCOMPARE(v.value(QStringLiteral("x_track2")).toObject().value(QStringLiteral("sha256")).toString(), digest(T2));
         QCOMPARE(v.value(QStringLiteral("x_card_num")).toObject().value(QStringLiteral("sha256")).toString(), digest(Card));
         QVERIFY(!v.contains(QStringLiteral("x_card_code")));
-        if (approved) {
+        if (approved && !stored) {
+            // Charged once, told so, and the window closed: no second charge.
+            QVERIFY(!stayed);
+            QCOMPARE(GlobalObj->FrmResult, 0);
+            QVERIFY2(rec.Saw(QStringLiteral("could not be saved")), qPrintable(rec.Texts().join(u'|')));
+            QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE Debit > 0")), 0);
+        } else if (approved) {
             QVERIFY(!stayed);
             QCOMPARE(GlobalObj->FrmResult, 1);
             QCOMPARE(LocalRows(QStringLiteral("SELECT DEBIT, RMEMO FROM Journal WHERE Debit > 0")),
