@@ -1,0 +1,611 @@
+// One show day of a producer's office through the main window, from a fresh
+// install: contestants and registrations imported from workbooks, the entry
+// desk's card and cash sales, a team roping drawn with "Pick Teams", timed
+// and paid. Each step is one test case on the same database and window, in
+// the order the office works. Only what a person would answer goes through
+// the dialog seam; everything else is clicked and typed.
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+
+#include "accounting/CardU.h"
+#include "accounting/ClassChecksFrmU.h"
+#include "accounting/PayoutsFrmU.h"
+#include "accounting/RetailPmtFrmU.h"
+#include "accounting/RetailU.h"
+#include "contestants/ImportRegFrmU.h"
+#include "contestants/ImportSeqFrmU.h"
+#include "core/BKMsgDlgU.h"
+#include "core/CtrlsU.h"
+#include "core/Globals.h"
+#include "core/LogonFrmU.h"
+#include "core/NumPadFrmU.h"
+#include "core/QryModU.h"
+#include "core/ServerModU.h"
+#include "core/SetupFrmU.h"
+#include "core/SysObjU.h"
+#include "e2e/tests/RoadU.h"
+#include "events/EventModU.h"
+#include "events/NewEventFrmU.h"
+#include "games/DrawTeamsFrmU.h"
+#include "games/TeamsFrmU.h"
+#include "mainwindow/MainFrmU.h"
+#include "platform/DBGridU.h"
+#include "platform/DBNavigatorU.h"
+#include "races/DescFrmU.h"
+#include "races/DrawOrderFrmU.h"
+#include "races/RulesFrmU.h"
+#include "online/InetPromptFrmU.h"
+#include "testing/OnlineServiceU.h"
+#include "testing/OpenpyxlU.h"
+#include "testing/ProgramU.h"
+#include "testing/ReaderPtyU.h"
+#include "testing/WindowU.h"
+
+using namespace Testing;
+using namespace Road;
+
+namespace {
+
+QString OutputDir() { return Road::OutputDir(S("showday")); }
+
+const QString Assoc = QStringLiteral("MESA");
+const QString Password = QStringLiteral("arena-7");
+const QString DeskKey = QStringLiteral("4321");
+const QString Roping = QStringLiteral("Open Roping");
+
+// Five headers and five heelers, each with the city the workbook gives.
+const QStringList Ropers{"Al Avery", "Ben Bell", "Cal Cole", "Dan Drew", "Eli Egan",
+                         "Finn Fox", "Gil Gage", "Hank Hale", "Ike Ives", "Jay Jules"};
+
+// A swipe as the reader sends it, of the card the gateway stand-in approves.
+const QString Card = QStringLiteral("4111111111111111");
+const QString Track1 = QStringLiteral("B") + Card + QStringLiteral("^AVERY/AL                  ^2612101000000000000");
+const QString Track2 = Card + QStringLiteral("=26121010000000000000");
+
+int Count(const QString &sql) { return Select(sql)->Fields().at(0)->AsInteger(); }
+QString Text(const QString &sql) { return Select(sql)->Fields().at(0)->AsString(); }
+QString Sum(const QString &sql) { return Money(Select(sql)->Fields().at(0)->Value()); }
+
+// The event loop runs until done() or the time is up.
+bool PumpUntil(const std::function<bool()> &done, int ms = 8000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms)
+        Pump(20);
+    return done();
+}
+
+// An item of a field list, picked and added with Enter as the window offers.
+void Add(QListWidget *from, const QString &item)
+{
+    const QList<QListWidgetItem *> found = from->findItems(item, Qt::MatchExactly);
+    QVERIFY2(!found.isEmpty(), qPrintable(from->objectName() + S(": no ") + item));
+    from->setFocus();
+    from->setCurrentItem(found.first());
+    QTest::keyClick(from, Qt::Key_Return);
+    QCoreApplication::processEvents();
+}
+
+QStringList Items(QListWidget *list)
+{
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i)
+        out << list->item(i)->text();
+    return out;
+}
+
+// The day: one home, one database, one window and one person for every step.
+struct TDay {
+    TOnlineService Service; // first: this run's own copy of the stand-in
+    TTestHome Home;
+    TPerson You;
+    std::unique_ptr<TWindow> Window;
+    std::unique_ptr<TReaderPty> Reader;
+    TDay() { PointAtFile(FreshDatabase(Home.StadivoDir())); }
+};
+TDay *Day = nullptr;
+
+} // namespace
+
+class TestShowDay : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        Day = new TDay;
+        NoInternet(); // until the desk connects
+        QVERIFY2(Day->Service.Open() && Day->Service.Reset(), qPrintable(Day->Service.Error()));
+        PointAtService(Peers().EchoPort);
+    }
+    void cleanupTestCase()
+    {
+        delete Day;
+        Day = nullptr;
+    }
+
+    // First start, the association's rules, the entry desk's card reader,
+    // gateway and point-of-sale user, the day's team roping event, and the
+    // contestants and their registrations from the office's workbooks.
+    void importsAndTheEntryDesk()
+    {
+        TPerson &you = Day->You;
+        you.On("LogonFrm", [&](QDialog *) {
+            QTest::keyClicks(LogonFrm->PassWordFld, Password);
+            QTest::keyClicks(LogonFrm->ConfirmFld, Password);
+            QTest::mouseClick(LogonFrm->OkBtn, Qt::LeftButton);
+            you.Rec.Answer(mrNo); // "... has no Events. Create a new event?"
+        });
+        Day->Window = std::make_unique<TWindow>();
+        TMainFrm &f = *MainFrm;
+        f.resize(1400, 900);
+        f.show();
+        f.Timer1Timer();
+        Activate(&f);
+
+        Day->Reader = std::make_unique<TReaderPty>();
+        QVERIFY2(Day->Reader->Ok(), qPrintable(Day->Reader->Error()));
+        const TPeers peers = Peers();
+        REQUIRE_PEER(peers.HasCardGateway(), "card gateway stand-in");
+
+        // System Setup: the association with a one-division format paying
+        // three places, its payout rule, the gateway and the reader, the
+        // desk's section and the desk's user with the point-of-sale screen.
+        you.On("SetupFrm", [&](QDialog *) {
+            ShowTab(SetupFrm->PageControl, S("Associations"));
+            TDBGrid *ag = SetupFrm->AssocGrid;
+            ag->setFocus();
+            QTest::keyClick(ag, Qt::Key_Insert);
+            TypeCell(ag, S("ASSOCIATION"), Assoc);
+            TypeCell(ag, S("DESCRIPTION"), S("Mesa Roping Club"));
+            Tick(ag, S("ACTIVE_NOW"));
+            PostRow(SetupFrm->AssocNav);
+            ShowTab(SetupFrm->FormatsControl, S("Racing Formats"));
+            TypeRow(SetupFrm->FormatsNav, SetupFrm->FormatGrid, {{S("EFORMAT"), S("1D")}, {S("D1"), S("100")}});
+            TypeRow(SetupFrm->PlacesNav, SetupFrm->PlacesGrid,
+                    {{S("ENTRIES"), S("99")}, {S("RPLACES"), S("3")}, {S("P1"), S("50")}, {S("P2"), S("30")},
+                     {S("P3"), S("20")}});
+            Click(SetupFrm, S("Payout Rule"));
+
+            ShowTab(SetupFrm->PageControl, S("ePayments"));
+            if (!SetupFrm->EPaymentsCk->isChecked())
+                Click(SetupFrm, SetupFrm->EPaymentsCk->text());
+            for (auto [field, text] : {std::pair{SetupFrm->CC_LoginFld, peers.CardGwLogin},
+                                       std::pair{SetupFrm->CC_Tran_KeyFld, peers.CardGwKey},
+                                       std::pair{SetupFrm->CC_HostFld, peers.CardGwUrl},
+                                       std::pair{SetupFrm->CC_CaFileFld, peers.CardGwCa}}) {
+                field->setFocus();
+                field->selectAll();
+                QTest::keyClicks(field, text);
+            }
+            ShowTab(SetupFrm->PageControl, S("Card Reader"));
+            Choose(SetupFrm->ComPortCombo, SetupFrm->ComPortCombo->itemText(0));
+            SetupFrm->CardDeviceEdit->setFocus();
+            SetupFrm->CardDeviceEdit->selectAll();
+            QTest::keyClicks(SetupFrm->CardDeviceEdit, Day->Reader->Device());
+            QTest::keyClick(SetupFrm->CardDeviceEdit, Qt::Key_Return);
+
+            SetupFrm->grab().save(OutputDir() + S("/setup.png"));
+            QTest::mouseClick(SetupFrm->OkBtn, Qt::LeftButton);
+        });
+        you.On("RulesFrm", [&](QDialog *) {
+            QTest::mouseClick(RulesFrm->NewBtn, Qt::LeftButton);
+            QTest::mouseClick(RulesFrm->ByEntriesBtn, Qt::LeftButton);
+            QTest::mouseClick(RulesFrm->OkBtn, Qt::LeftButton);
+        });
+        you.On("DescFrm", [&](QDialog *) {
+            QTest::keyClicks(DescFrm->Description, S("Show Day"));
+            QTest::mouseClick(DescFrm->OkBtn, Qt::LeftButton);
+        });
+        qsizetype mark = you.Rec.Shown.size();
+        Menu(S("File"), S("System Setup"));
+        QVERIFY2(you.Said(mark).isEmpty(), qPrintable(you.Said(mark).join(u'|')));
+        QCOMPARE(Count(S("SELECT COUNT(*) FROM Places WHERE Association = 'MESA' AND EFormat = '1D'")), 1);
+        QVERIFY(SysObj->EPayments);
+        QCOMPARE(SysObj->CC_Host, peers.CardGwUrl);
+
+        // The day's event: a team roping from the starter profile; its go
+        // takes the fee, pay-back and added money, the desk's charges
+        // their items.
+        you.On("NewEventFrm", [&](QDialog *) {
+            NewEventFrm->EventCatCombo->setEditText(S("Roping"));
+            NewEventFrm->EventTypeCombo->setEditText(S("Team Roping"));
+            QTest::keyClicks(NewEventFrm->EName, S("Mesa Show Day"));
+            QTest::mouseClick(NewEventFrm->OkBtn, Qt::LeftButton);
+        });
+        you.On("EventFrm", [&](QDialog *d) {
+            auto *pages = d->findChild<QTabWidget *>(S("ProfileControl"));
+            ShowTab(pages, S("CLASSES"));
+            QCOMPARE(EventMod->EClasses->FieldByName(S("ECLASS"))->AsString(), Roping);
+            auto *grid = d->findChild<TDBGrid *>(S("EClassesDetGrid"));
+            TypeCell(grid, S("FEE"), S("100"));
+            TypeCell(grid, S("PAYPERCENT"), S("80"));
+            TypeCell(grid, S("ADDED"), S("200"));
+            PostRow(d->findChild<QWidget *>(S("EClassesDetNav")));
+            ShowTab(pages, S("CHARGES"));
+            auto *cg = d->findChild<TDBGrid *>(S("ChargesGrid"));
+            TypeRow(d->findChild<QWidget *>(S("ChargesNav")), cg, {{S("ECLASS"), S("Concessions")}});
+            Tick(cg, S("POS"));
+            PostRow(d->findChild<QWidget *>(S("ChargesNav")));
+            auto *ig = d->findChild<TDBGrid *>(S("ChargesDetGrid"));
+            auto *in = d->findChild<QWidget *>(S("ChargesDetNav"));
+            TypeRow(in, ig, {{S("RNAME"), S("Hay bale")}, {S("FEE"), S("12.00")}});
+            TypeRow(in, ig, {{S("RNAME"), S("Shavings")}, {S("FEE"), S("8.91")}});
+            d->grab().save(OutputDir() + S("/event.png"));
+            QTest::mouseClick(d->findChild<QPushButton *>(S("OKBtn")), Qt::LeftButton);
+        });
+        Choose(f.AssociationCombo, Assoc); // "The MESA Association has no Events. Create a new event?" Yes
+        QCOMPARE(SysObj->Event, 1);
+        QCOMPARE(Sum(S("SELECT FEE FROM EClassesDet WHERE EClass = 'Open Roping' AND Round_Num = 1")), S("100.00"));
+        QCOMPARE(Count(S("SELECT COUNT(*) FROM EClasses WHERE EClass = 'Concessions' AND POS")), 1);
+        QCOMPARE(Count(S("SELECT COUNT(*) FROM EClassesDet WHERE EClass = 'Concessions'")), 2);
+
+        // System Setup again, now in the association: the desk's section
+        // and the desk's user, who works on the point-of-sale screen.
+        you.On("SetupFrm", [&](QDialog *) {
+            ShowTab(SetupFrm->PageControl, S("POS Sections"));
+            TDBGrid *sg = SetupFrm->SectionsGrid;
+            sg->setFocus();
+            QTest::keyClick(sg, Qt::Key_Insert);
+            TypeCell(sg, S("SNAME"), S("Arena Desk"));
+            TypeCell(sg, S("BUTTONS"), S("Listed"));
+            PostRow(SetupFrm->SectionsNav);
+
+            ShowTab(SetupFrm->PageControl, S("User Names"));
+            TDBGrid *ug = SetupFrm->UsersGrid;
+            ug->setFocus();
+            QTest::keyClick(ug, Qt::Key_Insert);
+            TypeCell(ug, S("UNAME"), S("Desk"));
+            TypeCell(ug, S("USERCODE"), S("DK"));
+            TypeCell(ug, S("UKEY"), DeskKey);
+            TypeCell(ug, S("ACCESS"), S("Power"));
+            TypeCell(ug, S("UINTERFACE"), S("Merisand"));
+            PostRow(SetupFrm->UsersNav);
+            SetupFrm->grab().save(OutputDir() + S("/users.png"));
+            QTest::mouseClick(SetupFrm->OkBtn, Qt::LeftButton);
+        });
+        mark = you.Rec.Shown.size();
+        Menu(S("File"), S("System Setup"));
+        QVERIFY2(you.Said(mark).isEmpty(), qPrintable(you.Said(mark).join(u'|')));
+        QCOMPARE(Text(S("SELECT UINTERFACE FROM BKUsers WHERE UNAME = 'Desk'")), S("Merisand"));
+        QCOMPARE(Text(S("SELECT ASSOCIATION FROM BKUsers WHERE UNAME = 'Desk'")), Assoc);
+        QCOMPARE(Text(S("SELECT ASSOCIATION FROM Sections WHERE SNAME = 'Arena Desk'")), Assoc);
+
+        // File > Import Data > Contestants from a file: name first-last,
+        // then the city and the horse; the workbook waits in Documents
+        // under the name the open dialog proposes. A row without a name is
+        // listed and left out.
+        QJsonArray people;
+        for (int i = 0; i < Ropers.size(); ++i) {
+            people.append(QJsonArray{Ropers[i], S("Mesa"), S("Horse %1").arg(i + 1)});
+            if (i == 4)
+                people.append(QJsonArray{QJsonValue(), S("Mesa"), S("Stray")}); // row 6
+        }
+        QVERIFY(MakeWorkbook(Day->Home.Documents() + S("/MESA Contestants.xlsx"), {{S("Contestants"), people}}));
+        you.On("ImportSeqFrm", [&](QDialog *) {
+            Add(ImportSeqFrm->NameList1, S("FirstLast"));
+            Add(ImportSeqFrm->ListBox1, S("City"));
+            Add(ImportSeqFrm->ListBox1, S("Horse"));
+            QCOMPARE(Items(ImportSeqFrm->NameList2), QStringList{S("FirstLast")});
+            QCOMPARE(Items(ImportSeqFrm->ListBox2), (QStringList{S("City"), S("Horse")}));
+            QTest::mouseClick(ImportSeqFrm->OKBtn, Qt::LeftButton);
+        });
+        QStringList listed;
+        you.On("BKMsgDlg", [&](QDialog *) {
+            listed = BKMsgDlg->Lines();
+            QTest::mouseClick(BKMsgDlg->OkBtn, Qt::LeftButton);
+        });
+        mark = you.Rec.Shown.size();
+        Menu({S("File"), S("Import Data"), S("Contestants from a file")});
+        QVERIFY2(listed.join(u'\n').contains(S("row 6: the row has no name")),
+                 qPrintable(listed.join(u'\n') + u'|' + you.Said(mark).join(u'|') + u'|' + you.Forms.join(u',')));
+        QCOMPARE(Count(S("SELECT COUNT(*) FROM AllNames WHERE Association = 'MESA'")), int(Ropers.size()));
+        QCOMPARE(Count(S("SELECT COUNT(*) FROM Horses")), int(Ropers.size()));
+        QCOMPARE(Text(S("SELECT CSZ FROM AllNames WHERE RNAME = 'Jay Jules'")), S("Mesa"));
+
+        // File > Import Data > Registrations: the name, then the go's
+        // entry marked as the class entered (Ctrl+M).
+        QJsonArray entries;
+        for (const QString &name : Ropers)
+            entries.append(QJsonArray{name, S("x")});
+        QVERIFY(MakeWorkbook(Day->Home.Documents() + S("/Mesa Show Day registrations.xlsx"), {{S("Entries"), entries}}));
+        you.On("ImportRegFrm", [&](QDialog *) {
+            const QString go1 = S("Open Roping - 1 Go 1");
+            QVERIFY2(Items(ImportRegFrm->ListBox1).contains(go1), qPrintable(Items(ImportRegFrm->ListBox1).join(u'|')));
+            Add(ImportRegFrm->ListBox1, S("Name"));
+            Add(ImportRegFrm->ListBox1, go1);
+            QListWidget *chosen = ImportRegFrm->ListBox2;
+            chosen->setFocus();
+            chosen->setCurrentRow(1);
+            QTest::keyClick(chosen, Qt::Key_M, Qt::ControlModifier);
+            QCOMPARE(Items(chosen), (QStringList{S("Name"), S("Main ") + go1}));
+            QTest::mouseClick(ImportRegFrm->OKBtn, Qt::LeftButton);
+        });
+        listed.clear();
+        Menu({S("File"), S("Import Data"), S("Registrations")});
+        QCOMPARE(Count(S("SELECT COUNT(*) FROM Journal WHERE EClass = 'Open Roping' AND Round_Num = 1 AND Credit = 100")),
+                 int(Ropers.size()));
+        f.grab().save(OutputDir() + S("/imported.png"));
+    }
+
+    // The entry desk's point-of-sale screen, as its own user sees it: hay
+    // paid by a card swiped through the reader and approved by the
+    // gateway, shavings on a card the gateway declines, a cash sale and
+    // its receipt; then the office's user again.
+    void pointOfSale()
+    {
+        TPerson &you = Day->You;
+        TMainFrm &f = *MainFrm;
+        const QString tag = SysObj->EName;
+        // "Logoff" back to the keypad, then the desk's key.
+        Click(&f, S("Logoff"));
+        QCOMPARE(f.MainPage->currentWidget(), f.LogonTab);
+        f.UserKey->setFocus();
+        QTest::keyClicks(f.UserKey, DeskKey);
+        QTest::keyClick(f.UserKey, Qt::Key_Return);
+        QCOMPARE(SysObj->UserName, S("Desk"));
+        QCOMPARE(f.MainPage->currentWidget(), f.RetailTab);
+        f.grab().save(OutputDir() + S("/pos.png"));
+        // The workstation goes online ("C", Connect) for the card gateway.
+        you.On("InetPromptFrm", [&](QDialog *) {
+            if (!InetPromptFrm->ConnectCk->isChecked())
+                Click(InetPromptFrm, S("Connect"));
+            QTest::mouseClick(InetPromptFrm->OkBtn, Qt::LeftButton);
+        });
+        qsizetype mark = you.Rec.Shown.size();
+        QTest::mouseClick(f.InternetBtn, Qt::LeftButton);
+        QCOMPARE(you.Said(mark), QStringList{S("Connected to Stadivo Server")});
+
+        auto charge = [&](const QString &item, const QString &qty) {
+            TChargeBtn *b = nullptr;
+            for (TChargeBtn *c : f.rChargesControl->findChildren<TChargeBtn *>())
+                if (c->text() == item && c->isVisible())
+                    b = c;
+            QVERIFY2(b, qPrintable(item));
+            you.On("NumPadFrm", [&](QDialog *d) {
+                auto *pad = static_cast<TNumPadFrm *>(d);
+                pad->NumPadVal->selectAll();
+                QTest::keyClicks(pad->NumPadVal, qty);
+                QTest::mouseClick(pad->EnterBtn, Qt::LeftButton);
+            });
+            QTest::mouseClick(b, Qt::LeftButton);
+        };
+        // The desk's section list: from an account "Main" leads back to it,
+        // from the section page the section's button.
+        const auto shown = [&](const QString &caption) {
+            for (QAbstractButton *b : f.findChildren<QAbstractButton *>())
+                if (Plain(b->text()) == caption && b->isVisible())
+                    return true;
+            return false;
+        };
+        auto toSection = [&] {
+            if (shown(S("New Account")))
+                return;
+            if (f.SalesControl->currentWidget() == f.rAccountSheet && shown(S("Main")))
+                Click(&f, S("Main"));
+            else
+                Click(&f, S("Arena Desk"));
+            QVERIFY(shown(S("New Account")));
+        };
+        auto newAccount = [&](const QString &name) {
+            toSection();
+            you.On("KeyboardFrm", [&](QDialog *d) {
+                auto *typed = d->findChild<QLineEdit *>(S("KeyedText"));
+                QTest::keyClicks(typed, name);
+                QTest::keyClick(typed, Qt::Key_Return);
+            });
+            Click(&f, S("New Account"));
+            QCOMPARE(SysObj->RName, name);
+        };
+        // A swipe into the open Payment dialog, Process; the banner said.
+        auto swipe = [&](bool approved) {
+            QString banner;
+            you.On("RetailPmtFrm", [&](QDialog *) {
+                TRetailPmtFrm *p = RetailPmtFrm;
+                if (!p->ReceiptCk->isChecked())
+                    QTest::mouseClick(p->ReceiptCk, Qt::LeftButton, {}, QPoint(8, p->ReceiptCk->height() / 2));
+                QVERIFY(p->OnlineCk->isChecked());
+                QVERIFY(Day->Reader->SendSplit(TReaderPty::Swipe(Track1, Track2), 3, 100));
+                QVERIFY(PumpUntil([p] { return p->Swiped(); }));
+                QCOMPARE(p->editCCNumber->text(), S("XXXXXXXXXXXX1111"));
+                p->grab().save(OutputDir() + (approved ? S("/payment.png") : S("/declined.png")));
+                QTest::mouseClick(p->ProcessBtn, Qt::LeftButton);
+                banner = p->Banner->toPlainText();
+                if (p->isVisible())
+                    QTest::mouseClick(p->CancelBtn, Qt::LeftButton);
+            });
+            Click(&f, S("Payment"));
+            return banner;
+        };
+
+        // Hay for a camper, the reader on, paid by the swiped card.
+        newAccount(S("Kim Ray"));
+        if (!f.rCardReaderCk->isChecked())
+            QTest::mouseClick(f.rCardReaderCk, Qt::LeftButton, {}, QPoint(8, f.rCardReaderCk->height() / 2));
+        QVERIFY(f.EnableReaderCk->isChecked());
+        charge(S("Hay bale"), S("2"));
+        QCOMPARE(Sum(S("SELECT SUM(CREDIT) FROM Journal WHERE RNAME = 'Kim Ray'")), S("24.00"));
+        const QString receiptPdf = OutputDir() + S("/receipt.pdf");
+        QFile::remove(receiptPdf);
+        you.PrintTo = receiptPdf;
+        const QString approved = swipe(true);
+        const int kim = SysObj->RiderID;
+        auto paid = Select(S("SELECT DEBIT, RMEMO, TRANSID, STATUS, RNAME FROM Journal WHERE RIDERID = :R AND DEBIT > 0"),
+                           {{S("R"), kim}});
+        QVERIFY2(paid->RecordCount() == 1, qPrintable(approved + u'|' + you.Said(mark).join(u'|')));
+        QCOMPARE(paid->Fields().at(4)->AsString(), S("AL AVERY")); // on Kim's account, by the card holder
+        QCOMPARE(Money(paid->Fields().at(0)->Value()), S("24.00"));
+        QCOMPARE(paid->Fields().at(1)->AsString(), S("CC Payment"));
+        QVERIFY2(!paid->Fields().at(2)->AsString().isEmpty(), qPrintable(approved));
+        QCOMPARE(paid->Fields().at(3)->AsString(), S("Approved"));
+        const QString receipt = Lines(receiptPdf).join(u'\n');
+        QVERIFY2(receipt.contains(S("Hay bale")) && receipt.contains(S("24.00")) && receipt.contains(S("XXXXXXXXXXXX1111")),
+                 qPrintable(receipt));
+        QVERIFY(!receipt.contains(S("411111")));
+
+        // Shavings on a card the gateway declines: the dialog says so,
+        // nothing is paid, the account still owes.
+        newAccount(S("Lee Ames"));
+        charge(S("Shavings"), S("1"));
+        const QString declined = swipe(false);
+        QVERIFY2(declined.startsWith(S("Declined: ")), qPrintable(declined));
+        QCOMPARE(Count(S("SELECT COUNT(*) FROM Journal WHERE RNAME = 'Lee Ames' AND DEBIT > 0")), 0);
+        QCOMPARE(Sum(S("SELECT SUM(CREDIT) FROM Journal WHERE RNAME = 'Lee Ames'")), S("8.91"));
+
+        // A cash sale: a hay bale, the receipt says cash.
+        toSection();
+        Click(&f, S("Cash Sale"));
+        charge(S("Hay bale"), S("1"));
+        const QString cashPdf = OutputDir() + S("/cashreceipt.pdf");
+        QFile::remove(cashPdf);
+        you.PrintTo = cashPdf;
+        Click(&f, S("Print Receipt"));
+        const QString cash = Lines(cashPdf).join(u'\n');
+        QVERIFY2(cash.contains(S("Hay bale")) && cash.contains(S("12.00")) && cash.contains(S("Cash")), qPrintable(cash));
+        f.grab().save(OutputDir() + S("/sale.png"));
+
+        // Every sale is in the ledger; the gateway saw the two cards and
+        // no card number is kept anywhere.
+        QCOMPARE(Count(S("SELECT COUNT(*) FROM Journal WHERE EClass = 'Concessions'")), 3);
+        QCOMPARE(Sum(S("SELECT SUM(CREDIT) FROM Journal WHERE EClass = 'Concessions'")), S("44.91"));
+        for (const char *sql : {"SELECT * FROM Journal", "SELECT * FROM Payments"}) {
+            auto all = Select(S(sql));
+            for (; !all->Eof(); all->Next())
+                for (TField *c : all->Fields())
+                    QVERIFY2(!c->AsString().contains(S("41111111")), sql);
+        }
+        if (f.rCardReaderCk->isChecked())
+            QTest::mouseClick(f.rCardReaderCk, Qt::LeftButton, {}, QPoint(8, f.rCardReaderCk->height() / 2));
+
+        // Back to the office's user, who has no key: "Logoff", Enter on the
+        // empty keypad offers "Log on with name and password".
+        Click(&f, S("Logoff"));
+        f.UserKey->setFocus();
+        QTest::keyClick(f.UserKey, Qt::Key_Return);
+        you.On("LogonFrm", [&](QDialog *) {
+            LogonFrm->UserNameFld->setFocus();
+            QTest::keyClicks(LogonFrm->UserNameFld, S("Brennick"));
+            QTest::keyClicks(LogonFrm->PassWordFld, Password);
+            QTest::mouseClick(LogonFrm->OkBtn, Qt::LeftButton);
+        });
+        Click(&f, S("Log on with name and password"));
+        QCOMPARE(SysObj->UserName, S("Brennick"));
+        QCOMPARE(f.MainPage->currentWidget(), f.CompetitionTab);
+        Q_UNUSED(tag);
+    }
+
+    // The team roping: "Pick Teams" draws the teams from the entries, the
+    // run list is drawn and timed, placed, paid and the checks printed.
+    void teamRoping()
+    {
+        TPerson &you = Day->You;
+        TMainFrm &f = *MainFrm;
+        ShowTab(f.RaceControl, S("RUN LISTS"));
+        Choose(f.RaceClassCombo, Roping);
+        int teams = 0;
+        you.On("DrawTeamsFrm", [&](QDialog *d) {
+            Click(d, S("Draw from Ledger"));
+            Click(d, S("Select # to Draw"));
+            QTest::mouseClick(DrawTeamsFrm->DrawBtn, Qt::LeftButton);
+        });
+        you.On("TeamsFrm", [&](QDialog *d) {
+            QTest::mouseClick(TeamsFrm->DrawBtn, Qt::LeftButton);
+            teams = TeamsFrm->RidersGrid->DataModel()->rowCount();
+            d->grab().save(OutputDir() + S("/teams.png"));
+            QTest::mouseClick(TeamsFrm->OkBtn, Qt::LeftButton);
+        });
+        Click(&f, S("Pick Teams"));
+        QCOMPARE(teams, int(Ropers.size()) / 2);
+        QCOMPARE(Count(S("SELECT COUNT(*) FROM Riders WHERE EClass = 'Open Roping' AND Round_Num = 1 AND TEAMID > 0")),
+                 teams);
+
+        you.On("DrawOrderFrm", [&](QDialog *d) {
+            if (!DrawOrderFrm->NewDrawCk->isChecked())
+                Click(d, Plain(DrawOrderFrm->NewDrawCk->text()));
+            QTest::mouseClick(DrawOrderFrm->OkBtn, Qt::LeftButton);
+        });
+        Click(&f, S("Draw"));
+        TQuery &run = *QryMod->RidersQry;
+        QCOMPARE(run.RecordCount(), teams);
+        const QStringList times{"7.85", "6.42", "9.10", "5.98", "8.33"};
+        TDBGrid *g = f.RidersGrid;
+        run.First();
+        const int col = ColumnOf(g, S("RTIME"));
+        QVERIFY(col >= 0);
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->DataModel()->index(0, col)).center());
+        for (int i = 0; i < teams; ++i) {
+            QCOMPARE(run.RecNo(), i + 1);
+            Type(times[i]);
+            Type(QString(), Qt::Key_Return);
+        }
+        QCOMPARE(Count(S("SELECT COUNT(*) FROM Riders WHERE EClass = 'Open Roping' AND RTIME IS NOT NULL")), teams);
+        Click(&f, S("Generate Standings"));
+        Click(&f, S("Compute Payouts"));
+        const QString purse = f.RMoneyLbl->text();
+        QVERIFY2(purse != S("0.00") && !purse.isEmpty(), qPrintable(purse));
+        QCOMPARE(Sum(S("SELECT SUM(RMONEY) FROM Riders WHERE EClass = 'Open Roping'")), purse);
+        f.grab().save(OutputDir() + S("/roping.png"));
+
+        QHash<QString, Currency> won;
+        {
+            auto w = Select(S("SELECT RNAME, RMONEY FROM Riders WHERE EClass = 'Open Roping' AND RMONEY > 0"));
+            for (; !w->Eof(); w->Next())
+                won[w->Fields().at(0)->AsString()] += CurrencyFromVariant(w->Fields().at(1)->Value());
+        }
+        you.On("PayoutsFrm", [&](QDialog *d) {
+            QTest::mouseClick(PayoutsFrm->PayChecksBtn, Qt::LeftButton);
+            d->grab().save(OutputDir() + S("/ropingpayouts.png"));
+            QTest::mouseClick(PayoutsFrm->OkBtn, Qt::LeftButton);
+        });
+        const QString checksPdf = OutputDir() + S("/ropingchecks.pdf");
+        QFile::remove(checksPdf);
+        you.On("ClassChecksFrm", [&](QDialog *) {
+            ShowTab(ClassChecksFrm->PageControl1, S("Check Payments"));
+            you.PrintTo = checksPdf;
+            QTest::mouseClick(ClassChecksFrm->PrintChecksBtn, Qt::LeftButton);
+            QTest::mouseClick(ClassChecksFrm->OkBtn, Qt::LeftButton);
+        });
+        const qsizetype mark = you.Rec.Shown.size();
+        Click(&f, S("Generate Payments"));
+        QVERIFY2(you.Said(mark).contains(S("Did checks print correctly?")), qPrintable(you.Said(mark).join(u'|')));
+        // Each check is its payee's winnings; together they are the purse.
+        Currency checks;
+        auto heads = Select(S("SELECT RNAME, CREDIT FROM Journal WHERE PAYOUT AND CKEY IS NULL AND EClass = 'Open Roping'"));
+        QVERIFY(heads->RecordCount() > 0);
+        for (; !heads->Eof(); heads->Next())
+            checks += CurrencyFromVariant(heads->Fields().at(1)->Value());
+        Currency total;
+        for (const Currency &c : won)
+            total += c;
+        QCOMPARE(checks.Format(2), total.Format(2));
+        QCOMPARE(total.Format(2), purse);
+        const QString text = Lines(checksPdf).join(u'\n');
+        for (auto it = won.begin(); it != won.end(); ++it)
+            QVERIFY2(text.contains(it.value().Format(2)), qPrintable(text));
+        QCOMPARE(RunProgram(S("pdftoppm"), {S("-png"), S("-r"), S("80"), S("-f"), S("1"), S("-l"), S("1"), S("-singlefile"),
+                                             checksPdf, OutputDir() + S("/ropingcheck")}),
+                 0);
+    }
+};
+
+QTEST_MAIN(TestShowDay)
+#include "test_showday.moc"
