@@ -250,6 +250,13 @@ int DrawLedgerTeams(const TRound &r)
         auto rename = LocalQuery(S("UPDATE Journal SET TeamID = :TeamID, RName = :RName, Horse = :Horse WHERE Rec = :Rec "
                                    "AND UserName = :UserName"));
         rename->CountRows = false;
+        // A line now entered as its team's no longer runs alone: the entry
+        // row made for the contestant would be a second run and a second fee
+        // in the purse.
+        auto alone = LocalQuery(S("DELETE FROM Riders") + Scope
+                                    + S(" AND GJRec = :Rec AND UserName = :UserName AND (TeamID IS NULL OR TeamID = 0)"),
+                                Keys(r));
+        alone->CountRows = false;
         for (const TTeam &t : teams) {
             const int id = writer.Write(t, true);
             for (int l : t.Lines) {
@@ -259,6 +266,9 @@ int DrawLedgerTeams(const TRound &r)
                 rename->ParamByName(S("Rec")) = lines[size_t(l)].Rec;
                 rename->ParamByName(S("UserName")) = lines[size_t(l)].UserName;
                 rename->ExecSQL();
+                alone->ParamByName(S("Rec")) = lines[size_t(l)].Rec;
+                alone->ParamByName(S("UserName")) = lines[size_t(l)].UserName;
+                alone->ExecSQL();
             }
             gauge.Step();
         }
