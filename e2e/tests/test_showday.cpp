@@ -560,7 +560,7 @@ private slots:
         QCOMPARE(Count(S("SELECT COUNT(*) FROM Riders WHERE EClass = 'Open Roping' AND RTIME IS NOT NULL")), teams);
         Click(&f, S("Generate Standings"));
         Click(&f, S("Compute Payouts"));
-        const QString purse = f.RMoneyLbl->text();
+        const QString purse = f.RMoneyLbl->text().remove(u',');
         QVERIFY2(purse != S("0.00") && !purse.isEmpty(), qPrintable(purse));
         QCOMPARE(Sum(S("SELECT SUM(RMONEY) FROM Riders WHERE EClass = 'Open Roping'")), purse);
         f.grab().save(OutputDir() + S("/roping.png"));
