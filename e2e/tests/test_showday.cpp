@@ -44,6 +44,7 @@
 #include "e2e/tests/RoadU.h"
 #include "events/EventModU.h"
 #include "events/NewEventFrmU.h"
+#include "games/BracketsFrmU.h"
 #include "games/DrawTeamsFrmU.h"
 #include "games/TeamsFrmU.h"
 #include "mainwindow/MainFrmU.h"
@@ -112,6 +113,54 @@ QStringList Items(QListWidget *list)
         out << list->item(i)->text();
     return out;
 }
+
+// Types into a cell of a grid's row and leaves it with Enter; a list cell
+// takes the item typed.
+void TypeAt(TDBGrid *g, int row, const QString &field, const QString &text)
+{
+    const int col = ColumnOf(g, field);
+    QVERIFY2(col >= 0, qPrintable(g->objectName() + u'.' + field));
+    if (QApplication::activeWindow() != g->window())
+        Activate(g->window());
+    const QModelIndex ix = g->DataModel()->index(row, col);
+    g->setFocus();
+    g->setCurrentIndex(ix);
+    g->edit(ix);
+    QWidget *editor = nullptr;
+    for (QWidget *e : g->viewport()->findChildren<QWidget *>())
+        if (e->isVisible() && (qobject_cast<QLineEdit *>(e) || qobject_cast<QComboBox *>(e)))
+            editor = e;
+    QVERIFY2(editor, qPrintable(g->objectName() + u'.' + field));
+    if (auto *c = qobject_cast<QComboBox *>(editor); c && !c->isEditable()) {
+        c->setCurrentIndex(c->findText(text));
+    } else {
+        if (auto *e = qobject_cast<QLineEdit *>(editor))
+            e->selectAll();
+        QTest::keyClicks(editor, text);
+    }
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A tick in a check box cell of a grid's row.
+void TickAt(TDBGrid *g, int row, const QString &field)
+{
+    const int col = ColumnOf(g, field);
+    QVERIFY2(col >= 0, qPrintable(g->objectName() + u'.' + field));
+    g->setFocus();
+    g->setCurrentIndex(g->DataModel()->index(row, col));
+    QTest::keyClick(g, Qt::Key_Space);
+    QCoreApplication::processEvents();
+}
+
+QString Cell(TDBGrid *g, int row, const QString &field)
+{
+    return g->DataModel()->index(row, ColumnOf(g, field)).data().toString();
+}
+
+// The day's tournament teams, strongest first in the pool.
+const QStringList Teams{"Aces", "Bolts", "Comets", "Darts", "Eagles"};
 
 // The day: one home, one database, one window and one person for every step.
 struct TDay {
@@ -604,6 +653,171 @@ private slots:
         QCOMPARE(RunProgram(S("pdftoppm"), {S("-png"), S("-r"), S("80"), S("-f"), S("1"), S("-l"), S("1"), S("-singlefile"),
                                              checksPdf, OutputDir() + S("/ropingcheck")}),
                  0);
+    }
+
+    // The tournament: five teams entered and paid at the desk, a pool
+    // played round robin, its standings seeding a bracket of eight that is
+    // played out in the bracket view to its champion, the tournament's
+    // standings and its payouts by place.
+    void tournament()
+    {
+        TPerson &you = Day->You;
+        TMainFrm &f = *MainFrm;
+        you.On("NewEventFrm", [&](QDialog *) {
+            NewEventFrm->EventCatCombo->setEditText(S("Team Sports"));
+            NewEventFrm->EventTypeCombo->setEditText(S("Tournament"));
+            QTest::keyClicks(NewEventFrm->EName, S("Mesa Cup"));
+            QTest::mouseClick(NewEventFrm->OkBtn, Qt::LeftButton);
+        });
+        you.On("EventFrm", [&](QDialog *d) {
+            auto *pages = d->findChild<QTabWidget *>(S("ProfileControl"));
+            ShowTab(pages, S("CLASSES"));
+            QCOMPARE(EventMod->EClasses->FieldByName(S("ECLASS"))->AsString(), S("Division A"));
+            Click(d, S("Use buttons"));
+            auto *grid = d->findChild<TDBGrid *>(S("EClassesDetGrid"));
+            TypeCell(grid, S("FEE"), S("60"));
+            TypeCell(grid, S("PAYPERCENT"), S("100"));
+            TypeCell(grid, S("ADDED"), S("200"));
+            PostRow(d->findChild<QWidget *>(S("EClassesDetNav")));
+            QTest::mouseClick(d->findChild<QPushButton *>(S("OKBtn")), Qt::LeftButton);
+        });
+        Click(&f, S("New"));
+        QCOMPARE(SysObj->EName, S("Mesa Cup"));
+        const int cup = SysObj->Event;
+        QCOMPARE(Sum(S("SELECT FEE FROM EClassesDet WHERE Event = :E AND EClass = 'Division A'").replace(S(":E"), QString::number(cup))),
+                 S("60.00"));
+
+        // DATABASE: each team's captain typed in with the team in the
+        // Teams list; the team clicked, then its go's button, and the fee
+        // paid in cash.
+        ShowTab(f.RaceControl, S("DATABASE"));
+        QPushButton *go = nullptr;
+        for (QPushButton *b : f.ChargeBtnsControl->findChildren<QPushButton *>())
+            if (b->text().startsWith(S("Division A")) && b->isVisible())
+                go = b;
+        QVERIFY(go);
+        for (const QString &team : Teams) {
+            f.NamesGrid->setFocus();
+            QTest::keyClick(f.NamesGrid, Qt::Key_Insert);
+            TypeCell(f.NamesGrid, S("RNAME"), team + S(" Captain"), Qt::Key_Return);
+            f.TeamsGrid->setFocus(); // leaving the grid stores the row
+            QTest::keyClick(f.TeamsGrid, Qt::Key_Insert);
+            TypeCell(f.TeamsGrid, S("TNAME"), team, Qt::Key_Return);
+            TDBGrid *t = f.TeamsGrid;
+            QCOMPARE(t->DataModel()->rowCount(), 1);
+            QTest::mouseClick(t->viewport(), Qt::LeftButton, {},
+                              t->visualRect(t->DataModel()->index(0, ColumnOf(t, S("TNAME")))).center());
+            QTest::mouseClick(go, Qt::LeftButton);
+            QTest::mouseClick(f.Payment, Qt::LeftButton);
+            QTest::keyClicks(f.Payment, S("60.00"));
+            QTest::keyClick(f.Payment, Qt::Key_Return);
+            QCoreApplication::processEvents();
+        }
+        const QString inCup = S(" AND Event = ") + QString::number(cup);
+        f.grab().save(OutputDir() + S("/cupentries.png"));
+        QCOMPARE(Count(S("SELECT COUNT(*) FROM Journal WHERE EClass = 'Division A' AND Credit = 60") + inCup), int(Teams.size()));
+        QVERIFY2(Count(S("SELECT COUNT(*) FROM Riders WHERE EClass = 'Division A'") + inCup) == int(Teams.size()),
+                 qPrintable(LocalRows(S("SELECT Event, EClass, Round_Num, RName, GJRec FROM Riders")).join(u' ') + S(" / ")
+                            + LocalRows(S("SELECT Event, EClass, Round_Num, RName, RMemo FROM Journal WHERE Event = 2")).join(u' ')
+                            + S(" race ") + Text(S("SELECT Race FROM EClasses WHERE EClass = 'Division A'"))));
+
+        // BRACKETS, POOL PLAY: every team plays every other once; the
+        // stronger team wins.
+        ShowTab(f.RaceControl, S("BRACKETS"));
+        QCOMPARE(f.GClassCombo->currentText(), S("Division A"));
+        QHash<QString, int> strength;
+        for (int i = 0; i < Teams.size(); ++i)
+            strength[Teams[i]] = 9 - i;
+        const auto play = [&](TDBGrid *g) {
+            for (int r = 0; r < g->DataModel()->rowCount(); ++r) {
+                const QString v = Cell(g, r, S("VISITOR")), h = Cell(g, r, S("HOME"));
+                if (v.isEmpty() || h.isEmpty() || Cell(g, r, S("STATUS")) == S("Final"))
+                    continue;
+                TypeAt(g, r, S("VSCORE"), QString::number(strength.value(v)));
+                TypeAt(g, r, S("HSCORE"), QString::number(strength.value(h)));
+                TypeAt(g, r, S("STATUS"), S("Final"));
+            }
+        };
+        ShowTab(f.BracketsControl, S("POOL PLAY"));
+        qsizetype mark = you.Rec.Shown.size();
+        Click(&f, S("Draw Pool Play"));
+        TDBGrid *pool = f.PoolGrid;
+        QVERIFY2(pool->DataModel()->rowCount() == 10, qPrintable(you.Said(mark).join(u'|') + S(" / ")
+            + LocalRows(S("SELECT RName, Pool, RClass, TeamID FROM Riders WHERE Event = 2")).join(u' ')));
+        play(pool);
+        QCOMPARE(Count(S("SELECT COUNT(*) FROM Games WHERE Pool AND Status = 'Final'") + inCup), 10);
+        f.grab().save(OutputDir() + S("/pool.png"));
+
+        // PLAYERS: the pool's standings, every team goes on, the tournament's
+        // players seeded from them.
+        ShowTab(f.BracketsControl, S("TEAMS"));
+        if (!f.findChild<QCheckBox *>(S("PoolPlayCk"))->isChecked())
+            Click(&f, S("Pool Play"));
+        Click(&f, S("Generate Standings"));
+        TDBGrid *players = f.PlayersGrid;
+        QCOMPARE(players->DataModel()->rowCount(), int(Teams.size()));
+        for (int r = 0; r < players->DataModel()->rowCount(); ++r)
+            if (Cell(players, r, S("GO")) != S("true"))
+                TickAt(players, r, S("GO"));
+        QCOMPARE(Count(S("SELECT COUNT(*) FROM Riders WHERE Pool AND Go") + inCup), int(Teams.size()));
+        QCOMPARE(Text(S("SELECT RName FROM Riders WHERE Pool AND Seed = 1") + inCup), S("Aces"));
+        Click(&f, S("Pool Play"));
+        Click(&f, S("Generate Tournament"));
+        QCOMPARE(players->DataModel()->rowCount(), int(Teams.size()));
+
+        // TOURNAMENT PLAY: the bracket drawn by seed, each flight played and
+        // its winners carried on in the bracket view; Bolts win it.
+        strength[S("Bolts")] = 12;
+        ShowTab(f.BracketsControl, S("TOURNAMENT PLAY"));
+        Click(&f, S("Draw Tournament Play"));
+        int size = 0;
+        you.On("AdvanceTournamentFrm", [&](QDialog *d) {
+            auto *advance = d->findChild<QPushButton *>(S("AdvanceButton"));
+            if (!advance->isEnabled()) {
+                QTest::mouseClick(d->findChild<QPushButton *>(S("CancelButton")), Qt::LeftButton);
+                return;
+            }
+            advance->setFocus();
+            QTest::keyClick(advance, Qt::Key_Return);
+        });
+        int flight = 1;
+        you.On("BracketsFrm", [&](QDialog *d) {
+            auto *view = static_cast<TBracketsFrm *>(d);
+            size = view->iTournamentSize;
+            for (int box = 1; box <= TBracketsFrm::Boxes; ++box)
+                if (view->GameOf(box) > 0 && view->StatusLabel[box - 1]->text() == S("Final")) {
+                    view->Game[box - 1]->setFocus();
+                    QTest::keyClick(view->Game[box - 1], Qt::Key_Return);
+                }
+            view->grab().save(OutputDir() + S("/bracket%1.png").arg(flight));
+            view->close();
+        });
+        for (; flight <= 3; ++flight) {
+            if (flight > 1) // the ">" beside the flight number
+                QTest::mouseClick(f.findChild<QToolButton *>(S("NextFlightBtn")), Qt::LeftButton);
+            play(f.TourneyGrid);
+            Click(&f, S("Show Brackets"));
+        }
+        QCOMPARE(size, 8);
+        QCOMPARE(Text(S("SELECT Visitor || ' ' || VScore || ':' || HScore || ' ' || Home FROM Games WHERE NOT Pool AND Flight = 3")
+                      + inCup),
+                 S("Aces 9:12 Bolts"));
+
+        // The tournament's standings count the bracket: Bolts won all they
+        // played. The purse is paid by the places of the pool (the "Pool
+        // Play" standings), five teams at 60 and 200 added: 50, 30 and 20
+        // percent to the first three.
+        ShowTab(f.BracketsControl, S("TEAMS"));
+        QVERIFY(!f.findChild<QCheckBox *>(S("PoolPlayCk"))->isChecked());
+        Click(&f, S("Generate Standings"));
+        QCOMPARE(Text(S("SELECT Wins || '-' || Losses FROM Riders WHERE NOT Pool AND RName = 'Bolts'") + inCup), S("2-0"));
+        QCOMPARE(Text(S("SELECT FIRST 1 RName FROM Riders WHERE NOT Pool") + inCup + S(" ORDER BY Wins DESC, Losses")), S("Bolts"));
+        Click(&f, S("Pool Play"));
+        Click(&f, S("Compute Payouts"));
+        QCOMPARE(LocalRows(S("SELECT RName, Place, RMoney FROM Riders WHERE RMoney > 0") + inCup + S(" ORDER BY Place")),
+                 (QStringList{S("Aces|1|250"), S("Bolts|2|150"), S("Comets|3|100")}));
+        QCOMPARE(Sum(S("SELECT SUM(RMoney) FROM Riders WHERE Pool") + inCup), S("500.00"));
+        f.grab().save(OutputDir() + S("/cupstandings.png"));
     }
 };
 
