@@ -53,7 +53,9 @@
 #include "races/DescFrmU.h"
 #include "races/DrawOrderFrmU.h"
 #include "races/RulesFrmU.h"
+#include "online/CLLogonFrmU.h"
 #include "online/InetPromptFrmU.h"
+#include "online/ServerU.h"
 #include "testing/OnlineServiceU.h"
 #include "testing/OpenpyxlU.h"
 #include "testing/ProgramU.h"
@@ -185,6 +187,10 @@ private slots:
         NoInternet(); // until the desk connects
         QVERIFY2(Day->Service.Open() && Day->Service.Reset(), qPrintable(Day->Service.Error()));
         PointAtService(Peers().EchoPort);
+        // The service's defaults, as the service has them before the day.
+        Service(Day->Service.Db(),
+                S("INSERT INTO wDefaults (Company, Cash, PPayments, VPayments, Payouts, \"RETURNS\", ACHCharges, Bill_Min) "
+                  "VALUES ('stadivo', 'Cash', 'PPayments', 'VPayments', 'Payouts', 'Returns', 'ACHCharges', 1.00)"));
     }
     void cleanupTestCase()
     {
@@ -818,6 +824,144 @@ private slots:
                  (QStringList{S("Aces|1|250"), S("Bolts|2|150"), S("Comets|3|100")}));
         QCOMPARE(Sum(S("SELECT SUM(RMoney) FROM Riders WHERE Pool") + inCup), S("500.00"));
         f.grab().save(OutputDir() + S("/cupstandings.png"));
+    }
+
+    // The tournament's winners paid by ACH through the online service:
+    // the producer signs on to the service in System Setup, the captains'
+    // customer numbers are typed on DATABASE, "Generate Payments", "Pay
+    // ACH", "Process ACH payments". The captain without bank data on the
+    // service gets "Error"; his ACH payment is deleted and he is paid by
+    // check instead.
+    void achWinners()
+    {
+        TPerson &you = Day->You;
+        TMainFrm &f = *MainFrm;
+        const QSqlDatabase db = Day->Service.Db();
+        // The service's side: the producer's account with its bank, two
+        // captains with theirs and one without.
+        Service(db, S("INSERT INTO wNames (CustID, RName, EMail, UPassword, Bank_Name, Bank_Route, Account_Name, Account_Number) "
+                      "VALUES (500, 'Mesa Roping Club', 'office@mesa.example', 'ranch-9', 'First Bank', '111000025', "
+                      "'Mesa Roping Club', '99887766')"));
+        for (const auto &[cust, name, bank] : {std::tuple{901, "Aces Captain", true}, std::tuple{902, "Bolts Captain", true},
+                                               std::tuple{903, "Comets Captain", false}})
+            Service(db, bank ? S("INSERT INTO wNames (CustID, RName, Bank_Name, Bank_Route, Account_Name, Account_Number) "
+                                 "VALUES (?, ?, 'Farm Credit', '222000111', ?, '12345')")
+                             : S("INSERT INTO wNames (CustID, RName) VALUES (?, ?)"),
+                    bank ? QVariantList{cust, S(name), S(name)} : QVariantList{cust, S(name)});
+
+        // System Setup, Producer Info, "Update": the producer's sign-in.
+        you.On("CLLogonFrm", [&](QDialog *d) {
+            auto *l = static_cast<TCLLogonFrm *>(d);
+            QTest::keyClicks(l->SigninEmail, S("office@mesa.example"));
+            QTest::keyClicks(l->SigninPassword, S("ranch-9"));
+            QTest::mouseClick(l->SigninBtn, Qt::LeftButton);
+            if (l->isVisible() && l->RegisterBtn->isVisible()) {
+                QTest::keyClicks(l->PasswordFld, S("ranch-9"));
+                if (!l->EulaCk->isChecked())
+                    QTest::mouseClick(l->EulaCk, Qt::LeftButton, {}, QPoint(8, l->EulaCk->height() / 2));
+                QTest::mouseClick(l->RegisterBtn, Qt::LeftButton);
+                QTest::mouseClick(l->OkBtn, Qt::LeftButton);
+            }
+        });
+        you.On("CLAcctsFrm", [&](QDialog *d) { QTest::mouseClick(d->findChild<QPushButton *>(S("OkBtn")), Qt::LeftButton); });
+        you.On("SetupFrm", [&](QDialog *) {
+            ShowTab(SetupFrm->PageControl, S("Producer Info"));
+            QTest::mouseClick(SetupFrm->UpdateCustIDBtn, Qt::LeftButton);
+            QCOMPARE(SetupFrm->CustID->text(), S("500"));
+            QTest::mouseClick(SetupFrm->OkBtn, Qt::LeftButton);
+        });
+        qsizetype mark = you.Rec.Shown.size();
+        Menu(S("File"), S("System Setup"));
+        QVERIFY2(ServerObj->CustID == 500, qPrintable(you.Said(mark).join(u'|') + u'|' + you.Forms.mid(you.Forms.size() - 4).join(u',')));
+
+        // DATABASE: each captain's customer number in CID.
+        ShowTab(f.RaceControl, S("DATABASE"));
+        for (const auto &[cust, name] : {std::pair{901, "Aces Captain"}, std::pair{902, "Bolts Captain"},
+                                         std::pair{903, "Comets Captain"}}) {
+            QTest::mouseClick(f.LookUpName, Qt::LeftButton);
+            QTest::keyClicks(f.LookUpName, S(name));
+            QTest::keyClick(f.LookUpName, Qt::Key_Return);
+            QCOMPARE(QryMod->NamesQry->FieldByName(S("RNAME"))->AsString(), S(name));
+            TypeCell(f.NamesGrid, S("CUSTID"), QString::number(cust), Qt::Key_Return);
+            f.LookUpName->setFocus();
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(Count(S("SELECT COUNT(*) FROM AllNames WHERE CUSTID IN (901, 902, 903)")), 3);
+
+        // BRACKETS, TEAMS: "Generate Payments", every winner by ACH.
+        ShowTab(f.RaceControl, S("BRACKETS"));
+        ShowTab(f.BracketsControl, S("TEAMS"));
+        you.On("PayoutsFrm", [&](QDialog *d) {
+            QTest::mouseClick(PayoutsFrm->PayAchBtn, Qt::LeftButton);
+            d->grab().save(OutputDir() + S("/achpayouts.png"));
+            QTest::mouseClick(PayoutsFrm->OkBtn, Qt::LeftButton);
+        });
+        QString sent;
+        you.On("ClassChecksFrm", [&](QDialog *d) {
+            ShowTab(ClassChecksFrm->PageControl1, S("ACH Payments"));
+            if (!ClassChecksFrm->SelectAllACHck->isChecked())
+                QTest::mouseClick(ClassChecksFrm->SelectAllACHck, Qt::LeftButton, {},
+                                  QPoint(8, ClassChecksFrm->SelectAllACHck->height() / 2));
+            const qsizetype at = you.Rec.Shown.size();
+            QTest::mouseClick(ClassChecksFrm->ProcessAchBtn, Qt::LeftButton);
+            for (qsizetype i = at; i < you.Rec.Shown.size(); ++i)
+                sent += you.Rec.Shown[i].text + u' ' + you.Rec.Shown[i].detail + u'|';
+            d->grab().save(OutputDir() + S("/ach.png"));
+            QTest::mouseClick(ClassChecksFrm->OkBtn, Qt::LeftButton);
+        });
+        you.On("ACHpmtFrm", [&](QDialog *d) { QTest::mouseClick(d->findChild<QPushButton *>(S("OkBtn")), Qt::LeftButton); });
+        mark = you.Rec.Shown.size();
+        Click(&f, S("Generate Payments"));
+        QVERIFY2(sent.contains(S("ACH Payouts have been submitted!")), qPrintable(sent + you.Said(mark).join(u'|')));
+        QVERIFY2(sent.contains(S("Comets has no bank account on Stadivo.")), qPrintable(sent));
+        const QString cup = S(" AND Event = 2");
+        QCOMPARE(LocalRows(S("SELECT RName, Status, Credit FROM Journal WHERE Payout AND ACH AND CKey IS NULL") + cup
+                           + S(" ORDER BY RName")),
+                 (QStringList{S("Aces|Paid|250"), S("Bolts|Paid|150"), S("Comets|Error|100")}));
+        // On the service: each transfer its winnings.
+        QCOMPARE(ServiceRows(db, S("SELECT CustID, CAST(CAST(Amount AS NUMERIC(18,2)) AS VARCHAR(20)) FROM wChecks "
+                                   "WHERE CustID <> 500 ORDER BY CustID")),
+                 (QStringList{S("901|250.00"), S("902|150.00")}));
+
+        // "Edit Payments": the refused ACH payment deleted ("Delete",
+        // "Delete Selected"); "Generate Payments" again pays it by check.
+        you.On("ClassChecksFrm", [&](QDialog *) {
+            ShowTab(ClassChecksFrm->PageControl1, S("ACH Payments"));
+            TDBGrid *g = ClassChecksFrm->ACHGrid;
+            int row = -1;
+            for (int r = 0; r < g->DataModel()->rowCount(); ++r)
+                if (Cell(g, r, S("STATUS")) == S("Error"))
+                    row = r;
+            QVERIFY2(row >= 0, "no Error row");
+            QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->DataModel()->index(row, 0)).center());
+            QTest::mouseClick(ClassChecksFrm->DelACHBtn, Qt::LeftButton);
+            QTest::mouseClick(ClassChecksFrm->OkBtn, Qt::LeftButton);
+        });
+        you.On("DelPmtsFrm", [&](QDialog *d) {
+            Click(d, S("Delete Selected"));
+            QTest::mouseClick(d->findChild<QPushButton *>(S("OkBtn")), Qt::LeftButton);
+        });
+        Click(&f, S("Edit Payments"));
+        QCOMPARE(Count(S("SELECT COUNT(*) FROM Journal WHERE Payout AND CKey IS NULL AND RName = 'Comets'") + cup), 0);
+        you.On("PayoutsFrm", [&](QDialog *) {
+            QTest::mouseClick(PayoutsFrm->PayChecksBtn, Qt::LeftButton);
+            QTest::mouseClick(PayoutsFrm->OkBtn, Qt::LeftButton);
+        });
+        const QString checkPdf = OutputDir() + S("/cupcheck.pdf");
+        QFile::remove(checkPdf);
+        you.On("ClassChecksFrm", [&](QDialog *) {
+            ShowTab(ClassChecksFrm->PageControl1, S("Check Payments"));
+            you.PrintTo = checkPdf;
+            QTest::mouseClick(ClassChecksFrm->PrintChecksBtn, Qt::LeftButton);
+            QTest::mouseClick(ClassChecksFrm->OkBtn, Qt::LeftButton);
+        });
+        Click(&f, S("Generate Payments"));
+        QCOMPARE(LocalRows(S("SELECT RName, ACH, CCheck, Status, Credit FROM Journal WHERE Payout AND CKey IS NULL") + cup
+                           + S(" ORDER BY RName")),
+                 (QStringList{S("Aces|True|False|Paid|250"), S("Bolts|True|False|Paid|150"),
+                              S("Comets|False|True|Printed|100")}));
+        const QString check = Lines(checkPdf).join(u'\n');
+        QVERIFY2(check.contains(S("Comets")) && check.contains(S("100.00")), qPrintable(check));
     }
 };
 
