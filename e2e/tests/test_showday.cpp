@@ -56,6 +56,7 @@
 #include "online/CLLogonFrmU.h"
 #include "online/InetPromptFrmU.h"
 #include "online/ServerU.h"
+#include "online/wJournalFrmU.h"
 #include "testing/OnlineServiceU.h"
 #include "testing/OpenpyxlU.h"
 #include "testing/ProgramU.h"
@@ -189,8 +190,10 @@ private slots:
         PointAtService(Peers().EchoPort);
         // The service's defaults, as the service has them before the day.
         Service(Day->Service.Db(),
-                S("INSERT INTO wDefaults (Company, Cash, PPayments, VPayments, Payouts, \"RETURNS\", ACHCharges, Bill_Min) "
-                  "VALUES ('stadivo', 'Cash', 'PPayments', 'VPayments', 'Payouts', 'Returns', 'ACHCharges', 1.00)"));
+                S("INSERT INTO wDefaults (Company, Cash, CPayments, PPayments, VPayments, Sales, TSales, CSales, FSales, "
+                  "PSales, DNSales, AdSales, Commissions, \"RETURNS\", Payouts, BankFees, ACHCharges, Bill_Min) VALUES "
+                  "('stadivo', 'Cash', 'Card Payments', 'PayPal', 'Void', 'Sales', 'Team Sales', 'Class Sales', 'Fees', "
+                  "'Products', 'Donations', 'Ads', 'Commissions', 'Returns', 'Payouts', 'Bank Fees', 'ACH Fees', 1.00)"));
     }
     void cleanupTestCase()
     {
@@ -962,6 +965,56 @@ private slots:
                               S("Comets|False|True|Printed|100")}));
         const QString check = Lines(checkPdf).join(u'\n');
         QVERIFY2(check.contains(S("Comets")) && check.contains(S("100.00")), qPrintable(check));
+    }
+
+    // The online shop's sales of the day downloaded into the books:
+    // Stadivo > Download Transactions, every open line selected, "Download
+    // Selected"; a second download finds nothing left to post.
+    void onlineTransactions()
+    {
+        TPerson &you = Day->You;
+        const QSqlDatabase db = Day->Service.Db();
+        // The service's side: a customer who bought shavings online for
+        // the roping and paid by card there.
+        Service(db, S("INSERT INTO wNames (CustID, RName, EMail) VALUES (601, 'Nora Nash', 'nora@example.org')"));
+        const int producer = ServerObj->ProducerID;
+        int rec = 9000;
+        for (const auto &[account, debit, credit, pdebit, memo] :
+             {std::tuple{"Sales", 0.0, 17.82, 0.0, "Shavings"}, std::tuple{"Card Payments", 0.0, 0.0, 17.82, "Card payment"}})
+            Service(db, S("INSERT INTO wJournal (Rec, UserName, ProducerID, CustID, Association, Event, EClass, Round, RName, "
+                          "Memo, Qty, Price, Debit, Credit, pDebit, Account, Invoice, JDate, Posted, Paid) VALUES (?, 'WEB', ?, "
+                          "601, 'MESA', 1, ?, 2, 'Nora Nash', ?, 1, ?, ?, ?, ?, ?, 77, CURRENT_DATE, FALSE, TRUE)"),
+                    {++rec, producer, credit > 0 ? QVariant(S("Concessions")) : QVariant(), S(memo), credit, debit, credit,
+                     pdebit, S(account)});
+        const QStringList before = LocalRows(S("SELECT COUNT(*) FROM Journal"));
+
+        QStringList listed;
+        you.On("WebRegFrm", [&](QDialog *d) { QTest::mouseClick(d->findChild<QPushButton *>(S("OkBtn")), Qt::LeftButton); });
+        you.On("wJournalFrm", [&](QDialog *d) {
+            auto *w = static_cast<TwJournalFrm *>(d);
+            for (int r = 0; r < w->wJournalgrid->DataModel()->rowCount(); ++r)
+                listed << Cell(w->wJournalgrid, r, S("MEMO"));
+            if (!w->SelectAllCk->isChecked())
+                Click(d, S("Select All"));
+            d->grab().save(OutputDir() + (listed.isEmpty() ? S("/download-again.png") : S("/download.png")));
+            Click(d, S("Download Selected"));
+            Click(d, S("Close"));
+        });
+        qsizetype mark = you.Rec.Shown.size();
+        Menu(S("Stadivo"), S("Download Transactions"));
+        QVERIFY2(you.Said(mark).contains(S("2 Transactions downloaded successfully.")),
+                 qPrintable(listed.join(u',') + S(" / ") + you.Said(mark).join(u'|')));
+        QCOMPARE(Count(S("SELECT COUNT(*) FROM Journal WHERE wRec > 9000")), 2);
+        QCOMPARE(ServiceRows(db, S("SELECT Rec FROM wJournal WHERE Posted = TRUE AND Rec > 9000 ORDER BY Rec")),
+                 (QStringList{S("9001"), S("9002")}));
+
+        // Again: nothing is posted twice.
+        listed.clear();
+        mark = you.Rec.Shown.size();
+        Menu(S("Stadivo"), S("Download Transactions"));
+        QVERIFY2(listed.isEmpty(), qPrintable(listed.join(u',')));
+        QCOMPARE(Count(S("SELECT COUNT(*) FROM Journal WHERE wRec > 9000")), 2);
+        Q_UNUSED(before);
     }
 };
 
