@@ -67,6 +67,8 @@ private:
 
 // Writes the teams as new team rows of the round, numbered on from the
 // round's highest team number; the ledger draw's teams rename their lines.
+// Like an entry's run, a team row is in draw group 0 until the run list's
+// Draw numbers it.
 class TWriter {
 public:
     TWriter(const TRound &r, int count) : Round(r)
@@ -74,9 +76,9 @@ public:
         Rec = count > 0 ? NextMod->NextKeys(S("Riders"), S("REC"), count) : 0;
         TeamID = NextTeamID(r);
         Insert = LocalQuery(S("INSERT INTO Riders (Rec, UserName, Association, Event, EClass, Round_Num, TeamID, RName, "
-                              "Horse, Header, Healer, Points, Riders, Ranks, Ledger, Drawn, Hash) VALUES (:Rec, :UserName, "
-                              ":Association, :Event, :EClass, :Round_Num, :TeamID, :Header, :Healer, :Header, :Healer, "
-                              ":Points, :Riders, :Ranks, :Ledger, :Drawn, :Hash)"));
+                              "Horse, Header, Healer, Points, Riders, Ranks, Ledger, Drawn, Hash, DGroup, RDraw) VALUES (:Rec, "
+                              ":UserName, :Association, :Event, :EClass, :Round_Num, :TeamID, :Header, :Healer, :Header, "
+                              ":Healer, :Points, :Riders, :Ranks, :Ledger, :Drawn, :Hash, '0', 0)"));
         Insert->CountRows = false;
         // Found once: a draw writes tens of thousands of rows.
         int i = 0;

@@ -144,6 +144,10 @@ private slots:
                  (QStringList{"5|Roper 1|Roper 5|101,105,|6|True|True", "6|Roper 2|Roper 6|102,106,|8|True|True",
                               "7|Roper 4|Roper 7|104,107,|11|True|True"}));
         QCOMPARE(Rows(S("SELECT RName FROM Riders WHERE TeamID IS NULL")), QStringList{S("Roper 3")});
+        // The teams wait in draw group 0 for the run list's Draw, as an
+        // entry's run does.
+        QCOMPARE(Rows(S("SELECT DGroup, RDraw FROM Riders WHERE TeamID > 4 ORDER BY TeamID")),
+                 (QStringList{"0|0", "0|0", "0|0"}));
         QCOMPARE(Rows(S("SELECT TeamID, RName, Horse, Credit FROM Journal ORDER BY Rec")),
                  (QStringList{"5|Roper 1|Roper 5|40", "6|Roper 2|Roper 6|40", "|Roper 3||40",
                               "7|Roper 4|Roper 7|40", "5|Roper 1|Roper 5|40", "6|Roper 2|Roper 6|40",
