@@ -25,11 +25,13 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "accounting/AccountingFrmU.h"
 #include "accounting/CardU.h"
 #include "accounting/ClassChecksFrmU.h"
 #include "accounting/PayoutsFrmU.h"
 #include "accounting/RetailPmtFrmU.h"
 #include "accounting/RetailU.h"
+#include "contestants/ExpResultsFrmU.h"
 #include "contestants/ImportRegFrmU.h"
 #include "contestants/ImportSeqFrmU.h"
 #include "core/BKMsgDlgU.h"
@@ -601,9 +603,12 @@ private slots:
                 Click(d, Plain(DrawOrderFrm->NewDrawCk->text()));
             QTest::mouseClick(DrawOrderFrm->OkBtn, Qt::LeftButton);
         });
+        qsizetype drawMark = you.Rec.Shown.size();
         Click(&f, S("Draw"));
         TQuery &run = *QryMod->RidersQry;
         QCOMPARE(run.RecordCount(), teams);
+        QVERIFY2(you.Said(drawMark).isEmpty(), qPrintable(you.Said(drawMark).join(u'|')));
+        QCOMPARE(Count(S("SELECT COUNT(*) FROM Riders WHERE EClass = 'Open Roping' AND RDraw > 0")), teams);
         const QStringList times{"7.85", "6.42", "9.10", "5.98", "8.33"};
         TDBGrid *g = f.RidersGrid;
         run.First();
@@ -1015,6 +1020,127 @@ private slots:
         QVERIFY2(listed.isEmpty(), qPrintable(listed.join(u',')));
         QCOMPARE(Count(S("SELECT COUNT(*) FROM Journal WHERE wRec > 9000")), 2);
         Q_UNUSED(before);
+    }
+
+    // The end of the day: the books computed and balanced, the balance
+    // sheet and the income statement printed; the team roping's draw and
+    // results exported and read back by another program.
+    void booksAndExports()
+    {
+        TPerson &you = Day->You;
+        TMainFrm &f = *MainFrm;
+        // The roping again: the Event box.
+        Choose(f.EventsCombo, f.EventsCombo->itemText(f.EventsCombo->findText(S("Mesa Show Day"), Qt::MatchEndsWith)));
+        QCOMPARE(SysObj->Event, 1);
+
+        // DATABASE: what is still owed is taken in cash at the desk: the
+        // ropers' registrations, the declined shavings and the cash sale
+        // ("Auto Pay", Enter in the empty payment box).
+        ShowTab(f.RaceControl, S("DATABASE"));
+        if (!f.AutoPayCk->isChecked())
+            QTest::mouseClick(f.AutoPayCk, Qt::LeftButton, {}, QPoint(8, f.AutoPayCk->height() / 2));
+        for (const QString &name : Ropers + QStringList{S("Lee Ames"), S("Cash Sale")}) {
+            QTest::mouseClick(f.LookUpName, Qt::LeftButton);
+            QTest::keyClicks(f.LookUpName, name);
+            QTest::keyClick(f.LookUpName, Qt::Key_Return);
+            QCOMPARE(QryMod->NamesQry->FieldByName(S("RNAME"))->AsString(), name);
+            QVERIFY2(SysObj->Balance < Currency(), qPrintable(name));
+            f.Payment->setFocus();
+            f.Payment->clear();
+            QTest::keyClick(f.Payment, Qt::Key_Return);
+            QCoreApplication::processEvents();
+            QVERIFY2(SysObj->Balance == Currency(), qPrintable(name + u' ' + SysObj->Balance.Format(2)));
+        }
+
+        // Accounting > Chart of Accounts: "Compute", the difference nil;
+        // Reports > Balance Sheet and Income Statement, each to its PDF.
+        const QString bsPdf = OutputDir() + S("/balancesheet.pdf"), isPdf = OutputDir() + S("/incomestatement.pdf");
+        for (const QString &pdf : {bsPdf, isPdf})
+            QFile::remove(pdf);
+        QString diff;
+        you.On("AccountingFrm", [&](QDialog *d) {
+            QTest::mouseClick(AccountingFrm->ComputeBtn, Qt::LeftButton);
+            diff = AccountingFrm->DiffFld->text().trimmed();
+            d->grab().save(OutputDir() + S("/books.png"));
+            you.PrintTo = bsPdf;
+            Menu({S("Reports"), S("Balance Sheet")}, AccountingFrm->MainMenu1);
+            you.PrintTo = isPdf;
+            Menu({S("Reports"), S("Income Statement")}, AccountingFrm->MainMenu1);
+            QTest::mouseClick(AccountingFrm->OkBtn, Qt::LeftButton);
+        });
+        qsizetype mark = you.Rec.Shown.size();
+        Menu(S("Accounting"), S("Chart of Accounts"));
+        QCOMPARE(you.Said(mark), QStringList{S("This process could take a while, continue?")}); // Compute asks
+        QCOMPARE(diff, S("0.00"));
+        // The chart's debits are its credits; assets are what is owed and owned.
+        auto sums = Select(S("SELECT COALESCE(SUM(Debit), 0), COALESCE(SUM(Credit), 0) FROM Accounts WHERE Association = 'MESA'"));
+        QCOMPARE(Money(sums->Fields().at(0)->Value()), Money(sums->Fields().at(1)->Value()));
+        Currency assets, claims;
+        for (auto a = Select(S("SELECT Category, Balance FROM Accounts WHERE Association = 'MESA'")); !a->Eof(); a->Next()) {
+            const QString category = a->Fields().at(0)->AsString();
+            const Currency b = CurrencyFromVariant(a->Fields().at(1)->Value());
+            if (category.contains(S("Asset")))
+                assets += b;
+            else if (category.contains(S("Expense")))
+                claims -= b;
+            else
+                claims += b; // liabilities, equity, income and cost of goods carry credit balances
+        }
+        QCOMPARE(assets.Format(2), claims.Format(2));
+        // The winnings paid out are the payouts account's: the roping's
+        // 1,000.00 and the cup's 500.00.
+        QCOMPARE(Sum(S("SELECT Balance FROM Accounts WHERE Association = 'MESA' AND Account = ")
+                     + QString::number(SysObj->PoAccount)),
+                 S("1500.00"));
+        for (const QString &pdf : {bsPdf, isPdf}) {
+            QVERIFY2(QFileInfo::exists(pdf), qPrintable(pdf));
+            QCOMPARE(RunProgram(S("pdftoppm"), {S("-png"), S("-r"), S("60"), S("-f"), S("1"), S("-l"), S("1"), S("-singlefile"),
+                                                 pdf, pdf.chopped(4)}),
+                     0);
+        }
+        QVERIFY2(Lines(bsPdf).join(u'\n').contains(S("Balance Sheet")), qPrintable(Lines(bsPdf).join(u'\n')));
+        QVERIFY2(Lines(isPdf).join(u'\n').contains(S("Income Statement")), qPrintable(Lines(isPdf).join(u'\n')));
+
+        // File > Export Data > Draws and Results, to the names proposed;
+        // openpyxl reads the cells back.
+        const QString drawFile = Day->Home.Documents() + S("/Mesa Show Day Draw.xlsx");
+        const QString resultsFile = Day->Home.Documents() + S("/MESA Mesa Show Day Results.xlsx");
+        Menu({S("File"), S("Export Data"), S("Draws")});
+        you.On("ExpResultsFrm", [&](QDialog *d) {
+            auto *r = static_cast<TExpResultsFrm *>(d);
+            QVERIFY(r->Assoc->Locate(S("ASSOCIATION"), Assoc));
+            QTest::mouseClick(r->OKBtn, Qt::LeftButton);
+        });
+        Menu({S("File"), S("Export Data"), S("Results")});
+        const QJsonArray draw = ReadWorkbook(drawFile), results = ReadWorkbook(resultsFile);
+        QStringList drawn, placed;
+        for (const QJsonValue &sheet : draw)
+            drawn += SheetGrid(sheet);
+        for (const QJsonValue &sheet : results)
+            placed += SheetGrid(sheet);
+        QVERIFY2(drawn.contains(S("Open Roping - 1 Go 1")) && drawn.contains(S("Drag|Draw|Name|Horse")), qPrintable(drawn.join(u'\n')));
+        // Each paid team on the results, with its place, time and money;
+        // the first under its division.
+        int paidTeams = 0;
+        for (auto t = Select(S("SELECT Place, RName, Horse, RTime, RMoney FROM Riders WHERE EClass = 'Open Roping' "
+                               "AND Round_Num = 1 AND RMoney > 0 ORDER BY Place"));
+             !t->Eof(); t->Next(), ++paidTeams) {
+            const int place = t->Fields().at(0)->AsInteger();
+            const QString row = S("%1|#%2|%3|%4|#%5|#%6")
+                                    .arg(place == 1 ? S("1D") : QString())
+                                    .arg(place)
+                                    .arg(t->Fields().at(1)->AsString(), t->Fields().at(2)->AsString(),
+                                         QString::number(t->Fields().at(3)->AsFloat()),
+                                         QString::number(t->Fields().at(4)->AsFloat()));
+            QVERIFY2(placed.contains(row), qPrintable(row + S(" in\n") + placed.join(u'\n')));
+        }
+        QCOMPARE(paidTeams, 3);
+        // Every team of the draw is on it, header and healer.
+        for (auto t = Select(S("SELECT RDraw, RName, Horse FROM Riders WHERE EClass = 'Open Roping' AND Event = 1")); !t->Eof(); t->Next())
+            QVERIFY2(drawn.contains(S("|#%1|%2|%3").arg(t->Fields().at(0)->AsString(), t->Fields().at(1)->AsString(),
+                                                        t->Fields().at(2)->AsString())),
+                     qPrintable(drawn.join(u'\n')));
+        f.grab().save(OutputDir() + S("/endofday.png"));
     }
 };
 
