@@ -415,7 +415,6 @@ private slots:
     {
         TPerson &you = Day->You;
         TMainFrm &f = *MainFrm;
-        const QString tag = SysObj->EName;
         // "Logoff" back to the keypad, then the desk's key.
         Click(&f, S("Logoff"));
         QCOMPARE(f.MainPage->currentWidget(), f.LogonTab);
@@ -570,7 +569,6 @@ private slots:
         Click(&f, S("Log on with name and password"));
         QCOMPARE(SysObj->UserName, S("Brennick"));
         QCOMPARE(f.MainPage->currentWidget(), f.CompetitionTab);
-        Q_UNUSED(tag);
     }
 
     // The team roping: "Pick Teams" draws the teams from the entries, the
@@ -730,10 +728,7 @@ private slots:
         const QString inCup = S(" AND Event = ") + QString::number(cup);
         f.grab().save(OutputDir() + S("/cupentries.png"));
         QCOMPARE(Count(S("SELECT COUNT(*) FROM Journal WHERE EClass = 'Division A' AND Credit = 60") + inCup), int(Teams.size()));
-        QVERIFY2(Count(S("SELECT COUNT(*) FROM Riders WHERE EClass = 'Division A'") + inCup) == int(Teams.size()),
-                 qPrintable(LocalRows(S("SELECT Event, EClass, Round_Num, RName, GJRec FROM Riders")).join(u' ') + S(" / ")
-                            + LocalRows(S("SELECT Event, EClass, Round_Num, RName, RMemo FROM Journal WHERE Event = 2")).join(u' ')
-                            + S(" race ") + Text(S("SELECT Race FROM EClasses WHERE EClass = 'Division A'"))));
+        QCOMPARE(Count(S("SELECT COUNT(*) FROM Riders WHERE EClass = 'Division A'") + inCup), int(Teams.size()));
 
         // BRACKETS, POOL PLAY: every team plays every other once; the
         // stronger team wins.
@@ -756,8 +751,7 @@ private slots:
         qsizetype mark = you.Rec.Shown.size();
         Click(&f, S("Draw Pool Play"));
         TDBGrid *pool = f.PoolGrid;
-        QVERIFY2(pool->DataModel()->rowCount() == 10, qPrintable(you.Said(mark).join(u'|') + S(" / ")
-            + LocalRows(S("SELECT RName, Pool, RClass, TeamID FROM Riders WHERE Event = 2")).join(u' ')));
+        QVERIFY2(pool->DataModel()->rowCount() == 10, qPrintable(you.Said(mark).join(u'|')));
         play(pool);
         QCOMPARE(Count(S("SELECT COUNT(*) FROM Games WHERE Pool AND Status = 'Final'") + inCup), 10);
         f.grab().save(OutputDir() + S("/pool.png"));
@@ -991,7 +985,6 @@ private slots:
                           "601, 'MESA', 1, ?, 2, 'Nora Nash', ?, 1, ?, ?, ?, ?, ?, 77, CURRENT_DATE, FALSE, TRUE)"),
                     {++rec, producer, credit > 0 ? QVariant(S("Concessions")) : QVariant(), S(memo), credit, debit, credit,
                      pdebit, S(account)});
-        const QStringList before = LocalRows(S("SELECT COUNT(*) FROM Journal"));
 
         QStringList listed;
         you.On("WebRegFrm", [&](QDialog *d) { QTest::mouseClick(d->findChild<QPushButton *>(S("OkBtn")), Qt::LeftButton); });
@@ -1019,7 +1012,6 @@ private slots:
         Menu(S("Stadivo"), S("Download Transactions"));
         QVERIFY2(listed.isEmpty(), qPrintable(listed.join(u',')));
         QCOMPARE(Count(S("SELECT COUNT(*) FROM Journal WHERE wRec > 9000")), 2);
-        Q_UNUSED(before);
     }
 
     // The end of the day: the books computed and balanced, the balance
