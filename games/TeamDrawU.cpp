@@ -67,6 +67,8 @@ private:
 
 // Writes the teams as new team rows of the round, numbered on from the
 // round's highest team number; the ledger draw's teams rename their lines.
+// Like an entry's run, a team row is in draw group 0 until the run list's
+// Draw numbers it.
 class TWriter {
 public:
     TWriter(const TRound &r, int count) : Round(r)
@@ -74,9 +76,9 @@ public:
         Rec = count > 0 ? NextMod->NextKeys(S("Riders"), S("REC"), count) : 0;
         TeamID = NextTeamID(r);
         Insert = LocalQuery(S("INSERT INTO Riders (Rec, UserName, Association, Event, EClass, Round_Num, TeamID, RName, "
-                              "Horse, Header, Healer, Points, Riders, Ranks, Ledger, Drawn, Hash) VALUES (:Rec, :UserName, "
-                              ":Association, :Event, :EClass, :Round_Num, :TeamID, :Header, :Healer, :Header, :Healer, "
-                              ":Points, :Riders, :Ranks, :Ledger, :Drawn, :Hash)"));
+                              "Horse, Header, Healer, Points, Riders, Ranks, Ledger, Drawn, Hash, DGroup, RDraw) VALUES (:Rec, "
+                              ":UserName, :Association, :Event, :EClass, :Round_Num, :TeamID, :Header, :Healer, :Header, "
+                              ":Healer, :Points, :Riders, :Ranks, :Ledger, :Drawn, :Hash, '0', 0)"));
         Insert->CountRows = false;
         // Found once: a draw writes tens of thousands of rows.
         int i = 0;
@@ -250,6 +252,13 @@ int DrawLedgerTeams(const TRound &r)
         auto rename = LocalQuery(S("UPDATE Journal SET TeamID = :TeamID, RName = :RName, Horse = :Horse WHERE Rec = :Rec "
                                    "AND UserName = :UserName"));
         rename->CountRows = false;
+        // A line now entered as its team's no longer runs alone: the entry
+        // row made for the contestant would be a second run and a second fee
+        // in the purse.
+        auto alone = LocalQuery(S("DELETE FROM Riders") + Scope
+                                    + S(" AND GJRec = :Rec AND UserName = :UserName AND (TeamID IS NULL OR TeamID = 0)"),
+                                Keys(r));
+        alone->CountRows = false;
         for (const TTeam &t : teams) {
             const int id = writer.Write(t, true);
             for (int l : t.Lines) {
@@ -259,6 +268,9 @@ int DrawLedgerTeams(const TRound &r)
                 rename->ParamByName(S("Rec")) = lines[size_t(l)].Rec;
                 rename->ParamByName(S("UserName")) = lines[size_t(l)].UserName;
                 rename->ExecSQL();
+                alone->ParamByName(S("Rec")) = lines[size_t(l)].Rec;
+                alone->ParamByName(S("UserName")) = lines[size_t(l)].UserName;
+                alone->ExecSQL();
             }
             gauge.Step();
         }

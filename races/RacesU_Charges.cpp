@@ -346,6 +346,19 @@ void PostLines(const TLine &line, int Qty, bool quantityLines, const TEntryRow *
     work.Commit();
 }
 
+// A go button's entry, as the entry sheet makes it: the round's name and
+// rank, and in a pool-play event a pool entry, so the pool draw finds it.
+TEntryRow ButtonEntry(const QString &eclass, const TRoundRow &round)
+{
+    TEntryRow e;
+    e.EClass = eclass;
+    e.Round = round.Round;
+    e.RClass = round.RName;
+    e.Rank = round.Rank;
+    e.Pool = EventObj && EventObj->PoolPlay;
+    return e;
+}
+
 struct TWaitCursor {
     TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
@@ -412,9 +425,7 @@ void TRaceObj::PostBtnCharges(QObject *Sender)
             TLine a = l;
             a.Horse = RowField(horses, row, "HORSE").toString();
             a.Draw = true;
-            TEntryRow e;
-            e.EClass = name;
-            e.Round = rnd;
+            TEntryRow e = ButtonEntry(name, round);
             e.RName = SysObj->RName;
             e.Horse = a.Horse;
             last = Post(a, &e, true);
@@ -425,9 +436,7 @@ void TRaceObj::PostBtnCharges(QObject *Sender)
             t.TeamID = RowField(teams, row, "TEAMID").toInt();
             t.TName = RowField(teams, row, "TNAME").toString();
             t.Draw = true;
-            TEntryRow e;
-            e.EClass = name;
-            e.Round = rnd;
+            TEntryRow e = ButtonEntry(name, round);
             e.TeamID = t.TeamID;
             e.RName = t.TName;
             e.NickName = RowField(teams, row, "NICKNAME").toString();

@@ -130,19 +130,29 @@ private slots:
             if (i != 3)
                 Contestant(100 + i, S("Roper %1").arg(i), i);
             lines << Entry(100 + i, S("Roper %1").arg(i));
+            // The entry's own run as the desk or an import makes it.
+            AddEntry(Cls, 1, S("Roper %1").arg(i), {{S("RIDERID"), 100 + i}, {S("GJREC"), lines.last()}});
         }
         // A team entry of the round already holds number 4.
         Put(S("Teams"), With(Scope(Cls, 1), {{S("REC"), 1}, {S("TEAMID"), 4}, {S("HEADER"), S("Other")}}));
         ShowTeams();
         Draw(answers, TSource::Ledger, false, 1);
-        QCOMPARE(Rows(S("SELECT TeamID, Header, Healer, Riders, Points, Ledger, Drawn FROM Riders ORDER BY TeamID")),
+        // The teams replace the runs of their members; the unknown
+        // contestant's run stays.
+        QCOMPARE(Rows(S("SELECT TeamID, Header, Healer, Riders, Points, Ledger, Drawn FROM Riders WHERE TeamID > 0 "
+                        "ORDER BY TeamID")),
                  (QStringList{"5|Roper 1|Roper 5|101,105,|6|True|True", "6|Roper 2|Roper 6|102,106,|8|True|True",
                               "7|Roper 4|Roper 7|104,107,|11|True|True"}));
+        QCOMPARE(Rows(S("SELECT RName FROM Riders WHERE TeamID IS NULL")), QStringList{S("Roper 3")});
+        // The teams wait in draw group 0 for the run list's Draw, as an
+        // entry's run does.
+        QCOMPARE(Rows(S("SELECT DGroup, RDraw FROM Riders WHERE TeamID > 4 ORDER BY TeamID")),
+                 (QStringList{"0|0", "0|0", "0|0"}));
         QCOMPARE(Rows(S("SELECT TeamID, RName, Horse, Credit FROM Journal ORDER BY Rec")),
                  (QStringList{"5|Roper 1|Roper 5|40", "6|Roper 2|Roper 6|40", "|Roper 3||40",
                               "7|Roper 4|Roper 7|40", "5|Roper 1|Roper 5|40", "6|Roper 2|Roper 6|40",
                               "7|Roper 4|Roper 7|40"}));
-        QCOMPARE(TeamsFrm->RidersQry->RecordCount(), 3);
+        QCOMPARE(TeamsFrm->RidersQry->RecordCount(), 4); // the three teams and the one still alone
 
         // "Select # to Draw" 3 after the ledger draw adds two rotated teams.
         ServerMod->BKDatabase->ExecSQL(S("DELETE FROM Riders"));

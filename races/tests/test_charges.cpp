@@ -179,9 +179,13 @@ private slots:
         btn->click();
         QCOMPARE(Lines(), lines);
         EntriesLinkedOnePerLine(entries);
-        if (entries)
+        if (entries) {
             QCOMPARE(Column(QStringLiteral("Riders"), QStringLiteral("HORSE")),
                      (QVariantList{QStringLiteral("Dash"), QStringLiteral("Jet"), QStringLiteral("Blue")}));
+            // The round's name and rank reach the entries, as every entry path writes them.
+            QCOMPARE(Column(QStringLiteral("Riders"), QStringLiteral("RCLASS")), QVariantList(3, QStringLiteral("Go 1")));
+            QCOMPARE(Column(QStringLiteral("Riders"), QStringLiteral("RANK")), QVariantList(3, QStringLiteral("A")));
+        }
         QCOMPARE(Column(QStringLiteral("Journal"), QStringLiteral("WEB"), QStringLiteral("WHERE WEB = TRUE")), QVariantList{});
         QCOMPARE(dialogs.Shown.size(), 0);
         // the ledger shows what was posted
