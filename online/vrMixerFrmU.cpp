@@ -204,6 +204,10 @@ void TvrMixerFrm::AudioRowCkClick(int i)
         return;
     SysObj->UpDating = true;
     Tick(i) = AudioRowCk[i]->isChecked();
+    // A row ticked at no level would record silence: it starts where a
+    // showing would put it.
+    if (Tick(i) && Level(i) <= 1000)
+        Level(i) = 50000;
     AudioDeviceRow[i]->setValue(AudioRowCk[i]->isChecked() ? Level(i) : 0);
     SetDefaultAudio(false);
 }

@@ -180,7 +180,11 @@ private slots:
     void theSameChoicesOnTheNextShowing()
     {
         Show();
+        // Ticked at no level: it starts at 50000, not silent.
         QTest::mouseClick(vrMixerFrm->AudioRowCk[1], Qt::LeftButton);
+        QCOMPARE(vrMixerFrm->AudioDeviceRow[1]->value(), 50000);
+        QCOMPARE(Grabber->AudioDevice, 1);
+        QCOMPARE(Grabber->AudioInputLevel, 50000);
         vrMixerFrm->AudioDeviceRow[1]->setValue(33000);
         vrMixerFrm->hide();
         for (int round = 0; round < 2; ++round) {
