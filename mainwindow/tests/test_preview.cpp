@@ -88,6 +88,7 @@ private slots:
         WebObj->RefreshPlayListItems();
         QCOMPARE(CLWebMod->DataSet(QStringLiteral("ChPlayList"))->RecordCount(), 2);
         MainFrm->show();
+        MainFrm->MainControl->setCurrentWidget(MainFrm->EventsTab);
         MainFrm->RaceControl->setTabVisible(MainFrm->RaceControl->indexOf(MainFrm->WebTab), true);
         MainFrm->RaceControl->setCurrentWidget(MainFrm->WebTab);
         MainFrm->WebControl->setCurrentWidget(MainFrm->findChild<QWidget *>(QStringLiteral("MyChannelTab")));
