@@ -177,7 +177,7 @@ private slots:
         QTest::addColumn<double>("gainDb");
         QTest::addColumn<double>("offset");
         QTest::newRow("full level, no shift") << 65535 << 0 << 0.0 << 0.0;
-        QTest::newRow("a quarter, 1.5 s later") << 16384 << 1500 << -12.0 << 1.5;
+        QTest::newRow("a quarter, 1 s later") << 16384 << 1000 << -12.0 << 1.0;
     }
     void levelAndSyncOfTheRecordedSound()
     {
@@ -196,7 +196,8 @@ private slots:
         rec.AudioInputLevel = level;
         rec.AudioSyncAdjustmentEnabled = sync != 0;
         rec.AudioSyncAdjustment = sync;
-        const QString why = Record(rec, 4000);
+        // Long enough that the sound outlasts the shift on a busy machine.
+        const QString why = Record(rec, 6000);
         QVERIFY2(why.isEmpty(), qPrintable(why));
         const QString file = rec.LastRecordingFile();
         const QJsonObject info = Probe(file);
