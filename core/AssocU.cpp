@@ -983,10 +983,14 @@ void RefreshAssociation()
     if (WebObj)
         WebObj->WebControls();
     if (MainView)
-        MainView->ShowTitle(QStringLiteral("Brennick9 v") + SysObj->AppVersion + QStringLiteral(" - ")
-                            + ServerMod->DBName + QStringLiteral(" Logged in as: ") + SysObj->UserName
-                            + QStringLiteral(" | ") + SysObj->InternetMsg);
+        MainView->ShowTitle(MainCaption());
     Repaint();
+}
+
+QString MainCaption()
+{
+    return QStringLiteral("Brennick9 v") + SysObj->AppVersion + QStringLiteral(" - ") + ServerMod->DBName
+           + QStringLiteral(" Logged in as: ") + SysObj->UserName + QStringLiteral(" | ") + SysObj->InternetMsg;
 }
 
 void ShowCurrentEvent()

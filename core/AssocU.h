@@ -132,6 +132,8 @@ extern std::function<bool()> OfferOtherDatabase;
 // Switches every screen to the association in the main window's
 // association box and to its current event.
 void RefreshAssociation();
+// The main window's caption: version, database, user and online state.
+QString MainCaption();
 // Brings the screens to SysObj.Event.
 void ShowCurrentEvent();
 // Reopens EventsQry on the current event; IsEvent tells whether it exists.

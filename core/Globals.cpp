@@ -86,6 +86,13 @@
 #include "online/WebRegFrmU.h"
 #include "online/wJournalFrmU.h"
 #include "online/SMTPFormU.h"
+#include "online/AttributesFrmU.h"
+#include "online/IPSettingsFrmU.h"
+#include "online/MediaDirDlgU.h"
+#include "online/PreRollFrmU.h"
+#include "online/StreamFrmU.h"
+#include "online/VideoAdFrmU.h"
+#include "online/vrMixerFrmU.h"
 #include "races/RptOptionsFrmU.h"
 #include "races/NextRoundFrmU.h"
 #include "races/QualifyingFrmU.h"
@@ -310,10 +317,25 @@ void CreateForms()
     AddTeamsFrm = new TAddTeamsFrm();
     ChannelFrm = new TChannelFrm();
     PlayListRecFrm = new TPlayListRecFrm();
+    // Recording and streaming.
+    vrMixerFrm = new TvrMixerFrm();
+    AttributesFrm = new TAttributesFrm();
+    MediaDirDlg = new TMediaDirDlg();
+    PreRollFrm = new TPreRollFrm();
+    IPSettingsFrm = new TIPSettingsFrm();
+    StreamFrm = new TStreamFrm();
+    VideoAdFrm = new TVideoAdFrm();
 }
 
 void DestroyForms()
 {
+    FreeObject(VideoAdFrm);
+    FreeObject(StreamFrm);
+    FreeObject(IPSettingsFrm);
+    FreeObject(PreRollFrm);
+    FreeObject(MediaDirDlg);
+    FreeObject(AttributesFrm);
+    FreeObject(vrMixerFrm);
     FreeObject(AddTeamsFrm);
     FreeObject(ClearTeamsFrm);
     FreeObject(TeamAssignFrm);

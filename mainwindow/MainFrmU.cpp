@@ -93,6 +93,7 @@ TMainFrm::TMainFrm(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<U
     ConnectExport();
     ConnectGamesWeb();
     ConnectWeb();
+    ConnectVideo();
     FormCreate();
     MainView = this;
 }
@@ -561,6 +562,8 @@ void TMainFrm::closeEvent(QCloseEvent *event)
 
 void TMainFrm::FormClose()
 {
+    if (Recording)
+        StopScreenRecording();
     if (!FObjectsMade)
         return;
     FObjectsMade = false;

@@ -22,6 +22,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QProgressBar;
+class QSlider;
 class QPushButton;
 class QTabWidget;
 class QTimer;
@@ -147,6 +148,16 @@ public:
     QComboBox *ChannelCombo = nullptr;
     class TEmbedPlayerLinkFrm *EmbedPlayerLinkFrm = nullptr;
     void ConnectWeb();
+    // The playlist preview and the screen recorder (MainFrmU_Video.cpp).
+    class TVideoGrabber *VideoGrabber1 = nullptr, *ScreenGrabber = nullptr;
+    QSlider *TrackBar1 = nullptr;
+    QPushButton *PlayVideoBtn = nullptr, *StopVideoBtn = nullptr;
+    void ConnectVideo();
+    void PlayVideoBtnClick();
+    void StopVideoBtnClick();
+    void ScreenRecordingBtnClick();
+    void StopScreenRecording();
+    void ReleaseScreenGrabber();
     void wAssocComboDropDown();
     void wAssocComboChange();
     void wEventsComboDropDown();

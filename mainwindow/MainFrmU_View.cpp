@@ -206,7 +206,11 @@ void TMainFrm::ShowEvent(const QString &item)
         EventsCombo->setEditText(item);
 }
 
-void TMainFrm::ShowTitle(const QString &title) { setWindowTitle(title); }
+// A running screen recording keeps its mark when the caption is rebuilt.
+void TMainFrm::ShowTitle(const QString &title)
+{
+    setWindowTitle(Recording ? title + QStringLiteral(" | Recording") : title);
+}
 
 void TMainFrm::ShowRoundTotals() { ShowRoundFigures(); }
 

@@ -142,7 +142,13 @@ TSMTPForm::TSMTPForm(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui:
     RecordBtn = ui->RecordBtn;
     StopRecordingBtn = ui->StopRecordingBtn;
     StopBtn = ui->StopBtn;
-    Recorder = new TVideoRecorder(this);
+    Recorder = new TVideoGrabber(this);
+    Recorder->hide();
+    Recorder->AutoFilePrefix = QStringLiteral("vMail_");
+    // The mail clips' encoder settings.
+    Recorder->EncoderArgs = QStringLiteral("-pix_fmt yuv420p -c:v h264 -threads 8 -b:v 30M -maxrate 40M "
+                                           "-profile:v baseline -c:a aac -b:a 224k -f mp4")
+                                .split(u' ');
     // Preview and playback are not part of this window's recorder: the
     // clip is recorded, then sent or replaced.
     for (QWidget *w : std::initializer_list<QWidget *>{ui->RewindBtn, ui->PlayBtn, ui->PauseBtn, ui->FastFwdBtn,
@@ -151,9 +157,9 @@ TSMTPForm::TSMTPForm(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui:
     connect(RecordBtn, &QPushButton::clicked, this, &TSMTPForm::RecordBtnClick);
     connect(StopRecordingBtn, &QPushButton::clicked, this, &TSMTPForm::StopRecordingBtnClick);
     connect(StopBtn, &QToolButton::clicked, this, &TSMTPForm::StopBtnClick);
-    connect(Recorder, &TVideoRecorder::RecordingStarted, this, &TSMTPForm::RecordingStarted);
-    connect(Recorder, &TVideoRecorder::RecordingCompleted, this, &TSMTPForm::RecordingCompleted);
-    connect(Recorder, &TVideoRecorder::RecordingFailed, this, &TSMTPForm::RecordingFailed);
+    connect(Recorder, &TVideoGrabber::RecordingStarted, this, &TSMTPForm::RecordingStarted);
+    connect(Recorder, &TVideoGrabber::RecordingCompleted, this, &TSMTPForm::RecordingCompleted);
+    connect(Recorder, &TVideoGrabber::RecordingFailed, this, &TSMTPForm::RecordingFailed);
 
     connect(ToCk, &QCheckBox::clicked, this, &TSMTPForm::ToCkClick);
     editTo->installEventFilter(this);
@@ -218,9 +224,9 @@ void TSMTPForm::InitVideo()
     reg.SetRootKey(HKEY_LOCAL_MACHINE);
     const bool pattern = SysObj && reg.OpenKeyReadOnly(SysObj->ProgramKey()) &&
                          reg.ReadString(QStringLiteral("VideoTestPattern")) == QStringLiteral("1");
-    Sources = TVideoRecorder::VideoDevices(pattern);
+    Sources = TVideoGrabber::VideoDevices(pattern);
     VideoDevices->clear();
-    for (const TVideoSource &src : Sources)
+    for (const TVideoDevice &src : Sources)
         VideoDevices->addItem(src.Name);
     const bool any = !Sources.isEmpty();
     VideoDevices->setEnabled(any);
@@ -228,7 +234,10 @@ void TSMTPForm::InitVideo()
     StopRecordingBtn->setEnabled(false);
     StopBtn->setEnabled(false);
     StatusLbl->setStyleSheet(QString());
-    StatusLbl->setText(any ? QStringLiteral("Status") : QStringLiteral("No camera found on this workstation."));
+    // Without a camera the screen or the test pattern still record.
+    const bool camera = std::any_of(Sources.begin(), Sources.end(),
+                                    [](const TVideoDevice &d) { return d.Kind == vs_VideoCaptureDevice; });
+    StatusLbl->setText(camera ? QStringLiteral("Status") : QStringLiteral("No camera found on this workstation."));
 }
 
 void TSMTPForm::RecordBtnClick()

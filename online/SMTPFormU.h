@@ -18,7 +18,7 @@
 #include "core/AssocU.h"
 #include "online/MailU.h"
 #include "platform/DataSetU.h"
-#include "platform/VideoRecorderU.h"
+#include "platform/VideoGrabberU.h"
 
 class QCheckBox;
 class QLabel;
@@ -76,7 +76,7 @@ public:
     QPushButton *RecordBtn, *StopRecordingBtn;
     QToolButton *StopBtn;
     // The clip's recorder (the outside encoder).
-    TVideoRecorder *Recorder;
+    TVideoGrabber *Recorder;
 
     // The contestant list: the last query of "Query List" or of the caller,
     // kept from one showing to the next; all contestants when there is none.
@@ -119,7 +119,7 @@ protected:
 
 private:
     bool PickFile(QLineEdit *into, const QString &filter);
-    QList<TVideoSource> Sources;
+    QList<TVideoDevice> Sources;
     std::unique_ptr<Ui::TSMTPForm> ui;
 };
 

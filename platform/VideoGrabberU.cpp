@@ -1,14 +1,54 @@
 #include "VideoGrabberU.h"
 
+#include <algorithm>
+
+#include <QAudioDevice>
 #include <QAudioOutput>
+#include <QCameraDevice>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QProcess>
 #include <QStackedLayout>
+#include <QStandardPaths>
+#include <QThread>
 #include <QUrl>
 #include <QVideoWidget>
+
+namespace {
+
+// The ffmpeg back end plays files and addresses without further plugins;
+// it is chosen before Qt Multimedia is first used.
+void UseFfmpegBackend()
+{
+    if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
+        qputenv("QT_MEDIA_BACKEND", "ffmpeg");
+}
+
+QString Ffmpeg() { return QStandardPaths::findExecutable(QStringLiteral("ffmpeg")); }
+
+QStringList PictureInput(const TVideoDevice &s)
+{
+    switch (s.Kind) {
+    case vs_VideoCaptureDevice:
+        return {QStringLiteral("-f"), QStringLiteral("v4l2"), QStringLiteral("-i"), s.Device};
+    case vs_ScreenRecording:
+        return {QStringLiteral("-f"), QStringLiteral("x11grab"), QStringLiteral("-framerate"), QStringLiteral("25"),
+                QStringLiteral("-i"), s.Device};
+    case vs_TestPattern:
+        break;
+    }
+    return {QStringLiteral("-re"), QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+            QStringLiteral("testsrc=size=640x480:rate=30")};
+}
+
+} // namespace
 
 struct TVideoGrabber::TImpl {
     QStackedLayout *Stack = nullptr;
@@ -46,6 +86,45 @@ double TVideoGrabber::FileDuration(const QString &path)
     return ok ? d : -1;
 }
 
+QList<TVideoDevice> TVideoGrabber::VideoDevices(bool withTestPattern)
+{
+    UseFfmpegBackend();
+    QList<TVideoDevice> list;
+    for (const QCameraDevice &c : QMediaDevices::videoInputs())
+        list.append({vs_VideoCaptureDevice, c.description(), QString::fromUtf8(c.id())});
+    const QString display = qEnvironmentVariable("DISPLAY");
+    if (!display.isEmpty())
+        list.append({vs_ScreenRecording, QStringLiteral("Screen ") + display, display});
+    if (withTestPattern)
+        list.append({vs_TestPattern, QStringLiteral("Test pattern"), QString()});
+    return list;
+}
+
+QStringList TVideoGrabber::AudioDevices()
+{
+    UseFfmpegBackend();
+    QStringList names;
+    for (const QAudioDevice &d : QMediaDevices::audioInputs())
+        names << d.description();
+    return names;
+}
+
+QStringList TVideoGrabber::AudioDeviceIds()
+{
+    UseFfmpegBackend();
+    QStringList ids;
+    for (const QAudioDevice &d : QMediaDevices::audioInputs())
+        ids << QString::fromUtf8(d.id());
+    return ids;
+}
+
+QStringList TVideoGrabber::DefaultEncoderArgs()
+{
+    // A screen is recorded for hours: a constant quality keeps the files small.
+    return QStringLiteral("-pix_fmt yuv420p -c:v libx264 -preset veryfast -crf 23 -c:a aac -b:a 128k -f mp4")
+        .split(u' ');
+}
+
 TVideoGrabber::TVideoGrabber(QWidget *parent) : QWidget(parent), D(std::make_unique<TImpl>())
 {
     D->Stack = new QStackedLayout(this);
@@ -67,13 +146,13 @@ bool TVideoGrabber::MakePlayer()
         return true;
     if (!VideoOutput())
         return false;
-    // The ffmpeg back end plays files and addresses without further plugins.
-    if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
-        qputenv("QT_MEDIA_BACKEND", "ffmpeg");
+    UseFfmpegBackend();
     D->Video = new QVideoWidget(this);
     D->Stack->addWidget(D->Video);
     D->Player = new QMediaPlayer(this);
     D->Audio = new QAudioOutput(this);
+    D->Audio->setVolume(FVolume / 65535.0f);
+    D->Audio->setMuted(FMute);
     D->Player->setAudioOutput(D->Audio);
     D->Player->setVideoOutput(D->Video);
     connect(D->Player, &QMediaPlayer::positionChanged, this, [this](qint64 ms) { emit FrameProgress(ms / 1000.0); });
@@ -91,7 +170,17 @@ bool TVideoGrabber::MakePlayer()
     return true;
 }
 
-TVideoGrabber::~TVideoGrabber() = default;
+TVideoGrabber::~TVideoGrabber()
+{
+    if (Recording()) {
+        StopRecording();
+        WaitFinished(5000);
+    }
+    if (Proc && Proc->state() != QProcess::NotRunning) {
+        Proc->kill();
+        Proc->waitForFinished(2000);
+    }
+}
 
 void TVideoGrabber::SetSource(const QString &fileOrUrl) { FSource = fileOrUrl; }
 
@@ -125,6 +214,12 @@ void TVideoGrabber::Stop()
         D->Player->stop();
 }
 
+void TVideoGrabber::Seek(double seconds)
+{
+    if (D->Player)
+        D->Player->setPosition(qint64(seconds * 1000));
+}
+
 void TVideoGrabber::Close()
 {
     if (!D->Player)
@@ -137,3 +232,163 @@ void TVideoGrabber::Close()
 bool TVideoGrabber::Playing() const { return D->Player && D->Player->playbackState() == QMediaPlayer::PlayingState; }
 
 QString TVideoGrabber::Notice() const { return D->Stack->currentWidget() == D->Message ? D->Message->text() : QString(); }
+
+bool TVideoGrabber::Idle() const { return !Playing() && !Recording(); }
+
+void TVideoGrabber::SetAudioVolume(int volume)
+{
+    FVolume = std::clamp(volume, 0, 65535);
+    if (D->Audio)
+        D->Audio->setVolume(FVolume / 65535.0f);
+}
+
+void TVideoGrabber::SetMuteAudioRendering(bool mute)
+{
+    FMute = mute;
+    if (D->Audio)
+        D->Audio->setMuted(mute);
+}
+
+// ---------------------------------------------------------------- recording
+
+bool TVideoGrabber::Recording() const { return Proc && Proc->state() != QProcess::NotRunning; }
+
+// The sound's input arguments: the chosen microphone when an outside source
+// is asked for, else the server's default one; the test pattern brings its
+// test tone where there is no microphone at all.
+QStringList TVideoGrabber::SoundInput(const TVideoDevice &source) const
+{
+    if (!AudioRecording)
+        return {};
+    QStringList args;
+    const QStringList ids = AudioDeviceIds();
+    if (!ids.isEmpty()) {
+        const bool chosen = AudioSource == as_UseExternalAudio && AudioDevice >= 0 && AudioDevice < ids.size();
+        args << QStringLiteral("-thread_queue_size") << QStringLiteral("1024") << QStringLiteral("-f")
+             << QStringLiteral("pulse") << QStringLiteral("-i")
+             << (chosen ? ids.at(AudioDevice) : QStringLiteral("default"));
+    } else if (source.Kind == vs_TestPattern) {
+        args << QStringLiteral("-re") << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-i")
+             << QStringLiteral("sine=frequency=440:sample_rate=48000");
+    } else {
+        return {};
+    }
+    return args;
+}
+
+bool TVideoGrabber::StartRecording()
+{
+    if (VideoSource == vs_TestPattern)
+        return StartRecording({vs_TestPattern, QStringLiteral("Test pattern"), QString()});
+    for (const TVideoDevice &d : VideoDevices(false)) {
+        if (VideoSource == vs_ScreenRecording && d.Kind == vs_ScreenRecording)
+            return StartRecording(d);
+    }
+    if (VideoSource == vs_VideoCaptureDevice) {
+        QList<TVideoDevice> cams = VideoDevices(false);
+        cams.removeIf([](const TVideoDevice &d) { return d.Kind != vs_VideoCaptureDevice; });
+        if (VideoDevice >= 0 && VideoDevice < cams.size())
+            return StartRecording(cams.at(VideoDevice));
+        FError = QStringLiteral("No camera found on this workstation.");
+        return false;
+    }
+    FError = QStringLiteral("There is no screen to record on this workstation.");
+    return false;
+}
+
+bool TVideoGrabber::StartRecording(const TVideoDevice &source)
+{
+    FError.clear();
+    if (Recording()) {
+        FError = QStringLiteral("A recording is already running.");
+        return false;
+    }
+    const QString ffmpeg = Ffmpeg();
+    if (ffmpeg.isEmpty()) {
+        FError = QStringLiteral("The video encoder (ffmpeg) is not installed.");
+        return false;
+    }
+    if (source.Kind != vs_TestPattern && source.Device.isEmpty()) {
+        FError = source.Kind == vs_ScreenRecording ? QStringLiteral("There is no screen to record on this workstation.")
+                                                   : QStringLiteral("No camera was chosen.");
+        return false;
+    }
+    if (StoragePath.isEmpty() || !QDir().mkpath(StoragePath)) {
+        FError = QStringLiteral("Cannot create the media folder ") + StoragePath;
+        return false;
+    }
+    FFile = QDir(StoragePath).filePath(AutoFilePrefix +
+                                       QDateTime::currentDateTime().toString(QStringLiteral("yyMMdd_hhmmss_zzz")) +
+                                       QStringLiteral(".mp4"));
+    QStringList args{QStringLiteral("-hide_banner"), QStringLiteral("-nostats"), QStringLiteral("-loglevel"),
+                     QStringLiteral("error")};
+    args << PictureInput(source);
+    const QStringList sound = SoundInput(source);
+    args << sound;
+    // H.264 wants even sides; a screen need not have them.
+    args << QStringLiteral("-vf") << QStringLiteral("pad=ceil(iw/2)*2:ceil(ih/2)*2");
+    QStringList enc = EncoderArgs;
+    if (sound.isEmpty()) {
+        for (int i = int(enc.size()) - 2; i >= 0; --i)
+            if (enc.at(i).startsWith(QStringLiteral("-c:a")) || enc.at(i).startsWith(QStringLiteral("-b:a")))
+                enc.remove(i, 2);
+    } else {
+        // The shift is made in the sound itself (silence before it, or its
+        // start cut off): shifted time stamps would make ffmpeg hold the
+        // sound back and lose it when the recording stops.
+        QStringList filters;
+        const int sync = AudioSyncAdjustmentEnabled ? AudioSyncAdjustment : 0;
+        if (sync > 0)
+            filters << QStringLiteral("adelay=delays=%1:all=1").arg(sync);
+        else if (sync < 0)
+            filters << QStringLiteral("atrim=start=%1,asetpts=PTS-STARTPTS").arg(QString::number(-sync / 1000.0, 'f', 3));
+        filters << QStringLiteral("volume=") + QString::number(std::clamp(AudioInputLevel, 0, 65535) / 65535.0, 'f', 6);
+        args << QStringLiteral("-af") << filters.join(u',');
+    }
+    args << enc << QStringLiteral("-y") << FFile;
+    delete Proc;
+    Proc = new QProcess(this);
+    Proc->setProcessChannelMode(QProcess::MergedChannels);
+    connect(Proc, &QProcess::finished, this, [this] { Finished(); });
+    Proc->start(ffmpeg, args);
+    if (!Proc->waitForStarted(5000)) {
+        FError = QStringLiteral("The video encoder did not start: ") + Proc->errorString();
+        return false;
+    }
+    emit RecordingStarted();
+    return true;
+}
+
+void TVideoGrabber::StopRecording()
+{
+    if (!Recording())
+        return;
+    // "q" on its input makes ffmpeg write the file's index and end.
+    Proc->write("q");
+    Proc->closeWriteChannel();
+}
+
+bool TVideoGrabber::WaitFinished(int msecs)
+{
+    QElapsedTimer t;
+    t.start();
+    while (Recording() && t.elapsed() < msecs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(10);
+    }
+    QCoreApplication::processEvents();
+    return !Recording();
+}
+
+void TVideoGrabber::Finished()
+{
+    const QByteArray out = Proc->readAll();
+    const bool ok = Proc->exitStatus() == QProcess::NormalExit && Proc->exitCode() == 0 && QFileInfo(FFile).size() > 0;
+    if (ok) {
+        FLast = FFile;
+        emit RecordingCompleted(FFile);
+        return;
+    }
+    FError = QStringLiteral("The recording failed: ") + QString::fromLocal8Bit(out).trimmed();
+    emit RecordingFailed(FError);
+}

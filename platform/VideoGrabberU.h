@@ -1,14 +1,39 @@
 #pragma once
-// The video component as the program uses it: a preview window that plays
-// a file or a streaming address (with the address's credentials), its
-// position as the clip runs, the end of a clip, and the length of a file.
-// Playback goes through Qt Multimedia; the length of a file is read by
-// ffprobe. Where the machine has no video output the window says so and
-// plays nothing; everything else keeps working.
+// The video component as the program uses it, in two halves:
+//
+// The player: a preview window that plays a file or a streaming address
+// (with the address's credentials), its position as the clip runs, the end
+// of a clip, and the length of a file. Playback and the device lists go
+// through Qt Multimedia; the length of a file is read by ffprobe. Where the
+// machine has no video output the window says so and plays nothing.
+//
+// The recorder: ffmpeg as a child process reads the picture source (a
+// camera, the X display, or its test pattern where the workstation is set
+// up for one) and a microphone of the sound server, and writes H.264 and AAC
+// into an MP4 file in the storage folder. The input level scales the sound,
+// the sync adjustment shifts it against the picture. Stopping asks ffmpeg to
+// finish the file. Nothing is recorded without a source: no camera means no
+// camera in the list; no microphone means a clip without sound (the test
+// pattern brings its test tone).
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <memory>
+
+class QProcess;
+
+enum TVideoSourceKind { vs_VideoCaptureDevice, vs_ScreenRecording, vs_TestPattern };
+enum TAudioSource { as_Default, as_UseExternalAudio };
+enum TSyncPreview { sp_Disabled, sp_Enabled };
+
+// One picture source as the lists show it.
+struct TVideoDevice {
+    TVideoSourceKind Kind = vs_VideoCaptureDevice;
+    QString Name;   // as the list shows it
+    QString Device; // /dev/videoN, the X display name, or empty
+};
 
 class TVideoGrabber : public QWidget {
     Q_OBJECT
@@ -16,12 +41,20 @@ public:
     explicit TVideoGrabber(QWidget *parent = nullptr);
     ~TVideoGrabber() override;
 
-    // Whether this machine can show video at all (a display and a media
-    // back end); the reason when it cannot.
+    // ---- devices
+    // The cameras of this workstation, the X display when there is one, and
+    // the test pattern when asked for.
+    static QList<TVideoDevice> VideoDevices(bool withTestPattern);
+    // The sound server's microphones, by index: their names and their ids.
+    static QStringList AudioDevices();
+    static QStringList AudioDeviceIds();
+    static int AudioDevicesCount() { return int(AudioDevices().size()); }
+    // Whether this machine can show video at all; the reason when it cannot.
     static bool VideoOutput(QString *why = nullptr);
     // The length of a media file in seconds; negative when it cannot be read.
     static double FileDuration(const QString &path);
 
+    // ---- player
     // A file path or an address; credentials go into an address only.
     void SetSource(const QString &fileOrUrl);
     QString Source() const { return FSource; }
@@ -30,11 +63,58 @@ public:
     void SetStartPosition(double seconds);
     void Play();
     void Stop();
+    // Moves a playing clip to this position (seconds).
+    void Seek(double seconds);
     void Close();
     bool Playing() const;
-    // The message shown in place of the picture (no video output, a
-    // source that would not play).
+    // Neither playing nor recording.
+    bool Idle() const;
+    // The message shown in place of the picture (no video output, a source
+    // that would not play).
     QString Notice() const;
+
+    // ---- recorder settings (read when a recording starts)
+    TVideoSourceKind VideoSource = vs_VideoCaptureDevice;
+    int VideoDevice = 0; // index among the cameras
+    QString StoragePath;
+    QString AutoFilePrefix = QStringLiteral("Recording_");
+    // The encoder's settings after the inputs (codecs, rates, container).
+    QStringList EncoderArgs = DefaultEncoderArgs();
+    static QStringList DefaultEncoderArgs();
+    bool AudioRecording = true;
+    bool AudioDeviceRendering = true;
+    bool AssociateAudioAndVideoDevices = false;
+    TAudioSource AudioSource = as_Default;
+    int AudioDevice = -1; // index into AudioDevices(); -1 the server's default input
+    int AudioInput = -1;
+    int AudioRenderer = -1;
+    // 0 to 65535: silent to the microphone's own level.
+    int AudioInputLevel = 65535;
+    bool SpeakerControl = false;
+    int SpeakerVolume = 0;
+    // In milliseconds; positive plays the sound later than the picture.
+    bool AudioSyncAdjustmentEnabled = false;
+    int AudioSyncAdjustment = 0;
+    TSyncPreview SyncPreview = sp_Enabled;
+    // The player's sound (0 to 65535) and its mute.
+    void SetAudioVolume(int volume);
+    int AudioVolume() const { return FVolume; }
+    void SetMuteAudioRendering(bool mute);
+    bool MuteAudioRendering() const { return FMute; }
+
+    // ---- recording
+    // Starts ffmpeg on the source the settings name; false with the reason
+    // in LastError.
+    bool StartRecording();
+    bool StartRecording(const TVideoDevice &source);
+    // Asks ffmpeg to finish the file; RecordingCompleted follows.
+    void StopRecording();
+    bool Recording() const;
+    // Waits (running the events) until a stopped recording has ended.
+    bool WaitFinished(int msecs);
+    QString RecordingFile() const { return FFile; }
+    QString LastRecordingFile() const { return FLast; }
+    QString LastError() const { return FError; }
 
 signals:
     // The position in seconds while playing.
@@ -42,11 +122,20 @@ signals:
     void PlayerEndOfStream();
     // The clip's length in seconds once known.
     void DurationChanged(double seconds);
+    void RecordingStarted();
+    void RecordingCompleted(const QString &file);
+    void RecordingFailed(const QString &why);
 
 private:
     bool MakePlayer();
+    QStringList SoundInput(const TVideoDevice &source) const;
+    void Finished();
     struct TImpl;
     std::unique_ptr<TImpl> D;
     QString FSource, FUser, FPassword;
     double FStart = 0;
+    int FVolume = 32767;
+    bool FMute = false;
+    QProcess *Proc = nullptr;
+    QString FFile, FLast, FError;
 };

@@ -305,6 +305,9 @@ TPeers Peers()
     p.CardGwLogin = env("BRENNICK_CARDGW_LOGIN");
     p.CardGwKey = env("BRENNICK_CARDGW_KEY");
     p.CardGwReceived = env("BRENNICK_CARDGW_RECEIVED");
+    p.PulseServer = env("PULSE_SERVER");
+    p.PulseSink = env("BRENNICK_PULSE_SINK");
+    p.PulseSources = env("BRENNICK_PULSE_SOURCES").split(u',', Qt::SkipEmptyParts);
     if (p.FbHost.isEmpty())
         p.FbPort = 0;
     if (p.EchoHost.isEmpty())

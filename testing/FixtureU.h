@@ -85,6 +85,9 @@ int PdfPageCount(const QString &pdfPath);
 //   BRENNICK_CARDGW_RECEIVED (the card gateway's stand-in, scripts/card-gateway:
 //   its address, certificate, the login and key it wants, and the file of
 //   what it received, one JSON line a request).
+//   PULSE_SERVER (a PulseAudio server of the run's own), BRENNICK_PULSE_SINK (its
+//   null sink), BRENNICK_PULSE_SOURCES (its microphones, made from the sink's
+//   monitor, comma separated).
 // BRENNICK_PEERS_REQUIRED=1 (set by scripts/test) turns a missing peer into a failure.
 struct TPeers {
     QString FbHost;
@@ -113,6 +116,10 @@ struct TPeers {
     QString CardGwLogin;
     QString CardGwKey;
     QString CardGwReceived;
+    QString PulseServer;
+    QString PulseSink;
+    QStringList PulseSources;
+    bool HasPulse() const { return !PulseServer.isEmpty() && !PulseSink.isEmpty(); }
     bool HasCardGateway() const { return !CardGwUrl.isEmpty() && !CardGwCa.isEmpty(); }
     bool HasHttps() const { return HttpsPort > 0 && !HttpsCa.isEmpty(); }
     bool HasSmtp() const { return SmtpPort > 0 && !SmtpSpool.isEmpty(); }

@@ -1,0 +1,35 @@
+#pragma once
+// The current stream's page on the online service's web site.
+
+#include <QDialog>
+#include <QString>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+class QTextBrowser;
+
+namespace Ui {
+class TStreamFrm;
+}
+
+class TStreamFrm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TStreamFrm(QWidget *parent = nullptr);
+    ~TStreamFrm() override;
+
+    QTextBrowser *WebBrowser1;
+    QPushButton *BitBtn1;
+
+private:
+    std::unique_ptr<Ui::TStreamFrm> ui;
+};
+
+extern TStreamFrm *StreamFrm;
