@@ -16,8 +16,10 @@
 #include "core/ServerModU.h"
 #include "core/SysObjU.h"
 #include "core/WorkbookExportU.h"
+#include "ExportCalcU.h"
 #include "platform/DataSetU.h"
 #include "platform/DialogsU.h"
+#include "platform/ReadAheadU.h"
 #include "platform/WorkbookU.h"
 
 using namespace WorkbookExport;
@@ -211,29 +213,6 @@ void ExportDrawXls(const QString &FileName)
 
 // ---------------------------------------------------------------- results
 
-namespace {
-
-// The member number a run shows: with one membership in the association,
-// its number unless it names another animal; with several, the one of the
-// run's animal. The run's rows of q, first to last, hold its memberships'
-// REC, MEMBER and HORSE from column rec on (REC empty: none).
-QString MemberOfRun(const TQuery &q, int first, int last, int rec, const QString &horse)
-{
-    std::vector<int> rows;
-    for (int i = first; i <= last; ++i)
-        if (!q.RowValue(i, rec).isNull())
-            rows.push_back(i);
-    QString out;
-    for (const int i : rows) {
-        const QString h = q.RowValue(i, rec + 2).toString();
-        if (rows.size() <= 1 ? h.isEmpty() || h == horse : !h.isEmpty() && h == horse)
-            out = q.RowValue(i, rec + 1).toString();
-    }
-    return out;
-}
-
-} // namespace
-
 void ExportResultsXls(const QString &FileName, const QString &Assoc, const QString &District)
 {
     Guarded(S("ExportResultsXls"), [&] {
@@ -245,24 +224,62 @@ void ExportResultsXls(const QString &FileName, const QString &Assoc, const QStri
                              "c.Association = :Association AND c.Event = :Event AND c.Race = TRUE ORDER BY c.EORDER, "
                              "c.ECLASS, d.ROUND_NUM"),
                            scope);
+        struct TRound {
+            QString Cls;
+            QVariant Round;
+            QString Title;
+        };
+        std::vector<TRound> list;
+        const int n = rounds->RecordCount();
+        for (int d = 0; d < n; ++d) {
+            const QString cls = rounds->RowValue(d, 0).toString();
+            list.push_back({cls, rounds->RowValue(d, 1),
+                            cls + S(" - ") + rounds->RowValue(d, 1).toString() + u' ' + rounds->RowValue(d, 2).toString()});
+        }
+
         // A round's runs, each with its memberships in the chosen
-        // association on the rows after it, one round at a time: the
-        // memory is that of the largest round. The outer join keeps the
-        // runs the driving side (as an inner join the engine would walk
-        // every membership of the association).
+        // association, one round at a time: the memory is that of a few
+        // rounds. The outer join keeps the runs the driving side (as an
+        // inner join the engine would walk every membership of the
+        // association). The rows are put in order here: the engine would
+        // sort them with every text at its full length.
         const QString runsSql =
-            S("SELECT r.REC, r.DIV, r.PLACE, r.RNAME, r.HORSE, r.RTIME, r.RMONEY, m.REC, m.MEMBER, m.HORSE FROM Riders "
-              "r LEFT JOIN Members m ON m.Association = r.Association AND m.RIDERID = r.RIDERID AND m.Assoc = :Assoc") +
+            S("SELECT r.REC, r.DIV, r.PLACE, r.RNAME, r.HORSE, r.RTIME, r.RMONEY, m.REC, m.MEMBER, m.HORSE, m.DISTRICT "
+              "FROM Riders r LEFT JOIN Members m ON m.Association = r.Association AND m.RIDERID = r.RIDERID AND "
+              "m.Assoc = :Assoc") +
             (District.isEmpty() ? QString() : S(" AND m.District = :District")) +
             S(" WHERE r.Association = :Association AND r.Event = :Event AND r.ECLASS = :EClass AND r.ROUND_NUM = "
-              ":Round ORDER BY r.DIV, r.PLACE, r.RTIME, r.REC, m.Assoc, m.District, m.REC");
+              ":Round");
+        const QString heading = Assoc + u' ' + District, association = SysObj->Association;
+        const int event = SysObj->Event;
+        // The rounds are read on threads of their own while the file is
+        // written.
+        TReadAhead<TReadyCells> sheets(
+            ServerMod->BKDatabase, ServerMod->BKTransaction, n, [=, &list](const QSqlDatabase &db) {
+                auto q = std::make_shared<TForwardReader>(db, runsSql);
+                q->SetParam(S("Association"), association);
+                q->SetParam(S("Event"), event);
+                q->SetParam(S("Assoc"), Assoc);
+                if (!District.isEmpty())
+                    q->SetParam(S("District"), District);
+                return [q, heading, &list](int d) {
+                    q->SetParam(S("EClass"), list[size_t(d)].Cls);
+                    q->SetParam(S("Round"), list[size_t(d)].Round);
+                    q->Exec();
+                    std::vector<ExportCalc::TResultRow> rows;
+                    while (q->Next())
+                        rows.push_back({q->Value(0), q->Value(1), q->Value(2), q->Value(3), q->Value(4), q->Value(5),
+                                        q->Value(6), q->Value(7), q->Value(8), q->Value(9), q->Value(10)});
+                    ExportCalc::SortResults(rows);
+                    return ExportCalc::ResultsSheet(rows, list[size_t(d)].Title, heading);
+                };
+            });
 
         // Every round gets a sheet, the last one first, then an empty one
         // before the workbook's own.
-        const int n = rounds->RecordCount();
         QStringList taken{S("Sheet1"), S("Sheet2")}, names;
-        for (int d = 0; d < n; ++d)
-            names << SheetName(rounds->RowValue(d, 0).toString() + rounds->RowValue(d, 1).toString(), taken);
+        for (const TRound &r : list)
+            names << SheetName(r.Cls + r.Round.toString(), taken);
         TWorkbookWriter wb(FileName);
         for (int d = n; d > 0; --d)
             wb.AddSheet(names[d - 1]);
@@ -271,65 +288,7 @@ void ExportResultsXls(const QString &FileName, const QString &Assoc, const QStri
 
         TExportProgress progress(S("Exporting Results"), n + 1);
         for (int d = 0; d < n; ++d) {
-            const QString cls = rounds->RowValue(d, 0).toString(), round = rounds->RowValue(d, 1).toString();
-            const int s = n - d;
-            QVariantHash rscope = scope;
-            rscope[S("EClass")] = cls;
-            rscope[S("Round")] = rounds->RowValue(d, 1);
-            rscope[S("Assoc")] = Assoc;
-            if (!District.isEmpty())
-                rscope[S("District")] = District;
-            auto runs = Rows(runsSql, rscope);
-            // each run's first and last row
-            std::vector<std::pair<int, int>> of;
-            for (int i = 0; i < runs->RecordCount(); ++i)
-                if (of.empty() || runs->RowValue(i, 0) != runs->RowValue(of.back().first, 0))
-                    of.push_back({i, i});
-                else
-                    of.back().second = i;
-
-            wb.SetText(s, 1, 1, cls + S(" - ") + round + u' ' + rounds->RowValue(d, 2).toString());
-            Headings(wb, s, 2, {S("Div"), S("Place"), S("Name"), S("Horse"), S("Time"), S("Money"), Assoc + u' ' + District});
-            progress.P.Range(int(of.size()) + 1, 1);
-            int row = 3;
-            QString prev = S("X");
-            const auto member = [&](const std::pair<int, int> &run) {
-                Put(wb, s, row, 7,
-                    MemberOfRun(*runs, run.first, run.second, 7, runs->RowValue(run.first, 4).toString()));
-            };
-            for (const auto &run : of) {
-                const int i = run.first;
-                const QString div = runs->RowValue(i, 1).toString();
-                if (div != u"NT") {
-                    if (div != prev) {
-                        if (prev != u"X")
-                            ++row;
-                        prev = div;
-                        Put(wb, s, row, 1, div);
-                    }
-                    PutRow(wb, s, row, 2, *runs, i, 2, {Number, Text, Text, Number, Number});
-                    member(run);
-                    wb.Flush(s, row);
-                    ++row;
-                }
-            }
-            ++row;
-            for (const auto &run : of) {
-                const int i = run.first;
-                const QString div = runs->RowValue(i, 1).toString();
-                if (div == u"NT") {
-                    if (div != prev) {
-                        prev = div;
-                        Put(wb, s, row, 1, div);
-                    }
-                    PutRow(wb, s, row, 3, *runs, i, 3, {Text, Text, Number});
-                    member(run);
-                    wb.Flush(s, row);
-                    ++row;
-                }
-                progress.P.Step(1);
-            }
-            wb.Flush(s, row);
+            wb.WriteReady(n - d, sheets.Take(d));
             progress.P.Step();
         }
         if (MainView)

@@ -1,0 +1,180 @@
+#include "ExportCalcU.h"
+
+#include <algorithm>
+
+namespace ExportCalc {
+
+namespace {
+
+// Texts as the database's default collation orders them: by UTF-8 bytes
+// (so by character), the shorter one read as if filled with blanks.
+int CompareText(const QByteArray &a, const QByteArray &b)
+{
+    const qsizetype n = std::max(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const auto x = uchar(i < a.size() ? a[i] : ' '), y = uchar(i < b.size() ? b[i] : ' ');
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return 0;
+}
+
+struct TKey {
+    bool DivNull, PlaceNull, TimeNull, DistrictNull, MemberNull;
+    QByteArray Div, District;
+    double Place, Time, Rec, MemberRec;
+};
+
+TKey KeyOf(const TResultRow &r)
+{
+    return {r.Div.isNull(),
+            r.Place.isNull(),
+            r.Time.isNull(),
+            r.District.isNull(),
+            r.MemberRec.isNull(),
+            r.Div.toString().toUtf8(),
+            r.District.toString().toUtf8(),
+            r.Place.toDouble(),
+            r.Time.toDouble(),
+            r.Rec.toDouble(),
+            r.MemberRec.toDouble()};
+}
+
+// Nulls first, as the database puts them in an ascending order.
+template <class V> int CompareNullable(bool an, bool bn, const V &a, const V &b)
+{
+    if (an || bn)
+        return an == bn ? 0 : an ? -1 : 1;
+    if constexpr (std::is_same_v<V, QByteArray>)
+        return CompareText(a, b);
+    else
+        return a < b ? -1 : b < a ? 1 : 0;
+}
+
+bool Before(const TKey &a, const TKey &b)
+{
+    // The memberships' association is one value for every row (the
+    // statement asks for it), so it orders nothing.
+    int c = CompareNullable(a.DivNull, b.DivNull, a.Div, b.Div);
+    if (!c)
+        c = CompareNullable(a.PlaceNull, b.PlaceNull, a.Place, b.Place);
+    if (!c)
+        c = CompareNullable(a.TimeNull, b.TimeNull, a.Time, b.Time);
+    if (!c)
+        c = CompareNullable(false, false, a.Rec, b.Rec);
+    if (!c)
+        c = CompareNullable(a.DistrictNull, b.DistrictNull, a.District, b.District);
+    if (!c)
+        c = CompareNullable(a.MemberNull, b.MemberNull, a.MemberRec, b.MemberRec);
+    return c < 0;
+}
+
+// A value written as a number: also a number stored as decimal text; a
+// text that reads as none stays text.
+void PutNumber(TReadyCells &out, int row, int col, const QVariant &v)
+{
+    if (v.isNull())
+        return;
+    bool ok = false;
+    const QString s = v.toString();
+    const double d = s.trimmed().toDouble(&ok);
+    if (ok)
+        out.SetNumber(row, col, d);
+    else
+        out.SetText(row, col, s);
+}
+
+void PutText(TReadyCells &out, int row, int col, const QVariant &v)
+{
+    if (!v.isNull())
+        out.SetText(row, col, v.toString());
+}
+
+} // namespace
+
+void SortResults(std::vector<TResultRow> &rows)
+{
+    std::vector<std::pair<TKey, size_t>> keys;
+    keys.reserve(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i)
+        keys.emplace_back(KeyOf(rows[i]), i);
+    std::stable_sort(keys.begin(), keys.end(), [](const auto &a, const auto &b) { return Before(a.first, b.first); });
+    std::vector<TResultRow> sorted;
+    sorted.reserve(rows.size());
+    for (const auto &k : keys)
+        sorted.push_back(std::move(rows[k.second]));
+    rows = std::move(sorted);
+}
+
+TReadyCells ResultsSheet(const std::vector<TResultRow> &rows, const QString &title, const QString &assocHeading)
+{
+    TReadyCells out;
+    out.SetText(1, 1, title);
+    int col = 1;
+    for (const QString &h : {QStringLiteral("Div"), QStringLiteral("Place"), QStringLiteral("Name"),
+                             QStringLiteral("Horse"), QStringLiteral("Time"), QStringLiteral("Money"), assocHeading})
+        out.SetText(2, col++, h);
+
+    // each run's first and last row
+    std::vector<std::pair<size_t, size_t>> runs;
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (runs.empty() || rows[i].Rec != rows[runs.back().first].Rec)
+            runs.push_back({i, i});
+        else
+            runs.back().second = i;
+    const auto member = [&](const std::pair<size_t, size_t> &run) {
+        const QString horse = rows[run.first].Horse.toString();
+        std::vector<size_t> held;
+        for (size_t i = run.first; i <= run.second; ++i)
+            if (!rows[i].MemberRec.isNull())
+                held.push_back(i);
+        QString number;
+        for (const size_t i : held) {
+            const QString h = rows[i].MemberHorse.toString();
+            if (held.size() <= 1 ? h.isEmpty() || h == horse : !h.isEmpty() && h == horse)
+                number = rows[i].Member.toString();
+        }
+        return number;
+    };
+
+    int row = 3;
+    QString prev = QStringLiteral("X");
+    for (const auto &run : runs) {
+        const TResultRow &r = rows[run.first];
+        const QString div = r.Div.toString();
+        if (div == u"NT")
+            continue;
+        if (div != prev) {
+            if (prev != u"X")
+                ++row;
+            prev = div;
+            out.SetText(row, 1, div);
+        }
+        PutNumber(out, row, 2, r.Place);
+        PutText(out, row, 3, r.Name);
+        PutText(out, row, 4, r.Horse);
+        PutNumber(out, row, 5, r.Time);
+        PutNumber(out, row, 6, r.Money);
+        out.SetText(row, 7, member(run));
+        ++row;
+    }
+    ++row;
+    for (const auto &run : runs) {
+        const TResultRow &r = rows[run.first];
+        const QString div = r.Div.toString();
+        if (div != u"NT")
+            continue;
+        if (div != prev) {
+            prev = div;
+            out.SetText(row, 1, div);
+        }
+        PutText(out, row, 3, r.Name);
+        PutText(out, row, 4, r.Horse);
+        PutNumber(out, row, 5, r.Time);
+        out.SetText(row, 7, member(run));
+        ++row;
+    }
+    return out;
+}
+
+} // namespace ExportCalc
