@@ -267,6 +267,7 @@ void ExportResultsXls(const QString &FileName, const QString &Assoc, const QStri
                     q->SetParam(S("Round"), list[size_t(d)].Round);
                     q->Exec();
                     std::vector<ExportCalc::TResultRow> rows;
+                    rows.reserve(1024);
                     while (q->Next())
                         rows.push_back({q->Value(0), q->Value(1), q->Value(2), q->Value(3), q->Value(4), q->Value(5),
                                         q->Value(6), q->Value(7), q->Value(8), q->Value(9), q->Value(10)});

@@ -2,17 +2,29 @@
 
 #include <algorithm>
 
+#include "core/WorkbookExportU.h"
+
 namespace ExportCalc {
 
 namespace {
 
-// Texts as the database's default collation orders them: by UTF-8 bytes
-// (so by character), the shorter one read as if filled with blanks.
-int CompareText(const QByteArray &a, const QByteArray &b)
+// Texts as the database's default collation orders them: by character
+// (UTF-16 units mapped so that a pair of surrogates, a character past the
+// first plane, sorts after every other unit), the shorter one read as if
+// filled with blanks.
+char32_t Unit(QStringView t, qsizetype i)
+{
+    if (i >= t.size())
+        return u' ';
+    const char32_t u = t[i].unicode();
+    return u >= 0xD800 && u <= 0xDFFF ? u + 0x2000 : u >= 0xE000 ? u - 0x800 : u;
+}
+
+int CompareText(const QString &a, const QString &b)
 {
     const qsizetype n = std::max(a.size(), b.size());
     for (qsizetype i = 0; i < n; ++i) {
-        const auto x = uchar(i < a.size() ? a[i] : ' '), y = uchar(i < b.size() ? b[i] : ' ');
+        const char32_t x = Unit(a, i), y = Unit(b, i);
         if (x != y)
             return x < y ? -1 : 1;
     }
@@ -21,7 +33,7 @@ int CompareText(const QByteArray &a, const QByteArray &b)
 
 struct TKey {
     bool DivNull, PlaceNull, TimeNull, DistrictNull, MemberNull;
-    QByteArray Div, District;
+    QString Div, District;
     double Place, Time, Rec, MemberRec;
 };
 
@@ -32,8 +44,8 @@ TKey KeyOf(const TResultRow &r)
             r.Time.isNull(),
             r.District.isNull(),
             r.MemberRec.isNull(),
-            r.Div.toString().toUtf8(),
-            r.District.toString().toUtf8(),
+            r.Div.toString(),
+            r.District.toString(),
             r.Place.toDouble(),
             r.Time.toDouble(),
             r.Rec.toDouble(),
@@ -45,7 +57,7 @@ template <class V> int CompareNullable(bool an, bool bn, const V &a, const V &b)
 {
     if (an || bn)
         return an == bn ? 0 : an ? -1 : 1;
-    if constexpr (std::is_same_v<V, QByteArray>)
+    if constexpr (std::is_same_v<V, QString>)
         return CompareText(a, b);
     else
         return a < b ? -1 : b < a ? 1 : 0;
@@ -75,6 +87,10 @@ void PutNumber(TReadyCells &out, int row, int col, const QVariant &v)
 {
     if (v.isNull())
         return;
+    if (WorkbookExport::IsNumber(v)) {
+        out.SetNumber(row, col, v.toDouble());
+        return;
+    }
     bool ok = false;
     const QString s = v.toString();
     const double d = s.trimmed().toDouble(&ok);
@@ -109,6 +125,7 @@ void SortResults(std::vector<TResultRow> &rows)
 TReadyCells ResultsSheet(const std::vector<TResultRow> &rows, const QString &title, const QString &assocHeading)
 {
     TReadyCells out;
+    out.Reserve(qsizetype(rows.size()) * 7 + 16, qsizetype(rows.size()) * 48 + 256);
     out.SetText(1, 1, title);
     int col = 1;
     for (const QString &h : {QStringLiteral("Div"), QStringLiteral("Place"), QStringLiteral("Name"),
@@ -124,14 +141,15 @@ TReadyCells ResultsSheet(const std::vector<TResultRow> &rows, const QString &tit
             runs.back().second = i;
     const auto member = [&](const std::pair<size_t, size_t> &run) {
         const QString horse = rows[run.first].Horse.toString();
-        std::vector<size_t> held;
+        size_t held = 0;
         for (size_t i = run.first; i <= run.second; ++i)
-            if (!rows[i].MemberRec.isNull())
-                held.push_back(i);
+            held += rows[i].MemberRec.isNull() ? 0 : 1;
         QString number;
-        for (const size_t i : held) {
+        for (size_t i = run.first; i <= run.second; ++i) {
+            if (rows[i].MemberRec.isNull())
+                continue;
             const QString h = rows[i].MemberHorse.toString();
-            if (held.size() <= 1 ? h.isEmpty() || h == horse : !h.isEmpty() && h == horse)
+            if (held <= 1 ? h.isEmpty() || h == horse : !h.isEmpty() && h == horse)
                 number = rows[i].Member.toString();
         }
         return number;

@@ -6,7 +6,8 @@
 // hands the pieces over in order, waiting for each. A failure reaches Take
 // as the exception it was. Side connections see only what is committed:
 // while the transaction has work of its own, and when no side connection
-// can be had, Take makes each piece itself on the transaction's connection.
+// can be had, Take makes each piece itself on the transaction's connection,
+// as it does with a piece no thread has begun.
 
 #include <QThread>
 #include <condition_variable>
@@ -71,7 +72,9 @@ public:
                     std::rethrow_exception(r.Error);
                 return std::move(*r.Value);
             }
-            if (Live == 0 && Next <= piece) {
+            // A piece no thread has begun (they are still connecting, or
+            // have no time) the caller makes rather than waits for.
+            if (Next <= piece) {
                 Next = piece + 1;
                 lock.unlock();
                 if (!Own)

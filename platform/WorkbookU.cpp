@@ -1,10 +1,13 @@
 #include "WorkbookU.h"
 
+#include <QStringEncoder>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <QStringEncoder>
 #include <QTemporaryFile>
 #include <QXmlStreamReader>
 #include <QDateTime>
@@ -828,11 +831,11 @@ void TWorkbookWriter::WriteReady(int sheet, const TReadyCells &cells)
             lxw_error err = LXW_NO_ERROR;
             switch (c.Kind) {
             case TCell::Empty: break;
-            case TCell::Text: err = worksheet_write_string(s.Ws, r, col, c.Utf8.constData(), nullptr); break;
+            case TCell::Text: err = worksheet_write_string(s.Ws, r, col, cells.Texts() + c.Text, nullptr); break;
             case TCell::Number: err = worksheet_write_number(s.Ws, r, col, c.Num, nullptr); break;
             case TCell::Date: err = worksheet_write_number(s.Ws, r, col, c.Num, DateFmt); break;
             case TCell::Boolean: err = worksheet_write_boolean(s.Ws, r, col, c.Num != 0, nullptr); break;
-            case TCell::Formula: err = worksheet_write_formula(s.Ws, r, col, c.Utf8.constData(), nullptr); break;
+            case TCell::Formula: err = worksheet_write_formula(s.Ws, r, col, cells.Texts() + c.Text, nullptr); break;
             }
             if (err != LXW_NO_ERROR && FError.isEmpty())
                 FError = QStringLiteral("%1 could not be saved: %2.").arg(FFileName, QString::fromUtf8(lxw_strerror(err)));
@@ -840,13 +843,13 @@ void TWorkbookWriter::WriteReady(int sheet, const TReadyCells &cells)
     s.Base = cells.End();
 }
 
-void TReadyCells::Add(int row, int col, TCell::TKind kind, double num, QByteArray utf8)
+void TReadyCells::Add(int row, int col, TCell::TKind kind, double num, qsizetype text)
 {
     if (row < 1 || row > 1048576 || col < 1 || col > 16384)
         throw EWorkbookError(QStringLiteral("Row %1, column %2 is outside a worksheet.").arg(row).arg(col));
     if (!Cells.empty() && row < Cells.back().Row)
         throw EWorkbookError(QStringLiteral("Row %1 comes after row %2.").arg(row).arg(Cells.back().Row));
-    Cells.push_back({row, col, kind, num, std::move(utf8)});
+    Cells.push_back({row, col, kind, num, text});
 }
 
 void TReadyCells::SetText(int row, int col, const QString &text)
@@ -855,7 +858,20 @@ void TReadyCells::SetText(int row, int col, const QString &text)
         return;
     if (text.size() > 32767)
         throw EWorkbookError(QStringLiteral("A cell holds at most 32,767 characters."));
-    Add(row, col, TCell::Text, 0, text.toUtf8());
+    const qsizetype at = Buf.size();
+    // UTF-8 takes at most three bytes for each UTF-16 unit.
+    Buf.resize(at + 3 * text.size() + 1);
+    QStringEncoder utf8(QStringEncoder::Utf8);
+    char *end = utf8.appendToBuffer(Buf.data() + at, text);
+    *end++ = '\0';
+    Buf.resize(end - Buf.constData());
+    Add(row, col, TCell::Text, 0, at);
+}
+
+void TReadyCells::Reserve(qsizetype cells, qsizetype textBytes)
+{
+    Cells.reserve(size_t(cells));
+    Buf.reserve(textBytes);
 }
 
 void TReadyCells::SetNumber(int row, int col, double value)

@@ -123,19 +123,24 @@ public:
         int Row, Col;
         TCell::TKind Kind;
         double Num;
-        QByteArray Utf8; // Text, Formula
+        qsizetype Text; // Text, Formula: where its UTF-8 starts in Texts()
     };
     void SetText(int row, int col, const QString &text);
     void SetNumber(int row, int col, double value);
     void SetDate(int row, int col, const QDate &date);
     void SetBoolean(int row, int col, bool value);
+    // Room for about this many cells and bytes of text.
+    void Reserve(qsizetype cells, qsizetype textBytes);
     // The row after the last one that holds a cell (first row: 1).
     int End() const { return Cells.empty() ? 1 : Cells.back().Row + 1; }
     const std::vector<TOne> &All() const { return Cells; }
+    // Every text, each ended by a zero byte: one block, not one each.
+    const char *Texts() const { return Buf.constData(); }
 
 private:
-    void Add(int row, int col, TCell::TKind kind, double num, QByteArray utf8 = {});
+    void Add(int row, int col, TCell::TKind kind, double num, qsizetype text = -1);
     std::vector<TOne> Cells;
+    QByteArray Buf;
 };
 
 // A workbook written to its file while it is made, so that an export of any
