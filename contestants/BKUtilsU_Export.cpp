@@ -87,6 +87,82 @@ template <class F> void Guarded(const QString &routine, F body)
     }
 }
 
+// An event's class rounds, races or charges, in the order of the classes:
+// class, round number, round name.
+std::unique_ptr<TQuery> ClassRounds(bool races)
+{
+    return Rows(S("SELECT c.ECLASS, d.ROUND_NUM, d.RNAME FROM EClasses c JOIN EClassesDet d ON d.Association = "
+                  "c.Association AND d.Event = c.Event AND d.EClass = c.EClass WHERE c.Association = :Association "
+                  "AND c.Event = :Event AND c.Race = :Race ORDER BY c.EORDER, c.ECLASS, d.ROUND_NUM"),
+                {{S("Association"), SysObj->Association}, {S("Event"), SysObj->Event}, {S("Race"), races}});
+}
+
+QString RoundKey(const QVariant &cls, const QVariant &round) { return cls.toString() + u'\x1f' + round.toString(); }
+
+// Row numbers of a query grouped by class and round (columns 0 and 1).
+QHash<QString, std::vector<int>> GroupByRound(const TQuery &q)
+{
+    QHash<QString, std::vector<int>> out;
+    for (int i = 0; i < q.RecordCount(); ++i)
+        out[RoundKey(q.RowValue(i, 0), q.RowValue(i, 1))].push_back(i);
+    return out;
+}
+
+// The sheets named, the last one first, then the workbook's own after
+// them (the name of each is taken already).
+void AddSheetsLastFirst(TWorkbookWriter &wb, const QStringList &names, const QStringList &own)
+{
+    for (qsizetype i = names.size(); i > 0; --i)
+        wb.AddSheet(names[i - 1]);
+    for (const QString &n : own)
+        wb.AddSheet(n);
+}
+
+// The contestants of the association as the contestants and database
+// sheets show them: each person's cells on one row, the animals down
+// column 10 and the memberships from column 11, each with its point rows
+// from column 14. The four queries are the callers', each in its order.
+struct TContestantBlocks {
+    std::unique_ptr<TQuery> People, Horses, Members, Points;
+    QHash<QString, std::vector<int>> HorsesOf, MembersOf, PointsOf;
+
+    TContestantBlocks(std::unique_ptr<TQuery> people, std::unique_ptr<TQuery> horses,
+                      std::unique_ptr<TQuery> members, std::unique_ptr<TQuery> points)
+        : People(std::move(people)), Horses(std::move(horses)), Members(std::move(members)),
+          Points(std::move(points)), HorsesOf(GroupBy(*Horses, 0)), MembersOf(GroupBy(*Members, 0)),
+          PointsOf(GroupBy(*Points, 0))
+    {
+    }
+    const std::vector<int> &HorsesOfPerson(int p) const { return Of(HorsesOf, People->RowValue(p, 0)); }
+
+    // Person p from row r; the rows after its last animal and after its
+    // last membership row. onHorse follows each animal written.
+    std::pair<int, int> Put(TWorkbookWriter &wb, int s, int r, int p, bool withSS,
+                            const std::function<void()> &onHorse = {}) const
+    {
+        PutRow(wb, s, r, 1, *People, p, 1, {Text, Text, Text, Text, Text, Text, Date});
+        if (withSS)
+            WorkbookExport::Put(wb, s, r, 8, People->RowValue(p, 8));
+        WorkbookExport::Put(wb, s, r, 9, People->RowValue(p, 9));
+        int a = r;
+        for (const int h : HorsesOfPerson(p)) {
+            WorkbookExport::Put(wb, s, a++, 10, Horses->RowValue(h, 1));
+            if (onHorse)
+                onHorse();
+        }
+        int m = r;
+        for (const int mi : Of(MembersOf, People->RowValue(p, 0))) {
+            PutRow(wb, s, m, 11, *Members, mi, 2, {Text, Text, Text});
+            const auto &ps = Of(PointsOf, Members->RowValue(mi, 1));
+            if (ps.empty())
+                ++m;
+            for (const int pi : ps)
+                PutRow(wb, s, m++, 14, *Points, pi, 1, {Text, Text, Number, Number});
+        }
+        return {a, m};
+    }
+};
+
 } // namespace
 
 // ---------------------------------------------------------------- contestants
@@ -95,21 +171,20 @@ void ExportContestantsXls(const QString &FileName, bool withSS)
 {
     Guarded(S("ExportContestantsXls"), [&] {
         const QVariantHash scope{{S("Association"), SysObj->Association}};
-        auto people = Rows(S("SELECT RIDERID, RNAME, NOTES, ADDRESS, CSZ, PHONE, EMAIL, DOB, SS, BIO FROM AllNames "
-                             "WHERE Association = :Association ORDER BY RNAME ASC"),
-                           scope);
-        auto horses = Rows(S("SELECT RIDERID, HORSE FROM Horses WHERE Association = :Association ORDER BY RIDERID, "
-                             "HORDER ASC"),
-                           scope);
-        auto members = Rows(S("SELECT RIDERID, REC, ASSOC, MEMBER, HORSE FROM Members WHERE Association = "
-                              ":Association ORDER BY RIDERID, AORDER, REC"),
-                            scope);
-        auto points = Rows(S("SELECT MREC, ECLASS, DIV, POINTS, RMONEY FROM MembersDet WHERE Association = "
-                             ":Association ORDER BY MREC, REC"),
-                           scope);
-        const auto horsesOf = GroupBy(*horses, 0), membersOf = GroupBy(*members, 0), pointsOf = GroupBy(*points, 0);
+        const TContestantBlocks blocks(
+            Rows(S("SELECT RIDERID, RNAME, NOTES, ADDRESS, CSZ, PHONE, EMAIL, DOB, SS, BIO FROM AllNames WHERE "
+                   "Association = :Association ORDER BY RNAME ASC"),
+                 scope),
+            Rows(S("SELECT RIDERID, HORSE FROM Horses WHERE Association = :Association ORDER BY RIDERID, HORDER ASC"),
+                 scope),
+            Rows(S("SELECT RIDERID, REC, ASSOC, MEMBER, HORSE FROM Members WHERE Association = :Association ORDER BY "
+                   "RIDERID, AORDER, REC"),
+                 scope),
+            Rows(S("SELECT MREC, ECLASS, DIV, POINTS, RMONEY FROM MembersDet WHERE Association = :Association ORDER "
+                   "BY MREC, REC"),
+                 scope));
 
-        const int count = people->RecordCount();
+        const int count = blocks.People->RecordCount();
         TExportProgress progress(S("Export Contestants"), count + 1);
         TWorkbookWriter wb(FileName);
         QStringList taken;
@@ -117,29 +192,10 @@ void ExportContestantsXls(const QString &FileName, bool withSS)
         Headings(wb, 1, 1, ImportCalc::ContestantHeadings());
         int r = 2;
         for (int p = 0; p < count; ++p) {
-            PutRow(wb, 1, r, 1, *people, p, 1, {Text, Text, Text, Text, Text, Text, Date});
-            if (withSS)
-                Put(wb, 1, r, 8, people->RowValue(p, 8));
-            Put(wb, 1, r, 9, people->RowValue(p, 9));
-            const QVariant id = people->RowValue(p, 0);
-            int a = r;
-            const auto &hs = Of(horsesOf, id);
-            if (!hs.empty())
+            if (const auto &hs = blocks.HorsesOfPerson(p); !hs.empty())
                 progress.P.Range(int(hs.size()) + 1, 1);
-            for (const int h : hs) {
-                Put(wb, 1, a++, 10, horses->RowValue(h, 1));
-                progress.P.Step(1);
-            }
+            const auto [a, m] = blocks.Put(wb, 1, r, p, withSS, [&] { progress.P.Step(1); });
             progress.P.Fill(1);
-            int m = r;
-            for (const int mi : Of(membersOf, id)) {
-                PutRow(wb, 1, m, 11, *members, mi, 2, {Text, Text, Text});
-                const auto &ps = Of(pointsOf, members->RowValue(mi, 1));
-                if (ps.empty())
-                    ++m;
-                for (const int pi : ps)
-                    PutRow(wb, 1, m++, 14, *points, pi, 1, {Text, Text, Number, Number});
-            }
             r = std::max({r + 1, a, m});
             wb.Flush(1, r);
             progress.P.Step();
@@ -156,36 +212,28 @@ void ExportDrawXls(const QString &FileName)
 {
     Guarded(S("ExportDrawXls"), [&] {
         const QVariantHash scope{{S("Association"), SysObj->Association}, {S("Event"), SysObj->Event}};
-        auto rounds = Rows(S("SELECT c.ECLASS, d.ROUND_NUM, d.RNAME FROM EClasses c JOIN EClassesDet d ON "
-                             "d.Association = c.Association AND d.Event = c.Event AND d.EClass = c.EClass WHERE "
-                             "c.Association = :Association AND c.Event = :Event AND c.Race = TRUE ORDER BY c.EORDER, "
-                             "c.ECLASS, d.ROUND_NUM"),
-                           scope);
+        auto rounds = ClassRounds(true);
         auto runs = Rows(S("SELECT ECLASS, ROUND_NUM, RDRAG, RDRAW, RNAME, HORSE FROM Riders WHERE Association = "
                            ":Association AND Event = :Event ORDER BY ECLASS, ROUND_NUM, RDRAW, REC"),
                          scope);
-        QHash<QString, std::vector<int>> runsOf;
-        for (int i = 0; i < runs->RecordCount(); ++i)
-            runsOf[runs->RowValue(i, 0).toString() + u'\x1f' + runs->RowValue(i, 1).toString()].push_back(i);
+        const auto runsOf = GroupByRound(*runs);
 
         // Only rounds with runs get a sheet, the last one first.
         std::vector<int> sheetOf(size_t(rounds->RecordCount()), 0);
         QStringList taken{S("Sheet1")}, names;
         for (int d = 0; d < rounds->RecordCount(); ++d)
-            if (!Of(runsOf, rounds->RowValue(d, 0).toString() + u'\x1f' + rounds->RowValue(d, 1).toString()).empty()) {
+            if (!Of(runsOf, RoundKey(rounds->RowValue(d, 0), rounds->RowValue(d, 1))).empty()) {
                 names << SheetName(rounds->RowValue(d, 0).toString() + rounds->RowValue(d, 1).toString(), taken);
                 sheetOf[size_t(d)] = int(names.size());
             }
         TWorkbookWriter wb(FileName);
-        for (qsizetype i = names.size(); i > 0; --i)
-            wb.AddSheet(names[i - 1]);
-        wb.AddSheet(S("Sheet1"));
+        AddSheetsLastFirst(wb, names, {S("Sheet1")});
         const int made = int(names.size());
 
         TExportProgress progress(S("Exporting Draw"), rounds->RecordCount() + 1);
         for (int d = 0; d < rounds->RecordCount(); ++d) {
             const QString cls = rounds->RowValue(d, 0).toString(), round = rounds->RowValue(d, 1).toString();
-            const auto &rs = Of(runsOf, cls + u'\x1f' + round);
+            const auto &rs = Of(runsOf, RoundKey(cls, round));
             progress.P.Range(int(rs.size()) + 1, 1);
             if (!rs.empty()) {
                 const int s = made + 1 - sheetOf[size_t(d)];
@@ -218,12 +266,7 @@ void ExportResultsXls(const QString &FileName, const QString &Assoc, const QStri
     Guarded(S("ExportResultsXls"), [&] {
         if (MainView)
             MainView->ShowFeatures(QString());
-        const QVariantHash scope{{S("Association"), SysObj->Association}, {S("Event"), SysObj->Event}};
-        auto rounds = Rows(S("SELECT c.ECLASS, d.ROUND_NUM, d.RNAME FROM EClasses c JOIN EClassesDet d ON "
-                             "d.Association = c.Association AND d.Event = c.Event AND d.EClass = c.EClass WHERE "
-                             "c.Association = :Association AND c.Event = :Event AND c.Race = TRUE ORDER BY c.EORDER, "
-                             "c.ECLASS, d.ROUND_NUM"),
-                           scope);
+        auto rounds = ClassRounds(true);
         struct TRound {
             QString Cls;
             QVariant Round;
@@ -282,10 +325,7 @@ void ExportResultsXls(const QString &FileName, const QString &Assoc, const QStri
         for (const TRound &r : list)
             names << SheetName(r.Cls + r.Round.toString(), taken);
         TWorkbookWriter wb(FileName);
-        for (int d = n; d > 0; --d)
-            wb.AddSheet(names[d - 1]);
-        wb.AddSheet(S("Sheet2"));
-        wb.AddSheet(S("Sheet1"));
+        AddSheetsLastFirst(wb, names, {S("Sheet2"), S("Sheet1")});
 
         TExportProgress progress(S("Exporting Results"), n + 1);
         for (int d = 0; d < n; ++d) {
@@ -305,18 +345,12 @@ void ExportChargesXls(const QString &FileName)
 {
     Guarded(S("ExportChargesXls"), [&] {
         const QVariantHash scope{{S("Association"), SysObj->Association}, {S("Event"), SysObj->Event}};
-        auto items = Rows(S("SELECT c.ECLASS, d.ROUND_NUM, d.RNAME FROM EClasses c JOIN EClassesDet d ON "
-                            "d.Association = c.Association AND d.Event = c.Event AND d.EClass = c.EClass WHERE "
-                            "c.Association = :Association AND c.Event = :Event AND c.Race = FALSE ORDER BY c.EORDER, "
-                            "c.ECLASS, d.ROUND_NUM"),
-                          scope);
+        auto items = ClassRounds(false);
         auto lines = Rows(S("SELECT ECLASS, ROUND_NUM, USERCODE, JDATE, RNAME, HORSE, RMEMO, GOS, RLOC, CREDIT FROM "
                             "Journal WHERE Association = :Association AND Event = :Event AND ECLASS IS NOT NULL ORDER "
                             "BY ECLASS, ROUND_NUM, REC"),
                           scope);
-        QHash<QString, std::vector<int>> linesOf;
-        for (int i = 0; i < lines->RecordCount(); ++i)
-            linesOf[lines->RowValue(i, 0).toString() + u'\x1f' + lines->RowValue(i, 1).toString()].push_back(i);
+        const auto linesOf = GroupByRound(*lines);
 
         // A sheet per round, the last one first.
         const int n = items->RecordCount();
@@ -324,9 +358,7 @@ void ExportChargesXls(const QString &FileName)
         for (int d = 0; d < n; ++d)
             names << SheetName(items->RowValue(d, 0).toString() + items->RowValue(d, 1).toString(), taken);
         TWorkbookWriter wb(FileName);
-        for (int d = n; d > 0; --d)
-            wb.AddSheet(names[d - 1]);
-        wb.AddSheet(S("Sheet1"));
+        AddSheetsLastFirst(wb, names, {S("Sheet1")});
 
         TExportProgress progress(S("Exporting Charges"), n + 1);
         for (int d = 0; d < n; ++d) {
@@ -337,7 +369,7 @@ void ExportChargesXls(const QString &FileName)
             Headings(wb, s, 2,
                      {S("Rnd"), S("User"), S("Date"), S("Name"), S("Animal"), S("Memo"), S("Gos"), S("RLoc"), S("Fee")});
             int row = 3;
-            for (const int i : Of(linesOf, cls + u'\x1f' + round)) {
+            for (const int i : Of(linesOf, RoundKey(cls, round))) {
                 PutRow(wb, s, row, 1, *lines, i, 1, {Number, Text, Date, Text, Text, Text, Number, Text, Number});
                 wb.Flush(s, row++);
             }
@@ -386,9 +418,7 @@ void ExportPointsXls(const QString &FileName)
             }
         }
         TWorkbookWriter wb(FileName);
-        for (qsizetype i = names.size(); i > 0; --i)
-            wb.AddSheet(names[i - 1]);
-        wb.AddSheet(S("Sheet1"));
+        AddSheetsLastFirst(wb, names, {S("Sheet1")});
         std::vector<int> next(size_t(names.size()), 1); // each sheet's next row
 
         TExportProgress progress(S("Exporting points"), records->RecordCount() + 1);
@@ -436,18 +466,19 @@ void ExportDBXls(const QString &FileName, bool withSS)
 {
     Guarded(S("ExportDBXls"), [&] {
         const QVariantHash scope{{S("Association"), SysObj->Association}};
-        auto people = Rows(S("SELECT RIDERID, RNAME, NOTES, ADDRESS, CSZ, PHONE, EMAIL, DOB, SS, BIO FROM AllNames "
-                             "WHERE Association = :Association ORDER BY RNAME ASC, REC"),
-                           scope);
-        auto horses = Rows(S("SELECT RIDERID, HORSE FROM Horses WHERE Association = :Association ORDER BY RIDERID, "
-                             "HORDER, REC"),
-                           scope);
-        auto members = Rows(S("SELECT RIDERID, REC, ASSOC, MEMBER, HORSE FROM Members WHERE Association = "
-                              ":Association ORDER BY RIDERID, AORDER, REC"),
-                            scope);
-        auto points = Rows(S("SELECT MREC, ECLASS, DIV, POINTS, RMONEY FROM MembersDet WHERE Association = "
-                             ":Association ORDER BY MREC, DIV, REC"),
-                           scope);
+        const TContestantBlocks blocks(
+            Rows(S("SELECT RIDERID, RNAME, NOTES, ADDRESS, CSZ, PHONE, EMAIL, DOB, SS, BIO FROM AllNames WHERE "
+                   "Association = :Association ORDER BY RNAME ASC, REC"),
+                 scope),
+            Rows(S("SELECT RIDERID, HORSE FROM Horses WHERE Association = :Association ORDER BY RIDERID, HORDER, "
+                   "REC"),
+                 scope),
+            Rows(S("SELECT RIDERID, REC, ASSOC, MEMBER, HORSE FROM Members WHERE Association = :Association ORDER BY "
+                   "RIDERID, AORDER, REC"),
+                 scope),
+            Rows(S("SELECT MREC, ECLASS, DIV, POINTS, RMONEY FROM MembersDet WHERE Association = :Association ORDER "
+                   "BY MREC, DIV, REC"),
+                 scope));
         auto checks = Rows(S("SELECT RIDERID, REC, RCHECK, STATUS, VOID, JDATE, RNAME, ACCOUNT, RMEMO, CREDIT FROM "
                              "Journal WHERE Association = :Association AND CCHECK = TRUE ORDER BY RIDERID, RCHECK, REC"),
                            scope);
@@ -458,10 +489,9 @@ void ExportDBXls(const QString &FileName, bool withSS)
                              "Journal WHERE Association = :Association AND (CCHECK = FALSE OR CCHECK IS NULL) ORDER BY "
                              "RIDERID, RNAME, REC"),
                            scope);
-        const auto horsesOf = GroupBy(*horses, 0), membersOf = GroupBy(*members, 0), pointsOf = GroupBy(*points, 0),
-                   checksOf = GroupBy(*checks, 0), linesOf = GroupBy(*checkLines, 0), ledgerOf = GroupBy(*ledger, 0);
+        const auto checksOf = GroupBy(*checks, 0), linesOf = GroupBy(*checkLines, 0), ledgerOf = GroupBy(*ledger, 0);
 
-        const int count = people->RecordCount();
+        const int count = blocks.People->RecordCount();
         TExportProgress progress(S("Exporting Database"), count + 1);
         QStringList taken{S("Sheet1")};
         TWorkbookWriter wb(FileName);
@@ -470,24 +500,9 @@ void ExportDBXls(const QString &FileName, bool withSS)
         Headings(wb, s, 1, ImportCalc::ContestantHeadings());
         int r = 2;
         for (int p = 0; p < count; ++p) {
-            progress.P.Caption(S("Exporting ") + people->RowValue(p, 1).toString());
-            PutRow(wb, s, r, 1, *people, p, 1, {Text, Text, Text, Text, Text, Text, Date});
-            if (withSS)
-                Put(wb, s, r, 8, people->RowValue(p, 8));
-            Put(wb, s, r, 9, people->RowValue(p, 9));
-            const QVariant id = people->RowValue(p, 0);
-            int a = r;
-            for (const int h : Of(horsesOf, id))
-                Put(wb, s, a++, 10, horses->RowValue(h, 1));
-            int m = r;
-            for (const int mi : Of(membersOf, id)) {
-                PutRow(wb, s, m, 11, *members, mi, 2, {Text, Text, Text});
-                const auto &ps = Of(pointsOf, members->RowValue(mi, 1));
-                if (ps.empty())
-                    ++m;
-                for (const int pi : ps)
-                    PutRow(wb, s, m++, 14, *points, pi, 1, {Text, Text, Number, Number});
-            }
+            progress.P.Caption(S("Exporting ") + blocks.People->RowValue(p, 1).toString());
+            const auto [a, m] = blocks.Put(wb, s, r, p, withSS);
+            const QVariant id = blocks.People->RowValue(p, 0);
             Headings(wb, s, r + 1,
                      {S("Check"), S("Status"), S("Void"), S("Date"), S("Name"), S("Account"), S("Memo"), S("Debit"),
                       S("Credit")});

@@ -155,43 +155,36 @@ TReadyCells ResultsSheet(const std::vector<TResultRow> &rows, const QString &tit
         return number;
     };
 
+    // The runs with a time, then those without; a division's name on its
+    // first row, a blank row before each division of the first part.
     int row = 3;
     QString prev = QStringLiteral("X");
-    for (const auto &run : runs) {
-        const TResultRow &r = rows[run.first];
-        const QString div = r.Div.toString();
-        if (div == u"NT")
-            continue;
-        if (div != prev) {
-            if (prev != u"X")
-                ++row;
-            prev = div;
-            out.SetText(row, 1, div);
+    const auto part = [&](bool timed) {
+        for (const auto &run : runs) {
+            const TResultRow &r = rows[run.first];
+            const QString div = r.Div.toString();
+            if ((div == u"NT") == timed)
+                continue;
+            if (div != prev) {
+                if (timed && prev != u"X")
+                    ++row;
+                prev = div;
+                out.SetText(row, 1, div);
+            }
+            if (timed)
+                PutNumber(out, row, 2, r.Place);
+            PutText(out, row, 3, r.Name);
+            PutText(out, row, 4, r.Horse);
+            PutNumber(out, row, 5, r.Time);
+            if (timed)
+                PutNumber(out, row, 6, r.Money);
+            out.SetText(row, 7, member(run));
+            ++row;
         }
-        PutNumber(out, row, 2, r.Place);
-        PutText(out, row, 3, r.Name);
-        PutText(out, row, 4, r.Horse);
-        PutNumber(out, row, 5, r.Time);
-        PutNumber(out, row, 6, r.Money);
-        out.SetText(row, 7, member(run));
-        ++row;
-    }
+    };
+    part(true);
     ++row;
-    for (const auto &run : runs) {
-        const TResultRow &r = rows[run.first];
-        const QString div = r.Div.toString();
-        if (div != u"NT")
-            continue;
-        if (div != prev) {
-            prev = div;
-            out.SetText(row, 1, div);
-        }
-        PutText(out, row, 3, r.Name);
-        PutText(out, row, 4, r.Horse);
-        PutNumber(out, row, 5, r.Time);
-        out.SetText(row, 7, member(run));
-        ++row;
-    }
+    part(false);
     return out;
 }
 
