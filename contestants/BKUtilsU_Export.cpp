@@ -16,8 +16,10 @@
 #include "core/ServerModU.h"
 #include "core/SysObjU.h"
 #include "core/WorkbookExportU.h"
+#include "ExportCalcU.h"
 #include "platform/DataSetU.h"
 #include "platform/DialogsU.h"
+#include "platform/ReadAheadU.h"
 #include "platform/WorkbookU.h"
 
 using namespace WorkbookExport;
@@ -85,6 +87,82 @@ template <class F> void Guarded(const QString &routine, F body)
     }
 }
 
+// An event's class rounds, races or charges, in the order of the classes:
+// class, round number, round name.
+std::unique_ptr<TQuery> ClassRounds(bool races)
+{
+    return Rows(S("SELECT c.ECLASS, d.ROUND_NUM, d.RNAME FROM EClasses c JOIN EClassesDet d ON d.Association = "
+                  "c.Association AND d.Event = c.Event AND d.EClass = c.EClass WHERE c.Association = :Association "
+                  "AND c.Event = :Event AND c.Race = :Race ORDER BY c.EORDER, c.ECLASS, d.ROUND_NUM"),
+                {{S("Association"), SysObj->Association}, {S("Event"), SysObj->Event}, {S("Race"), races}});
+}
+
+QString RoundKey(const QVariant &cls, const QVariant &round) { return cls.toString() + u'\x1f' + round.toString(); }
+
+// Row numbers of a query grouped by class and round (columns 0 and 1).
+QHash<QString, std::vector<int>> GroupByRound(const TQuery &q)
+{
+    QHash<QString, std::vector<int>> out;
+    for (int i = 0; i < q.RecordCount(); ++i)
+        out[RoundKey(q.RowValue(i, 0), q.RowValue(i, 1))].push_back(i);
+    return out;
+}
+
+// The sheets named, the last one first, then the workbook's own after
+// them (the name of each is taken already).
+void AddSheetsLastFirst(TWorkbookWriter &wb, const QStringList &names, const QStringList &own)
+{
+    for (qsizetype i = names.size(); i > 0; --i)
+        wb.AddSheet(names[i - 1]);
+    for (const QString &n : own)
+        wb.AddSheet(n);
+}
+
+// The contestants of the association as the contestants and database
+// sheets show them: each person's cells on one row, the animals down
+// column 10 and the memberships from column 11, each with its point rows
+// from column 14. The four queries are the callers', each in its order.
+struct TContestantBlocks {
+    std::unique_ptr<TQuery> People, Horses, Members, Points;
+    QHash<QString, std::vector<int>> HorsesOf, MembersOf, PointsOf;
+
+    TContestantBlocks(std::unique_ptr<TQuery> people, std::unique_ptr<TQuery> horses,
+                      std::unique_ptr<TQuery> members, std::unique_ptr<TQuery> points)
+        : People(std::move(people)), Horses(std::move(horses)), Members(std::move(members)),
+          Points(std::move(points)), HorsesOf(GroupBy(*Horses, 0)), MembersOf(GroupBy(*Members, 0)),
+          PointsOf(GroupBy(*Points, 0))
+    {
+    }
+    const std::vector<int> &HorsesOfPerson(int p) const { return Of(HorsesOf, People->RowValue(p, 0)); }
+
+    // Person p from row r; the rows after its last animal and after its
+    // last membership row. onHorse follows each animal written.
+    std::pair<int, int> Put(TWorkbookWriter &wb, int s, int r, int p, bool withSS,
+                            const std::function<void()> &onHorse = {}) const
+    {
+        PutRow(wb, s, r, 1, *People, p, 1, {Text, Text, Text, Text, Text, Text, Date});
+        if (withSS)
+            WorkbookExport::Put(wb, s, r, 8, People->RowValue(p, 8));
+        WorkbookExport::Put(wb, s, r, 9, People->RowValue(p, 9));
+        int a = r;
+        for (const int h : HorsesOfPerson(p)) {
+            WorkbookExport::Put(wb, s, a++, 10, Horses->RowValue(h, 1));
+            if (onHorse)
+                onHorse();
+        }
+        int m = r;
+        for (const int mi : Of(MembersOf, People->RowValue(p, 0))) {
+            PutRow(wb, s, m, 11, *Members, mi, 2, {Text, Text, Text});
+            const auto &ps = Of(PointsOf, Members->RowValue(mi, 1));
+            if (ps.empty())
+                ++m;
+            for (const int pi : ps)
+                PutRow(wb, s, m++, 14, *Points, pi, 1, {Text, Text, Number, Number});
+        }
+        return {a, m};
+    }
+};
+
 } // namespace
 
 // ---------------------------------------------------------------- contestants
@@ -93,21 +171,20 @@ void ExportContestantsXls(const QString &FileName, bool withSS)
 {
     Guarded(S("ExportContestantsXls"), [&] {
         const QVariantHash scope{{S("Association"), SysObj->Association}};
-        auto people = Rows(S("SELECT RIDERID, RNAME, NOTES, ADDRESS, CSZ, PHONE, EMAIL, DOB, SS, BIO FROM AllNames "
-                             "WHERE Association = :Association ORDER BY RNAME ASC"),
-                           scope);
-        auto horses = Rows(S("SELECT RIDERID, HORSE FROM Horses WHERE Association = :Association ORDER BY RIDERID, "
-                             "HORDER ASC"),
-                           scope);
-        auto members = Rows(S("SELECT RIDERID, REC, ASSOC, MEMBER, HORSE FROM Members WHERE Association = "
-                              ":Association ORDER BY RIDERID, AORDER, REC"),
-                            scope);
-        auto points = Rows(S("SELECT MREC, ECLASS, DIV, POINTS, RMONEY FROM MembersDet WHERE Association = "
-                             ":Association ORDER BY MREC, REC"),
-                           scope);
-        const auto horsesOf = GroupBy(*horses, 0), membersOf = GroupBy(*members, 0), pointsOf = GroupBy(*points, 0);
+        const TContestantBlocks blocks(
+            Rows(S("SELECT RIDERID, RNAME, NOTES, ADDRESS, CSZ, PHONE, EMAIL, DOB, SS, BIO FROM AllNames WHERE "
+                   "Association = :Association ORDER BY RNAME ASC"),
+                 scope),
+            Rows(S("SELECT RIDERID, HORSE FROM Horses WHERE Association = :Association ORDER BY RIDERID, HORDER ASC"),
+                 scope),
+            Rows(S("SELECT RIDERID, REC, ASSOC, MEMBER, HORSE FROM Members WHERE Association = :Association ORDER BY "
+                   "RIDERID, AORDER, REC"),
+                 scope),
+            Rows(S("SELECT MREC, ECLASS, DIV, POINTS, RMONEY FROM MembersDet WHERE Association = :Association ORDER "
+                   "BY MREC, REC"),
+                 scope));
 
-        const int count = people->RecordCount();
+        const int count = blocks.People->RecordCount();
         TExportProgress progress(S("Export Contestants"), count + 1);
         TWorkbookWriter wb(FileName);
         QStringList taken;
@@ -115,29 +192,10 @@ void ExportContestantsXls(const QString &FileName, bool withSS)
         Headings(wb, 1, 1, ImportCalc::ContestantHeadings());
         int r = 2;
         for (int p = 0; p < count; ++p) {
-            PutRow(wb, 1, r, 1, *people, p, 1, {Text, Text, Text, Text, Text, Text, Date});
-            if (withSS)
-                Put(wb, 1, r, 8, people->RowValue(p, 8));
-            Put(wb, 1, r, 9, people->RowValue(p, 9));
-            const QVariant id = people->RowValue(p, 0);
-            int a = r;
-            const auto &hs = Of(horsesOf, id);
-            if (!hs.empty())
+            if (const auto &hs = blocks.HorsesOfPerson(p); !hs.empty())
                 progress.P.Range(int(hs.size()) + 1, 1);
-            for (const int h : hs) {
-                Put(wb, 1, a++, 10, horses->RowValue(h, 1));
-                progress.P.Step(1);
-            }
+            const auto [a, m] = blocks.Put(wb, 1, r, p, withSS, [&] { progress.P.Step(1); });
             progress.P.Fill(1);
-            int m = r;
-            for (const int mi : Of(membersOf, id)) {
-                PutRow(wb, 1, m, 11, *members, mi, 2, {Text, Text, Text});
-                const auto &ps = Of(pointsOf, members->RowValue(mi, 1));
-                if (ps.empty())
-                    ++m;
-                for (const int pi : ps)
-                    PutRow(wb, 1, m++, 14, *points, pi, 1, {Text, Text, Number, Number});
-            }
             r = std::max({r + 1, a, m});
             wb.Flush(1, r);
             progress.P.Step();
@@ -154,36 +212,28 @@ void ExportDrawXls(const QString &FileName)
 {
     Guarded(S("ExportDrawXls"), [&] {
         const QVariantHash scope{{S("Association"), SysObj->Association}, {S("Event"), SysObj->Event}};
-        auto rounds = Rows(S("SELECT c.ECLASS, d.ROUND_NUM, d.RNAME FROM EClasses c JOIN EClassesDet d ON "
-                             "d.Association = c.Association AND d.Event = c.Event AND d.EClass = c.EClass WHERE "
-                             "c.Association = :Association AND c.Event = :Event AND c.Race = TRUE ORDER BY c.EORDER, "
-                             "c.ECLASS, d.ROUND_NUM"),
-                           scope);
+        auto rounds = ClassRounds(true);
         auto runs = Rows(S("SELECT ECLASS, ROUND_NUM, RDRAG, RDRAW, RNAME, HORSE FROM Riders WHERE Association = "
                            ":Association AND Event = :Event ORDER BY ECLASS, ROUND_NUM, RDRAW, REC"),
                          scope);
-        QHash<QString, std::vector<int>> runsOf;
-        for (int i = 0; i < runs->RecordCount(); ++i)
-            runsOf[runs->RowValue(i, 0).toString() + u'\x1f' + runs->RowValue(i, 1).toString()].push_back(i);
+        const auto runsOf = GroupByRound(*runs);
 
         // Only rounds with runs get a sheet, the last one first.
         std::vector<int> sheetOf(size_t(rounds->RecordCount()), 0);
         QStringList taken{S("Sheet1")}, names;
         for (int d = 0; d < rounds->RecordCount(); ++d)
-            if (!Of(runsOf, rounds->RowValue(d, 0).toString() + u'\x1f' + rounds->RowValue(d, 1).toString()).empty()) {
+            if (!Of(runsOf, RoundKey(rounds->RowValue(d, 0), rounds->RowValue(d, 1))).empty()) {
                 names << SheetName(rounds->RowValue(d, 0).toString() + rounds->RowValue(d, 1).toString(), taken);
                 sheetOf[size_t(d)] = int(names.size());
             }
         TWorkbookWriter wb(FileName);
-        for (qsizetype i = names.size(); i > 0; --i)
-            wb.AddSheet(names[i - 1]);
-        wb.AddSheet(S("Sheet1"));
+        AddSheetsLastFirst(wb, names, {S("Sheet1")});
         const int made = int(names.size());
 
         TExportProgress progress(S("Exporting Draw"), rounds->RecordCount() + 1);
         for (int d = 0; d < rounds->RecordCount(); ++d) {
             const QString cls = rounds->RowValue(d, 0).toString(), round = rounds->RowValue(d, 1).toString();
-            const auto &rs = Of(runsOf, cls + u'\x1f' + round);
+            const auto &rs = Of(runsOf, RoundKey(cls, round));
             progress.P.Range(int(rs.size()) + 1, 1);
             if (!rs.empty()) {
                 const int s = made + 1 - sheetOf[size_t(d)];
@@ -211,125 +261,75 @@ void ExportDrawXls(const QString &FileName)
 
 // ---------------------------------------------------------------- results
 
-namespace {
-
-// The member number a run shows: with one membership in the association,
-// its number unless it names another animal; with several, the one of the
-// run's animal. The run's rows of q, first to last, hold its memberships'
-// REC, MEMBER and HORSE from column rec on (REC empty: none).
-QString MemberOfRun(const TQuery &q, int first, int last, int rec, const QString &horse)
-{
-    std::vector<int> rows;
-    for (int i = first; i <= last; ++i)
-        if (!q.RowValue(i, rec).isNull())
-            rows.push_back(i);
-    QString out;
-    for (const int i : rows) {
-        const QString h = q.RowValue(i, rec + 2).toString();
-        if (rows.size() <= 1 ? h.isEmpty() || h == horse : !h.isEmpty() && h == horse)
-            out = q.RowValue(i, rec + 1).toString();
-    }
-    return out;
-}
-
-} // namespace
-
 void ExportResultsXls(const QString &FileName, const QString &Assoc, const QString &District)
 {
     Guarded(S("ExportResultsXls"), [&] {
         if (MainView)
             MainView->ShowFeatures(QString());
-        const QVariantHash scope{{S("Association"), SysObj->Association}, {S("Event"), SysObj->Event}};
-        auto rounds = Rows(S("SELECT c.ECLASS, d.ROUND_NUM, d.RNAME FROM EClasses c JOIN EClassesDet d ON "
-                             "d.Association = c.Association AND d.Event = c.Event AND d.EClass = c.EClass WHERE "
-                             "c.Association = :Association AND c.Event = :Event AND c.Race = TRUE ORDER BY c.EORDER, "
-                             "c.ECLASS, d.ROUND_NUM"),
-                           scope);
+        auto rounds = ClassRounds(true);
+        struct TRound {
+            QString Cls;
+            QVariant Round;
+            QString Title;
+        };
+        std::vector<TRound> list;
+        const int n = rounds->RecordCount();
+        for (int d = 0; d < n; ++d) {
+            const QString cls = rounds->RowValue(d, 0).toString();
+            list.push_back({cls, rounds->RowValue(d, 1),
+                            cls + S(" - ") + rounds->RowValue(d, 1).toString() + u' ' + rounds->RowValue(d, 2).toString()});
+        }
+
         // A round's runs, each with its memberships in the chosen
-        // association on the rows after it, one round at a time: the
-        // memory is that of the largest round. The outer join keeps the
-        // runs the driving side (as an inner join the engine would walk
-        // every membership of the association).
+        // association, one round at a time: the memory is that of a few
+        // rounds. The outer join keeps the runs the driving side (as an
+        // inner join the engine would walk every membership of the
+        // association). The rows are put in order here: the engine would
+        // sort them with every text at its full length.
         const QString runsSql =
-            S("SELECT r.REC, r.DIV, r.PLACE, r.RNAME, r.HORSE, r.RTIME, r.RMONEY, m.REC, m.MEMBER, m.HORSE FROM Riders "
-              "r LEFT JOIN Members m ON m.Association = r.Association AND m.RIDERID = r.RIDERID AND m.Assoc = :Assoc") +
+            S("SELECT r.REC, r.DIV, r.PLACE, r.RNAME, r.HORSE, r.RTIME, r.RMONEY, m.REC, m.MEMBER, m.HORSE, m.DISTRICT "
+              "FROM Riders r LEFT JOIN Members m ON m.Association = r.Association AND m.RIDERID = r.RIDERID AND "
+              "m.Assoc = :Assoc") +
             (District.isEmpty() ? QString() : S(" AND m.District = :District")) +
             S(" WHERE r.Association = :Association AND r.Event = :Event AND r.ECLASS = :EClass AND r.ROUND_NUM = "
-              ":Round ORDER BY r.DIV, r.PLACE, r.RTIME, r.REC, m.Assoc, m.District, m.REC");
+              ":Round");
+        const QString heading = Assoc + u' ' + District, association = SysObj->Association;
+        const int event = SysObj->Event;
+        // The rounds are read on threads of their own while the file is
+        // written.
+        TReadAhead<TReadyCells> sheets(
+            ServerMod->BKDatabase, ServerMod->BKTransaction, n, [=, &list](const QSqlDatabase &db) {
+                auto q = std::make_shared<TForwardReader>(db, runsSql);
+                q->SetParam(S("Association"), association);
+                q->SetParam(S("Event"), event);
+                q->SetParam(S("Assoc"), Assoc);
+                if (!District.isEmpty())
+                    q->SetParam(S("District"), District);
+                return [q, heading, &list](int d) {
+                    q->SetParam(S("EClass"), list[size_t(d)].Cls);
+                    q->SetParam(S("Round"), list[size_t(d)].Round);
+                    q->Exec();
+                    std::vector<ExportCalc::TResultRow> rows;
+                    rows.reserve(1024);
+                    while (q->Next())
+                        rows.push_back({q->Value(0), q->Value(1), q->Value(2), q->Value(3), q->Value(4), q->Value(5),
+                                        q->Value(6), q->Value(7), q->Value(8), q->Value(9), q->Value(10)});
+                    ExportCalc::SortResults(rows);
+                    return ExportCalc::ResultsSheet(rows, list[size_t(d)].Title, heading);
+                };
+            });
 
         // Every round gets a sheet, the last one first, then an empty one
         // before the workbook's own.
-        const int n = rounds->RecordCount();
         QStringList taken{S("Sheet1"), S("Sheet2")}, names;
-        for (int d = 0; d < n; ++d)
-            names << SheetName(rounds->RowValue(d, 0).toString() + rounds->RowValue(d, 1).toString(), taken);
+        for (const TRound &r : list)
+            names << SheetName(r.Cls + r.Round.toString(), taken);
         TWorkbookWriter wb(FileName);
-        for (int d = n; d > 0; --d)
-            wb.AddSheet(names[d - 1]);
-        wb.AddSheet(S("Sheet2"));
-        wb.AddSheet(S("Sheet1"));
+        AddSheetsLastFirst(wb, names, {S("Sheet2"), S("Sheet1")});
 
         TExportProgress progress(S("Exporting Results"), n + 1);
         for (int d = 0; d < n; ++d) {
-            const QString cls = rounds->RowValue(d, 0).toString(), round = rounds->RowValue(d, 1).toString();
-            const int s = n - d;
-            QVariantHash rscope = scope;
-            rscope[S("EClass")] = cls;
-            rscope[S("Round")] = rounds->RowValue(d, 1);
-            rscope[S("Assoc")] = Assoc;
-            if (!District.isEmpty())
-                rscope[S("District")] = District;
-            auto runs = Rows(runsSql, rscope);
-            // each run's first and last row
-            std::vector<std::pair<int, int>> of;
-            for (int i = 0; i < runs->RecordCount(); ++i)
-                if (of.empty() || runs->RowValue(i, 0) != runs->RowValue(of.back().first, 0))
-                    of.push_back({i, i});
-                else
-                    of.back().second = i;
-
-            wb.SetText(s, 1, 1, cls + S(" - ") + round + u' ' + rounds->RowValue(d, 2).toString());
-            Headings(wb, s, 2, {S("Div"), S("Place"), S("Name"), S("Horse"), S("Time"), S("Money"), Assoc + u' ' + District});
-            progress.P.Range(int(of.size()) + 1, 1);
-            int row = 3;
-            QString prev = S("X");
-            const auto member = [&](const std::pair<int, int> &run) {
-                Put(wb, s, row, 7,
-                    MemberOfRun(*runs, run.first, run.second, 7, runs->RowValue(run.first, 4).toString()));
-            };
-            for (const auto &run : of) {
-                const int i = run.first;
-                const QString div = runs->RowValue(i, 1).toString();
-                if (div != u"NT") {
-                    if (div != prev) {
-                        if (prev != u"X")
-                            ++row;
-                        prev = div;
-                        Put(wb, s, row, 1, div);
-                    }
-                    PutRow(wb, s, row, 2, *runs, i, 2, {Number, Text, Text, Number, Number});
-                    member(run);
-                    wb.Flush(s, row);
-                    ++row;
-                }
-            }
-            ++row;
-            for (const auto &run : of) {
-                const int i = run.first;
-                const QString div = runs->RowValue(i, 1).toString();
-                if (div == u"NT") {
-                    if (div != prev) {
-                        prev = div;
-                        Put(wb, s, row, 1, div);
-                    }
-                    PutRow(wb, s, row, 3, *runs, i, 3, {Text, Text, Number});
-                    member(run);
-                    wb.Flush(s, row);
-                    ++row;
-                }
-                progress.P.Step(1);
-            }
-            wb.Flush(s, row);
+            wb.WriteReady(n - d, sheets.Take(d));
             progress.P.Step();
         }
         if (MainView)
@@ -345,18 +345,12 @@ void ExportChargesXls(const QString &FileName)
 {
     Guarded(S("ExportChargesXls"), [&] {
         const QVariantHash scope{{S("Association"), SysObj->Association}, {S("Event"), SysObj->Event}};
-        auto items = Rows(S("SELECT c.ECLASS, d.ROUND_NUM, d.RNAME FROM EClasses c JOIN EClassesDet d ON "
-                            "d.Association = c.Association AND d.Event = c.Event AND d.EClass = c.EClass WHERE "
-                            "c.Association = :Association AND c.Event = :Event AND c.Race = FALSE ORDER BY c.EORDER, "
-                            "c.ECLASS, d.ROUND_NUM"),
-                          scope);
+        auto items = ClassRounds(false);
         auto lines = Rows(S("SELECT ECLASS, ROUND_NUM, USERCODE, JDATE, RNAME, HORSE, RMEMO, GOS, RLOC, CREDIT FROM "
                             "Journal WHERE Association = :Association AND Event = :Event AND ECLASS IS NOT NULL ORDER "
                             "BY ECLASS, ROUND_NUM, REC"),
                           scope);
-        QHash<QString, std::vector<int>> linesOf;
-        for (int i = 0; i < lines->RecordCount(); ++i)
-            linesOf[lines->RowValue(i, 0).toString() + u'\x1f' + lines->RowValue(i, 1).toString()].push_back(i);
+        const auto linesOf = GroupByRound(*lines);
 
         // A sheet per round, the last one first.
         const int n = items->RecordCount();
@@ -364,9 +358,7 @@ void ExportChargesXls(const QString &FileName)
         for (int d = 0; d < n; ++d)
             names << SheetName(items->RowValue(d, 0).toString() + items->RowValue(d, 1).toString(), taken);
         TWorkbookWriter wb(FileName);
-        for (int d = n; d > 0; --d)
-            wb.AddSheet(names[d - 1]);
-        wb.AddSheet(S("Sheet1"));
+        AddSheetsLastFirst(wb, names, {S("Sheet1")});
 
         TExportProgress progress(S("Exporting Charges"), n + 1);
         for (int d = 0; d < n; ++d) {
@@ -377,7 +369,7 @@ void ExportChargesXls(const QString &FileName)
             Headings(wb, s, 2,
                      {S("Rnd"), S("User"), S("Date"), S("Name"), S("Animal"), S("Memo"), S("Gos"), S("RLoc"), S("Fee")});
             int row = 3;
-            for (const int i : Of(linesOf, cls + u'\x1f' + round)) {
+            for (const int i : Of(linesOf, RoundKey(cls, round))) {
                 PutRow(wb, s, row, 1, *lines, i, 1, {Number, Text, Date, Text, Text, Text, Number, Text, Number});
                 wb.Flush(s, row++);
             }
@@ -426,9 +418,7 @@ void ExportPointsXls(const QString &FileName)
             }
         }
         TWorkbookWriter wb(FileName);
-        for (qsizetype i = names.size(); i > 0; --i)
-            wb.AddSheet(names[i - 1]);
-        wb.AddSheet(S("Sheet1"));
+        AddSheetsLastFirst(wb, names, {S("Sheet1")});
         std::vector<int> next(size_t(names.size()), 1); // each sheet's next row
 
         TExportProgress progress(S("Exporting points"), records->RecordCount() + 1);
@@ -476,18 +466,19 @@ void ExportDBXls(const QString &FileName, bool withSS)
 {
     Guarded(S("ExportDBXls"), [&] {
         const QVariantHash scope{{S("Association"), SysObj->Association}};
-        auto people = Rows(S("SELECT RIDERID, RNAME, NOTES, ADDRESS, CSZ, PHONE, EMAIL, DOB, SS, BIO FROM AllNames "
-                             "WHERE Association = :Association ORDER BY RNAME ASC, REC"),
-                           scope);
-        auto horses = Rows(S("SELECT RIDERID, HORSE FROM Horses WHERE Association = :Association ORDER BY RIDERID, "
-                             "HORDER, REC"),
-                           scope);
-        auto members = Rows(S("SELECT RIDERID, REC, ASSOC, MEMBER, HORSE FROM Members WHERE Association = "
-                              ":Association ORDER BY RIDERID, AORDER, REC"),
-                            scope);
-        auto points = Rows(S("SELECT MREC, ECLASS, DIV, POINTS, RMONEY FROM MembersDet WHERE Association = "
-                             ":Association ORDER BY MREC, DIV, REC"),
-                           scope);
+        const TContestantBlocks blocks(
+            Rows(S("SELECT RIDERID, RNAME, NOTES, ADDRESS, CSZ, PHONE, EMAIL, DOB, SS, BIO FROM AllNames WHERE "
+                   "Association = :Association ORDER BY RNAME ASC, REC"),
+                 scope),
+            Rows(S("SELECT RIDERID, HORSE FROM Horses WHERE Association = :Association ORDER BY RIDERID, HORDER, "
+                   "REC"),
+                 scope),
+            Rows(S("SELECT RIDERID, REC, ASSOC, MEMBER, HORSE FROM Members WHERE Association = :Association ORDER BY "
+                   "RIDERID, AORDER, REC"),
+                 scope),
+            Rows(S("SELECT MREC, ECLASS, DIV, POINTS, RMONEY FROM MembersDet WHERE Association = :Association ORDER "
+                   "BY MREC, DIV, REC"),
+                 scope));
         auto checks = Rows(S("SELECT RIDERID, REC, RCHECK, STATUS, VOID, JDATE, RNAME, ACCOUNT, RMEMO, CREDIT FROM "
                              "Journal WHERE Association = :Association AND CCHECK = TRUE ORDER BY RIDERID, RCHECK, REC"),
                            scope);
@@ -498,10 +489,9 @@ void ExportDBXls(const QString &FileName, bool withSS)
                              "Journal WHERE Association = :Association AND (CCHECK = FALSE OR CCHECK IS NULL) ORDER BY "
                              "RIDERID, RNAME, REC"),
                            scope);
-        const auto horsesOf = GroupBy(*horses, 0), membersOf = GroupBy(*members, 0), pointsOf = GroupBy(*points, 0),
-                   checksOf = GroupBy(*checks, 0), linesOf = GroupBy(*checkLines, 0), ledgerOf = GroupBy(*ledger, 0);
+        const auto checksOf = GroupBy(*checks, 0), linesOf = GroupBy(*checkLines, 0), ledgerOf = GroupBy(*ledger, 0);
 
-        const int count = people->RecordCount();
+        const int count = blocks.People->RecordCount();
         TExportProgress progress(S("Exporting Database"), count + 1);
         QStringList taken{S("Sheet1")};
         TWorkbookWriter wb(FileName);
@@ -510,24 +500,9 @@ void ExportDBXls(const QString &FileName, bool withSS)
         Headings(wb, s, 1, ImportCalc::ContestantHeadings());
         int r = 2;
         for (int p = 0; p < count; ++p) {
-            progress.P.Caption(S("Exporting ") + people->RowValue(p, 1).toString());
-            PutRow(wb, s, r, 1, *people, p, 1, {Text, Text, Text, Text, Text, Text, Date});
-            if (withSS)
-                Put(wb, s, r, 8, people->RowValue(p, 8));
-            Put(wb, s, r, 9, people->RowValue(p, 9));
-            const QVariant id = people->RowValue(p, 0);
-            int a = r;
-            for (const int h : Of(horsesOf, id))
-                Put(wb, s, a++, 10, horses->RowValue(h, 1));
-            int m = r;
-            for (const int mi : Of(membersOf, id)) {
-                PutRow(wb, s, m, 11, *members, mi, 2, {Text, Text, Text});
-                const auto &ps = Of(pointsOf, members->RowValue(mi, 1));
-                if (ps.empty())
-                    ++m;
-                for (const int pi : ps)
-                    PutRow(wb, s, m++, 14, *points, pi, 1, {Text, Text, Number, Number});
-            }
+            progress.P.Caption(S("Exporting ") + blocks.People->RowValue(p, 1).toString());
+            const auto [a, m] = blocks.Put(wb, s, r, p, withSS);
+            const QVariant id = blocks.People->RowValue(p, 0);
             Headings(wb, s, r + 1,
                      {S("Check"), S("Status"), S("Void"), S("Date"), S("Name"), S("Account"), S("Memo"), S("Debit"),
                       S("Credit")});

@@ -25,6 +25,10 @@ void Put(TWorkbookWriter &wb, int sheet, int row, int col, const QVariant &value
         return;
     }
     case Number: {
+        if (IsNumber(value)) {
+            wb.SetNumber(sheet, row, col, value.toDouble());
+            return;
+        }
         bool ok = false;
         const double d = value.toString().trimmed().toDouble(&ok);
         if (ok)
@@ -42,6 +46,22 @@ void Put(TWorkbookWriter &wb, int sheet, int row, int col, const QVariant &value
     case Flag:
         wb.SetBoolean(sheet, row, col, value.toBool());
         return;
+    }
+}
+
+bool IsNumber(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double: return true;
+    default: return false;
     }
 }
 

@@ -19,6 +19,10 @@ enum TKind { Text, Number, Date, Flag };
 // an empty value leaves the cell empty.
 void Put(TWorkbookWriter &wb, int sheet, int row, int col, const QVariant &value, TKind kind = Text);
 
+// True for a value held as a number (not as text): it is written as it is,
+// without a way through its decimal text.
+bool IsNumber(const QVariant &value);
+
 // A sheet name a workbook opens: characters it refuses taken out,
 // apostrophes at either end dropped, cut to 31 characters; a name already
 // in taken (in any letter case) gets " (2)", " (3)" … within the 31. The

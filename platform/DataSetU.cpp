@@ -2006,3 +2006,49 @@ void TDataSource::SetDataSet(TDataSet *ds)
         FDataSet->Sources.append(this);
     emit DataSetReset();
 }
+
+// ---------------------------------------------------------------- side reads
+
+TSideConnection::TSideConnection(const TDatabase &db)
+{
+    static QAtomicInt serial;
+    Name = db.ConnectionName() + QStringLiteral("-side-%1").arg(serial.fetchAndAddOrdered(1));
+    QSqlDatabase side = QSqlDatabase::cloneDatabase(db.ConnectionName(), Name);
+    if (!side.open()) {
+        const QString why = errorText(side.lastError());
+        side = QSqlDatabase();
+        QSqlDatabase::removeDatabase(Name);
+        throw EDatabaseError(why);
+    }
+}
+
+TSideConnection::~TSideConnection()
+{
+    {
+        QSqlDatabase side = QSqlDatabase::database(Name, false);
+        side.close();
+    }
+    QSqlDatabase::removeDatabase(Name);
+}
+
+QSqlDatabase TSideConnection::Db() const { return QSqlDatabase::database(Name, false); }
+
+TForwardReader::TForwardReader(const QSqlDatabase &db, const QString &sql) : Q(db)
+{
+    const TParsedSql p = TParsedSql::Parse(sql);
+    Names = p.Names;
+    Q.setForwardOnly(true);
+    Q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (!Q.prepare(p.Sql))
+        throw EDatabaseError(errorText(Q.lastError()));
+}
+
+void TForwardReader::SetParam(const QString &name, const QVariant &value) { Values.insert(name.toUpper(), value); }
+
+void TForwardReader::Exec()
+{
+    for (qsizetype i = 0; i < Names.size(); ++i)
+        Q.bindValue(int(i), Values.value(Names[i]));
+    if (!Q.exec())
+        throw EDatabaseError(errorText(Q.lastError()));
+}

@@ -484,6 +484,39 @@ private:
 
 using TQuery = TDataSet;
 
+// A connection of its own to a database that another connection has open,
+// for reads on a thread of its own: made, used and dropped on that thread.
+// It reads what is committed, in a snapshot of its own, and writes nothing.
+class TSideConnection {
+public:
+    explicit TSideConnection(const TDatabase &db); // throws EDatabaseError
+    ~TSideConnection();
+    TSideConnection(const TSideConnection &) = delete;
+    TSideConnection &operator=(const TSideConnection &) = delete;
+    QSqlDatabase Db() const;
+
+private:
+    QString Name;
+};
+
+// One statement read forward a row at a time, its rows not held: for work
+// that walks a large result once. Prepared once; Exec runs it again with
+// the parameters as they are then. Numbers of a fixed scale read as exact
+// text, as in a TQuery.
+class TForwardReader {
+public:
+    TForwardReader(const QSqlDatabase &db, const QString &sql); // throws EDatabaseError
+    void SetParam(const QString &name, const QVariant &value);
+    void Exec(); // throws EDatabaseError
+    bool Next() { return Q.next(); }
+    QVariant Value(int i) const { return Q.value(i); }
+
+private:
+    QSqlQuery Q;
+    QStringList Names;
+    QVariantHash Values;
+};
+
 // Tells the user that a change did not reach the database, with the
 // database's own reason ("Stadivo", OK).
 void ShowNotSaved(const QString &reason);

@@ -1,10 +1,13 @@
 #include "WorkbookU.h"
 
+#include <QStringEncoder>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <QStringEncoder>
 #include <QTemporaryFile>
 #include <QXmlStreamReader>
 #include <QDateTime>
@@ -809,6 +812,83 @@ void TWorkbookWriter::Write(TOut &s, int row, const std::vector<TCell> &cells)
             FError = QStringLiteral("%1 could not be saved: %2.").arg(FFileName, QString::fromUtf8(lxw_strerror(err)));
     }
 }
+
+void TWorkbookWriter::WriteReady(int sheet, const TReadyCells &cells)
+{
+    TOut &s = SheetAt(sheet);
+    const auto &all = cells.All();
+    if (all.empty())
+        return;
+    const int first = all.front().Row;
+    if (first < s.Base + int(s.Held.size()))
+        throw EWorkbookError(QStringLiteral("Row %1 of %2 was written out already.").arg(first).arg(s.Name));
+    Flush(sheet, first);
+    FSaved = false;
+    if (s.Ws)
+        for (const TReadyCells::TOne &c : all) {
+            const auto r = lxw_row_t(c.Row - 1);
+            const auto col = lxw_col_t(c.Col - 1);
+            lxw_error err = LXW_NO_ERROR;
+            switch (c.Kind) {
+            case TCell::Empty: break;
+            case TCell::Text: err = worksheet_write_string(s.Ws, r, col, cells.Texts() + c.Text, nullptr); break;
+            case TCell::Number: err = worksheet_write_number(s.Ws, r, col, c.Num, nullptr); break;
+            case TCell::Date: err = worksheet_write_number(s.Ws, r, col, c.Num, DateFmt); break;
+            case TCell::Boolean: err = worksheet_write_boolean(s.Ws, r, col, c.Num != 0, nullptr); break;
+            case TCell::Formula: err = worksheet_write_formula(s.Ws, r, col, cells.Texts() + c.Text, nullptr); break;
+            }
+            if (err != LXW_NO_ERROR && FError.isEmpty())
+                FError = QStringLiteral("%1 could not be saved: %2.").arg(FFileName, QString::fromUtf8(lxw_strerror(err)));
+        }
+    s.Base = cells.End();
+}
+
+void TReadyCells::Add(int row, int col, TCell::TKind kind, double num, qsizetype text)
+{
+    if (row < 1 || row > 1048576 || col < 1 || col > 16384)
+        throw EWorkbookError(QStringLiteral("Row %1, column %2 is outside a worksheet.").arg(row).arg(col));
+    if (!Cells.empty() && row < Cells.back().Row)
+        throw EWorkbookError(QStringLiteral("Row %1 comes after row %2.").arg(row).arg(Cells.back().Row));
+    Cells.push_back({row, col, kind, num, text});
+}
+
+void TReadyCells::SetText(int row, int col, const QString &text)
+{
+    if (text.isEmpty())
+        return;
+    if (text.size() > 32767)
+        throw EWorkbookError(QStringLiteral("A cell holds at most 32,767 characters."));
+    const qsizetype at = Buf.size();
+    // UTF-8 takes at most three bytes for each UTF-16 unit.
+    Buf.resize(at + 3 * text.size() + 1);
+    QStringEncoder utf8(QStringEncoder::Utf8);
+    char *end = utf8.appendToBuffer(Buf.data() + at, text);
+    *end++ = '\0';
+    Buf.resize(end - Buf.constData());
+    Add(row, col, TCell::Text, 0, at);
+}
+
+void TReadyCells::Reserve(qsizetype cells, qsizetype textBytes)
+{
+    Cells.reserve(size_t(cells));
+    Buf.reserve(textBytes);
+}
+
+void TReadyCells::SetNumber(int row, int col, double value)
+{
+    if (!std::isfinite(value))
+        throw EWorkbookError(QStringLiteral("A cell cannot hold %1.").arg(value));
+    Add(row, col, TCell::Number, value);
+}
+
+void TReadyCells::SetDate(int row, int col, const QDate &date)
+{
+    if (!date.isValid() || date.year() < 1900 || date.year() > 9999)
+        return;
+    Add(row, col, TCell::Date, TWorkbook::SerialOfDate(date));
+}
+
+void TReadyCells::SetBoolean(int row, int col, bool value) { Add(row, col, TCell::Boolean, value ? 1.0 : 0.0); }
 
 void TWorkbookWriter::Flush(int sheet, int row)
 {

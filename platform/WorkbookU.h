@@ -5,6 +5,7 @@
 // libxlsxwriter). Rows, columns and sheets count from 1. Failures raise
 // EWorkbookError with a text for the user; nothing here shows a window.
 
+#include <QByteArray>
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -112,6 +113,36 @@ private:
     QString FFileName;
 };
 
+// Cells made ready for a TWorkbookWriter away from it, on another thread
+// too: texts already in UTF-8, so that writing them is the library's work
+// alone. Rows go in ascending order; the rules of the writer's typed
+// writes hold (an empty text or an invalid date leaves no cell).
+class TReadyCells {
+public:
+    struct TOne {
+        int Row, Col;
+        TCell::TKind Kind;
+        double Num;
+        qsizetype Text; // Text, Formula: where its UTF-8 starts in Texts()
+    };
+    void SetText(int row, int col, const QString &text);
+    void SetNumber(int row, int col, double value);
+    void SetDate(int row, int col, const QDate &date);
+    void SetBoolean(int row, int col, bool value);
+    // Room for about this many cells and bytes of text.
+    void Reserve(qsizetype cells, qsizetype textBytes);
+    // The row after the last one that holds a cell (first row: 1).
+    int End() const { return Cells.empty() ? 1 : Cells.back().Row + 1; }
+    const std::vector<TOne> &All() const { return Cells; }
+    // Every text, each ended by a zero byte: one block, not one each.
+    const char *Texts() const { return Buf.constData(); }
+
+private:
+    void Add(int row, int col, TCell::TKind kind, double num, qsizetype text = -1);
+    std::vector<TOne> Cells;
+    QByteArray Buf;
+};
+
 // A workbook written to its file while it is made, so that an export of any
 // size holds in memory only the rows it has not finished: each sheet keeps
 // its rows from the last Flush on, and hands the rows before a Flush to the
@@ -145,6 +176,9 @@ public:
     void SetCell(int sheet, int row, int col, const TCell &cell);
     // The sheet's rows before row are whole: written out and let go.
     void Flush(int sheet, int row);
+    // Writes cells made ready elsewhere, below every row written or held
+    // so far; their rows are then whole.
+    void WriteReady(int sheet, const TReadyCells &cells);
 
     // Finishes the file and puts it in place under FileName (replacing
     // one there); an error when it cannot be written.

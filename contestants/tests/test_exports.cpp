@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "contestants/BKUtilsU.h"
+#include "contestants/ExportCalcU.h"
 #include "contestants/ImportSeqFrmU.h"
 #include "races/tests/RaceFixtureU.h"
 #include "testing/OpenpyxlU.h"
@@ -236,6 +237,79 @@ private slots:
                  (QStringList{S("1D|#1|Ann Bee|Rio|#15.123|#100|007"), S("|#2|Cy Dee|Blue|#15.2|#0|B2"), S(""),
                               S("2D|#1|Cy Dee|Dash|#15.7||A1"), S("|#2|Bo Fay|Star|#15.9"), S(""),
                               S("NT||=1+1|Rio|||007")}));
+    }
+
+    // The export puts a round's rows in order itself: the same order as
+    // the database's, nulls, blanks at the end and characters past the
+    // first plane included.
+    void resultsOrderIsTheDatabases()
+    {
+        TConnected c;
+        Select(QString(), 0);
+        MakeEvent();
+        MakeClass(S("Open"), 1);
+        MakeRound(S("Open"), 1);
+        const QVariant none;
+        const QVariantList divs{none, S(""), S("1D"), S("1D "), S("a"), S("B"), S("\u00e9"), S("\uff21"),
+                                S("\U0001F600"), S("A\t"), S("A")};
+        const QVariantList places{none, 2, 1, 1};
+        const QVariantList times{none, 15.5, 15.25, 15.5, none};
+        int i = 0;
+        for (const QVariant &div : divs)
+            for (int k = 0; k < 3; ++k, ++i)
+                AddEntry(S("Open"), 1, S("R%1").arg(i),
+                         {{S("RIDERID"), i % 7}, {S("DIV"), div}, {S("PLACE"), places[i % places.size()]},
+                          {S("RTIME"), times[i % times.size()]}});
+        Member(1, 1, S("WPRA"), S("A1"), QString(), S("3"));
+        Member(1, 2, S("WPRA"), S("A2"));
+        Member(1, 3, S("WPRA"), S("A3"), QString(), S("10"));
+        Member(2, 1, S("WPRA"), S("B1"), QString(), S("3 "));
+        Member(2, 2, S("WPRA"), S("B2"), QString(), S("3"));
+        const QString sql = S("SELECT r.REC, r.DIV, r.PLACE, r.RNAME, r.HORSE, r.RTIME, r.RMONEY, m.REC, m.MEMBER, "
+                              "m.HORSE, m.DISTRICT FROM Riders r LEFT JOIN Members m ON m.Association = r.Association "
+                              "AND m.RIDERID = r.RIDERID AND m.Assoc = 'WPRA' WHERE r.Association = :Association");
+        auto sorted = LocalQuery(sql + S(" ORDER BY r.DIV, r.PLACE, r.RTIME, r.REC, m.Assoc, m.District, m.REC"),
+                                 {{S("Association"), Assoc}});
+        sorted->Open();
+        auto read = LocalQuery(sql + S(" ORDER BY r.REC DESC"), {{S("Association"), Assoc}});
+        read->Open();
+        std::vector<ExportCalc::TResultRow> rows;
+        for (int r = 0; r < read->RecordCount(); ++r) {
+            ExportCalc::TResultRow row;
+            QVariant *to[] = {&row.Rec,  &row.Div,       &row.Place,  &row.Name,        &row.Horse,   &row.Time,
+                              &row.Money, &row.MemberRec, &row.Member, &row.MemberHorse, &row.District};
+            for (int f = 0; f < 11; ++f)
+                *to[f] = read->RowValue(r, f);
+            rows.push_back(row);
+        }
+        ExportCalc::SortResults(rows);
+        QStringList want, got;
+        for (int r = 0; r < sorted->RecordCount(); ++r)
+            want << sorted->RowValue(r, 0).toString() + u'/' + sorted->RowValue(r, 7).toString();
+        for (const auto &row : rows)
+            got << row.Rec.toString() + u'/' + row.MemberRec.toString();
+        QCOMPARE(got.size(), 48);
+        QCOMPARE(got, want);
+    }
+
+    // Rows this workstation changed and has not committed yet are in the
+    // export too (the rounds are then read on its own connection).
+    void resultsShowUncommittedChanges()
+    {
+        TConnected c;
+        Select(QString(), 0);
+        MakeEvent();
+        MakeClass(S("Open"), 1);
+        MakeRound(S("Open"), 1);
+        MakeRound(S("Open"), 2);
+        AddEntry(S("Open"), 1, S("Ann Bee"), {{S("DIV"), S("1D")}, {S("PLACE"), 1}});
+        AddEntry(S("Open"), 2, S("Ann Bee"), {{S("DIV"), S("1D")}, {S("PLACE"), 1}});
+        ServerMod->BKDatabase->ExecSQL(S("UPDATE Riders SET RNAME = 'Cy Dee' WHERE Association = :A"), {{S("A"), Assoc}});
+        QVERIFY(ServerMod->BKTransaction->Dirty());
+        const QJsonArray book = Export([](const QString &f) { ExportResultsXls(f, S("WPRA"), QString()); }, S("u.xlsx"));
+        QCOMPARE(SheetGrid(book.at(0)).mid(2), QStringList{S("1D|#1|Cy Dee")});
+        QCOMPARE(SheetGrid(book.at(1)).mid(2), QStringList{S("1D|#1|Cy Dee")});
+        ServerMod->BKTransaction->Rollback();
     }
 
     void chargesWorkbook()
