@@ -3,7 +3,6 @@
 #include "ui_wJournalFrmU.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QSet>
 #include <algorithm>
 #include <optional>
@@ -731,6 +730,7 @@ int TwJournalFrm::PostBatch(const QList<TCandidate> &batch)
         // lines still open in it, and the mark on exactly those, a few
         // hundred lines a statement with the count checked. The marks stay
         // uncommitted until the local books are committed.
+        TProgress progress(TProgress::Gauge);
         ServerMod->CLTransaction->Renew();
         TWork claim(ServerMod->CLTransaction);
         QSet<int> open;
@@ -800,24 +800,19 @@ int TwJournalFrm::PostBatch(const QList<TCandidate> &batch)
             ReadAccountsAhead(posting);
             JournalKeys = TKeys{QStringLiteral("Journal")};
             RiderKeys = TKeys{QStringLiteral("Riders")};
-            // The window stays alive while the batch is written; its bar
-            // moves for lines in the books.
-            QElapsedTimer alive;
-            alive.start();
-            for (const TCandidate &c : mine) {
+            // The bar steps as the lines are written; a batch's last step
+            // waits for its books to be committed.
+            for (qsizetype i = 0; i < mine.size(); ++i) {
+                const TCandidate &c = mine.at(i);
                 if (!booked.contains(c.Trans.Rec))
                     PostLocal(c.Trans, c.Kind);
-                if (alive.elapsed() >= 50) {
-                    QCoreApplication::processEvents();
-                    alive.start();
-                }
+                if (i + 1 < mine.size())
+                    progress.Step();
             }
             EndAhead();
             local.Commit();
         }
-        TProgress progress(TProgress::Gauge);
-        for (qsizetype i = 0; i < mine.size(); ++i)
-            progress.Step();
+        progress.Step();
         claim.Commit();
         return int(mine.size());
     } catch (const EDatabaseError &e) {

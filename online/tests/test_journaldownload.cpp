@@ -602,8 +602,9 @@ private slots:
                 runList << QString::number(rec) + QStringLiteral("|1");
         }
         QProcess other;
-        // Step 1 is the caption; step 2 the bar's first line in the books.
-        StartOther(other, books, QStringLiteral("8"), {}, QStringLiteral("2"));
+        // Step 1 is the caption, 2 to 8 the lines written, 9 the batch's
+        // last, once its books are committed.
+        StartOther(other, books, QStringLiteral("8"), {}, QStringLiteral("9"));
         QVERIFY(other.waitForFinished(120000));
         QVERIFY2(other.exitStatus() == QProcess::CrashExit, other.readAll().constData());
         ServerMod->BKTransaction->CommitRetaining();
