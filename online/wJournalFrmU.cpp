@@ -631,21 +631,22 @@ bool TwJournalFrm::DownloadTransactions()
             waiting << c;
     }
     wJournal->EnableControls();
-    // Batches keep a workstation's claim short and the statements few; a
+    // Batches keep a workstation's claim short enough for another one to
+    // wait on (a batch is written in a few seconds) and the commits few; a
     // line another workstation took meanwhile is passed over, so the limit
     // is filled from the lines after it.
-    const int batchSize = 5000;
+    const int batchSize = 10000;
     int count = 0;
     qsizetype next = 0;
     while (count < limit && next < waiting.size() && Failures.isEmpty()) {
         const qsizetype take = std::min<qsizetype>(std::min(batchSize, limit - count), waiting.size() - next);
-        ProgressBase = count;
         const int posted = PostBatch(waiting.mid(next, take));
         next += take;
         count += posted;
         progress.Position(count);
         QCoreApplication::processEvents();
     }
+    Inserts.clear();
     Statements.clear();
     progress.Fill();
     progress.Shown(false);
@@ -683,16 +684,38 @@ TQuery &TwJournalFrm::Remote(const QString &sql)
 
 void TwJournalFrm::Insert(const QString &table, const QVariantHash &row)
 {
-    QStringList names = row.keys();
-    std::sort(names.begin(), names.end());
-    QStringList params;
-    for (const QString &n : names)
-        params << QLatin1Char(':') + n;
-    TQuery &q = Local(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + names.join(u',')
-                      + QStringLiteral(") VALUES (") + params.join(u',') + u')');
-    for (const QString &n : names)
-        q.ParamByName(n) = row.value(n);
-    q.ExecSQL();
+    // A table's statement for a set of columns is made once a run; a row
+    // only checks that it has those columns and binds them in their order.
+    TInsert *st = nullptr;
+    for (TInsert &i : Inserts)
+        if (i.Table == table && i.Columns.size() == row.size()
+            && std::all_of(i.Columns.cbegin(), i.Columns.cend(), [&row](const QString &c) { return row.contains(c); })) {
+            st = &i;
+            break;
+        }
+    if (!st) {
+        QStringList names = row.keys();
+        std::sort(names.begin(), names.end());
+        QStringList params;
+        for (const QString &n : names)
+            params << QLatin1Char(':') + n;
+        const QString sql = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + names.join(u',')
+                            + QStringLiteral(") VALUES (") + params.join(u',') + u')';
+        std::shared_ptr<TQuery> q = Statements[QStringLiteral("L") + sql];
+        if (!q) {
+            q = std::shared_ptr<TQuery>(LocalQuery(sql).release());
+            Statements.insert(QStringLiteral("L") + sql, q);
+        }
+        if (q->Params().size() != names.size())
+            throw EDatabaseError(QStringLiteral("A column of ") + table + QStringLiteral(" is named twice."));
+        q->CountRows = false;
+        Inserts.push_back({table, names, q});
+        st = &Inserts.back();
+    }
+    QList<TParam> &params = st->Query->Params();
+    for (qsizetype i = 0; i < st->Columns.size(); ++i)
+        params[i].Value = row.value(st->Columns.at(i));
+    st->Query->ExecSQL();
 }
 
 int TwJournalFrm::PostBatch(const QList<TCandidate> &batch)
@@ -707,19 +730,24 @@ int TwJournalFrm::PostBatch(const QList<TCandidate> &batch)
         // lines still open in it, and the mark on exactly those, a few
         // hundred lines a statement with the count checked. The marks stay
         // uncommitted until the local books are committed.
+        TProgress progress(TProgress::Gauge);
         ServerMod->CLTransaction->Renew();
         TWork claim(ServerMod->CLTransaction);
         QSet<int> open;
+        QList<int> allOpen; // every open line of the producer, by number
         {
             TQuery &q = Remote(QStringLiteral("SELECT Rec FROM wJournal WHERE ProducerID = :ProducerID AND (Posted IS "
-                                              "NULL OR Posted = :Open)"));
+                                              "NULL OR Posted = :Open) ORDER BY Rec"));
             q.ParamByName(QStringLiteral("ProducerID")) = ServerObj->ProducerID;
             q.ParamByName(QStringLiteral("Open")) = false;
             q.Open();
             const QSet<int> wanted(recs.cbegin(), recs.cend());
-            for (q.First(); !q.Eof(); q.Next())
-                if (wanted.contains(Int(q, "REC")))
-                    open.insert(Int(q, "REC"));
+            for (q.First(); !q.Eof(); q.Next()) {
+                const int rec = Int(q, "REC");
+                allOpen << rec;
+                if (wanted.contains(rec))
+                    open.insert(rec);
+            }
             q.Close();
         }
         QList<TCandidate> mine;
@@ -731,7 +759,7 @@ int TwJournalFrm::PostBatch(const QList<TCandidate> &batch)
             }
         if (mine.isEmpty())
             return 0;
-        if (!Claim(mineRecs)) {
+        if (!Claim(mineRecs, allOpen)) {
             // Another workstation marked some of these lines meanwhile: the
             // marks go back and each line is claimed by itself, so that the
             // others' lines are passed over and the rest are still taken.
@@ -772,19 +800,19 @@ int TwJournalFrm::PostBatch(const QList<TCandidate> &batch)
             ReadAccountsAhead(posting);
             JournalKeys = TKeys{QStringLiteral("Journal")};
             RiderKeys = TKeys{QStringLiteral("Riders")};
-            TProgress progress(TProgress::Gauge);
-            int done = 0;
-            for (const TCandidate &c : mine) {
+            // The bar steps as the lines are written; a batch's last step
+            // waits for its books to be committed.
+            for (qsizetype i = 0; i < mine.size(); ++i) {
+                const TCandidate &c = mine.at(i);
                 if (!booked.contains(c.Trans.Rec))
                     PostLocal(c.Trans, c.Kind);
-                if (++done % 50 == 0) {
-                    progress.Position(ProgressBase + done);
-                    QCoreApplication::processEvents();
-                }
+                if (i + 1 < mine.size())
+                    progress.Step();
             }
             EndAhead();
             local.Commit();
         }
+        progress.Step();
         claim.Commit();
         return int(mine.size());
     } catch (const EDatabaseError &e) {
@@ -800,17 +828,64 @@ int TwJournalFrm::PostBatch(const QList<TCandidate> &batch)
     }
 }
 
-bool TwJournalFrm::Claim(const QList<int> &recs)
+bool TwJournalFrm::Claim(const QList<int> &recs, const QList<int> &allOpen)
 {
-    TQuery &q = Remote(QStringLiteral("UPDATE wJournal SET Posted = :Posted WHERE Rec") + KeyMarks()
-                       + QStringLiteral(" AND (Posted IS NULL OR Posted = :Open)"));
-    q.ParamByName(QStringLiteral("Posted")) = true;
-    q.ParamByName(QStringLiteral("Open")) = false;
+    // A stretch of the producer's open lines, by number, that are all this
+    // batch's is marked by its range: the same snapshot showed no other open
+    // line of the producer inside it. The lines between stretches go by
+    // their numbers, a piece at a time. Either way the count is checked.
+    const QSet<int> mine(recs.cbegin(), recs.cend());
+    constexpr qsizetype Stretch = 16;
+    QList<std::pair<int, int>> ranges; // first and last number
+    QList<qsizetype> sizes;
+    QList<int> single;
+    for (qsizetype i = 0; i < allOpen.size();) {
+        if (!mine.contains(allOpen.at(i))) {
+            ++i;
+            continue;
+        }
+        qsizetype j = i;
+        while (j + 1 < allOpen.size() && mine.contains(allOpen.at(j + 1)))
+            ++j;
+        if (j - i + 1 >= Stretch) {
+            ranges.append({allOpen.at(i), allOpen.at(j)});
+            sizes << j - i + 1;
+        } else {
+            for (qsizetype k = i; k <= j; ++k)
+                single << allOpen.at(k);
+        }
+        i = j + 1;
+    }
+    qsizetype covered = single.size();
+    for (qsizetype n : sizes)
+        covered += n;
+    // Every line of the batch was open in the snapshot.
+    if (covered != mine.size())
+        return false;
     try {
-        for (qsizetype from = 0; from < recs.size(); from += KeyPiece) {
-            const qsizetype n = BindKeys(q, recs, from);
-            if (q.ExecSQL() != n)
-                return false;
+        if (!ranges.isEmpty()) {
+            TQuery &q = Remote(QStringLiteral("UPDATE wJournal SET Posted = :Posted WHERE ProducerID = :ProducerID AND Rec "
+                                              "BETWEEN :Low AND :High AND (Posted IS NULL OR Posted = :Open)"));
+            q.ParamByName(QStringLiteral("Posted")) = true;
+            q.ParamByName(QStringLiteral("Open")) = false;
+            q.ParamByName(QStringLiteral("ProducerID")) = ServerObj->ProducerID;
+            for (qsizetype r = 0; r < ranges.size(); ++r) {
+                q.ParamByName(QStringLiteral("Low")) = ranges.at(r).first;
+                q.ParamByName(QStringLiteral("High")) = ranges.at(r).second;
+                if (q.ExecSQL() != sizes.at(r))
+                    return false;
+            }
+        }
+        if (!single.isEmpty()) {
+            TQuery &q = Remote(QStringLiteral("UPDATE wJournal SET Posted = :Posted WHERE Rec") + KeyMarks()
+                               + QStringLiteral(" AND (Posted IS NULL OR Posted = :Open)"));
+            q.ParamByName(QStringLiteral("Posted")) = true;
+            q.ParamByName(QStringLiteral("Open")) = false;
+            for (qsizetype from = 0; from < single.size(); from += KeyPiece) {
+                const qsizetype n = BindKeys(q, single, from);
+                if (q.ExecSQL() != n)
+                    return false;
+            }
         }
     } catch (const EDatabaseError &e) {
         // A line another workstation is marking fails with an update conflict.
@@ -884,6 +959,19 @@ void TwJournalFrm::ReadAccountsAhead(const QList<TWebTrans> &lines)
              Ahead.Copied.insert(Text(q, "ASSOCIATION") + u'\x1f' + QString::number(Int(q, "CUSTID")),
                                  {Int(q, "REC"), Int(q, "RIDERID")});
          });
+    // The persons the batch makes, numbered in one block each: exactly as
+    // many as will be copied, so no number is passed over.
+    QSet<QString> fresh;
+    for (const TWebTrans &t : lines) {
+        const QString assoc = t.Association.isEmpty() ? SysObj->Association : t.Association;
+        const QString key = assoc + u'\x1f' + QString::number(t.CustID);
+        if (Ahead.Read.contains(t.CustID) && Ahead.Names.value(t.CustID).size() == 1 && !Ahead.Copied.contains(key))
+            fresh.insert(key);
+    }
+    if (!fresh.isEmpty()) {
+        PersonKeys = TKeys{QStringLiteral("AllNames"), QStringLiteral("RIDERID"), int(fresh.size())};
+        NameKeys = TKeys{QStringLiteral("AllNames"), QStringLiteral("REC"), int(fresh.size())};
+    }
 }
 
 void TwJournalFrm::EndAhead()
@@ -891,13 +979,15 @@ void TwJournalFrm::EndAhead()
     Ahead = TAccountsAhead();
     JournalKeys.reset();
     RiderKeys.reset();
+    PersonKeys.reset();
+    NameKeys.reset();
 }
 
 int TwJournalFrm::TKeys::Next()
 {
     if (Left == 0) {
-        Left = 500;
-        Cur = NextMod->NextKeys(Table, QStringLiteral("REC"), Left);
+        Left = Block;
+        Cur = NextMod->NextKeys(Table, Column, Left);
     }
     --Left;
     return Cur++;
@@ -906,6 +996,10 @@ int TwJournalFrm::TKeys::Next()
 int TwJournalFrm::NextJournalRec() { return JournalKeys ? JournalKeys->Next() : NextMod->NextGJRec(); }
 
 int TwJournalFrm::NextRiderRec() { return RiderKeys ? RiderKeys->Next() : NextMod->NextRiderRec(); }
+
+int TwJournalFrm::NextPerson() { return PersonKeys ? PersonKeys->Next() : NextMod->NextRiderID(); }
+
+int TwJournalFrm::NextNameRec() { return NameKeys ? NameKeys->Next() : NextMod->NextNameRec(); }
 
 TwJournalFrm::TAccountRow TwJournalFrm::AccountRow(TDataSet &q)
 {
@@ -1154,9 +1248,9 @@ int TwJournalFrm::DownloadName(int CustID)
         upd.ExecSQL();
         return copied->second;
     }
-    const int person = NextMod->NextRiderID();
+    const int person = NextPerson();
     const TNameParts parts = SplitAccountName(name);
-    values.insert(QStringLiteral("REC"), NextMod->NextNameRec());
+    values.insert(QStringLiteral("REC"), NextNameRec());
     values.insert(QStringLiteral("USERNAME"), SysObj->UserName);
     values.insert(QStringLiteral("ASSOCIATION"), assoc);
     values.insert(QStringLiteral("RIDERID"), person);

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "online/JournalPostU.h"
 #include "platform/DataSetU.h"
@@ -109,7 +110,8 @@ private:
     int PostBatch(const QList<TCandidate> &batch);
     // Marks the lines posted, a piece at a time with its count checked;
     // false when another workstation has marked or is marking one of them.
-    bool Claim(const QList<int> &recs);
+    // allOpen: the producer's open lines in the same snapshot, by number.
+    bool Claim(const QList<int> &recs, const QList<int> &allOpen);
     // Marks each line by itself; the lines this workstation got.
     QSet<int> ClaimEach(const QList<int> &recs);
     void PostLocal(const TWebTrans &t, TTransKind kind);
@@ -145,6 +147,12 @@ private:
     QHash<QString, bool> RunEvents;
     QHash<QString, TClassInfo> RunClasses;
     QHash<QString, std::shared_ptr<TQuery>> Statements;
+    struct TInsert {
+        QString Table;
+        QStringList Columns; // in the order of the statement's parameters
+        std::shared_ptr<TQuery> Query;
+    };
+    std::vector<TInsert> Inserts;
     // The online accounts of a batch's lines and their local copies, read
     // ahead in a few statements for the batch in place of several an
     // account; the record numbers of its ledger and run-list rows.
@@ -187,18 +195,21 @@ private:
     // over are never given again, like those of rows never inserted.
     struct TKeys {
         QString Table;
+        QString Column = QStringLiteral("REC");
+        int Block = 500;
         int Cur = 0, Left = 0;
         int Next();
     };
-    std::optional<TKeys> JournalKeys, RiderKeys;
+    std::optional<TKeys> JournalKeys, RiderKeys, PersonKeys, NameKeys;
     int NextJournalRec();
     int NextRiderRec();
+    int NextPerson();
+    int NextNameRec();
     // The line being posted: its association keys the children, animals
     // and teams; an account not found is listed once at the end.
     TWebTrans Posting;
     QStringList Unknown;
     QStringList Failures;
-    int ProgressBase = 0;
     std::unique_ptr<Ui::TwJournalFrm> ui;
 };
 

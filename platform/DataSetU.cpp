@@ -1,4 +1,6 @@
 #include "DataSetU.h"
+
+#include <bit>
 #include "DialogsU.h"
 #include "SignalsU.h"
 
@@ -16,6 +18,7 @@
 #include <QSqlDriver>
 #include <QMetaType>
 #include <algorithm>
+#include <bit>
 #include <stdexcept>
 #include <utility>
 
@@ -991,6 +994,27 @@ void TDataSet::Close()
         AfterClose(*this);
 }
 
+// The same value as the statement holds, of a kind compared exactly; any
+// other kind is bound again.
+static bool SameBound(const QVariant &held, const QVariant &v)
+{
+    if (held.metaType() != v.metaType())
+        return false;
+    switch (v.metaType().id()) {
+    case QMetaType::UnknownType: return true;
+    case QMetaType::Int: return held.toInt() == v.toInt();
+    case QMetaType::LongLong: return held.toLongLong() == v.toLongLong();
+    case QMetaType::Bool: return held.toBool() == v.toBool();
+    case QMetaType::Double: return std::bit_cast<quint64>(held.toDouble()) == std::bit_cast<quint64>(v.toDouble());
+    case QMetaType::QString: {
+        const QString &a = *static_cast<const QString *>(held.constData());
+        const QString &b = *static_cast<const QString *>(v.constData());
+        return a.isNull() == b.isNull() && a == b;
+    }
+    default: return false;
+    }
+}
+
 int TDataSet::ExecSQL()
 {
     TTransaction *tx = Tx();
@@ -1029,6 +1053,7 @@ int TDataSet::ExecSQL()
         p.Query = std::make_unique<QSqlQuery>(db);
         p.Query->setNumericalPrecisionPolicy(QSql::HighPrecision);
         p.Query->setForwardOnly(true);
+        p.BoundAll = false;
         if (!p.Query->prepare(p.Parsed.Sql)) {
             const QString err = errorText(p.Query->lastError());
             p.Query.reset();
@@ -1036,9 +1061,20 @@ int TDataSet::ExecSQL()
         }
     }
     QSqlQuery &q = *p.Query;
-    // The parameters stay those of the statement until it changes.
-    for (size_t i = 0; i < p.Params.size(); ++i)
-        q.bindValue(int(i), p.Params[i] < 0 || p.Params[i] >= FParams.size() ? QVariant() : FParams[p.Params[i]].Value);
+    // The parameters stay those of the statement until it changes. A value
+    // the statement holds from its last run is not bound again: the
+    // driver names the placeholder of every value bound.
+    if (!p.BoundAll)
+        p.Bound.assign(p.Params.size(), QVariant());
+    for (size_t i = 0; i < p.Params.size(); ++i) {
+        const bool known = p.Params[i] >= 0 && p.Params[i] < FParams.size();
+        const QVariant &v = known ? FParams[p.Params[i]].Value : p.Bound[i];
+        if (p.BoundAll && (known ? SameBound(p.Bound[i], v) : true))
+            continue;
+        p.Bound[i] = known ? v : QVariant();
+        q.bindValue(int(i), p.Bound[i]);
+    }
+    p.BoundAll = true;
     if (!q.exec())
         throw EDatabaseError(errorText(q.lastError()));
     const int n = CountRows ? q.numRowsAffected() : -1;

@@ -454,6 +454,8 @@ private:
         std::unique_ptr<QSqlQuery> Query;
         QString Connection;
         quint64 Generation = 0;
+        std::vector<QVariant> Bound; // what the statement holds from its last run
+        bool BoundAll = false;
     } FExec;
     QVariant FReturned;
     TDataSetState FState = TDataSetState::Inactive;

@@ -8,12 +8,14 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
+#include <QTextStream>
 #include <QThread>
 #include <algorithm>
 #include <atomic>
@@ -56,6 +58,9 @@ class TestJournalDownload : public QObject {
     std::unique_ptr<TOnlineService> Online;
     std::unique_ptr<TConnected> Program;
     std::unique_ptr<TDialogRecorder> Rec;
+    // The books on the server, for the tests of two workstations.
+    std::unique_ptr<TTestHome> ServerHome;
+    std::unique_ptr<TProgram> ServerProgram;
     int NextRec = 1;
 
     QSqlDatabase Db() const { return Online->Db(); }
@@ -88,20 +93,9 @@ class TestJournalDownload : public QObject {
         return ServiceRows(Db(), QStringLiteral("SELECT Rec FROM wJournal WHERE Posted = TRUE ORDER BY Rec"));
     }
 
-private slots:
-    void initTestCase()
+    // The program signed on to the service as the producer's office.
+    static void SignOn()
     {
-        REQUIRE_PEER(TOnlineService::Available() && Peers().HasEcho(), "online service stand-in and echo");
-        Online = std::make_unique<TOnlineService>();
-        QVERIFY2(Online->Open(), qPrintable(Online->Error()));
-    }
-
-    void init()
-    {
-        QVERIFY(Online->Reset());
-        NextRec = 1;
-        Program = std::make_unique<TConnected>();
-        Rec = std::make_unique<TDialogRecorder>();
         PointAtService(Peers().EchoPort);
         SysObj->UserName = QStringLiteral("ADMIN");
         SysObj->UserCode = QStringLiteral("AD");
@@ -110,22 +104,11 @@ private slots:
         SysObj->InternetAccess = true;
         QVERIFY(ServerObj->Logon());
         ServerObj->ProducerID = Producer;
-        Service(Db(), QStringLiteral("INSERT INTO wDefaults (Company, Cash, CPayments, PPayments, VPayments, Sales, "
-                                     "TSales, CSales, FSales, PSales, DNSales, AdSales, Commissions, \"RETURNS\", "
-                                     "Payouts, BankFees, ACHCharges) VALUES ('stadivo', 'Cash', 'Card Payments', "
-                                     "'PayPal', 'Void', 'Sales', 'Team Sales', 'Class Sales', 'Fees', 'Products', "
-                                     "'Donations', 'Ads', 'Commissions', 'Returns', 'Payouts', 'Bank Fees', 'ACH Fees')"));
-        Service(Db(), QStringLiteral("INSERT INTO wNames (CustID, RName, NickName, Address, City, State, Zip, Phone, "
-                                     "EMail, UPassword) VALUES (501, 'Cora Jean Colton', 'CJ', '4 Barn Rd', 'Ocala', "
-                                     "'FL', '34470', '352-555-0101', 'cora@example.com', 'secret-pw')"));
-        Service(Db(), QStringLiteral("INSERT INTO wHorses (CustID, HOrder, Horse, AQHA, GoRight) VALUES "
-                                     "(501, 1, 'Dash', 'X1', TRUE)"));
-        Service(Db(), QStringLiteral("INSERT INTO wChildren (CustID, RName, ClubID, ClubName, TeamID, TeamName) VALUES "
-                                     "(501, 'Ava Colton', 3, 'Pony Club', 0, '')"));
-        Service(Db(), QStringLiteral("INSERT INTO wChildren (CustID, RName, ClubID, ClubName, TeamID, TeamName) VALUES "
-                                     "(501, 'Ben Colton', 3, 'Pony Club', 0, '')"));
-        Service(Db(), QStringLiteral("INSERT INTO wTeams (TeamID, CustID, TName, NickName) VALUES (61, 501, "
-                                     "'Dust Devils', 'DD')"));
+    }
+
+    // The association's setup, its event and classes in the local books.
+    static void Books()
+    {
         Exec(QStringLiteral("INSERT INTO Associations (Rec, UserName, Association, Active_Now) VALUES (1, 'ADMIN', "
                             "'NBHA', TRUE)"));
         Exec(QStringLiteral("INSERT INTO SetupDet (Association, DrAccount, ArAccount, SalesAccount, RefAccount, "
@@ -142,12 +125,102 @@ private slots:
         ServerMod->BKTransaction->CommitRetaining();
     }
 
+    // This office's books on the Firebird server, where a second program
+    // process reaches them as the office's second workstation; signed on,
+    // with the setup of Books(). The database's name on the server.
+    QString BooksOnServer(const QString &name)
+    {
+        Program.reset();
+        ServerHome = std::make_unique<TTestHome>();
+        const QString target = ServerDatabase(name);
+        PointAtServer(target);
+        ServerProgram = std::make_unique<TProgram>();
+        if (!ServerMod->InitDatabase())
+            return {};
+        SignOn();
+        Books();
+        return target;
+    }
+
+    // The other workstation in a program process of its own (see
+    // otherWorkstation), its output kept.
+    void StartOther(QProcess &other, const QString &books, const QString &limit, const QString &order = {},
+                    const QString &killAt = {})
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("BRENNICK_JOURNAL_BOOKS"), books);
+        env.insert(QStringLiteral("BRENNICK_JOURNAL_LIMIT"), limit);
+        env.insert(QStringLiteral("BRENNICK_JOURNAL_ORDER"), order);
+        env.remove(QStringLiteral("BRENNICK_KILL_AT_STEP"));
+        if (!killAt.isEmpty())
+            env.insert(QStringLiteral("BRENNICK_JOURNAL_KILL"), killAt);
+        other.setProcessEnvironment(env);
+        other.setProcessChannelMode(QProcess::MergedChannels);
+        other.start(QCoreApplication::applicationFilePath(), {QStringLiteral("otherWorkstation")});
+        QVERIFY(other.waitForStarted());
+    }
+
+    // Each line's local ledger rows, "wRec:count", and its run-list rows.
+    static QStringList Booked()
+    {
+        return LocalRows(QStringLiteral("SELECT wRec, COUNT(*) FROM Journal GROUP BY wRec ORDER BY wRec"));
+    }
+    static QStringList RunList()
+    {
+        return LocalRows(QStringLiteral("SELECT j.wRec, COUNT(*) FROM Riders r JOIN Journal j ON j.Rec = r.GJRec "
+                                        "GROUP BY j.wRec ORDER BY j.wRec"));
+    }
+    static int Downloaded(const QString &message)
+    {
+        return message.startsWith(QLatin1String("No Transactions")) ? 0 : message.section(u' ', 0, 0).toInt();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        REQUIRE_PEER(TOnlineService::Available() && Peers().HasEcho(), "online service stand-in and echo");
+        if (qEnvironmentVariableIsSet("BRENNICK_JOURNAL_BOOKS"))
+            return; // on the running test's copy of the service, named by the environment
+        Online = std::make_unique<TOnlineService>();
+        QVERIFY2(Online->Open(), qPrintable(Online->Error()));
+    }
+
+    void init()
+    {
+        if (qEnvironmentVariableIsSet("BRENNICK_JOURNAL_BOOKS"))
+            return; // the other workstation: on the books and the service of the test that runs it
+        QVERIFY(Online->Reset());
+        NextRec = 1;
+        Program = std::make_unique<TConnected>();
+        Rec = std::make_unique<TDialogRecorder>();
+        SignOn();
+        Service(Db(), QStringLiteral("INSERT INTO wDefaults (Company, Cash, CPayments, PPayments, VPayments, Sales, "
+                                     "TSales, CSales, FSales, PSales, DNSales, AdSales, Commissions, \"RETURNS\", "
+                                     "Payouts, BankFees, ACHCharges) VALUES ('stadivo', 'Cash', 'Card Payments', "
+                                     "'PayPal', 'Void', 'Sales', 'Team Sales', 'Class Sales', 'Fees', 'Products', "
+                                     "'Donations', 'Ads', 'Commissions', 'Returns', 'Payouts', 'Bank Fees', 'ACH Fees')"));
+        Service(Db(), QStringLiteral("INSERT INTO wNames (CustID, RName, NickName, Address, City, State, Zip, Phone, "
+                                     "EMail, UPassword) VALUES (501, 'Cora Jean Colton', 'CJ', '4 Barn Rd', 'Ocala', "
+                                     "'FL', '34470', '352-555-0101', 'cora@example.com', 'secret-pw')"));
+        Service(Db(), QStringLiteral("INSERT INTO wHorses (CustID, HOrder, Horse, AQHA, GoRight) VALUES "
+                                     "(501, 1, 'Dash', 'X1', TRUE)"));
+        Service(Db(), QStringLiteral("INSERT INTO wChildren (CustID, RName, ClubID, ClubName, TeamID, TeamName) VALUES "
+                                     "(501, 'Ava Colton', 3, 'Pony Club', 0, '')"));
+        Service(Db(), QStringLiteral("INSERT INTO wChildren (CustID, RName, ClubID, ClubName, TeamID, TeamName) VALUES "
+                                     "(501, 'Ben Colton', 3, 'Pony Club', 0, '')"));
+        Service(Db(), QStringLiteral("INSERT INTO wTeams (TeamID, CustID, TName, NickName) VALUES (61, 501, "
+                                     "'Dust Devils', 'DD')"));
+        Books();
+    }
+
     void cleanup()
     {
         if (ServerMod)
             ServerMod->Caldrith->Close();
         Rec.reset();
         Program.reset();
+        ServerProgram.reset();
+        ServerHome.reset();
     }
 
     void kindsInOrder_data()
@@ -366,18 +439,23 @@ private slots:
     // claims them, on a connection of its own: this claim waits for it.
     // Its mark committed, the line is passed over and the rest are posted;
     // rolled back, this workstation posts every line. No line is posted
-    // twice or lost.
+    // twice or lost. A few lines are claimed by their numbers, a long
+    // stretch of them by its range.
     void lineMarkedElsewhereAtTheSameMoment_data()
     {
         QTest::addColumn<bool>("committed");
-        QTest::newRow("the other workstation commits") << true;
-        QTest::newRow("the other workstation rolls back") << false;
+        QTest::addColumn<int>("lines");
+        QTest::newRow("the other workstation commits") << true << 5;
+        QTest::newRow("the other workstation rolls back") << false << 5;
+        QTest::newRow("a stretch, the other workstation commits") << true << 40;
+        QTest::newRow("a stretch, the other workstation rolls back") << false << 40;
     }
     void lineMarkedElsewhereAtTheSameMoment()
     {
         QFETCH(bool, committed);
+        QFETCH(int, lines);
         QStringList all;
-        for (int i = 0; i < 5; ++i)
+        for (int i = 0; i < lines; ++i)
             all << QString::number(Line(QStringLiteral("Cash"), 0, 10 + i, 0, {}, 501, 905 - i));
         const QString other = all.at(2);
         OpenAndSelectAll();
@@ -421,10 +499,124 @@ private slots:
         QStringList mine = all;
         if (committed)
             mine.removeAll(other);
-        std::sort(mine.begin(), mine.end());
         QCOMPARE(LocalRows(QStringLiteral("SELECT wRec FROM Journal ORDER BY wRec")), mine);
         QCOMPARE(Posted(), all);
         QCOMPARE(Rec->Texts().last(), QString::number(mine.size()) + QStringLiteral(" Transactions downloaded successfully."));
+    }
+
+    // The office's second workstation, run by the two tests below as a
+    // program process of its own on their books and service: it opens the
+    // window in the order BRENNICK_JOURNAL_ORDER gives, selects every line
+    // and downloads BRENNICK_JOURNAL_LIMIT of them, when told "GO" on its
+    // input or, killed at progress step BRENNICK_JOURNAL_KILL, at once.
+    void otherWorkstation()
+    {
+        const QString books = qEnvironmentVariable("BRENNICK_JOURNAL_BOOKS");
+        if (books.isEmpty())
+            QSKIP("run by the tests of two workstations");
+        TTestHome home;
+        PointAtServer(books);
+        TProgram program;
+        QVERIFY(ServerMod->InitDatabase());
+        TDialogRecorder rec;
+        SignOn();
+        wJournalFrm->FormShow();
+        const QString order = qEnvironmentVariable("BRENNICK_JOURNAL_ORDER");
+        if (!order.isEmpty())
+            wJournalFrm->RefreshTransactions(order);
+        wJournalFrm->SelectAllCk->setChecked(true);
+        wJournalFrm->SelectAllCkClick();
+        CountDialog(rec, qEnvironmentVariable("BRENNICK_JOURNAL_LIMIT"));
+        QTextStream out(stdout);
+        if (qEnvironmentVariableIsSet("BRENNICK_JOURNAL_KILL")) {
+            qputenv("BRENNICK_KILL_AT_STEP", qgetenv("BRENNICK_JOURNAL_KILL"));
+        } else {
+            out << "READY" << Qt::endl;
+            QTextStream in(stdin);
+            QCOMPARE(in.readLine(), QStringLiteral("GO"));
+        }
+        wJournalFrm->DownloadTransactions();
+        out << "DONE|" << rec.Texts().join(QStringLiteral(" / ")).replace(u'\n', u' ') << Qt::endl;
+        ServerMod->Caldrith->Close();
+    }
+
+    // Two workstations of one office, each a program process, download
+    // overlapping open lines at the same moment, each in its own order: every
+    // line reaches the ledger and the run list once, and the two counts add
+    // up to the lines.
+    void twoWorkstationsAtOnce()
+    {
+        const QString books = BooksOnServer(QStringLiteral("online_journal_two.fdb"));
+        QVERIFY(!books.isEmpty());
+        const int lines = 300;
+        QStringList all, booked, runList;
+        for (int i = 1; i <= lines; ++i) {
+            const bool paypal = i % 10 == 0;
+            const int rec = paypal ? Line(QStringLiteral("PayPal"), 0, 30, 0, {}, 501, i)
+                                   : Line(QStringLiteral("Sales"), 0, 50, 0, QStringLiteral("OPEN 4D"), 501, i);
+            all << QString::number(rec);
+            booked << QString::number(rec) + (paypal ? QStringLiteral("|2") : QStringLiteral("|1"));
+            if (!paypal)
+                runList << QString::number(rec) + QStringLiteral("|1");
+        }
+        QProcess other;
+        StartOther(other, books, QStringLiteral("200"), QStringLiteral(" ORDER BY INVOICE ASC"));
+        QByteArray heard;
+        while (!heard.contains("READY\n") && other.waitForReadyRead(120000))
+            heard += other.readAll();
+        QVERIFY2(heard.contains("READY\n"), heard.constData());
+        // This one downloads the first 200 by invoice descending, the other
+        // the first 200 ascending.
+        OpenAndSelectAll();
+        CountDialog(*Rec, QStringLiteral("200"));
+        other.write("GO\n");
+        wJournalFrm->DownloadTransactions();
+        const int mine = Downloaded(Rec->Texts().last());
+        QVERIFY2(other.waitForFinished(120000), heard.constData());
+        heard += other.readAll();
+        QVERIFY2(other.exitStatus() == QProcess::NormalExit && other.exitCode() == 0, heard.constData());
+        const QString said = QString::fromUtf8(heard).section(QStringLiteral("DONE|"), 1).section(u'\n', 0, 0);
+        const int theirs = Downloaded(said.section(QStringLiteral(" / "), -1));
+        QCOMPARE(mine + theirs, lines);
+        ServerMod->BKTransaction->CommitRetaining();
+        QCOMPARE(Booked(), booked);
+        QCOMPARE(RunList(), runList);
+        QCOMPARE(Posted(), all);
+    }
+
+    // A workstation killed after its books were committed and before the
+    // service's marks were: the lines are open again on the service, and
+    // the next download only marks those and posts the rest, each once.
+    void killedBetweenTheCommits()
+    {
+        const QString books = BooksOnServer(QStringLiteral("online_journal_killed.fdb"));
+        QVERIFY(!books.isEmpty());
+        QStringList all, booked, runList;
+        for (int i = 1; i <= 12; ++i) {
+            const bool paypal = i % 4 == 0;
+            const int rec = paypal ? Line(QStringLiteral("PayPal"), 0, 30, 0, {}, 501, 100 - i)
+                                   : Line(QStringLiteral("Sales"), 0, 50, 0, QStringLiteral("OPEN 4D"), 501, 100 - i);
+            all << QString::number(rec);
+            booked << QString::number(rec) + (paypal ? QStringLiteral("|2") : QStringLiteral("|1"));
+            if (!paypal)
+                runList << QString::number(rec) + QStringLiteral("|1");
+        }
+        QProcess other;
+        // Step 1 is the caption, 2 to 8 the lines written, 9 the batch's
+        // last, once its books are committed.
+        StartOther(other, books, QStringLiteral("8"), {}, QStringLiteral("9"));
+        QVERIFY(other.waitForFinished(120000));
+        QVERIFY2(other.exitStatus() == QProcess::CrashExit, other.readAll().constData());
+        ServerMod->BKTransaction->CommitRetaining();
+        QCOMPARE(Booked(), booked.mid(0, 8));
+        QVERIFY(Posted().isEmpty());
+        OpenAndSelectAll();
+        CountDialog(*Rec);
+        QVERIFY(wJournalFrm->DownloadTransactions());
+        QCOMPARE(Rec->Texts().last(), QStringLiteral("12 Transactions downloaded successfully."));
+        QCOMPARE(Booked(), booked);
+        QCOMPARE(RunList(), runList);
+        QCOMPARE(Posted(), all);
     }
 
     // Only OK counts; an empty count keeps the dialog open with the message.
