@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <ibase.h>
 #include <malloc.h>
 
 #include "contestants/BKUtilsU.h"
@@ -118,21 +119,50 @@ double RawCost(const QString &file, double *read, long *workbookKb)
     return raw;
 }
 
+[[noreturn]] void SweepFailed(const char *what, const ISC_STATUS *status)
+{
+    QByteArray text;
+    char line[512];
+    while (fb_interpret(line, sizeof line, &status))
+        text += QByteArray(" ") + line;
+    qFatal("the sweep %s:%s", what, text.constData());
+}
+
 // A rollback of 600,000 rows outgrows the engine's undo log: the rows stay
 // in the tables' pages, dead, and the next writer to those tables (the
-// import) pays for reading and clearing them, which made its time grow
-// faster than its rows. Reading the tables through clears them here,
-// outside both timings; a rollback of 60,000 rows undoes them itself.
-double ClearRolledBack()
+// import) pays for clearing them, which made its time grow faster than its
+// rows. A sweep clears them here, outside both timings; a rollback of
+// 60,000 rows undoes them itself.
+double SweepRolledBack()
 {
     QElapsedTimer t;
     t.start();
-    QSqlDatabase db = ServerMod->BKDatabase->Connection();
-    for (const char *table : {"AllNames", "Horses", "Members"}) {
-        QSqlQuery q(db);
-        if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table))) || !q.next())
-            qFatal("reading %s failed", table);
+    ISC_STATUS_ARRAY status{};
+    isc_svc_handle svc = 0;
+    QByteArray spb;
+    spb.append(char(isc_spb_version)).append(char(isc_spb_current_version));
+    // The embedded engine takes the name as given; a sweep wants the administrator's.
+    const QByteArray user("SYSDBA");
+    spb.append(char(isc_spb_user_name)).append(char(user.size())).append(user);
+    if (isc_service_attach(status, 0, "service_mgr", &svc, short(spb.size()), spb.constData()))
+        SweepFailed("found no service manager", status);
+    const QByteArray db = ServerMod->BKDatabase->Connection().databaseName().toLocal8Bit();
+    QByteArray req;
+    req.append(char(isc_action_svc_repair));
+    req.append(char(isc_spb_dbname)).append(char(db.size() & 0xff)).append(char(db.size() >> 8)).append(db);
+    req.append(char(isc_spb_options)).append(char(isc_spb_rpr_sweep_db)).append(3, '\0');
+    if (isc_service_start(status, &svc, nullptr, short(req.size()), req.constData()))
+        SweepFailed("did not start", status);
+    // The service answers an empty line once the sweep is done.
+    const char ask[] = {isc_info_svc_line};
+    for (;;) {
+        char out[1024] = {};
+        if (isc_service_query(status, &svc, nullptr, 0, nullptr, sizeof ask, ask, sizeof out, out))
+            SweepFailed("failed", status);
+        if (out[0] != isc_info_svc_line || isc_vax_integer(out + 1, 2) == 0)
+            break;
     }
+    isc_service_detach(status, &svc);
     return t.nsecsElapsed() / 1e6;
 }
 
@@ -142,7 +172,7 @@ TFigures Measure(const QString &dir, int rows, Testing::TDialogRecorder &rec)
     MakeWorkbook(file, rows);
     TFigures f;
     f.Raw = RawCost(file, &f.Read, &f.WorkbookKb);
-    f.Cleared = ClearRolledBack();
+    f.Cleared = SweepRolledBack();
 
     SysObj->Association = QStringLiteral("Import%1").arg(rows);
     ImportSeqFrm->NameList2->clear();
@@ -180,8 +210,8 @@ int main(int argc, char **argv)
     const TFigures a = Measure(dir.path(), 20000, rec);
     const TFigures b = Measure(dir.path(), 200000, rec);
     for (const auto &[rows, f] : {std::pair{20000, a}, std::pair{200000, b}})
-        std::printf("%d rows: import %.0f ms; read %.0f ms + plain inserts %.0f ms (their rolled-back rows cleared "
-                    "in %.0f ms, untimed); workbook %ld kB in memory, the import's peak %ld kB beyond it\n",
+        std::printf("%d rows: import %.0f ms; read %.0f ms + plain inserts %.0f ms (their rolled-back rows swept "
+                    "away in %.0f ms, untimed); workbook %ld kB in memory, the import's peak %ld kB beyond it\n",
                     rows, f.Import, f.Read, f.Raw, f.Cleared, f.WorkbookKb, f.BeyondKb);
     const double growth = b.Import / a.Import;
     // The floor itself need not grow linearly: a large transaction outgrows the engine's cache.
