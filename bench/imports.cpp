@@ -3,7 +3,7 @@
 // of the same work in the same run: reading the workbook and the plain
 // prepared inserts of the same rows in one transaction. Goal: the import at
 // most 2x the raw cost, 10x the rows at most 12x the time, and the memory
-// the import takes beyond the open workbook in step with the workbook.
+// the import takes beyond the workbook not growing with the rows.
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -11,7 +11,9 @@
 #include <QListWidget>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
+#include <ibase.h>
 #include <malloc.h>
 
 #include "contestants/BKUtilsU.h"
@@ -68,7 +70,7 @@ void ResetPeak()
 }
 
 struct TFigures {
-    double Import = 0, Read = 0, Raw = 0;
+    double Import = 0, Read = 0, Raw = 0, Cleared = 0;
     long WorkbookKb = 0, BeyondKb = 0;
 };
 
@@ -117,12 +119,60 @@ double RawCost(const QString &file, double *read, long *workbookKb)
     return raw;
 }
 
+[[noreturn]] void SweepFailed(const char *what, const ISC_STATUS *status)
+{
+    QByteArray text;
+    char line[512];
+    while (fb_interpret(line, sizeof line, &status))
+        text += QByteArray(" ") + line;
+    qFatal("the sweep %s:%s", what, text.constData());
+}
+
+// A rollback of 600,000 rows outgrows the engine's undo log: the rows stay
+// in the tables' pages, dead, and the next writer to those tables (the
+// import) pays for clearing them, which made its time grow faster than its
+// rows. A sweep clears them here, outside both timings; a rollback of
+// 60,000 rows undoes them itself.
+double SweepRolledBack()
+{
+    QElapsedTimer t;
+    t.start();
+    ISC_STATUS_ARRAY status{};
+    isc_svc_handle svc = 0;
+    QByteArray spb;
+    spb.append(char(isc_spb_version)).append(char(isc_spb_current_version));
+    // The embedded engine takes the name as given; a sweep wants the administrator's.
+    const QByteArray user("SYSDBA");
+    spb.append(char(isc_spb_user_name)).append(char(user.size())).append(user);
+    if (isc_service_attach(status, 0, "service_mgr", &svc, short(spb.size()), spb.constData()))
+        SweepFailed("found no service manager", status);
+    const QByteArray db = ServerMod->BKDatabase->Connection().databaseName().toLocal8Bit();
+    QByteArray req;
+    req.append(char(isc_action_svc_repair));
+    req.append(char(isc_spb_dbname)).append(char(db.size() & 0xff)).append(char(db.size() >> 8)).append(db);
+    req.append(char(isc_spb_options)).append(char(isc_spb_rpr_sweep_db)).append(3, '\0');
+    if (isc_service_start(status, &svc, nullptr, short(req.size()), req.constData()))
+        SweepFailed("did not start", status);
+    // The service answers an empty line once the sweep is done.
+    const char ask[] = {isc_info_svc_line};
+    for (;;) {
+        char out[1024] = {};
+        if (isc_service_query(status, &svc, nullptr, 0, nullptr, sizeof ask, ask, sizeof out, out))
+            SweepFailed("failed", status);
+        if (out[0] != isc_info_svc_line || isc_vax_integer(out + 1, 2) == 0)
+            break;
+    }
+    isc_service_detach(status, &svc);
+    return t.nsecsElapsed() / 1e6;
+}
+
 TFigures Measure(const QString &dir, int rows, Testing::TDialogRecorder &rec)
 {
     const QString file = dir + QStringLiteral("/contestants-%1.xlsx").arg(rows);
     MakeWorkbook(file, rows);
     TFigures f;
     f.Raw = RawCost(file, &f.Read, &f.WorkbookKb);
+    f.Cleared = SweepRolledBack();
 
     SysObj->Association = QStringLiteral("Import%1").arg(rows);
     ImportSeqFrm->NameList2->clear();
@@ -160,20 +210,22 @@ int main(int argc, char **argv)
     const TFigures a = Measure(dir.path(), 20000, rec);
     const TFigures b = Measure(dir.path(), 200000, rec);
     for (const auto &[rows, f] : {std::pair{20000, a}, std::pair{200000, b}})
-        std::printf("%d rows: import %.0f ms; read %.0f ms + plain inserts %.0f ms; workbook %ld kB in memory, "
-                    "the import's peak %ld kB beyond it (%.1fx the workbook)\n",
-                    rows, f.Import, f.Read, f.Raw, f.WorkbookKb, f.BeyondKb,
-                    f.WorkbookKb > 0 ? double(f.BeyondKb) / double(f.WorkbookKb) : 0.0);
+        std::printf("%d rows: import %.0f ms; read %.0f ms + plain inserts %.0f ms (their rolled-back rows swept "
+                    "away in %.0f ms, untimed); workbook %ld kB in memory, the import's peak %ld kB beyond it\n",
+                    rows, f.Import, f.Read, f.Raw, f.Cleared, f.WorkbookKb, f.BeyondKb);
     const double growth = b.Import / a.Import;
-    const double memA = a.WorkbookKb > 0 ? double(a.BeyondKb) / a.WorkbookKb : 0;
-    const double memB = b.WorkbookKb > 0 ? double(b.BeyondKb) / b.WorkbookKb : 0;
     // The floor itself need not grow linearly: a large transaction outgrows the engine's cache.
     std::printf("growth of the plain reading and inserts for 10x the rows: %.1f\n", (b.Read + b.Raw) / (a.Read + a.Raw));
     std::printf("growth for 10x the rows: %.1f (limit 12)\n", growth);
-    std::printf("memory beyond the workbook, per workbook kB: %.1f at 20,000 rows, %.1f at 200,000\n", memA, memB);
+    // Beyond the workbook the import may hold what does not grow with the
+    // rows; a few MB of allocator slack are not growth.
+    const long memLimit = 2 * std::max(a.BeyondKb, 4096L);
+    std::printf("memory beyond the workbook: %ld kB at 20,000 rows, %ld kB at 200,000 (limit %ld kB: not growing with "
+                "the rows); the workbook itself grew %.1fx\n",
+                a.BeyondKb, b.BeyondKb, memLimit, a.WorkbookKb > 0 ? double(b.WorkbookKb) / a.WorkbookKb : 0.0);
     const double ratio = a.Import / (a.Read + a.Raw);
     const double ratioB = b.Import / (b.Read + b.Raw);
     std::printf("ratio at 200,000 rows: %.2f\n", ratioB);
     std::printf("ratio: %.2f (limit 2)\n", ratio);
-    return ratio <= 2 && growth <= 12 ? 0 : 1;
+    return ratio <= 2 && growth <= 12 && b.BeyondKb <= memLimit ? 0 : 1;
 }

@@ -29,6 +29,8 @@ using namespace ImportCalc;
 namespace {
 
 const QString Title = QStringLiteral("Stadivo");
+const QString InsertHorse = QStringLiteral("INSERT INTO Horses (REC, USERNAME, ASSOCIATION, RIDERID, HORDER, HORSE) VALUES "
+                                           "(:Rec, :UserName, :Association, :RiderID, :HOrder, :Horse)");
 
 QString S(const char *text) { return QString::fromUtf8(text); }
 QVariant Opt(const QString &s) { return s.isEmpty() ? QVariant() : QVariant(s); }
@@ -84,7 +86,30 @@ void ShowDone(const QString &summary, const std::vector<TProblem> &skipped)
     ShowLines(QStringList{summary, S("These rows were passed over:")} + ProblemTexts(skipped));
 }
 
-QString Empty(const QString &file) { return QFileInfo(file).fileName() + S(" holds no rows to import; nothing was written."); }
+// Says why the file's rows are not written (bad cells, or no rows at all);
+// false when there is nothing to say.
+bool Refused(const QString &file, const std::vector<TProblem> &errors, bool empty)
+{
+    if (!errors.empty())
+        ShowRefused(file, errors);
+    else if (empty)
+        Dialogs::MessageBox(QFileInfo(file).fileName() + S(" holds no rows to import; nothing was written."), Title,
+                            TMsgButtons::OK, TMsgKind::Warning);
+    else
+        return false;
+    return true;
+}
+
+// An import that reads workbooks only: confirmed, then read by xls.
+void ImportWorkbookFile(const QString &file, void (*xls)(const QString &))
+{
+    if (!Confirmed(file))
+        return;
+    if (KindOf(file) == TFileKind::Workbook || KindOf(file) == TFileKind::OldWorkbook)
+        xls(file);
+    else
+        RefuseName();
+}
 
 struct ECancelled {};
 
@@ -147,6 +172,27 @@ void Bind(TQuery &q, const QVariantHash &values)
         q.ParamByName(it.key()) = it.value();
 }
 
+// A statement's parameters found once, then set in that order row after
+// row: finding each by name again on every row of a large file adds up.
+class TBinder {
+public:
+    TBinder(TQuery &q, std::initializer_list<const char *> names)
+    {
+        for (const char *n : names)
+            P.push_back(&q.ParamByName(S(n)));
+    }
+    void operator()(std::initializer_list<QVariant> values) const
+    {
+        Q_ASSERT(values.size() == P.size());
+        auto v = values.begin();
+        for (TParam *p : P)
+            *p = *v++;
+    }
+
+private:
+    std::vector<TParam *> P;
+};
+
 // ---------------------------------------------------------------- contestants and animals
 
 // The association's contestants and animals, found by exact name, and the
@@ -156,8 +202,7 @@ public:
     TPeople()
         : InsName(LocalQuery(S("INSERT INTO AllNames (REC, USERNAME, ASSOCIATION, RIDERID, RNAME) VALUES (:Rec, "
                                ":UserName, :Association, :RiderID, :RName)"))),
-          InsHorse(LocalQuery(S("INSERT INTO Horses (REC, USERNAME, ASSOCIATION, RIDERID, HORDER, HORSE) VALUES (:Rec, "
-                                ":UserName, :Association, :RiderID, :HOrder, :Horse)")))
+          InsHorse(LocalQuery(InsertHorse))
     {
         auto names = Opened(S("SELECT RNAME, RIDERID FROM AllNames WHERE Association = :Association ORDER BY REC"),
                             AssocScope());
@@ -227,8 +272,7 @@ void WriteContestants(const TContestantRows &rows, bool spreadsheet, TImportProg
                              "NOTES, ADDRESS, CSZ, PHONE, EMAIL, DOB, SS, BIO) VALUES (:Rec, :UserName, :Association, "
                              ":RiderID, :RName, :First_Name, :Last_Name, :Notes, :Address, :CSZ, :Phone, :EMail, :DOB, "
                              ":SS, :Bio)"));
-    auto horse = LocalQuery(S("INSERT INTO Horses (REC, USERNAME, ASSOCIATION, RIDERID, HORDER, HORSE) VALUES (:Rec, "
-                              ":UserName, :Association, :RiderID, :HOrder, :Horse)"));
+    auto horse = LocalQuery(InsertHorse);
     auto member = LocalQuery(S("INSERT INTO Members (REC, ASSOCIATION, RIDERID, AORDER, ASSOC, DISTRICT, MEMBER, HORSE, "
                                "EXPDATE) VALUES (:Rec, :Association, :RiderID, :AOrder, :Assoc, :District, :Member, "
                                ":Horse, :ExpDate)"));
@@ -248,30 +292,28 @@ void WriteContestants(const TContestantRows &rows, bool spreadsheet, TImportProg
     int rec = NextMod->NextKeys(S("AllNames"), S("REC"), n) - 1;
     int horseRec = horses ? NextMod->NextKeys(S("Horses"), S("REC"), horses) - 1 : 0;
     int memberRec = members ? NextMod->NextKeys(S("Members"), S("REC"), members) - 1 : 0;
+    const TBinder nameParams(*name, {"Rec", "UserName", "Association", "RiderID", "RName", "First_Name", "Last_Name",
+                                     "Notes", "Address", "CSZ", "Phone", "EMail", "DOB", "SS", "Bio"});
+    const TBinder horseParams(*horse, {"Rec", "UserName", "Association", "RiderID", "HOrder", "Horse"});
+    const TBinder memberParams(*member, {"Rec", "Association", "RiderID", "AOrder", "Assoc", "District", "Member",
+                                         "Horse", "ExpDate"});
     for (const TContestant &c : rows.Rows) {
         ++id;
-        Bind(*name, {{S("Rec"), ++rec}, {S("UserName"), SysObj->UserName},
-                     {S("Association"), SysObj->Association}, {S("RiderID"), id}, {S("RName"), c.RName},
-                     {S("First_Name"), Opt(c.FirstName)}, {S("Last_Name"), Opt(c.LastName)},
-                     {S("Notes"), spreadsheet ? Opt(c.Notes) : QVariant()}, {S("Address"), Opt(c.Address)},
-                     {S("CSZ"), Opt(c.CSZ)}, {S("Phone"), Opt(c.Phone)}, {S("EMail"), Opt(c.EMail)},
-                     {S("DOB"), Opt(c.DOB)}, {S("SS"), Opt(c.SS)}, {S("Bio"), Opt(c.Bio)}});
+        nameParams({++rec, SysObj->UserName, SysObj->Association, id, c.RName, Opt(c.FirstName), Opt(c.LastName),
+                    spreadsheet ? Opt(c.Notes) : QVariant(), Opt(c.Address), Opt(c.CSZ), Opt(c.Phone), Opt(c.EMail),
+                    Opt(c.DOB), Opt(c.SS), Opt(c.Bio)});
         name->ExecSQL();
         if (spreadsheet) {
             int order = 0;
             for (const QString &h : c.Horses) {
-                Bind(*horse, {{S("Rec"), ++horseRec}, {S("UserName"), SysObj->UserName},
-                              {S("Association"), SysObj->Association}, {S("RiderID"), id}, {S("HOrder"), ++order},
-                              {S("Horse"), h}});
+                horseParams({++horseRec, SysObj->UserName, SysObj->Association, id, ++order, h});
                 horse->ExecSQL();
             }
             order = 0;
             for (const TMembership &m : c.Members) {
-                Bind(*member, {{S("Rec"), ++memberRec}, {S("Association"), SysObj->Association},
-                               {S("RiderID"), id}, {S("AOrder"), ++order},
-                               {S("Assoc"), m.Assoc.isEmpty() ? SysObj->Association : m.Assoc},
-                               {S("District"), Opt(m.District)}, {S("Member"), m.Member}, {S("Horse"), Opt(m.Horse)},
-                               {S("ExpDate"), Opt(m.Expires)}});
+                memberParams({++memberRec, SysObj->Association, id, ++order,
+                              m.Assoc.isEmpty() ? SysObj->Association : m.Assoc, Opt(m.District), m.Member,
+                              Opt(m.Horse), Opt(m.Expires)});
                 member->ExecSQL();
             }
         }
@@ -281,14 +323,8 @@ void WriteContestants(const TContestantRows &rows, bool spreadsheet, TImportProg
 
 void ImportContestantRows(const QString &file, TContestantRows rows, bool spreadsheet, const QString &sheet)
 {
-    if (!rows.Errors.empty()) {
-        ShowRefused(file, rows.Errors);
+    if (Refused(file, rows.Errors, rows.Rows.empty() && rows.Skipped.empty()))
         return;
-    }
-    if (rows.Rows.empty() && rows.Skipped.empty()) {
-        Dialogs::MessageBox(Empty(file), Title, TMsgButtons::OK, TMsgKind::Warning);
-        return;
-    }
     QSet<QString> existing;
     {
         auto q = Opened(S("SELECT RNAME FROM AllNames WHERE Association = :Association"), AssocScope());
@@ -412,8 +448,7 @@ void CopyAssocContestants(const QString &Assoc)
                                      "CSZ, PHONE, EMAIL, SS, BIO, LAST_NAME, FIRST_NAME, DOB) VALUES (:Rec, :UserName, "
                                      ":Association, :RiderID, :RName, :Notes, :Address, :CSZ, :Phone, :EMail, :SS, :Bio, "
                                      ":Last_Name, :First_Name, :DOB)"));
-            auto horse = LocalQuery(S("INSERT INTO Horses (REC, USERNAME, ASSOCIATION, RIDERID, HORDER, HORSE) VALUES "
-                                      "(:Rec, :UserName, :Association, :RiderID, :HOrder, :Horse)"));
+            auto horse = LocalQuery(InsertHorse);
             auto member = LocalQuery(S("INSERT INTO Members (REC, ASSOCIATION, RIDERID, AORDER, ASSOC, DISTRICT, MEMBER, "
                                        "HORSE) VALUES (:Rec, :Association, :RiderID, :AOrder, :Assoc, :District, "
                                        ":Member, :Horse)"));
@@ -458,21 +493,43 @@ void CopyAssocContestants(const QString &Assoc)
 
 // ---------------------------------------------------------------- registrations
 
-ImportCalc::TRegVocabulary RegistrationVocabulary()
+namespace {
+
+// The event's rounds (class, round, round name) in the order the layout
+// window lists them, and its items' descriptions in order.
+struct TEventChoices {
+    std::vector<std::tuple<QString, int, QString>> Rounds;
+    QStringList Items;
+};
+
+TEventChoices EventChoices()
 {
-    TRegVocabulary v;
+    TEventChoices out;
     auto rounds = Opened(S("SELECT c.ECLASS, d.ROUND_NUM, d.RNAME FROM EClasses c JOIN EClassesDet d ON d.Association = "
                            "c.Association AND d.Event = c.Event AND d.EClass = c.EClass WHERE c.Association = "
                            ":Association AND c.Event = :Event ORDER BY c.RACE DESC, c.EORDER ASC, d.ROUND_NUM ASC"),
                          EventScope());
     for (; !rounds->Eof(); rounds->Next())
-        v.Rounds.insert(RoundEntry(rounds->Fields().at(0)->AsString(), rounds->Fields().at(1)->AsInteger(),
-                                   rounds->Fields().at(2)->AsString()),
-                        {rounds->Fields().at(0)->AsString(), rounds->Fields().at(1)->AsInteger()});
-    auto items = Opened(S("SELECT DESCRIPTION FROM EItems WHERE Association = :Association AND Event = :Event"),
+        out.Rounds.emplace_back(rounds->Fields().at(0)->AsString(), rounds->Fields().at(1)->AsInteger(),
+                                rounds->Fields().at(2)->AsString());
+    auto items = Opened(S("SELECT DESCRIPTION FROM EItems WHERE Association = :Association AND Event = :Event ORDER BY "
+                          "DESCRIPTION ASC"),
                         EventScope());
     for (; !items->Eof(); items->Next())
-        v.Items.insert(items->Fields().at(0)->AsString());
+        out.Items << items->Fields().at(0)->AsString();
+    return out;
+}
+
+} // namespace
+
+ImportCalc::TRegVocabulary RegistrationVocabulary()
+{
+    TRegVocabulary v;
+    const TEventChoices choices = EventChoices();
+    for (const auto &[eclass, round, rname] : choices.Rounds)
+        v.Rounds.insert(RoundEntry(eclass, round, rname), {eclass, round});
+    for (const QString &item : choices.Items)
+        v.Items.insert(item);
     return v;
 }
 
@@ -481,18 +538,11 @@ QStringList RegistrationFields()
     QStringList out{S("<skip>"), S("Name"), S("Animal")};
     if (!ServerMod || !SysObj)
         return out << S("[Incentive]");
-    auto rounds = Opened(S("SELECT c.ECLASS, d.ROUND_NUM, d.RNAME FROM EClasses c JOIN EClassesDet d ON d.Association = "
-                           "c.Association AND d.Event = c.Event AND d.EClass = c.EClass WHERE c.Association = "
-                           ":Association AND c.Event = :Event ORDER BY c.RACE DESC, c.EORDER ASC, d.ROUND_NUM ASC"),
-                         EventScope());
-    for (; !rounds->Eof(); rounds->Next())
-        out << RoundEntry(rounds->Fields().at(0)->AsString(), rounds->Fields().at(1)->AsInteger(),
-                          rounds->Fields().at(2)->AsString());
-    auto items = Opened(S("SELECT DESCRIPTION FROM EItems WHERE Association = :Association AND Event = :Event ORDER BY "
-                          "DESCRIPTION ASC"),
-                        EventScope());
-    for (; !items->Eof(); items->Next())
-        out << ItemEntry(items->Fields().at(0)->AsString());
+    const TEventChoices choices = EventChoices();
+    for (const auto &[eclass, round, rname] : choices.Rounds)
+        out << RoundEntry(eclass, round, rname);
+    for (const QString &item : choices.Items)
+        out << ItemEntry(item);
     return out << S("[Incentive]");
 }
 
@@ -627,6 +677,27 @@ private:
     QSet<QString> Lines;
 };
 
+// The row's charge of class c (a main class or an incentive) in round r of
+// eclass, and c's run-list row when c has a run list; false when the
+// ledger holds that line already.
+bool Charge(const TRegRow &row, int rider, const TClassInfo &c, const QString &eclass, int r, const TRoundInfo &rnd,
+            TEntries &ev, const TAccounts &accounts)
+{
+    TEntries::TLineSpec l;
+    l.EClass = eclass;
+    l.Round = r;
+    l.Horse = row.Animal;
+    l.RMemo = c.Use ? c.EClass : rnd.RName;
+    l.Price = c.Use ? c.Fee : rnd.Fee;
+    l.Account = accounts.Of(c.Description);
+    if (ev.Has(LineKey(l.EClass, r, rider, row.Name, row.Animal, l.RMemo)))
+        return false;
+    const int rec = ev.Line(rider, row.Name, l);
+    if (c.RunList())
+        ev.Entry(c.EClass, r, rider, row.Name, row.Animal, rec);
+    return true;
+}
+
 void WriteRegistration(const TRegRow &row, TPeople &people, TEntries &ev, const TAccounts &accounts)
 {
     const int rider = people.Rider(row.Name);
@@ -636,45 +707,14 @@ void WriteRegistration(const TRegRow &row, TPeople &people, TEntries &ev, const 
     for (const auto &[eclass, r] : row.Mains) {
         const TClassInfo *c = ev.Class(eclass);
         const TRoundInfo *rnd = c ? ev.Round(eclass, r) : nullptr;
-        if (!rnd)
-            continue;
-        TEntries::TLineSpec l;
-        l.EClass = eclass;
-        l.Round = r;
-        l.Horse = row.Animal;
-        l.RMemo = c->Use ? c->EClass : rnd->RName;
-        l.Price = c->Use ? c->Fee : rnd->Fee;
-        l.Account = accounts.Of(c->Description);
-        if (ev.Has(LineKey(l.EClass, r, rider, row.Name, row.Animal, l.RMemo)))
-            continue;
-        const int rec = ev.Line(rider, row.Name, l);
-        if (c->RunList())
-            ev.Entry(eclass, r, rider, row.Name, row.Animal, rec);
-        if (r >= 1 && r <= 10)
+        if (rnd && Charge(row, rider, *c, eclass, r, *rnd, ev, accounts) && r >= 1 && r <= 10)
             flagged.emplace_back(eclass, r);
     }
-    for (const QString &incentive : row.Incentives) {
-        const TClassInfo *i = ev.Class(incentive);
-        if (!i)
-            continue;
-        for (const auto &[eclass, r] : flagged) {
-            const TRoundInfo *rnd = ev.Round(eclass, r);
-            if (!rnd)
-                continue;
-            TEntries::TLineSpec l;
-            l.EClass = eclass;
-            l.Round = r;
-            l.Horse = row.Animal;
-            l.RMemo = i->Use ? i->EClass : rnd->RName;
-            l.Price = i->Use ? i->Fee : rnd->Fee;
-            l.Account = accounts.Of(i->Description);
-            if (ev.Has(LineKey(l.EClass, r, rider, row.Name, row.Animal, l.RMemo)))
-                continue;
-            const int rec = ev.Line(rider, row.Name, l);
-            if (i->RunList())
-                ev.Entry(i->EClass, r, rider, row.Name, row.Animal, rec);
-        }
-    }
+    for (const QString &incentive : row.Incentives)
+        if (const TClassInfo *i = ev.Class(incentive))
+            for (const auto &[eclass, r] : flagged)
+                if (const TRoundInfo *rnd = ev.Round(eclass, r))
+                    Charge(row, rider, *i, eclass, r, *rnd, ev, accounts);
     for (const QString &d : row.Items) {
         const TItemInfo *item = ev.Item(d);
         if (!item || ev.Has(LineKey(d, 1, rider, row.Name, QString(), d)))
@@ -693,12 +733,7 @@ void WriteRegistration(const TRegRow &row, TPeople &people, TEntries &ev, const 
 
 void ImportRegistrations(const QString &FileName)
 {
-    if (!Confirmed(FileName))
-        return;
-    if (KindOf(FileName) == TFileKind::Workbook || KindOf(FileName) == TFileKind::OldWorkbook)
-        ImportRegistrationsXls(FileName);
-    else
-        RefuseName();
+    ImportWorkbookFile(FileName, ImportRegistrationsXls);
     RefreshContestants();
 }
 
@@ -722,14 +757,8 @@ void ImportRegistrationsXls(const QString &FileName)
         return;
     }
     const TRegRows rows = RegistrationSheet(sheets.front(), layout);
-    if (!rows.Errors.empty()) {
-        ShowRefused(FileName, rows.Errors);
+    if (Refused(FileName, rows.Errors, rows.Rows.empty() && rows.Skipped.empty()))
         return;
-    }
-    if (rows.Rows.empty() && rows.Skipped.empty()) {
-        Dialogs::MessageBox(Empty(FileName), Title, TMsgButtons::OK, TMsgKind::Warning);
-        return;
-    }
     int lines = 0, entries = 0;
     {
         TImportProgress progress(S("Importing ") + FileName, int(rows.Rows.size()) + 1);
@@ -757,15 +786,7 @@ void ImportRegistrationsXls(const QString &FileName)
 
 // ---------------------------------------------------------------- draw
 
-void ImportDraw(const QString &FileName)
-{
-    if (!Confirmed(FileName))
-        return;
-    if (KindOf(FileName) == TFileKind::Workbook || KindOf(FileName) == TFileKind::OldWorkbook)
-        ImportDrawXls(FileName);
-    else
-        RefuseName();
-}
+void ImportDraw(const QString &FileName) { ImportWorkbookFile(FileName, ImportDrawXls); }
 
 void ImportDrawXls(const QString &FileName)
 {
@@ -777,14 +798,8 @@ void ImportDrawXls(const QString &FileName)
     if (!OpenWorkbook(FileName, wb))
         return;
     TDrawRows rows = DrawSheets(SheetTexts(wb, false));
-    if (!rows.Errors.empty()) {
-        ShowRefused(FileName, rows.Errors);
+    if (Refused(FileName, rows.Errors, rows.Rows.empty() && rows.Skipped.empty()))
         return;
-    }
-    if (rows.Rows.empty() && rows.Skipped.empty()) {
-        Dialogs::MessageBox(Empty(FileName), Title, TMsgButtons::OK, TMsgKind::Warning);
-        return;
-    }
     const QString eclass = SysObj->RClass;
     const int round = SysObj->RRound;
     const Currency fee = RaceObj ? RaceObj->Fee : Currency();
@@ -838,15 +853,7 @@ void ImportDrawXls(const QString &FileName)
 
 // ---------------------------------------------------------------- ledger
 
-void ImportLedger(const QString &FileName)
-{
-    if (!Confirmed(FileName))
-        return;
-    if (KindOf(FileName) == TFileKind::Workbook || KindOf(FileName) == TFileKind::OldWorkbook)
-        ImportLedgerXls(FileName);
-    else
-        RefuseName();
-}
+void ImportLedger(const QString &FileName) { ImportWorkbookFile(FileName, ImportLedgerXls); }
 
 void ImportLedgerXls(const QString &FileName)
 {
@@ -860,14 +867,8 @@ void ImportLedgerXls(const QString &FileName)
         return;
     const std::vector<TSheetText> sheets = SheetTexts(wb, true);
     const TLedgerRows rows = LedgerSheet(sheets.front(), SysObj->Association);
-    if (!rows.Errors.empty()) {
-        ShowRefused(FileName, rows.Errors);
+    if (Refused(FileName, rows.Errors, rows.Lines.empty()))
         return;
-    }
-    if (rows.Lines.empty()) {
-        Dialogs::MessageBox(Empty(FileName), Title, TMsgButtons::OK, TMsgKind::Warning);
-        return;
-    }
     // The screens that show ledger lines read them again when next shown.
     if (QryMod)
         QryMod->JournalQry->Close();
