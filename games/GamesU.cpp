@@ -1131,6 +1131,24 @@ void TGamesObj::GenTourneyStandings()
     RefreshPlayers();
 }
 
+namespace {
+
+// The round's players, pool or tournament, that hold a division and place,
+// and those that were paid.
+int PlayersWith(bool pool, const QString &condition)
+{
+    auto q = LocalQuery(S("SELECT COUNT(*) FROM Riders") + ByNumber + S(" AND Pool = :Pool AND ") + condition);
+    BindNumber(*q);
+    q->ParamByName(S("Pool")) = pool;
+    q->Open();
+    return q->Fields().at(0)->AsInteger();
+}
+
+const QString Placed = QStringLiteral("COALESCE(Div, '') <> '' AND Place > 0");
+const QString Paid = QStringLiteral("RMoney > 0");
+
+} // namespace
+
 void TGamesObj::AsRace(void (TRaceObj::*Command)())
 {
     // The race commands work on the race round: the games round is theirs.
@@ -1141,7 +1159,26 @@ void TGamesObj::AsRace(void (TRaceObj::*Command)())
     ChangeRound();
 }
 
-void TGamesObj::GenPayouts() { AsRace(&TRaceObj::GenPayouts); }
+void TGamesObj::GenPayouts()
+{
+    // The purse goes by division and place, which the pool standings write
+    // and the bracket does not: without them there is nothing to pay by.
+    if (PlayersWith(true, Placed) == 0 && PlayersWith(false, Placed) == 0) {
+        Dialogs::MessageBox(EventObj->PoolPlay
+                                ? S("No player has a place to pay yet: the purse is paid by the places of the Pool "
+                                    "Play standings. Tick Pool Play and Generate Standings first.")
+                                : S("No player has a place to pay: the purse is paid by the places of the Pool Play "
+                                    "standings, and this event has no pool play."),
+                            Title);
+        return;
+    }
+    AsRace(&TRaceObj::GenPayouts);
+    // The tournament list shown has no places, so it shows no money.
+    if (!SysObj->PoolPlay && PlayersWith(false, Paid) == 0 && PlayersWith(true, Paid) > 0)
+        Dialogs::MessageBox(S("The purse was paid by the places of the Pool Play standings, not the bracket's. "
+                              "Tick Pool Play to see the money won."),
+                            Title);
+}
 
 void TGamesObj::GenPayments() { AsRace(&TRaceObj::GenPayments); }
 

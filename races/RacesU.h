@@ -212,6 +212,10 @@ public:
     void PostResults();
     // "1st", "2nd", "3rd", otherwise the number and "th".
     static QString PlaceWord(int Place);
+    // A payout line's text: class, division, place, then "with" the horse
+    // and " - " the time; without a horse, the time alone after " - ".
+    static QString PlaceMemo(const QString &EClass, const QString &Div, int Place, const QString &Horse,
+                             const QVariant &RTime);
     // The event's judges' scores replaced by the online ones; false offline.
     bool DownloadScores();
     void AveragesColNames();

@@ -418,6 +418,14 @@ void TRaceObj::PostBtnCharges(QObject *Sender)
         cls.Race ? PickedRows(TMainView::TGrid::Horses, horses) : QList<int>();
     const QList<int> picked =
         cls.Race && animals.isEmpty() ? PickedRows(TMainView::TGrid::Teams, teams) : QList<int>();
+    // A team event's fee enters a team: without one it would be taken for
+    // no entry.
+    if (cls.Race && animals.isEmpty() && picked.isEmpty() && EventObj && EventObj->Players == u"Teams") {
+        QApplication::setOverrideCursor(Qt::ArrowCursor);
+        Dialogs::ShowMessage(QStringLiteral("Pick the team to enter in the Teams list first. No fee was charged."));
+        QApplication::restoreOverrideCursor();
+        return;
+    }
     // One line an animal or team, all or none.
     TLocalWork work;
     if (!animals.isEmpty()) {

@@ -637,10 +637,8 @@ void TRaceObj::RecordPayouts()
         const TRider &r = *found;
         TPlanned w{&r, p.FieldByName(QStringLiteral("ACH"))->AsBoolean(), p.FieldByName(QStringLiteral("RCHECK"))->AsBoolean(),
                    p.FieldByName(QStringLiteral("CASH"))->AsBoolean(), p.FieldByName(QStringLiteral("AMOUNT"))->AsCurrency(), {}};
-        w.Memo = p.FieldByName(QStringLiteral("ECLASS"))->AsString() + u' ' + r.Div + QStringLiteral(": ")
-                 + PlaceWord(p.FieldByName(QStringLiteral("PLACE"))->AsInteger()) + QStringLiteral(" Place ")
-                 + QStringLiteral("with ") + r.Horse.toString() + QStringLiteral(" - ")
-                 + (r.RTime.isNull() ? QString() : QString::number(r.RTime.toDouble(), 'g', 15));
+        w.Memo = PlaceMemo(p.FieldByName(QStringLiteral("ECLASS"))->AsString(), r.Div,
+                           p.FieldByName(QStringLiteral("PLACE"))->AsInteger(), r.Horse.toString(), r.RTime);
         const bool known = !r.RiderId.isNull();
         const QString hk = headKey(r.RiderId, w.Ach, w.Check);
         if (known)

@@ -175,6 +175,16 @@ QString TRaceObj::PlaceWord(int Place)
     }
 }
 
+QString TRaceObj::PlaceMemo(const QString &EClass, const QString &Div, int Place, const QString &Horse,
+                           const QVariant &RTime)
+{
+    const QString time = RTime.isNull() ? QString() : QString::number(RTime.toDouble(), 'g', 15);
+    QString memo = EClass + u' ' + Div + QStringLiteral(": ") + PlaceWord(Place) + QStringLiteral(" Place");
+    if (!Horse.isEmpty())
+        return memo + QStringLiteral(" with ") + Horse + QStringLiteral(" - ") + time;
+    return time.isEmpty() ? memo : memo + QStringLiteral(" - ") + time;
+}
+
 void TRaceObj::PostRunList()
 {
     if (!ServerMod->CLConnected) {

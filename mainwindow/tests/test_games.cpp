@@ -141,6 +141,13 @@ private slots:
         ChooseClass();
         QCOMPARE(SysObj->GDesc, QStringLiteral("Pool Play"));
         QCOMPARE(Find<QTabWidget>("BracketsControl")->tabText(0), QStringLiteral("TEAMS"));
+        // Before the standings no player has a place: nothing is paid, and the window says why.
+        answers.Answer(mrYes);
+        Click("GenPlayerPayoutsBtn");
+        QVERIFY2(answers.Saw(QStringLiteral("No player has a place to pay yet: the purse is paid by the places of the "
+                                            "Pool Play standings. Tick Pool Play and Generate Standings first.")),
+                 qPrintable(answers.Texts().join(u'|')));
+        QCOMPARE(Rows(QStringLiteral("SELECT COUNT(*) FROM Riders WHERE RMoney > 0")), (QStringList{"0"}));
 
         // The pool: drawn, then scored in its grid (the lower draw wins).
         MainFrm->BracketsControl->setCurrentWidget(Find<QWidget>("PoolPlayTab"));
@@ -246,11 +253,15 @@ private slots:
         QCOMPARE(LocalRows(QStringLiteral("SELECT RName, Wins, Losses FROM Riders WHERE Pool = FALSE AND Wins > 0 ORDER BY Wins DESC")),
                  (QStringList{"Darts|2|0", "Bolts|1|1"}));
 
-        // The purse: 4 teams x 50 + 100 added, paid by the pool places.
+        // The purse: 4 teams x 50 + 100 added, paid by the pool places;
+        // the tournament list shown holds none, and the window says where
+        // the money went.
         answers.Answer(mrYes);
         Click("GenPlayerPayoutsBtn");
         QCOMPARE(LocalRows(QStringLiteral("SELECT RName, Place, RMoney FROM Riders WHERE RMoney > 0 ORDER BY Place")),
                  (QStringList{"Aces|1|150", "Bolts|2|90", "Comets|3|60"}));
+        QVERIFY(answers.Saw(QStringLiteral("The purse was paid by the places of the Pool Play standings, not the "
+                                           "bracket's. Tick Pool Play to see the money won.")));
     }
 
     void refreshWithoutAClassAsksForOne()

@@ -148,17 +148,26 @@ private slots:
         QTest::addColumn<bool>("animals");
         QTest::addColumn<QStringList>("lines");
         QTest::addColumn<int>("entries");
+        QTest::addColumn<QString>("players");
+        QTest::addColumn<QStringList>("said");
         QTest::newRow("three animals x 2") << "Open" << 2 << true
                                            << QStringList{"Open 1/Dash/2/20.00/40.00/4100/-",
                                                           "Open 1/Jet/2/20.00/40.00/4100/-",
                                                           "Open 1/Blue/2/20.00/40.00/4100/-"}
-                                           << 3;
+                                           << 3 << "Competitors" << QStringList{};
         QTest::newRow("race class, nothing picked") << "Open" << 2 << false
-                                                    << QStringList{"Open 1/-/2/20.00/40.00/4100/-"} << 0;
-        QTest::newRow("class with Use") << "Stall" << 3 << true << QStringList{"Open 1/-/3/15.00/45.00/4000/-"} << 0;
+                                                    << QStringList{"Open 1/-/2/20.00/40.00/4100/-"} << 0
+                                                    << "Competitors" << QStringList{};
+        // A team event's fee is an entry: no team, no fee.
+        QTest::newRow("team event, no team picked")
+            << "Open" << 1 << false << QStringList{} << 0 << "Teams"
+            << QStringList{"Pick the team to enter in the Teams list first. No fee was charged."};
+        QTest::newRow("class with Use") << "Stall" << 3 << true << QStringList{"Open 1/-/3/15.00/45.00/4000/-"} << 0
+                                        << "Teams" << QStringList{};
         QTest::newRow("item, offline") << "Shavings" << 3 << false << QStringList{"Shavings/-/3/10.00/30.00/4200/-"}
-                                       << 0;
-        QTest::newRow("neither class nor item") << "Nothing" << 1 << true << QStringList{} << 0;
+                                       << 0 << "Teams" << QStringList{};
+        QTest::newRow("neither class nor item") << "Nothing" << 1 << true << QStringList{} << 0 << "Competitors"
+                                                << QStringList{};
     }
     void chargeButtons()
     {
@@ -167,8 +176,11 @@ private slots:
         QFETCH(bool, animals);
         QFETCH(QStringList, lines);
         QFETCH(int, entries);
+        QFETCH(QString, players);
+        QFETCH(QStringList, said);
         TWindowed w;
         TDialogRecorder dialogs;
+        EventObj->Players = players;
         if (animals)
             PickAllAnimals();
         else
@@ -187,7 +199,7 @@ private slots:
             QCOMPARE(Column(QStringLiteral("Riders"), QStringLiteral("RANK")), QVariantList(3, QStringLiteral("A")));
         }
         QCOMPARE(Column(QStringLiteral("Journal"), QStringLiteral("WEB"), QStringLiteral("WHERE WEB = TRUE")), QVariantList{});
-        QCOMPARE(dialogs.Shown.size(), 0);
+        QCOMPARE(dialogs.Texts(), said);
         // the ledger shows what was posted
         QCOMPARE(QryMod->JournalQry->RecordCount(), lines.size());
     }

@@ -500,8 +500,11 @@ private slots:
                  QStringLiteral("Spring Fling Payouts"));
         QCOMPARE(CurrencyFromVariant(Column(QStringLiteral("Journal"), QStringLiteral("CREDIT"), heads).value(1)), Currency(150));
         QCOMPARE(Column(QStringLiteral("Journal"), QStringLiteral("RMEMO"), QStringLiteral("WHERE PAYOUT AND ACCOUNT = 5000")),
-                 (QVariantList{"Open 1D: 1st Place with  - 16", "Open 1D: 11th Place with Blaze - 15.25",
+                 (QVariantList{"Open 1D: 1st Place - 16", "Open 1D: 11th Place with Blaze - 15.25",
                                "Open 2D: 21th Place with Star - "}));
+        // A team's place, with neither horse nor time, ends at the place.
+        QCOMPARE(TRaceObj::PlaceMemo(QStringLiteral("Division A"), QStringLiteral("1D"), 1, QString(), QVariant()),
+                 QStringLiteral("Division A 1D: 1st Place"));
         QCOMPARE(Riders(QStringLiteral("RCHECK"), ann1).toBool(), true);
         QCOMPARE(Riders(QStringLiteral("CASH"), bo).toBool(), true);
         QCOMPARE(Riders(QStringLiteral("ACH"), bo).toBool(), false);
