@@ -147,7 +147,7 @@ private slots:
         QVERIFY2(answers.Saw(QStringLiteral("No player has a place to pay yet: the purse is paid by the places of the "
                                             "Pool Play standings. Tick Pool Play and Generate Standings first.")),
                  qPrintable(answers.Texts().join(u'|')));
-        QCOMPARE(Rows(QStringLiteral("SELECT COUNT(*) FROM Riders WHERE RMoney > 0")), (QStringList{"0"}));
+        QCOMPARE(LocalRows(QStringLiteral("SELECT COUNT(*) FROM Riders WHERE RMoney > 0")), (QStringList{"0"}));
 
         // The pool: drawn, then scored in its grid (the lower draw wins).
         MainFrm->BracketsControl->setCurrentWidget(Find<QWidget>("PoolPlayTab"));
