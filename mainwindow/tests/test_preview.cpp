@@ -8,6 +8,7 @@
 #include <QSlider>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 #include "core/Globals.h"
 #include "core/ServerModU.h"
@@ -88,6 +89,7 @@ private slots:
         WebObj->RefreshPlayListItems();
         QCOMPARE(CLWebMod->DataSet(QStringLiteral("ChPlayList"))->RecordCount(), 2);
         MainFrm->show();
+        MainFrm->Timer1->stop(); // no start-up in the middle of the test
         MainFrm->MainControl->setCurrentWidget(MainFrm->EventsTab);
         MainFrm->RaceControl->setTabVisible(MainFrm->RaceControl->indexOf(MainFrm->WebTab), true);
         MainFrm->RaceControl->setCurrentWidget(MainFrm->WebTab);

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include "core/AssocU.h"
@@ -92,6 +93,9 @@ private slots:
         });
         // Shown first: the first showing sets the working defaults.
         MainFrm->show();
+        // The start-up that the first showing arms would rebuild the caption
+        // from the real program version in the middle of a test.
+        MainFrm->Timer1->stop();
         ServerMod->MediaDir = Window->Home.Root() + QStringLiteral("/Media/");
         SysObj->UserName = QStringLiteral("ADMIN");
         SysObj->InternetMsg = QStringLiteral("Not connected");
