@@ -162,7 +162,7 @@ private slots:
     {
         QTest::mouseClick(MainFrm->ScreenRecordingBtn, Qt::LeftButton);
         QVERIFY(MainFrm->Recording);
-        QTest::qWait(1500);
+        QTest::qWait(2500);
         MainFrm->close();
         QVERIFY(!MainFrm->Recording);
         const QStringList files = Recordings();
