@@ -6,15 +6,10 @@
 #include <QString>
 #include <memory>
 
-class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QListWidget;
-class QPlainTextEdit;
 class QPushButton;
-class QRadioButton;
-class QSpinBox;
-class QTextBrowser;
 
 namespace Ui {
 class TMediaDirDlg;

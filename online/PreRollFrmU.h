@@ -6,14 +6,10 @@
 #include <memory>
 
 class QCheckBox;
-class QComboBox;
 class QLineEdit;
-class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
-class QSpinBox;
-class QTextBrowser;
 
 namespace Ui {
 class TPreRollFrm;
