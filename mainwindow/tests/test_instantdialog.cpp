@@ -268,6 +268,26 @@ private slots:
         QCOMPARE(Rows(QStringLiteral("SELECT COUNT(*) FROM wDialogsDet")), QStringList{"1"});
     }
 
+    // From the keyboard a call is party, Tab, subject, Tab, message, Tab,
+    // Post: no key lands on a button on the way (a space there would call).
+    void tabWalksPartySubjectMessage()
+    {
+        SignOnAs(Caller, QStringLiteral("Bar W"));
+        // The next stop after a box and the editor inside it.
+        const auto after = [](QWidget *box) {
+            QWidget *w = box->nextInFocusChain();
+            while (w != box && box->isAncestorOf(w))
+                w = w->nextInFocusChain();
+            return w;
+        };
+        const auto within = [](QWidget *w, QWidget *box) { return w == box || box->isAncestorOf(w); };
+        QVERIFY(within(after(Panel().DialogCombo), Panel().DialogSubjectCombo));
+        QVERIFY(within(after(Panel().DialogSubjectCombo), Panel().ComposeMemo));
+        QCOMPARE(after(Panel().ComposeMemo), Panel().PostMsgBtn);
+        // Tab in the message moves on instead of typing a tab.
+        QVERIFY(Panel().ComposeMemo->tabChangesFocus());
+    }
+
     void offlinePostKeepsTheText()
     {
         SignOnAs(Caller, QStringLiteral("Bar W"));
