@@ -35,7 +35,10 @@ public:
 };
 
 // Ends the program the way the user would: open dialogs are cancelled
-// first, so no routine that waits on one goes on over closed objects.
+// first, so no routine that waits on one goes on over closed objects. The
+// request may arrive while a routine (the start-up, a long run) serves
+// events in its middle: the window is closed only once the message loop has
+// unwound it, never under it.
 void EndOnRequest()
 {
     if (QWidget *modal = QApplication::activeModalWidget()) {
@@ -46,15 +49,14 @@ void EndOnRequest()
         QTimer::singleShot(50, EndOnRequest);
         return;
     }
-    if (MainFrm && MainFrm->isVisible())
-        MainFrm->close();
-    QApplication::quit();
+    ApplicationTerminate();
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    HoldQuitSignals();
     TBrennickApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Brennick9"));
     QApplication::setOrganizationName(QStringLiteral("Stadivo, LLC"));
@@ -69,6 +71,8 @@ int main(int argc, char *argv[])
         MainFrm->show();
     const int rc = app.exec();
 
+    // What an end request left open is stored and closed as on File > Exit.
+    MainFrm->FormClose();
     DestroyForms();
     delete MainFrm;
     MainFrm = nullptr;

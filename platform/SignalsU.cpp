@@ -38,12 +38,20 @@ void Install()
 
 } // namespace
 
+void HoldQuitSignals()
+{
+    if (QuitPipe[0] < 0 && ::pipe2(QuitPipe, O_NONBLOCK | O_CLOEXEC) != 0)
+        return;
+    Install();
+}
+
 void QuitOnSignals(std::function<void()> onQuit)
 {
     OnQuit = std::move(onQuit);
-    if (QuitPipe[0] < 0) {
-        if (::pipe2(QuitPipe, O_NONBLOCK | O_CLOEXEC) != 0)
-            return;
+    HoldQuitSignals();
+    if (QuitPipe[0] >= 0 && !Notifier) {
+        // A request held since before the message loop existed is still in
+        // the pipe, so the notifier serves it at once.
         Notifier = new QSocketNotifier(QuitPipe[0], QSocketNotifier::Read);
         QObject::connect(Notifier, &QSocketNotifier::activated, [] {
             char buf[16];
@@ -53,7 +61,6 @@ void QuitOnSignals(std::function<void()> onQuit)
                 OnQuit();
         });
     }
-    Install();
 }
 
 void ReclaimQuitSignals()

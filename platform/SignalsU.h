@@ -6,6 +6,9 @@
 
 #include <functional>
 
+// Catches the requests before the application object exists; they wait
+// until QuitOnSignals gives them a receiver.
+void HoldQuitSignals();
 // Installs the handlers; onQuit runs in the event loop, not in the handler.
 void QuitOnSignals(std::function<void()> onQuit);
 // Re-installs the handlers when something replaced them; nothing before

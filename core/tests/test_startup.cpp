@@ -84,6 +84,18 @@ public:
 
 void WriteSetting(const QString &name, const QString &value) { WriteDatabaseValue(name, value); }
 
+// Whether the process has a handler of its own for SIGTERM (its SigCgt mask).
+bool CatchesTerm(qint64 pid)
+{
+    QFile f(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("SigCgt:"))
+            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGTERM - 1)) & 1;
+    return false;
+}
+
 } // namespace
 
 class TestStartUp : public QObject {
@@ -188,6 +200,38 @@ private slots:
             QVERIFY(served);
             QVERIFY(clock.elapsed() < 10000);
         }
+    }
+
+    // The program itself on a database of its own, asked to end at moments
+    // spread over the start (its stages, the first user's dialog): each ends
+    // normally, never in a crash under a routine still on the stack.
+    void endRequestAtAnyMomentOfTheStartEndsCleanly_data()
+    {
+        QTest::addColumn<int>("delay");
+        for (int ms : {0, 60, 150, 300, 500, 800, 1200, 2000})
+            QTest::addRow("%d ms", ms) << ms;
+    }
+
+    void endRequestAtAnyMomentOfTheStartEndsCleanly()
+    {
+        QFETCH(int, delay);
+        const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/bin/Brennick9");
+        QVERIFY2(QFileInfo::exists(program), qPrintable(program));
+        TTestHome home;
+        PointAtFile(FreshDatabase(home.StadivoDir()));
+
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(program, {});
+        QVERIFY(child.waitForStarted());
+        // From the moment the program catches the request; before that the
+        // loader is still mapping libraries.
+        QTRY_VERIFY_WITH_TIMEOUT(CatchesTerm(child.processId()), 20000);
+        QTest::qWait(delay);
+        ::kill(pid_t(child.processId()), SIGTERM);
+        QVERIFY2(child.waitForFinished(30000), "the end request was not served");
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
     }
 
     // The program itself, started against a server that never answers and a
