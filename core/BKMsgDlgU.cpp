@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QHideEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <exception>
@@ -33,6 +34,7 @@ TBKMsgDlg::TBKMsgDlg(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui:
     OkBtn = ui->OkBtn;
     AbortBtn = ui->AbortBtn;
     AbortBtn->hide(); // shown by callers that offer the choice
+    FOwnTitle = windowTitle();
 
     // Resizable, with the close box.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
@@ -59,6 +61,17 @@ void TBKMsgDlg::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     FormShow();
+}
+
+// A caller's title and Abort button are for its own showing; the next
+// caller starts from the dialog's own.
+void TBKMsgDlg::hideEvent(QHideEvent *event)
+{
+    QDialog::hideEvent(event);
+    if (event->spontaneous())
+        return;
+    setWindowTitle(FOwnTitle);
+    AbortBtn->hide();
 }
 
 void TBKMsgDlg::PrnBtnClick()

@@ -37,10 +37,12 @@ public slots:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void reject() override;
 
 private:
     std::unique_ptr<Ui::TBKMsgDlg> ui;
+    QString FOwnTitle;
 };
 
 

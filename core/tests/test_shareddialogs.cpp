@@ -186,7 +186,7 @@ void TestSharedDialogs::messageShowsTheCallersLines()
     QCOMPARE(sideways, 0);
     QCOMPARE(rec.Shown.first().title, QStringLiteral("Brennick Message"));
 
-    // A caller's title and Abort button stay for the next caller.
+    // A caller's title and Abort button hold for its own showing only.
     BKMsgDlg->setWindowTitle(QStringLiteral("PayAll Message"));
     BKMsgDlg->AbortBtn->setVisible(true);
     bool abortShown = false;
@@ -197,6 +197,15 @@ void TestSharedDialogs::messageShowsTheCallersLines()
     QCOMPARE(Dialogs::ShowModal(BKMsgDlg), int(mrAbort));
     QVERIFY(abortShown);
     QCOMPARE(rec.Shown.last().title, QStringLiteral("PayAll Message"));
+
+    // The next caller, who sets neither, sees the dialog's own.
+    rec.FillForms([&](QDialog *) {
+        abortShown = BKMsgDlg->AbortBtn->isVisible();
+        Press(BKMsgDlg, "OkBtn");
+    });
+    QCOMPARE(Dialogs::ShowModal(BKMsgDlg), int(mrOk));
+    QVERIFY(!abortShown);
+    QCOMPARE(rec.Shown.last().title, QStringLiteral("Brennick Message"));
 }
 
 void TestSharedDialogs::messageResults_data()
