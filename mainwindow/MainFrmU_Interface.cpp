@@ -101,6 +101,12 @@ void TMainFrm::ShowUserInterface()
             SetTabShown(f->RaceControl, page, false);
     } else {
         f->MainPage->setCurrentWidget(f->CompetitionTab);
+        // What a point-of-sale or registration user before hid; no access
+        // level of this interface hides these.
+        f->ReportsMnu->menuAction()->setVisible(true);
+        SetVisible(f->PostPointsMnu, true);
+        SetVisible(f->PostStatsMnu, true);
+        SetVisible(f->PrnEventBtn, true);
         const QList<QWidget *> buttons{f->NewEventBtn, f->EditEventBtn, f->ClearBtn,
                                        f->GenNxtRndBtn, f->GenDrawBtn, f->DragBtn};
         files(power);

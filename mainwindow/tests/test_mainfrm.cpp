@@ -13,6 +13,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QToolButton>
 #include <QTimer>
 
 #include "core/LogonFrmU.h"
@@ -246,6 +247,33 @@ private slots:
         QVERIFY(f.RaceControl->isTabVisible(f.RaceControl->indexOf(f.DatabaseTab)));
         QVERIFY(f.FileMnu->menuAction()->isEnabled());
         QVERIFY(!f.TopPanel->isHidden());
+    }
+
+    // A logon on the same window after a point-of-sale or registration
+    // user: nothing those interfaces hid stays hidden for the office.
+    void interfaceAfterAnotherUser_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::newRow("after the point of sale") << QStringLiteral("Merisand");
+        QTest::newRow("after registration") << QStringLiteral("Tolvarin");
+    }
+    void interfaceAfterAnotherUser()
+    {
+        QFETCH(QString, before);
+        TTestHome home;
+        TWindow w;
+        TMainFrm &f = *MainFrm;
+        SysObj->UInterface = before;
+        SysObj->UserAccess = QStringLiteral("Guest");
+        SetMainInterface();
+        SysObj->UInterface = QStringLiteral("Brennick");
+        SysObj->UserAccess = QStringLiteral("Admin");
+        SetMainInterface();
+        for (QMenu *m : {f.ReportsMnu, f.GenerateMnu, f.AccountingMnu, f.ImportMnu, f.ExportMnu})
+            QVERIFY2(m->menuAction()->isVisible(), qPrintable(m->objectName()));
+        QVERIFY(f.PostPointsMnu->isVisible());
+        QVERIFY(!f.PrnEventBtn->isHidden());
+        QVERIFY(!f.NewEventBtn->isHidden());
     }
 
     void associationRule_data()
