@@ -96,8 +96,11 @@ void TImportRegFrm::MoveDownClick() { FieldLists::MoveCurrent(ListBox2, 1); }
 
 void TImportRegFrm::MarkMnuClick()
 {
+    // A round is main or not: a second mark would make the entry name no
+    // round at all, and its column would be left out of the import.
     if (QListWidgetItem *item = ListBox2->currentItem())
-        item->setText(ImportCalc::MainMark + item->text());
+        if (!item->text().startsWith(ImportCalc::MainMark))
+            item->setText(ImportCalc::MainMark + item->text());
 }
 
 void TImportRegFrm::UnMarkMnuClick()

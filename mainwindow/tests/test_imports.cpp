@@ -158,6 +158,9 @@ private slots:
         chosen->setCurrentRow(0);
         QTest::keyClick(chosen, Qt::Key_M, Qt::ControlModifier);
         QCOMPARE(FieldLists::Items(chosen), QStringList{S("Main Barrels-Open - 1 Go 1")});
+        // A second mark leaves it marked once, so the round still imports.
+        QTest::keyClick(chosen, Qt::Key_M, Qt::ControlModifier);
+        QCOMPARE(FieldLists::Items(chosen), QStringList{S("Main Barrels-Open - 1 Go 1")});
         QTest::keyClick(chosen, Qt::Key_U, Qt::ControlModifier);
         QCOMPARE(FieldLists::Items(chosen), QStringList{S("Barrels-Open - 1 Go 1")});
         QTest::keyClick(chosen, Qt::Key_Delete);
