@@ -667,6 +667,8 @@ void TMainFrm::CustIDBtnClick()
     const QString email = n.FieldByName(QStringLiteral("EMAIL"))->AsString().trimmed();
     if (email.isEmpty()) {
         HintPanel->setText(QStringLiteral("Missing the email needed to retrieve or setup a Stadivo account."));
+        // Whole in the tip where the row leaves the strip too little room.
+        HintPanel->setToolTip(HintPanel->text());
         HintPanel->show();
         return;
     }

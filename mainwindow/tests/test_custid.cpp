@@ -133,8 +133,12 @@ private slots:
         // No e-mail: the hint says what is missing and nothing is asked.
         rec.Clear();
         PickContestant(3);
+        QWidget *strip = MainFrm->HintPanel->parentWidget();
+        const int narrowest = strip->minimumSizeHint().width();
         MainFrm->CustIDBtnClick();
         QVERIFY(rec.Shown.isEmpty());
+        // The hint takes the room there is; the window gets no wider.
+        QCOMPARE(strip->minimumSizeHint().width(), narrowest);
         QVERIFY(!MainFrm->HintPanel->isHidden());
         QVERIFY(MainFrm->HintPanel->text().startsWith(QStringLiteral("Missing the email")));
         ServerMod->Caldrith->Close();
