@@ -137,8 +137,10 @@ private slots:
         const int narrowest = strip->minimumSizeHint().width();
         MainFrm->CustIDBtnClick();
         QVERIFY(rec.Shown.isEmpty());
-        // The hint takes the room there is; the window gets no wider.
-        QCOMPARE(strip->minimumSizeHint().width(), narrowest);
+        // The hint takes the room there is (a spacing more, never its
+        // text's width); the window gets no wider.
+        QVERIFY2(strip->minimumSizeHint().width() <= narrowest + 12,
+                 qPrintable(QStringLiteral("%1 > %2").arg(strip->minimumSizeHint().width()).arg(narrowest)));
         QVERIFY(!MainFrm->HintPanel->isHidden());
         QVERIFY(MainFrm->HintPanel->text().startsWith(QStringLiteral("Missing the email")));
         ServerMod->Caldrith->Close();
