@@ -410,6 +410,29 @@ private slots:
         QCOMPARE(SetupFrm->sEmail->text(), QStringLiteral("wes@barw.com"));
     }
 
+    // An account that holds no address: the sign-in keeps the producer's
+    // own address and city, in the setup's boxes and after its OK; what the
+    // account holds (name, e-mail) is taken.
+    void signInKeepsWhatTheAccountLacks()
+    {
+        Service(Db(), QStringLiteral("INSERT INTO wNames (CustID, RName, EMail, UPassword) VALUES (43, 'Mesa Rodeo', "
+                                     "'desk@mesa.org', 'lariat9')"));
+        SignOn();
+        SysObj->PName = QStringLiteral("Mesa Arena");
+        SysObj->PAddress = QStringLiteral("1 Arena Rd");
+        SysObj->PCity = QStringLiteral("Mesa");
+        ServerObj->CustID = 43;
+        SignIn(*Rec, QStringLiteral("desk@mesa.org"), QStringLiteral("lariat9"));
+        SetupFrm->UpdateCustIDBtnClick();
+        QCOMPARE(GlobalObj->FrmResult, 1);
+        QCOMPARE(SysObj->PName, QStringLiteral("Mesa Rodeo"));
+        QCOMPARE(SysObj->PMail, QStringLiteral("desk@mesa.org"));
+        QCOMPARE(SysObj->PAddress, QStringLiteral("1 Arena Rd"));
+        QCOMPARE(SysObj->PCity, QStringLiteral("Mesa"));
+        QCOMPARE(SetupFrm->sAddress->text(), QStringLiteral("1 Arena Rd"));
+        QCOMPARE(SetupFrm->sCity->text(), QStringLiteral("Mesa"));
+    }
+
     // The account settings: a bank box edited and OK saves it; a bad box
     // keeps the dialog open; a new password and its question are written,
     // and the stored password is never shown.
