@@ -507,6 +507,8 @@ private slots:
         QVERIFY(Rec->Saw(QStringLiteral("You must check the \"Yes I Agree\" to proceed!")));
         QCOMPARE(GlobalObj->FrmResult, 1);
         QVERIFY(ServerObj->CustID > 0);
+        QVERIFY(Rec->Saw(QStringLiteral("Your Stadivo account was registered: customer number %1. Press OK to use it.")
+                             .arg(ServerObj->CustID)));
         QCOMPARE(ServiceRows(Db(), QStringLiteral("SELECT CustID, RName, City, EMail, UPassword, Country, isContract, "
                                                   "Producer, Restricted, Priv, Terms, Created FROM wNames")),
                  QStringList{QString::number(ServerObj->CustID)
