@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 
 #include "accounting/ACHpmtFrmU.h"
@@ -237,7 +238,8 @@ private slots:
         });
         QVERIFY(wJournalFrm->DownloadTransactions());
         QCOMPARE(rec.Texts().last(), QStringLiteral("2 Transactions downloaded successfully."));
-        QCOMPARE(Column(QStringLiteral("Journal"), QStringLiteral("WREC"), QStringLiteral("WHERE WEB")),
+        QCOMPARE(Column(QStringLiteral("Journal"), QStringLiteral("WREC"), QStringLiteral("WHERE WEB"), {},
+                        QStringLiteral("WREC")),
                  (QVariantList{9001, 9002}));
         const QVariantList sides = Column(QStringLiteral("Journal"),
                                           QStringLiteral("CAST(SUM(COALESCE(Debit, 0)) - SUM(COALESCE(Credit, 0)) AS "
