@@ -531,6 +531,22 @@ private slots:
             QStringLiteral("That email is already being used by someone else with a different password!")));
         QCOMPARE(GlobalObj->FrmResult, -1);
         QCOMPARE(ServiceRows(Db(), QStringLiteral("SELECT COUNT(*) FROM wNames")), QStringList{"1"});
+
+        // The link lost while the dialog is open: the registration says so.
+        Rec->Clear();
+        Rec->FillForms([](QDialog *form) {
+            auto *f = qobject_cast<TCLLogonFrm *>(form);
+            f->GotoRegisterBtn->click();
+            f->EmailFld->setText(QStringLiteral("new@barw.com"));
+            f->PasswordFld->setText(QStringLiteral("other1"));
+            ServerMod->CLConnected = false;
+            f->RegisterBtn->click();
+            ServerMod->CLConnected = true;
+            f->CancelBtn->click();
+        });
+        Dialogs::ShowModal(CLLogonFrm);
+        QVERIFY(Rec->Saw(QStringLiteral("Unable to connect to Stadivo!")));
+        QCOMPARE(ServiceRows(Db(), QStringLiteral("SELECT COUNT(*) FROM wNames")), QStringList{"1"});
     }
 
     // OK of the setup dialog saves here and then sends the producer.
