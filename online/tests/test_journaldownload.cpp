@@ -160,6 +160,25 @@ class TestJournalDownload : public QObject {
         QVERIFY(other.waitForStarted());
     }
 
+    // This workstation and the other download `limit` lines each at the
+    // same moment, this one by invoice descending, the other ascending;
+    // what the other said is kept in heard.
+    void DownloadWithOther(const QString &books, const QString &limit, QByteArray &heard)
+    {
+        QProcess other;
+        StartOther(other, books, limit, QStringLiteral(" ORDER BY INVOICE ASC"));
+        while (!heard.contains("READY\n") && other.waitForReadyRead(120000))
+            heard += other.readAll();
+        QVERIFY2(heard.contains("READY\n"), heard.constData());
+        OpenAndSelectAll();
+        CountDialog(*Rec, limit);
+        other.write("GO\n");
+        wJournalFrm->DownloadTransactions();
+        QVERIFY2(other.waitForFinished(120000), heard.constData());
+        heard += other.readAll();
+        QVERIFY2(other.exitStatus() == QProcess::NormalExit && other.exitCode() == 0, heard.constData());
+    }
+
     // Each line's local ledger rows, "wRec:count", and its run-list rows.
     static QStringList Booked()
     {
@@ -559,22 +578,13 @@ private slots:
             if (!paypal)
                 runList << QString::number(rec) + QStringLiteral("|1");
         }
-        QProcess other;
-        StartOther(other, books, QStringLiteral("200"), QStringLiteral(" ORDER BY INVOICE ASC"));
-        QByteArray heard;
-        while (!heard.contains("READY\n") && other.waitForReadyRead(120000))
-            heard += other.readAll();
-        QVERIFY2(heard.contains("READY\n"), heard.constData());
         // This one downloads the first 200 by invoice descending, the other
         // the first 200 ascending.
-        OpenAndSelectAll();
-        CountDialog(*Rec, QStringLiteral("200"));
-        other.write("GO\n");
-        wJournalFrm->DownloadTransactions();
+        QByteArray heard;
+        DownloadWithOther(books, QStringLiteral("200"), heard);
+        if (QTest::currentTestFailed())
+            return;
         const int mine = Downloaded(Rec->Texts().last());
-        QVERIFY2(other.waitForFinished(120000), heard.constData());
-        heard += other.readAll();
-        QVERIFY2(other.exitStatus() == QProcess::NormalExit && other.exitCode() == 0, heard.constData());
         const QString said = QString::fromUtf8(heard).section(QStringLiteral("DONE|"), 1).section(u'\n', 0, 0);
         const int theirs = Downloaded(said.section(QStringLiteral(" / "), -1));
         QCOMPARE(mine + theirs, lines);
@@ -593,19 +603,10 @@ private slots:
         QVERIFY(!books.isEmpty());
         for (int i = 1; i <= 40; ++i)
             Line(QStringLiteral("Cash"), 0, 10 + i, 0, {}, 501, i);
-        QProcess other;
-        StartOther(other, books, QStringLiteral("20"), QStringLiteral(" ORDER BY INVOICE ASC"));
         QByteArray heard;
-        while (!heard.contains("READY\n") && other.waitForReadyRead(120000))
-            heard += other.readAll();
-        QVERIFY2(heard.contains("READY\n"), heard.constData());
-        OpenAndSelectAll();
-        CountDialog(*Rec, QStringLiteral("20"));
-        other.write("GO\n");
-        wJournalFrm->DownloadTransactions();
-        QVERIFY2(other.waitForFinished(120000), heard.constData());
-        heard += other.readAll();
-        QVERIFY2(other.exitStatus() == QProcess::NormalExit && other.exitCode() == 0, heard.constData());
+        DownloadWithOther(books, QStringLiteral("20"), heard);
+        if (QTest::currentTestFailed())
+            return;
         ServerMod->BKTransaction->CommitRetaining();
         const QStringList persons = LocalRows(QStringLiteral("SELECT RiderID FROM AllNames WHERE CustID = 501"));
         QCOMPARE(persons.size(), 1);
