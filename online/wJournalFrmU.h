@@ -8,7 +8,8 @@
 // the two databases: the service row is claimed first (its Posted mark,
 // uncommitted, which a second workstation cannot take at the same time),
 // then the local rows are committed, then the claim. A line found already in
-// the local books (a crash after the local commit) is only marked.
+// the local books (a crash after the local commit, or a line of an ACH
+// transfer whose payment the office booked itself) is only marked.
 
 #include <QDialog>
 #include <QSet>
