@@ -537,5 +537,7 @@ void TAcctObj::ProcessACH(Currency Amount)
                                    SysObj->Association + QStringLiteral(" - A payment for $") + amount.Format(2)
                                        + QStringLiteral(" has been ACH'd") + QStringLiteral(" to your bank account."));
     }
-    SaySent(QStringLiteral("ACH Payment has been submitted!"));
+    // Send Money confirms only to a user who chose to notify the payee.
+    if (notify)
+        SaySent(QStringLiteral("ACH Payment has been submitted!"));
 }

@@ -1,5 +1,7 @@
 #include "mainwindow/DialogPanelU.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -148,6 +150,17 @@ void TDialogPanelCtl::HangUpBtnClick() { HangUpDialog(DialogObj, *this); }
 
 void TDialogPanelCtl::RefreshDialogBtnClick()
 {
+    if (!ServerMod->CLConnected) {
+        ServerObj->NoServerMsg();
+        return;
+    }
+    // The dialog in hand, else the subject chosen in the box.
+    if (DialogObj.Rec <= 0)
+        DialogObj.Rec = std::max(0, LeadingNumber(DialogSubjectCombo->currentText()));
+    if (DialogObj.Rec <= 0) {
+        Dialogs::ShowMessage(QStringLiteral("There is no dialog to refresh: choose a subject or make a call first."));
+        return;
+    }
     if (Dialogs::MessageBox(QStringLiteral("Refresh the dialog?"), QStringLiteral("Stadivo"), TMsgButtons::YesNo,
                             TMsgKind::Confirmation) != mrYes)
         return;

@@ -187,8 +187,14 @@ void TCLLogonFrm::RegisterBtnClick()
         Dialogs::ShowMessage(QStringLiteral("Your email and password is required."));
         return;
     }
+    // The pre-check is silent offline: the registration says why it stops.
+    if (!ServerMod->CLConnected) {
+        Dialogs::ShowMessage(QStringLiteral("Unable to connect to Stadivo!"));
+        return;
+    }
     if (!CheckAcct(EmailFld->text(), PasswordFld->text()))
         return;
+    const bool existed = AccountExists;
     if (RegisterAcct()) {
         BackBtn->hide();
         GotoRegisterBtn->hide();
@@ -197,6 +203,11 @@ void TCLLogonFrm::RegisterBtnClick()
         // The account is made: OK hands it to the caller.
         OkBtn->show();
         raise();
+        Dialogs::ShowMessage((existed ? QStringLiteral("Your Stadivo account was registered again")
+                                      : QStringLiteral("Your Stadivo account was registered"))
+                             + QStringLiteral(": customer number ") + QString::number(ServerObj->CustID)
+                             + QStringLiteral(". Press OK to use it."));
+        OkBtn->setFocus();
     }
 }
 

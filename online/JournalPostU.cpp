@@ -243,3 +243,14 @@ QList<QVariantHash> JournalRows(const TWebTrans &t, TTransKind kind, const TPost
     }
     return rows;
 }
+
+TPostedSides PostedSides(const QList<std::pair<TWebTrans, TTransKind>> &lines)
+{
+    TPostedSides sides;
+    for (const auto &[t, kind] : lines)
+        for (const QVariantHash &row : JournalRows(t, kind, TPostContext())) {
+            sides.Debits += CurrencyFromVariant(row.value(QStringLiteral("DEBIT")));
+            sides.Credits += CurrencyFromVariant(row.value(QStringLiteral("CREDIT")));
+        }
+    return sides;
+}

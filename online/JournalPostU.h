@@ -102,3 +102,11 @@ QString EntryName(const TWebTrans &t, const TPostContext &c);
 // First and last name of an online account's name: the first word and the
 // rest after the first space; no space gives no first name.
 TNameParts SplitAccountName(const QString &name);
+
+// The debits and credits of the local rows of lines posted together: an
+// ACH transfer of the office is posted only as a whole that balances.
+struct TPostedSides {
+    Currency Debits, Credits;
+    bool Balanced() const { return Debits == Credits; }
+};
+TPostedSides PostedSides(const QList<std::pair<TWebTrans, TTransKind>> &lines);

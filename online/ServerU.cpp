@@ -172,15 +172,21 @@ bool TServerObj::GetBlockInfo()
 
 void TServerObj::ProducerFollowsAccount() const
 {
-    SysObj->PName = RName;
-    SysObj->PAddress = Address;
-    SysObj->PAddress2 = Address2;
-    SysObj->PCity = City;
-    SysObj->PState = State;
-    SysObj->PZip = Zip;
-    SysObj->PCountry = Country;
-    SysObj->PPhone = Phone;
-    SysObj->PMail = EMail;
+    // Only what the account holds: an account without an address keeps the
+    // producer's own.
+    const auto take = [](QString &local, const QString &held) {
+        if (!held.trimmed().isEmpty())
+            local = held;
+    };
+    take(SysObj->PName, RName);
+    take(SysObj->PAddress, Address);
+    take(SysObj->PAddress2, Address2);
+    take(SysObj->PCity, City);
+    take(SysObj->PState, State);
+    take(SysObj->PZip, Zip);
+    take(SysObj->PCountry, Country);
+    take(SysObj->PPhone, Phone);
+    take(SysObj->PMail, EMail);
 }
 
 bool TServerObj::LoadAccount()

@@ -13,11 +13,13 @@
 #include <QDateEdit>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QMap>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QThread>
 
 #include "core/Globals.h"
 #include "core/NextModU.h"
@@ -230,6 +232,7 @@ void TwJournalFrm::RefreshTransactions(const QString &OrderBy)
     TWaitCursor wait;
     ServerObj->GetDefaults();
     wJournal->Close();
+    MarkBookedTransfers();
     wJournal->Database = ServerMod->Caldrith;
     wJournal->Transaction = ServerMod->CLTransaction;
     if (!ServerMod->CLTransaction->Active())
@@ -362,14 +365,21 @@ int TwJournalFrm::ValidatePosted()
     if (!wJournal->Active())
         return 0;
     int count = 0;
-    auto local = LocalQuery(QStringLiteral("SELECT FIRST 1 Rec FROM Journal WHERE wRec = :wRec"));
+    // A line of a transfer in the books is there through its check.
+    QList<int> invoices;
     wJournal->DisableControls();
+    for (int row = 0; row < wJournal->RecordCount(); ++row) {
+        wJournal->SetRecNo(row + 1);
+        invoices << Int(*wJournal, "INVOICE");
+    }
+    const QSet<int> booked = BookedTransfers(TransferInvoices(invoices));
+    auto local = LocalQuery(QStringLiteral("SELECT FIRST 1 Rec FROM Journal WHERE wRec = :wRec"));
     for (int row = 0; row < wJournal->RecordCount(); ++row) {
         wJournal->SetRecNo(row + 1);
         local->Close();
         local->ParamByName(QStringLiteral("wRec")) = Int(*wJournal, "REC");
         local->Open();
-        const bool missing = local->IsEmpty();
+        const bool missing = local->IsEmpty() && !booked.contains(Int(*wJournal, "INVOICE"));
         SelectRow(row, missing);
         count += missing ? 1 : 0;
     }
@@ -420,14 +430,18 @@ void TwJournalFrm::MarkOpenBtnClick()
         try {
             // The local lines and their run-list row go together.
             TLocalWork work;
-            auto lines = LocalQuery(QStringLiteral("SELECT Rec FROM Journal WHERE wRec = :wRec ORDER BY Rec ASC"),
+            // Only what a download wrote: the check of a winner paid by ACH
+            // carries the transfer's line too, and stays.
+            auto lines = LocalQuery(QStringLiteral("SELECT Rec FROM Journal WHERE wRec = :wRec AND Web = TRUE ORDER BY "
+                                                   "Rec ASC"),
                                     {{QStringLiteral("wRec"), rec}});
             lines->Open();
             if (!lines->IsEmpty()) {
                 LocalQuery(QStringLiteral("DELETE FROM Riders WHERE GJRec = :GJRec"),
                            {{QStringLiteral("GJRec"), Int(*lines, "REC")}})
                     ->ExecSQL();
-                LocalQuery(QStringLiteral("DELETE FROM Journal WHERE wRec = :wRec"), {{QStringLiteral("wRec"), rec}})
+                LocalQuery(QStringLiteral("DELETE FROM Journal WHERE wRec = :wRec AND Web = TRUE"),
+                           {{QStringLiteral("wRec"), rec}})
                     ->ExecSQL();
             }
             work.Commit();
@@ -620,6 +634,9 @@ bool TwJournalFrm::DownloadTransactions()
     ServerObj->GetDefaults();
     const TWebAccountNames names = AccountNames();
     ClearRun();
+    Unknown.clear();
+    Failures.clear();
+    Refused.clear();
     // The eligible lines in view order: selected, open, of a kind that posts.
     QList<TCandidate> waiting;
     wJournal->DisableControls();
@@ -656,6 +673,8 @@ bool TwJournalFrm::DownloadTransactions()
         msg += QStringLiteral("\n\nNo online account was found for these customer numbers; their lines were posted "
                               "without a contestant: ")
                + Unknown.join(QStringLiteral(", "));
+    if (!Refused.isEmpty())
+        msg += QStringLiteral("\n\n") + Refused.join(u'\n');
     if (!Failures.isEmpty())
         msg += QStringLiteral("\n\n") + Failures.join(u'\n');
     Dialogs::MessageBox(msg, QStringLiteral("Brennick"));
@@ -720,6 +739,165 @@ void TwJournalFrm::Insert(const QString &table, const QVariantHash &row)
 
 int TwJournalFrm::PostBatch(const QList<TCandidate> &batch)
 {
+    // Another workstation copying one of the accounts finishes its batch in
+    // seconds; this one then starts again and finds the copy.
+    for (int attempt = 0;; ++attempt) {
+        bool busy = false;
+        const int posted = PostBatchOnce(batch, busy);
+        if (!busy)
+            return posted;
+        if (attempt == 100) {
+            Failures << QStringLiteral("Transactions from ") + QString::number(batch.first().Trans.Rec)
+                            + QStringLiteral(" on were not downloaded: another workstation kept their online accounts "
+                                             "busy. Download again when it has finished.");
+            return 0;
+        }
+        QThread::msleep(100 + 20 * (attempt % 10));
+        QCoreApplication::processEvents();
+    }
+}
+
+bool TwJournalFrm::LockAccounts(const QList<TCandidate> &batch)
+{
+    QSet<int> seen;
+    QList<int> custs;
+    for (const TCandidate &c : batch)
+        if (c.Trans.CustID != 0 && !seen.contains(c.Trans.CustID)) {
+            seen.insert(c.Trans.CustID);
+            custs << c.Trans.CustID;
+        }
+    if (custs.isEmpty())
+        return true;
+    std::sort(custs.begin(), custs.end());
+    TQuery &q = Remote(QStringLiteral("SELECT CustID FROM wNames WHERE CustID") + KeyMarks()
+                       + QStringLiteral(" WITH LOCK"));
+    try {
+        for (qsizetype from = 0; from < custs.size(); from += KeyPiece) {
+            q.Close();
+            BindKeys(q, custs, from);
+            q.Open();
+            q.Close();
+        }
+    } catch (const EDatabaseError &e) {
+        q.Close();
+        if (!IsUpdateConflict(e.Message))
+            throw;
+        return false;
+    }
+    return true;
+}
+
+QSet<int> TwJournalFrm::TransferInvoices(const QList<int> &invoices)
+{
+    QSet<int> out;
+    QList<int> keys;
+    {
+        QSet<int> seen;
+        for (int i : invoices)
+            if (i > 0 && !seen.contains(i)) {
+                seen.insert(i);
+                keys << i;
+            }
+    }
+    if (keys.isEmpty())
+        return out;
+    TQuery &q = Remote(QStringLiteral("SELECT DISTINCT Invoice FROM wChecks WHERE ProducerID = :ProducerID AND Invoice")
+                       + KeyMarks());
+    for (qsizetype from = 0; from < keys.size(); from += KeyPiece) {
+        q.Close();
+        q.ParamByName(QStringLiteral("ProducerID")) = ServerObj->ProducerID;
+        BindKeys(q, keys, from);
+        q.Open();
+        for (q.First(); !q.Eof(); q.Next())
+            out.insert(Int(q, "INVOICE"));
+    }
+    q.Close();
+    return out;
+}
+
+QSet<int> TwJournalFrm::BookedTransfers(const QSet<int> &transfers)
+{
+    QSet<int> booked;
+    if (transfers.isEmpty())
+        return booked;
+    const QList<int> invoices = transfers.values();
+    QHash<int, int> invoiceOf; // a transfer's line -> its invoice
+    QList<int> recs;
+    {
+        TQuery &q = Remote(QStringLiteral("SELECT Rec, Invoice FROM wJournal WHERE ProducerID = :ProducerID AND Invoice")
+                           + KeyMarks());
+        for (qsizetype from = 0; from < invoices.size(); from += KeyPiece) {
+            q.Close();
+            q.ParamByName(QStringLiteral("ProducerID")) = ServerObj->ProducerID;
+            BindKeys(q, invoices, from);
+            q.Open();
+            for (q.First(); !q.Eof(); q.Next()) {
+                invoiceOf.insert(Int(q, "REC"), Int(q, "INVOICE"));
+                recs << Int(q, "REC");
+            }
+        }
+        q.Close();
+    }
+    if (recs.isEmpty())
+        return booked;
+    TQuery &l = Local(QStringLiteral("SELECT DISTINCT wRec FROM Journal WHERE (Web IS NULL OR Web = FALSE) AND wRec")
+                      + KeyMarks());
+    for (qsizetype from = 0; from < recs.size(); from += KeyPiece) {
+        l.Close();
+        BindKeys(l, recs, from);
+        l.Open();
+        for (l.First(); !l.Eof(); l.Next())
+            booked.insert(invoiceOf.value(Int(l, "WREC")));
+    }
+    l.Close();
+    return booked;
+}
+
+void TwJournalFrm::MarkBookedTransfers()
+{
+    try {
+        if (!ServerMod->CLTransaction->Active())
+            ServerMod->CLTransaction->StartTransaction();
+        ServerMod->CLTransaction->Renew();
+        TWork work(ServerMod->CLTransaction);
+        QList<int> open;
+        {
+            TQuery &q = Remote(QStringLiteral("SELECT DISTINCT j.Invoice FROM wJournal j WHERE j.ProducerID = :ProducerID "
+                                              "AND (j.Posted IS NULL OR j.Posted = :Open) AND EXISTS (SELECT 1 FROM "
+                                              "wChecks c WHERE c.ProducerID = j.ProducerID AND c.Invoice = j.Invoice)"));
+            q.ParamByName(QStringLiteral("ProducerID")) = ServerObj->ProducerID;
+            q.ParamByName(QStringLiteral("Open")) = false;
+            q.Open();
+            for (q.First(); !q.Eof(); q.Next())
+                open << Int(q, "INVOICE");
+            q.Close();
+        }
+        const QSet<int> booked = BookedTransfers(QSet<int>(open.cbegin(), open.cend()));
+        if (booked.isEmpty())
+            return;
+        TQuery &m = Remote(QStringLiteral("UPDATE wJournal SET Posted = :Posted WHERE ProducerID = :ProducerID AND "
+                                          "Invoice = :Invoice AND (Posted IS NULL OR Posted = :Open)"));
+        for (int invoice : booked) {
+            m.ParamByName(QStringLiteral("Posted")) = true;
+            m.ParamByName(QStringLiteral("Open")) = false;
+            m.ParamByName(QStringLiteral("ProducerID")) = ServerObj->ProducerID;
+            m.ParamByName(QStringLiteral("Invoice")) = invoice;
+            m.ExecSQL();
+        }
+        work.Commit();
+    } catch (const EDatabaseError &e) {
+        // Another workstation marking them at the same moment does it; a
+        // download passes them over either way.
+        if (!IsUpdateConflict(e.Message))
+            Dialogs::MessageBox(QStringLiteral("The ACH transfers already in the books could not be marked as "
+                                               "downloaded: ")
+                                    + e.Message,
+                                QStringLiteral("Stadivo"));
+    }
+}
+
+int TwJournalFrm::PostBatchOnce(const QList<TCandidate> &batch, bool &busy)
+{
     if (batch.isEmpty())
         return 0;
     QList<int> recs;
@@ -751,12 +929,52 @@ int TwJournalFrm::PostBatch(const QList<TCandidate> &batch)
             q.Close();
         }
         QList<TCandidate> mine;
-        QList<int> mineRecs;
         for (const TCandidate &c : batch)
-            if (open.contains(c.Trans.Rec)) {
+            if (open.contains(c.Trans.Rec))
                 mine << c;
-                mineRecs << c.Trans.Rec;
+        // The office's own ACH transfers: those in the books through their
+        // checks are only marked; the others are posted whole when their rows
+        // balance, else left open and named.
+        QSet<int> echoes;
+        {
+            QList<int> invoices;
+            for (const TCandidate &c : mine)
+                invoices << c.Trans.Invoice;
+            const QSet<int> transfers = TransferInvoices(invoices);
+            const QSet<int> inBooks = BookedTransfers(transfers);
+            QMap<int, QList<std::pair<TWebTrans, TTransKind>>> whole;
+            for (const TCandidate &c : mine) {
+                if (inBooks.contains(c.Trans.Invoice))
+                    echoes.insert(c.Trans.Rec);
+                else if (transfers.contains(c.Trans.Invoice))
+                    whole[c.Trans.Invoice] << std::pair{c.Trans, c.Kind};
             }
+            QSet<int> refused;
+            for (auto it = whole.cbegin(); it != whole.cend(); ++it) {
+                const TPostedSides sides = PostedSides(it.value());
+                if (sides.Balanced())
+                    continue;
+                refused.insert(it.key());
+                const QString why = QStringLiteral("Invoice ") + QString::number(it.key())
+                                    + QStringLiteral(" was not downloaded: it is an ACH transfer made from this office (")
+                                    + it.value().first().first.Memo + QStringLiteral("), whose lines would book ")
+                                    + sides.Debits.Format(2) + QStringLiteral(" in debits and ")
+                                    + sides.Credits.Format(2)
+                                    + QStringLiteral(" in credits. Book it by hand, then mark its lines as downloaded.");
+                if (!Refused.contains(why))
+                    Refused << why;
+            }
+            if (!refused.isEmpty()) {
+                QList<TCandidate> kept;
+                for (const TCandidate &c : mine)
+                    if (!refused.contains(c.Trans.Invoice))
+                        kept << c;
+                mine = kept;
+            }
+        }
+        QList<int> mineRecs;
+        for (const TCandidate &c : mine)
+            mineRecs << c.Trans.Rec;
         if (mine.isEmpty())
             return 0;
         if (!Claim(mineRecs, allOpen)) {
@@ -778,6 +996,10 @@ int TwJournalFrm::PostBatch(const QList<TCandidate> &batch)
                 return 0;
             }
         }
+        if (!LockAccounts(mine)) {
+            busy = true;
+            return 0; // the claim goes back with its unit of work
+        }
         {
             ServerMod->BKTransaction->Renew();
             TLocalWork local;
@@ -793,6 +1015,7 @@ int TwJournalFrm::PostBatch(const QList<TCandidate> &batch)
                     booked.insert(Int(q, "WREC"));
                 q.Close();
             }
+            booked.unite(echoes);
             QList<TWebTrans> posting;
             for (const TCandidate &c : mine)
                 if (!booked.contains(c.Trans.Rec))
@@ -814,7 +1037,10 @@ int TwJournalFrm::PostBatch(const QList<TCandidate> &batch)
         }
         progress.Step();
         claim.Commit();
-        return int(mine.size());
+        int posted = 0;
+        for (const TCandidate &c : mine)
+            posted += echoes.contains(c.Trans.Rec) ? 0 : 1;
+        return posted;
     } catch (const EDatabaseError &e) {
         // Nothing of the batch stays on either side; the account copies of
         // this run were rolled back with it.

@@ -8,7 +8,8 @@
 // the two databases: the service row is claimed first (its Posted mark,
 // uncommitted, which a second workstation cannot take at the same time),
 // then the local rows are committed, then the claim. A line found already in
-// the local books (a crash after the local commit) is only marked.
+// the local books (a crash after the local commit, or a line of an ACH
+// transfer whose payment the office booked itself) is only marked.
 
 #include <QDialog>
 #include <QSet>
@@ -106,8 +107,25 @@ private:
         TTransKind Kind = TTransKind::None;
     };
     // Claims a batch on the service, writes the local rows of the lines it
-    // got and commits both, the local books first; the lines posted.
+    // got and commits both, the local books first; the lines posted. Waits
+    // for another workstation that is copying one of the batch's accounts.
     int PostBatch(const QList<TCandidate> &batch);
+    // One attempt; busy when another workstation holds one of its accounts.
+    int PostBatchOnce(const QList<TCandidate> &batch, bool &busy);
+    // Holds the batch's online accounts until the claim is committed, so
+    // that an account is copied into the contestants by one workstation at
+    // a time and the next one finds the copy; false while another holds one.
+    bool LockAccounts(const QList<TCandidate> &batch);
+    // The office's own ACH transfers: invoices with a transfer request on
+    // the service. Those already in the local books (one of their lines is
+    // carried by a local row that no download wrote: a check or winner paid
+    // by ACH) are never posted again; the others are posted only whole and
+    // balanced.
+    QSet<int> TransferInvoices(const QList<int> &invoices);
+    QSet<int> BookedTransfers(const QSet<int> &transfers);
+    // Marks the open lines of the transfers already in the books as
+    // downloaded, so that the list shows only what is still to be booked.
+    void MarkBookedTransfers();
     // Marks the lines posted, a piece at a time with its count checked;
     // false when another workstation has marked or is marking one of them.
     // allOpen: the producer's open lines in the same snapshot, by number.
@@ -210,6 +228,7 @@ private:
     TWebTrans Posting;
     QStringList Unknown;
     QStringList Failures;
+    QStringList Refused; // transfers left open, in words
     std::unique_ptr<Ui::TwJournalFrm> ui;
 };
 

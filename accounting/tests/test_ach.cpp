@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 
 #include "accounting/ACHpmtFrmU.h"
@@ -13,6 +14,8 @@
 #include "accounting/tests/ACHFixtureU.h"
 #include "core/QryModU.h"
 #include "online/ServerU.h"
+#include "online/WebRegFrmU.h"
+#include "online/wJournalFrmU.h"
 #include "platform/DBGridU.h"
 #include "races/tests/RaceFixtureU.h"
 #include "testing/OnlineServiceU.h"
@@ -187,6 +190,82 @@ private slots:
         const TDialogRequest &end = rec.Shown.last();
         QVERIFY(end.text.startsWith(QStringLiteral("ACH Payouts have been submitted!")));
         QVERIFY2(end.detail.contains(QStringLiteral("Bo has a bank route that is not 9 characters long.")), qPrintable(end.detail));
+    }
+
+    // Two winners paid by ACH, then the day's download: the ACH run's lines
+    // are in the books through the winners' payments, so only the shop's
+    // two lines are listed and posted; the books balance, and the run's
+    // lines are marked downloaded and validate as posted.
+    void achPayoutsAreNotDownloadedAgain()
+    {
+        TConnected c;
+        TDialogRecorder rec;
+        SignOn(Online->Db(), 1.0);
+        Service(Online->Db(), QStringLiteral("UPDATE wDefaults SET Sales = 'Sales', CPayments = 'Card Payments'"));
+        for (const auto &[id, name] : {std::pair{1, QStringLiteral("Ann")}, std::pair{2, QStringLiteral("Bo")}}) {
+            Payee(Online->Db(), id, name, QStringLiteral("22200011%1").arg(id));
+            const int pay = AchPayment(id, name, 200, {{QStringLiteral("ACCOUNT"), 1000}});
+            AddLine({{QStringLiteral("CKEY"), pay}, {QStringLiteral("ACCOUNT"), 5000}, {QStringLiteral("DEBIT"), 200},
+                     {QStringLiteral("RNAME"), name}});
+        }
+        ProcessAll(rec);
+        QCOMPARE(Column(QStringLiteral("Journal"), QStringLiteral("STATUS"), QStringLiteral("WHERE ACH")),
+                 (QVariantList{"Paid", "Paid"}));
+        // The shop's sale of the day and its card payment.
+        for (const auto &[rec, account, credit, pdebit] :
+             {std::tuple{9001, "Sales", 17.82, 0.0}, std::tuple{9002, "Card Payments", 0.0, 17.82}})
+            Service(Online->Db(),
+                    QStringLiteral("INSERT INTO wJournal (Rec, UserName, ProducerID, CustID, Association, Event, RName, "
+                                   "Memo, Qty, Price, Debit, Credit, pDebit, Account, Invoice, JDate, Posted, Paid) VALUES "
+                                   "(?, 'WEB', ?, 901, ?, ?, 'Ann', 'Shavings', 1, ?, 0, ?, ?, ?, 77, CURRENT_DATE, "
+                                   "FALSE, TRUE)"),
+                    {rec, Producer, Assoc, Event, credit, credit, pdebit, QString::fromLatin1(account)});
+
+        rec.Clear();
+        wJournalFrm->FormShow();
+        QStringList listed;
+        for (int r = 0; r < wJournalFrm->wJournal->RecordCount(); ++r) {
+            wJournalFrm->wJournal->SetRecNo(r + 1);
+            listed << wJournalFrm->wJournal->FieldByName(QStringLiteral("REC"))->AsString();
+        }
+        listed.sort();
+        QCOMPARE(listed, (QStringList{"9001", "9002"}));
+        wJournalFrm->SelectAllCk->setChecked(true);
+        wJournalFrm->SelectAllCkClick();
+        rec.FillForms([](QDialog *d) {
+            if (auto *count = qobject_cast<TWebRegFrm *>(d))
+                count->OkBtn->click();
+        });
+        QVERIFY(wJournalFrm->DownloadTransactions());
+        QCOMPARE(rec.Texts().last(), QStringLiteral("2 Transactions downloaded successfully."));
+        QCOMPARE(Column(QStringLiteral("Journal"), QStringLiteral("WREC"), QStringLiteral("WHERE WEB"), {},
+                        QStringLiteral("WREC")),
+                 (QVariantList{9001, 9002}));
+        const QVariantList sides = Column(QStringLiteral("Journal"),
+                                          QStringLiteral("CAST(SUM(COALESCE(Debit, 0)) - SUM(COALESCE(Credit, 0)) AS "
+                                                         "NUMERIC(18,2))"),
+                                          QString(), {}, QStringLiteral("1"));
+        QCOMPARE(sides.first().toDouble(), 0.0);
+        // The run's lines: downloaded on the service, all posted correctly.
+        QCOMPARE(Server(QStringLiteral("SELECT COUNT(*) FROM wJournal WHERE Posted IS DISTINCT FROM TRUE")),
+                 QStringList{"0"});
+        wJournalFrm->ShowAllRb->setChecked(true);
+        wJournalFrm->RefreshTransactions();
+        QCOMPARE(wJournalFrm->wJournal->RecordCount(), 6);
+        QCOMPARE(wJournalFrm->ValidatePosted(), 0);
+        // Opened again by hand, a payee's line keeps the winner's payment.
+        wJournalFrm->wJournalgrid->clearSelection();
+        wJournalFrm->SelectAllCk->setChecked(true);
+        wJournalFrm->SelectAllCkClick();
+        rec.Answer(mrYes);
+        wJournalFrm->MarkOpenBtnClick();
+        QCOMPARE(Column(QStringLiteral("Journal"), QStringLiteral("STATUS"), QStringLiteral("WHERE ACH AND PAYOUT")),
+                 (QVariantList{"Paid", "Paid"}));
+        QVERIFY(Column(QStringLiteral("Journal"), QStringLiteral("REC"), QStringLiteral("WHERE WEB")).isEmpty());
+        // ... and the next list marks the run's lines again: only the shop's.
+        wJournalFrm->ShowOpenRb->setChecked(true);
+        wJournalFrm->RefreshTransactions();
+        QCOMPARE(wJournalFrm->wJournal->RecordCount(), 2);
     }
 
     // The service refuses the producer's request after the payees' rows:

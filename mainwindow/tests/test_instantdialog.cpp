@@ -17,6 +17,7 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include "core/OrderFrmU.h"
 #include "core/ServerModU.h"
 #include "core/SysObjU.h"
 #include "mainwindow/DialogPanelU.h"
@@ -286,6 +287,36 @@ private slots:
         QCOMPARE(after(Panel().ComposeMemo), Panel().PostMsgBtn);
         // Tab in the message moves on instead of typing a tab.
         QVERIFY(Panel().ComposeMemo->tabChangesFocus());
+    }
+
+    // "Refresh Dialog": with no dialog in hand it says so and asks nothing;
+    // with a subject chosen it asks, takes the order from "Sort Order" and
+    // shows the whole dialog, newest line first when descending.
+    void refreshDialogShowsTheDialog()
+    {
+        SignOnAs(Caller, QStringLiteral("Bar W"));
+        QTest::mouseClick(Panel().RefreshDialogBtn, Qt::LeftButton);
+        QCOMPARE(User->Shown.size(), 1);
+        QCOMPARE(User->Shown.first().text,
+                 QStringLiteral("There is no dialog to refresh: choose a subject or make a call first."));
+
+        const int rec = OpenCall(Caller, Callee);
+        for (const auto &[caller, line] : {std::pair{true, "first"}, std::pair{false, "second"}})
+            Service(Db(), QStringLiteral("INSERT INTO wDialogsDet (dKey, Caller, Dialog) VALUES (?, ?, ?)"),
+                    {rec, caller, QString::fromLatin1(line)});
+        Panel().DialogSubjectCombo->setEditText(QString::number(rec) + QStringLiteral(" Entries"));
+        User->Shown.clear();
+        User->Act = [](QDialog *d) {
+            if (d == OrderFrm) {
+                OrderFrm->DescendingCk->setChecked(true);
+                OrderFrm->OkBtn->click();
+            }
+            return int(mrOk);
+        };
+        QTest::mouseClick(Panel().RefreshDialogBtn, Qt::LeftButton);
+        QVERIFY(User->Saw(QStringLiteral("Refresh the dialog?")));
+        QVERIFY(User->Find(TDialogRequest::ModalForm));
+        QCOMPARE(Memo(), QStringLiteral("second\nfirst\n \nCaller: %1 Caller\nReceiver: %2 Receiver").arg(Caller).arg(Callee));
     }
 
     void offlinePostKeepsTheText()

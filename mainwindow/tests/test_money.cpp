@@ -212,11 +212,12 @@ private slots:
             }
             ACHpmtFrm->OkBtn->click();
         });
+        // Without notifying the payee the transfer ends without a message.
+        SysObj->Notifications = false;
         Action("SendMoneyMnu")->trigger();
         QCOMPARE(shown, 2);
-        QVERIFY(d.Saw(QStringLiteral("Send %1 by ACH to Ann Able (account *2341)? The fee is %2.")
-                          .arg(MoneyStr(Currency(25), 0).trimmed(), MoneyStr(Currency(1), 0).trimmed())));
-        QCOMPARE(d.Texts().last(), QStringLiteral("ACH Payment has been submitted!"));
+        QCOMPARE(d.Texts().last(), QStringLiteral("Send %1 by ACH to Ann Able (account *2341)? The fee is %2.")
+                                       .arg(MoneyStr(Currency(25), 0).trimmed(), MoneyStr(Currency(1), 0).trimmed()));
         QCOMPARE(Server(QStringLiteral("SELECT CustID, Memo, Account, %1, %2, EClass FROM wJournal ORDER BY Rec")
                             .arg(Money2(QStringLiteral("Credit")), Money2(QStringLiteral("Debit")))),
                  (QStringList{"901|ACH Payment|Cash|25.00||", "500|ACH Payment|VPayments||25.00|",
@@ -225,6 +226,15 @@ private slots:
                  QStringList{"26.00"});
         QCOMPARE(Server(QStringLiteral("SELECT CustID, Invoice, %1 FROM wChecks ORDER BY Rec").arg(Money2(QStringLiteral("Amount")))),
                  (QStringList{"901||25.00", "500|1|25.00", "500|1|1.00"}));
+
+        // A payee notified: the transfer is confirmed.
+        d.Clear();
+        shown = 0;
+        SysObj->Notifications = true;
+        Action("SendMoneyMnu")->trigger();
+        QVERIFY(d.Saw(QStringLiteral("Notify Payee?")));
+        QCOMPARE(d.Texts().last(), QStringLiteral("ACH Payment has been submitted!"));
+        SysObj->Notifications = false;
 
         // A contestant without an online account gets nothing.
         d.Clear();

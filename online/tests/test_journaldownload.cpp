@@ -160,6 +160,25 @@ class TestJournalDownload : public QObject {
         QVERIFY(other.waitForStarted());
     }
 
+    // This workstation and the other download `limit` lines each at the
+    // same moment, this one by invoice descending, the other ascending;
+    // what the other said is kept in heard.
+    void DownloadWithOther(const QString &books, const QString &limit, QByteArray &heard)
+    {
+        QProcess other;
+        StartOther(other, books, limit, QStringLiteral(" ORDER BY INVOICE ASC"));
+        while (!heard.contains("READY\n") && other.waitForReadyRead(120000))
+            heard += other.readAll();
+        QVERIFY2(heard.contains("READY\n"), heard.constData());
+        OpenAndSelectAll();
+        CountDialog(*Rec, limit);
+        other.write("GO\n");
+        wJournalFrm->DownloadTransactions();
+        QVERIFY2(other.waitForFinished(120000), heard.constData());
+        heard += other.readAll();
+        QVERIFY2(other.exitStatus() == QProcess::NormalExit && other.exitCode() == 0, heard.constData());
+    }
+
     // Each line's local ledger rows, "wRec:count", and its run-list rows.
     static QStringList Booked()
     {
@@ -559,22 +578,13 @@ private slots:
             if (!paypal)
                 runList << QString::number(rec) + QStringLiteral("|1");
         }
-        QProcess other;
-        StartOther(other, books, QStringLiteral("200"), QStringLiteral(" ORDER BY INVOICE ASC"));
-        QByteArray heard;
-        while (!heard.contains("READY\n") && other.waitForReadyRead(120000))
-            heard += other.readAll();
-        QVERIFY2(heard.contains("READY\n"), heard.constData());
         // This one downloads the first 200 by invoice descending, the other
         // the first 200 ascending.
-        OpenAndSelectAll();
-        CountDialog(*Rec, QStringLiteral("200"));
-        other.write("GO\n");
-        wJournalFrm->DownloadTransactions();
+        QByteArray heard;
+        DownloadWithOther(books, QStringLiteral("200"), heard);
+        if (QTest::currentTestFailed())
+            return;
         const int mine = Downloaded(Rec->Texts().last());
-        QVERIFY2(other.waitForFinished(120000), heard.constData());
-        heard += other.readAll();
-        QVERIFY2(other.exitStatus() == QProcess::NormalExit && other.exitCode() == 0, heard.constData());
         const QString said = QString::fromUtf8(heard).section(QStringLiteral("DONE|"), 1).section(u'\n', 0, 0);
         const int theirs = Downloaded(said.section(QStringLiteral(" / "), -1));
         QCOMPARE(mine + theirs, lines);
@@ -582,6 +592,56 @@ private slots:
         QCOMPARE(Booked(), booked);
         QCOMPARE(RunList(), runList);
         QCOMPARE(Posted(), all);
+    }
+
+    // Two workstations download other lines of one account that is not in
+    // the books yet, at the same moment: the account becomes one contestant,
+    // and every line carries that person.
+    void oneAccountOneContestant()
+    {
+        const QString books = BooksOnServer(QStringLiteral("online_journal_account.fdb"));
+        QVERIFY(!books.isEmpty());
+        for (int i = 1; i <= 40; ++i)
+            Line(QStringLiteral("Cash"), 0, 10 + i, 0, {}, 501, i);
+        QByteArray heard;
+        DownloadWithOther(books, QStringLiteral("20"), heard);
+        if (QTest::currentTestFailed())
+            return;
+        ServerMod->BKTransaction->CommitRetaining();
+        const QStringList persons = LocalRows(QStringLiteral("SELECT RiderID FROM AllNames WHERE CustID = 501"));
+        QCOMPARE(persons.size(), 1);
+        QCOMPARE(LocalRows(QStringLiteral("SELECT DISTINCT RiderID FROM Journal")), persons);
+        QCOMPARE(LocalRows(QStringLiteral("SELECT COUNT(*) FROM Journal")), QStringList{"40"});
+        QCOMPARE(LocalRows(QStringLiteral("SELECT COUNT(*) FROM Children")), QStringList{"2"});
+    }
+
+    // An ACH transfer made from this office that is not in its books (Send
+    // Money): its lines would book only debits, so they stay open and the
+    // message names the invoice; the shop's line beside it is posted.
+    void transferNotInTheBooksStaysOpen()
+    {
+        const int payee = Line(QStringLiteral("Cash"), 0, 25, 0, {}, 501, 950);
+        const int producer = Line(QStringLiteral("Void"), 25, 0, 0, {}, 500, 950);
+        const int fee = Line(QStringLiteral("ACH Fees"), 1, 0, 0, {}, 500, 950);
+        for (const auto &[jrec, invoice] : {std::pair{payee, QVariant()}, std::pair{producer, QVariant(950)},
+                                            std::pair{producer, QVariant(950)}})
+            Service(Db(), QStringLiteral("INSERT INTO wChecks (Invoice, JRec, ProducerID, Memo, Amount) VALUES "
+                                         "(?, ?, ?, 'ACH Payment', 25)"),
+                    {invoice, jrec, Producer});
+        const int sale = Line(QStringLiteral("Sales"), 0, 50, 0, QStringLiteral("OPEN 4D"), 501, 951);
+        OpenAndSelectAll();
+        QCOMPARE(wJournalFrm->wJournal->RecordCount(), 4);
+        CountDialog(*Rec);
+        QVERIFY(wJournalFrm->DownloadTransactions());
+        const QString said = Rec->Texts().last();
+        QVERIFY2(said.startsWith(QLatin1String("1 Transactions downloaded successfully.")), qPrintable(said));
+        QVERIFY2(said.contains(QLatin1String("Invoice 950 was not downloaded: it is an ACH transfer made from this "
+                                             "office (Online entry), whose lines would book 26.00 in debits and "
+                                             "0.00 in credits.")),
+                 qPrintable(said));
+        QCOMPARE(Booked(), QStringList{QString::number(sale) + QStringLiteral("|1")});
+        QCOMPARE(Posted(), QStringList{QString::number(sale)});
+        Q_UNUSED(fee);
     }
 
     // A workstation killed after its books were committed and before the

@@ -410,6 +410,29 @@ private slots:
         QCOMPARE(SetupFrm->sEmail->text(), QStringLiteral("wes@barw.com"));
     }
 
+    // An account that holds no address: the sign-in keeps the producer's
+    // own address and city, in the setup's boxes and after its OK; what the
+    // account holds (name, e-mail) is taken.
+    void signInKeepsWhatTheAccountLacks()
+    {
+        Service(Db(), QStringLiteral("INSERT INTO wNames (CustID, RName, EMail, UPassword) VALUES (43, 'Mesa Rodeo', "
+                                     "'desk@mesa.org', 'lariat9')"));
+        SignOn();
+        SysObj->PName = QStringLiteral("Mesa Arena");
+        SysObj->PAddress = QStringLiteral("1 Arena Rd");
+        SysObj->PCity = QStringLiteral("Mesa");
+        ServerObj->CustID = 43;
+        SignIn(*Rec, QStringLiteral("desk@mesa.org"), QStringLiteral("lariat9"));
+        SetupFrm->UpdateCustIDBtnClick();
+        QCOMPARE(GlobalObj->FrmResult, 1);
+        QCOMPARE(SysObj->PName, QStringLiteral("Mesa Rodeo"));
+        QCOMPARE(SysObj->PMail, QStringLiteral("desk@mesa.org"));
+        QCOMPARE(SysObj->PAddress, QStringLiteral("1 Arena Rd"));
+        QCOMPARE(SysObj->PCity, QStringLiteral("Mesa"));
+        QCOMPARE(SetupFrm->sAddress->text(), QStringLiteral("1 Arena Rd"));
+        QCOMPARE(SetupFrm->sCity->text(), QStringLiteral("Mesa"));
+    }
+
     // The account settings: a bank box edited and OK saves it; a bad box
     // keeps the dialog open; a new password and its question are written,
     // and the stored password is never shown.
@@ -484,6 +507,8 @@ private slots:
         QVERIFY(Rec->Saw(QStringLiteral("You must check the \"Yes I Agree\" to proceed!")));
         QCOMPARE(GlobalObj->FrmResult, 1);
         QVERIFY(ServerObj->CustID > 0);
+        QVERIFY(Rec->Saw(QStringLiteral("Your Stadivo account was registered: customer number %1. Press OK to use it.")
+                             .arg(ServerObj->CustID)));
         QCOMPARE(ServiceRows(Db(), QStringLiteral("SELECT CustID, RName, City, EMail, UPassword, Country, isContract, "
                                                   "Producer, Restricted, Priv, Terms, Created FROM wNames")),
                  QStringList{QString::number(ServerObj->CustID)
@@ -505,6 +530,22 @@ private slots:
         QVERIFY(Rec->Saw(
             QStringLiteral("That email is already being used by someone else with a different password!")));
         QCOMPARE(GlobalObj->FrmResult, -1);
+        QCOMPARE(ServiceRows(Db(), QStringLiteral("SELECT COUNT(*) FROM wNames")), QStringList{"1"});
+
+        // The link lost while the dialog is open: the registration says so.
+        Rec->Clear();
+        Rec->FillForms([](QDialog *form) {
+            auto *f = qobject_cast<TCLLogonFrm *>(form);
+            f->GotoRegisterBtn->click();
+            f->EmailFld->setText(QStringLiteral("new@barw.com"));
+            f->PasswordFld->setText(QStringLiteral("other1"));
+            ServerMod->CLConnected = false;
+            f->RegisterBtn->click();
+            ServerMod->CLConnected = true;
+            f->CancelBtn->click();
+        });
+        Dialogs::ShowModal(CLLogonFrm);
+        QVERIFY(Rec->Saw(QStringLiteral("Unable to connect to Stadivo!")));
         QCOMPARE(ServiceRows(Db(), QStringLiteral("SELECT COUNT(*) FROM wNames")), QStringList{"1"});
     }
 
