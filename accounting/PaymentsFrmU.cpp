@@ -24,8 +24,6 @@
 #include "platform/PrinterU.h"
 #include "platform/SecretBoxU.h"
 
-const QString UnknownStatus = QStringLiteral("Unknown: no answer, check the gateway");
-
 namespace {
 
 const QString Title = QStringLiteral("Stadivo");
@@ -81,32 +79,42 @@ std::optional<TQueued> ReadQueued(int Rec, const QString &UserName)
     return r;
 }
 
-void SetStatus(const TQueued &r, const QString &Status, bool Posted, const QVariant &JRec)
+// The statements a run repeats for every row, each prepared once.
+struct TRunSql {
+    std::unique_ptr<TQuery> Status = LocalQuery(
+        QStringLiteral("UPDATE Payments SET PStatus = :PStatus, Posted = :Posted, JRec = :JRec, TransID = :TransID, "
+                       "AuthCode = :AuthCode WHERE Rec = :Rec AND UserName = :UserName"));
+    std::unique_ptr<TQuery> Approve =
+        LocalQuery(QStringLiteral("UPDATE Journal SET Status = 'Approved', RMemo = 'CC Payment', TransID = :TransID, "
+                                  "AuthCode = :AuthCode WHERE Rec = :Rec"));
+    static void Exec(TQuery &q, const QVariantHash &params)
+    {
+        for (auto it = params.begin(); it != params.end(); ++it)
+            q.ParamByName(it.key()) = it.value();
+        q.ExecSQL();
+    }
+};
+
+void SetStatus(TRunSql &sql, const TQueued &r, const QString &Status, bool Posted, const QVariant &JRec)
 {
-    LocalQuery(QStringLiteral("UPDATE Payments SET PStatus = :PStatus, Posted = :Posted, JRec = :JRec, TransID = "
-                              ":TransID, AuthCode = :AuthCode WHERE Rec = :Rec AND UserName = :UserName"),
-               {{QStringLiteral("PStatus"), Status.left(255)},
-                {QStringLiteral("Posted"), Posted},
-                {QStringLiteral("JRec"), JRec},
-                {QStringLiteral("TransID"), Posted ? QVariant(CardObj->TransID) : QVariant()},
-                {QStringLiteral("AuthCode"), Posted ? QVariant(CardObj->AuthCode) : QVariant()},
-                {QStringLiteral("Rec"), r.Rec},
-                {QStringLiteral("UserName"), r.UserName}})
-        ->ExecSQL();
+    TRunSql::Exec(*sql.Status, {{QStringLiteral("PStatus"), Status.left(255)},
+                                {QStringLiteral("Posted"), Posted},
+                                {QStringLiteral("JRec"), JRec},
+                                {QStringLiteral("TransID"), Posted ? QVariant(CardObj->TransID) : QVariant()},
+                                {QStringLiteral("AuthCode"), Posted ? QVariant(CardObj->AuthCode) : QVariant()},
+                                {QStringLiteral("Rec"), r.Rec},
+                                {QStringLiteral("UserName"), r.UserName}});
 }
 
 // The approved charge in the ledger: the pending line becomes a paid one;
 // a line that a decline had reversed is written again as a new payment.
-void PostApproval(const TQueued &r)
+void PostApproval(TRunSql &sql, const TQueued &r)
 {
     if (!r.JRec.isNull()) {
-        LocalQuery(QStringLiteral("UPDATE Journal SET Status = 'Approved', RMemo = 'CC Payment', TransID = :TransID, "
-                                  "AuthCode = :AuthCode WHERE Rec = :Rec"),
-                   {{QStringLiteral("TransID"), CardObj->TransID},
-                    {QStringLiteral("AuthCode"), CardObj->AuthCode},
-                    {QStringLiteral("Rec"), r.JRec}})
-            ->ExecSQL();
-        SetStatus(r, CardObj->PmtStatus, true, r.JRec);
+        TRunSql::Exec(*sql.Approve, {{QStringLiteral("TransID"), CardObj->TransID},
+                                     {QStringLiteral("AuthCode"), CardObj->AuthCode},
+                                     {QStringLiteral("Rec"), r.JRec}});
+        SetStatus(sql, r, CardObj->PmtStatus, true, r.JRec);
         return;
     }
     const int rec = NextMod->NextGJRec();
@@ -127,7 +135,7 @@ void PostApproval(const TQueued &r)
                 {QStringLiteral("TransID"), CardObj->TransID},
                 {QStringLiteral("AuthCode"), CardObj->AuthCode}})
         ->ExecSQL();
-    SetStatus(r, CardObj->PmtStatus, true, rec);
+    SetStatus(sql, r, CardObj->PmtStatus, true, rec);
 }
 
 // The pending ledger line taken back by a credit of the same amount on the
@@ -227,7 +235,20 @@ void TPaymentsFrm::RefreshPayments()
         b->setEnabled(rows);
 }
 
-TPaymentsRun TPaymentsFrm::ProcessPayments()
+QStringList TPaymentsFrm::UnknownRows()
+{
+    auto q = LocalQuery(QStringLiteral("SELECT FName, LName, PmtAmt, PStatus FROM Payments WHERE Posted IS NOT TRUE "
+                                       "AND CCard = TRUE AND PStatus STARTING WITH 'Unknown' ORDER BY Rec"));
+    q->Open();
+    QStringList out;
+    for (q->First(); !q->Eof(); q->Next())
+        out << QStringLiteral("%1 %2, %3: %4")
+                   .arg(q->Fields().at(0)->AsString(), q->Fields().at(1)->AsString(),
+                        AmountText(q->Fields().at(2)->AsCurrency()), q->Fields().at(3)->AsString());
+    return out;
+}
+
+TPaymentsRun TPaymentsFrm::ProcessPayments(bool AgainUnknown)
 {
     TPaymentsRun run;
     // The keys only: each row is read, charged and stored in turn, so a
@@ -240,6 +261,7 @@ TPaymentsRun TPaymentsFrm::ProcessPayments()
         for (q->First(); !q->Eof(); q->Next())
             keys.emplace_back(q->Fields().at(0)->AsInteger(), q->Fields().at(1)->AsString());
     }
+    TRunSql sql;
     TProgress progress(TProgress::Gauge);
     progress.SecondShown(false);
     progress.Start(QStringLiteral("Processing Payments"), int(keys.size()));
@@ -252,7 +274,7 @@ TPaymentsRun TPaymentsFrm::ProcessPayments()
         QCoreApplication::processEvents();
         if (!row || row->Posted || !row->CCard)
             continue;
-        if (row->PStatus.startsWith(QStringLiteral("Unknown"))) {
+        if (IsUnknownStatus(row->PStatus) && !AgainUnknown) {
             ++run.Skipped;
             continue;
         }
@@ -261,7 +283,7 @@ TPaymentsRun TPaymentsFrm::ProcessPayments()
             CardObj->ClearCard();
             try {
                 TLocalWork work;
-                SetStatus(*row, QStringLiteral("Card data cannot be read on this workstation"), false, row->JRec);
+                SetStatus(sql, *row, QStringLiteral("Card data cannot be read on this workstation"), false, row->JRec);
                 work.Commit();
             } catch (const EDatabaseError &) {
             }
@@ -290,27 +312,34 @@ TPaymentsRun TPaymentsFrm::ProcessPayments()
         try {
             TLocalWork work;
             if (approved) {
-                PostApproval(*row);
+                PostApproval(sql, *row);
                 ++run.Approved;
             } else if (outcome == TCardOutcome::Unknown) {
-                SetStatus(*row, UnknownStatus, false, row->JRec);
+                SetStatus(sql, *row, UnknownStatus(CardObj->SentAt), false, row->JRec);
                 ++run.Unknown;
             } else {
                 if (!row->JRec.isNull()) {
                     ReversePending(row->JRec, QStringLiteral("CC Payment Declined"));
                     ++run.Reversed;
                 }
-                SetStatus(*row, CardObj->PmtStatus, false, QVariant());
+                SetStatus(sql, *row, CardObj->PmtStatus, false, QVariant());
                 ++run.Declined;
             }
             work.Commit();
         } catch (const EDatabaseError &e) {
-            // The gateway's answer must not be lost: the user is told what it was.
-            Dialogs::MessageBox(QStringLiteral("The result of the charge for %1 %2 (%3%4) could not be saved: %5")
-                                    .arg(row->FName, row->LName, CardObj->PmtStatus,
-                                         approved ? QStringLiteral(", transaction ") + CardObj->TransID : QString(),
-                                         e.Message),
-                                Title, TMsgButtons::OK, TMsgKind::Error);
+            // The gateway's answer must not be lost: the user is told what it
+            // was, and an approval is kept where the database cannot lose it.
+            const QString what = QStringLiteral("%1 %2, %3: %4%5")
+                                     .arg(row->FName, row->LName, AmountText(row->Amount), CardObj->PmtStatus,
+                                          approved ? QStringLiteral(", transaction ") + CardObj->TransID : QString());
+            if (approved) {
+                CardObj->RName = row->FName + u' ' + row->LName;
+                CardObj->KeepApproval(e.Message, row->Association, row->Event, row->RiderID);
+            } else {
+                Dialogs::MessageBox(QStringLiteral("The result of the charge for %1 could not be saved: %2").arg(what, e.Message),
+                                    Title, TMsgButtons::OK, TMsgKind::Error);
+            }
+            run.NotBooked = what;
             run.Stopped = true;
             run.StopReason = e.Message;
             break;
@@ -332,23 +361,34 @@ void TPaymentsFrm::ProcessBtnClick()
         return;
     if (!Ask(QStringLiteral("Process electronic payments?")))
         return;
+    const QStringList unknown = UnknownRows();
+    const bool again =
+        !unknown.isEmpty() &&
+        Dialogs::MessageBox(QStringLiteral("%1 earlier charges got no answer from the card gateway and may have gone "
+                                           "through:\n\n%2\n\nCheck the gateway's list of transactions first.\n\n"
+                                           "Charge them again?")
+                                .arg(unknown.size())
+                                .arg(unknown.mid(0, 20).join(u'\n')),
+                            Title, TMsgButtons::YesNo, TMsgKind::Warning) == mrYes;
     ProcessBtn->setEnabled(false);
-    const TPaymentsRun run = ProcessPayments();
+    const TPaymentsRun run = ProcessPayments(again);
     RefreshPayments();
     QStringList said;
-    said << QStringLiteral("Approved: %1").arg(run.Approved);
+    said << QStringLiteral("Approved and booked: %1").arg(run.Approved);
     if (run.Declined)
         said << QStringLiteral("Declined: %1 (%2 taken back in the ledger; the contestants owe them again)")
                     .arg(run.Declined)
                     .arg(run.Reversed);
     if (run.Unknown)
         said << QStringLiteral("No answer: %1. Their result is unknown: check the gateway's list of transactions, "
-                               "then edit each row before processing it again.")
+                               "before processing them again.")
                     .arg(run.Unknown);
     if (run.Skipped)
         said << QStringLiteral("Not sent: %1 (unknown results or card data that cannot be read here)").arg(run.Skipped);
+    if (!run.NotBooked.isEmpty())
+        said << QStringLiteral("Charged but not booked: ") + run.NotBooked;
     if (run.Stopped)
-        said << QStringLiteral("Processing stopped: ") + run.StopReason;
+        said << QStringLiteral("Processing stopped: %1\nThe rows not reached were not charged.").arg(run.StopReason);
     Dialogs::MessageBox(said.join(u'\n'), Title);
 }
 
