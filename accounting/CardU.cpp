@@ -326,7 +326,7 @@ void TCardObj::InsertLine()
     JRec = rec;
 }
 
-void TCardObj::KeepApproval(const QString &Reason, const QString &Association, int Event, int RiderID)
+void TCardObj::KeepApproval(const QString &Reason, const QString &Association, int Event, int RiderID, bool Tell)
 {
     // The charge went through: what is needed to book it by hand is kept
     // where the database cannot lose it, with no card data.
@@ -342,6 +342,8 @@ void TCardObj::KeepApproval(const QString &Reason, const QString &Association, i
         kept = f.write(line.toUtf8()) > 0 && f.flush();
         f.close();
     }
+    if (!Tell)
+        return;
     Dialogs::MessageBox(QStringLiteral("The card was charged %1 (transaction %2, authorization %3), but the payment "
                                        "could not be saved in the ledger: %4\n\nNote the transaction id and enter the "
                                        "payment by hand.%5")

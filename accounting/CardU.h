@@ -162,8 +162,8 @@ public:
     // asks whether to charge again (it may have gone through). True to go on.
     bool MayChargeAgain() const;
     // An approval whose result could not be stored: kept in the file of
-    // unrecorded approvals and shown with its transaction id.
-    void KeepApproval(const QString &Reason, const QString &Association, int Event, int RiderID);
+    // unrecorded approvals and (Tell) shown with its transaction id.
+    void KeepApproval(const QString &Reason, const QString &Association, int Event, int RiderID, bool Tell = true);
     // A payment window opening for Name: first and last name from its first
     // space (true when it has one), SysObj->PmtAmt the amount due, no card.
     bool StartPayment(const QString &Name);

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QDateTime>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -84,6 +85,8 @@ struct TRunSql {
     std::unique_ptr<TQuery> Status = LocalQuery(
         QStringLiteral("UPDATE Payments SET PStatus = :PStatus, Posted = :Posted, JRec = :JRec, TransID = :TransID, "
                        "AuthCode = :AuthCode WHERE Rec = :Rec AND UserName = :UserName"));
+    std::unique_ptr<TQuery> Mark =
+        LocalQuery(QStringLiteral("UPDATE Payments SET PStatus = :PStatus WHERE Rec = :Rec AND UserName = :UserName"));
     std::unique_ptr<TQuery> Approve =
         LocalQuery(QStringLiteral("UPDATE Journal SET Status = 'Approved', RMemo = 'CC Payment', TransID = :TransID, "
                                   "AuthCode = :AuthCode WHERE Rec = :Rec"));
@@ -248,11 +251,56 @@ QStringList TPaymentsFrm::UnknownRows()
     return out;
 }
 
+namespace {
+
+// What the gateway said to one row, until it is stored.
+struct TAnswer {
+    TQueued Row;
+    bool Approved = false;
+    TCardOutcome Outcome = TCardOutcome::None;
+    QString Status, TransID, AuthCode;
+    QDateTime SentAt;
+    bool Unreadable = false; // its card cannot be opened here: not sent
+};
+
+void Apply(TRunSql &sql, const TAnswer &a, TPaymentsRun &run)
+{
+    CardObj->TransID = a.TransID;
+    CardObj->AuthCode = a.AuthCode;
+    CardObj->PmtStatus = a.Status;
+    if (a.Unreadable) {
+        SetStatus(sql, a.Row, a.Status, false, a.Row.JRec);
+        ++run.Skipped;
+    } else if (a.Approved) {
+        PostApproval(sql, a.Row);
+        ++run.Approved;
+    } else if (a.Outcome == TCardOutcome::Unknown) {
+        SetStatus(sql, a.Row, UnknownStatus(a.SentAt), false, a.Row.JRec);
+        ++run.Unknown;
+    } else {
+        if (!a.Row.JRec.isNull()) {
+            ReversePending(a.Row.JRec, QStringLiteral("CC Payment Declined"));
+            ++run.Reversed;
+        }
+        SetStatus(sql, a.Row, a.Status, false, QVariant());
+        ++run.Declined;
+    }
+}
+
+// Rows are charged in groups: before a group goes out its rows are marked
+// sent, in the same commit that stores the answers to the group before; so
+// one commit serves a group, and a run cut off anywhere (power, a lost
+// database) leaves every row it charged either stored or marked unknown,
+// never to be charged again unasked.
+constexpr size_t GroupSize = 25;
+
+} // namespace
+
 TPaymentsRun TPaymentsFrm::ProcessPayments(bool AgainUnknown)
 {
     TPaymentsRun run;
-    // The keys only: each row is read, charged and stored in turn, so a
-    // long queue holds no more than one row's card data at a time.
+    // The keys only: rows are read a group at a time and each card opened
+    // only for its own charge.
     std::vector<std::pair<int, QString>> keys;
     {
         auto q = LocalQuery(QStringLiteral("SELECT Rec, UserName FROM Payments WHERE Posted IS NOT TRUE AND CCard = "
@@ -268,83 +316,118 @@ TPaymentsRun TPaymentsFrm::ProcessPayments(bool AgainUnknown)
     const QString assocWas = ServerObj ? ServerObj->Assoc : QString();
     const int eventWas = ServerObj ? ServerObj->Event : 0;
     const Currency amountWas = SysObj->PmtAmt;
-    for (const auto &[rec, user] : keys) {
-        const std::optional<TQueued> row = ReadQueued(rec, user);
-        progress.Step();
-        QCoreApplication::processEvents();
-        if (!row || row->Posted || !row->CCard)
-            continue;
-        if (IsUnknownStatus(row->PStatus) && !AgainUnknown) {
-            ++run.Skipped;
-            continue;
-        }
-        CardObj->ClearCard();
-        if (!SecretBox::Open(row->SealedNum, CardObj->CCNum) || !SecretBox::Open(row->SealedExp, CardObj->CCExp)) {
-            CardObj->ClearCard();
-            try {
-                TLocalWork work;
-                SetStatus(sql, *row, QStringLiteral("Card data cannot be read on this workstation"), false, row->JRec);
-                work.Commit();
-            } catch (const EDatabaseError &) {
-            }
-            ++run.Skipped;
-            continue;
-        }
-        CardObj->FName = row->FName;
-        CardObj->LName = row->LName;
-        CardObj->PMemo = row->PMemo;
-        CardObj->PmtType = QStringLiteral("CC");
-        CardObj->PmtStatus.clear();
-        if (ServerObj) {
-            ServerObj->Assoc = row->Association;
-            ServerObj->Event = row->Event;
-        }
-        SysObj->PmtAmt = row->Amount;
-        const bool approved = CardObj->ProcessCard(CardObj->PmtStatus);
-        CardObj->ClearCard();
-        const TCardOutcome outcome = CardObj->Outcome;
-        if (outcome == TCardOutcome::NotSent) {
-            // Nothing went out; the rest would fare no better.
-            run.Stopped = true;
-            run.StopReason = CardObj->PmtStatus;
-            break;
-        }
+
+    std::vector<TAnswer> answered;
+    // Stores the answers so far, marks Marked as sent (or gives rows marked
+    // but never sent their status back); false, everything answered named
+    // to the user and approvals kept, when the database refuses.
+    const auto store = [&](const std::vector<TQueued> &Marked, bool Sent) {
+        TPaymentsRun counted;
         try {
             TLocalWork work;
-            if (approved) {
-                PostApproval(sql, *row);
-                ++run.Approved;
-            } else if (outcome == TCardOutcome::Unknown) {
-                SetStatus(sql, *row, UnknownStatus(CardObj->SentAt), false, row->JRec);
-                ++run.Unknown;
-            } else {
-                if (!row->JRec.isNull()) {
-                    ReversePending(row->JRec, QStringLiteral("CC Payment Declined"));
-                    ++run.Reversed;
-                }
-                SetStatus(sql, *row, CardObj->PmtStatus, false, QVariant());
-                ++run.Declined;
-            }
+            for (const TAnswer &a : answered)
+                Apply(sql, a, counted);
+            const QString mark = UnknownStatus(QDateTime::currentDateTime()) + QStringLiteral(" (sent, not stored)");
+            for (const TQueued &r : Marked)
+                TRunSql::Exec(*sql.Mark, {{QStringLiteral("PStatus"), Sent ? mark : r.PStatus.left(255)},
+                                          {QStringLiteral("Rec"), r.Rec},
+                                          {QStringLiteral("UserName"), r.UserName}});
             work.Commit();
         } catch (const EDatabaseError &e) {
-            // The gateway's answer must not be lost: the user is told what it
-            // was, and an approval is kept where the database cannot lose it.
-            const QString what = QStringLiteral("%1 %2, %3: %4%5")
-                                     .arg(row->FName, row->LName, AmountText(row->Amount), CardObj->PmtStatus,
-                                          approved ? QStringLiteral(", transaction ") + CardObj->TransID : QString());
-            if (approved) {
-                CardObj->RName = row->FName + u' ' + row->LName;
-                CardObj->KeepApproval(e.Message, row->Association, row->Event, row->RiderID);
-            } else {
-                Dialogs::MessageBox(QStringLiteral("The result of the charge for %1 could not be saved: %2").arg(what, e.Message),
-                                    Title, TMsgButtons::OK, TMsgKind::Error);
+            QStringList what;
+            for (const TAnswer &a : answered) {
+                if (a.Unreadable)
+                    continue;
+                what << QStringLiteral("%1 %2, %3: %4%5")
+                            .arg(a.Row.FName, a.Row.LName, AmountText(a.Row.Amount), a.Status,
+                                 a.Approved ? QStringLiteral(", transaction ") + a.TransID : QString());
+                if (a.Approved) {
+                    CardObj->TransID = a.TransID;
+                    CardObj->AuthCode = a.AuthCode;
+                    CardObj->RName = a.Row.FName + u' ' + a.Row.LName;
+                    SysObj->PmtAmt = a.Row.Amount;
+                    CardObj->KeepApproval(e.Message, a.Row.Association, a.Row.Event, a.Row.RiderID, false);
+                }
             }
-            run.NotBooked = what;
+            if (!what.isEmpty())
+                Dialogs::MessageBox(QStringLiteral("The results of these charges could not be saved (%1); the approved "
+                                                   "ones are kept in %2:\n\n%3")
+                                        .arg(e.Message, UnrecordedApprovalsFile(), what.join(u'\n')),
+                                    Title, TMsgButtons::OK, TMsgKind::Error);
+            run.NotBooked = what.join(QStringLiteral("; "));
             run.Stopped = true;
             run.StopReason = e.Message;
+            answered.clear();
+            return false;
+        }
+        run.Approved += counted.Approved;
+        run.Declined += counted.Declined;
+        run.Reversed += counted.Reversed;
+        run.Unknown += counted.Unknown;
+        run.Skipped += counted.Skipped;
+        answered.clear();
+        return true;
+    };
+
+    size_t at = 0;
+    while (!run.Stopped) {
+        std::vector<TQueued> group;
+        while (at < keys.size() && group.size() < GroupSize) {
+            const auto &[rec, user] = keys[at++];
+            std::optional<TQueued> row = ReadQueued(rec, user);
+            if (!row || row->Posted || !row->CCard)
+                continue;
+            if (IsUnknownStatus(row->PStatus) && !AgainUnknown) {
+                ++run.Skipped;
+                continue;
+            }
+            group.push_back(std::move(*row));
+        }
+        if (!store(group, true) || group.empty())
             break;
+        for (size_t i = 0; i < group.size(); ++i) {
+            const TQueued &row = group[i];
+            progress.Step();
+            TAnswer a;
+            a.Row = row;
+            CardObj->ClearCard();
+            if (!SecretBox::Open(row.SealedNum, CardObj->CCNum) || !SecretBox::Open(row.SealedExp, CardObj->CCExp)) {
+                CardObj->ClearCard();
+                a.Unreadable = true;
+                a.Status = QStringLiteral("Card data cannot be read on this workstation");
+                answered.push_back(std::move(a));
+                continue;
+            }
+            CardObj->FName = row.FName;
+            CardObj->LName = row.LName;
+            CardObj->PMemo = row.PMemo;
+            CardObj->PmtType = QStringLiteral("CC");
+            CardObj->PmtStatus.clear();
+            if (ServerObj) {
+                ServerObj->Assoc = row.Association;
+                ServerObj->Event = row.Event;
+            }
+            SysObj->PmtAmt = row.Amount;
+            a.Approved = CardObj->ProcessCard(CardObj->PmtStatus);
+            CardObj->ClearCard();
+            a.Outcome = CardObj->Outcome;
+            if (a.Outcome == TCardOutcome::NotSent) {
+                // Nothing went out; the rest would fare no better. The rows
+                // of the group not sent get their status back.
+                run.Stopped = true;
+                run.StopReason = CardObj->PmtStatus;
+                store(std::vector<TQueued>(group.begin() + qsizetype(i), group.end()), false);
+                break;
+            }
+            a.Status = CardObj->PmtStatus;
+            a.TransID = CardObj->TransID;
+            a.AuthCode = CardObj->AuthCode;
+            a.SentAt = CardObj->SentAt;
+            answered.push_back(std::move(a));
         }
     }
+    if (!answered.empty())
+        store({}, true);
     SysObj->PmtAmt = amountWas;
     if (ServerObj) {
         ServerObj->Assoc = assocWas;
