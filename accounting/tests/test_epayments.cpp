@@ -5,6 +5,9 @@
 
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QProcess>
+#include <QSet>
+#include <QApplication>
 #include <QRegularExpression>
 #include <QJsonArray>
 #include <QLineEdit>
@@ -54,6 +57,22 @@ void Queue(double amount, const QString &first = QStringLiteral("Jo"))
 QStringList Queued()
 {
     return LocalRows(QStringLiteral("SELECT FName, PmtAmt, Posted, PStatus, JRec FROM Payments ORDER BY Rec"));
+}
+
+// The run of the list in a process of its own, killed at its progress
+// step KillAt as a power cut would (the crash tests' kill point).
+int RunChild(const QString &db)
+{
+    TProgram program;
+    PointAtFile(db);
+    if (!ServerMod->InitDatabase())
+        qFatal("cannot open %s", qPrintable(db));
+    TDialogRecorder said;
+    AtStandIn();
+    SysObj->EName = qEnvironmentVariable("BRENNICK_CHILD_TAG");
+    qputenv("BRENNICK_KILL_AT_STEP", qgetenv("BRENNICK_CHILD_KILL"));
+    PaymentsFrm->ProcessPayments();
+    return 0;
 }
 
 } // namespace
@@ -382,6 +401,47 @@ private slots:
                                         QStringLiteral("11/30")}));
     }
 
+    // The run cut off in the middle of its first group: the rows sent are
+    // marked unknown with the rest of the group, nothing is charged twice
+    // by the next run, and the rows never reached go then.
+    void aRunCutOffLeavesNothingToChargeTwice()
+    {
+        REQUIRE_PEER(Peers().HasCardGateway(), "card gateway stand-in");
+        TConnected c;
+        TDialogRecorder said;
+        const QString tag = AtStandIn();
+        ServerMod->Internet = false;
+        for (int i = 0; i < 30; ++i)
+            Queue(20 + i);
+        ServerMod->BKDatabase->Close();
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("BRENNICK_CHILD_DB"), c.DbPath);
+        env.insert(QStringLiteral("BRENNICK_CHILD_TAG"), tag);
+        // Its caption, then the steps of rows 1 to 4: killed before the 4th charge.
+        env.insert(QStringLiteral("BRENNICK_CHILD_KILL"), QStringLiteral("5"));
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(child.waitForFinished(120000));
+        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+        QVERIFY(ServerMod->InitDatabase());
+        QCOMPARE(Received(tag).size(), 3);
+        QCOMPARE(LocalRows(QStringLiteral("SELECT COUNT(*) FROM Payments WHERE PStatus STARTING WITH 'Unknown' AND "
+                                          "PStatus CONTAINING 'sent, not stored'")),
+                 QStringList{QStringLiteral("25")});
+        QCOMPARE(TPaymentsFrm::UnknownRows().size(), 25);
+        ServerMod->Internet = true;
+        const TPaymentsRun next = PaymentsFrm->ProcessPayments();
+        QCOMPARE(next.Approved, 5);
+        QCOMPARE(next.Skipped, 25);
+        const QList<QJsonObject> got = Received(tag);
+        QCOMPARE(got.size(), 8);
+        QSet<QString> amounts;
+        for (const QJsonObject &o : got)
+            amounts << o.value(QStringLiteral("values")).toObject().value(QStringLiteral("x_amount")).toString();
+        QCOMPARE(amounts.size(), 8);
+    }
+
     void clearingTakesBackWhatWasNeverCharged()
     {
         REQUIRE_PEER(Peers().HasCardGateway(), "card gateway stand-in");
@@ -405,5 +465,13 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestEPayments)
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const QString db = qEnvironmentVariable("BRENNICK_CHILD_DB");
+    if (!db.isEmpty())
+        return RunChild(db);
+    TestEPayments t;
+    return QTest::qExec(&t, argc, argv);
+}
 #include "test_epayments.moc"
