@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 // The accounting object: the views of the books' datasets, the general
 // journal view and its clearing, the account balances and the period
 // closings, always for the current association (SysObj.Association). It
@@ -206,6 +207,8 @@ QHash<int, TBankData> OnlineAccounts(const QList<int> &CustIDs);
 // that Commit() commits and the destructor otherwise rolls back. Numbers
 // come back from each insert itself, so two workstations never take each
 // other's invoice or line.
+class TLocalWork;
+
 class TACHWriter {
 public:
     TACHWriter();
@@ -229,6 +232,12 @@ public:
                       const QString &FeeMemo, Currency Fee);
     void Totals(int Invoice, Currency Total);
     void Commit();
+    // Commits the transfer, then Local (this workstation's marks that it
+    // was sent). A transfer once committed has moved the money: when Local
+    // cannot commit, Mark writes the marks again in a work of its own, and
+    // when that fails too the user is told that What was sent and must
+    // not be sent again. Throws only while nothing was sent.
+    void CommitWith(TLocalWork &Local, const std::function<void()> &Mark, const QString &What);
 
 private:
     int Insert(const QString &Table, const QVariantHash &Cols, const QString &Key);

@@ -347,6 +347,26 @@ void TACHWriter::Commit()
     D->Work.Commit();
 }
 
+void TACHWriter::CommitWith(TLocalWork &Local, const std::function<void()> &Mark, const QString &What)
+{
+    Commit();
+    try {
+        Local.Commit();
+        return;
+    } catch (const EDatabaseError &) {
+    }
+    try {
+        TLocalWork again;
+        Mark();
+        again.Commit();
+    } catch (const EDatabaseError &e) {
+        Dialogs::MessageBox(What + QStringLiteral(" was sent through Stadivo, but this workstation could not record "
+                                                  "it: ") + e.Message +
+                                QStringLiteral("\n\nDo not send it again; mark it by hand."),
+                            QStringLiteral("Stadivo"), TMsgButtons::OK, TMsgKind::Warning);
+    }
+}
+
 // ---------------------------------------------------------------- the producer
 
 bool TAcctObj::ProducerBank(const QString &IncompleteMsg)
@@ -439,12 +459,15 @@ bool TAcctObj::ProcessCheckACH(int Rec)
                    {QStringLiteral("Amount"), CurrencyToVariant(amount)}},
                   bank);
         // The check is held from here to the end: no other workstation pays it too.
-        if (LocalQuery(QStringLiteral("UPDATE Journal SET Status = 'Paid', Void = FALSE, wRec = :wRec WHERE Rec = :Rec "
-                                      "AND Status = 'Open'"),
-                       {{QStringLiteral("wRec"), payeeRec}, {QStringLiteral("Rec"), Rec}})
-                ->ExecSQL()
-            != 1)
-            throw EDatabaseError(QStringLiteral("the check is no longer open (another workstation paid it)."));
+        const auto markPaid = [&] {
+            if (LocalQuery(QStringLiteral("UPDATE Journal SET Status = 'Paid', Void = FALSE, wRec = :wRec WHERE Rec = "
+                                          ":Rec AND Status = 'Open'"),
+                           {{QStringLiteral("wRec"), payeeRec}, {QStringLiteral("Rec"), Rec}})
+                    ->ExecSQL()
+                != 1)
+                throw EDatabaseError(QStringLiteral("the check is no longer open (another workstation paid it)."));
+        };
+        markPaid();
         const QVariantHash producer{{QStringLiteral("CustID"), ServerObj->CustID}, {QStringLiteral("Vendor"), false},
                                     {QStringLiteral("Association"), assoc}, {QStringLiteral("Event"), SysObj->Event},
                                     {QStringLiteral("EClass"), eclass}, {QStringLiteral("Round"), round},
@@ -454,8 +477,8 @@ bool TAcctObj::ProcessCheckACH(int Rec)
         w.ProducerSide(producer, invoice, ServerObj->PPayments, QStringLiteral("ACH Payment"), amount,
                        QStringLiteral("ACH Charge"), fee);
         w.Totals(invoice, amount + fee);
-        w.Commit();
-        local.Commit();
+        w.CommitWith(local, markPaid,
+                     QStringLiteral("The ACH payment of ") + MoneyStr(amount, 0).trimmed() + QStringLiteral(" to ") + name);
     } catch (const EDatabaseError &e) {
         SayNotSent(e.Message);
         return false;

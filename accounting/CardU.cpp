@@ -42,12 +42,21 @@ QString Short(const QString &text, int width) { return text.left(width); }
 
 const QString NoChargeText = QStringLiteral("There is no charge to process!");
 
-QString UnknownResultText(const QString &Reason)
+QString UnknownResultText(const QString &Reason, Currency Amount, const QDateTime &When)
 {
-    return QStringLiteral("No answer from the card gateway (%1). The result of this charge is unknown: it was not "
-                          "recorded. Check the gateway's list of transactions before charging this card again.")
-        .arg(Reason);
+    return QStringLiteral("No answer from the card gateway for the charge of %1 at %2 (%3). The result of this charge "
+                          "is unknown: it may have gone through. It is kept as not known in Process ePayments until "
+                          "it is settled. Check the gateway's list of transactions before charging this card again.")
+        .arg(AmountText(Amount), When.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), Reason);
 }
+
+QString UnknownStatus(const QDateTime &When)
+{
+    return QStringLiteral("Unknown: no answer at %1, check the gateway")
+        .arg(When.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+}
+
+bool IsUnknownStatus(const QString &Status) { return Status.startsWith(QStringLiteral("Unknown")); }
 
 QString NotSentText(const QString &Reason)
 {
@@ -259,6 +268,7 @@ bool TCardObj::ProcessCard(QString &Status)
     http.CaFile = SysObj->CC_CaFile;
     http.TimeoutMs = std::max(1, SysObj->CC_Timeout) * 1000;
     QByteArray body;
+    SentAt = QDateTime::currentDateTime();
     const bool sent = http.PostMultipart(host + GatewayPath, fields, body);
     http.CaFile = caWas;
     http.TimeoutMs = timeoutWas;
@@ -268,7 +278,8 @@ bool TCardObj::ProcessCard(QString &Status)
     if (!sent) {
         // No answer is not a decline: the card may have been charged.
         Outcome = http.MayHaveArrived() ? TCardOutcome::Unknown : TCardOutcome::NotSent;
-        Status = Outcome == TCardOutcome::Unknown ? UnknownResultText(http.LastError()) : NotSentText(http.LastError());
+        Status = Outcome == TCardOutcome::Unknown ? UnknownResultText(http.LastError(), SysObj->PmtAmt, SentAt)
+                                                  : NotSentText(http.LastError());
         return false;
     }
     const TCardReply reply = ParseCardReply(body);
@@ -315,7 +326,7 @@ void TCardObj::InsertLine()
     JRec = rec;
 }
 
-void TCardObj::KeepApproval(const QString &Reason)
+void TCardObj::KeepApproval(const QString &Reason, const QString &Association, int Event, int RiderID, bool Tell)
 {
     // The charge went through: what is needed to book it by hand is kept
     // where the database cannot lose it, with no card data.
@@ -324,13 +335,15 @@ void TCardObj::KeepApproval(const QString &Reason)
     bool kept = false;
     if (f.open(QIODevice::Append | QIODevice::Text)) {
         const QString line = QStringLiteral("%1\t%2\t%3\tRiderID %4\t%5\t%6\tTransaction %7\tAuthorization %8\t%9\n")
-                                 .arg(QDateTime::currentDateTime().toString(Qt::ISODate), SysObj->Association)
-                                 .arg(SysObj->Event)
-                                 .arg(SysObj->RiderID)
+                                 .arg(QDateTime::currentDateTime().toString(Qt::ISODate), Association)
+                                 .arg(Event)
+                                 .arg(RiderID)
                                  .arg(RName, GatewayAmount(SysObj->PmtAmt), TransID, AuthCode, SysObj->UserName);
         kept = f.write(line.toUtf8()) > 0 && f.flush();
         f.close();
     }
+    if (!Tell)
+        return;
     Dialogs::MessageBox(QStringLiteral("The card was charged %1 (transaction %2, authorization %3), but the payment "
                                        "could not be saved in the ledger: %4\n\nNote the transaction id and enter the "
                                        "payment by hand.%5")
@@ -350,7 +363,7 @@ bool TCardObj::RecordPmt()
     } catch (const EDatabaseError &e) {
         JRec = 0;
         if (!Pending && Outcome == TCardOutcome::Approved)
-            KeepApproval(e.Message);
+            KeepApproval(e.Message, SysObj->Association, SysObj->Event, SysObj->RiderID);
         else
             ShowNotSaved(e.Message);
         Pending = false;
@@ -362,15 +375,15 @@ bool TCardObj::RecordPmt()
     return true;
 }
 
-void TCardObj::InsertQueued()
+int TCardObj::InsertQueued(const QVariant &Status)
 {
     const QString num = SecretBox::Seal(CCNum);
     const QString exp = SecretBox::Seal(CCExp);
     const int rec = NextMod->NextKey(QStringLiteral("Payments"));
     LocalQuery(QStringLiteral("INSERT INTO Payments (Rec, UserName, RDate, FName, LName, CCard, CCNum, CCExp, CID, "
-                              "PMemo, PmtAmt, Association, Event, RiderID, Posted) VALUES (:Rec, :UserName, :RDate, "
-                              ":FName, :LName, :CCard, :CCNum, :CCExp, :CID, :PMemo, :PmtAmt, :Association, :Event, "
-                              ":RiderID, :Posted)"),
+                              "PMemo, PmtAmt, Association, Event, RiderID, PStatus, Posted) VALUES (:Rec, :UserName, "
+                              ":RDate, :FName, :LName, :CCard, :CCNum, :CCExp, :CID, :PMemo, :PmtAmt, :Association, "
+                              ":Event, :RiderID, :PStatus, :Posted)"),
                {{QStringLiteral("Rec"), rec},
                 {QStringLiteral("UserName"), SysObj->UserName},
                 {QStringLiteral("RDate"), QDate::currentDate()},
@@ -386,10 +399,10 @@ void TCardObj::InsertQueued()
                 {QStringLiteral("Association"), SysObj->Association},
                 {QStringLiteral("Event"), SysObj->Event},
                 {QStringLiteral("RiderID"), SysObj->RiderID},
+                {QStringLiteral("PStatus"), Status},
                 {QStringLiteral("Posted"), false}})
         ->ExecSQL();
-    QueuedRec = rec;
-    Pending = true;
+    return rec;
 }
 
 bool TCardObj::ProcessLater()
@@ -398,7 +411,8 @@ bool TCardObj::ProcessLater()
     QueuedRec = 0;
     try {
         TLocalWork work;
-        InsertQueued();
+        QueuedRec = InsertQueued(QVariant());
+        Pending = true;
         work.Commit();
     } catch (const EDatabaseError &e) {
         Pending = false;
@@ -421,7 +435,8 @@ bool TCardObj::QueuePayment()
     JRec = 0;
     try {
         TLocalWork work;
-        InsertQueued();
+        QueuedRec = InsertQueued(QVariant());
+        Pending = true;
         InsertLine();
         work.Commit();
     } catch (const EDatabaseError &e) {
@@ -440,6 +455,56 @@ bool TCardObj::QueuePayment()
     Pending = false;
     QueuedRec = 0;
     return true;
+}
+
+bool TCardObj::KeepUnknown()
+{
+    try {
+        TLocalWork work;
+        InsertQueued(UnknownStatus(SentAt.isValid() ? SentAt : QDateTime::currentDateTime()));
+        work.Commit();
+    } catch (const EDatabaseError &e) {
+        ShowNotSaved(e.Message);
+        return false;
+    } catch (const std::runtime_error &e) {
+        Say(QStringLiteral("The unanswered charge could not be kept: ") + QString::fromStdString(e.what()));
+        return false;
+    }
+    return true;
+}
+
+QStringList TCardObj::UnknownCharges() const
+{
+    auto q = LocalQuery(QStringLiteral("SELECT PmtAmt, PStatus, CCNum FROM Payments WHERE Association = :Association "
+                                       "AND RiderID = :RiderID AND Posted IS NOT TRUE AND PStatus STARTING WITH "
+                                       "'Unknown' ORDER BY Rec"),
+                        {{QStringLiteral("Association"), SysObj->Association}, {QStringLiteral("RiderID"), SysObj->RiderID}});
+    q->Open();
+    QStringList out;
+    for (q->First(); !q->Eof(); q->Next()) {
+        QString number;
+        SecretBox::Open(q->Fields().at(2)->AsString(), number);
+        static const QRegularExpression at(QStringLiteral("at (\\S+ \\S+)"));
+        const QString when = at.match(q->Fields().at(1)->AsString()).captured(1);
+        out << QStringLiteral("%1 at %2, card ending %3")
+                   .arg(AmountText(q->Fields().at(0)->AsCurrency()), when.isEmpty() ? QStringLiteral("an earlier time") : when,
+                        LastFour(number));
+        SecretBox::Wipe(number);
+    }
+    return out;
+}
+
+bool TCardObj::MayChargeAgain() const
+{
+    const QStringList earlier = UnknownCharges();
+    if (earlier.isEmpty())
+        return true;
+    return Dialogs::MessageBox(QStringLiteral("An earlier charge of this account got no answer from the card gateway "
+                                              "and may have gone through:\n\n%1\n\nCheck the gateway's list of "
+                                              "transactions first; the charge stays in Process ePayments until it "
+                                              "is settled.\n\nCharge the card again?")
+                                   .arg(earlier.join(u'\n')),
+                               Title, TMsgButtons::YesNo, TMsgKind::Warning) == mrYes;
 }
 
 std::optional<Currency> ChargeAmount(const QString &Typed)
@@ -478,11 +543,16 @@ bool TCardObj::StartPayment(const QString &Name)
 TCardObj::TCharge TCardObj::Charge(bool Online, const std::function<void(const QString &)> &Show)
 {
     TCharge charge;
+    Outcome = TCardOutcome::None;
+    if (Online && !MayChargeAgain())
+        return charge;
     Show(QStringLiteral("Processing ") + PmtType);
     if (Online) {
         PmtStatus.clear();
         charge.Taken = ProcessCard(PmtStatus);
         Show(PmtStatus);
+        if (Outcome == TCardOutcome::Unknown)
+            KeepUnknown();
         charge.Recorded = charge.Taken && RecordPmt();
     } else {
         Show(QStringLiteral("Recording Payment"));
@@ -518,7 +588,8 @@ void TCardObj::ProcessPmt()
     // whom and how much first.
     if (Dialogs::MessageBox(QStringLiteral("Charge %1 to the card ending %2 of %3?")
                                 .arg(AmountText(SysObj->PmtAmt), Last4, RName),
-                            Title, TMsgButtons::YesNo, TMsgKind::Confirmation) != mrYes) {
+                            Title, TMsgButtons::YesNo, TMsgKind::Confirmation) != mrYes ||
+        (ServerMod->Internet && !MayChargeAgain())) {
         ClearCard();
         return;
     }
@@ -539,8 +610,11 @@ void TCardObj::ProcessPmt()
                 Repaint();
                 RecordPmt();
                 PaymentTaken = true;
-            } else if (MainView) {
-                MainView->AddNotice(PmtStatus);
+            } else {
+                if (MainView)
+                    MainView->AddNotice(PmtStatus);
+                if (Outcome == TCardOutcome::Unknown)
+                    KeepUnknown();
             }
         } else {
             if (MainView)

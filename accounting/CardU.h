@@ -10,6 +10,7 @@
 // number and expiry sealed (SecretBox) and never the card code.
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -85,7 +86,11 @@ QString LastFour(const QString &CCNum);
 
 // The texts of the outcomes that are ours, not the gateway's.
 extern const QString NoChargeText;   // "There is no charge to process!"
-QString UnknownResultText(const QString &Reason);
+// A charge of Amount posted at When that got no answer.
+QString UnknownResultText(const QString &Reason, Currency Amount, const QDateTime &When);
+// The status such a charge leaves on its Payments row, and the test for it.
+QString UnknownStatus(const QDateTime &When);
+bool IsUnknownStatus(const QString &Status);
 QString NotSentText(const QString &Reason);
 
 // The busy cursor for the life of the object.
@@ -119,6 +124,8 @@ public:
 
     // What the last ProcessCard came to (beyond its true/false).
     TCardOutcome Outcome = TCardOutcome::None;
+    // When the last ProcessCard posted its charge.
+    QDateTime SentAt;
     // The ledger line written by the last RecordPmt (0 when none).
     int JRec = 0;
     // After ProcessPmt: a payment was taken (approved or queued), and the
@@ -143,6 +150,20 @@ public:
     bool ProcessLater();
     // Queues and records in one unit of work: both or neither.
     bool QueuePayment();
+    // The charge just sent got no answer: kept in Payments as not known
+    // (never approved, never declined; card sealed, no ledger line), so the
+    // Electronic Payments list shows it until someone settles it. False
+    // (the user told why) when it could not be stored.
+    bool KeepUnknown();
+    // The charges of the current account that got no answer, one line
+    // each: amount, time, card's last four.
+    QStringList UnknownCharges() const;
+    // Before a charge: when an earlier one of the account got no answer,
+    // asks whether to charge again (it may have gone through). True to go on.
+    bool MayChargeAgain() const;
+    // An approval whose result could not be stored: kept in the file of
+    // unrecorded approvals and (Tell) shown with its transaction id.
+    void KeepApproval(const QString &Reason, const QString &Association, int Event, int RiderID, bool Tell = true);
     // A payment window opening for Name: first and last name from its first
     // space (true when it has one), SysObj->PmtAmt the amount due, no card.
     bool StartPayment(const QString &Name);
@@ -195,8 +216,8 @@ private:
     std::shared_ptr<TSwipeReader> FSwipes;
     const TSwipe *FSwipe = nullptr; // the swipe being taken
     void InsertLine();   // throws EDatabaseError
-    void InsertQueued(); // throws EDatabaseError, std::runtime_error (sealing)
-    void KeepApproval(const QString &Reason);
+    // The Payments row of the card in the fields; returns its REC.
+    int InsertQueued(const QVariant &Status); // throws EDatabaseError, std::runtime_error (sealing)
     bool Pending = false; // the next RecordPmt is of a queued payment
     int QueuedRec = 0;    // the Payments row of that queued payment
 };
@@ -211,3 +232,13 @@ QString UnrecordedApprovalsFile();
 QString CardPortDevice(int CardPort);
 // False when the setting cannot be written.
 bool SetCardPortDevice(int CardPort, const QString &Device);
+
+// The reader's five port settings of this machine (TSysObj's CardPort ...
+// CardStop), kept beside the port devices; until the Setup dialog has set
+// them, Com1, 9600 baud, 8 data bits, no parity, one stop bit. Loaded at
+// start-up; saved when the Setup dialog closes.
+void LoadReaderSettings();
+bool SaveReaderSettings();
+// "Enable Card Reader" as this machine left it.
+bool ReaderWanted();
+bool SetReaderWanted(bool On);

@@ -97,6 +97,80 @@ bool SetCardPortDevice(int CardPort, const QString &Device)
     return true;
 }
 
+namespace {
+// A stored code, or Default when missing or outside Low..High.
+int StoredCode(const TRegistry &reg, const QString &Name, int Low, int High, int Default)
+{
+    try {
+        if (reg.ValueExists(Name)) {
+            const int v = reg.ReadInteger(Name);
+            if (v >= Low && v <= High)
+                return v;
+        }
+    } catch (const ERegistryException &) {
+    }
+    return Default;
+}
+} // namespace
+
+void LoadReaderSettings()
+{
+    // Com1, 9600 baud, 8 data bits, no parity, one stop bit until set.
+    TRegistry reg;
+    reg.SetRootKey(HKEY_LOCAL_MACHINE);
+    const bool open = reg.OpenKeyReadOnly(ReaderKey);
+    SysObj->CardPort = open ? StoredCode(reg, QStringLiteral("CardPort"), 0, 15, 0) : 0;
+    SysObj->CardBaud = open ? StoredCode(reg, QStringLiteral("CardBaud"), 2, 6, 5) : 5;
+    SysObj->CardBits = open ? StoredCode(reg, QStringLiteral("CardBits"), 5, 8, 8) : 8;
+    SysObj->CardParity = open ? StoredCode(reg, QStringLiteral("CardParity"), 0, 2, 0) : 0;
+    SysObj->CardStop = open ? StoredCode(reg, QStringLiteral("CardStop"), 0, 2, 0) : 0;
+}
+
+bool SaveReaderSettings()
+{
+    try {
+        TRegistry reg;
+        reg.SetRootKey(HKEY_LOCAL_MACHINE);
+        if (!reg.OpenKey(ReaderKey, true))
+            return false;
+        reg.WriteInteger(QStringLiteral("CardPort"), SysObj->CardPort);
+        reg.WriteInteger(QStringLiteral("CardBaud"), SysObj->CardBaud);
+        reg.WriteInteger(QStringLiteral("CardBits"), SysObj->CardBits);
+        reg.WriteInteger(QStringLiteral("CardParity"), SysObj->CardParity);
+        reg.WriteInteger(QStringLiteral("CardStop"), SysObj->CardStop);
+    } catch (const ERegistryException &) {
+        return false;
+    }
+    return true;
+}
+
+bool ReaderWanted()
+{
+    TRegistry reg;
+    reg.SetRootKey(HKEY_LOCAL_MACHINE);
+    if (!reg.OpenKeyReadOnly(ReaderKey) || !reg.ValueExists(QStringLiteral("Enabled")))
+        return false;
+    try {
+        return reg.ReadBool(QStringLiteral("Enabled"));
+    } catch (const ERegistryException &) {
+        return false;
+    }
+}
+
+bool SetReaderWanted(bool On)
+{
+    try {
+        TRegistry reg;
+        reg.SetRootKey(HKEY_LOCAL_MACHINE);
+        if (!reg.OpenKey(ReaderKey, true))
+            return false;
+        reg.WriteBool(QStringLiteral("Enabled"), On);
+    } catch (const ERegistryException &) {
+        return false;
+    }
+    return true;
+}
+
 QString TCardObj::ReaderDevice() const
 {
     return CardPortDevice(SysObj->CardPort);
@@ -271,7 +345,7 @@ void TCardObj::ChargeSwipe()
     if (IsRetail()) {
         ShowRiderJournal();
         if (taken && RetailPmtFrm && RetailPmtFrm->ReceiptCk->isChecked())
-            PrintDirect(QStringLiteral("Cash Receipt"), [four] { EventObj->PrintSmReceipt(four); });
+            PrintDirect(SmReceiptTitle(four), [four] { EventObj->PrintSmReceipt(four); });
     } else {
         EventObj->ShowLedger();
         if (taken && PmtFrm && PmtFrm->ReceiptCk->isChecked())

@@ -92,7 +92,8 @@ void TEditEPmtFrm::FormShow()
     CardRow = row.FieldByName(QStringLiteral("CCARD"))->AsBoolean();
     if (CardRow) {
         QString number = Opened(s("CCNUM"));
-        editCCNumber->setText(MaskCard(number));
+        ShownMask = MaskCard(number);
+        editCCNumber->setText(ShownMask);
         SecretBox::Wipe(number);
         QString exp = Opened(s("CCEXP"));
         editCCExp->setText(exp);
@@ -100,6 +101,7 @@ void TEditEPmtFrm::FormShow()
             e->clear();
         PageControl->setCurrentWidget(CardTab);
     } else {
+        ShownMask.clear();
         editRoute->setText(s("CKROUTE"));
         QString acct = Opened(s("CKACCT"));
         editAcct->setText(acct.isEmpty() ? QString() : QStringLiteral("XXXXX") + acct.right(4));
@@ -115,7 +117,10 @@ void TEditEPmtFrm::FormShow()
 
 void TEditEPmtFrm::OkBtnClick()
 {
-    if (editCCNumber->text().contains(u'X')) {
+    const QString typed = editCCNumber->text().trimmed();
+    // The mask left as it was keeps the stored card; a mask changed is no card.
+    const bool keepCard = CardRow && !ShownMask.isEmpty() && typed == ShownMask;
+    if (!keepCard && typed.contains(u'X', Qt::CaseInsensitive)) {
         Dialogs::MessageBox(QStringLiteral("Invalid Card"), Title);
         PageControl->setCurrentWidget(CardTab);
         editCCNumber->setFocus();
@@ -132,11 +137,14 @@ void TEditEPmtFrm::OkBtnClick()
                        {QStringLiteral("CKRoute"), editRoute->text()},
                        {QStringLiteral("Rec"), rec},
                        {QStringLiteral("UserName"), user}};
-        if (CardRow) {
+        if (CardRow && keepCard) {
+            sql += QStringLiteral(", CCExp = :CCExp");
+            p[QStringLiteral("CCExp")] = SecretBox::Seal(editCCExp->text().trimmed());
+        } else if (CardRow) {
             // The card typed again: a result that was unknown is for the
             // user to have checked, and the row may be sent again.
             sql += QStringLiteral(", CCNum = :CCNum, CCExp = :CCExp, PStatus = NULL");
-            p[QStringLiteral("CCNum")] = SecretBox::Seal(editCCNumber->text().trimmed());
+            p[QStringLiteral("CCNum")] = SecretBox::Seal(typed);
             p[QStringLiteral("CCExp")] = SecretBox::Seal(editCCExp->text().trimmed());
         }
         // A masked account number keeps the stored one.

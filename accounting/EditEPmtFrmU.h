@@ -39,5 +39,6 @@ private:
     void SpaceCheck(QLineEdit *Field);
     bool Filling = false;
     bool CardRow = false;
+    QString ShownMask; // the stored card as shown: left as it is, it is kept
     std::unique_ptr<Ui::TEditEPmtFrm> ui;
 };

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QDateTime>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -23,8 +24,6 @@
 #include "platform/DialogsU.h"
 #include "platform/PrinterU.h"
 #include "platform/SecretBoxU.h"
-
-const QString UnknownStatus = QStringLiteral("Unknown: no answer, check the gateway");
 
 namespace {
 
@@ -81,32 +80,44 @@ std::optional<TQueued> ReadQueued(int Rec, const QString &UserName)
     return r;
 }
 
-void SetStatus(const TQueued &r, const QString &Status, bool Posted, const QVariant &JRec)
+// The statements a run repeats for every row, each prepared once.
+struct TRunSql {
+    std::unique_ptr<TQuery> Status = LocalQuery(
+        QStringLiteral("UPDATE Payments SET PStatus = :PStatus, Posted = :Posted, JRec = :JRec, TransID = :TransID, "
+                       "AuthCode = :AuthCode WHERE Rec = :Rec AND UserName = :UserName"));
+    std::unique_ptr<TQuery> Mark =
+        LocalQuery(QStringLiteral("UPDATE Payments SET PStatus = :PStatus WHERE Rec = :Rec AND UserName = :UserName"));
+    std::unique_ptr<TQuery> Approve =
+        LocalQuery(QStringLiteral("UPDATE Journal SET Status = 'Approved', RMemo = 'CC Payment', TransID = :TransID, "
+                                  "AuthCode = :AuthCode WHERE Rec = :Rec"));
+    static void Exec(TQuery &q, const QVariantHash &params)
+    {
+        for (auto it = params.begin(); it != params.end(); ++it)
+            q.ParamByName(it.key()) = it.value();
+        q.ExecSQL();
+    }
+};
+
+void SetStatus(TRunSql &sql, const TQueued &r, const QString &Status, bool Posted, const QVariant &JRec)
 {
-    LocalQuery(QStringLiteral("UPDATE Payments SET PStatus = :PStatus, Posted = :Posted, JRec = :JRec, TransID = "
-                              ":TransID, AuthCode = :AuthCode WHERE Rec = :Rec AND UserName = :UserName"),
-               {{QStringLiteral("PStatus"), Status.left(255)},
-                {QStringLiteral("Posted"), Posted},
-                {QStringLiteral("JRec"), JRec},
-                {QStringLiteral("TransID"), Posted ? QVariant(CardObj->TransID) : QVariant()},
-                {QStringLiteral("AuthCode"), Posted ? QVariant(CardObj->AuthCode) : QVariant()},
-                {QStringLiteral("Rec"), r.Rec},
-                {QStringLiteral("UserName"), r.UserName}})
-        ->ExecSQL();
+    TRunSql::Exec(*sql.Status, {{QStringLiteral("PStatus"), Status.left(255)},
+                                {QStringLiteral("Posted"), Posted},
+                                {QStringLiteral("JRec"), JRec},
+                                {QStringLiteral("TransID"), Posted ? QVariant(CardObj->TransID) : QVariant()},
+                                {QStringLiteral("AuthCode"), Posted ? QVariant(CardObj->AuthCode) : QVariant()},
+                                {QStringLiteral("Rec"), r.Rec},
+                                {QStringLiteral("UserName"), r.UserName}});
 }
 
 // The approved charge in the ledger: the pending line becomes a paid one;
 // a line that a decline had reversed is written again as a new payment.
-void PostApproval(const TQueued &r)
+void PostApproval(TRunSql &sql, const TQueued &r)
 {
     if (!r.JRec.isNull()) {
-        LocalQuery(QStringLiteral("UPDATE Journal SET Status = 'Approved', RMemo = 'CC Payment', TransID = :TransID, "
-                                  "AuthCode = :AuthCode WHERE Rec = :Rec"),
-                   {{QStringLiteral("TransID"), CardObj->TransID},
-                    {QStringLiteral("AuthCode"), CardObj->AuthCode},
-                    {QStringLiteral("Rec"), r.JRec}})
-            ->ExecSQL();
-        SetStatus(r, CardObj->PmtStatus, true, r.JRec);
+        TRunSql::Exec(*sql.Approve, {{QStringLiteral("TransID"), CardObj->TransID},
+                                     {QStringLiteral("AuthCode"), CardObj->AuthCode},
+                                     {QStringLiteral("Rec"), r.JRec}});
+        SetStatus(sql, r, CardObj->PmtStatus, true, r.JRec);
         return;
     }
     const int rec = NextMod->NextGJRec();
@@ -127,7 +138,7 @@ void PostApproval(const TQueued &r)
                 {QStringLiteral("TransID"), CardObj->TransID},
                 {QStringLiteral("AuthCode"), CardObj->AuthCode}})
         ->ExecSQL();
-    SetStatus(r, CardObj->PmtStatus, true, rec);
+    SetStatus(sql, r, CardObj->PmtStatus, true, rec);
 }
 
 // The pending ledger line taken back by a credit of the same amount on the
@@ -227,11 +238,69 @@ void TPaymentsFrm::RefreshPayments()
         b->setEnabled(rows);
 }
 
-TPaymentsRun TPaymentsFrm::ProcessPayments()
+QStringList TPaymentsFrm::UnknownRows()
+{
+    auto q = LocalQuery(QStringLiteral("SELECT FName, LName, PmtAmt, PStatus FROM Payments WHERE Posted IS NOT TRUE "
+                                       "AND CCard = TRUE AND PStatus STARTING WITH 'Unknown' ORDER BY Rec"));
+    q->Open();
+    QStringList out;
+    for (q->First(); !q->Eof(); q->Next())
+        out << QStringLiteral("%1 %2, %3: %4")
+                   .arg(q->Fields().at(0)->AsString(), q->Fields().at(1)->AsString(),
+                        AmountText(q->Fields().at(2)->AsCurrency()), q->Fields().at(3)->AsString());
+    return out;
+}
+
+namespace {
+
+// What the gateway said to one row, until it is stored.
+struct TAnswer {
+    TQueued Row;
+    bool Approved = false;
+    TCardOutcome Outcome = TCardOutcome::None;
+    QString Status, TransID, AuthCode;
+    QDateTime SentAt;
+    bool Unreadable = false; // its card cannot be opened here: not sent
+};
+
+void Apply(TRunSql &sql, const TAnswer &a, TPaymentsRun &run)
+{
+    CardObj->TransID = a.TransID;
+    CardObj->AuthCode = a.AuthCode;
+    CardObj->PmtStatus = a.Status;
+    if (a.Unreadable) {
+        SetStatus(sql, a.Row, a.Status, false, a.Row.JRec);
+        ++run.Skipped;
+    } else if (a.Approved) {
+        PostApproval(sql, a.Row);
+        ++run.Approved;
+    } else if (a.Outcome == TCardOutcome::Unknown) {
+        SetStatus(sql, a.Row, UnknownStatus(a.SentAt), false, a.Row.JRec);
+        ++run.Unknown;
+    } else {
+        if (!a.Row.JRec.isNull()) {
+            ReversePending(a.Row.JRec, QStringLiteral("CC Payment Declined"));
+            ++run.Reversed;
+        }
+        SetStatus(sql, a.Row, a.Status, false, QVariant());
+        ++run.Declined;
+    }
+}
+
+// Rows are charged in groups: before a group goes out its rows are marked
+// sent, in the same commit that stores the answers to the group before; so
+// one commit serves a group, and a run cut off anywhere (power, a lost
+// database) leaves every row it charged either stored or marked unknown,
+// never to be charged again unasked.
+constexpr size_t GroupSize = 25;
+
+} // namespace
+
+TPaymentsRun TPaymentsFrm::ProcessPayments(bool AgainUnknown)
 {
     TPaymentsRun run;
-    // The keys only: each row is read, charged and stored in turn, so a
-    // long queue holds no more than one row's card data at a time.
+    // The keys only: rows are read a group at a time and each card opened
+    // only for its own charge.
     std::vector<std::pair<int, QString>> keys;
     {
         auto q = LocalQuery(QStringLiteral("SELECT Rec, UserName FROM Payments WHERE Posted IS NOT TRUE AND CCard = "
@@ -240,82 +309,125 @@ TPaymentsRun TPaymentsFrm::ProcessPayments()
         for (q->First(); !q->Eof(); q->Next())
             keys.emplace_back(q->Fields().at(0)->AsInteger(), q->Fields().at(1)->AsString());
     }
+    TRunSql sql;
     TProgress progress(TProgress::Gauge);
     progress.SecondShown(false);
     progress.Start(QStringLiteral("Processing Payments"), int(keys.size()));
     const QString assocWas = ServerObj ? ServerObj->Assoc : QString();
     const int eventWas = ServerObj ? ServerObj->Event : 0;
     const Currency amountWas = SysObj->PmtAmt;
-    for (const auto &[rec, user] : keys) {
-        const std::optional<TQueued> row = ReadQueued(rec, user);
-        progress.Step();
-        QCoreApplication::processEvents();
-        if (!row || row->Posted || !row->CCard)
-            continue;
-        if (row->PStatus.startsWith(QStringLiteral("Unknown"))) {
-            ++run.Skipped;
-            continue;
-        }
-        CardObj->ClearCard();
-        if (!SecretBox::Open(row->SealedNum, CardObj->CCNum) || !SecretBox::Open(row->SealedExp, CardObj->CCExp)) {
-            CardObj->ClearCard();
-            try {
-                TLocalWork work;
-                SetStatus(*row, QStringLiteral("Card data cannot be read on this workstation"), false, row->JRec);
-                work.Commit();
-            } catch (const EDatabaseError &) {
-            }
-            ++run.Skipped;
-            continue;
-        }
-        CardObj->FName = row->FName;
-        CardObj->LName = row->LName;
-        CardObj->PMemo = row->PMemo;
-        CardObj->PmtType = QStringLiteral("CC");
-        CardObj->PmtStatus.clear();
-        if (ServerObj) {
-            ServerObj->Assoc = row->Association;
-            ServerObj->Event = row->Event;
-        }
-        SysObj->PmtAmt = row->Amount;
-        const bool approved = CardObj->ProcessCard(CardObj->PmtStatus);
-        CardObj->ClearCard();
-        const TCardOutcome outcome = CardObj->Outcome;
-        if (outcome == TCardOutcome::NotSent) {
-            // Nothing went out; the rest would fare no better.
-            run.Stopped = true;
-            run.StopReason = CardObj->PmtStatus;
-            break;
-        }
+
+    std::vector<TAnswer> answered;
+    // Stores the answers so far, marks Marked as sent (or gives rows marked
+    // but never sent their status back); false, everything answered named
+    // to the user and approvals kept, when the database refuses.
+    const auto store = [&](const std::vector<TQueued> &Marked, bool Sent) {
+        TPaymentsRun counted;
         try {
             TLocalWork work;
-            if (approved) {
-                PostApproval(*row);
-                ++run.Approved;
-            } else if (outcome == TCardOutcome::Unknown) {
-                SetStatus(*row, UnknownStatus, false, row->JRec);
-                ++run.Unknown;
-            } else {
-                if (!row->JRec.isNull()) {
-                    ReversePending(row->JRec, QStringLiteral("CC Payment Declined"));
-                    ++run.Reversed;
-                }
-                SetStatus(*row, CardObj->PmtStatus, false, QVariant());
-                ++run.Declined;
-            }
+            for (const TAnswer &a : answered)
+                Apply(sql, a, counted);
+            const QString mark = UnknownStatus(QDateTime::currentDateTime()) + QStringLiteral(" (sent, not stored)");
+            for (const TQueued &r : Marked)
+                TRunSql::Exec(*sql.Mark, {{QStringLiteral("PStatus"), Sent ? mark : r.PStatus.left(255)},
+                                          {QStringLiteral("Rec"), r.Rec},
+                                          {QStringLiteral("UserName"), r.UserName}});
             work.Commit();
         } catch (const EDatabaseError &e) {
-            // The gateway's answer must not be lost: the user is told what it was.
-            Dialogs::MessageBox(QStringLiteral("The result of the charge for %1 %2 (%3%4) could not be saved: %5")
-                                    .arg(row->FName, row->LName, CardObj->PmtStatus,
-                                         approved ? QStringLiteral(", transaction ") + CardObj->TransID : QString(),
-                                         e.Message),
-                                Title, TMsgButtons::OK, TMsgKind::Error);
+            QStringList what;
+            for (const TAnswer &a : answered) {
+                if (a.Unreadable)
+                    continue;
+                what << QStringLiteral("%1 %2, %3: %4%5")
+                            .arg(a.Row.FName, a.Row.LName, AmountText(a.Row.Amount), a.Status,
+                                 a.Approved ? QStringLiteral(", transaction ") + a.TransID : QString());
+                if (a.Approved) {
+                    CardObj->TransID = a.TransID;
+                    CardObj->AuthCode = a.AuthCode;
+                    CardObj->RName = a.Row.FName + u' ' + a.Row.LName;
+                    SysObj->PmtAmt = a.Row.Amount;
+                    CardObj->KeepApproval(e.Message, a.Row.Association, a.Row.Event, a.Row.RiderID, false);
+                }
+            }
+            if (!what.isEmpty())
+                Dialogs::MessageBox(QStringLiteral("The results of these charges could not be saved (%1); the approved "
+                                                   "ones are kept in %2:\n\n%3")
+                                        .arg(e.Message, UnrecordedApprovalsFile(), what.join(u'\n')),
+                                    Title, TMsgButtons::OK, TMsgKind::Error);
+            run.NotBooked = what.join(QStringLiteral("; "));
             run.Stopped = true;
             run.StopReason = e.Message;
+            answered.clear();
+            return false;
+        }
+        run.Approved += counted.Approved;
+        run.Declined += counted.Declined;
+        run.Reversed += counted.Reversed;
+        run.Unknown += counted.Unknown;
+        run.Skipped += counted.Skipped;
+        answered.clear();
+        return true;
+    };
+
+    size_t at = 0;
+    while (!run.Stopped) {
+        std::vector<TQueued> group;
+        while (at < keys.size() && group.size() < GroupSize) {
+            const auto &[rec, user] = keys[at++];
+            std::optional<TQueued> row = ReadQueued(rec, user);
+            if (!row || row->Posted || !row->CCard)
+                continue;
+            if (IsUnknownStatus(row->PStatus) && !AgainUnknown) {
+                ++run.Skipped;
+                continue;
+            }
+            group.push_back(std::move(*row));
+        }
+        if (!store(group, true) || group.empty())
             break;
+        for (size_t i = 0; i < group.size(); ++i) {
+            const TQueued &row = group[i];
+            progress.Step();
+            TAnswer a;
+            a.Row = row;
+            CardObj->ClearCard();
+            if (!SecretBox::Open(row.SealedNum, CardObj->CCNum) || !SecretBox::Open(row.SealedExp, CardObj->CCExp)) {
+                CardObj->ClearCard();
+                a.Unreadable = true;
+                a.Status = QStringLiteral("Card data cannot be read on this workstation");
+                answered.push_back(std::move(a));
+                continue;
+            }
+            CardObj->FName = row.FName;
+            CardObj->LName = row.LName;
+            CardObj->PMemo = row.PMemo;
+            CardObj->PmtType = QStringLiteral("CC");
+            CardObj->PmtStatus.clear();
+            if (ServerObj) {
+                ServerObj->Assoc = row.Association;
+                ServerObj->Event = row.Event;
+            }
+            SysObj->PmtAmt = row.Amount;
+            a.Approved = CardObj->ProcessCard(CardObj->PmtStatus);
+            CardObj->ClearCard();
+            a.Outcome = CardObj->Outcome;
+            if (a.Outcome == TCardOutcome::NotSent) {
+                // Nothing went out; the rest would fare no better. The rows
+                // of the group not sent get their status back.
+                run.Stopped = true;
+                run.StopReason = CardObj->PmtStatus;
+                store(std::vector<TQueued>(group.begin() + qsizetype(i), group.end()), false);
+                break;
+            }
+            a.Status = CardObj->PmtStatus;
+            a.TransID = CardObj->TransID;
+            a.AuthCode = CardObj->AuthCode;
+            a.SentAt = CardObj->SentAt;
+            answered.push_back(std::move(a));
         }
     }
+    if (!answered.empty())
+        store({}, true);
     SysObj->PmtAmt = amountWas;
     if (ServerObj) {
         ServerObj->Assoc = assocWas;
@@ -332,23 +444,34 @@ void TPaymentsFrm::ProcessBtnClick()
         return;
     if (!Ask(QStringLiteral("Process electronic payments?")))
         return;
+    const QStringList unknown = UnknownRows();
+    const bool again =
+        !unknown.isEmpty() &&
+        Dialogs::MessageBox(QStringLiteral("%1 earlier charges got no answer from the card gateway and may have gone "
+                                           "through:\n\n%2\n\nCheck the gateway's list of transactions first.\n\n"
+                                           "Charge them again?")
+                                .arg(unknown.size())
+                                .arg(unknown.mid(0, 20).join(u'\n')),
+                            Title, TMsgButtons::YesNo, TMsgKind::Warning) == mrYes;
     ProcessBtn->setEnabled(false);
-    const TPaymentsRun run = ProcessPayments();
+    const TPaymentsRun run = ProcessPayments(again);
     RefreshPayments();
     QStringList said;
-    said << QStringLiteral("Approved: %1").arg(run.Approved);
+    said << QStringLiteral("Approved and booked: %1").arg(run.Approved);
     if (run.Declined)
         said << QStringLiteral("Declined: %1 (%2 taken back in the ledger; the contestants owe them again)")
                     .arg(run.Declined)
                     .arg(run.Reversed);
     if (run.Unknown)
         said << QStringLiteral("No answer: %1. Their result is unknown: check the gateway's list of transactions, "
-                               "then edit each row before processing it again.")
+                               "before processing them again.")
                     .arg(run.Unknown);
     if (run.Skipped)
         said << QStringLiteral("Not sent: %1 (unknown results or card data that cannot be read here)").arg(run.Skipped);
+    if (!run.NotBooked.isEmpty())
+        said << QStringLiteral("Charged but not booked: ") + run.NotBooked;
     if (run.Stopped)
-        said << QStringLiteral("Processing stopped: ") + run.StopReason;
+        said << QStringLiteral("Processing stopped: %1\nThe rows not reached were not charged.").arg(run.StopReason);
     Dialogs::MessageBox(said.join(u'\n'), Title);
 }
 

@@ -7,8 +7,8 @@
 // A queued payment's ledger line was written pending when it was taken:
 // an approval makes it a paid line with the gateway's transaction id; a
 // decline reverses it in the ledger and keeps the row with the reason; a
-// charge with no answer is marked unknown and is not sent again until the
-// row is edited (its card typed again) after checking the gateway.
+// charge with no answer is marked unknown, with its time, and is sent
+// again only when the user, asked, says so (or types the card again).
 
 #include <QDialog>
 #include <memory>
@@ -33,12 +33,10 @@ struct TPaymentsRun {
     int Reversed = 0; // declined rows whose pending ledger line was reversed
     int Unknown = 0;  // no answer: the result is for the user to check
     int Skipped = 0;  // unknown before, or card data not readable here
-    bool Stopped = false; // the gateway could not be reached
+    bool Stopped = false; // the gateway could not be reached, or a result not stored
     QString StopReason;
+    QString NotBooked; // the charge whose result could not be stored
 };
-
-// The status a charge with no answer leaves on its row.
-extern const QString UnknownStatus;
 
 class TPaymentsFrm : public QDialog {
     Q_OBJECT
@@ -53,7 +51,11 @@ public:
     TDataSource *PaymentsSrc;
 
     void RefreshPayments();
-    TPaymentsRun ProcessPayments();
+    // AgainUnknown: the rows whose earlier charge got no answer are charged
+    // too (the user was asked).
+    TPaymentsRun ProcessPayments(bool AgainUnknown = false);
+    // Those rows, one line each: name, amount, status.
+    static QStringList UnknownRows();
     void PrintPayments();
     void PrintPaymentColumns();
 

@@ -178,11 +178,6 @@ void TPmtFrm::ProcessPayment()
     if (!amount)
         return;
     const bool online = ServerMod->Internet && OnlineCk->isChecked();
-    if (online && LastUnknown &&
-        Dialogs::MessageBox(QStringLiteral("The result of the last charge is unknown. Check the gateway's list of "
-                                           "transactions first: it may have been charged.\n\nCharge the card again?"),
-                            Title, TMsgButtons::YesNo, TMsgKind::Warning) != mrYes)
-        return;
     SysObj->PmtAmt = *amount;
     PmtAmount->setText(AmountText(SysObj->PmtAmt));
     CardObj->FName = editFirstName->text();
@@ -198,7 +193,7 @@ void TPmtFrm::ProcessPayment()
 
     Busy = true;
     ProcessBtn->setEnabled(false);
-    bool taken = false;
+    bool taken = false, unknown = false;
     {
         TBusyCursor busy;
         const auto show = [this](const QString &text) {
@@ -208,8 +203,7 @@ void TPmtFrm::ProcessPayment()
         // An approval not stored is still taken: the card was charged, and
         // RecordPmt has shown its transaction id.
         taken = CardObj->Charge(online, show).Taken;
-        if (online)
-            LastUnknown = CardObj->Outcome == TCardOutcome::Unknown;
+        unknown = online && CardObj->Outcome == TCardOutcome::Unknown;
         // The card data served this attempt only; a swiped card is swiped
         // again for the next.
         CardObj->ClearCard();
@@ -222,10 +216,9 @@ void TPmtFrm::ProcessPayment()
     }
     Busy = false;
     ProcessBtn->setEnabled(true);
-    if (LastUnknown && !taken)
+    if (unknown)
         Dialogs::MessageBox(CardObj->PmtStatus, Title, TMsgButtons::OK, TMsgKind::Warning);
     if (taken) {
-        LastUnknown = false;
         GlobalObj->FrmResult = 1;
         accept();
     }

@@ -58,6 +58,5 @@ private:
     bool Filling = false;
     bool Busy = false;
     bool Swiped = false; // the number field shows a swiped card's mask
-    bool LastUnknown = false; // the last charge got no answer
     std::unique_ptr<Ui::TPmtFrm> ui;
 };

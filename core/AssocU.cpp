@@ -821,6 +821,7 @@ bool StartUp()
     Repaint();
     if (!SysObj->InitWS())
         return false;
+    LoadReaderSettings();
 
     Stage(QStringLiteral("Loading user info"));
     Advance(true);

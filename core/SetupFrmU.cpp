@@ -481,6 +481,7 @@ void TSetupFrm::SavePortSettings()
     SysObj->CardBits = DataBitsCombo->currentIndex() + 5;
     SysObj->CardParity = ParityCombo->currentIndex();
     SysObj->CardStop = StopBitsCombo->currentIndex();
+    SaveReaderSettings();
 }
 
 void TSetupFrm::SaveSetupInfo()

@@ -269,6 +269,9 @@ public:
 
 // The last four digits of a card number, all that a receipt may show.
 QString CardLastFour(const QString &CardNum);
+// The narrow receipt's title by its tender: "Card Receipt" for a card's
+// last four digits, "Cash Receipt" for none.
+QString SmReceiptTitle(const QString &LastFour);
 
 class TEClassObj {
 public:

@@ -76,6 +76,11 @@ QString CardLastFour(const QString &CardNum)
     return digits.right(4);
 }
 
+QString SmReceiptTitle(const QString &LastFour)
+{
+    return CardLastFour(LastFour).isEmpty() ? QStringLiteral("Cash Receipt") : QStringLiteral("Card Receipt");
+}
+
 void TEventObj::PrintReceipt(bool Hist)
 {
     auto who = Contestant();
@@ -278,7 +283,7 @@ void TEventObj::PrintSmReceipt(const QString &LastFour)
     }
     TProgress progress(TProgress::Abort);
     progress.Start(QStringLiteral("Printing Receipt"), lines->RecordCount() + 1);
-    PrnObj->BeginReport(QStringLiteral("Cash Receipt"), poPortrait);
+    PrnObj->BeginReport(SmReceiptTitle(LastFour), poPortrait);
     if (!Printer()->Printing()) {
         progress.Shown(false);
         return;

@@ -397,8 +397,10 @@ void TMainFrm::FormShow()
 void TMainFrm::Timer1Timer()
 {
     Timer1->stop();
-    if (StartUp())
+    if (StartUp()) {
+        RestoreReader();
         return;
+    }
     // The database opened but would not take the user: another database or
     // the exit, not a window with nothing to choose.
     if (SysObj->LogonRefused && !ApplicationTerminated()) {

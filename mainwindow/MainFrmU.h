@@ -424,6 +424,8 @@ public:
     QCheckBox *EnableReaderCk = nullptr, *rCardReaderCk = nullptr;
     void ConnectReader();
     void EnableReaderCkClick();
+    // "Enable Card Reader" ticked again at start-up when this machine left it so.
+    void RestoreReader();
     void Timer2Timer();
 
     // The "DATABASE" page and its ledger panel (MainFrmU_Database.cpp).

@@ -206,8 +206,11 @@ void TMainFrm::RefundPmtMnuClick()
     try {
         TACHWriter w;
         TLocalWork local;
-        if (!MarkRefunded(rec, user))
-            throw EDatabaseError(AlreadyRefunded);
+        const auto mark = [&] {
+            if (!MarkRefunded(rec, user))
+                throw EDatabaseError(AlreadyRefunded);
+        };
+        mark();
         const int invoice = w.Invoice({{QStringLiteral("Association"), assoc}, {QStringLiteral("Event"), event},
                                        {QStringLiteral("Dunmeral"), dunmeral}, {QStringLiteral("Terms"), QStringLiteral("Refund")},
                                        {QStringLiteral("IMemo"), QStringLiteral("Refund at Event")},
@@ -254,8 +257,8 @@ void TMainFrm::RefundPmtMnuClick()
                    {QStringLiteral("CustID"), ServerObj->CustID}, {QStringLiteral("RName"), payerName},
                    {QStringLiteral("Memo"), QStringLiteral("ACH Refund")}, {QStringLiteral("Amount"), CurrencyToVariant(fee)}},
                   producer);
-        w.Commit();
-        local.Commit();
+        w.CommitWith(local, mark,
+                     QStringLiteral("The ACH refund of ") + MoneyStr(amount, 0).trimmed() + QStringLiteral(" to ") + name);
     } catch (const EDatabaseError &e) {
         Dialogs::MessageBox(QStringLiteral("The refund was not sent, and nothing of it was written: ") + e.Message, Title,
                             TMsgButtons::OK, TMsgKind::Error);

@@ -12,6 +12,7 @@
 #include "accounting/PmtFrmU.h"
 #include "core/ServerModU.h"
 #include "core/Globals.h"
+#include "core/SysObjU.h"
 
 void TMainFrm::ConnectReader()
 {
@@ -27,7 +28,21 @@ void TMainFrm::ConnectReader()
                     other->setChecked(on);
                 }
             EnableReaderCkClick();
+            // Kept for the next start, as it ended (a port that would not
+            // open leaves it off).
+            SetReaderWanted(EnableReaderCk->isChecked());
         });
+}
+
+void TMainFrm::RestoreReader()
+{
+    if (!SysObj->EPayments || !ReaderWanted() || EnableReaderCk->isChecked())
+        return;
+    for (QCheckBox *ck : {EnableReaderCk, rCardReaderCk}) {
+        const QSignalBlocker quiet(ck);
+        ck->setChecked(true);
+    }
+    EnableReaderCkClick();
 }
 
 void TMainFrm::EnableReaderCkClick()

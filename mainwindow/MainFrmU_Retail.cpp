@@ -322,7 +322,7 @@ void TMainFrm::rPaymentBtnClick()
 {
     QString card;
     if (ShowRetailPayment(card))
-        PrintThrough(QStringLiteral("Cash Receipt"), [card] { EventObj->PrintSmReceipt(CardLastFour(card)); }, false);
+        PrintThrough(SmReceiptTitle(CardLastFour(card)), [card] { EventObj->PrintSmReceipt(CardLastFour(card)); }, false);
     ShowRiderJournal();
 }
 

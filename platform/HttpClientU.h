@@ -1,23 +1,25 @@
 #pragma once
 // The HTTPS client: one request at a time, synchronous for the caller (the
-// message loop runs while it waits). The server's certificate chain and
-// host name are always checked; there is no setting that turns that off.
-// A failed request returns false with the reason in LastError().
+// window repaints while it waits; typed keys and clicks wait for the
+// answer). The server's certificate chain and host name are always
+// checked; there is no setting that turns that off. A failed request
+// returns false with the reason in LastError().
+//
+// A request goes out exactly once: each one on a fresh connection that is
+// closed after it (never a kept one, which a library may silently open
+// again and resend on), no redirect followed, no retry on a time-out, a
+// closed connection or any error. A card charge is a POST that moves
+// money; sent twice it charges twice. TimeoutMs counts from the call to
+// the end of the answer, connecting included.
 
 #include <QByteArray>
 #include <QList>
 #include <QPair>
 #include <QString>
-#include <memory>
-
-class QNetworkAccessManager;
-class QNetworkRequest;
-class QNetworkReply;
 
 class THttpClient {
 public:
-    THttpClient();
-    ~THttpClient();
+    THttpClient() = default;
     THttpClient(const THttpClient &) = delete;
     THttpClient &operator=(const THttpClient &) = delete;
 
@@ -34,9 +36,9 @@ public:
     bool PostMultipart(const QString &url, const QList<QPair<QString, QString>> &fields, QByteArray &body);
 
     // After a failed request: true when it may have reached the server
-    // (it timed out or broke off after sending, or the server answered with
-    // an error), false when it surely did not (no connection, refused
-    // certificate).
+    // (the connection was made, then it timed out, broke off or the server
+    // answered with an error), false when it surely did not (no
+    // connection, refused certificate, bad address).
     bool MayHaveArrived() const { return FMayHaveArrived; }
     bool TimedOut() const { return FTimedOut; }
 
@@ -44,9 +46,8 @@ public:
     QString LastError() const { return FError; }
 
 private:
-    bool Finish(QNetworkReply *reply, QByteArray &body);
-    void Prepare(QNetworkRequest &request, const QString &url);
-    std::unique_ptr<QNetworkAccessManager> Net;
+    struct TRequest;
+    bool Perform(TRequest &request, QByteArray &body);
     int FStatus = 0;
     QString FError;
     bool FMayHaveArrived = false;

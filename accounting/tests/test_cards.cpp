@@ -345,6 +345,48 @@ private slots:
         QCOMPARE(Received(tag).size(), 1);
     }
 
+    // A swipe charged with no dialog open whose connection the gateway
+    // closes unanswered: sent once, kept as not known, and the next swipe
+    // of the account asks before charging.
+    void swipeWithNoAnswerIsKeptAndTheNextAsks()
+    {
+        REQUIRE_PEER(Peers().HasCardGateway(), "card gateway stand-in");
+        TConnected c;
+        TDialogRecorder said;
+        const QString tag = AtStandIn();
+        SysObj->CC_Timeout = 2;
+        SysObj->Balance = Currency::FromDouble(-30.98);
+        const auto swipe = [] {
+            CardObj->Track1 = QStringLiteral("B") + TestCard + QStringLiteral("^RIDER/JO^29121010000000000000");
+            CardObj->FName = QStringLiteral("JO");
+            CardObj->LName = QStringLiteral("RIDER");
+            CardObj->CCNum = TestCard;
+            CardObj->CCExp = QStringLiteral("12/29");
+        };
+        swipe();
+        said.Answer(mrYes);
+        CardObj->ProcessPmt();
+        QVERIFY(!CardObj->PaymentTaken);
+        QCOMPARE(int(CardObj->Outcome), int(TCardOutcome::Unknown));
+        QVERIFY(said.Texts().last().startsWith(QStringLiteral("No answer from the card gateway for the charge of 30.98 at ")));
+        QCOMPARE(JournalRows(), QStringList());
+        const QStringList kept = LocalRows(QStringLiteral("SELECT PmtAmt, Posted, JRec, RiderID, PStatus FROM Payments"));
+        QCOMPARE(kept.size(), 1);
+        QVERIFY(kept[0].startsWith(QStringLiteral("30.98|False||12|Unknown: no answer at ")));
+        QCOMPARE(CardObj->UnknownCharges().size(), 1);
+        QVERIFY(CardObj->UnknownCharges()[0].startsWith(QStringLiteral("30.98 at ")));
+        QVERIFY(CardObj->UnknownCharges()[0].endsWith(QStringLiteral("card ending 1111")));
+        said.Clear();
+        swipe();
+        said.Answer(mrYes);
+        said.Answer(mrNo);
+        CardObj->ProcessPmt();
+        QCOMPARE(said.Texts().size(), 2);
+        QVERIFY(said.Texts()[1].contains(QStringLiteral("may have gone through")));
+        QCOMPARE(Received(tag).size(), 1);
+        QCOMPARE(LocalRows(QStringLiteral("SELECT COUNT(*) FROM Payments")), QStringList{QStringLiteral("1")});
+    }
+
     void sealedTextsOpenOnlyWithTheirKey()
     {
         TTestHome home;

@@ -4,6 +4,11 @@
 // unanswered, edited and cleared, with what each leaves in the ledger.
 
 #include <QCheckBox>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QSet>
+#include <QApplication>
+#include <QRegularExpression>
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -52,6 +57,22 @@ void Queue(double amount, const QString &first = QStringLiteral("Jo"))
 QStringList Queued()
 {
     return LocalRows(QStringLiteral("SELECT FName, PmtAmt, Posted, PStatus, JRec FROM Payments ORDER BY Rec"));
+}
+
+// The run of the list in a process of its own, killed at its progress
+// step KillAt as a power cut would (the crash tests' kill point).
+int RunChild(const QString &db)
+{
+    TProgram program;
+    PointAtFile(db);
+    if (!ServerMod->InitDatabase())
+        qFatal("cannot open %s", qPrintable(db));
+    TDialogRecorder said;
+    AtStandIn();
+    SysObj->EName = qEnvironmentVariable("BRENNICK_CHILD_TAG");
+    qputenv("BRENNICK_KILL_AT_STEP", qgetenv("BRENNICK_CHILD_KILL"));
+    PaymentsFrm->ProcessPayments();
+    return 0;
 }
 
 } // namespace
@@ -123,19 +144,42 @@ private slots:
         QCOMPARE(Received(tag).size(), 1);
     }
 
-    void noAnswerIsUnknownAndNeverSentAgainUnasked()
+    // The gateway holds the connection silent, answers after the time-out,
+    // closes it at once, or closes it later: the charge reaches it once,
+    // within the time-out from the click, is kept as not known (never as
+    // approved or declined) and listed, and the next charge asks first.
+    void noAnswerReachesTheGatewayOnceAndIsKeptUnknown_data()
+    {
+        QTest::addColumn<double>("amount");
+        QTest::addColumn<int>("timeout");
+        QTest::newRow("never answers") << 40.94 << 2;
+        QTest::newRow("answers after the time-out") << 40.97 << 2;
+        QTest::newRow("closes without answering") << 40.98 << 2;
+        QTest::newRow("closes after 3 s") << 40.99 << 6;
+    }
+    void noAnswerReachesTheGatewayOnceAndIsKeptUnknown()
     {
         REQUIRE_PEER(Peers().HasCardGateway(), "card gateway stand-in");
+        QFETCH(double, amount);
+        QFETCH(int, timeout);
         TConnected c;
         TDialogRecorder said;
         const QString tag = AtStandIn();
-        SysObj->CC_Timeout = 1;
+        SysObj->CC_Timeout = timeout;
         SysObj->RName = QStringLiteral("Jo Rider");
-        SysObj->Balance = Currency::FromDouble(-40.94);
+        SysObj->Balance = Currency::FromDouble(-amount);
+        qint64 took = 0;
+        int sentAfterFirst = -1;
         said.FillForms([&](QDialog *d) {
             auto *f = qobject_cast<TPmtFrm *>(d);
             TypeCard(f);
+            QElapsedTimer click;
+            click.start();
             f->ProcessBtn->click();
+            took = click.elapsed();
+            // Long enough for any resend to arrive.
+            QTest::qWait(1500);
+            sentAfterFirst = Received(tag).size();
             // Process again: asked first, and No sends nothing.
             said.Answer(mrNo);
             QTest::keyClicks(f->editCCcid, QStringLiteral("123"));
@@ -143,12 +187,33 @@ private slots:
             f->CancelBtn->click();
         });
         Dialogs::ShowModal(PmtFrm);
-        const QStringList warned = said.Texts().filter(QStringLiteral("unknown"));
-        QCOMPARE(warned.size(), 2);
-        QVERIFY(warned[0].contains(QStringLiteral("Check the gateway's list of transactions")));
-        QVERIFY(warned[1].startsWith(QStringLiteral("The result of the last charge is unknown.")));
-        QCOMPARE(Ledger(), QStringList());
+        QCOMPARE(sentAfterFirst, 1);
         QCOMPARE(Received(tag).size(), 1);
+        QVERIFY2(took < timeout * 1000 + 1500, qPrintable(QString::number(took)));
+        // The dialog itself, then what it said.
+        const QStringList texts = said.Texts().filter(QRegularExpression(QStringLiteral(".")));
+        QCOMPARE(texts.size(), 2);
+        QVERIFY(texts[0].startsWith(QStringLiteral("No answer from the card gateway for the charge of ") +
+                                    AmountText(Currency::FromDouble(amount)) + QStringLiteral(" at ")));
+        QVERIFY(texts[0].contains(QStringLiteral("Check the gateway's list of transactions")));
+        QVERIFY(texts[1].contains(QStringLiteral("may have gone through")));
+        QVERIFY(texts[1].contains(AmountText(Currency::FromDouble(amount)) + QStringLiteral(" at ")));
+        QVERIFY(texts[1].endsWith(QStringLiteral("Charge the card again?")));
+        // Nothing approved, nothing in the ledger; the charge kept as not
+        // known, its card sealed, and listed.
+        QCOMPARE(Ledger(), QStringList());
+        const QStringList q = Queued();
+        QCOMPARE(q.size(), 1);
+        QCOMPARE(q[0].section(u'|', 0, 0) + q[0].section(u'|', 2, 2), QStringLiteral("JoFalse"));
+        QCOMPARE(q[0].section(u'|', 1, 1).toDouble(), amount);
+        QVERIFY(IsUnknownStatus(q[0].section(u'|', 3, 3)));
+        QCOMPARE(q[0].section(u'|', 4), QString());
+        QString plain;
+        QVERIFY(SecretBox::Open(LocalRows(QStringLiteral("SELECT CCNum FROM Payments")).value(0), plain));
+        QCOMPARE(plain, TestCard);
+        PaymentsFrm->RefreshPayments();
+        QCOMPARE(PaymentsFrm->PaymentsQry->RecordCount(), 1);
+        QCOMPARE(TPaymentsFrm::UnknownRows().size(), 1);
         QVERIFY(GlobalObj->FrmResult != 1);
     }
 
@@ -243,7 +308,8 @@ private slots:
         const QStringList q = Queued();
         QCOMPARE(q[0].section(u'|', 0, 3), QStringLiteral("Ann|10|True|Approved"));
         QCOMPARE(q[1], QStringLiteral("Bo|10.91|False|Declined: 2 - This transaction has been declined.|"));
-        QCOMPARE(q[2].section(u'|', 0, 3), QStringLiteral("Cy|10.94|False|") + UnknownStatus);
+        QCOMPARE(q[2].section(u'|', 0, 2), QStringLiteral("Cy|10.94|False"));
+        QVERIFY(IsUnknownStatus(q[2].section(u'|', 3, 3)));
         QCOMPARE(Ledger(), (QStringList{QStringLiteral("CC Payment|10||Approved"),
                                         QStringLiteral("CC Payment (pending)|10.91||Reversed"),
                                         QStringLiteral("CC Payment (pending)|10.94||Pending"),
@@ -260,12 +326,32 @@ private slots:
         QCOMPARE(again.Reversed, 0);
         QCOMPARE(Received(tag).size(), sent + 1);
         QCOMPARE(Ledger().size(), 4);
+        // Process: the user is asked about the unknown one first, and No
+        // leaves it unsent; Yes sends it once more.
+        said.Clear();
+        said.Answer(mrYes);
+        said.Answer(mrNo);
+        PaymentsFrm->ProcessBtnClick();
+        QCOMPARE(said.Texts().size(), 3);
+        QVERIFY(said.Texts()[1].startsWith(QStringLiteral("1 earlier charges got no answer")));
+        QVERIFY(said.Texts()[1].contains(QStringLiteral("Cy Rider, 10.94: Unknown: no answer at ")));
+        QVERIFY(said.Texts()[1].contains(QStringLiteral("may have gone through")));
+        QCOMPARE(Received(tag).size(), sent + 2);
+        said.Clear();
+        said.Answer(mrYes);
+        said.Answer(mrYes);
+        PaymentsFrm->ProcessBtnClick();
+        QCOMPARE(Received(tag).size(), sent + 4);
+        QVERIFY(said.Texts().last().contains(QStringLiteral("No answer: 1")));
+        QCOMPARE(Ledger().size(), 4);
         // OK removes the charged row only.
         PaymentsFrm->OkBtnClick();
         QCOMPARE(Queued().size(), 2);
     }
 
-    void editorNeedsTheCardTypedAgain()
+    // The masked number left as it is keeps the stored card; a changed
+    // mask is no card; a number typed in full replaces it.
+    void editorKeepsTheMaskedCardOrTakesANewOne()
     {
         REQUIRE_PEER(Peers().HasCardGateway(), "card gateway stand-in");
         TConnected c;
@@ -273,26 +359,87 @@ private slots:
         AtStandIn();
         ServerMod->Internet = false;
         Queue(12.94);
-        LocalQuery(QStringLiteral("UPDATE Payments SET PStatus = :S"), {{QStringLiteral("S"), UnknownStatus}})->ExecSQL();
+        const QString unknown = UnknownStatus(QDateTime::currentDateTime());
+        LocalQuery(QStringLiteral("UPDATE Payments SET PStatus = :S"), {{QStringLiteral("S"), unknown}})->ExecSQL();
+        const auto stored = [] {
+            const QStringList row = LocalRows(QStringLiteral("SELECT CCNum, PStatus, FName, CCExp FROM Payments"));
+            QString number, exp;
+            SecretBox::Open(row.value(0).section(u'|', 0, 0), number);
+            SecretBox::Open(row.value(0).section(u'|', 3, 3), exp);
+            return QStringList{number, row.value(0).section(u'|', 1, 1), row.value(0).section(u'|', 2, 2), exp};
+        };
         PaymentsFrm->RefreshPayments();
         QString masked;
         said.FillForms([&](QDialog *d) {
             auto *e = qobject_cast<TEditEPmtFrm *>(d);
             masked = e->editCCNumber->text();
-            e->OkBtn->click(); // the mask is no card
+            e->editFirstName->clear();
+            QTest::keyClicks(e->editFirstName, QStringLiteral("Joe"));
+            e->editCCExp->clear();
+            QTest::keyClicks(e->editCCExp, QStringLiteral("11/30"));
+            e->OkBtn->click();
+        });
+        PaymentsFrm->EditBtnClick();
+        QCOMPARE(masked, QStringLiteral("XXXXXXXXXXXX1111"));
+        QVERIFY(!said.Saw(QStringLiteral("Invalid Card")));
+        QCOMPARE(stored(), (QStringList{TestCard, unknown, QStringLiteral("Joe"), QStringLiteral("11/30")}));
+
+        said.FillForms([&](QDialog *d) {
+            auto *e = qobject_cast<TEditEPmtFrm *>(d);
+            e->editCCNumber->clear();
+            QTest::keyClicks(e->editCCNumber, QStringLiteral("XXXXXXXXXXXX2222"));
+            e->OkBtn->click(); // a changed mask is no card
             QVERIFY(e->isVisible());
             e->editCCNumber->clear();
             QTest::keyClicks(e->editCCNumber, QStringLiteral("5555555555554444"));
             e->OkBtn->click();
         });
         PaymentsFrm->EditBtnClick();
-        QCOMPARE(masked, QStringLiteral("XXXXXXXXXXXX1111"));
         QVERIFY(said.Saw(QStringLiteral("Invalid Card")));
-        const QStringList row = LocalRows(QStringLiteral("SELECT CCNum, PStatus FROM Payments"));
-        QString plain;
-        QVERIFY(SecretBox::Open(row[0].section(u'|', 0, 0), plain));
-        QCOMPARE(plain, QStringLiteral("5555555555554444"));
-        QCOMPARE(row[0].section(u'|', 1), QString()); // may be sent again
+        // Typed again: the user has checked, and it may be sent again.
+        QCOMPARE(stored(), (QStringList{QStringLiteral("5555555555554444"), QString(), QStringLiteral("Joe"),
+                                        QStringLiteral("11/30")}));
+    }
+
+    // The run cut off in the middle of its first group: the rows sent are
+    // marked unknown with the rest of the group, nothing is charged twice
+    // by the next run, and the rows never reached go then.
+    void aRunCutOffLeavesNothingToChargeTwice()
+    {
+        REQUIRE_PEER(Peers().HasCardGateway(), "card gateway stand-in");
+        TConnected c;
+        TDialogRecorder said;
+        const QString tag = AtStandIn();
+        ServerMod->Internet = false;
+        for (int i = 0; i < 30; ++i)
+            Queue(20 + i);
+        ServerMod->BKDatabase->Close();
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("BRENNICK_CHILD_DB"), c.DbPath);
+        env.insert(QStringLiteral("BRENNICK_CHILD_TAG"), tag);
+        // Its caption, then the steps of rows 1 to 4: killed before the 4th charge.
+        env.insert(QStringLiteral("BRENNICK_CHILD_KILL"), QStringLiteral("5"));
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(child.waitForFinished(120000));
+        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+        QVERIFY(ServerMod->InitDatabase());
+        QCOMPARE(Received(tag).size(), 3);
+        QCOMPARE(LocalRows(QStringLiteral("SELECT COUNT(*) FROM Payments WHERE PStatus STARTING WITH 'Unknown' AND "
+                                          "PStatus CONTAINING 'sent, not stored'")),
+                 QStringList{QStringLiteral("25")});
+        QCOMPARE(TPaymentsFrm::UnknownRows().size(), 25);
+        ServerMod->Internet = true;
+        const TPaymentsRun next = PaymentsFrm->ProcessPayments();
+        QCOMPARE(next.Approved, 5);
+        QCOMPARE(next.Skipped, 25);
+        const QList<QJsonObject> got = Received(tag);
+        QCOMPARE(got.size(), 8);
+        QSet<QString> amounts;
+        for (const QJsonObject &o : got)
+            amounts << o.value(QStringLiteral("values")).toObject().value(QStringLiteral("x_amount")).toString();
+        QCOMPARE(amounts.size(), 8);
     }
 
     void clearingTakesBackWhatWasNeverCharged()
@@ -318,5 +465,13 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestEPayments)
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const QString db = qEnvironmentVariable("BRENNICK_CHILD_DB");
+    if (!db.isEmpty())
+        return RunChild(db);
+    TestEPayments t;
+    return QTest::qExec(&t, argc, argv);
+}
 #include "test_epayments.moc"

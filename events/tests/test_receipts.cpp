@@ -3,6 +3,7 @@
 // comment, and a card shown only by its last four digits.
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -141,15 +142,19 @@ private slots:
         QTest::addColumn<QString>("card");
         QTest::addColumn<QString>("paidBy");
         QTest::addColumn<QString>("hidden");
-        QTest::newRow("16 digits") << "4111111111111234" << "Card number: XXXXXXXXXXXX1234" << "411111111111";
-        QTest::newRow("15 digits") << "378282246310005" << "Card number: XXXXXXXXXXXX0005" << "37828224631";
-        QTest::newRow("cash") << "" << "Cash" << "Card number";
+        QTest::addColumn<QString>("title");
+        QTest::newRow("16 digits") << "4111111111111234" << "Card number: XXXXXXXXXXXX1234" << "411111111111"
+                                   << "Card Receipt";
+        QTest::newRow("15 digits") << "378282246310005" << "Card number: XXXXXXXXXXXX0005" << "37828224631"
+                                   << "Card Receipt";
+        QTest::newRow("cash") << "" << "Cash" << "Card number" << "Cash Receipt";
     }
     void smallReceipt()
     {
         QFETCH(QString, card);
         QFETCH(QString, paidBy);
         QFETCH(QString, hidden);
+        QFETCH(QString, title);
         TConnected c;
         QTemporaryDir out;
         Example();
@@ -163,6 +168,11 @@ private slots:
         QCOMPARE(LinesWith(text, paidBy).size(), 1);
         QVERIFY(!text.contains(hidden));
         QVERIFY(!text.contains(QStringLiteral("Old entry")));
+        // The title, of the print dialog and the file alike, follows the tender.
+        QCOMPARE(SmReceiptTitle(CardLastFour(card)), title);
+        QString info;
+        QCOMPARE(RunProgram(QStringLiteral("pdfinfo"), {pdf}, &info), 0);
+        QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Title:\\s+") + title)), qPrintable(info));
     }
 };
 

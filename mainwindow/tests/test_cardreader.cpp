@@ -346,6 +346,36 @@ private slots:
         QVERIFY(!MainFrm->Timer2->isActive());
     }
 
+    // After a restart: the reader's settings as the Setup dialog left them
+    // (or the defaults, never the zeros the port refuses), and "Enable Card
+    // Reader" ticked again when it was left ticked.
+    void readerSettingsAndSwitchSurviveARestart()
+    {
+        TDesk desk;
+        QVERIFY2(desk.Pty.Ok(), qPrintable(desk.Pty.Error()));
+        TDialogRecorder rec;
+        // Nothing stored yet: the start gives the defaults.
+        SysObj->CardBaud = SysObj->CardBits = SysObj->CardParity = SysObj->CardStop = 0;
+        LoadReaderSettings();
+        QCOMPARE((QList<int>{SysObj->CardPort, SysObj->CardBaud, SysObj->CardBits, SysObj->CardParity, SysObj->CardStop}),
+                 (QList<int>{0, 5, 8, 0, 0}));
+        desk.ReaderOn();
+        QVERIFY(ReaderWanted());
+        // What the Setup dialog sets is kept.
+        SysObj->CardBaud = 6;
+        QVERIFY(SaveReaderSettings());
+        MainFrm->rCardReaderCk->click();
+        QVERIFY(!ReaderWanted());
+        QVERIFY(SetReaderWanted(true));
+        // As a new start finds it: zeros, the box off, the port closed.
+        SysObj->CardBaud = SysObj->CardBits = SysObj->CardParity = SysObj->CardStop = 0;
+        LoadReaderSettings();
+        QCOMPARE((QList<int>{SysObj->CardBaud, SysObj->CardBits, SysObj->CardParity}), (QList<int>{6, 8, 0}));
+        MainFrm->RestoreReader();
+        QVERIFY(MainFrm->EnableReaderCk->isChecked() && MainFrm->rCardReaderCk->isChecked());
+        QVERIFY(MainFrm->Timer2->isActive());
+    }
+
     // The Setup dialog's reader test: "Waiting" until a swipe, then the
     // tracks and number masked; a swipe there charges nothing.
     void setupReaderTest()
