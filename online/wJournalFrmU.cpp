@@ -20,6 +20,7 @@
 #include <QTabWidget>
 
 #include "core/Globals.h"
+#include "core/LedgerBalancesU.h"
 #include "core/NextModU.h"
 #include "core/OrderFrmU.h"
 #include "core/PrnObjects.h"
@@ -810,6 +811,8 @@ int TwJournalFrm::PostBatch(const QList<TCandidate> &batch)
                     progress.Step();
             }
             EndAhead();
+            // The DUE ticks follow the lines just posted.
+            StoreLedgerBalances(SysObj->Association, SysObj->Event);
             local.Commit();
         }
         progress.Step();
