@@ -191,7 +191,8 @@ void TGamesObj::ImportGamesXls(const QString &fName)
         TLocalWork work;
         TTeamAdder team(true);
         auto find = LocalQuery(S("SELECT Rec FROM Games WHERE Association = :Association AND Event = :Event AND Pool = "
-                                 ":Pool AND EClass = :EClass AND RClass = :RClass AND Visitor = :Visitor AND Home = :Home"));
+                                 ":Pool AND EClass = :EClass AND RClass = :RClass AND COALESCE(Visitor, '') = :Visitor AND COALESCE(Home, "
+                                 "'') = :Home"));
         auto ins = LocalQuery(S("INSERT INTO Games (Rec, UserName, Association, Event, Pool, EClass, RClass, Game, "
                                 "VTeamID, Visitor, VScore, HTeamID, Home, HScore, Park, Loc, GDate, GTime, Price, Status, "
                                 "Archived) VALUES (:Rec, :UserName, :Association, :Event, :Pool, :EClass, :RClass, :Game, "
@@ -218,8 +219,10 @@ void TGamesObj::ImportGamesXls(const QString &fName)
                 find->ParamByName(S("Pool")) = pool;
                 find->ParamByName(S("EClass")) = eclass;
                 find->ParamByName(S("RClass")) = rclass;
-                find->ParamByName(S("Visitor")) = visitor;
-                find->ParamByName(S("Home")) = home;
+                // An empty side is stored empty or as no value; both match
+                // an empty cell, so a second import adds nothing.
+                find->ParamByName(S("Visitor")) = visitor.isNull() ? QStringLiteral("") : visitor;
+                find->ParamByName(S("Home")) = home.isNull() ? QStringLiteral("") : home;
                 find->Open();
                 if (find->IsEmpty()) {
                     ins->ParamByName(S("Rec")) = NextMod->NextGameRec();
