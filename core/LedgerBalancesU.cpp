@@ -16,15 +16,20 @@ void StoreLedgerBalances(const QString &Association, int Event, const QList<int>
     };
     QHash<int, TSums> sums;
     {
-        auto q = LocalQuery(QStringLiteral("SELECT RiderID, SUM(COALESCE(Debit, 0) - COALESCE(Credit, 0)), "
-                                           "SUM(CASE WHEN Event = CAST(:Event AS INTEGER) THEN 0 ELSE COALESCE(Debit, 0) - "
-                                           "COALESCE(Credit, 0) END) FROM Journal WHERE Association = :Association AND "
-                                           "RiderID IS NOT NULL GROUP BY RiderID"),
-                            {{QStringLiteral("Association"), Association}, {QStringLiteral("Event"), Event}});
+        // By contestant and event; each sum named, as the fields are found
+        // by name.
+        auto q = LocalQuery(QStringLiteral("SELECT RiderID, Event, SUM(Debit) AS Debits, SUM(Credit) AS Credits FROM Journal "
+                                           "WHERE Association = :Association AND RiderID IS NOT NULL GROUP BY RiderID, Event"),
+                            assoc);
         q->Open();
-        for (; !q->Eof(); q->Next())
-            sums.insert(q->Fields().at(0)->AsInteger(),
-                        {q->Fields().at(2)->AsCurrency().RoundTo(2), q->Fields().at(1)->AsCurrency().RoundTo(2)});
+        for (; !q->Eof(); q->Next()) {
+            const QList<TField *> &f = q->Fields();
+            const Currency net = f.at(2)->AsCurrency() - f.at(3)->AsCurrency();
+            TSums &s = sums[f.at(0)->AsInteger()];
+            s.Balance += net;
+            if (f.at(1)->IsNull() || f.at(1)->AsInteger() != Event)
+                s.Beginning += net;
+        }
     }
     const QSet<int> only(Riders.begin(), Riders.end());
     auto names = LocalQuery(QStringLiteral("SELECT RIDERID, BEGINNING, BALANCE, DUE, PAYMENT FROM AllNames WHERE "
@@ -37,7 +42,9 @@ void StoreLedgerBalances(const QString &Association, int Event, const QList<int>
         const int rider = f.at(0)->AsInteger();
         if (!only.isEmpty() && !only.contains(rider))
             continue;
-        const TSums s = sums.value(rider);
+        TSums s = sums.value(rider);
+        s.Beginning = s.Beginning.RoundTo(2);
+        s.Balance = s.Balance.RoundTo(2);
         const bool owes = s.Balance < Currency();
         if (!f.at(1)->IsNull() && f.at(1)->AsCurrency() == s.Beginning && !f.at(2)->IsNull()
             && f.at(2)->AsCurrency() == s.Balance && !f.at(3)->IsNull() && f.at(3)->AsBoolean() == owes

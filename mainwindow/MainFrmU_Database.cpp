@@ -931,7 +931,7 @@ void TMainFrm::RebuildLinksMnuClick()
         return;
     EventObj->FixLinks();
     // The rebuild closed the event's lists; they show again at once.
-    RefreshAssociation();
-    ShowCurrentEvent();
+    LoadEvent();
     RaceObj->ChangeRound();
+    EventObj->ShowLedger();
 }
