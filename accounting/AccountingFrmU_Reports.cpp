@@ -85,6 +85,10 @@ void TAccountingFrm::BalanceSheetMnuClick()
 void TAccountingFrm::PrnGJMnuClick()
 {
     TQuery *j = AcctMod->JournalQry;
+    // The report prints what the General Journal page lists, read for the
+    // window's period when the page has not been shown yet.
+    if (!j->Active())
+        AcctObj->RefreshGJ();
     if (!j->Active() || j->IsEmpty()) {
         Say(QStringLiteral("There are no journal entries to print!"));
         return;

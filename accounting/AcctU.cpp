@@ -159,9 +159,10 @@ void ClosingLine(const TClosingScope &scope, int Account, Currency Net, const QS
 {
     if (Net == Currency())
         return;
+    // Marked, so that the reports of income and expense pass over the close.
     LocalQuery(QStringLiteral("INSERT INTO Journal (Rec, UserName, Association, UserCode, Event, JDate, Account, RMemo, "
-                              "Debit, Credit) VALUES (:Rec, :UserName, :Association, :UserCode, :Event, :JDate, :Account, "
-                              ":RMemo, :Debit, :Credit)"),
+                              "Debit, Credit, Status) VALUES (:Rec, :UserName, :Association, :UserCode, :Event, :JDate, "
+                              ":Account, :RMemo, :Debit, :Credit, :Status)"),
                {{QStringLiteral("Rec"), NextMod->NextGJRec()},
                 {QStringLiteral("UserName"), SysObj->UserName},
                 {QStringLiteral("Association"), SysObj->Association},
@@ -171,7 +172,8 @@ void ClosingLine(const TClosingScope &scope, int Account, Currency Net, const QS
                 {QStringLiteral("Account"), Account},
                 {QStringLiteral("RMemo"), Memo},
                 {QStringLiteral("Debit"), Net > Currency() ? CurrencyToVariant(Net) : QVariant()},
-                {QStringLiteral("Credit"), Net < Currency() ? CurrencyToVariant(-Net) : QVariant()}})
+                {QStringLiteral("Credit"), Net < Currency() ? CurrencyToVariant(-Net) : QVariant()},
+                {QStringLiteral("Status"), QStringLiteral("Closing")}})
         ->ExecSQL();
 }
 

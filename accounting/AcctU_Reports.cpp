@@ -63,6 +63,8 @@ void PrintReportHeading(const QString &Heading, const QString &Association)
 namespace {
 
 const QString Voided = QStringLiteral("Voided");
+// The STATUS by which a month or year close marks its lines.
+const QString ClosingStatus = QStringLiteral("Closing");
 const QStringList SheetCategories = {QStringLiteral("Current Asset"), QStringLiteral("Fixed Asset"),
                                      QStringLiteral("Current Liability"), QStringLiteral("Long-Term Liability"),
                                      QStringLiteral("Equity")};
@@ -85,11 +87,18 @@ struct TPeriod {
     bool WithPrior = true;
 };
 
-TPeriod WindowPeriod()
+TPeriod WindowPeriod(bool Position)
 {
     TPeriod p;
     TAccountingFrm *w = AccountingFrm;
-    if (w && w->DateBtn->isChecked()) {
+    if (w && w->DateBtn->isChecked() && Position) {
+        p.Where = QStringLiteral(" AND j.JDate <= :EndDate");
+        p.Params = {{QStringLiteral("EndDate"), w->EndDate->date()}};
+        if (const int closed = ClosedThrough(); closed > 0) {
+            p.Where += QStringLiteral(" AND j.Rec > :Closed");
+            p.Params.insert(QStringLiteral("Closed"), closed);
+        }
+    } else if (w && w->DateBtn->isChecked()) {
         p.Where = QStringLiteral(" AND j.JDate >= :BegDate AND j.JDate <= :EndDate");
         p.Params = {{QStringLiteral("BegDate"), w->BeginDate->date()}, {QStringLiteral("EndDate"), w->EndDate->date()}};
         p.WithPrior = false;
@@ -200,8 +209,8 @@ void AccountColumns()
 void JournalColumns()
 {
     PrnObj->SetFont(8, true, true);
-    PrnObj->PrintLine({{QStringLiteral("Date"), 8}, {QStringLiteral("Account"), 6}, {QStringLiteral("Name"), 15},
-                       {QStringLiteral("Memo"), 31}, {QStringLiteral("Debit"), 9}, {QStringLiteral("Credit"), 10}},
+    PrnObj->PrintLine({{QStringLiteral("Date"), 10}, {QStringLiteral("Account"), 6}, {QStringLiteral("Name"), 15},
+                       {QStringLiteral("Memo"), 29}, {QStringLiteral("Debit"), 9}, {QStringLiteral("Credit"), 10}},
                       false);
     PrnObj->DrawLine();
     PrnObj->SetFont(8);
@@ -283,9 +292,16 @@ TStatement IncomeStatement(const std::vector<TStmtAccount> &Chart)
     return st;
 }
 
-std::vector<TStmtAccount> TAcctObj::PeriodBalances()
+namespace {
+
+// The chart with the balances of the window's period. Position: each
+// account as it stands at the end of the period (a date range takes the
+// prior amounts and every line up to its last day), closing lines
+// included; else the period's movements without the closing lines, so
+// income reads the same before and after a close.
+std::vector<TStmtAccount> StatementBalances(bool Position)
 {
-    RefreshAcctsLuQry();
+    AcctObj->RefreshAcctsLuQry();
     TQuery *lu = AcctMod->AccountsLuQry;
     std::vector<TAcctBal> rows;
     QHash<int, std::pair<QString, QString>> names; // description, category
@@ -302,13 +318,18 @@ std::vector<TStmtAccount> TAcctObj::PeriodBalances()
             names.insert(b.Account, {lu->RowValue(r, d).toString(), category});
         }
     }
-    const TPeriod period = WindowPeriod();
+    const TPeriod period = WindowPeriod(Position);
     QVariantHash params = period.Params;
     params.insert(QStringLiteral("Association"), SysObj->Association);
     params.insert(QStringLiteral("Voided"), Voided);
+    QString where = period.Where;
+    if (!Position) {
+        where += QStringLiteral(" AND (j.Status IS NULL OR j.Status <> :Closing)");
+        params.insert(QStringLiteral("Closing"), ClosingStatus);
+    }
     // Voided checks and their lines count nowhere, as in the balances.
     auto q = LocalQuery(QStringLiteral("SELECT j.Account, SUM(j.Debit) AS Debits, SUM(j.Credit) AS Credits FROM Journal j WHERE j.Association = "
-                                       ":Association") + period.Where
+                                       ":Association") + where
                             + QStringLiteral(" AND (j.Status IS NULL OR j.Status <> :Voided) AND (j.CKey IS NULL OR NOT EXISTS "
                                              "(SELECT 1 FROM Journal h WHERE h.Rec = j.CKey AND h.Status = :Voided)) "
                                              "GROUP BY j.Account"),
@@ -338,6 +359,10 @@ std::vector<TStmtAccount> TAcctObj::PeriodBalances()
     }
     return out;
 }
+
+} // namespace
+
+std::vector<TStmtAccount> TAcctObj::PeriodBalances() { return StatementBalances(false); }
 
 // ---------------------------------------------------------------- the reports
 
@@ -372,7 +397,7 @@ void TAcctObj::PrnBS()
 {
     GlobalObj->Balance = Currency();
     TReportFrame frame(QStringLiteral("Balance Sheet!"), 9, QStringLiteral("Balance Sheet"), poPortrait);
-    const TStatement st = BalanceSheet(PeriodBalances(), SysObj->ArAccount, SysObj->YtdAccount);
+    const TStatement st = BalanceSheet(StatementBalances(true), SysObj->ArAccount, SysObj->YtdAccount);
     GlobalObj->Balance = st.Receivables;
     const QString title = QStringLiteral("Balance Sheet");
     PrintStatementTop(title);
@@ -432,10 +457,11 @@ void TAcctObj::PrnGJ()
               debit = j->FieldByName(QStringLiteral("DEBIT"))->Index, credit = j->FieldByName(QStringLiteral("CREDIT"))->Index;
     for (int r = 0; r < rows && !PrnObj->Aborted(); ++r) {
         const QDate d = j->RowValue(r, date).toDate();
-        PrnObj->PrintLine({{d.isValid() ? QLocale::c().toString(d, QStringLiteral("dd/MM/yy")) : QString(), 8},
+        // dates as the journal page shows them
+        PrnObj->PrintLine({{d.isValid() ? d.toString(QStringLiteral("M/d/yyyy")) : QString(), 10},
                            {j->RowValue(r, acct).toString(), 6},
                            {j->RowValue(r, name).toString(), 15},
-                           {j->RowValue(r, memo).toString(), 30},
+                           {j->RowValue(r, memo).toString(), 28},
                            {MoneyCell(j->RowValue(r, debit)), 10},
                            {MoneyCell(j->RowValue(r, credit)), 10}},
                           false);

@@ -11,6 +11,7 @@
 #include <QHash>
 
 #include "core/Globals.h"
+#include "events/EventsU.h"
 #include "core/MainViewU.h"
 #include "core/ProgressU.h"
 #include "core/ServerModU.h"
@@ -27,6 +28,13 @@ using namespace WorkbookExport;
 namespace {
 
 QString S(const char *text) { return QString::fromUtf8(text); }
+
+// The heading over the runs' HORSE column: in an event of header and
+// heeler teams it holds the heeler, not an animal.
+QString AnimalHeading()
+{
+    return EventObj && EventObj->Players == u"HeaderHealer" ? S("Heeler") : S("Horse");
+}
 
 std::unique_ptr<TQuery> Rows(const QString &sql, const QVariantHash &params)
 {
@@ -239,7 +247,7 @@ void ExportDrawXls(const QString &FileName)
                 const int s = made + 1 - sheetOf[size_t(d)];
                 progress.P.Caption(S("Exporting ") + wb.SheetName(s));
                 wb.SetText(s, 1, 1, cls + S(" - ") + round + u' ' + rounds->RowValue(d, 2).toString());
-                Headings(wb, s, 2, {S("Drag"), S("Draw"), S("Name"), S("Horse")});
+                Headings(wb, s, 2, {S("Drag"), S("Draw"), S("Name"), AnimalHeading()});
                 int row = 3;
                 for (const int i : rs) {
                     if (runs->RowValue(i, 2).toBool())
@@ -293,7 +301,7 @@ void ExportResultsXls(const QString &FileName, const QString &Assoc, const QStri
             (District.isEmpty() ? QString() : S(" AND m.District = :District")) +
             S(" WHERE r.Association = :Association AND r.Event = :Event AND r.ECLASS = :EClass AND r.ROUND_NUM = "
               ":Round");
-        const QString heading = Assoc + u' ' + District, association = SysObj->Association;
+        const QString heading = Assoc + u' ' + District, association = SysObj->Association, animal = AnimalHeading();
         const int event = SysObj->Event;
         // The rounds are read on threads of their own while the file is
         // written.
@@ -305,7 +313,7 @@ void ExportResultsXls(const QString &FileName, const QString &Assoc, const QStri
                 q->SetParam(S("Assoc"), Assoc);
                 if (!District.isEmpty())
                     q->SetParam(S("District"), District);
-                return [q, heading, &list](int d) {
+                return [q, heading, animal, &list](int d) {
                     q->SetParam(S("EClass"), list[size_t(d)].Cls);
                     q->SetParam(S("Round"), list[size_t(d)].Round);
                     q->Exec();
@@ -315,7 +323,7 @@ void ExportResultsXls(const QString &FileName, const QString &Assoc, const QStri
                         rows.push_back({q->Value(0), q->Value(1), q->Value(2), q->Value(3), q->Value(4), q->Value(5),
                                         q->Value(6), q->Value(7), q->Value(8), q->Value(9), q->Value(10)});
                     ExportCalc::SortResults(rows);
-                    return ExportCalc::ResultsSheet(rows, list[size_t(d)].Title, heading);
+                    return ExportCalc::ResultsSheet(rows, list[size_t(d)].Title, heading, animal);
                 };
             });
 

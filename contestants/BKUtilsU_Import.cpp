@@ -14,6 +14,7 @@
 #include "core/AssocU.h"
 #include "core/BKMsgDlgU.h"
 #include "core/Globals.h"
+#include "core/LedgerBalancesU.h"
 #include "core/NextModU.h"
 #include "core/ProgressU.h"
 #include "core/QryModU.h"
@@ -22,6 +23,8 @@
 #include "platform/DataSetU.h"
 #include "platform/DialogsU.h"
 #include "platform/WorkbookU.h"
+#include "races/ChargeCalcU.h"
+#include "races/PayoutCalcU.h"
 #include "races/RacesU.h"
 
 using namespace ImportCalc;
@@ -249,7 +252,7 @@ private:
     QHash<int, int> Order;
 };
 
-// The association's account named as a class, else the default sales account.
+// The association's account named as a class, 0 when there is none.
 class TAccounts {
 public:
     TAccounts()
@@ -260,7 +263,7 @@ public:
             if (!ByName.contains(q->Fields().at(0)->AsString()))
                 ByName.insert(q->Fields().at(0)->AsString(), q->Fields().at(1)->AsInteger());
     }
-    int Of(const QString &description) const { return ByName.value(description, SysObj->SalesAccount); }
+    int Matching(const QString &description) const { return ByName.value(description, 0); }
 
 private:
     QHash<QString, int> ByName;
@@ -548,16 +551,10 @@ QStringList RegistrationFields()
 
 namespace {
 
-struct TClassInfo {
-    QString EClass, Description, EType;
-    bool Use = false, Race = false;
-    Currency Fee;
+struct TClassInfo : ChargeCalc::TClassRow {
     bool RunList() const { return Race && (EType == u"Timed" || EType == u"Judged"); }
 };
-struct TRoundInfo {
-    QString RName;
-    Currency Fee;
-};
+using TRoundInfo = ChargeCalc::TRoundRow;
 struct TItemInfo {
     QString Description;
     Currency Credit;
@@ -589,15 +586,28 @@ public:
                               EventScope());
         for (; !classes->Eof(); classes->Next()) {
             auto f = [&](int i) { return classes->Fields().at(i); };
-            Classes[f(0)->AsString()].push_back(
-                {f(0)->AsString(), f(1)->AsString(), f(2)->AsString(), f(3)->AsBoolean(), f(4)->AsBoolean(), f(5)->AsCurrency()});
+            TClassInfo c;
+            c.Found = true;
+            c.EClass = f(0)->AsString();
+            c.Description = f(1)->AsString();
+            c.EType = f(2)->AsString();
+            c.Use = f(3)->AsBoolean();
+            c.Race = f(4)->AsBoolean();
+            c.Fee = f(5)->AsCurrency();
+            Classes[c.EClass].push_back(c);
         }
         auto rounds = Opened(S("SELECT ECLASS, ROUND_NUM, RNAME, FEE FROM EClassesDet WHERE Association = :Association "
                                "AND Event = :Event"),
                              EventScope());
         for (; !rounds->Eof(); rounds->Next()) {
             auto f = [&](int i) { return rounds->Fields().at(i); };
-            Rounds[{f(0)->AsString(), f(1)->AsInteger()}].push_back({f(2)->AsString(), f(3)->AsCurrency()});
+            TRoundInfo r;
+            r.Found = true;
+            r.EClass = f(0)->AsString();
+            r.Round = f(1)->AsInteger();
+            r.RName = f(2)->AsString();
+            r.Fee = f(3)->AsCurrency();
+            Rounds[{r.EClass, r.Round}].push_back(r);
         }
         auto items = Opened(S("SELECT DESCRIPTION, CREDIT, ACCOUNT, DUNMERAL FROM EItems WHERE Association = "
                               ":Association AND Event = :Event"),
@@ -614,6 +624,22 @@ public:
             Lines.insert(LineKey(f(0)->AsString(), f(1)->AsInteger(), f(2)->AsInteger(), f(3)->AsString(),
                                  f(4)->AsString(), f(5)->AsString()));
         }
+        auto runs = Opened(S("SELECT ECLASS, ROUND_NUM, RIDERID, HORSE FROM Riders WHERE Association = :Association AND "
+                             "Event = :Event"),
+                           EventScope());
+        for (; !runs->Eof(); runs->Next()) {
+            auto f = [&](int i) { return runs->Fields().at(i); };
+            Runs.insert(RunKey(f(0)->AsString(), f(1)->AsInteger(), f(2)->AsInteger(), f(3)->AsString()));
+        }
+    }
+    static QString RunKey(const QString &eclass, int round, int rider, const QString &horse)
+    {
+        return QStringList{eclass, QString::number(round), QString::number(rider), horse}.join(QChar(0x1f));
+    }
+    // Whether the contestant runs that animal in the class round already.
+    bool Listed(const QString &eclass, int round, int rider, const QString &horse) const
+    {
+        return Runs.contains(RunKey(eclass, round, rider, horse));
     }
 
     const TClassInfo *Class(const QString &eclass) const
@@ -666,16 +692,28 @@ public:
                          {S("GJRec"), gjrec}, {S("RDraw"), draw}});
         InsRider->ExecSQL();
         ++EntriesWritten;
+        Runs.insert(RunKey(eclass, round, rider, horse));
+        if (!Changed.contains({eclass, round}))
+            Changed.push_back({eclass, round});
     }
     int LinesWritten = 0, EntriesWritten = 0;
+    // The class rounds that got run-list rows, in the order met.
+    QList<std::pair<QString, int>> Changed;
 
 private:
     std::unique_ptr<TQuery> InsLine, InsRider;
     QHash<QString, std::vector<TClassInfo>> Classes;
     QHash<std::pair<QString, int>, std::vector<TRoundInfo>> Rounds;
     QHash<QString, std::vector<TItemInfo>> Items;
-    QSet<QString> Lines;
+    QSet<QString> Lines, Runs;
 };
+
+// An entry's price and account by the rule of a charge typed at the
+// contestant's ledger: one rule for every way in.
+ChargeCalc::TPricing EntryPrice(const TClassInfo &c, const TRoundInfo &rnd, const TAccounts &accounts)
+{
+    return ChargeCalc::Price(c, rnd, accounts.Matching(c.Description), SysObj->SalesAccount);
+}
 
 // The row's charge of class c (a main class or an incentive) in round r of
 // eclass, and c's run-list row when c has a run list; false when the
@@ -688,33 +726,136 @@ bool Charge(const TRegRow &row, int rider, const TClassInfo &c, const QString &e
     l.Round = r;
     l.Horse = row.Animal;
     l.RMemo = c.Use ? c.EClass : rnd.RName;
-    l.Price = c.Use ? c.Fee : rnd.Fee;
-    l.Account = accounts.Of(c.Description);
+    const ChargeCalc::TPricing p = EntryPrice(c, rnd, accounts);
+    l.Price = p.Price;
+    l.Account = p.Account;
     if (ev.Has(LineKey(l.EClass, r, rider, row.Name, row.Animal, l.RMemo)))
         return false;
     const int rec = ev.Line(rider, row.Name, l);
-    if (c.RunList())
+    if (c.RunList() && !ev.Listed(c.EClass, r, rider, row.Animal))
         ev.Entry(c.EClass, r, rider, row.Name, row.Animal, rec);
     return true;
+}
+
+// The import stops and stores nothing; the text says why (empty: the user
+// said No and knows).
+struct ERoundsRefused {
+    QString Text;
+};
+
+QString RoundNames(const QList<std::pair<QString, int>> &rounds)
+{
+    QStringList out;
+    for (const auto &[eclass, r] : rounds)
+        out << QStringLiteral("%1 round %2").arg(eclass).arg(r);
+    return out.join(S(", "));
+}
+
+// The rounds an import gave run-list rows keep their money only by the
+// rule of Generate Standings and Compute Payouts: with checks written the
+// import is refused; computed payouts are cleared once the user says so.
+void GuardPaidRounds(const QList<std::pair<QString, int>> &changed)
+{
+    QList<std::pair<QString, int>> checked, computed;
+    auto checks = LocalQuery(S("SELECT COUNT(*) FROM Journal J WHERE J.Association = :Association AND J.Event = :Event "
+                               "AND J.EClass = :EClass AND J.Round_Num = :Round_Num AND J.Payout = :Payout AND "
+                               "COALESCE(J.Status, '') <> :Voided AND NOT EXISTS (SELECT 1 FROM Journal H WHERE H.Rec = "
+                               "J.CKey AND H.Status = :Voided)"));
+    auto money = LocalQuery(S("SELECT (SELECT COUNT(*) FROM Riders WHERE Association = :Association AND Event = :Event "
+                              "AND EClass = :EClass AND Round_Num = :Round_Num AND RMoney > 0) + (SELECT COUNT(*) FROM "
+                              "EClassesDet WHERE Association = :Association AND Event = :Event AND EClass = :EClass AND "
+                              "Round_Num = :Round_Num AND Paid = TRUE) FROM RDB$DATABASE"));
+    for (const auto &[eclass, r] : changed) {
+        const QVariantHash scope{{S("Association"), SysObj->Association}, {S("Event"), SysObj->Event},
+                                 {S("EClass"), eclass}, {S("Round_Num"), r}};
+        checks->Close();
+        Bind(*checks, scope);
+        checks->ParamByName(S("Payout")) = true;
+        checks->ParamByName(S("Voided")) = S("Voided");
+        checks->Open();
+        money->Close();
+        Bind(*money, scope);
+        money->Open();
+        if (checks->Fields().at(0)->AsInteger() > 0)
+            checked.push_back({eclass, r});
+        else if (money->Fields().at(0)->AsInteger() > 0)
+            computed.push_back({eclass, r});
+    }
+    if (!checked.isEmpty())
+        throw ERoundsRefused{QStringLiteral("%1 (%2) Nothing was imported.")
+                                 .arg(PayoutCalc::ChecksWrittenText, RoundNames(checked))};
+    if (computed.isEmpty())
+        return;
+    if (Dialogs::MessageBox(QStringLiteral("The payouts computed for %1 will be cleared. Import?").arg(RoundNames(computed)),
+                            Title, TMsgButtons::YesNo, TMsgKind::Confirmation)
+        != mrYes)
+        throw ERoundsRefused{};
+    for (const auto &[eclass, r] : computed) {
+        const QVariantHash scope{{S("Association"), SysObj->Association}, {S("Event"), SysObj->Event},
+                                 {S("EClass"), eclass}, {S("Round_Num"), r}};
+        LocalQuery(S("UPDATE Riders SET RMoney = NULL WHERE Association = :Association AND Event = :Event AND EClass = "
+                     ":EClass AND Round_Num = :Round_Num"),
+                   scope)
+            ->ExecSQL();
+        LocalQuery(S("UPDATE EClassesDet SET Paid = FALSE WHERE Association = :Association AND Event = :Event AND "
+                     "EClass = :EClass AND Round_Num = :Round_Num"),
+                   scope)
+            ->ExecSQL();
+        if (eclass == SysObj->RClass && r == SysObj->RRound)
+            SysObj->Payouts = false;
+    }
+}
+
+// Runs an import's writing that adds run-list rows: the paid rounds'
+// rule, the contestants' balances, all in the one unit of work.
+bool WriteEntries(const QString &file, const std::function<void(TEntries &)> &body,
+                  QList<std::pair<QString, int>> &changed)
+{
+    try {
+        return WriteAll(file, [&] {
+            TEntries ev;
+            body(ev);
+            GuardPaidRounds(ev.Changed);
+            StoreLedgerBalances(SysObj->Association, SysObj->Event);
+            changed = ev.Changed;
+        });
+    } catch (const ERoundsRefused &e) {
+        if (!e.Text.isEmpty())
+            Dialogs::MessageBox(e.Text, Title, TMsgButtons::OK, TMsgKind::Warning);
+        return false;
+    }
+}
+
+QString ChangedText(const QList<std::pair<QString, int>> &changed)
+{
+    return changed.isEmpty() ? S(" No run list was changed.") : S(" Run lists changed: ") + RoundNames(changed) + u'.';
 }
 
 void WriteRegistration(const TRegRow &row, TPeople &people, TEntries &ev, const TAccounts &accounts)
 {
     const int rider = people.Rider(row.Name);
     people.Horse(rider, row.Animal);
-    // The rounds whose entry this row wrote, each with its own class.
-    std::vector<std::pair<QString, int>> flagged;
+    // Whether each main round's entry was written by this row; an incentive
+    // goes with the last main class left of its column and that class's
+    // rounds written before it, never with a column to its right.
+    std::vector<bool> written;
     for (const auto &[eclass, r] : row.Mains) {
         const TClassInfo *c = ev.Class(eclass);
         const TRoundInfo *rnd = c ? ev.Round(eclass, r) : nullptr;
-        if (rnd && Charge(row, rider, *c, eclass, r, *rnd, ev, accounts) && r >= 1 && r <= 10)
-            flagged.emplace_back(eclass, r);
+        written.push_back(rnd && Charge(row, rider, *c, eclass, r, *rnd, ev, accounts) && r >= 1 && r <= 10);
     }
-    for (const QString &incentive : row.Incentives)
-        if (const TClassInfo *i = ev.Class(incentive))
-            for (const auto &[eclass, r] : flagged)
+    for (const TRegIncentive &incentive : row.Incentives) {
+        const TClassInfo *i = ev.Class(incentive.EClass);
+        if (!i || incentive.MainsBefore == 0)
+            continue;
+        const QString &main = row.Mains[size_t(incentive.MainsBefore - 1)].first;
+        for (int k = 0; k < incentive.MainsBefore; ++k) {
+            const auto &[eclass, r] = row.Mains[size_t(k)];
+            if (written[size_t(k)] && eclass == main)
                 if (const TRoundInfo *rnd = ev.Round(eclass, r))
                     Charge(row, rider, *i, eclass, r, *rnd, ev, accounts);
+        }
+    }
     for (const QString &d : row.Items) {
         const TItemInfo *item = ev.Item(d);
         if (!item || ev.Has(LineKey(d, 1, rider, row.Name, QString(), d)))
@@ -760,33 +901,41 @@ void ImportRegistrationsXls(const QString &FileName)
     if (Refused(FileName, rows.Errors, rows.Rows.empty() && rows.Skipped.empty()))
         return;
     int lines = 0, entries = 0;
+    QList<std::pair<QString, int>> changed;
     {
         TImportProgress progress(S("Importing ") + FileName, int(rows.Rows.size()) + 1);
-        const bool done = WriteAll(FileName, [&] {
-            TPeople people;
-            TEntries ev;
-            const TAccounts accounts;
-            for (const TRegRow &row : rows.Rows) {
-                WriteRegistration(row, people, ev, accounts);
-                progress.Step();
-            }
-            lines = ev.LinesWritten;
-            entries = ev.EntriesWritten;
-        });
+        const bool done = WriteEntries(
+            FileName,
+            [&](TEntries &ev) {
+                TPeople people;
+                const TAccounts accounts;
+                for (const TRegRow &row : rows.Rows) {
+                    WriteRegistration(row, people, ev, accounts);
+                    progress.Step();
+                }
+                lines = ev.LinesWritten;
+                entries = ev.EntriesWritten;
+            },
+            changed);
         if (!done)
             return;
     }
     ShowDone(QStringLiteral("Registrations read from %2: %1. Ledger lines added: %3; run-list entries added: %4.")
-                 .arg(rows.Rows.size())
-                 .arg(QFileInfo(FileName).fileName())
-                 .arg(lines)
-                 .arg(entries),
+                     .arg(rows.Rows.size())
+                     .arg(QFileInfo(FileName).fileName())
+                     .arg(lines)
+                     .arg(entries)
+                 + ChangedText(changed),
              rows.Skipped);
 }
 
 // ---------------------------------------------------------------- draw
 
-void ImportDraw(const QString &FileName) { ImportWorkbookFile(FileName, ImportDrawXls); }
+void ImportDraw(const QString &FileName)
+{
+    ImportWorkbookFile(FileName, ImportDrawXls);
+    RefreshContestants();
+}
 
 void ImportDrawXls(const QString &FileName)
 {
@@ -802,29 +951,25 @@ void ImportDrawXls(const QString &FileName)
         return;
     const QString eclass = SysObj->RClass;
     const int round = SysObj->RRound;
-    const Currency fee = RaceObj ? RaceObj->Fee : Currency();
     int added = 0;
+    QList<std::pair<QString, int>> changed;
     {
         TImportProgress progress(S("Importing Draw"), int(rows.Rows.size()) + 1);
-        const bool done = WriteAll(FileName, [&] {
+        const bool done = WriteEntries(FileName, [&](TEntries &ev) {
             TPeople people;
-            TEntries ev;
             const TAccounts accounts;
             const TClassInfo *cls = ev.Class(eclass);
-            const int account = accounts.Of(cls ? cls->Description : QString());
-            // Who is in the run list already: a second import adds nothing.
-            QSet<QString> listed;
-            auto q = Opened(S("SELECT RIDERID, HORSE FROM Riders WHERE Association = :Association AND Event = :Event AND "
-                              "EClass = :EClass AND Round_Num = :Round_Num"),
-                            {{S("Association"), SysObj->Association}, {S("Event"), SysObj->Event},
-                             {S("EClass"), eclass}, {S("Round_Num"), round}});
-            for (; !q->Eof(); q->Next())
-                listed.insert(q->Fields().at(0)->AsString() + QChar(0x1f) + q->Fields().at(1)->AsString());
+            const TRoundInfo *rnd = cls ? ev.Round(eclass, round) : nullptr;
+            if (!rnd)
+                throw ERoundsRefused{QStringLiteral("%1 round %2 is not a round of this event; nothing was imported.")
+                                         .arg(eclass)
+                                         .arg(round)};
+            const ChargeCalc::TPricing price = EntryPrice(*cls, *rnd, accounts);
             for (const TDrawRow &row : rows.Rows) {
                 const int rider = people.Rider(row.Name);
                 people.Horse(rider, row.Horse);
-                const QString key = QString::number(rider) + QChar(0x1f) + row.Horse;
-                if (listed.contains(key)) {
+                // Who is in the run list already: a second import adds nothing.
+                if (ev.Listed(eclass, round, rider, row.Horse)) {
                     rows.Skipped.push_back({row.Sheet, row.Row, 0,
                                             row.Name + S(" is in the run list already; the row added nothing")});
                 } else {
@@ -833,27 +978,31 @@ void ImportDrawXls(const QString &FileName)
                     l.Round = round;
                     l.Horse = row.Horse;
                     l.RMemo = eclass;
-                    l.Price = fee;
-                    l.Account = account;
+                    l.Price = price.Price;
+                    l.Account = price.Account;
                     l.Draw = row.Draw;
                     const int rec = ev.Line(rider, row.Name, l);
                     ev.Entry(eclass, round, rider, row.Name, row.Horse, rec, row.Draw);
-                    listed.insert(key);
                     ++added;
                 }
                 progress.Step();
             }
-        });
+        }, changed);
         if (!done)
             return;
     }
-    ShowDone(QStringLiteral("Entries added to %1 from %2: %3.").arg(eclass, QFileInfo(FileName).fileName()).arg(added),
+    ShowDone(QStringLiteral("Entries added to %1 from %2: %3.").arg(eclass, QFileInfo(FileName).fileName()).arg(added)
+                 + ChangedText(changed),
              rows.Skipped);
 }
 
 // ---------------------------------------------------------------- ledger
 
-void ImportLedger(const QString &FileName) { ImportWorkbookFile(FileName, ImportLedgerXls); }
+void ImportLedger(const QString &FileName)
+{
+    ImportWorkbookFile(FileName, ImportLedgerXls);
+    RefreshContestants();
+}
 
 void ImportLedgerXls(const QString &FileName)
 {
@@ -867,7 +1016,7 @@ void ImportLedgerXls(const QString &FileName)
         return;
     const std::vector<TSheetText> sheets = SheetTexts(wb, true);
     const TLedgerRows rows = LedgerSheet(sheets.front(), SysObj->Association);
-    if (Refused(FileName, rows.Errors, rows.Lines.empty()))
+    if (Refused(FileName, rows.Errors, rows.Lines.empty() && rows.Skipped.empty()))
         return;
     // The screens that show ledger lines read them again when next shown.
     if (QryMod)
@@ -895,12 +1044,13 @@ void ImportLedgerXls(const QString &FileName)
                 ins->ExecSQL();
                 progress.Step();
             }
+            StoreLedgerBalances(SysObj->Association, SysObj->Event);
         });
         if (!done)
             return;
     }
-    Dialogs::MessageBox(QStringLiteral("Ledger lines of %1 imported from %2: %3.")
-                            .arg(SysObj->Association, QFileInfo(FileName).fileName())
-                            .arg(rows.Lines.size()),
-                        Title);
+    ShowDone(QStringLiteral("Ledger lines of %1 imported from %2: %3.")
+                 .arg(SysObj->Association, QFileInfo(FileName).fileName())
+                 .arg(rows.Lines.size()),
+             rows.Skipped);
 }

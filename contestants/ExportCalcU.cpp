@@ -122,14 +122,15 @@ void SortResults(std::vector<TResultRow> &rows)
     rows = std::move(sorted);
 }
 
-TReadyCells ResultsSheet(const std::vector<TResultRow> &rows, const QString &title, const QString &assocHeading)
+TReadyCells ResultsSheet(const std::vector<TResultRow> &rows, const QString &title, const QString &assocHeading,
+                         const QString &animalHeading)
 {
     TReadyCells out;
     out.Reserve(qsizetype(rows.size()) * 7 + 16, qsizetype(rows.size()) * 48 + 256);
     out.SetText(1, 1, title);
     int col = 1;
     for (const QString &h : {QStringLiteral("Div"), QStringLiteral("Place"), QStringLiteral("Name"),
-                             QStringLiteral("Horse"), QStringLiteral("Time"), QStringLiteral("Money"), assocHeading})
+                             animalHeading, QStringLiteral("Time"), QStringLiteral("Money"), assocHeading})
         out.SetText(2, col++, h);
 
     // each run's first and last row

@@ -29,6 +29,9 @@ void SortResults(std::vector<TResultRow> &rows);
 // member number of a run is that of its one membership unless it names
 // another animal, or with several, the one of the run's animal. Rows are
 // taken as they come: sort them first.
-TReadyCells ResultsSheet(const std::vector<TResultRow> &rows, const QString &title, const QString &assocHeading);
+// animalHeading heads the column of the runs' HORSE ("Horse", or what it
+// holds where the contestants are teams).
+TReadyCells ResultsSheet(const std::vector<TResultRow> &rows, const QString &title, const QString &assocHeading,
+                         const QString &animalHeading = QStringLiteral("Horse"));
 
 } // namespace ExportCalc

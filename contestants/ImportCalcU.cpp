@@ -421,6 +421,18 @@ void DropDuplicates(TContestantRows &rows, QSet<QString> existing, const QString
                      [](const TProblem &a, const TProblem &b) { return a.Row < b.Row; });
 }
 
+int DataEnd(const TSheetText &sheet, int first, std::vector<TProblem> &skipped)
+{
+    int end = first;
+    while (end <= sheet.RowCount() && !sheet.Cell(end, 1).trimmed().isEmpty())
+        ++end;
+    for (int r = end + 1; r <= sheet.RowCount(); ++r)
+        if (!sheet.RowEmpty(r))
+            skipped.push_back({sheet.Name, r, 0,
+                               QStringLiteral("not read: the data ends at row %1, whose column A is empty").arg(end)});
+    return end;
+}
+
 // ---------------------------------------------------------------- registrations
 
 QString RoundEntry(const QString &eclass, int round, const QString &rname)
@@ -463,9 +475,8 @@ TRegRows RegistrationSheet(const TSheetText &sheet, const std::vector<TRegColumn
         writes = writes || c.Kind == TRegColumn::Main || c.Kind == TRegColumn::Incentive || c.Kind == TRegColumn::Item;
         named = named || c.Kind == TRegColumn::Name;
     }
-    for (int r = 1; r <= sheet.RowCount(); ++r) {
-        if (sheet.RowEmpty(r))
-            continue;
+    const int end = DataEnd(sheet, 1, out.Skipped);
+    for (int r = 1; r < end; ++r) {
         TRegRow row;
         row.Row = r;
         int nameCol = 0, animalCol = 0;
@@ -487,7 +498,7 @@ TRegRows RegistrationSheet(const TSheetText &sheet, const std::vector<TRegColumn
                 break;
             case TRegColumn::Incentive:
                 if (!t.isEmpty())
-                    row.Incentives << t;
+                    row.Incentives.push_back({t, col, int(row.Mains.size())});
                 break;
             case TRegColumn::Item:
                 if (!t.isEmpty())
@@ -502,6 +513,11 @@ TRegRows RegistrationSheet(const TSheetText &sheet, const std::vector<TRegColumn
             out.Skipped.push_back({sheet.Name, r, nameCol, QStringLiteral("the row has no name and was passed over")});
             continue;
         }
+        for (const TRegIncentive &i : row.Incentives)
+            if (i.MainsBefore == 0)
+                out.Skipped.push_back({sheet.Name, r, i.Col,
+                                       QStringLiteral("the incentive %1 has no main round left of it and was not charged")
+                                           .arg(i.EClass)});
         CheckSize(out.Errors, sheet.Name, r, nameCol, QStringLiteral("name"), row.Name, 60);
         CheckSize(out.Errors, sheet.Name, r, animalCol, QStringLiteral("animal's name"), row.Animal, 255);
         out.Rows.push_back(std::move(row));
@@ -515,18 +531,12 @@ TDrawRows DrawSheets(const std::vector<TSheetText> &sheets)
 {
     TDrawRows out;
     for (const TSheetText &s : sheets)
-        for (int r = 2; r <= s.RowCount(); ++r) {
-            if (s.RowEmpty(r))
-                continue;
+        for (int r = 2, end = DataEnd(s, 2, out.Skipped); r < end; ++r) {
             TDrawRow d;
             d.Sheet = s.Name;
             d.Row = r;
             d.Name = s.Cell(r, 1).simplified();
             d.Horse = s.Cell(r, 2).trimmed();
-            if (d.Name.isEmpty()) {
-                out.Skipped.push_back({s.Name, r, 1, QStringLiteral("the row has no name and was passed over")});
-                continue;
-            }
             const QString draw = s.Cell(r, 3).trimmed();
             if (!draw.isEmpty()) {
                 bool ok = false;
@@ -566,13 +576,8 @@ TLedgerRows LedgerSheet(const TSheetText &sheet, const QString &association)
 {
     TLedgerRows out;
     const std::vector<TLedgerColumn> &cols = LedgerColumns();
-    for (int r = 2; r <= sheet.RowCount(); ++r) {
-        if (sheet.RowEmpty(r))
-            continue;
-        if (sheet.Cell(r, 1).trimmed().isEmpty()) {
-            out.Errors.push_back({sheet.Name, r, 1, QStringLiteral("column A is empty, but the row holds a ledger line")});
-            continue;
-        }
+    const int end = DataEnd(sheet, 2, out.Skipped);
+    for (int r = 2; r < end; ++r) {
         TLedgerLine line;
         line.Row = r;
         line.Values.resize(cols.size());

@@ -105,6 +105,10 @@ void DropDuplicates(TContestantRows &rows, QSet<QString> existing, const QString
 
 // ---------------------------------------------------------------- registrations
 
+// The first row of sheet from `first` on whose column 1 is empty (one past
+// the last row when none is); every used row below it goes to skipped.
+int DataEnd(const TSheetText &sheet, int first, std::vector<TProblem> &skipped);
+
 // The event's vocabulary: class-round entries to their class and round,
 // and the charge items' descriptions.
 struct TRegVocabulary {
@@ -126,11 +130,19 @@ struct TRegColumn {
 // and round names may hold "-", "_", "[" or "Main".
 std::vector<TRegColumn> RegLayout(const QStringList &entries, const TRegVocabulary &vocabulary);
 
+// An incentive cell: the class it names, and how many of the row's main
+// rounds stand left of it (the incentive goes with the last of them and
+// the rounds of that class before it).
+struct TRegIncentive {
+    QString EClass;
+    int Col = 0;
+    int MainsBefore = 0;
+};
 struct TRegRow {
     int Row = 0;
     QString Name, Animal;
     std::vector<std::pair<QString, int>> Mains; // class and round, in column order
-    QStringList Incentives;                     // incentive classes named
+    std::vector<TRegIncentive> Incentives;      // in column order
     QStringList Items;                          // item descriptions bought
 };
 struct TRegRows {
@@ -138,7 +150,9 @@ struct TRegRows {
     std::vector<TProblem> Skipped;
     std::vector<TProblem> Errors;
 };
-// Every used row from row 1; rows without a name are passed over.
+// From row 1 to the row before the first whose column 1 is empty; rows
+// without a name are passed over, and every used row below the end is
+// listed as not read.
 TRegRows RegistrationSheet(const TSheetText &sheet, const std::vector<TRegColumn> &layout);
 
 // ---------------------------------------------------------------- draw
@@ -154,7 +168,9 @@ struct TDrawRows {
     std::vector<TProblem> Skipped;
     std::vector<TProblem> Errors;
 };
-// Every sheet from row 2 on: name, animal, draw number.
+// Every sheet from row 2 to the row before the first whose column 1 (the
+// name) is empty: name, animal, draw number. Used rows below the end are
+// listed as not read.
 TDrawRows DrawSheets(const std::vector<TSheetText> &sheets);
 
 // ---------------------------------------------------------------- ledger
@@ -174,10 +190,12 @@ struct TLedgerLine {
 struct TLedgerRows {
     std::vector<TLedgerLine> Lines;
     QSet<QString> Associations; // the associations the lines name
+    std::vector<TProblem> Skipped;
     std::vector<TProblem> Errors;
 };
-// The first sheet from row 2 on; a row counts when its column 1 is not
-// empty. Every line must belong to association.
+// The first sheet from row 2 to the row before the first whose column 1
+// is empty; used rows below the end are listed as not read. Every line
+// must belong to association.
 TLedgerRows LedgerSheet(const TSheetText &sheet, const QString &association);
 
 } // namespace ImportCalc

@@ -56,13 +56,18 @@ TRowValues ReadRow(const TWorkbook &wb, int row, const QStringList &names)
 
 QVariant Opt(const std::optional<int> &v) { return v ? QVariant(*v) : QVariant(); }
 
+// A text compared with a stored one that may be no value: an empty text,
+// never no value, against COALESCE(column, '').
+QString Given(const QString &s) { return s.isNull() ? QStringLiteral("") : s; }
+
 // Finds a team by name in its scope, else adds it; true when added.
 class TTeamAdder {
 public:
     explicit TTeamAdder(bool inRound)
         : InRound(inRound),
           Find(LocalQuery(S("SELECT Rec FROM Teams WHERE Association = :Association AND Event = :Event")
-                          + (inRound ? S(" AND EClass = :EClass AND RClass = :RClass") : QString())
+                          + (inRound ? S(" AND COALESCE(EClass, '') = :EClass AND COALESCE(RClass, '') = :RClass")
+                                     : QString())
                           + S(" AND Header = :Header"))),
           Ins(LocalQuery(S("INSERT INTO Teams (Rec, Association, Event, EClass, RClass, TeamID, Header) VALUES (:Rec, "
                            ":Association, :Event, :EClass, :RClass, :TeamID, :Header)")))
@@ -76,8 +81,8 @@ public:
         Find->ParamByName(S("Association")) = SysObj->Association;
         Find->ParamByName(S("Event")) = SysObj->Event;
         if (InRound) {
-            Find->ParamByName(S("EClass")) = eclass;
-            Find->ParamByName(S("RClass")) = rclass;
+            Find->ParamByName(S("EClass")) = Given(eclass);
+            Find->ParamByName(S("RClass")) = Given(rclass);
         }
         Find->ParamByName(S("Header")) = name;
         Find->Open();
@@ -191,7 +196,8 @@ void TGamesObj::ImportGamesXls(const QString &fName)
         TLocalWork work;
         TTeamAdder team(true);
         auto find = LocalQuery(S("SELECT Rec FROM Games WHERE Association = :Association AND Event = :Event AND Pool = "
-                                 ":Pool AND EClass = :EClass AND RClass = :RClass AND Visitor = :Visitor AND Home = :Home"));
+                                 ":Pool AND COALESCE(EClass, '') = :EClass AND COALESCE(RClass, '') = :RClass AND COALESCE(Visitor, '') "
+                                 "= :Visitor AND COALESCE(Home, '') = :Home"));
         auto ins = LocalQuery(S("INSERT INTO Games (Rec, UserName, Association, Event, Pool, EClass, RClass, Game, "
                                 "VTeamID, Visitor, VScore, HTeamID, Home, HScore, Park, Loc, GDate, GTime, Price, Status, "
                                 "Archived) VALUES (:Rec, :UserName, :Association, :Event, :Pool, :EClass, :RClass, :Game, "
@@ -216,10 +222,12 @@ void TGamesObj::ImportGamesXls(const QString &fName)
                 find->ParamByName(S("Association")) = SysObj->Association;
                 find->ParamByName(S("Event")) = SysObj->Event;
                 find->ParamByName(S("Pool")) = pool;
-                find->ParamByName(S("EClass")) = eclass;
-                find->ParamByName(S("RClass")) = rclass;
-                find->ParamByName(S("Visitor")) = visitor;
-                find->ParamByName(S("Home")) = home;
+                // An empty cell is stored as no value; it matches one, so a
+                // second import adds nothing.
+                find->ParamByName(S("EClass")) = Given(eclass);
+                find->ParamByName(S("RClass")) = Given(rclass);
+                find->ParamByName(S("Visitor")) = Given(visitor);
+                find->ParamByName(S("Home")) = Given(home);
                 find->Open();
                 if (find->IsEmpty()) {
                     ins->ParamByName(S("Rec")) = NextMod->NextGameRec();

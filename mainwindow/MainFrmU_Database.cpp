@@ -929,6 +929,11 @@ void TMainFrm::RebuildLinksMnuClick()
         return;
     if (Dialogs::MessageBox(QStringLiteral("Rework journal links for this event?"), Title, TMsgButtons::YesNo,
                             TMsgKind::Confirmation)
-        == mrYes)
-        EventObj->FixLinks();
+        != mrYes)
+        return;
+    EventObj->FixLinks();
+    // The rebuild closed the event's lists; they show again at once.
+    LoadEvent();
+    RaceObj->ChangeRound();
+    EventObj->ShowLedger();
 }

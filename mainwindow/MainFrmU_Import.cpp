@@ -34,8 +34,7 @@ QString TMainFrm::OpenDlg(const QString &title, const QString &fileName)
 {
     const QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     return Dialogs::OpenFileName(title, QDir(dir).filePath(fileName),
-                                 QStringLiteral("Excel (*.xlsx);;Excel (*.xls);;Text File (*.txt);;Data File (*.dat);;"
-                                                "All Files (*)"));
+                                 QStringLiteral("Excel (*.xlsx);;Text File (*.txt);;Data File (*.dat);;All Files (*)"));
 }
 
 void TMainFrm::Contestantsfromafile1Click()
@@ -84,7 +83,7 @@ void TMainFrm::ImportRegMnuClick()
 
 void TMainFrm::ImportDrawMnuClick()
 {
-    const QString file = OpenDlg(QStringLiteral("Import Draw"), SysObj->Association + QStringLiteral(" Draw.xls"));
+    const QString file = OpenDlg(QStringLiteral("Import Draw"), SysObj->Association + QStringLiteral(" Draw.xlsx"));
     if (file.isEmpty())
         return;
     ImportDraw(file);
@@ -93,7 +92,7 @@ void TMainFrm::ImportDrawMnuClick()
 
 void TMainFrm::ImpLedgerMnuClick()
 {
-    const QString file = OpenDlg(QStringLiteral("Import Ledger"), SysObj->Association + QStringLiteral(" Ledger.xls"));
+    const QString file = OpenDlg(QStringLiteral("Import Ledger"), SysObj->Association + QStringLiteral(" Ledger.xlsx"));
     if (file.isEmpty())
         return;
     ImportLedger(file);

@@ -15,6 +15,7 @@
 #include "accounting/PmtFrmU.h"
 #include "core/AssocU.h"
 #include "core/Globals.h"
+#include "core/LedgerBalancesU.h"
 #include "core/PrnObjects.h"
 #include "core/NextModU.h"
 #include "core/QryModU.h"
@@ -291,6 +292,16 @@ void TMainFrm::ePmtBtnClick()
         return;
     GlobalObj->FrmResult = 0;
     Dialogs::ShowModal(PmtFrm);
+    if (GlobalObj->FrmResult == 1) {
+        // The payment is stored; the tick is read again on the next look-up
+        // should this fail.
+        try {
+            TLocalWork work;
+            StoreLedgerBalances(SysObj->Association, SysObj->Event, {SysObj->RiderID});
+            work.Commit();
+        } catch (const EDatabaseError &) {
+        }
+    }
     if (GlobalObj->FrmResult == 1 && PmtFrm->ReceiptCk->isChecked() &&
         ChooseReportPrinter(SysObj->RName + QStringLiteral(" Receipt")))
         EventObj->PrintReceipt(ViewHistCk->isChecked());

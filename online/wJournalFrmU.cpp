@@ -22,6 +22,7 @@
 #include <QThread>
 
 #include "core/Globals.h"
+#include "core/LedgerBalancesU.h"
 #include "core/NextModU.h"
 #include "core/OrderFrmU.h"
 #include "core/PrnObjects.h"
@@ -1033,6 +1034,8 @@ int TwJournalFrm::PostBatchOnce(const QList<TCandidate> &batch, bool &busy)
                     progress.Step();
             }
             EndAhead();
+            // The DUE ticks follow the lines just posted.
+            StoreLedgerBalances(SysObj->Association, SysObj->Event);
             local.Commit();
         }
         progress.Step();

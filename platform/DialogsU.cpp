@@ -173,7 +173,9 @@ static QString pick(TDialogRequest::Kind kind, const QString &title, const QStri
     switch (kind) {
     case TDialogRequest::Directory: return QFileDialog::getExistingDirectory(parent, title, start);
     case TDialogRequest::OpenFile: return QFileDialog::getOpenFileName(parent, title, start, filter);
-    case TDialogRequest::SaveFile: return QFileDialog::getSaveFileName(parent, title, start, filter);
+    // Whoever saves asks about a file that exists, once, in its own words.
+    case TDialogRequest::SaveFile:
+        return QFileDialog::getSaveFileName(parent, title, start, filter, nullptr, QFileDialog::DontConfirmOverwrite);
     default: return QString();
     }
 }

@@ -224,17 +224,19 @@ private slots:
         QCOMPARE(row(QStringLiteral("4000")), QStringLiteral("4000 Entry Fees Income %1 %1 %2 %2").arg(M("0"), M("800")));
         QCOMPARE(row(QStringLiteral("5100")), QStringLiteral("5100 Feed Expense %1 %2 %1 %2").arg(M("0"), M("120")));
 
-        // the journal as its page shows it: newest first, a blank debit where there is none
-        AcctObj->RefreshGJ();
+        // the journal as its page shows it: newest first, a blank debit
+        // where there is none; read for the window's period when the page
+        // has not been shown
+        AcctMod->JournalQry->Close();
         const QString gj = Print(w->PrnGJMnu);
         QVERIFY2(gj.contains(QStringLiteral("General Journal")), qPrintable(gj));
-        const QRegularExpression fee(QStringLiteral("^\\s*14/03/26\\s+4000\\s+Ann Rider\\s+Open 4D fees\\s+(\\S+)\\s*$"),
+        const QRegularExpression fee(QStringLiteral("^\\s*3/14/2026\\s+4000\\s+Ann Rider\\s+Open 4D fees\\s+(\\S+)\\s*$"),
                                      QRegularExpression::MultilineOption);
         QCOMPARE(fee.match(gj).captured(1), M("500"));
-        const QRegularExpression pay(QStringLiteral("^\\s*14/03/26\\s+1000\\s+Ann Rider\\s+Payment\\s+(\\S+)\\s*$"),
+        const QRegularExpression pay(QStringLiteral("^\\s*3/14/2026\\s+1000\\s+Ann Rider\\s+Payment\\s+(\\S+)\\s*$"),
                                      QRegularExpression::MultilineOption);
         QCOMPARE(pay.match(gj).captured(1), M("450"));
-        QCOMPARE(gj.count(QStringLiteral("14/03/26")), 12);
+        QCOMPARE(gj.count(QStringLiteral("3/14/2026")), 12); // dates as the page shows them
     }
 
     // Assets equal liabilities and equity whatever the period, with the
@@ -246,11 +248,21 @@ private slots:
         QTest::addColumn<QString>("checking");
         QTest::addColumn<QString>("assets");
         QTest::addColumn<QString>("ytd");
-        // dates and the event count no prior amounts; the event leaves the deposit out
-        QTest::newRow("fiscal year") << "fiscal" << false << "1430" << "1480" << "480";
-        QTest::newRow("dates") << "dates" << false << "430" << "480" << "480";
-        QTest::newRow("event") << "event" << false << "130" << "180" << "180";
-        QTest::newRow("fiscal year after the month's close") << "fiscal" << true << "1430" << "1480" << "480";
+        QTest::addColumn<bool>("outside");
+        QTest::addColumn<QString>("profit");
+        // A range's sheet is the books at its last day: prior amounts and
+        // every earlier line in, later ones out; its income statement is
+        // the range's own. The event counts no prior amounts and leaves the
+        // deposit out.
+        QTest::newRow("fiscal year") << "fiscal" << false << "1430" << "1480" << "480" << false << "480";
+        QTest::newRow("dates") << "dates" << false << "1430" << "1480" << "480" << false << "480";
+        // 60.00 of fees paid in February, 100.00 in April
+        QTest::newRow("dates, lines before and after") << "dates" << false << "1490" << "1540" << "540" << true << "480";
+        QTest::newRow("event") << "event" << false << "130" << "180" << "180" << false << "180";
+        // The close moves the result onto YTD by closing lines, which the
+        // income statement passes over: it reads as before the close.
+        QTest::newRow("fiscal year after the month's close") << "fiscal" << true << "1430" << "1480" << "480" << false << "480";
+        QTest::newRow("dates after the month's close") << "dates" << true << "1430" << "1480" << "480" << false << "480";
     }
     void balanceSheetBalancesForEveryPeriod()
     {
@@ -259,7 +271,17 @@ private slots:
         QFETCH(QString, checking);
         QFETCH(QString, assets);
         QFETCH(QString, ytd);
+        QFETCH(bool, outside);
+        QFETCH(QString, profit);
         Books();
+        if (outside) {
+            for (const QDate &d : {QDate(2026, 2, 20), QDate(2026, 4, 2)}) {
+                const QString amount = d.month() == 2 ? QStringLiteral("60") : QStringLiteral("100");
+                Line(Fees, {}, amount, QStringLiteral("Cy Early"), QStringLiteral("Fees"), {{QStringLiteral("JDATE"), d}});
+                Line(Cash, amount, {}, QStringLiteral("Cy Early"), QStringLiteral("Payment"), {{QStringLiteral("JDATE"), d}});
+            }
+            Commit();
+        }
         if (closed) {
             Shown->Answer(mrYes);
             AcctObj->CloseMonth();
@@ -277,7 +299,18 @@ private slots:
         if (period == u"dates")
             QVERIFY2(bs.contains(QStringLiteral("Sunday, March 1, 2026 to Tuesday, March 31, 2026")), qPrintable(bs));
         const QString is = Print(AccountingFrm->IncomeStatementMnu);
-        QCOMPARE(Figure(is, QStringLiteral("Total Operating Profit")), M(closed ? "0" : ytd.toLatin1().constData()));
+        QCOMPARE(Figure(is, QStringLiteral("Total Operating Profit")), M(profit.toLatin1()));
+        if (period == u"fiscal")
+            QCOMPARE(Figure(is, QStringLiteral("Entry Fees")), M("800"));
+        if (closed) {
+            // the books still balance, closing lines and all
+            auto q = LocalQuery(QStringLiteral("SELECT SUM(Debit), SUM(Credit), SUM(CASE WHEN Status = 'Closing' THEN 1 ELSE 0 "
+                                               "END) FROM Journal WHERE Association = :Association"),
+                                {{QStringLiteral("Association"), Assoc}});
+            q->Open();
+            QCOMPARE(q->Fields().at(0)->AsCurrency().Format(2), q->Fields().at(1)->AsCurrency().Format(2));
+            QCOMPARE(q->Fields().at(2)->AsInteger(), 4); // Entry Fees, Payouts, Feed and YTD
+        }
     }
 
     // Without a year-to-date account the result still counts, once, and

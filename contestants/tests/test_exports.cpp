@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "contestants/BKUtilsU.h"
+#include "events/EventsU.h"
 #include "contestants/ExportCalcU.h"
 #include "contestants/ImportSeqFrmU.h"
 #include "races/tests/RaceFixtureU.h"
@@ -192,6 +193,14 @@ private slots:
         QCOMPARE(SheetGrid(book.at(2)), (QStringList{S("Open 2D - 1 Go 1"), S("Drag|Draw|Name|Horse"),
                                                      S("X|#1|=1+1|007"), S("|#2|Ann Bee|Dash")}));
         QCOMPARE(SheetGrid(book.at(0)), (QStringList{S("Youth [A] - 3 Go 3"), S("Drag|Draw|Name|Horse"), S("|#1|Zed Zee|Rio")}));
+        // Where the contestants are headers and heelers the column holds
+        // the heeler, and says so; the results too.
+        EventObj->Players = S("HeaderHealer");
+        const QJsonArray teams = Export([](const QString &f) { ExportDrawXls(f); }, S("t.xlsx"));
+        QCOMPARE(SheetGrid(teams.at(0)).value(1), S("Drag|Draw|Name|Heeler"));
+        const QJsonArray results = Export([](const QString &f) { ExportResultsXls(f, S("WPRA"), QString()); }, S("tr.xlsx"));
+        QCOMPARE(SheetGrid(results.at(0)).value(1), S("Div|Place|Name|Heeler|Time|Money|WPRA "));
+        EventObj->Players = S("Competitors");
     }
     void resultsWorkbook()
     {

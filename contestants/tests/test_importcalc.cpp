@@ -230,28 +230,44 @@ private slots:
         QCOMPARE(cols[6].EClass, QStringLiteral("Stall_Night"));
         QCOMPARE(cols[7].Kind, TRegColumn::Incentive);
 
+        // The data ends at the first row whose column A is empty; what
+        // stands below it is listed, not read.
         const TRegRows rows = RegistrationSheet(Sheet({{"Ann Lee", "Dash", "x", "x", "", "x", "2", "Youth"},
-                                                       {},
+                                                       {"Bo Peep", "", "", "", "yes", "", "", "Youth"},
                                                        {"", "Blue", "x"},
-                                                       {"Bo Peep", "", "", "", "yes"}}),
+                                                       {"Cy Dee", "", "x"}}),
                                                 cols);
         QCOMPARE(rows.Rows.size(), size_t(2));
         QCOMPARE(rows.Rows[0].Mains.size(), size_t(1));
         QCOMPARE(rows.Rows[0].Items, QStringList{"Stall_Night"});
-        QCOMPARE(rows.Rows[0].Incentives, QStringList{"Youth"});
+        QCOMPARE(rows.Rows[0].Incentives.size(), size_t(1));
+        QCOMPARE(rows.Rows[0].Incentives[0].EClass, QStringLiteral("Youth"));
+        QCOMPARE(rows.Rows[0].Incentives[0].MainsBefore, 1);
         QCOMPARE(rows.Rows[1].Mains[0], std::make_pair(QStringLiteral("Main Event"), 2));
-        QCOMPARE(rows.Skipped.size(), size_t(1));
-        QCOMPARE(rows.Skipped[0].Row, 3);
+        QCOMPARE(ProblemTexts(rows.Skipped),
+                 (QStringList{"Sheet \"Sheet1\", row 4: not read: the data ends at row 3, whose column A is empty"}));
+
+        // An incentive left of every main round of its row charges nothing, and says so.
+        const std::vector<TRegColumn> early = RegLayout({"Name", "[Incentive]", MainMark + RoundEntry("Barrels-Open", 1, "Go 1")}, v);
+        const TRegRows e = RegistrationSheet(Sheet({{"Ann Lee", "Youth", "x"}}), early);
+        QCOMPARE(e.Rows[0].Incentives[0].MainsBefore, 0);
+        QCOMPARE(ProblemTexts(e.Skipped),
+                 (QStringList{"Sheet \"Sheet1\", row 1, column B: the incentive Youth has no main round left of it and was not charged"}));
     }
 
     void drawSheets()
     {
+        // Each sheet's draw ends at its first empty name: a notes sheet
+        // whose A2 is empty gives nothing, and its rows are listed.
         const TDrawRows r = DrawSheets({Sheet({{"Name", "Horse", "Draw"}, {"Ann Lee", "Dash", "1"}, {"Bo", "", "2"}}, "A"),
-                                        Sheet({{"h"}, {}, {"Cy", "Blue", "3.0"}, {"Di", "Red", "4.5"}, {"", "Gray", "5"}}, "B")});
+                                        Sheet({{"h"}, {"Cy", "Blue", "3.0"}, {"Di", "Red", "4.5"}, {"", "Gray", "5"}, {"Ed", "", "6"}}, "B"),
+                                        Sheet({{"Notes"}, {}, {"Open 4D", "", "99"}}, "Notes")});
         QCOMPARE(r.Rows.size(), size_t(4));
         QCOMPARE(r.Rows[2].Draw.toInt(), 3);
-        QCOMPARE(ProblemTexts(r.Errors), QStringList{"Sheet \"B\", row 4, column C: '4.5' is not a whole draw number"});
-        QCOMPARE(r.Skipped.size(), size_t(1));
+        QCOMPARE(ProblemTexts(r.Errors), QStringList{"Sheet \"B\", row 3, column C: '4.5' is not a whole draw number"});
+        QCOMPARE(ProblemTexts(r.Skipped),
+                 (QStringList{"Sheet \"B\", row 5: not read: the data ends at row 4, whose column A is empty",
+                              "Sheet \"Notes\", row 3: not read: the data ends at row 2, whose column A is empty"}));
     }
 
     void ledgerSheet()
@@ -262,8 +278,10 @@ private slots:
         bad[3] = QStringLiteral("four");
         QStringList other = good;
         other[2] = QStringLiteral("WPRA");
-        const TLedgerRows r = LedgerSheet(Sheet({{"heading"}, good, {}, bad, other}, "Ledger"), QStringLiteral("NBHA"));
+        const TLedgerRows r = LedgerSheet(Sheet({{"heading"}, good, bad, other, {}, good}, "Ledger"), QStringLiteral("NBHA"));
         QCOMPARE(r.Lines.size(), size_t(3));
+        QCOMPARE(ProblemTexts(r.Skipped),
+                 QStringList{"Sheet \"Ledger\", row 6: not read: the data ends at row 5, whose column A is empty"});
         const std::vector<QVariant> &v = r.Lines[0].Values;
         QCOMPARE(v[2].toInt(), 4);            // EVENT
         QCOMPARE(v[5].toBool(), true);        // WEB, any capitals
@@ -275,8 +293,8 @@ private slots:
         QCOMPARE(v[24].toBool(), true);       // CHARGE "tRuE"
         QCOMPARE(v[25].toBool(), false);      // PAYOUT "x"
         QCOMPARE(ProblemTexts(r.Errors),
-                 (QStringList{"Sheet \"Ledger\", row 4, column D: 'four' is not a whole number for EVENT",
-                              "Sheet \"Ledger\", row 5, column C: the line belongs to \"WPRA\", not to the current "
+                 (QStringList{"Sheet \"Ledger\", row 3, column D: 'four' is not a whole number for EVENT",
+                              "Sheet \"Ledger\", row 4, column C: the line belongs to \"WPRA\", not to the current "
                               "association \"NBHA\""}));
     }
 };

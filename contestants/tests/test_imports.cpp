@@ -12,6 +12,7 @@
 #include "contestants/ImportRegFrmU.h"
 #include "contestants/ImportSeqFrmU.h"
 #include "core/BKMsgDlgU.h"
+#include "races/PayoutCalcU.h"
 #include "races/RacesU.h"
 #include "races/tests/RaceFixtureU.h"
 #include "testing/OpenpyxlU.h"
@@ -197,11 +198,20 @@ private slots:
                                         S("[Incentive]"), S("Main Stalls - 1 Go 1"), S("_Shavings"), S("Youth - 1 Go 1")});
         QTemporaryDir dir;
         const QString file = dir.filePath(S("Spring Fling registrations.xlsx"));
+        // One who paid in full, stale as ticked owing, and one ticked as
+        // nothing owed: the import leaves both as the ledger says.
+        Put(S("AllNames"), {{S("REC"), 1}, {S("USERNAME"), S("ADMIN")}, {S("ASSOCIATION"), Assoc}, {S("RIDERID"), 300},
+                            {S("RNAME"), S("Cy Paid")}, {S("DUE"), true}});
+        Put(S("Journal"), With(Scope(), {{S("REC"), 1}, {S("USERNAME"), S("ADMIN")}, {S("RIDERID"), 300}, {S("CREDIT"), 40}}));
+        Put(S("Journal"), With(Scope(), {{S("REC"), 2}, {S("USERNAME"), S("ADMIN")}, {S("RIDERID"), 300}, {S("DEBIT"), 40}}));
+        // Bo's incentive column stands before his stall entry: it goes
+        // with his Barrels entry only.
         QVERIFY(MakeWorkbook(file, {{S("Sheet1"),
                                      QJsonArray{QJsonArray{S("Ann Lee"), S("Dash"), S("x"), S("x"), S("Youth"), S(""), 2, S("x")},
+                                                QJsonArray{S("Bo Peep "), S(""), S("x"), S(""), S("Youth"), S("x")},
                                                 QJsonArray{},
                                                 QJsonArray{QJsonValue(), S("Blue"), S("x")},
-                                                QJsonArray{S("Bo Peep "), S(""), S("x"), S(""), S(""), S("x")}}}}));
+                                                QJsonArray{S("Di Late"), S(""), S("x")}}}}));
         TAnswers a;
         ImportRegistrations(file);
         const QStringList lines{
@@ -212,34 +222,96 @@ private slots:
             S("Ann Lee||Shavings|1|Shavings|8|8|4100|True"),
             S("Bo Peep||Barrels-Open|1|Go 1|30|30|4010|False"),
             S("Bo Peep||Stalls|1|Stalls|5|5|4999|False"),
+            S("Bo Peep||Barrels-Open|1|Youth|10|10|4999|False"),
         };
         const QString lineSql = S("SELECT RNAME, HORSE, ECLASS, ROUND_NUM, RMEMO, PRICE, CREDIT, ACCOUNT, DUNMERAL FROM "
-                                  "Journal ORDER BY REC");
+                                  "Journal WHERE RIDERID <> 300 ORDER BY REC");
         QCOMPARE(All(lineSql), lines);
         QCOMPARE(Count(S("SELECT COUNT(*) FROM Journal WHERE USERNAME = 'ADMIN' AND USERCODE = 'AD' AND GOS = 1 AND "
                          "JDATE = CURRENT_DATE")),
-                 7);
-        // The run list: each entry linked to its own line; the stall class has none.
-        QCOMPARE(All(S("SELECT r.RNAME, r.ECLASS AS RCLASS, r.ROUND_NUM, j.ECLASS AS JCLASS, j.RMEMO FROM Riders r JOIN Journal j ON j.REC = "
-                       "r.GJREC ORDER BY r.REC")),
-                 (QStringList{S("Ann Lee|Barrels-Open|1|Barrels-Open|Go 1"), S("Ann Lee|Barrels-Open|2|Barrels-Open|Go 2"),
-                              S("Ann Lee|Youth|1|Barrels-Open|Youth"), S("Ann Lee|Youth|2|Barrels-Open|Youth"),
-                              S("Bo Peep|Barrels-Open|1|Barrels-Open|Go 1")}));
+                 8);
+        // The run list: each entry linked to its own line, one row an entry; the stall class has none.
+        const QString runSql = S("SELECT r.RNAME, r.ECLASS AS RCLASS, r.ROUND_NUM, j.ECLASS AS JCLASS, j.RMEMO FROM Riders r "
+                                 "JOIN Journal j ON j.REC = r.GJREC ORDER BY r.REC");
+        const QStringList runs{S("Ann Lee|Barrels-Open|1|Barrels-Open|Go 1"), S("Ann Lee|Barrels-Open|2|Barrels-Open|Go 2"),
+                               S("Ann Lee|Youth|1|Barrels-Open|Youth"),       S("Ann Lee|Youth|2|Barrels-Open|Youth"),
+                               S("Bo Peep|Barrels-Open|1|Barrels-Open|Go 1"), S("Bo Peep|Youth|1|Barrels-Open|Youth")};
+        QCOMPARE(All(runSql), runs);
         QCOMPARE(All(S("SELECT h.HORSE, h.HORDER FROM Horses h")), QStringList{S("Dash|1")});
-        QVERIFY(a.Memo.join(u'\n').contains(S("row 3, column A: the row has no name")));
+        // The data ends at the empty row; what stands below it is listed, and the run lists changed are named.
+        const QString memo = a.Memo.join(u'\n');
+        QVERIFY2(memo.contains(S("row 4: not read: the data ends at row 3")) && memo.contains(S("row 5: not read")),
+                 qPrintable(memo));
+        QVERIFY2(memo.contains(S("Run lists changed: Barrels-Open round 1, Barrels-Open round 2, Youth round 1, Youth round 2.")),
+                 qPrintable(memo));
+        // Every DUE tick as the ledger stands, without a look-up.
+        QCOMPARE(All(S("SELECT RNAME, DUE, BALANCE FROM AllNames ORDER BY RNAME")),
+                 (QStringList{S("Ann Lee|True|-93"), S("Bo Peep|True|-45"), S("Cy Paid|False|0")}));
 
         TAnswers again;
         ImportRegistrations(file);
         QCOMPARE(All(lineSql), lines);
-        QCOMPARE(Count(S("SELECT COUNT(*) FROM Riders")), 5);
-        QCOMPARE(Count(S("SELECT COUNT(*) FROM AllNames")), 2);
+        QCOMPARE(All(runSql), runs);
+        QCOMPARE(Count(S("SELECT COUNT(*) FROM AllNames")), 3);
+        QVERIFY2(again.Memo.join(u'\n').contains(S("No run list was changed.")), qPrintable(again.Memo.join(u'\n')));
+    }
+
+    // A round whose payouts are computed is changed only once the user
+    // agrees, and its money is cleared; one with checks is not changed.
+    void registrationsIntoAPaidRound()
+    {
+        TConnected c;
+        MakeEvent();
+        MakeClass(S("Poles"), 1);
+        MakeRound(S("Poles"), 1, {{S("FEE"), 30}, {S("PAID"), true}});
+        Put(S("AllNames"), {{S("REC"), 1}, {S("USERNAME"), S("ADMIN")}, {S("ASSOCIATION"), Assoc}, {S("RIDERID"), 300},
+                            {S("RNAME"), S("Cy Dee")}});
+        Put(S("Riders"), With(Scope(), {{S("REC"), 1}, {S("USERNAME"), S("ADMIN")}, {S("ECLASS"), S("Poles")},
+                                        {S("ROUND_NUM"), 1}, {S("RIDERID"), 300}, {S("RNAME"), S("Cy Dee")},
+                                        {S("RMONEY"), 60}}));
+        Select(QString(), 0);
+        ImportRegFrm->FormShow();
+        Layout(ImportRegFrm->ListBox2, {S("Name"), S("Main Poles - 1 Go 1")});
+        QTemporaryDir dir;
+        const QString file = dir.filePath(S("r.xlsx"));
+        QVERIFY(MakeWorkbook(file, {{S("Sheet1"), QJsonArray{QJsonArray{S("Ann Lee"), S("x")}}}}));
+        const QString question = S("The payouts computed for Poles round 1 will be cleared. Import?");
+        {
+            TDialogRecorder no;
+            no.Answer(mrYes);
+            no.Answer(mrNo);
+            ImportRegistrations(file);
+            QVERIFY2(no.Saw(question), qPrintable(no.Texts().join(u'\n')));
+            QCOMPARE(Count(S("SELECT COUNT(*) FROM Riders")), 1);
+            QCOMPARE(Count(S("SELECT COUNT(*) FROM Journal")), 0);
+        }
+        {
+            TAnswers yes;
+            yes.Rec.Answer(mrYes);
+            ImportRegistrations(file);
+            QVERIFY(yes.Rec.Saw(question));
+            QCOMPARE(All(S("SELECT RNAME, RMONEY FROM Riders ORDER BY REC")), (QStringList{S("Cy Dee|"), S("Ann Lee|")}));
+            QCOMPARE(Count(S("SELECT COUNT(*) FROM EClassesDet WHERE PAID = TRUE")), 0);
+        }
+        // A check written for the round: the import is refused whole.
+        Put(S("Journal"), With(Scope(), {{S("REC"), 900}, {S("USERNAME"), S("ADMIN")}, {S("ECLASS"), S("Poles")},
+                                         {S("ROUND_NUM"), 1}, {S("PAYOUT"), true}, {S("STATUS"), S("Open")}}));
+        QVERIFY(MakeWorkbook(file, {{S("Sheet1"), QJsonArray{QJsonArray{S("Bo Peep"), S("x")}}}}));
+        TAnswers refused;
+        ImportRegistrations(file);
+        QVERIFY2(refused.Rec.Saw(PayoutCalc::ChecksWrittenText + S(" (Poles round 1) Nothing was imported.")),
+                 qPrintable(refused.Rec.Texts().join(u'\n')));
+        QCOMPARE(Count(S("SELECT COUNT(*) FROM AllNames WHERE RNAME = 'Bo Peep'")), 0);
+        QCOMPARE(Count(S("SELECT COUNT(*) FROM Riders")), 2);
     }
 
     void draw()
     {
         TConnected c;
         MakeEvent();
-        MakeClass(S("Poles"), 1, {{S("DESCRIPTION"), S("Pole Income")}});
+        // One fee for the class's rounds: the draw charges it, as a charge
+        // typed at the ledger does, not the round's own.
+        MakeClass(S("Poles"), 1, {{S("DESCRIPTION"), S("Pole Income")}, {S("USE"), true}, {S("FEE"), 25}});
         MakeRound(S("Poles"), 1, {{S("FEE"), 20}});
         Put(S("Accounts"), {{S("REC"), 1}, {S("USERNAME"), S("ADMIN")}, {S("ASSOCIATION"), Assoc}, {S("ACCOUNT"), 4020}, {S("DESCRIPTION"), S("Pole Income")}});
         Select(S("Poles"), 1);
@@ -247,15 +319,24 @@ private slots:
         QTemporaryDir dir;
         const QString file = dir.filePath(S("NBHA Draw.xlsx"));
         QVERIFY(MakeWorkbook(file, {{S("Slack"), QJsonArray{QJsonArray{S("Name"), S("Horse"), S("Draw")},
-                                                            QJsonArray{S("Ann Lee"), S("Dash"), 2}, QJsonArray{S("Bo Peep"), S(""), S("1")}}},
+                                                            QJsonArray{S("Ann Lee"), S("Dash"), 2}, QJsonArray{S("Bo Peep"), S(""), S("1")},
+                                                            QJsonArray{}, QJsonArray{S("Ed Late"), S(""), 7}}},
+                                    {S("Notes"), QJsonArray{QJsonArray{S("Bring your own")}, QJsonArray{},
+                                                            QJsonArray{S("Open 4D"), S(""), 99}}},
                                     {S("Perf"), QJsonArray{QJsonArray{S("Name")}, QJsonArray{S("Cy Dee"), S("Red"), 3}}}}));
         TAnswers a;
         ImportDraw(file);
         const QString sql = S("SELECT j.RNAME, j.HORSE, j.RDRAW, j.PRICE, j.ACCOUNT, r.RDRAW, r.ECLASS FROM Journal j JOIN "
                               "Riders r ON r.GJREC = j.REC ORDER BY j.REC");
-        const QStringList rows{S("Ann Lee|Dash|2|20|4020|2|Poles"), S("Bo Peep||1|20|4020|1|Poles"),
-                               S("Cy Dee|Red|3|20|4020|3|Poles")};
+        const QStringList rows{S("Ann Lee|Dash|2|25|4020|2|Poles"), S("Bo Peep||1|25|4020|1|Poles"),
+                               S("Cy Dee|Red|3|25|4020|3|Poles")};
         QCOMPARE(All(sql), rows);
+        const QString memo = a.Memo.join(u'\n');
+        QVERIFY2(memo.contains(S("Sheet \"Slack\", row 5: not read")) && memo.contains(S("Sheet \"Notes\", row 3: not read")),
+                 qPrintable(memo));
+        QCOMPARE(Count(S("SELECT COUNT(*) FROM AllNames")), 3);
+        QCOMPARE(All(S("SELECT RNAME, DUE FROM AllNames ORDER BY RNAME")),
+                 (QStringList{S("Ann Lee|True"), S("Bo Peep|True"), S("Cy Dee|True")}));
         TAnswers again;
         ImportDraw(file);
         QCOMPARE(All(sql), rows);

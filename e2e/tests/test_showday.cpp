@@ -1110,7 +1110,7 @@ private slots:
             drawn += SheetGrid(sheet);
         for (const QJsonValue &sheet : results)
             placed += SheetGrid(sheet);
-        QVERIFY2(drawn.contains(S("Open Roping - 1 Go 1")) && drawn.contains(S("Drag|Draw|Name|Horse")), qPrintable(drawn.join(u'\n')));
+        QVERIFY2(drawn.contains(S("Open Roping - 1 Go 1")) && drawn.contains(S("Drag|Draw|Name|Heeler")), qPrintable(drawn.join(u'\n')));
         // Each paid team on the results, with its place, time and money;
         // the first under its division.
         int paidTeams = 0;

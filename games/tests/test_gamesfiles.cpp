@@ -92,6 +92,26 @@ private slots:
         QCOMPARE(GamesOf(8), before);
     }
 
+    void aGameWithAnEmptySideIsNotImportedTwice()
+    {
+        TConnected c;
+        TDialogRecorder answers;
+        GamesRound();
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("games.xlsx"));
+        QVERIFY(MakeWorkbook(file, {{QStringLiteral("Schedule"),
+                                     QJsonArray{QJsonArray{"Game", "VTeam", "Visitor", "HTeam", "Home"},
+                                                QJsonArray{1, 0, QJsonValue(), 2, "Bolts"},
+                                                QJsonArray{2, 1, "Aces", 2, "Bolts"}}}}));
+        Fields({"Game", "VTeam", "Visitor", "HTeam", "Home"});
+        GamesObj->ImportGamesXls(file);
+        QCOMPARE(answers.Texts().last(), QStringLiteral("2 games and 2 teams were imported from %1.").arg(file));
+        const QStringList before = GamesOf(Event);
+        GamesObj->ImportGamesXls(file);
+        QCOMPARE(answers.Texts().last(), QStringLiteral("0 games and 0 teams were imported from %1.").arg(file));
+        QCOMPARE(GamesOf(Event), before);
+    }
+
     void cellsOfAnotherProgramsWorkbook()
     {
         TConnected c;

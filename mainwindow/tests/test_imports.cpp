@@ -59,8 +59,8 @@ private slots:
         QTest::addColumn<QString>("proposed");
         QTest::newRow("contestants") << "Contestantsfromafile1" << "Import Contestants" << "NBHA Contestants.xlsx";
         QTest::newRow("registrations") << "ImportRegMnu" << "Import Registrations" << "Spring Fling registrations.xlsx";
-        QTest::newRow("draw") << "ImportDrawMnu" << "Import Draw" << "NBHA Draw.xls";
-        QTest::newRow("ledger") << "ImpLedgerMnu" << "Import Ledger" << "NBHA Ledger.xls";
+        QTest::newRow("draw") << "ImportDrawMnu" << "Import Draw" << "NBHA Draw.xlsx";
+        QTest::newRow("ledger") << "ImpLedgerMnu" << "Import Ledger" << "NBHA Ledger.xlsx";
     }
     void openDialogTitlesAndNames()
     {
@@ -80,6 +80,8 @@ private slots:
         QVERIFY(open);
         QCOMPARE(open->title, title);
         QVERIFY2(open->value.endsWith(u'/' + proposed), qPrintable(open->value));
+        // offered only what the readers read
+        QVERIFY2(open->text.startsWith(S("Excel (*.xlsx)")) && !open->text.contains(S("*.xls)")), qPrintable(open->text));
     }
 
     void contestantsNeedANameField()

@@ -731,6 +731,31 @@ private slots:
         QCOMPARE(Column(QStringLiteral("EClassesDet"), QStringLiteral("STANDINGS")).value(0).toBool(), false);
     }
 
+    // The rebuild closes the event's lists; the run list shows again at
+    // once, without a Refresh.
+    void rebuildLinksShowsTheRunListAgain()
+    {
+        TTestHome home;
+        PointAtFile(FreshDatabase(home.StadivoDir()));
+        TWindow w;
+        QVERIFY(ServerMod->InitDatabase());
+        Become();
+        MakeEvent();
+        MakeClass(A, 1);
+        MakeRound(A, 1);
+        for (int i = 1; i <= 3; ++i)
+            AddEntry(A, 1, QStringLiteral("Rider %1").arg(i));
+        ChooseClass(A);
+        QCOMPARE(QryMod->RidersQry->RecordCount(), 3);
+        TDialogRecorder rec;
+        rec.Answer(mrYes);
+        MainFrm->RebuildLinksMnuClick();
+        QVERIFY2(rec.Saw(QStringLiteral("Links for this event have been rebuilt")), qPrintable(rec.Texts().join(u'|')));
+        QVERIFY(QryMod->RidersQry->Active());
+        QCOMPARE(QryMod->RidersQry->RecordCount(), 3);
+        QCOMPARE(MainFrm->RidersGrid->DataModel()->rowCount(), 3);
+    }
+
     // Splits typed as starts rather than widths: nobody fits 1D and the
     // slower times fit no division. The standings place what they can and
     // say so, naming the format and the first time left out.
