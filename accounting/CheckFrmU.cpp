@@ -257,6 +257,7 @@ bool TCheckFrm::eventFilter(QObject *watched, QEvent *event)
             // committed, New clicked); the dialog's default button does not.
             watched->event(event);
             (this->*handler)();
+            event->accept(); // an ignored Enter would travel on to the default button
             return true;
         }
     return QDialog::eventFilter(watched, event);
@@ -446,6 +447,7 @@ void TCheckFrm::SetReadOnly(bool ReadOnly)
     CkDatePicker->setReadOnly(fixed);
     PayToCombo->setEnabled(!fixed);
     PrintCk->setEnabled(!fixed);
+    ACHCk->setEnabled(!fixed);
     VoidCk->setEnabled(!ReadOnly && status != u"Voided");
     const bool lines = ChecksDetQry->Active() && !ChecksDetQry->IsEmpty();
     AddVoucherBtn->setEnabled(!fixed);

@@ -25,6 +25,7 @@
 #include "accounting/ModifyVoucherFrmU.h"
 #include "core/NextModU.h"
 #include "core/QryModU.h"
+#include "platform/DBGridU.h"
 #include "platform/DataSetU.h"
 #include "platform/PrinterU.h"
 #include "testing/ProgramU.h"
@@ -267,7 +268,8 @@ private slots:
         Commit();
         TCheckFrm *w = CheckFrm;
         w->show();
-        w->activateWindow();
+        QApplication::setActiveWindow(w);
+        QVERIFY(QTest::qWaitForWindowActive(w));
         w->FormShow();
         const auto enter = [](QWidget *from) {
             from->setFocus();
@@ -287,6 +289,8 @@ private slots:
         QCOMPARE(enter(w->CkNo), static_cast<QWidget *>(w->CkDatePicker));
         FillVoucher(*Shown, Feed, QStringLiteral("Prize"), QStringLiteral("25"));
         QTest::keyClick(w->AddVoucherBtn, Qt::Key_Space);
+        QApplication::setActiveWindow(w); // back from the voucher dialog
+        QVERIFY(QTest::qWaitForWindowActive(w));
         QCOMPARE(enter(w->CkDetailGrid), static_cast<QWidget *>(w->PostBtn));
         QVERIFY(w->isVisible()); // Enter never closed the window
         QTest::keyClick(w->PostBtn, Qt::Key_Space);
