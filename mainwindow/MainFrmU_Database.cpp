@@ -341,6 +341,9 @@ bool TMainFrm::DatabaseEvent(QObject *watched, QEvent *event)
     const bool in = event->type() == QEvent::FocusIn, out = event->type() == QEvent::FocusOut;
     if (!in && !out)
         return false;
+    // The window's last focus change can come after the data modules are gone.
+    if (!SysObj || !QryMod)
+        return false;
     if (watched == NamesGrid)
         in ? NamesGridEnter() : NamesGridExit();
     else if (watched == LookUpName)
