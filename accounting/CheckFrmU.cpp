@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateEdit>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -22,6 +23,7 @@
 #include "core/QryModU.h"
 #include "core/ServerModU.h"
 #include "core/SetupFrmU.h"
+#include "core/SupportU.h"
 #include "core/SysObjU.h"
 #include "platform/DBCtrlsU.h"
 #include "platform/DBGridU.h"
@@ -36,6 +38,12 @@ void Say(const QString &text) { Dialogs::MessageBox(text, Title); }
 bool Ask(const QString &text)
 {
     return Dialogs::MessageBox(text, Title, TMsgButtons::YesNo, TMsgKind::Confirmation) == mrYes;
+}
+
+void FocusIfItCan(QWidget *w)
+{
+    if (w->isVisible() && w->isEnabled() && w->focusPolicy() != Qt::NoFocus)
+        w->setFocus();
 }
 
 TField *F(TDataSet &d, const char *name) { return d.FieldByName(QString::fromLatin1(name)); }
@@ -218,7 +226,52 @@ TCheckFrm::TCheckFrm(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui:
     connect(DrAcctCombo, qOverload<int>(&QComboBox::activated), this, &TCheckFrm::DrAcctComboChange);
     connect(PayToCombo, qOverload<int>(&QComboBox::activated), this, &TCheckFrm::PayToComboChange);
     connect(ContestantRadio, &QRadioButton::toggled, this, &TCheckFrm::PayToComboDropDown);
+    connect(HelpBtn, &QPushButton::clicked, this, &TCheckFrm::HelpBtnClick);
+    for (QWidget *w : std::initializer_list<QWidget *>{Status, CkNo, CkDatePicker, PayToCombo, CheckMemo, CkDetailGrid, NewBtn})
+        w->installEventFilter(this);
+    if (PayToCombo->lineEdit())
+        PayToCombo->lineEdit()->installEventFilter(this);
+    // Enter that ends a line's cell moves on as well.
+    connect(CkDetailGrid, &TDBGrid::Entered, this, &TCheckFrm::CkDetailGridKeyPress);
 }
+
+bool TCheckFrm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QDialog::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent *>(event)->key();
+    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+        return QDialog::eventFilter(watched, event);
+    const std::initializer_list<std::pair<QObject *, void (TCheckFrm::*)()>> routes{
+        {Status, &TCheckFrm::StatusKeyPress},
+        {CkNo, &TCheckFrm::CkNoKeyPress},
+        {CkDatePicker, &TCheckFrm::CkDatePickerKeyPress},
+        {PayToCombo, &TCheckFrm::PayToComboKeyPress},
+        {PayToCombo->lineEdit(), &TCheckFrm::PayToComboKeyPress},
+        {CheckMemo, &TCheckFrm::CheckMemoKeyPress},
+        {CkDetailGrid, &TCheckFrm::CkDetailGridKeyPress},
+        {NewBtn, &TCheckFrm::NewBtnKeyPress}};
+    for (const auto &[from, handler] : routes)
+        if (from && watched == from) {
+            // The control takes its Enter first (a payee picked, a date
+            // committed, New clicked); the dialog's default button does not.
+            watched->event(event);
+            (this->*handler)();
+            event->accept(); // an ignored Enter would travel on to the default button
+            return true;
+        }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TCheckFrm::StatusKeyPress() { FocusIfItCan(CkNo); }
+void TCheckFrm::CkNoKeyPress() { FocusIfItCan(CkDatePicker); }
+void TCheckFrm::CkDatePickerKeyPress() { FocusIfItCan(PayToCombo); }
+void TCheckFrm::PayToComboKeyPress() { FocusIfItCan(CheckMemo); }
+void TCheckFrm::CheckMemoKeyPress() { FocusIfItCan(AddVoucherBtn); }
+void TCheckFrm::CkDetailGridKeyPress() { FocusIfItCan(PostBtn); }
+void TCheckFrm::NewBtnKeyPress() { FocusIfItCan(CkDatePicker); }
+
+void TCheckFrm::HelpBtnClick() { Browse(ManualAddress()); }
 
 TCheckFrm::~TCheckFrm() = default;
 
@@ -365,6 +418,9 @@ void TCheckFrm::PayToComboChange(int index)
     F(h, "RIDERID")->SetValue(contestant ? PayToCombo->itemData(index) : QVariant(QMetaType::fromType<int>()));
     F(h, "VENDID")->SetValue(contestant ? QVariant(QMetaType::fromType<int>()) : PayToCombo->itemData(index));
     F(h, "RNAME")->SetAsString(PayToCombo->itemText(index));
+    // A contestant's customer number, which an ACH payment goes to.
+    const bool found = contestant && NamesQry->Active() && NamesQry->Locate(QStringLiteral("RIDERID"), PayToCombo->itemData(index));
+    F(h, "CUSTID")->SetValue(found ? F(*NamesQry, "CUSTID")->Value() : QVariant(QMetaType::fromType<int>()));
 }
 
 int TCheckFrm::NextCheckNo() const
@@ -391,6 +447,7 @@ void TCheckFrm::SetReadOnly(bool ReadOnly)
     CkDatePicker->setReadOnly(fixed);
     PayToCombo->setEnabled(!fixed);
     PrintCk->setEnabled(!fixed);
+    ACHCk->setEnabled(!fixed);
     VoidCk->setEnabled(!ReadOnly && status != u"Voided");
     const bool lines = ChecksDetQry->Active() && !ChecksDetQry->IsEmpty();
     AddVoucherBtn->setEnabled(!fixed);
@@ -413,8 +470,14 @@ void TCheckFrm::SetButtons()
     CancelPostBtn->setEnabled(editing);
     DeleteBtn->setEnabled(!editing && any);
     PrintBtn->setEnabled(!editing && any);
-    ACHBtn->setEnabled(!editing && any);
+    ACHBtn->setEnabled(!editing && any && SendsByACH());
     SetReadOnly(!editing);
+}
+
+bool TCheckFrm::SendsByACH()
+{
+    TQuery &h = *ChecksQry;
+    return F(h, "ACH")->AsBoolean() && F(h, "STATUS")->AsString() == u"Open" && F(h, "CUSTID")->AsInteger() >= 1;
 }
 
 bool TCheckFrm::Post()

@@ -76,16 +76,30 @@ public:
     void AddVoucherBtnClick();
     void EditVoucherBtnClick();
     void DelVoucherBtnClick();
+    void HelpBtnClick();
+    // Enter moves the typist on: Status to Check No, Check No to Date, Date
+    // to Pay to, Pay to to Memo, Memo to the voucher's Add, the lines to
+    // Post, New to Date.
+    void StatusKeyPress();
+    void CkNoKeyPress();
+    void CkDatePickerKeyPress();
+    void PayToComboKeyPress();
+    void CheckMemoKeyPress();
+    void CkDetailGridKeyPress();
+    void NewBtnKeyPress();
 
     // The bank account being worked on.
     int BankAccount() const { return Bank; }
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void reject() override { CancelBtnClick(); }
 
 private:
     bool Editing() const;
+    // An open ACH check with a customer on the service.
+    bool SendsByACH();
     bool Post(); // header, then lines; false after telling the user
     // The next free check number of the bank account.
     int NextCheckNo() const;

@@ -25,6 +25,7 @@
 #include "core/PrnObjects.h"
 #include "core/QryModU.h"
 #include "core/ServerModU.h"
+#include "core/SupportU.h"
 #include "core/SysObjU.h"
 #include "platform/DBCtrlsU.h"
 #include "platform/DBGridU.h"
@@ -300,6 +301,8 @@ TClassChecksFrm::TClassChecksFrm(QWidget *parent) : QDialog(parent), ui(std::mak
     });
     connect(OkBtn, &QPushButton::clicked, this, &TClassChecksFrm::OkBtnClick);
     connect(CancelBtn, &QPushButton::clicked, this, &TClassChecksFrm::CancelBtnClick);
+    // The program's help is its manual, as in the accounting window.
+    connect(HelpBtn, &QPushButton::clicked, this, [] { Browse(ManualAddress()); });
     if (AcctMod)
         TFieldLink::Bind(StartCheck, AcctMod->AcctsSrc, QStringLiteral("START_NUM"));
     LayOutGrid(ACHGrid, {{"REC", 7, "REC"}, {"JDATE", 10, "DATE"}, {"CUSTID", 6, "CUSTID"}, {"RNAME", 27, "NAME"},

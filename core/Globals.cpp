@@ -25,7 +25,9 @@
 #include "games/BracketsFrmU.h"
 #include "games/ClearTeamsFrmU.h"
 #include "games/DrawTeamsFrmU.h"
+#include "games/MarkTeamsFrmU.h"
 #include "games/TeamAssignFrmU.h"
+#include "games/TeamDrawOrderFrmU.h"
 #include "games/TeamsFrmU.h"
 #include "core/AdminFrmU.h"
 #include "core/AppObjU.h"
@@ -125,6 +127,8 @@ TEditPayoutsFrm *EditPayoutsFrm = nullptr;
 TBracketsFrm *BracketsFrm = nullptr;
 TTeamsFrm *TeamsFrm = nullptr;
 TDrawTeamsFrm *DrawTeamsFrm = nullptr;
+TMarkTeamsFrm *MarkTeamsFrm = nullptr;
+TTeamDrawOrderFrm *TeamDrawOrderFrm = nullptr;
 TTeamAssignFrm *TeamAssignFrm = nullptr;
 TClearTeamsFrm *ClearTeamsFrm = nullptr;
 TAddTeamsFrm *AddTeamsFrm = nullptr;
@@ -313,6 +317,8 @@ void CreateForms()
     TeamsFrm = new TTeamsFrm();
     DrawTeamsFrm = new TDrawTeamsFrm();
     TeamAssignFrm = new TTeamAssignFrm();
+    TeamDrawOrderFrm = new TTeamDrawOrderFrm();
+    MarkTeamsFrm = new TMarkTeamsFrm();
     ClearTeamsFrm = new TClearTeamsFrm();
     AddTeamsFrm = new TAddTeamsFrm();
     ChannelFrm = new TChannelFrm();
@@ -338,6 +344,8 @@ void DestroyForms()
     FreeObject(vrMixerFrm);
     FreeObject(AddTeamsFrm);
     FreeObject(ClearTeamsFrm);
+    FreeObject(MarkTeamsFrm);
+    FreeObject(TeamDrawOrderFrm);
     FreeObject(TeamAssignFrm);
     FreeObject(DrawTeamsFrm);
     FreeObject(TeamsFrm);

@@ -41,7 +41,8 @@ QString AskName(const QString &caption, const QString &label)
 const char *const Flags[] = {"ISPRODUCT", "WEB",        "CONTESTANTS", "LEDGER",    "NAMESON",  "HORSESON",
                              "HORSESTABLE", "MEMBERS",  "POINTS",      "TAKEREGS",  "BROADCAST", "TIMED",
                              "JUDGED",    "BRACKETS",   "POOLPLAY",    "CLASSES",   "CHARGES",  "FIXEDFEES",
-                             "RANKINGS",  "USESCORES",  "SCOREMGR",    "TIMEMGR",   "RUNMGR",   "GAMEMGR"};
+                             "RANKINGS",  "USESCORES",  "SCOREMGR",    "TIMEMGR",   "RUNMGR",   "GAMEMGR",
+                             "DRAWS",     "DRAGS",      "STANDINGS"};
 
 } // namespace
 
@@ -256,6 +257,16 @@ void TAppFrm::NewCatBtnClick()
     // A category exists only through a profile of it.
     NewApp();
     RefreshApp();
+}
+
+void TAppFrm::NewBtnClick()
+{
+    DescFrm->resize(DescFrm->width(), 125);
+    const QString type = AskName(S("New Application Type"), S("Type"));
+    if (type.isEmpty())
+        return;
+    EType = type;
+    NewApp();
 }
 
 void TAppFrm::NewTypeBtnClick()

@@ -49,6 +49,8 @@ public:
     void EventTypeComboChange();
     void NewCatBtnClick();
     void NewTypeBtnClick();
+    // A new type of the category being edited; no control calls it.
+    void NewBtnClick();
     void EraseCatBtnClick();
     void EraseTypeBtnClick();
     void ClassesBtnClick();

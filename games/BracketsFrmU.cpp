@@ -1,6 +1,7 @@
 #include "BracketsFrmU.h"
 #include "ui_BracketsFrmU.h"
 
+#include <QFont>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -64,6 +65,7 @@ void TBracketsFrm::FormShow()
         HomeLabel[i]->setFixedHeight(25);
     }
     CalcTournamentSize();
+    PickedChampion.clear();
     {
         const QSignalBlocker block(ScrollBar1);
         ScrollBar1->setMinimum(1);
@@ -104,8 +106,11 @@ void TBracketsFrm::ShowBrackets()
     ClearBrackets();
     const int page = ScrollBar1->value();
     iFlightDisplayed = GamesCalc::FirstFlightOf(iTournamentSize, page);
-    if (!GamesObj || iTournamentSize < 2)
+    if (!GamesObj || iTournamentSize < 2) {
+        ShowChampion(false);
         return;
+    }
+    bool finalShown = false;
     for (int k = 0; k < 4; ++k) {
         const int flight = iFlightDisplayed + k;
         if (flight > iNumberofFlights)
@@ -120,8 +125,33 @@ void TBracketsFrm::ShowBrackets()
             FieldLabel[i]->setText(g.Loc);
             StatusLabel[i]->setText(g.Status);
             Game[i]->setToolTip(QStringLiteral("%1").arg(g.Game, 2, 10, QLatin1Char('0')));
+            finalShown = finalShown || flight == iNumberofFlights;
         }
     }
+    ShowChampion(finalShown);
+}
+
+void TBracketsFrm::ShowChampion(bool finalShown)
+{
+    QString champion;
+    if (finalShown) {
+        const std::vector<TGamesObj::TShownGame> last = GamesObj->FlightGames(iNumberofFlights);
+        if (!last.empty() && last.front().Status == u"Final") {
+            const TGamesObj::TShownGame &g = last.front();
+            switch (GamesCalc::Outcome({g.VScore, g.HScore}, false, false)) {
+            case GamesCalc::TOutcome::Visitor: champion = Text(g.VSeed) + u' ' + g.Visitor; break;
+            case GamesCalc::TOutcome::Home: champion = Text(g.HSeed) + u' ' + g.Home; break;
+            case GamesCalc::TOutcome::Level: champion = PickedChampion; break;
+            case GamesCalc::TOutcome::None: break;
+            }
+        }
+    }
+    champion = champion.trimmed();
+    Winner_Label->setText(champion.isEmpty() ? QStringLiteral("___________________________") : champion);
+    // The champion's name is underlined, as the game lines are.
+    QFont font = Winner_Label->font();
+    font.setUnderline(!champion.isEmpty());
+    Winner_Label->setFont(font);
 }
 
 void TBracketsFrm::ScrollBar1Change() { ShowBrackets(); }
@@ -142,8 +172,13 @@ void TBracketsFrm::GameClick(int box)
         return;
     AdvanceTournamentFrm->AdvanceFlight = iFlightDisplayed + ColumnOf(box);
     AdvanceTournamentFrm->AdvanceGame = game;
-    if (Dialogs::ShowModal(AdvanceTournamentFrm) == mrOk)
+    if (Dialogs::ShowModal(AdvanceTournamentFrm) == mrOk) {
+        // A final has no game to go on to: its winner is the champion.
+        if (AdvanceTournamentFrm->AdvanceFlight == iNumberofFlights)
+            PickedChampion = (AdvanceTournamentFrm->AdvanceSeed > 0 ? QString::number(AdvanceTournamentFrm->AdvanceSeed) : QString())
+                             + u' ' + AdvanceTournamentFrm->AdvanceTeamName;
         ShowBrackets();
+    }
     Game[box - 1]->setFocus();
 }
 

@@ -57,5 +57,9 @@ protected:
 
 private:
     int BoxOf(QObject *watched) const;
+    // The champion's slot beside the final, on the page that shows it.
+    void ShowChampion(bool finalShown);
+    // The side picked when a level final was advanced in this showing.
+    QString PickedChampion;
     std::unique_ptr<Ui::TBracketsFrm> ui;
 };

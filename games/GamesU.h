@@ -55,6 +55,24 @@ public:
     // One game from the game-in-progress fields.
     void NewGame();
 
+    // What a bracket button and a contestant button of the games pages
+    // carry; the pages make no such buttons, so these are plain records.
+    struct TBracketBtn {
+        QString EClass, ERound, TName;
+        int TeamID = 0, WGame = 0, LGame = 0;
+    };
+    struct TRiderBtn {
+        int RiderID = 0, Game = 0, Score = 0;
+        QString RName;
+    };
+    // A bracket button's click: the number of games of its class in the
+    // event (FrmResult 1); it changes nothing.
+    int ExBracket(const TBracketBtn &Sender);
+    // The number of the service's accounts of the contestant in view (by
+    // customer number or e-mail); 0, asking nothing, while not connected.
+    // It writes nothing.
+    int PostWinner(const TRiderBtn &Sender);
+
     // Pool play: one game for every pair of the round's pool players, and
     // their standings from the finished pool games.
     void GenPoolDraw();

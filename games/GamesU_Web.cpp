@@ -536,3 +536,30 @@ void TGamesObj::PostNotice()
     else
         Dialogs::MessageBox(SysObj->PostNotice ? S("Notice posted!") : S("Notice removed!"), Title);
 }
+
+// ---------------------------------------------------------------- the games pages' buttons
+
+int TGamesObj::ExBracket(const TBracketBtn &Sender)
+{
+    GlobalObj->FrmResult = 1;
+    TWaitCursor wait;
+    auto q = LocalQuery(S("SELECT COUNT(*) FROM Games WHERE Association = :Association AND Event = :Event AND EClass = :EClass"),
+                        {{S("Association"), SysObj->Association}, {S("Event"), SysObj->Event}, {S("EClass"), Sender.EClass}});
+    q->Open();
+    return q->Fields().at(0)->AsInteger();
+}
+
+int TGamesObj::PostWinner(const TRiderBtn &)
+{
+    if (!ServerMod->CLConnected)
+        return 0;
+    TDataSet &names = *QryMod->NamesQry;
+    if (!names.Active() || names.IsEmpty())
+        return 0;
+    TWaitCursor wait;
+    auto q = TServerObj::Query(S("SELECT COUNT(*) FROM wNames WHERE (CustID = :CustID) OR (EMail = :EMail)"));
+    q->ParamByName(S("CustID")) = names.FieldByName(S("CUSTID"))->Value();
+    q->ParamByName(S("EMail")) = names.FieldByName(S("EMAIL"))->Value();
+    q->Open();
+    return q->Fields().at(0)->AsInteger();
+}

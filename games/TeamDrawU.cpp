@@ -370,4 +370,45 @@ int DrawRoundRobin(const TRound &r, bool AllowDuplicates)
     return DrawTeams(r, int(std::min<long long>(count, INT_MAX)), AllowDuplicates);
 }
 
+int DrawTrueRoundRobin(const TRound &r, bool AllowDuplicates)
+{
+    auto q = LocalQuery(S("SELECT HEADER, LEADER, HEALER, RIDERS, RANKS FROM Riders") + Scope
+                            + S(" ORDER BY TeamID ASC, Rec ASC"),
+                        Keys(r));
+    q->Open();
+    std::vector<TMember> members;
+    std::set<TMemberSet> existing;
+    TNames names(r);
+    for (; !q->Eof(); q->Next()) {
+        const std::vector<int> riders = Pieces(q->Fields().at(3)->AsString());
+        if (riders.empty())
+            continue;
+        const std::vector<int> ranks = Pieces(q->Fields().at(4)->AsString());
+        // The names as the row shows them, where the contestant list has none.
+        QStringList shown{q->Fields().at(r.HeaderHealer ? 0 : 1)->AsString()};
+        shown << q->Fields().at(2)->AsString().split(u',');
+        for (size_t k = 0; k < riders.size(); ++k) {
+            QString name = names(riders[k]);
+            if (name.isEmpty() && int(k) < shown.size())
+                name = shown[int(k)];
+            members.push_back({riders[k], name, k < ranks.size() ? ranks[k] : 0});
+        }
+        existing.insert(MemberSet(riders));
+    }
+    const std::vector<TTeam> teams = TrueRoundRobin(members, AllowDuplicates, std::move(existing));
+    if (teams.empty())
+        return 0;
+    return Stored([&] {
+        TGauge gauge(S("True Round Robin"), int(teams.size()) + 1);
+        TWriter writer(r, int(teams.size()));
+        int n = 0;
+        for (const TTeam &t : teams) {
+            writer.Write(t, false);
+            if (++n % 256 == 0)
+                gauge.Position(n);
+        }
+        return int(teams.size());
+    });
+}
+
 } // namespace TeamDraw

@@ -57,5 +57,7 @@ int DrawLedgerTeams(const TRound &r);
 int DrawHeaderTeams(const TRound &r);
 int DrawTeams(const TRound &r, int Count, bool AllowDuplicates);
 int DrawRoundRobin(const TRound &r, bool AllowDuplicates);
+// Every member of the round's teams paired with every other member.
+int DrawTrueRoundRobin(const TRound &r, bool AllowDuplicates);
 
 } // namespace TeamDraw

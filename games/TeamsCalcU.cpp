@@ -150,6 +150,31 @@ std::vector<TTeam> Rotate(const std::vector<TSeat> &teams, int size, int count, 
     return out;
 }
 
+std::vector<TTeam> TrueRoundRobin(const std::vector<TMember> &members, bool allowDuplicates,
+                                  std::set<TMemberSet> existing)
+{
+    std::vector<TTeam> out;
+    for (size_t a = 0; a < members.size(); ++a)
+        for (size_t b = 0; b < members.size(); ++b) {
+            const TMember &lead = members[a], &other = members[b];
+            if (a == b || lead.RiderID <= 0 || other.RiderID <= 0 || lead.RiderID == other.RiderID)
+                continue;
+            TMemberSet people{lead.RiderID, other.RiderID};
+            if (!allowDuplicates && existing.count(people))
+                continue;
+            existing.insert(std::move(people));
+            TTeam t;
+            t.Header = lead.Name;
+            t.Healer = other.Name;
+            t.Riders = {lead.RiderID, other.RiderID};
+            t.Ranks = {lead.Rank, other.Rank};
+            t.Points = Points(t.Ranks);
+            t.Hash = HashStr(lead.Name) + HashStr(other.Name);
+            out.push_back(std::move(t));
+        }
+    return out;
+}
+
 long long RoundRobinCount(int teams, int size)
 {
     if (teams <= 0 || size <= 0)

@@ -95,6 +95,15 @@ std::vector<TTeam> Rotate(const std::vector<TSeat> &teams, int size, int count, 
 // `size`: every recombination less the teams there are.
 long long RoundRobinCount(int teams, int size);
 
+// The true round robin: every member of the round's teams (in team order,
+// each team's members in order) leads a team of two with every other
+// member in turn. Without allowDuplicates a pair whose people already make
+// a team (in `existing` or made earlier in the draw) is skipped; a person
+// never pairs with himself. Header, Healer, Riders, Ranks, Points and Hash
+// are filled.
+std::vector<TTeam> TrueRoundRobin(const std::vector<TMember> &members, bool allowDuplicates,
+                                  std::set<TMemberSet> existing);
+
 // The points of a team whose members have these ranks.
 int Points(const std::vector<int> &ranks);
 

@@ -24,10 +24,13 @@
 #include "events/EventsU.h"
 #include "games/ClearTeamsFrmU.h"
 #include "games/DrawTeamsFrmU.h"
+#include "games/MarkTeamsFrmU.h"
+#include "games/TeamDrawOrderFrmU.h"
 #include "games/TeamAssignFrmU.h"
 #include "platform/DBGridU.h"
 #include "platform/DialogsU.h"
 #include "platform/PrinterU.h"
+#include "races/DrawOrderFrmU.h"
 #include "races/RacesU.h"
 
 using namespace TeamsCalc;
@@ -123,6 +126,8 @@ TTeamsFrm::TTeamsFrm(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui:
     DeleteBtn = ui->DeleteBtn;
     ClearBtn = ui->ClearBtn;
     DrawBtn = ui->DrawBtn;
+    DrawOrderBtn = ui->DrawOrderBtn;
+    MarkBtn = ui->MarkBtn;
     PrnBtn = ui->PrnBtn;
     OkBtn = ui->OkBtn;
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
@@ -205,6 +210,8 @@ TTeamsFrm::TTeamsFrm(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui:
     connect(DeleteBtn, &QPushButton::clicked, this, &TTeamsFrm::DeleteBtnClick);
     connect(ClearBtn, &QPushButton::clicked, this, &TTeamsFrm::ClearBtnClick);
     connect(DrawBtn, &QPushButton::clicked, this, &TTeamsFrm::DrawBtnClick);
+    connect(DrawOrderBtn, &QPushButton::clicked, this, &TTeamsFrm::DrawOrderBtnClick);
+    connect(MarkBtn, &QPushButton::clicked, this, &TTeamsFrm::MarkBtnClick);
     connect(PrnBtn, &QPushButton::clicked, this, &TTeamsFrm::PrnBtnClick);
     connect(OkBtn, &QPushButton::clicked, this, [this] {
         PostIfEditing(RidersQry);
@@ -712,16 +719,26 @@ void TTeamsFrm::DrawBtnClick()
         d.DrawFromHeadersCk->setText(lead ? S("Draw from Leaders / Members") : S("Draw from Headers / Healers"));
         d.RoundRobinCk->setText(lead ? S("Leader Round Robin") : S("Header Round Robin"));
     }
+    // Every member with every other makes teams of two.
+    d.TrueRoundRobinCk->setEnabled(RiderCnt == 2);
+    if (d.TrueRoundRobinCk->isChecked() && RiderCnt != 2)
+        d.DefineDrawCk->setChecked(true);
     if (Dialogs::ShowModal(&d) == mrOk) {
         const TeamDraw::TRound r = FRound;
         const bool dup = d.DuplicatesCk->isChecked();
         const int spin = d.DrawSpin->value();
+        const auto roundRobin = [&] {
+            if (d.TrueRoundRobinCk->isChecked())
+                TeamDraw::DrawTrueRoundRobin(r, dup);
+            else
+                TeamDraw::DrawRoundRobin(r, dup);
+        };
         const auto followUp = [&] {
             if (d.DefineDrawCk->isChecked()) {
                 if (spin > 1)
                     TeamDraw::DrawTeams(r, spin - 1, dup);
             } else {
-                TeamDraw::DrawRoundRobin(r, dup);
+                roundRobin();
             }
         };
         if (d.DrawFromLedgerCk->isChecked()) {
@@ -731,13 +748,67 @@ void TTeamsFrm::DrawBtnClick()
             if (d.DefineDrawCk->isChecked())
                 TeamDraw::DrawTeams(r, spin, dup);
             else
-                TeamDraw::DrawRoundRobin(r, dup);
+                roundRobin();
         } else if (d.DrawFromHeadersCk->isChecked()) {
             if (TeamDraw::DrawHeaderTeams(r) > 0)
                 followUp();
         }
     }
     RefreshTeams(S("TeamID ASC"));
+}
+
+void TTeamsFrm::DrawOrderBtnClick()
+{
+    PostIfEditing(RidersQry);
+    if (!RaceObj || !RidersQry->Active() || RidersQry->IsEmpty()) {
+        Dialogs::MessageBox(S("There are no teams to draw."), Title);
+        return;
+    }
+    TTeamDrawOrderFrm &d = *TeamDrawOrderFrm;
+    (RaceObj->RoundMaxDraw() > 1 ? d.AddDrawCk : d.NewDrawCk)->setChecked(true);
+    GlobalObj->FrmResult = 0;
+    Dialogs::ShowModal(&d);
+    if (GlobalObj->FrmResult == 1) {
+        // This window's draw deals no stock.
+        DrawOrderFrm->StockCk->setChecked(false);
+        RaceObj->BuildDrawOrder(d.NewDrawCk->isChecked());
+        // The run list shows the round in its new order.
+        RaceObj->ChangeRound();
+    }
+    RefreshTeams(S("TeamID ASC"));
+}
+
+void TTeamsFrm::MarkBtnClick()
+{
+    PostIfEditing(RidersQry);
+    if (!RidersQry->Active() || RidersQry->IsEmpty())
+        return;
+    if (Dialogs::ShowModal(MarkTeamsFrm) != mrOk)
+        return;
+    const bool mark = MarkTeamsFrm->MarkCk->isChecked();
+    // The teams chosen in the list, or the one in view.
+    QList<int> rows = SelectedRows(RidersGrid);
+    if (rows.isEmpty())
+        rows << RidersQry->RecNo() - 1;
+    QVariantList recs;
+    for (int row : rows)
+        recs << RidersQry->RowValue(row, RidersQry->FieldByName(S("REC"))->Index);
+    try {
+        TLocalWork work;
+        auto go = LocalQuery(S("UPDATE Riders SET Go = :Go") + Scope + S(" AND Rec = :Rec"));
+        Bind(*go, FRound);
+        go->ParamByName(S("Go")) = mark;
+        for (const QVariant &rec : recs) {
+            go->ParamByName(S("Rec")) = rec;
+            go->ExecSQL();
+        }
+        work.Commit();
+    } catch (const EDatabaseError &e) {
+        ShowNotSaved(e.Message);
+    }
+    RefreshTeams(S("TeamID ASC"));
+    if (RaceObj)
+        RaceObj->ChangeRound();
 }
 
 void TTeamsFrm::PrnBtnClick()

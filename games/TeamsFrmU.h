@@ -37,7 +37,7 @@ public:
     QTabWidget *PageControl1;
     QWidget *TeamsTab, *HeadersTab, *HealersTab;
     TDBGrid *RidersGrid, *HeadersGrid, *HealersGrid;
-    QPushButton *NewBtn, *AddBtn, *DeleteBtn, *ClearBtn, *DrawBtn, *PrnBtn, *OkBtn;
+    QPushButton *NewBtn, *AddBtn, *DeleteBtn, *ClearBtn, *DrawBtn, *DrawOrderBtn, *MarkBtn, *PrnBtn, *OkBtn;
 
     TQuery *JournalQry, *RidersQry, *HeadersQry, *HealersQry;
     TDataSource *JournalSrc, *RidersSrc, *HeadersSrc, *HealersSrc;
@@ -55,6 +55,10 @@ public:
     void DeleteBtnClick();
     void ClearBtnClick();
     void DrawBtnClick();
+    // The run order of the round's teams ("Build Draw Order").
+    void DrawOrderBtnClick();
+    // The GO mark of the chosen teams ("Mark Teams").
+    void MarkBtnClick();
     void PrnBtnClick();
     void SearchChange();
     void RidersGridTitleButtonClick(const QString &FieldName);

@@ -142,6 +142,8 @@ public:
     void RebuildwArchivesMnuClick();
     void DownloadUpdateBtnClick();
     void ViewFeaturesHistoryCkClick();
+    // The ledger's "Update Stadivo": ticking it while not signed in warns.
+    void UpdateSTVCkClick(bool Checked);
 
     // The STADIVO page and the online uploads (MainFrmU_Web.cpp).
     QTabWidget *WebControl = nullptr;
@@ -374,6 +376,8 @@ public:
     void PostBtnClick();
     void MemoGridKeyPress();
     void PaymentKeyPress();
+    // Enter or Tab on "Auto Pay" goes on to the name look-up.
+    void AutoPayCkKeyPress();
     void PostChargesMnuClick();
     // The "CHARGES" page (MainFrmU_Charges.cpp).
     QComboBox *ChargesCombo = nullptr, *ChargesDetCombo = nullptr;

@@ -9,6 +9,8 @@
 #include "accounting/AccountingFrmU.h"
 #include "core/Globals.h"
 #include "core/QryModU.h"
+#include "core/SysObjU.h"
+#include "events/EventsU.h"
 #include "platform/DialogsU.h"
 
 void TMainFrm::ConnectAccounting()
@@ -28,4 +30,9 @@ void TMainFrm::AccountingMnuClick(QWidget *page)
         QryMod->JournalQry->Close();
     AccountingFrm->OpenPage = page;
     Dialogs::ShowModal(AccountingFrm);
+    // The ledger of the contestant in view, with what the books changed.
+    if (QryMod && EventObj)
+        EventObj->ShowLedger();
+    if (EventObj && SysObj->UInterface.toLower() == u"brennick")
+        EventObj->ChangeTab();
 }

@@ -205,7 +205,7 @@ void TMainFrm::ConnectDatabase()
         OnEnterKey(g, this, [this] { HorsesGridKeyPress(); });
     OnEnterKey(ReceiptsGrid, this, [this] { ReceiptsGridKeyPress(); });
     connect(ReceiptsGrid, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &) { ReceiptsGridDblClick(); });
-    for (QWidget *w : std::initializer_list<QWidget *>{NamesGrid, HorsesGrid, TeamsGrid, MemoGrid, ReceiptsGrid, LookUpName, Payment})
+    for (QWidget *w : std::initializer_list<QWidget *>{NamesGrid, HorsesGrid, TeamsGrid, MemoGrid, ReceiptsGrid, LookUpName, Payment, AutoPayCk})
         w->installEventFilter(this);
     if (QryMod)
         connect(QryMod->NamesSrc, &TDataSource::Scrolled, this, [this](int) { NamesGridRowChanged(); });
@@ -331,8 +331,18 @@ bool TMainFrm::DatabaseEvent(QObject *watched, QEvent *event)
         }
         return true;
     }
+    if (event->type() == QEvent::KeyPress && watched == AutoPayCk) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab) {
+            AutoPayCkKeyPress();
+            return true;
+        }
+    }
     const bool in = event->type() == QEvent::FocusIn, out = event->type() == QEvent::FocusOut;
     if (!in && !out)
+        return false;
+    // The window's last focus change can come after the data modules are gone.
+    if (!SysObj || !QryMod)
         return false;
     if (watched == NamesGrid)
         in ? NamesGridEnter() : NamesGridExit();

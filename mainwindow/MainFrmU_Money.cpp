@@ -309,6 +309,12 @@ void TMainFrm::ePmtBtnClick()
         LookUpName->setFocus();
 }
 
+void TMainFrm::AutoPayCkKeyPress()
+{
+    if (LookUpName && LookUpName->isVisible() && LookUpName->isEnabled())
+        LookUpName->setFocus();
+}
+
 void TMainFrm::WebEPmtsMnuClick()
 {
     if (!ServerMod->Internet) {

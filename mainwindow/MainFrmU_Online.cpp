@@ -39,6 +39,14 @@ void TMainFrm::ConnectOnline()
         connect(b, &QPushButton::clicked, this, &TMainFrm::DownloadUpdateBtnClick);
     if (auto *b = findChild<QCheckBox *>(QStringLiteral("ViewFeaturesHistoryCk")))
         connect(b, &QCheckBox::clicked, this, &TMainFrm::ViewFeaturesHistoryCkClick);
+    if (UpdateSTVCk)
+        connect(UpdateSTVCk, &QCheckBox::clicked, this, &TMainFrm::UpdateSTVCkClick);
+}
+
+void TMainFrm::UpdateSTVCkClick(bool Checked)
+{
+    if (Checked && (!SysObj->Online || !ServerMod->CLConnected))
+        Dialogs::ShowMessage(QStringLiteral("Unable to update. Stadivo is not connected."));
 }
 
 void TMainFrm::DownloadTransMnuClick()
@@ -75,13 +83,14 @@ void TMainFrm::ViewFeaturesHistoryCkClick() { ServerObj->CheckUpdate(); }
 
 void TMainFrm::DownloadAppClassesMnuClick()
 {
+    // These two ask first, then test the connection.
+    if (Dialogs::MessageBox(QStringLiteral("Download AppClasses & IPCamera List?"), QStringLiteral("Stadivo"),
+                            TMsgButtons::YesNo, TMsgKind::Confirmation) != mrYes)
+        return;
     if (!ServerMod->CLConnected) {
         ServerObj->NoServerMsg();
         return;
     }
-    if (Dialogs::MessageBox(QStringLiteral("Download AppClasses & IPCamera List?"), QStringLiteral("Stadivo"),
-                            TMsgButtons::YesNo, TMsgKind::Confirmation) != mrYes)
-        return;
     TProgress progress;
     progress.Start(QStringLiteral("Downloading Apps"), 3);
     ServerObj->DownloadApps();
@@ -92,13 +101,13 @@ void TMainFrm::DownloadAppClassesMnuClick()
 
 void TMainFrm::DownloadGraphicsMnuClick()
 {
+    if (Dialogs::MessageBox(QStringLiteral("Download Graphics?"), QStringLiteral("Stadivo"), TMsgButtons::YesNo,
+                            TMsgKind::Confirmation) != mrYes)
+        return;
     if (!ServerMod->CLConnected) {
         ServerObj->NoServerMsg();
         return;
     }
-    if (Dialogs::MessageBox(QStringLiteral("Download Graphics?"), QStringLiteral("Stadivo"), TMsgButtons::YesNo,
-                            TMsgKind::Confirmation) != mrYes)
-        return;
     bool download = false;
     int version = 0;
     {

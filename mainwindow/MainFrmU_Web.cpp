@@ -125,9 +125,11 @@ void TMainFrm::ConnectWeb()
     for (TDBGrid *g : {u.CommentsGrid, u.LedgerCommentsGrid})
         LayOutGrid(g, {{"CUSTID", 7, "CUSTID"}, {"RNAME", 25, "NAME"}, {"TNAME", 20, "TEAM NAME"},
                        {"HORSE", 18, "HORSE"}, {"DESCRIPTION", 60, "DESCRIPTION"}});
-    LayOutGrid(u.AssocGrid, {{"RNAME", 25, "NAME"}, {"CUSTID", 7, "CUSTID"}, {"MEMBER", 10, "MEMBER"},
-                             {"ASSOCIATION", 12, "ASSOC"}, {"STATE", 6, "STATE"}, {"DISTRICT", 8, "DISTRICT"},
-                             {"HORSE", 18, "HORSE"}, {"STATUS", 8, "STATUS"}, {"ENDDATE", 10, "EXPIRES"}});
+    LayOutGrid(u.AssocGrid, {{"STATUS", 8, "STATUS"}, {"STARTDT", 10, "START"}, {"EXPDATE", 10, "EXPIRES"},
+                             {"CUSTID", 7, "CUSTID"}, {"RNAME", 25, "NAME"}, {"HORSE", 18, "HORSE"},
+                             {"ADDRESS", 25, "ADDRESS"}, {"CITY", 15, "CITY"}, {"STATE", 6, "STATE"},
+                             {"ZIP", 10, "ZIP"}, {"DISTRICT", 8, "DISTRICT"}, {"DOB", 10, "DOB"}, {"DUES", 8, "DUES"},
+                             {"PHONE", 14, "PHONE"}});
     LayOutGrid(u.cEventsGrid, {{"CHANNEL", 7, "CHANNEL"}, {"DESCRIPTION", 30, "DESCRIPTION"},
                                {"APPROVED", 10, "APPROVED"}, {"PAYSEASON", 5, "PAY"}, {"PAYSEASONAMT", 9, "AMT"}});
     LayOutGrid(u.ChEventsGrid, {{"BDATE", 10, "BDATE"}, {"ASSOCIATION", 12, "ASSOC"}, {"EVENT", 6, "EVENT"},
@@ -169,6 +171,8 @@ void TMainFrm::ConnectWeb()
     button(u.RefreshWebCommentsBtn, &TMainFrm::RefreshWebCommentsBtnClick);
     button(u.PrintCommentsBtn, &TMainFrm::PrintCommentsBtnClick);
     button(u.RefreshMembersBtn, &TMainFrm::RefreshMembersBtnClick);
+    // The members page prints the points rows chosen, as the points page does.
+    button(u.PrintMembersBtn, &TMainFrm::PrintPointsBtnClick);
     button(u.ShareScheduleBtn, &TMainFrm::ShareScheduleBtnClick);
     button(u.NewChannelBtn, &TMainFrm::NewChannelBtnClick);
     button(u.DelChannelBtn, &TMainFrm::DelChannelBtnClick);

@@ -32,6 +32,19 @@ public:
     void FTPdataWorkBegin();
     void FTPdataWork(qint64 AWorkCount);
     void FTPdataWorkEnd();
+    // The same for the broadcasts' transfers.
+    void FTPbroadcastsWorkBegin() { FTPdataWorkBegin(); }
+    void FTPbroadcastsWork(qint64 AWorkCount) { FTPdataWork(AWorkCount); }
+    void FTPbroadcastsWorkEnd() { FTPdataWorkEnd(); }
+
+    // Fetches fSrce of the file server's HostDir into the local path fDest
+    // through FTPdata on the producer's file-server settings, replacing
+    // fDest; a name holding "zip" is inflated into fDest, its compressed
+    // copy kept beside it under its own name. True when fDest exists after.
+    bool FTPdownload(const QString &HostDir, const QString &fSrce, const QString &fDest);
+    // Stores the local file fSrce as fDest in HostDir, asking before it
+    // replaces a file there; false when refused or not sent.
+    bool FTPupload(const QString &HostDir, const QString &fSrce, const QString &fDest);
 
     // The printer dialog of the program's printer; print only on true.
     bool PrintDlg(const QString &title = QString());

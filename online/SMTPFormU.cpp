@@ -10,6 +10,7 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -19,10 +20,13 @@
 #include <QTextEdit>
 #include <QComboBox>
 #include <QToolButton>
+#include <algorithm>
 
 #include "contestants/PrnNamesFrmU.h"
 #include "core/FTPunitU.h"
 #include "core/Globals.h"
+#include "core/NextModU.h"
+#include "core/QryModU.h"
 #include "core/NetDirDlgU.h"
 #include "core/ServerModU.h"
 #include "core/SupportU.h"
@@ -129,14 +133,33 @@ TSMTPForm::TSMTPForm(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui:
     ProgressPanel->hide();
     PageControl1->tabBar()->hide();
 
-    NamesQry = new TQuery(QStringLiteral("NamesQry"), this);
-    NamesQry->ReadOnly = true;
-    NamesSrc = new TDataSource(QStringLiteral("NamesSrc"), this);
-    NamesSrc->SetDataSet(NamesQry);
+    // The list is the contestants themselves: edits, new rows and deletes
+    // are stored in AllNames as they are posted.
+    TDataSetSpec spec;
+    spec.Name = QStringLiteral("NamesQry");
+    spec.Table = QStringLiteral("AllNames");
+    spec.Keys = {QStringLiteral("REC"), QStringLiteral("USERNAME")};
+    spec.UpdateName = QStringLiteral("NamesUpd");
+    spec.SourceName = QStringLiteral("NamesSrc");
+    NamesQry = MakeDataSet(this, spec, &NamesUpd, &NamesSrc);
+    NamesQry->AfterInsert = [this](TDataSet &d) {
+        d.FieldByName(QStringLiteral("REC"))->SetAsInteger(NextMod->NextKey(QStringLiteral("AllNames")));
+        d.FieldByName(QStringLiteral("USERNAME"))->SetAsString(SysObj->UserName);
+        // A new contestant belongs to the association whose office adds it.
+        d.FieldByName(QStringLiteral("ASSOCIATION"))->SetAsString(SysObj->Association);
+        d.FieldByName(QStringLiteral("RIDERID"))->SetAsInteger(NextMod->NextRiderID());
+        d.FieldByName(QStringLiteral("RNAME"))->SetAsString(SysObj->InsertName);
+        SysObj->RiderID = d.FieldByName(QStringLiteral("RIDERID"))->AsInteger();
+        SysObj->RName = SysObj->InsertName;
+        NamesGrid->setCurrentIndex(NamesGrid->model()->index(std::max(0, d.RecNo() - 1), 0));
+    };
+    NamesQry->AfterPost = NamesQry->AfterDelete = [](TDataSet &d) { StoreDataSet(d); };
     NamesGrid->SetDataSource(NamesSrc);
     NamesGrid->setSelectionMode(QAbstractItemView::ExtendedSelection);
     NamesGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    NamesGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    NamesGrid->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed
+                               | QAbstractItemView::DoubleClicked);
+    NamesGrid->installEventFilter(this);
 
     VideoDevices = ui->VideoDevices;
     RecordBtn = ui->RecordBtn;
@@ -197,6 +220,17 @@ bool TSMTPForm::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == editTo && event->type() == QEvent::FocusIn)
         editToEnter();
+    // Ctrl+Delete deletes the contestant in view, after a question.
+    if (watched == NamesGrid && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::ControlModifier) {
+            if (NamesQry->Active() && !NamesQry->IsEmpty()
+                && Dialogs::MessageBox(QStringLiteral("Delete record?"), Title, TMsgButtons::YesNo,
+                                       TMsgKind::Confirmation) == mrYes)
+                NamesQry->Delete();
+            return true;
+        }
+    }
     return QDialog::eventFilter(watched, event);
 }
 

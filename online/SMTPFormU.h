@@ -64,6 +64,7 @@ public:
     QWidget *ProgressPanel, *DataPanel, *Panel1, *VideoOptionsPanel, *Panel9, *VideoTab;
     QProgressBar *ProgressBar1;
     TQuery *NamesQry;
+    TUpdateSql *NamesUpd = nullptr;
     TDataSource *NamesSrc;
     TDBGrid *NamesGrid;
     QPushButton *BuildNamesQryBtn, *SendMailBtn, *CancelBtn, *VideoBrowseBtn, *PDFBrowseBtn;

@@ -62,7 +62,7 @@ const QStringList AppColumns{
     QStringLiteral("Charges"),   QStringLiteral("FixedFees"),  QStringLiteral("Facilities"),  QStringLiteral("Points"),
     QStringLiteral("Timed"),     QStringLiteral("Judged"),     QStringLiteral("TimeMgr"),     QStringLiteral("ShowScoring"),
     QStringLiteral("GameMgr"),   QStringLiteral("ScoreMgr"),   QStringLiteral("RunMgr"),      QStringLiteral("Scoring"),
-    QStringLiteral("OmitHiLo"),  QStringLiteral("AvgScores"),  QStringLiteral("Version")};
+    QStringLiteral("OmitHiLo"),  QStringLiteral("AvgScores"),  QStringLiteral("Version"),     QStringLiteral("Payouts")};
 const QStringList ClassColumns{
     QStringLiteral("ECategory"), QStringLiteral("App"),    QStringLiteral("EOrder"), QStringLiteral("EClass"),
     QStringLiteral("Scoring"),   QStringLiteral("EType"),  QStringLiteral("FldType"), QStringLiteral("Seg"),
@@ -91,6 +91,19 @@ void TServerObj::DownloadApps()
     // All or nothing: a download that fails part-way leaves the profiles as
     // they were.
     TLocalWork work;
+    // The run-list switches are the office's own (the service holds no
+    // draws, drags or standings): each profile keeps them through the copy.
+    const auto kept = LocalQuery(QStringLiteral("SELECT ECategory, App, Payouts, Draws, Drags, Standings FROM Apps"));
+    kept->Open();
+    QList<QVariantHash> switches;
+    for (kept->First(); !kept->Eof(); kept->Next())
+        switches << QVariantHash{{QStringLiteral("ECategory"), kept->Fields().at(0)->Value()},
+                                 {QStringLiteral("App"), kept->Fields().at(1)->Value()},
+                                 {QStringLiteral("Payouts"), kept->Fields().at(2)->Value()},
+                                 {QStringLiteral("Draws"), kept->Fields().at(3)->Value()},
+                                 {QStringLiteral("Drags"), kept->Fields().at(4)->Value()},
+                                 {QStringLiteral("Standings"), kept->Fields().at(5)->Value()}};
+    kept->Close();
     for (const char *table : {"Apps", "AppClasses", "AppClassesDet"})
         LocalQuery(QStringLiteral("DELETE FROM ") + QLatin1String(table))->ExecSQL();
     TProgress progress;
@@ -98,6 +111,12 @@ void TServerObj::DownloadApps()
     progress.Zero(1);
     CopyRows(Select(AppColumns, QStringLiteral("wApps ORDER BY ECategory ASC, App ASC")), QStringLiteral("Apps"),
              AppColumns, HighestRec(QStringLiteral("Apps")), progress, 1);
+    // Payouts as the service says, else as it was.
+    for (const QVariantHash &row : switches)
+        LocalQuery(QStringLiteral("UPDATE Apps SET Payouts = COALESCE(Payouts, :Payouts), Draws = :Draws, Drags = :Drags, "
+                                  "Standings = :Standings WHERE ECategory = :ECategory AND App = :App"),
+                   row)
+            ->ExecSQL();
     progress.Step();
     progress.Caption(QStringLiteral("Downloading Classes"));
     CopyRows(Select(ClassColumns, QStringLiteral("wAppClasses ORDER BY ECategory ASC, App ASC")),

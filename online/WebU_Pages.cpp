@@ -187,11 +187,13 @@ void TWebObj::RefreshMembers()
         return;
     }
     TBusy busy;
-    // The members' names only: no account's private columns.
+    // The members' contact data only: no account's private columns. The
+    // service keeps no dues of a membership: the column stays empty.
     Reload(CLWebMod->wMembers,
-           QStringLiteral("SELECT wMembers.*, wNames.RName, wNames.City, wNames.State AS NSTATE, wNames.Phone, "
-                          "wNames.EMail FROM wMembers, wNames WHERE wMembers.Association = :Association AND "
-                          "wNames.CustID = wMembers.CustID ORDER BY wNames.RName ASC"),
+           QStringLiteral("SELECT wMembers.*, wMembers.StartDate AS StartDt, wMembers.EndDate AS ExpDate, wNames.RName, "
+                          "wNames.Address, wNames.City, wNames.Zip, wNames.DOB, CAST(NULL AS VARCHAR(25)) AS Dues, "
+                          "wNames.State AS NSTATE, wNames.Phone, wNames.EMail FROM wMembers, wNames WHERE "
+                          "wMembers.Association = :Association AND wNames.CustID = wMembers.CustID ORDER BY wNames.RName ASC"),
            {{QStringLiteral("Association"), SysObj->Association}});
 }
 

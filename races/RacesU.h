@@ -178,6 +178,12 @@ public:
     // Draws, next go and qualifiers, run-list download, run-list headings
     // and the carry-over report.
     void GenDraw();
+    // The round's highest drawn position, at least 1; 0 for a round
+    // without rows.
+    int RoundMaxDraw();
+    // The draw the user chose: a new order for every row, or the rows not
+    // yet drawn after the others; the round is marked drawn.
+    void BuildDrawOrder(bool NewDrawAll);
     void NewDraw();
     void AddDraw(int g, int b);
     void OrderDraw(int i);

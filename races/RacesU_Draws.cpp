@@ -116,11 +116,8 @@ bool StockWanted() { return DrawOrderFrm->StockCk->isChecked() && StockEvent(); 
 void TRaceObj::GenDraw()
 {
     ReadRoundState();
-    const std::vector<TDrawRow> rows = ReadRows(QString(), QStringLiteral("DGroup ASC, RDraw ASC"));
-    if (!rows.empty()) {
-        const DrawCalc::TDrawState state = DrawCalc::DrawState(rows);
-        const int maxDraw = state.MaxDraw;
-
+    const int maxDraw = RoundMaxDraw();
+    if (maxDraw > 0) {
         TDrawOrderFrm &f = *DrawOrderFrm;
         (maxDraw > 1 ? f.AddDrawCk : f.NewDrawCk)->setChecked(true);
         f.StockCk->setChecked(false);
@@ -130,32 +127,44 @@ void TRaceObj::GenDraw()
         f.AddDrawCk->setEnabled(true);
         GlobalObj->FrmResult = 0;
         Dialogs::ShowModal(&f);
-
-        if (GlobalObj->FrmResult == 1) {
-            TLocalWork work;
-            const bool newDraw = f.NewDrawCk->isChecked();
-            if (newDraw)
-                NewDraw();
-            else
-                AddDraw(state.NextGroup, maxDraw + 1);
-            // A new draw that found nothing to draw leaves the round undrawn.
-            if (!newDraw || state.AnyToDraw) {
-                // Only the flag: the race object's division figures may be
-                // those of another round, and the round's own stay as stored.
-                SysObj->RDraw = true;
-                auto flag = LocalQuery(QStringLiteral("UPDATE EClassesDet SET RDraw = :RDraw") + RoundScopeWhere());
-                flag->ParamByName(QStringLiteral("RDraw")) = true;
-                BindRoundScope(*flag);
-                flag->ExecSQL();
-                SysObj->SaveRRound();
-            }
-            work.Commit();
-        }
+        if (GlobalObj->FrmResult == 1)
+            BuildDrawOrder(f.NewDrawCk->isChecked());
         ChangeRound();
     }
     if (MainView)
         if (QWidget *grid = MainView->Grid(TMainView::TGrid::Riders))
             grid->setEnabled(true);
+}
+
+int TRaceObj::RoundMaxDraw()
+{
+    const std::vector<TDrawRow> rows = ReadRows(QString(), QStringLiteral("DGroup ASC, RDraw ASC"));
+    return rows.empty() ? 0 : DrawCalc::DrawState(rows).MaxDraw;
+}
+
+void TRaceObj::BuildDrawOrder(bool NewDrawAll)
+{
+    const std::vector<TDrawRow> rows = ReadRows(QString(), QStringLiteral("DGroup ASC, RDraw ASC"));
+    if (rows.empty())
+        return;
+    const DrawCalc::TDrawState state = DrawCalc::DrawState(rows);
+    TLocalWork work;
+    if (NewDrawAll)
+        NewDraw();
+    else
+        AddDraw(state.NextGroup, state.MaxDraw + 1);
+    // A new draw that found nothing to draw leaves the round undrawn.
+    if (!NewDrawAll || state.AnyToDraw) {
+        // Only the flag: the race object's division figures may be
+        // those of another round, and the round's own stay as stored.
+        SysObj->RDraw = true;
+        auto flag = LocalQuery(QStringLiteral("UPDATE EClassesDet SET RDraw = :RDraw") + RoundScopeWhere());
+        flag->ParamByName(QStringLiteral("RDraw")) = true;
+        BindRoundScope(*flag);
+        flag->ExecSQL();
+        SysObj->SaveRRound();
+    }
+    work.Commit();
 }
 
 void TRaceObj::NewDraw()

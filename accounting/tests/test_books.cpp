@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QAction>
 #include <QTest>
@@ -13,6 +14,8 @@
 #include "accounting/AccountingFrmU.h"
 #include "accounting/AcctModU.h"
 #include "accounting/AcctU.h"
+#include "accounting/CheckFrmU.h"
+#include "accounting/ClassChecksFrmU.h"
 #include "core/NextModU.h"
 #include "core/QryModU.h"
 #include "testing/ProgramU.h"
@@ -552,13 +555,20 @@ private slots:
         QCOMPARE(rows, QStringList({"10 0 0 Voided", "20 1 0 Voided", "30 0 0 Open"}));
     }
 
-    // Help opens the program's manual, as the main window's Help does.
+    // Help opens the program's manual, as the main window's Help does: the
+    // accounting window's menu, and the Help buttons of Write Checks and
+    // Event Payments, from the keyboard too.
     void helpOpensTheManual()
     {
         TUrlCatcher catcher;
         QVERIFY(AccountingFrm->HelpMnu->isEnabled());
         AccountingFrm->HelpMnu->trigger();
-        QCOMPARE(catcher.Urls, QList<QUrl>{QUrl(QStringLiteral("https://www.stadivo.com/manuals/BK_Help.pdf"))});
+        for (QPushButton *help : {CheckFrm->HelpBtn, ClassChecksFrm->HelpBtn}) {
+            QVERIFY(help->isEnabled());
+            QTest::keyClick(help, Qt::Key_Space);
+        }
+        const QUrl manual(QStringLiteral("https://www.stadivo.com/manuals/BK_Help.pdf"));
+        QCOMPARE(catcher.Urls, (QList<QUrl>{manual, manual, manual}));
         QVERIFY(Shown->Texts().isEmpty());
     }
 };

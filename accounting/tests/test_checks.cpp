@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QApplication>
 #include <QTest>
 
 #include "accounting/AccountingFrmU.h"
@@ -24,6 +25,7 @@
 #include "accounting/ModifyVoucherFrmU.h"
 #include "core/NextModU.h"
 #include "core/QryModU.h"
+#include "platform/DBGridU.h"
 #include "platform/DataSetU.h"
 #include "platform/PrinterU.h"
 #include "testing/ProgramU.h"
@@ -251,6 +253,71 @@ private slots:
         Shown->Answer(mrYes);
         CheckFrm->DeleteBtn->click();
         QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM Journal")), 0);
+    }
+
+    // Enter moves a typist through the check, New to Post; "&ACH" is for an
+    // open ACH check to a contestant with a customer number only.
+    void enterMovesOnAndACHIsForCustomers()
+    {
+        int rec = 0;
+        for (const auto &[name, custID] : {std::pair{"Ann Able", 42}, std::pair{"Bo Baker", 0}})
+            Exec(QStringLiteral("INSERT INTO AllNames (Rec, UserName, Association, RiderID, RName, CustID) VALUES (:R, "
+                                "'ADMIN', :A, :R, :N, :C)"),
+                 {{QStringLiteral("R"), ++rec}, {QStringLiteral("A"), Assoc}, {QStringLiteral("N"), QLatin1String(name)},
+                  {QStringLiteral("C"), custID > 0 ? QVariant(custID) : QVariant(QMetaType::fromType<int>())}});
+        Commit();
+        TCheckFrm *w = CheckFrm;
+        w->show();
+        QApplication::setActiveWindow(w);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        w->FormShow();
+        const auto enter = [](QWidget *from) {
+            from->setFocus();
+            QTest::keyClick(from, Qt::Key_Return);
+            return QApplication::focusWidget();
+        };
+        // New, then Date, Pay to (the payee picked by Enter), Memo, Add.
+        QCOMPARE(enter(w->NewBtn), static_cast<QWidget *>(w->CkDatePicker));
+        QVERIFY(w->PostBtn->isEnabled());
+        QCOMPARE(enter(w->CkDatePicker), static_cast<QWidget *>(w->PayToCombo));
+        QTest::keyClicks(w->PayToCombo->lineEdit(), QStringLiteral("Ann Able"));
+        QCOMPARE(enter(w->PayToCombo->lineEdit()), static_cast<QWidget *>(w->CheckMemo));
+        QCOMPARE(w->ChecksQry->FieldByName(QStringLiteral("CUSTID"))->AsInteger(), 42);
+        QTest::keyClicks(w->CheckMemo, QStringLiteral("Prize"));
+        QCOMPARE(enter(w->CheckMemo), static_cast<QWidget *>(w->AddVoucherBtn));
+        QCOMPARE(enter(w->Status), static_cast<QWidget *>(w->CkNo));
+        QCOMPARE(enter(w->CkNo), static_cast<QWidget *>(w->CkDatePicker));
+        FillVoucher(*Shown, Feed, QStringLiteral("Prize"), QStringLiteral("25"));
+        QTest::keyClick(w->AddVoucherBtn, Qt::Key_Space);
+        QApplication::setActiveWindow(w); // back from the voucher dialog
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QCOMPARE(enter(w->CkDetailGrid), static_cast<QWidget *>(w->PostBtn));
+        QVERIFY(w->isVisible()); // Enter never closed the window
+        QTest::keyClick(w->PostBtn, Qt::Key_Space);
+        QVERIFY(!w->PostBtn->isEnabled());
+        const int ann = w->ChecksQry->FieldByName(QStringLiteral("REC"))->AsInteger();
+        QCOMPARE(Select(QStringLiteral("SELECT RName, CustID, Credit FROM Journal WHERE Rec = :R"), {{QStringLiteral("R"), ann}})
+                     ->Fields().at(1)->AsInteger(),
+                 42);
+        QVERIFY(!w->ACHBtn->isEnabled()); // not an ACH check
+
+        // Ticked ACH: Ann's check may be sent; Bo, who has no customer
+        // number, and a check no longer open may not.
+        w->EditBtn->click();
+        w->ACHCk->click();
+        w->PostBtn->click();
+        QVERIFY(w->ACHBtn->isEnabled());
+        WriteCheck(*Shown, QStringLiteral("Bo Baker"), {{Feed, QStringLiteral("10")}});
+        w->EditBtn->click();
+        w->ACHCk->click();
+        w->PostBtn->click();
+        QVERIFY(w->ChecksQry->FieldByName(QStringLiteral("ACH"))->AsBoolean());
+        QVERIFY(!w->ACHBtn->isEnabled());
+        Exec(QStringLiteral("UPDATE Journal SET Status = 'Printed' WHERE Rec = :R"), {{QStringLiteral("R"), ann}});
+        Commit();
+        w->RefreshChecks();
+        w->ChecksQry->Locate(QStringLiteral("REC"), ann);
+        QVERIFY(!w->ACHBtn->isEnabled());
     }
 
     void registerListsDeletesAndPrints()

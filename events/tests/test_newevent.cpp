@@ -320,9 +320,24 @@ private slots:
         auto *judged = AppFrm->findChild<QCheckBox *>(S("JUDGEDCk"));
         QVERIFY(!judged->isChecked());
         judged->click();
+        // The run-list switches a new event takes over; the space bar ticks too.
+        auto *draws = AppFrm->findChild<QCheckBox *>(S("DRAWSCk"));
+        draws->setFocus();
+        QTest::keyClick(draws, Qt::Key_Space);
+        AppFrm->findChild<QCheckBox *>(S("STANDINGSCk"))->click();
+        QVERIFY(!AppFrm->findChild<QCheckBox *>(S("DRAGSCk"))->isChecked());
         AppFrm->ClassesBtnClick();
         AppFrm->OkBtnClick();
         QCOMPARE(Column(S("Apps"), S("JUDGED"), S("WHERE ECategory = 'Gymkhana'")), QVariantList{true});
+        for (const auto &[flag, on] : {std::pair{"DRAWS", true}, std::pair{"DRAGS", false}, std::pair{"STANDINGS", true}})
+            QCOMPARE(Column(S("Apps"), S(flag), S("WHERE ECategory = 'Gymkhana'")), QVariantList{on});
+
+        // A new type of the category, as the description dialog names it.
+        names << S("Pole Bending");
+        AppFrm->NewBtnClick();
+        QCOMPARE(DescFrm->windowTitle(), S("New Application Type"));
+        QCOMPARE(Column(S("Apps"), S("APP"), S("WHERE ECategory = 'Gymkhana'"), {}, S("APP")),
+                 (QVariantList{"Keyhole", "Pole Bending"}));
 
         AppFrm->ECategory = S("Gymkhana");
         AppFrm->EType = S("Keyhole");

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "core/AssocU.h"
+#include "core/Globals.h"
 #include "games/tests/GamesFixtureU.h"
 #include "online/CLWebModU.h"
 #include "testing/OnlineServiceU.h"
@@ -222,6 +224,46 @@ private slots:
         QVERIFY(text.contains(QStringLiteral("Home 1")));
         // Every box of the three flights writes its game's status.
         QCOMPARE(text.count(QStringLiteral("Pending")), 16 + 2 + 1);
+    }
+
+    // The games pages' two buttons: the bracket button counts its class's
+    // games of the event and changes nothing; the contestant button counts
+    // the service's accounts of the contestant in view, and asks nothing
+    // of the service while not connected.
+    void bracketAndContestantButtonsOnlyCount()
+    {
+        TConnected c;
+        TDialogRecorder answers;
+        GamesRound();
+        AddGame(1, QStringLiteral("Aces"), QStringLiteral("Bolts"));
+        AddGame(2, QStringLiteral("Comets"), QStringLiteral("Darts"), {{QStringLiteral("FLIGHT"), 2}});
+        AddGame(1, QStringLiteral("Eagles"), QStringLiteral("Fliers"), {{QStringLiteral("ECLASS"), QStringLiteral("Division B")}});
+        const QStringList before = LocalRows(QStringLiteral("SELECT * FROM Games ORDER BY Rec"));
+        GlobalObj->FrmResult = 0;
+        TGamesObj::TBracketBtn bracket;
+        bracket.EClass = Cls;
+        bracket.TeamID = 101;
+        QCOMPARE(GamesObj->ExBracket(bracket), 2);
+        QCOMPARE(GlobalObj->FrmResult, 1);
+        bracket.EClass = QStringLiteral("Division C");
+        QCOMPARE(GamesObj->ExBracket(bracket), 0);
+        QCOMPARE(LocalRows(QStringLiteral("SELECT * FROM Games ORDER BY Rec")), before);
+
+        Put(QStringLiteral("AllNames"), {{QStringLiteral("REC"), 1}, {QStringLiteral("USERNAME"), QStringLiteral("ADMIN")},
+                                         {QStringLiteral("ASSOCIATION"), SysObj->Association}, {QStringLiteral("RIDERID"), 1},
+                                         {QStringLiteral("RNAME"), QStringLiteral("Ann Able")}, {QStringLiteral("CUSTID"), 501},
+                                         {QStringLiteral("EMAIL"), QStringLiteral("ann@example.org")}});
+        RefreshContestants();
+        const TGamesObj::TRiderBtn rider{1, 1, 3, QStringLiteral("Ann Able")};
+        ServerMod->CLConnected = false;
+        QCOMPARE(GamesObj->PostWinner(rider), 0);
+        ConnectService();
+        Service(Online->Db(), QStringLiteral("INSERT INTO wNames (CustID, RName, EMail) VALUES (501, 'Ann Able', 'a@x.org')"));
+        Service(Online->Db(), QStringLiteral("INSERT INTO wNames (CustID, RName, EMail) VALUES (502, 'Ann A.', 'ann@example.org')"));
+        Service(Online->Db(), QStringLiteral("INSERT INTO wNames (CustID, RName, EMail) VALUES (503, 'Bo Baker', 'bo@x.org')"));
+        QCOMPARE(GamesObj->PostWinner(rider), 2);
+        QCOMPARE(Server(QStringLiteral("SELECT COUNT(*) FROM wNames")), QStringList{"3"});
+        QVERIFY(answers.Texts().isEmpty());
     }
 };
 

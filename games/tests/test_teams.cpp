@@ -4,20 +4,26 @@
 // team lists.
 
 #include <QCheckBox>
+#include <QItemSelectionModel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 
+#include "core/Globals.h"
 #include "core/PrnObjects.h"
 #include "core/QryModU.h"
 #include "events/EventsU.h"
 #include "games/AddTeamsFrmU.h"
 #include "games/DrawTeamsFrmU.h"
+#include "games/MarkTeamsFrmU.h"
+#include "games/TeamDrawOrderFrmU.h"
 #include "games/TeamAssignFrmU.h"
 #include "games/TeamsFrmU.h"
+#include "platform/DBGridU.h"
 #include "platform/DialogsU.h"
 #include "platform/PrinterU.h"
 #include "races/RacesU.h"
@@ -187,6 +193,79 @@ private slots:
         QCOMPARE(Rows(S("SELECT COUNT(*) FROM Riders")), QStringList{"25"});
         Draw(answers, TSource::Teams, false, 3, true);
         QCOMPARE(Rows(S("SELECT COUNT(*), MAX(TeamID) FROM Riders")), QStringList{"28|28"});
+    }
+
+    // Two teams of two, "True Round Robin": each of the four ropers with
+    // each of the two of the other team; then the run order of every team
+    // ("Build Draw Order") and the GO mark of the chosen teams ("Mark
+    // Teams"), each from its button of the window.
+    void trueRoundRobinDrawOrderAndMarks()
+    {
+        TConnected c;
+        TDialogRecorder answers;
+        RopingRound();
+        for (int i = 1; i <= 4; ++i)
+            Contestant(i, S("P%1").arg(i), i);
+        Team(1, 1, 2, {{S("RANKS"), S("1,2,")}});
+        Team(2, 3, 4, {{S("RANKS"), S("3,4,")}});
+        ShowTeams();
+        answers.FillForms([](QDialog *d) {
+            auto *f = qobject_cast<TDrawTeamsFrm *>(d);
+            QVERIFY(f && f->TrueRoundRobinCk->isEnabled());
+            f->DrawFromTeamsCk->setChecked(true);
+            f->TrueRoundRobinCk->setChecked(true);
+            f->DuplicatesCk->setChecked(false);
+            f->DrawBtn->click();
+        });
+        TeamsFrm->DrawBtn->click();
+        QCOMPARE(Rows(S("SELECT TeamID, Header, Healer, Riders, Ranks, Points, Ledger, Drawn FROM Riders WHERE TeamID > 2 "
+                        "ORDER BY TeamID")),
+                 (QStringList{"3|P1|P3|1,3,|1,3,|4|False|True", "4|P1|P4|1,4,|1,4,|5|False|True",
+                              "5|P2|P3|2,3,|2,3,|5|False|True", "6|P2|P4|2,4,|2,4,|6|False|True"}));
+        // Again: every pair is a team now.
+        TeamsFrm->DrawBtn->click();
+        QCOMPARE(Rows(S("SELECT COUNT(*) FROM Riders")), QStringList{"6"});
+
+        // A new run order for all six teams; Cancel draws nothing.
+        answers.FillForms([](QDialog *d) {
+            QCOMPARE(d, static_cast<QDialog *>(TeamDrawOrderFrm));
+            TeamDrawOrderFrm->CancelBtn->click();
+        });
+        TeamsFrm->DrawOrderBtn->click();
+        QCOMPARE(GlobalObj->FrmResult, -1);
+        QCOMPARE(Rows(S("SELECT COUNT(*) FROM Riders WHERE RDraw > 0")), QStringList{"0"});
+        answers.FillForms([](QDialog *) {
+            TeamDrawOrderFrm->NewDrawCk->setChecked(true);
+            TeamDrawOrderFrm->OkBtn->click();
+        });
+        TeamsFrm->DrawOrderBtn->click();
+        QCOMPARE(Rows(S("SELECT RDraw FROM Riders ORDER BY RDraw")), (QStringList{"1", "2", "3", "4", "5", "6"}));
+
+        // Two teams chosen in the list are marked to go, then one unmarked.
+        TeamsFrm->RidersGrid->clearSelection();
+        for (int row : {1, 3})
+            TeamsFrm->RidersGrid->selectionModel()->select(TeamsFrm->RidersGrid->model()->index(row, 0),
+                                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        const auto recOf = [](int row) {
+            return TeamsFrm->RidersQry->RowValue(row, TeamsFrm->RidersQry->FieldByName(S("REC"))->Index).toString();
+        };
+        const QString second = recOf(1), fourth = recOf(3);
+        answers.FillForms([](QDialog *) {
+            MarkTeamsFrm->MarkCk->setChecked(true);
+            MarkTeamsFrm->OkBtn->click();
+        });
+        TeamsFrm->MarkBtn->click();
+        QStringList marked{second, fourth};
+        std::sort(marked.begin(), marked.end(), [](const QString &a, const QString &b) { return a.toInt() < b.toInt(); });
+        QCOMPARE(Rows(S("SELECT Rec FROM Riders WHERE Go = TRUE ORDER BY Rec")), marked);
+        TeamsFrm->RidersGrid->clearSelection();
+        TeamsFrm->RidersQry->Locate(S("REC"), second.toInt());
+        answers.FillForms([](QDialog *) {
+            MarkTeamsFrm->UnMarkCk->setChecked(true);
+            MarkTeamsFrm->OkBtn->click();
+        });
+        TeamsFrm->MarkBtn->click();
+        QCOMPARE(Rows(S("SELECT Rec FROM Riders WHERE Go = TRUE")), QStringList{fourth});
     }
 
     // The headers and healers lists: the contestants added from the ledger

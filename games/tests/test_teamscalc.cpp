@@ -162,6 +162,24 @@ private slots:
         QCOMPARE(seat.Ranks, (std::vector<int>{7, 8, 0}));
     }
 
+    // Two teams of two: each of the four leads a team with every other
+    // member once; the teams there are and the same pair led the other way
+    // round are not made again unless duplicates are allowed.
+    void trueRoundRobin()
+    {
+        const std::vector<TMember> four{M(1), M(2), M(3), M(4)};
+        const std::set<TMemberSet> existing{{101, 102}, {103, 104}};
+        QCOMPARE(Describe(TrueRoundRobin(four, false, existing)),
+                 (QStringList{"R1/R3/101,103,/4/", "R1/R4/101,104,/5/", "R2/R3/102,103,/5/", "R2/R4/102,104,/6/"}));
+        const std::vector<TTeam> all = TrueRoundRobin(four, true, existing);
+        QCOMPARE(int(all.size()), 12);
+        QCOMPARE(all.front().RanksText(), QStringLiteral("1,2,"));
+        QCOMPARE(all.front().Hash, HashStr(QStringLiteral("R1")) + HashStr(QStringLiteral("R2")));
+        // A person on two teams never pairs with himself; empty seats join no team.
+        QCOMPARE(Describe(TrueRoundRobin({M(1), M(2), M(1), {0, QString(), 0}}, true, {})),
+                 (QStringList{"R1/R2/101,102,/3/", "R2/R1/102,101,/3/", "R2/R1/102,101,/3/", "R1/R2/101,102,/3/"}));
+    }
+
     void roundRobinCount()
     {
         QCOMPARE(RoundRobinCount(0, 2), 0LL);

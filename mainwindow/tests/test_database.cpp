@@ -24,6 +24,8 @@
 #include "contestants/PrnNamesFrmU.h"
 #include "core/AssocU.h"
 #include "core/QryModU.h"
+#include "core/ServerModU.h"
+#include "core/SysObjU.h"
 #include "online/JournalQryFrmU.h"
 #include "events/EventsU.h"
 #include "mainwindow/MainFrmU.h"
@@ -892,6 +894,74 @@ private slots:
             items << combo->itemText(i);
         QCOMPARE(items, (QStringList{"Ann Able", "Tia Able"}));
         QTest::keyClick(combo->lineEdit(), Qt::Key_Escape);
+    }
+
+    // The books' window closes the ledger's lines while it is open; after
+    // it the ledger shows the contestant's lines again, and Enter or Tab on
+    // "Auto Pay" goes on to the name look-up.
+    void ledgerAfterTheBooksAndAutoPayKeys()
+    {
+        TConnectedWindow w;
+        ShowPage();
+        Become();
+        ThreeContestants();
+        RefreshContestants();
+        MainFrm->NamesGrid->setCurrentIndex(MainFrm->NamesGrid->model()->index(2, 3));
+        QCOMPARE(Current(), QStringLiteral("Cy Carr"));
+        QCOMPARE(MainFrm->ReceiptsGrid->model()->rowCount(), 2);
+        TDialogRecorder rec;
+        bool closedWhileOpen = false;
+        rec.OnForm = [&](const TDialogRequest &) {
+            closedWhileOpen = !QryMod->JournalQry->Active();
+            return TDialogAnswer{mrOk, {}};
+        };
+        for (const char *item : {"ChartOfAccountsMnu", "GeneralJournalMnu"}) {
+            closedWhileOpen = false;
+            MainFrm->findChild<QAction *>(QLatin1String(item))->trigger();
+            QVERIFY2(closedWhileOpen, item);
+            QVERIFY2(QryMod->JournalQry->Active(), item);
+            QCOMPARE(MainFrm->ReceiptsGrid->model()->rowCount(), 2);
+            QCOMPARE(Current(), QStringLiteral("Cy Carr"));
+            QVERIFY(BalanceText().contains(QStringLiteral("25.00")));
+        }
+
+        for (Qt::Key key : {Qt::Key_Return, Qt::Key_Tab, Qt::Key_Enter}) {
+            MainFrm->AutoPayCk->setFocus();
+            QTest::keyClick(MainFrm->AutoPayCk, key);
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(MainFrm->LookUpName));
+        }
+        QVERIFY(MainFrm->AutoPayCk->isChecked());
+    }
+
+    // "Update Stadivo" warns when it is ticked while not signed in to the
+    // service, never when it is unticked; the box stays as the user set it.
+    void updateStadivoWarnsWhenNotConnected()
+    {
+        TConnectedWindow w;
+        ShowPage();
+        Become();
+        TDialogRecorder rec;
+        QCheckBox *box = MainFrm->UpdateSTVCk;
+        QVERIFY(box->isChecked());
+        box->setFocus();
+        const QString warning = QStringLiteral("Unable to update. Stadivo is not connected.");
+        struct Case {
+            bool online, connected;
+            QStringList said;
+        };
+        for (const Case &c : {Case{false, false, {warning}}, Case{true, false, {warning}}, Case{false, true, {warning}},
+                              Case{true, true, {}}}) {
+            SysObj->Online = c.online;
+            ServerMod->CLConnected = c.connected;
+            rec.Clear();
+            QTest::keyClick(box, Qt::Key_Space); // unticked: nothing said
+            QVERIFY(!box->isChecked());
+            QVERIFY(rec.Texts().isEmpty());
+            QTest::keyClick(box, Qt::Key_Space);
+            QVERIFY(box->isChecked());
+            QCOMPARE(rec.Texts(), c.said);
+        }
+        ServerMod->CLConnected = false;
     }
 };
 

@@ -225,8 +225,12 @@ private slots:
                 QCOMPARE(view->StatusLabel[8]->text(), QStringLiteral("Pending"));
                 // A box without a game does nothing.
                 view->GameClick(5);
+                QCOMPARE(view->Winner_Label->text(), QStringLiteral("___________________________"));
             } else {
                 AdvanceBox(view, 9);
+                // Enter on the final fills the champion's slot.
+                QCOMPARE(view->Winner_Label->text(), QStringLiteral("4 Darts"));
+                QVERIFY(view->Winner_Label->font().underline());
             }
             view->close();
         });

@@ -4,6 +4,7 @@
 // without an association, the comments print, and the enabled state of the
 // online commands.
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -367,6 +368,44 @@ private slots:
         MainFrm->WebRefreshBtnClick();
         QCOMPARE(Rec->Texts(), (QStringList{"Unable to process, you are not connected to Stadivo.",
                                             "Unable to process, you are not connected to Stadivo."}));
+    }
+
+    // The MEMBERS page: the association's members with their contact data
+    // in the page's fourteen columns, reloaded by Refresh from the keyboard;
+    // its print button prints the chosen points rows, and asks for one.
+    void theMembersPageShowsItsColumns()
+    {
+        Service(Db(), "INSERT INTO wNames (CustID, RName, Address, City, State, Zip, DOB, Phone, EMail, Account_Number) "
+                      "VALUES (501, 'Ann Able', '1 Arena Rd', 'Mesa', 'AZ', '85201', '1990-04-01', '555-0101', "
+                      "'ann@example.org', '12345678')");
+        Service(Db(), "INSERT INTO wMembers (Rec, CustID, Association, State, District, Member, Horse, Status, StartDate, "
+                      "EndDate) VALUES (1, 501, 'NBHA', 'AZ', '3', 'M-77', 'Dash', 'Active', '2026-01-01', '2026-12-31')");
+        Service(Db(), "INSERT INTO wMembers (Rec, CustID, Association, Status) VALUES (2, 501, 'WPRA', 'Active')");
+        MainFrm->RaceControl->setTabVisible(MainFrm->RaceControl->indexOf(MainFrm->AssocMembersTab), true);
+        MainFrm->RaceControl->setCurrentWidget(MainFrm->AssocMembersTab);
+        auto *refresh = Child<QPushButton>("RefreshMembersBtn");
+        refresh->setFocus();
+        QTest::keyClick(refresh, Qt::Key_Space);
+        auto *grid = Child<TDBGrid>("AssocGrid");
+        QStringList titles, cells;
+        for (int c = 0; c < grid->model()->columnCount(); ++c) {
+            titles << grid->model()->headerData(c, Qt::Horizontal).toString();
+            cells << grid->model()->index(0, c).data().toString();
+        }
+        QCOMPARE(titles, (QStringList{"STATUS", "START", "EXPIRES", "CUSTID", "NAME", "HORSE", "ADDRESS", "CITY", "STATE",
+                                      "ZIP", "DISTRICT", "DOB", "DUES", "PHONE"}));
+        QCOMPARE(grid->model()->rowCount(), 1);
+        QCOMPARE(cells.at(4), QStringLiteral("Ann Able"));
+        QCOMPARE(cells.at(6), QStringLiteral("1 Arena Rd"));
+        QCOMPARE(cells.at(9), QStringLiteral("85201"));
+        QCOMPARE(cells.at(13), QStringLiteral("555-0101"));
+        QVERIFY(!cells.join(u'|').contains(QStringLiteral("12345678")));
+
+        Rec->Clear();
+        auto *print = Child<QAbstractButton>("PrintMembersBtn");
+        QCOMPARE(print->toolTip(), QStringLiteral("Print members"));
+        QTest::keyClick(print, Qt::Key_Space);
+        QCOMPARE(Rec->Texts(), QStringList{"No points record has been selected."});
     }
 
     void theShareLinksAreEncoded()

@@ -5,6 +5,7 @@
 // accepted recipient from the account's own address, the files in the
 // producer's bulk-mail folder.
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTest>
@@ -239,6 +240,53 @@ private slots:
     }
 
     // A mail that reaches no one leaves nothing on the service.
+    // The list is the contestants: a typed address is stored, Insert adds
+    // a contestant with the next numbers, Ctrl+Delete removes one after a
+    // question.
+    void theListEditsTheContestants()
+    {
+        Contestants({QStringLiteral("a@ranch.com"), QStringLiteral("b@ranch.com")});
+        SysObj->Association = QStringLiteral("NBHA");
+        SysObj->InsertName = QStringLiteral("New Rider");
+        Open();
+        QApplication::setActiveWindow(SMTPForm);
+        QVERIFY(QTest::qWaitForWindowActive(SMTPForm));
+        TDBGrid *g = SMTPForm->NamesGrid;
+        int email = -1;
+        for (int c = 0; c < g->DataModel()->columnCount(); ++c)
+            if (g->DataModel()->FieldOfColumn(c)->FieldName == u"EMAIL")
+                email = c;
+        QVERIFY(email >= 0);
+        const QModelIndex ix = g->model()->index(0, email);
+        g->setFocus();
+        g->setCurrentIndex(ix);
+        g->edit(ix);
+        QWidget *editor = QApplication::focusWidget();
+        QVERIFY(editor && g->isAncestorOf(editor));
+        if (auto *line = qobject_cast<QLineEdit *>(editor))
+            line->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("ann@ranch.com"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCOMPARE(LocalRows(QStringLiteral("SELECT EMail FROM AllNames WHERE Rec = 1")), QStringList{"ann@ranch.com"});
+
+        g->setFocus();
+        QTest::keyClick(g, Qt::Key_Insert);
+        QCOMPARE(SMTPForm->NamesQry->State(), TDataSetState::Insert);
+        SMTPForm->NamesQry->Post();
+        QCOMPARE(LocalRows(QStringLiteral("SELECT UserName, Association, RName FROM AllNames WHERE Rec > 2 AND RiderID > 2")),
+                 QStringList{"ADMIN|NBHA|New Rider"});
+        QCOMPARE(SysObj->RName, QStringLiteral("New Rider"));
+
+        Rec->Clear();
+        Rec->Answer(mrNo);
+        QTest::keyClick(g, Qt::Key_Delete, Qt::ControlModifier);
+        QCOMPARE(LocalRows(QStringLiteral("SELECT COUNT(*) FROM AllNames")), QStringList{"3"});
+        Rec->Answer(mrYes);
+        QTest::keyClick(g, Qt::Key_Delete, Qt::ControlModifier);
+        QCOMPARE(Rec->Texts(), (QStringList{"Delete record?", "Delete record?"}));
+        QCOMPARE(LocalRows(QStringLiteral("SELECT COUNT(*) FROM AllNames")), QStringList{"2"});
+    }
+
     void noRecipient()
     {
         Contestants({QString(), QStringLiteral("bad address@x.com")});

@@ -297,6 +297,57 @@ private slots:
                  data.size());
     }
 
+    // The module's own two transfers on the shared client: a "zip" name is
+    // inflated into the target (its compressed copy kept beside it), an
+    // old read-only target is replaced, an upload over a file asks first,
+    // and each moves the progress bar and ends disconnected.
+    void theModulesDownloadAndUpload()
+    {
+        Producer();
+        const QByteArray data(300 * 1024, 'x');
+        Write(ServerPath(QStringLiteral("updates/setup.zip")), qCompress(data).mid(4));
+        const QString target = Window->Home.Root() + QStringLiteral("/Temp/setup.exe");
+        Write(target, "old");
+        QFile::setPermissions(target, QFileDevice::ReadOwner);
+        QList<int> seen;
+        connect(MainFrm->ProgressBar1, &QProgressBar::valueChanged, this, [&seen](int v) { seen << v; });
+        QVERIFY(IOMod->FTPdownload(ServerObj->FTP_UpdatesDir, QStringLiteral("setup.zip"), target));
+        QCOMPARE(ReadAll(target), data);
+        QCOMPARE(ReadAll(Window->Home.Root() + QStringLiteral("/Temp/setup.zip")), qCompress(data).mid(4));
+        QCOMPARE(seen.last(), 100);
+        QVERIFY(!IOMod->FTPdata->Connected());
+        // A plain name is fetched as it is; a missing one says why.
+        Write(ServerPath(QStringLiteral("updates/notes.txt")), "notes");
+        QVERIFY(IOMod->FTPdownload(ServerObj->FTP_UpdatesDir, QStringLiteral("notes.txt"), target));
+        QCOMPARE(ReadAll(target), QByteArray("notes"));
+        QVERIFY(!IOMod->FTPdownload(ServerObj->FTP_UpdatesDir, QStringLiteral("gone.txt"), target));
+        QCOMPARE(Rec->Texts().size(), 1);
+        QVERIFY(!QFileInfo::exists(target));
+
+        const QString local = Window->Home.Root() + QStringLiteral("/feature.txt");
+        Write(local, "first");
+        Rec->Clear();
+        QVERIFY(IOMod->FTPupload(ServerObj->FTP_UpdatesDir, local, QStringLiteral("feature.txt")));
+        QCOMPARE(ReadAll(ServerPath(QStringLiteral("updates/feature.txt"))), QByteArray("first"));
+        QVERIFY(Rec->Texts().isEmpty());
+        Write(local, "second");
+        Rec->Answer(mrNo);
+        QVERIFY(!IOMod->FTPupload(ServerObj->FTP_UpdatesDir, local, QStringLiteral("feature.txt")));
+        QCOMPARE(Rec->Texts(), QStringList{"File already exists. Overwrite?"});
+        QCOMPARE(ReadAll(ServerPath(QStringLiteral("updates/feature.txt"))), QByteArray("first"));
+        Rec->Answer(mrYes);
+        QVERIFY(IOMod->FTPupload(ServerObj->FTP_UpdatesDir, local, QStringLiteral("feature.txt")));
+        QCOMPARE(ReadAll(ServerPath(QStringLiteral("updates/feature.txt"))), QByteArray("second"));
+        QVERIFY(!IOMod->FTPdata->Connected());
+
+        // Switched off on the server: nothing moves, nothing is said.
+        ServerObj->FTP_Enabled = false;
+        Rec->Clear();
+        QVERIFY(!IOMod->FTPupload(ServerObj->FTP_UpdatesDir, local, QStringLiteral("other.txt")));
+        QVERIFY(!IOMod->FTPdownload(ServerObj->FTP_UpdatesDir, QStringLiteral("notes.txt"), target));
+        QVERIFY(Rec->Texts().isEmpty());
+    }
+
     void namesThatClimbOrNestAreRefused_data()
     {
         QTest::addColumn<QString>("folder");
@@ -409,6 +460,9 @@ private slots:
     void downloadAppsReplacesTheProfiles()
     {
         Exec(QStringLiteral("INSERT INTO Apps (Rec, UserName, ECategory, App) VALUES (7, 'OLD', 'Old', 'Gone')"));
+        // The office's switches of a profile the service sends again.
+        Exec(QStringLiteral("INSERT INTO Apps (Rec, UserName, ECategory, App, Payouts, Draws, Drags, Standings) VALUES "
+                            "(8, 'OLD', 'Rodeo', 'Roping', TRUE, TRUE, FALSE, TRUE)"));
         Exec(QStringLiteral("INSERT INTO AppClasses (Rec, UserName, ECategory, App, EClass) VALUES (9, 'OLD', 'Old', "
                             "'Gone', 'X')"));
         SignOn();
@@ -423,9 +477,16 @@ private slots:
                                      "(1, 'Rodeo', 'Barrels', 'Open 1D', 3, 'Short Go')"));
         Service(Db(), QStringLiteral("INSERT INTO wCameras (Rec, Camera, FrameRate) VALUES (1, 'Arena', 30)"));
         Service(Db(), QStringLiteral("INSERT INTO wCameraUrl (Rec, Camera, URL) VALUES (1, 'Arena', '/video.mjpg')"));
+        // Offline: the question first, then the no-server message.
         ServerMod->CLConnected = false;
+        Rec->Answer(mrYes);
         MainFrm->DownloadAppClassesMnuClick();
-        QCOMPARE(Rec->Texts(), QStringList{"Unable to process, you are not connected to Stadivo."});
+        QCOMPARE(Rec->Texts(), (QStringList{"Download AppClasses & IPCamera List?",
+                                            "Unable to process, you are not connected to Stadivo."}));
+        Rec->Clear();
+        Rec->Answer(mrYes);
+        MainFrm->DownloadGraphicsMnuClick();
+        QCOMPARE(Rec->Texts(), (QStringList{"Download Graphics?", "Unable to process, you are not connected to Stadivo."}));
         ServerMod->CLConnected = true;
         Rec->Clear();
         Rec->Answer(mrYes);
@@ -435,6 +496,8 @@ private slots:
                                           "ORDER BY Rec")),
                  (QStringList{"0|ADMIN|Games|Soccer|False|True|2", "1|ADMIN|Rodeo|Barrels|True|True|3",
                               "2|ADMIN|Rodeo|Roping|True|False|1"}));
+        QCOMPARE(LocalRows(QStringLiteral("SELECT App, Payouts, Draws, Drags, Standings FROM Apps ORDER BY Rec")),
+                 (QStringList{"Soccer||False|False|False", "Barrels||False|False|False", "Roping|True|True|False|True"}));
         QCOMPARE(LocalRows(QStringLiteral("SELECT Rec, EClass, EOrder, Race FROM AppClasses ORDER BY Rec")),
                  (QStringList{"1|Open 1D|1|True", "2|Youth|2|True"}));
         QCOMPARE(LocalRows(QStringLiteral("SELECT Rec, EClass, Round_Num, RName FROM AppClassesDet")),
