@@ -6,7 +6,7 @@
 // Run with "--workstation TARGET" the executable is the second pay window:
 // the program's objects on TARGET, "READY", then one command a line:
 // "VOID|<rec>" ticks the check's VOID in Event Payments and presses OK;
-// "GENPAY|hold" generates the payments, says "HELD|<rows>" once Pay Winnings
+// "GENPAY|hold" generates the payments, says "HELD|<rows>|<recs>" once Pay Winnings
 // shows and waits for a line before "Pay Checks" and OK ("GENPAY|go" does
 // not wait); each answered "DONE|" with the messages the user read.
 
@@ -112,6 +112,16 @@ int CheckOf(const QString &name, const QString &status = QStringLiteral("Open"))
 
 QString Joined(const TDialogRecorder &rec) { return rec.Texts().join(QStringLiteral(" / ")).replace(u'\n', u' '); }
 
+// The rows Pay Winnings shows: their count and records.
+QString Shown()
+{
+    TQuery &q = *PayoutsFrm->PayoutsQry;
+    QStringList recs;
+    for (int r = 0; r < q.RecordCount(); ++r)
+        recs << q.RowValue(r, q.FieldByName(QStringLiteral("REC"))->Index).toString();
+    return QString::number(q.RecordCount()) + u'|' + recs.join(u',');
+}
+
 int Workstation(const QString &target)
 {
     TTestHome home;
@@ -141,7 +151,7 @@ int Workstation(const QString &target)
         } else if (c[0] == u"GENPAY") {
             const bool hold = c.value(1) == u"hold";
             GenPay(rec, [&] {
-                out << "HELD|" << PayoutsFrm->PayoutsQry->RecordCount() << Qt::endl;
+                out << "HELD|" << Shown() << Qt::endl;
                 if (hold)
                     in.readLine();
             });
@@ -330,11 +340,13 @@ private slots:
         TTwo two;
         QVERIFY(two.Start(QStringLiteral("accounting_pay_genboth.fdb")));
         two.Other.write("GENPAY|hold\n");
-        QCOMPARE(Answer(two.Other), QStringLiteral("HELD|2"));
+        const QString list = Answer(two.Other);
+        QVERIFY2(list.startsWith(QStringLiteral("HELD|2|")), qPrintable(list));
         TDialogRecorder rec;
+        QString here;
+        GenPay(rec, [&] { here = Shown(); });
+        QCOMPARE(QStringLiteral("HELD|") + here, list); // the very rows the other made
         int shown = -1;
-        GenPay(rec, [&] { shown = PayoutsFrm->PayoutsQry->RecordCount(); });
-        QCOMPARE(shown, 2);
         // The other window goes on with its list: nothing is paid twice.
         two.Other.write("go\n");
         const QString other = Answer(two.Other);
