@@ -59,24 +59,14 @@ QVariantHash BankKey()
 
 const QString BankWhere = QStringLiteral(" WHERE Association = :Association AND Account = :Account");
 
-// Runs a short unit of work on the bank row on a fresh snapshot, again
-// when another workstation held the row.
+// A short unit of work on the bank row, again when another workstation held
+// the row.
 template <typename F>
 auto OnBankRow(F work)
 {
-    for (int attempt = 0;; ++attempt) {
-        try {
-            ServerMod->BKTransaction->Renew();
-            TLocalWork unit;
-            auto result = work();
-            unit.Commit();
-            return result;
-        } catch (const EDatabaseError &) {
-            if (attempt >= 4)
-                throw;
-            QThread::msleep(50 * (attempt + 1));
-        }
-    }
+    decltype(work()) result{};
+    FreshWork([&] { result = work(); });
+    return result;
 }
 
 // Shows the bank row as stored, after its number moved.
@@ -102,11 +92,13 @@ void DeleteLines(int Rec)
     LocalQuery(QStringLiteral("DELETE FROM CkDetail WHERE CKey = :CKey"), {{QStringLiteral("CKey"), Rec}})->ExecSQL();
 }
 
-// The header of a line, as stored.
+// The header of a line, as stored now.
 bool HeaderKept(const QVariant &CKey)
 {
     if (CKey.isNull())
         return false;
+    if (ServerMod->BKTransaction->WorkDepth() == 0)
+        ServerMod->BKTransaction->Renew();
     auto q = LocalQuery(QStringLiteral("SELECT CCHECK, ACH, STATUS FROM Journal WHERE Rec = :Rec"), {{QStringLiteral("Rec"), CKey}});
     q->Open();
     return !q->IsEmpty()
@@ -118,6 +110,25 @@ const QString KeptText = QStringLiteral(
 const QString Voided = QStringLiteral("Voided");
 
 } // namespace
+
+void FreshWork(const std::function<void()> &Work)
+{
+    for (int attempt = 0;; ++attempt) {
+        try {
+            if (ServerMod->BKTransaction->WorkDepth() == 0)
+                ServerMod->BKTransaction->Renew();
+            TLocalWork unit;
+            Work();
+            unit.Commit();
+            return;
+        } catch (const EDatabaseError &e) {
+            const bool conflict = dynamic_cast<const EUpdateConflict *>(&e) || IsUpdateConflict(e.Message);
+            if (!conflict || attempt >= 4)
+                throw;
+            QThread::msleep(unsigned(40 * (attempt + 1)));
+        }
+    }
+}
 
 bool KeptPayment(bool Check, bool ACH, const QString &Status)
 {
@@ -484,7 +495,9 @@ void TClassChecksFrm::StatusBeforePost(TDataSet &d)
 
 void TClassChecksFrm::HeadBeforeDelete(TDataSet &d)
 {
-    if (KeptPayment(d.FieldByName(QStringLiteral("CCHECK"))->AsBoolean(), d.FieldByName(QStringLiteral("ACH"))->AsBoolean(), d.FieldByName(QStringLiteral("STATUS"))->AsString())) {
+    // Kept as the list shows it, or as another workstation stored it since.
+    if (KeptPayment(d.FieldByName(QStringLiteral("CCHECK"))->AsBoolean(), d.FieldByName(QStringLiteral("ACH"))->AsBoolean(), d.FieldByName(QStringLiteral("STATUS"))->AsString())
+        || HeaderKept(d.FieldByName(QStringLiteral("REC"))->Value())) {
         Dialogs::MessageBox(KeptText, Title);
         Abort();
     }
@@ -558,20 +571,37 @@ void TClassChecksFrm::DeletePayouts(bool ACH, bool Checks)
     TProgress progress(TProgress::Gauge);
     progress.Start(QStringLiteral("Deleting Transactions"), heads->RecordCount() + 1);
     int kept = 0;
-    {
-        TLocalWork work;
-        for (; !heads->Eof(); heads->Next()) {
-            const int rec = heads->Fields().at(0)->AsInteger();
-            if (all || chosen.contains(rec)) {
-                if (KeptPayment(heads->Fields().at(1)->AsBoolean(), heads->Fields().at(2)->AsBoolean(),
-                                heads->Fields().at(3)->AsString()))
-                    ++kept;
-                else
-                    DeletePaymentGroup(rec);
+    // Each payment as stored now: one printed or paid on another workstation
+    // since the list was read stays, and a header goes only as it was read.
+    try {
+        FreshWork([&] {
+            kept = 0;
+            heads->Close();
+            heads->Open();
+            auto del = LocalQuery(QStringLiteral("DELETE FROM Journal WHERE Rec = :Rec AND Status IS NOT DISTINCT FROM :Status"));
+            for (; !heads->Eof(); heads->Next()) {
+                const int rec = heads->Fields().at(0)->AsInteger();
+                if (all || chosen.contains(rec)) {
+                    if (KeptPayment(heads->Fields().at(1)->AsBoolean(), heads->Fields().at(2)->AsBoolean(),
+                                    heads->Fields().at(3)->AsString())) {
+                        ++kept;
+                    } else {
+                        DeleteLines(rec);
+                        del->ParamByName(QStringLiteral("Rec")) = rec;
+                        del->ParamByName(QStringLiteral("Status")) = heads->Fields().at(3)->Value();
+                        if (del->ExecSQL() != 1)
+                            throw EUpdateConflict(QStringLiteral("A payment"), 0);
+                    }
+                }
+                progress.Step();
             }
-            progress.Step();
-        }
-        work.Commit();
+        });
+    } catch (const EDatabaseError &e) {
+        progress.Finish();
+        reload();
+        Dialogs::MessageBox(QStringLiteral("Nothing was deleted: ") + DatabaseErrorInWords(e.Message), Title,
+                            TMsgButtons::OK, TMsgKind::Error);
+        return;
     }
     progress.Finish();
     HeadGrid(ACH, Checks)->clearSelection();
@@ -703,31 +733,40 @@ void TClassChecksFrm::ClearNumbers()
 void TClassChecksFrm::ProcessChecks()
 {
     TProgress progress(TProgress::Gauge);
-    TQuery &q = *ChecksQry;
-    q.Close();
-    q.SetSQL(QStringLiteral("SELECT * FROM Journal WHERE Association = :Association AND Event = :Event AND "
-                            "CCheck = :CCheck AND ACH = :ACH ORDER BY Rec ASC"));
-    q.ParamByName(QStringLiteral("Association")) = SysObj->Association;
-    q.ParamByName(QStringLiteral("Event")) = SysObj->Event;
-    q.ParamByName(QStringLiteral("CCheck")) = true;
-    q.ParamByName(QStringLiteral("ACH")) = false;
-    Printing = true;
-    q.Open();
-    progress.Start(QStringLiteral("Updating Journal"), q.RecordCount() + 1);
-    {
-        TLocalWork work;
-        for (q.First(); !q.Eof(); q.Next()) {
-            if (q.FieldByName(QStringLiteral("VOID"))->AsBoolean()) {
-                q.Edit();
-                q.FieldByName(QStringLiteral("STATUS"))->SetAsString(Voided);
-                q.FieldByName(QStringLiteral("VOID"))->SetAsBoolean(false);
-                q.Post(); // which makes its winnings payable again
+    progress.Start(QStringLiteral("Updating Journal"), 2);
+    // Every check of the event marked VOID, as stored now, whatever it
+    // became meanwhile on another workstation: a printed one is voided too,
+    // and its places are payable again. Each void is one change of the row
+    // as it was read, or the work is done again on what is stored then.
+    try {
+        FreshWork([] {
+            auto marked = LocalQuery(QStringLiteral("SELECT REC, STATUS FROM Journal WHERE Association = :Association AND "
+                                                    "Event = :Event AND CCheck = :Yes AND ACH = :No AND Void = :Yes AND "
+                                                    "COALESCE(Status, '') <> :Voided ORDER BY Rec ASC"),
+                                     {{QStringLiteral("Association"), SysObj->Association},
+                                      {QStringLiteral("Event"), SysObj->Event}, {QStringLiteral("Yes"), true},
+                                      {QStringLiteral("No"), false}, {QStringLiteral("Voided"), Voided}});
+            marked->Open();
+            auto voiding = LocalQuery(QStringLiteral("UPDATE Journal SET Status = :Voided, Void = :No, Print = :No WHERE "
+                                                     "Rec = :Rec AND Void = :Yes AND Status IS NOT DISTINCT FROM :Status"),
+                                      {{QStringLiteral("Voided"), Voided}, {QStringLiteral("No"), false},
+                                       {QStringLiteral("Yes"), true}});
+            for (; !marked->Eof(); marked->Next()) {
+                const int rec = marked->Fields().at(0)->AsInteger();
+                voiding->ParamByName(QStringLiteral("Rec")) = rec;
+                voiding->ParamByName(QStringLiteral("Status")) = marked->Fields().at(1)->Value();
+                if (voiding->ExecSQL() != 1)
+                    throw EUpdateConflict(QStringLiteral("A check"), 0);
+                UnmarkLines(rec);
             }
-            progress.Step();
-        }
-        work.Commit();
+        });
+    } catch (const EDatabaseError &e) {
+        progress.Finish();
+        RefreshChecks();
+        Dialogs::MessageBox(QStringLiteral("The checks marked VOID were not voided: ") + DatabaseErrorInWords(e.Message),
+                            Title, TMsgButtons::OK, TMsgKind::Error);
+        return;
     }
-    Printing = false;
     progress.Finish();
 }
 

@@ -8,6 +8,7 @@
 
 #include <QDialog>
 #include <QList>
+#include <functional>
 #include <memory>
 
 #include "platform/DataSetU.h"
@@ -125,3 +126,11 @@ bool KeptPayment(bool Check, bool ACH, const QString &Status);
 // they pay, its rows of the older check-line table, then the header. The
 // statements wait for the caller's commit.
 void DeletePaymentGroup(int Rec);
+
+// Runs Work as one unit of work on a fresh snapshot, so that its conditions
+// read what the other workstations stored: money moves by conditional
+// changes of rows read there. Again when another workstation changed the
+// same rows at that moment (the engine's update conflict, or EUpdateConflict
+// thrown by Work when a conditional change found fewer rows than it read);
+// the last conflict goes to the caller.
+void FreshWork(const std::function<void()> &Work);

@@ -8,6 +8,7 @@
 #include <QSet>
 
 #include "accounting/AcctModU.h"
+#include "accounting/AcctU.h"
 #include "accounting/CheckLayoutsU.h"
 #include "accounting/ClassChecksFrmU.h"
 #include "core/Globals.h"
@@ -49,6 +50,9 @@ QString Money7(Currency c)
 
 // In the date format of the program's other reports.
 QString Date(const TField *f) { return f->IsNull() ? QString() : QLocale::c().toString(f->AsDate(), QStringLiteral("MM/dd/yy")); }
+
+// A check still to be printed: open, and not marked to be voided.
+const QString StillToPrint = QStringLiteral("Status = :Open AND COALESCE(Void, :No) = :No");
 
 // The printed check stock of the bank account, empty when none.
 QString BankForm()
@@ -92,25 +96,64 @@ void TClassChecksFrm::PrintChecks()
     TQuery &q = *ChecksQry;
     const QString form = BankForm();
 
-    // The run: the list's open checks in order; a check of nothing is no check.
+    // The run: the list's open checks that are still to be printed as
+    // stored at this moment, in list order; one voided or printed on
+    // another workstation since the list was read is not printed here.
+    QHash<int, QString> shown; // the list's open checks by record: the payee
+    {
+        const int recCol = q.FieldByName(QStringLiteral("REC"))->Index, statusCol = q.FieldByName(QStringLiteral("STATUS"))->Index,
+                  nameCol = q.FieldByName(QStringLiteral("RNAME"))->Index;
+        for (int r = 0; r < q.RecordCount(); ++r)
+            if (q.RowValue(r, statusCol).toString() == u"Open")
+                shown.insert(q.RowValue(r, recCol).toInt(), q.RowValue(r, nameCol).toString());
+    }
     QList<TRun> run;
     QStringList refused;
-    const int recCol = q.FieldByName(QStringLiteral("REC"))->Index, statusCol = q.FieldByName(QStringLiteral("STATUS"))->Index, creditCol = q.FieldByName(QStringLiteral("CREDIT"))->Index,
-              checkCol = q.FieldByName(QStringLiteral("RCHECK"))->Index, nameCol = q.FieldByName(QStringLiteral("RNAME"))->Index;
-    for (int r = 0; r < q.RecordCount(); ++r) {
-        if (q.RowValue(r, statusCol).toString() != u"Open")
-            continue;
-        if (CurrencyFromVariant(q.RowValue(r, creditCol)) <= Currency()) {
-            refused << q.RowValue(r, nameCol).toString();
-            continue;
+    QHash<int, QString> payees; // the run's payees with their amounts
+    QHash<int, Currency> amounts; // what each check of the run says
+    if (ServerMod->BKTransaction->WorkDepth() == 0)
+        ServerMod->BKTransaction->Renew();
+    {
+        auto stored = LocalQuery(QStringLiteral("SELECT REC, RCHECK, CREDIT, RNAME FROM Journal WHERE Association = "
+                                                ":Association AND Event = :Event AND Payout = :Yes AND ACH = :No AND "
+                                                "CCheck = :Yes AND CKey IS NULL AND ") + StillToPrint
+                                     + QStringLiteral(" ORDER BY Round_Num ASC, Rec ASC"),
+                                 {{QStringLiteral("Association"), SysObj->Association}, {QStringLiteral("Event"), SysObj->Event},
+                                  {QStringLiteral("Yes"), true}, {QStringLiteral("No"), false},
+                                  {QStringLiteral("Open"), QStringLiteral("Open")}});
+        stored->Open();
+        for (; !stored->Eof(); stored->Next()) {
+            const QList<TField *> &f = stored->Fields();
+            const int rec = f.at(0)->AsInteger();
+            if (!shown.contains(rec))
+                continue; // not in this window's list: its user has not seen it
+            const QString name = f.at(3)->AsString();
+            if (f.at(2)->AsCurrency() <= Currency()) {
+                refused << name;
+                shown.remove(rec);
+                continue;
+            }
+            shown.remove(rec);
+            run.append({rec, f.at(1)->AsInteger()});
+            payees.insert(rec, name + u' ' + MoneyStr(f.at(2)->AsCurrency(), 0).trimmed());
+            amounts.insert(rec, f.at(2)->AsCurrency());
         }
-        run.append({q.RowValue(r, recCol).toInt(), q.RowValue(r, checkCol).toInt()});
     }
     if (!refused.isEmpty())
         Dialogs::MessageBox(QStringLiteral("A check of 0.00 or less is not printed: ") + refused.join(QStringLiteral(", ")),
                             Title);
-    if (run.isEmpty())
+    if (!shown.isEmpty()) {
+        QStringList gone = shown.values();
+        gone.sort();
+        Dialogs::MessageBox(QStringLiteral("These checks were voided, printed or deleted on another workstation since this "
+                                           "list was read, and are not printed: ")
+                                + gone.join(QStringLiteral(", ")) + u'.',
+                            Title, TMsgButtons::OK, TMsgKind::Warning);
+    }
+    if (run.isEmpty()) {
+        RefreshChecks();
         return;
+    }
 
     // Numbers first, so the stocks that print them show the right ones.
     const bool numbering = UseCk->isChecked();
@@ -139,38 +182,88 @@ void TClassChecksFrm::PrintChecks()
     if (!Ask(QStringLiteral("Did checks print correctly?"))) {
         if (numbering)
             ReturnCheckNumbers(first, taken);
+        RefreshChecks();
         return;
     }
     int highest = 0;
     for (const TRun &r : run)
         highest = std::max(highest, r.CheckNo);
-    {
-        // A few hundred checks a statement, each with its number, then the
-        // list again.
-        TLocalWork work;
-        QString numbers;
-        for (qsizetype i = 0; i < KeyPiece; ++i)
-            numbers += QStringLiteral(" WHEN :K%1 THEN CAST(:N%1 AS INTEGER)").arg(i);
-        auto mark = LocalQuery(QStringLiteral("UPDATE Journal SET ")
-                               + (numbering ? QStringLiteral("RCheck = CASE Rec") + numbers + QStringLiteral(" END, ") : QString())
-                               + QStringLiteral("Print = :No, Status = :Status WHERE Rec") + KeyMarks());
-        mark->ParamByName(QStringLiteral("No")) = false;
-        mark->ParamByName(QStringLiteral("Status")) = QStringLiteral("Printed");
-        for (qsizetype from = 0; from < run.size(); from += KeyPiece) {
-            BindKeys(*mark, recs, from);
-            for (qsizetype i = 0; numbering && i < KeyPiece; ++i) {
-                const TRun &r = run.at(std::min(from + i, run.size() - 1));
-                mark->ParamByName(QStringLiteral("N%1").arg(i)) = r.CheckNo > 0 ? QVariant(r.CheckNo) : QVariant();
+    // Marked printed only while still to be printed, for the amount its
+    // paper says: a check voided, printed or changed on another workstation
+    // while it printed here keeps what that workstation stored, and its
+    // paper here is void.
+    QStringList lost;
+    try {
+        FreshWork([&] {
+            lost.clear();
+            QList<int> still;
+            {
+                auto now = LocalQuery(QStringLiteral("SELECT REC, CREDIT FROM Journal WHERE Rec") + KeyMarks()
+                                      + QStringLiteral(" AND ") + StillToPrint);
+                now->ParamByName(QStringLiteral("Open")) = QStringLiteral("Open");
+                now->ParamByName(QStringLiteral("No")) = false;
+                QSet<int> open;
+                for (qsizetype from = 0; from < recs.size(); from += KeyPiece) {
+                    BindKeys(*now, recs, from);
+                    now->Close();
+                    now->Open();
+                    for (; !now->Eof(); now->Next()) {
+                        const int rec = now->Fields().at(0)->AsInteger();
+                        if (now->Fields().at(1)->AsCurrency() == amounts.value(rec))
+                            open.insert(rec);
+                    }
+                }
+                for (const TRun &r : run) {
+                    if (open.contains(r.Rec))
+                        still << r.Rec;
+                    else
+                        lost << payees.value(r.Rec) + (r.CheckNo > 0 ? QStringLiteral(" (check %1)").arg(r.CheckNo) : QString());
+                }
             }
-            mark->ExecSQL();
-        }
-        work.Commit();
+            if (still.isEmpty())
+                return;
+            // A few hundred checks a statement, each with its number.
+            QHash<int, int> numberOf;
+            for (const TRun &r : run)
+                numberOf.insert(r.Rec, r.CheckNo);
+            QString numbers;
+            for (qsizetype i = 0; i < KeyPiece; ++i)
+                numbers += QStringLiteral(" WHEN :K%1 THEN CAST(:N%1 AS INTEGER)").arg(i);
+            auto mark = LocalQuery(QStringLiteral("UPDATE Journal SET ")
+                                   + (numbering ? QStringLiteral("RCheck = CASE Rec") + numbers + QStringLiteral(" END, ") : QString())
+                                   + QStringLiteral("Print = :No, Status = :Status WHERE Rec") + KeyMarks()
+                                   + QStringLiteral(" AND ") + StillToPrint);
+            mark->ParamByName(QStringLiteral("No")) = false;
+            mark->ParamByName(QStringLiteral("Status")) = QStringLiteral("Printed");
+            mark->ParamByName(QStringLiteral("Open")) = QStringLiteral("Open");
+            for (qsizetype from = 0; from < still.size(); from += KeyPiece) {
+                const qsizetype n = BindKeys(*mark, still, from);
+                for (qsizetype i = 0; numbering && i < KeyPiece; ++i) {
+                    const int no = numberOf.value(still.at(std::min(from + i, still.size() - 1)));
+                    mark->ParamByName(QStringLiteral("N%1").arg(i)) = no > 0 ? QVariant(no) : QVariant();
+                }
+                if (mark->ExecSQL() != n)
+                    throw EUpdateConflict(QStringLiteral("A check"), 0);
+            }
+        });
+    } catch (const EDatabaseError &e) {
+        RefreshChecks();
+        Dialogs::MessageBox(QStringLiteral("The checks printed were not marked printed: ") + DatabaseErrorInWords(e.Message)
+                                + QStringLiteral(" Look at the list, and print again the checks that are still Open."),
+                            Title, TMsgButtons::OK, TMsgKind::Error);
+        return;
     }
     GlobalObj->UpdJournal = true;
     RefreshChecks();
     if (numbering && highest > 0)
         KeepCheckNumbersAbove(highest + 1);
     q.First();
+    if (!lost.isEmpty())
+        Dialogs::MessageBox(QStringLiteral("These checks were voided, printed or changed on another workstation while they "
+                                           "printed here, and are not marked printed here: ")
+                                + lost.join(QStringLiteral(", "))
+                                + QStringLiteral(". Their paper checks printed here are void: destroy them."),
+                            Title, TMsgButtons::OK, TMsgKind::Warning);
 }
 
 void TClassChecksFrm::PrnPayChecks(const QList<TRun> &Run, void (*Layout)(int, int))

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <QPushButton>
 
+#include "accounting/ClassChecksFrmU.h"
 #include "core/Globals.h"
 #include "core/ProgressU.h"
 #include "core/QryModU.h"
@@ -120,17 +121,20 @@ void TPayoutsFrm::MarkAll(const QString &caption, bool pay, bool ach, bool check
     q.CheckBrowseMode();
     TProgress progress(TProgress::Gauge);
     progress.Start(caption, 2);
-    // The rows the list shows, marked by one statement: all or none.
-    {
-        TLocalWork work;
-        LocalQuery(QStringLiteral("UPDATE Payouts SET Pay = :Pay, ACH = :ACH, RCheck = :RCheck, Cash = :Cash WHERE "
-                                  "Association = :Association AND Event = :Event AND EClass = :EClass"),
-                   {{QStringLiteral("Pay"), pay}, {QStringLiteral("ACH"), ach}, {QStringLiteral("RCheck"), check},
-                    {QStringLiteral("Cash"), cash}, {QStringLiteral("Association"), q.ParamByName(QStringLiteral("Association")).Value},
-                    {QStringLiteral("Event"), q.ParamByName(QStringLiteral("Event")).Value},
-                    {QStringLiteral("EClass"), q.ParamByName(QStringLiteral("EClass")).Value}})
-            ->ExecSQL();
-        work.Commit();
+    // The rows the list shows, marked by one statement: all or none, as
+    // stored now (another workstation may have paid and removed them).
+    try {
+        FreshWork([&] {
+            LocalQuery(QStringLiteral("UPDATE Payouts SET Pay = :Pay, ACH = :ACH, RCheck = :RCheck, Cash = :Cash WHERE "
+                                      "Association = :Association AND Event = :Event AND EClass = :EClass"),
+                       {{QStringLiteral("Pay"), pay}, {QStringLiteral("ACH"), ach}, {QStringLiteral("RCheck"), check},
+                        {QStringLiteral("Cash"), cash}, {QStringLiteral("Association"), q.ParamByName(QStringLiteral("Association")).Value},
+                        {QStringLiteral("Event"), q.ParamByName(QStringLiteral("Event")).Value},
+                        {QStringLiteral("EClass"), q.ParamByName(QStringLiteral("EClass")).Value}})
+                ->ExecSQL();
+        });
+    } catch (const EDatabaseError &e) {
+        ShowNotSaved(DatabaseErrorInWords(e.Message));
     }
     progress.Step();
     const int row = q.RecNo();

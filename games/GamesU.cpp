@@ -1172,11 +1172,18 @@ void TGamesObj::GenPayouts()
                             Title);
         return;
     }
+    const bool both = PlayersWith(true, Placed) > 0 && PlayersWith(false, Placed) > 0;
     AsRace(&TRaceObj::GenPayouts);
-    // The tournament list shown has no places, so it shows no money.
-    if (!SysObj->PoolPlay && PlayersWith(false, Paid) == 0 && PlayersWith(true, Paid) > 0)
-        Dialogs::MessageBox(S("The purse was paid by the places of the Pool Play standings, not the bracket's. "
-                              "Tick Pool Play to see the money won."),
+    // One purse, one set of places: the window says which set was paid.
+    const bool poolPaid = PlayersWith(true, Paid) > 0, bracketPaid = PlayersWith(false, Paid) > 0;
+    if (poolPaid && !bracketPaid && (both || !SysObj->PoolPlay))
+        Dialogs::MessageBox(S("The purse was paid once, by the places of the Pool Play standings; the bracket's "
+                              "places are not paid.")
+                                + (SysObj->PoolPlay ? QString() : S(" Tick Pool Play to see the money won.")),
+                            Title);
+    else if (bracketPaid && !poolPaid && both)
+        Dialogs::MessageBox(S("The purse was paid once, by the places of the bracket; the Pool Play places are not "
+                              "paid."),
                             Title);
 }
 

@@ -249,7 +249,8 @@ int DrawLedgerTeams(const TRound &r)
     return Stored([&] {
         TGauge gauge(S("Creating Teams"), int(teams.size()) + 1);
         TWriter writer(r, int(teams.size()));
-        auto rename = LocalQuery(S("UPDATE Journal SET TeamID = :TeamID, RName = :RName, Horse = :Horse WHERE Rec = :Rec "
+        // A line keeps its own contestant's name: the heeler's fee is his.
+        auto rename = LocalQuery(S("UPDATE Journal SET TeamID = :TeamID, Horse = :Horse WHERE Rec = :Rec "
                                    "AND UserName = :UserName"));
         rename->CountRows = false;
         // A line now entered as its team's no longer runs alone: the entry
@@ -263,8 +264,9 @@ int DrawLedgerTeams(const TRound &r)
             const int id = writer.Write(t, true);
             for (int l : t.Lines) {
                 rename->ParamByName(S("TeamID")) = id;
-                rename->ParamByName(S("RName")) = t.Header;
-                rename->ParamByName(S("Horse")) = t.Healer;
+                // beside the contestant's name, the partner's
+                const bool header = entries[size_t(l)].Found && entries[size_t(l)].Member.Name == t.Header;
+                rename->ParamByName(S("Horse")) = header || !entries[size_t(l)].Found ? t.Healer : t.Header;
                 rename->ParamByName(S("Rec")) = lines[size_t(l)].Rec;
                 rename->ParamByName(S("UserName")) = lines[size_t(l)].UserName;
                 rename->ExecSQL();

@@ -678,13 +678,13 @@ void TTeamsFrm::UpdLedgerNames(TDataSet &Row)
         return;
     try {
         TLocalWork work;
-        auto upd = LocalQuery(S("UPDATE Journal SET RName = :RName, Horse = :Horse") + Scope + S(" AND TeamID = :TeamID"));
+        // Each line keeps its own contestant's name; the team shows beside it.
+        auto upd = LocalQuery(S("UPDATE Journal SET Horse = :Horse") + Scope + S(" AND TeamID = :TeamID"));
         upd->ParamByName(S("Association")) = Row.FieldValue(S("ASSOCIATION"));
         upd->ParamByName(S("Event")) = Row.FieldValue(S("EVENT"));
         upd->ParamByName(S("EClass")) = Row.FieldValue(S("ECLASS"));
         upd->ParamByName(S("Round_Num")) = Row.FieldValue(S("ROUND_NUM"));
         upd->ParamByName(S("TeamID")) = Row.FieldValue(S("TEAMID"));
-        upd->ParamByName(S("RName")) = Str(Row, "HEADER");
         upd->ParamByName(S("Horse")) = Str(Row, "HEALER");
         upd->ExecSQL();
         work.Commit();

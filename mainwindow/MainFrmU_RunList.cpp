@@ -688,7 +688,13 @@ void TMainFrm::GenStandingsBtnClick()
     auto paid = LocalQuery(QStringLiteral("SELECT COUNT(*) FROM Riders") + RoundScopeWhere() + QStringLiteral(" AND RMoney > 0"));
     BindRoundScope(*paid);
     paid->Open();
-    const bool clearsMoney = paid->Fields().at(0)->AsInteger() > 0 && RaceObj->CheckStandingsParms();
+    // A games round is placed by its games whatever its payout rules; its
+    // money goes too (the standings refuse, saying why, while a payment of
+    // it stands).
+    using PayoutCalc::TStandingsKind;
+    const TStandingsKind kind = PayoutCalc::StandingsKind(EClassObj->EType, EventObj->Players, SysObj->PoolPlay);
+    const bool games = kind == TStandingsKind::Pool || kind == TStandingsKind::Tourney;
+    const bool clearsMoney = paid->Fields().at(0)->AsInteger() > 0 && (games || RaceObj->CheckStandingsParms());
     if (!Ask(clearsMoney ? QStringLiteral("The payouts computed for this round will be cleared. Generate Standings?")
                          : QStringLiteral("Generate Standings?")))
         return;

@@ -43,6 +43,10 @@ int CountOf(const QString &sql, const std::function<void(TQuery &)> &bind)
 
 } // namespace
 
+// RacesU_Payouts.cpp: the purse of the current round's entries as it will be
+// paid, each entry waiting alone for a team paying one fee.
+Currency RoundPurse(int Entries, int Riders, Currency Fee, double PayPercent, Currency Added);
+
 // ---------------------------------------------------------------- plain rules
 
 Currency Purse(int Entries, int Riders, Currency Fee, double PayPercent, Currency Added)
@@ -191,7 +195,7 @@ void TRaceObj::ChangeRound()
             Fee = det->FieldByName(QStringLiteral("FEE"))->AsCurrency();
             PayPercent = det->FieldByName(QStringLiteral("PAYPERCENT"))->AsFloat();
             Added = det->FieldByName(QStringLiteral("ADDED"))->AsCurrency();
-            RMoney = Purse(Entries, Riders, Fee, PayPercent, Added);
+            RMoney = RoundPurse(Entries, Riders, Fee, PayPercent, Added);
             TLocalWork work;
             auto upd = LocalQuery(QStringLiteral("UPDATE EClassesDet SET Entries = :Entries, RMoney = :RMoney") + RoundScopeWhere());
             upd->ParamByName(QStringLiteral("Entries")) = Entries;
@@ -266,7 +270,7 @@ void TRaceObj::ComputeMoney()
         Entries = QryMod->RidersQry->Active() ? QryMod->RidersQry->RecordCount() : 0;
     }
     // The round's riders per entry, as the stored purse counts them.
-    RMoney = Purse(Entries, Riders, Fee, PayPercent, Added);
+    RMoney = AllRiders ? Purse(Entries, Riders, Fee, PayPercent, Added) : RoundPurse(Entries, Riders, Fee, PayPercent, Added);
 }
 
 // ---------------------------------------------------------------- entries

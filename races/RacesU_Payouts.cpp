@@ -8,6 +8,7 @@
 #include <QMap>
 #include <QPlainTextEdit>
 #include <QSet>
+#include <algorithm>
 
 #include "RacesU.h"
 #include "accounting/ClassChecksFrmU.h"
@@ -49,6 +50,19 @@ int CountRiders(int round)
     return q->Fields().at(0)->AsInteger();
 }
 
+// A games round's rows: true for its pool rows, by record.
+QSet<int> PoolRows()
+{
+    QSet<int> out;
+    auto q = LocalQuery(QStringLiteral("SELECT REC FROM Riders") + RoundScopeWhere() + QStringLiteral(" AND Pool = :Pool"));
+    BindRoundScope(*q);
+    q->ParamByName(QStringLiteral("Pool")) = true;
+    q->Open();
+    for (; !q->Eof(); q->Next())
+        out.insert(q->Fields().at(0)->AsInteger());
+    return out;
+}
+
 void ShowProblems(const QString &caption, const QStringList &lines)
 {
     if (!BKMsgDlg)
@@ -59,6 +73,22 @@ void ShowProblems(const QString &caption, const QStringList &lines)
 }
 
 } // namespace
+
+Currency RoundPurse(int Entries, int Riders, Currency Fee, double PayPercent, Currency Added)
+{
+    // An entry made from a contestant's own ledger line and not yet in a
+    // team is one contestant: the team draw replaces it by its team.
+    int singles = 0;
+    if (Riders > 1 && !(EClassObj && EClassObj->EType == u"Brackets")) {
+        auto q = LocalQuery(QStringLiteral("SELECT COUNT(*) FROM Riders") + RoundScopeWhere()
+                            + QStringLiteral(" AND GJRec IS NOT NULL AND COALESCE(TeamID, 0) = 0"));
+        BindRoundScope(*q);
+        q->Open();
+        singles = std::clamp(q->Fields().at(0)->AsInteger(), 0, std::max(Entries, 0));
+    }
+    // The fees of the teams and of the contestants alone, as one count.
+    return Purse((Entries - singles) * std::max(Riders, 1) + singles, 1, Fee, PayPercent, Added);
+}
 
 TPayoutInput TRaceObj::ReadPayoutInput()
 {
@@ -290,7 +320,9 @@ void TRaceObj::GenPayouts()
     } else {
         TPayoutSetup &s = check.Setup;
         // The purse as the round selection counts it.
-        s.RMoney = Purse(s.Entries, s.Riders, s.Fee, s.PayPercent * 100.0, s.Added);
+        s.RMoney = s.Entries == CountRiders(SysObj->RRound)
+                       ? RoundPurse(s.Entries, s.Riders, s.Fee, s.PayPercent * 100.0, s.Added)
+                       : Purse(s.Entries, s.Riders, s.Fee, s.PayPercent * 100.0, s.Added);
         s.Fees = s.RMoney - s.Added;
         EClassObj->EType = s.ClassType;
         EClassObj->Riders = s.Riders;
@@ -298,7 +330,26 @@ void TRaceObj::GenPayouts()
 
         std::vector<TEntry> entries = ReadEntries();
         TProgress().Step();
+        // A games round's purse is paid once, by one set of places: the
+        // pool's when a pool row holds a place, else the bracket's. The
+        // other set keeps its places and is paid nothing.
+        std::vector<TEntry> aside;
+        if (s.ClassType == u"Brackets") {
+            const QSet<int> pool = PoolRows();
+            const auto placed = [](const TEntry &e) { return DivNumber(e.Div) > 0 && e.Place > 0; };
+            const bool byPool = std::any_of(entries.begin(), entries.end(),
+                                            [&](const TEntry &e) { return pool.contains(e.Rec) && placed(e); });
+            const auto other = std::stable_partition(entries.begin(), entries.end(),
+                                                     [&](const TEntry &e) { return pool.contains(e.Rec) == byPool; });
+            aside.assign(other, entries.end());
+            entries.erase(other, entries.end());
+            for (TEntry &e : aside) {
+                e.RMoney = Currency();
+                e.ACH = e.RCheck = e.Cash = false;
+            }
+        }
         const TPayoutResult result = ComputePayouts(s, entries);
+        entries.insert(entries.end(), aside.begin(), aside.end());
         if (!result.Paid()) {
             // No schedule row: nothing paid, the round stays unpaid.
             TProgress().Finish();
@@ -331,61 +382,86 @@ void TRaceObj::GenPayouts()
 
 void TRaceObj::GenPayments()
 {
-    // The old payments go only with the new ones in their place.
-    TLocalWork work;
-    {
-        auto del = LocalQuery(QStringLiteral("DELETE FROM Payouts") + ClassScopeWhere());
-        BindClassScope(*del);
-        del->ExecSQL();
-    }
-    // The winners with their payee's payment choices, copied by one
-    // statement with their keys from one block: a contestant number is one
-    // name at most.
+    // A class's list of payments is made once, whatever the workstations:
+    // under the class's row, so that a second workstation waits and then
+    // reads the list the first made, with its marks. Only rows whose place
+    // was paid or whose money changed since go, and only the unpaid
+    // winners the list lacks come in.
     const QString winners = QStringLiteral(
         " FROM Riders r LEFT JOIN AllNames n ON n.Association = r.Association AND n.RiderID = r.RiderID WHERE "
         "r.Association = :Association AND r.Event = :Event AND r.EClass = :EClass AND r.Round_Num = :Round_Num AND "
         "r.RMoney > 0 AND r.ACH = :No AND r.RCheck = :No AND r.Cash = :No");
+    const QString missing = QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM Payouts p WHERE p.Association = r.Association "
+                                           "AND p.Event = r.Event AND p.EClass = r.EClass AND p.RiderRec = r.Rec)");
     const auto bindWinners = [](TQuery &q) {
         BindRoundScope(q, SysObj->RRound);
         q.ParamByName(QStringLiteral("No")) = false;
     };
-    auto won = LocalQuery(QStringLiteral("SELECT COUNT(*)") + winners);
-    bindWinners(*won);
-    won->Open();
-    const int winnings = won->Fields().at(0)->AsInteger();
+    int winnings = 0;
+    TProgress().Start(QStringLiteral("Generating Payouts"), 2);
+    try {
+        FreshWork([&] {
+            auto hold = LocalQuery(QStringLiteral("UPDATE EClasses SET EClass = EClass") + ClassScopeWhere());
+            BindClassScope(*hold);
+            hold->ExecSQL();
+            auto stale = LocalQuery(QStringLiteral(
+                "DELETE FROM Payouts p WHERE p.Association = :Association AND p.Event = :Event AND p.EClass = :EClass AND "
+                "(NOT EXISTS (SELECT 1 FROM Riders r WHERE r.Rec = p.RiderRec AND r.Association = p.Association AND "
+                "r.Event = p.Event AND r.EClass = p.EClass AND r.Round_Num = :Round_Num AND r.RMoney > 0 AND "
+                "r.RMoney = p.Amount AND r.ACH = :No AND r.RCheck = :No AND r.Cash = :No) OR EXISTS (SELECT 1 FROM "
+                "Payouts d WHERE d.Association = p.Association AND d.Event = p.Event AND d.EClass = p.EClass AND "
+                "d.RiderRec = p.RiderRec AND d.Rec < p.Rec))"));
+            bindWinners(*stale);
+            stale->ExecSQL();
+            auto won = LocalQuery(QStringLiteral("SELECT COUNT(*)") + winners);
+            bindWinners(*won);
+            won->Open();
+            winnings = won->Fields().at(0)->AsInteger();
+            auto lacking = LocalQuery(QStringLiteral("SELECT COUNT(*)") + winners + missing);
+            bindWinners(*lacking);
+            lacking->Open();
+            const int added = lacking->Fields().at(0)->AsInteger();
+            if (added == 0)
+                return;
+            // The winners with their payee's payment choices, copied by one
+            // statement with their keys from one block: a contestant number
+            // is one name at most.
+            const bool teams = EventObj && EventObj->Players == u"Teams";
+            // A payee who has a sponsor paid is paid by the sponsor's name,
+            // the winner (with the animal for a team) kept beside it.
+            const QString sponsored = teams ? QStringLiteral("COALESCE(r.RName, '') || ',' || COALESCE(r.Horse, '')")
+                                            : QStringLiteral("COALESCE(r.RName, '')");
+            auto ins = LocalQuery(
+                QStringLiteral("INSERT INTO Payouts (Rec, UserName, Association, Event, EClass, RiderID, RiderRec, RName, "
+                               "Sponsored, Horse, Div, Place, Amount, ACH, RCheck, Cash) SELECT CAST(:First AS INTEGER) + "
+                               "ROW_NUMBER() OVER (ORDER BY r.Div ASC, r.Place ASC) - 1, r.UserName, r.Association, r.Event, "
+                               "r.EClass, r.RiderID, r.Rec, CASE WHEN n.PaySponsor THEN COALESCE(n.Sponsor, '') ELSE "
+                               "COALESCE(r.RName, '') END, CASE WHEN n.PaySponsor THEN ")
+                + sponsored
+                + QStringLiteral(" END, r.Horse, r.Div, r.Place, r.RMoney, COALESCE(n.PayByACH, FALSE), "
+                                 "COALESCE(n.PayByCheck, FALSE), COALESCE(n.PayByCash, FALSE)")
+                + winners + missing);
+            bindWinners(*ins);
+            ins->ParamByName(QStringLiteral("First")) = NextMod->NextKeys(QStringLiteral("Payouts"), QStringLiteral("REC"), added);
+            // Keys for exactly the winners counted: a winner added meanwhile
+            // would take a key beyond the block, so the work is not kept.
+            if (ins->ExecSQL() != added)
+                throw EDatabaseError(QStringLiteral("The winners of this round changed while their payments were made. "
+                                                    "Pay the winnings again."));
+        });
+    } catch (const EDatabaseError &e) {
+        TProgress().Finish();
+        Dialogs::MessageBox(QStringLiteral("The payments were not generated: ") + DatabaseErrorInWords(e.Message), Title,
+                            TMsgButtons::OK, TMsgKind::Error);
+        ChangeRound();
+        return;
+    }
+    TProgress().Finish();
     if (winnings == 0) {
-        work.Commit();
         Dialogs::MessageBox(NoWinningsText, Title);
         ChangeRound();
         return;
     }
-
-    TProgress().Start(QStringLiteral("Generating Payouts"), 2);
-    const bool teams = EventObj && EventObj->Players == u"Teams";
-    // A payee who has a sponsor paid is paid by the sponsor's name, the
-    // winner (with the animal for a team) kept beside it.
-    const QString sponsored = teams ? QStringLiteral("COALESCE(r.RName, '') || ',' || COALESCE(r.Horse, '')")
-                                    : QStringLiteral("COALESCE(r.RName, '')");
-    auto ins = LocalQuery(
-        QStringLiteral("INSERT INTO Payouts (Rec, UserName, Association, Event, EClass, RiderID, RiderRec, RName, "
-                       "Sponsored, Horse, Div, Place, Amount, ACH, RCheck, Cash) SELECT CAST(:First AS INTEGER) + "
-                       "ROW_NUMBER() OVER (ORDER BY r.Div ASC, r.Place ASC) - 1, r.UserName, r.Association, r.Event, "
-                       "r.EClass, r.RiderID, r.Rec, CASE WHEN n.PaySponsor THEN COALESCE(n.Sponsor, '') ELSE "
-                       "COALESCE(r.RName, '') END, CASE WHEN n.PaySponsor THEN ")
-        + sponsored
-        + QStringLiteral(" END, r.Horse, r.Div, r.Place, r.RMoney, COALESCE(n.PayByACH, FALSE), "
-                         "COALESCE(n.PayByCheck, FALSE), COALESCE(n.PayByCash, FALSE)")
-        + winners);
-    bindWinners(*ins);
-    ins->ParamByName(QStringLiteral("First")) = NextMod->NextKeys(QStringLiteral("Payouts"), QStringLiteral("REC"), winnings);
-    // Keys for exactly the winners counted: a winner added meanwhile would
-    // take a key beyond the block, so the work is not kept.
-    if (ins->ExecSQL() != winnings)
-        throw EDatabaseError(QStringLiteral("The winners of this round changed while their payments were made. Pay "
-                                            "the winnings again."));
-    TProgress().Step();
-    work.Commit();
-    TProgress().Finish();
 
     auto count = LocalQuery(QStringLiteral("SELECT COUNT(*) FROM Payouts") + ClassScopeWhere());
     BindClassScope(*count);
@@ -516,238 +592,278 @@ void TRaceObj::PayoutColumnNames()
 
 void TRaceObj::RecordPayouts()
 {
-    auto rows = LocalQuery(QStringLiteral("SELECT PAY, RIDERREC, ACH, RCHECK, CASH, ECLASS, PLACE, AMOUNT FROM Payouts")
-                           + ClassScopeWhere() + QStringLiteral(" ORDER BY Div, Place"));
-    BindClassScope(*rows);
-    rows->Open();
-    TProgress().Start(QStringLiteral("Recording Payouts"), rows->RecordCount() + 1);
+    // Read and written on one fresh snapshot, again when another workstation
+    // paid one of these places at the same moment.
+    QStringList alreadyPaid;
+    try {
+        FreshWork([&] {
+            alreadyPaid.clear();
 
-    // Read ahead, one statement each: the class's contestants by record, the
-    // event's open payments by payee and kind, and the lines the round
-    // already has. Every payment is then two inserts, and the marks go by
-    // kind.
-    struct TRider {
-        QVariant RiderId, Rec, RName, Horse, TeamId;
-        QString Div;
-        QVariant RTime;
-    };
-    QHash<int, TRider> riders;
-    {
-        auto r = LocalQuery(QStringLiteral("SELECT REC, RIDERID, RNAME, HORSE, TEAMID, DIV, RTIME FROM Riders") + ClassScopeWhere());
-        BindClassScope(*r);
-        r->Open();
-        for (; !r->Eof(); r->Next()) {
-            const QList<TField *> &f = r->Fields();
-            // the first row of a record, as a look-up by record finds it
-            if (!riders.contains(f.at(0)->AsInteger()))
-                riders.insert(f.at(0)->AsInteger(), {f.at(1)->Value(), f.at(0)->Value(), f.at(2)->Value(), f.at(3)->Value(),
-                                                     f.at(4)->Value(), f.at(5)->AsString(), f.at(6)->Value()});
-        }
-    }
-    // One open payment per payee, kind and event: a check never joins an
-    // open ACH or cash payment of the same payee. A payee without a number
-    // matches none.
-    const auto headKey = [](const QVariant &riderId, bool ach, bool check) {
-        return riderId.toString() + u'|' + (ach ? u'A' : u'-') + (check ? u'C' : u'-');
-    };
-    QHash<QString, int> heads;
-    {
-        auto h = LocalQuery(QStringLiteral("SELECT REC, RIDERID, ACH, CCHECK FROM Journal WHERE Association = :Association AND "
-                                           "Event = :Event AND Account = :Account AND Payout = :Yes AND Status = :Status "
-                                           "AND RiderID IS NOT NULL ORDER BY Rec"));
-        h->ParamByName(QStringLiteral("Association")) = SysObj->Association;
-        h->ParamByName(QStringLiteral("Event")) = SysObj->Event;
-        h->ParamByName(QStringLiteral("Account")) = SysObj->DrAccount;
-        h->ParamByName(QStringLiteral("Yes")) = true;
-        h->ParamByName(QStringLiteral("Status")) = QStringLiteral("Open");
-        h->Open();
-        for (; !h->Eof(); h->Next()) {
-            const QList<TField *> &f = h->Fields();
-            // the last of several, as before
-            heads.insert(headKey(f.at(1)->Value(), f.at(2)->AsBoolean(), f.at(3)->AsBoolean()), f.at(0)->AsInteger());
-        }
-    }
-    const auto lineKey = [](const QVariant &riderId, const QVariant &riderRec, int key) {
-        return riderId.toString() + u'|' + riderRec.toString() + u'|' + QString::number(key);
-    };
-    QSet<QString> lines;
-    {
-        auto d = LocalQuery(QStringLiteral("SELECT RIDERID, RIDERREC, CKEY FROM Journal WHERE Association = :Association AND "
-                                           "Event = :Event AND EClass = :EClass AND Round_Num = :Round_Num AND CCheck = :No "
-                                           "AND Payout = :Yes AND RiderID IS NOT NULL AND RiderRec IS NOT NULL AND CKey IS NOT NULL"));
-        d->ParamByName(QStringLiteral("Association")) = SysObj->Association;
-        d->ParamByName(QStringLiteral("Event")) = SysObj->Event;
-        d->ParamByName(QStringLiteral("EClass")) = SysObj->RClass;
-        d->ParamByName(QStringLiteral("Round_Num")) = SysObj->RRound;
-        d->ParamByName(QStringLiteral("No")) = false;
-        d->ParamByName(QStringLiteral("Yes")) = true;
-        d->Open();
-        for (; !d->Eof(); d->Next()) {
-            const QList<TField *> &f = d->Fields();
-            lines.insert(lineKey(f.at(0)->Value(), f.at(1)->Value(), f.at(2)->AsInteger()));
-        }
-    }
+            auto rows = LocalQuery(QStringLiteral("SELECT PAY, RIDERREC, ACH, RCHECK, CASH, ECLASS, PLACE, AMOUNT FROM Payouts")
+                                   + ClassScopeWhere() + QStringLiteral(" ORDER BY Div, Place"));
+            BindClassScope(*rows);
+            rows->Open();
+            TProgress().Start(QStringLiteral("Recording Payouts"), rows->RecordCount() + 1);
 
-    auto insHeader = LocalQuery(QStringLiteral(
-        "INSERT INTO Journal (Rec, UserName, Association, Event, EClass, Round_Num, Web, JDate, RiderID, RName, "
-        "Horse, RMemo, Credit, Account, Payout, ACH, CCheck, Print, Status) VALUES (:Rec, :UserName, :Association, "
-        ":Event, :EClass, :Round_Num, :Web, :JDate, :RiderID, :RName, :Horse, :RMemo, :Credit, :Account, :Payout, "
-        ":ACH, :CCheck, :Print, :Status)"));
-    auto insDetail = LocalQuery(QStringLiteral(
-        "INSERT INTO Journal (Rec, UserName, Association, Event, EClass, Round_Num, CCheck, Payout, RiderID, RName, "
-        "Horse, TeamID, JDate, RMemo, Account, Debit, RiderRec, CKey) VALUES (:Rec, :UserName, :Association, :Event, "
-        ":EClass, :Round_Num, :CCheck, :Payout, :RiderID, :RName, :Horse, :TeamID, :JDate, :RMemo, :Account, "
-        ":Debit, :RiderRec, :CKey)"));
-    const auto scope = [](TQuery &q) {
-        q.ParamByName(QStringLiteral("UserName")) = SysObj->UserName;
-        q.ParamByName(QStringLiteral("Association")) = SysObj->Association;
-        q.ParamByName(QStringLiteral("Event")) = SysObj->Event;
-        q.ParamByName(QStringLiteral("EClass")) = SysObj->RClass;
-        q.ParamByName(QStringLiteral("Round_Num")) = SysObj->RRound;
-    };
-    QSet<int> summed; // payments that took a line besides their first
-    const QDate today = QDate::currentDate();
-    const QString headMemo = SysObj->EName + QStringLiteral(" Payouts");
+            // Read ahead, one statement each: the class's contestants by record, the
+            // event's open payments by payee and kind, and the lines the round
+            // already has. Every payment is then two inserts, and the marks go by
+            // kind.
+            struct TRider {
+                QVariant RiderId, Rec, RName, Horse, TeamId;
+                QString Div;
+                QVariant RTime;
+                bool Paid = false; // already in a payment
+            };
+            QHash<int, TRider> riders;
+            {
+                auto r = LocalQuery(QStringLiteral("SELECT REC, RIDERID, RNAME, HORSE, TEAMID, DIV, RTIME, ACH, RCHECK, CASH FROM "
+                                                    "Riders") + ClassScopeWhere());
+                BindClassScope(*r);
+                r->Open();
+                for (; !r->Eof(); r->Next()) {
+                    const QList<TField *> &f = r->Fields();
+                    // the first row of a record, as a look-up by record finds it
+                    if (!riders.contains(f.at(0)->AsInteger()))
+                        riders.insert(f.at(0)->AsInteger(), {f.at(1)->Value(), f.at(0)->Value(), f.at(2)->Value(), f.at(3)->Value(),
+                                                             f.at(4)->Value(), f.at(5)->AsString(), f.at(6)->Value(),
+                                                             f.at(7)->AsBoolean() || f.at(8)->AsBoolean() || f.at(9)->AsBoolean()});
+                }
+            }
+            // One open payment per payee, kind and event: a check never joins an
+            // open ACH or cash payment of the same payee. A payee without a number
+            // matches none.
+            const auto headKey = [](const QVariant &riderId, bool ach, bool check) {
+                return riderId.toString() + u'|' + (ach ? u'A' : u'-') + (check ? u'C' : u'-');
+            };
+            QHash<QString, int> heads;
+            {
+                auto h = LocalQuery(QStringLiteral("SELECT REC, RIDERID, ACH, CCHECK FROM Journal WHERE Association = :Association AND "
+                                                   "Event = :Event AND Account = :Account AND Payout = :Yes AND Status = :Status "
+                                                   "AND RiderID IS NOT NULL ORDER BY Rec"));
+                h->ParamByName(QStringLiteral("Association")) = SysObj->Association;
+                h->ParamByName(QStringLiteral("Event")) = SysObj->Event;
+                h->ParamByName(QStringLiteral("Account")) = SysObj->DrAccount;
+                h->ParamByName(QStringLiteral("Yes")) = true;
+                h->ParamByName(QStringLiteral("Status")) = QStringLiteral("Open");
+                h->Open();
+                for (; !h->Eof(); h->Next()) {
+                    const QList<TField *> &f = h->Fields();
+                    // the last of several, as before
+                    heads.insert(headKey(f.at(1)->Value(), f.at(2)->AsBoolean(), f.at(3)->AsBoolean()), f.at(0)->AsInteger());
+                }
+            }
+            const auto lineKey = [](const QVariant &riderId, const QVariant &riderRec, int key) {
+                return riderId.toString() + u'|' + riderRec.toString() + u'|' + QString::number(key);
+            };
+            QSet<QString> lines;
+            {
+                auto d = LocalQuery(QStringLiteral("SELECT RIDERID, RIDERREC, CKEY FROM Journal WHERE Association = :Association AND "
+                                                   "Event = :Event AND EClass = :EClass AND Round_Num = :Round_Num AND CCheck = :No "
+                                                   "AND Payout = :Yes AND RiderID IS NOT NULL AND RiderRec IS NOT NULL AND CKey IS NOT NULL"));
+                d->ParamByName(QStringLiteral("Association")) = SysObj->Association;
+                d->ParamByName(QStringLiteral("Event")) = SysObj->Event;
+                d->ParamByName(QStringLiteral("EClass")) = SysObj->RClass;
+                d->ParamByName(QStringLiteral("Round_Num")) = SysObj->RRound;
+                d->ParamByName(QStringLiteral("No")) = false;
+                d->ParamByName(QStringLiteral("Yes")) = true;
+                d->Open();
+                for (; !d->Eof(); d->Next()) {
+                    const QList<TField *> &f = d->Fields();
+                    lines.insert(lineKey(f.at(0)->Value(), f.at(1)->Value(), f.at(2)->AsInteger()));
+                }
+            }
 
-    // What each paid place writes, planned first so that the new rows take
-    // their numbers in one block: a new payment's header, its line, and
-    // the run-list row's payment marks.
-    struct TPlanned {
-        const TRider *Rider;
-        bool Ach, Check, Cash;
-        Currency Amount;
-        QString Memo;
-        int Head = 0;      // the stored payment joined; 0 for a new one
-        int NewHead = -1;  // else the new payment's place in the block
-        bool Line = false; // a line is written
-        bool Sums = false; // the line joins a payment that has one already
-    };
-    std::vector<TPlanned> plan;
-    QHash<QString, qsizetype> planned; // a new payment by its key, to join later places to it
-    int keys = 0;
-    for (; !rows->Eof(); rows->Next()) {
-        TProgress().Step();
-        TDataSet &p = *rows;
-        if (!p.FieldByName(QStringLiteral("PAY"))->AsBoolean())
-            continue;
-        TField *riderRec = p.FieldByName(QStringLiteral("RIDERREC"));
-        const auto found = riderRec->IsNull() ? riders.constEnd() : riders.constFind(riderRec->AsInteger());
-        if (found == riders.constEnd())
-            continue;
-        const TRider &r = *found;
-        TPlanned w{&r, p.FieldByName(QStringLiteral("ACH"))->AsBoolean(), p.FieldByName(QStringLiteral("RCHECK"))->AsBoolean(),
-                   p.FieldByName(QStringLiteral("CASH"))->AsBoolean(), p.FieldByName(QStringLiteral("AMOUNT"))->AsCurrency(), {}};
-        w.Memo = PlaceMemo(p.FieldByName(QStringLiteral("ECLASS"))->AsString(), r.Div,
-                           p.FieldByName(QStringLiteral("PLACE"))->AsInteger(), r.Horse.toString(), r.RTime);
-        const bool known = !r.RiderId.isNull();
-        const QString hk = headKey(r.RiderId, w.Ach, w.Check);
-        if (known)
-            w.Head = heads.value(hk);
-        bool joinsNew = false;
-        if (w.Head == 0 && known && planned.contains(hk)) {
-            w.NewHead = plan[size_t(planned.value(hk))].NewHead;
-            joinsNew = true;
-        } else if (w.Head == 0) {
-            w.NewHead = keys++;
-            if (known)
-                planned.insert(hk, qsizetype(plan.size()));
-        }
-        // A line once per place and payment; a joined existing payment's
-        // lines are known by number, a new payment's by this run.
-        const QString lk = lineKey(r.RiderId, r.Rec, w.Head != 0 ? w.Head : -1 - w.NewHead);
-        w.Line = !known || !lines.contains(lk);
-        if (w.Line && known)
-            lines.insert(lk);
-        if (w.Line)
-            ++keys;
-        w.Sums = w.Line && (w.Head != 0 || joinsNew);
-        plan.push_back(std::move(w));
+            auto insHeader = LocalQuery(QStringLiteral(
+                "INSERT INTO Journal (Rec, UserName, Association, Event, EClass, Round_Num, Web, JDate, RiderID, RName, "
+                "Horse, RMemo, Credit, Account, Payout, ACH, CCheck, Print, Status) VALUES (:Rec, :UserName, :Association, "
+                ":Event, :EClass, :Round_Num, :Web, :JDate, :RiderID, :RName, :Horse, :RMemo, :Credit, :Account, :Payout, "
+                ":ACH, :CCheck, :Print, :Status)"));
+            auto insDetail = LocalQuery(QStringLiteral(
+                "INSERT INTO Journal (Rec, UserName, Association, Event, EClass, Round_Num, CCheck, Payout, RiderID, RName, "
+                "Horse, TeamID, JDate, RMemo, Account, Debit, RiderRec, CKey) VALUES (:Rec, :UserName, :Association, :Event, "
+                ":EClass, :Round_Num, :CCheck, :Payout, :RiderID, :RName, :Horse, :TeamID, :JDate, :RMemo, :Account, "
+                ":Debit, :RiderRec, :CKey)"));
+            const auto scope = [](TQuery &q) {
+                q.ParamByName(QStringLiteral("UserName")) = SysObj->UserName;
+                q.ParamByName(QStringLiteral("Association")) = SysObj->Association;
+                q.ParamByName(QStringLiteral("Event")) = SysObj->Event;
+                q.ParamByName(QStringLiteral("EClass")) = SysObj->RClass;
+                q.ParamByName(QStringLiteral("Round_Num")) = SysObj->RRound;
+            };
+            QSet<int> summed; // payments that took a line besides their first
+            const QDate today = QDate::currentDate();
+            const QString headMemo = SysObj->EName + QStringLiteral(" Payouts");
+
+            // What each paid place writes, planned first so that the new rows take
+            // their numbers in one block: a new payment's header, its line, and
+            // the run-list row's payment marks.
+            struct TPlanned {
+                const TRider *Rider;
+                bool Ach, Check, Cash;
+                Currency Amount;
+                QString Memo;
+                int Head = 0;      // the stored payment joined; 0 for a new one
+                int NewHead = -1;  // else the new payment's place in the block
+                bool Line = false; // a line is written
+                bool Sums = false; // the line joins a payment that has one already
+            };
+            std::vector<TPlanned> plan;
+            QHash<QString, qsizetype> planned; // a new payment by its key, to join later places to it
+            int keys = 0;
+            QSet<int> placed;
+            for (; !rows->Eof(); rows->Next()) {
+                TProgress().Step();
+                TDataSet &p = *rows;
+                if (!p.FieldByName(QStringLiteral("PAY"))->AsBoolean())
+                    continue;
+                TField *riderRec = p.FieldByName(QStringLiteral("RIDERREC"));
+                const auto found = riderRec->IsNull() ? riders.constEnd() : riders.constFind(riderRec->AsInteger());
+                if (found == riders.constEnd())
+                    continue;
+                const TRider &r = *found;
+                // A place is paid once: not when it is in a payment already (made
+                // on another workstation since this list was read), nor by a second
+                // row of the list.
+                if (r.Paid || placed.contains(r.Rec.toInt())) {
+                    if (r.Paid)
+                        alreadyPaid << r.RName.toString();
+                    continue;
+                }
+                placed.insert(r.Rec.toInt());
+                TPlanned w{&r, p.FieldByName(QStringLiteral("ACH"))->AsBoolean(), p.FieldByName(QStringLiteral("RCHECK"))->AsBoolean(),
+                           p.FieldByName(QStringLiteral("CASH"))->AsBoolean(), p.FieldByName(QStringLiteral("AMOUNT"))->AsCurrency(), {}};
+                w.Memo = PlaceMemo(p.FieldByName(QStringLiteral("ECLASS"))->AsString(), r.Div,
+                                   p.FieldByName(QStringLiteral("PLACE"))->AsInteger(), r.Horse.toString(), r.RTime);
+                const bool known = !r.RiderId.isNull();
+                const QString hk = headKey(r.RiderId, w.Ach, w.Check);
+                if (known)
+                    w.Head = heads.value(hk);
+                bool joinsNew = false;
+                if (w.Head == 0 && known && planned.contains(hk)) {
+                    w.NewHead = plan[size_t(planned.value(hk))].NewHead;
+                    joinsNew = true;
+                } else if (w.Head == 0) {
+                    w.NewHead = keys++;
+                    if (known)
+                        planned.insert(hk, qsizetype(plan.size()));
+                }
+                // A line once per place and payment; a joined existing payment's
+                // lines are known by number, a new payment's by this run.
+                const QString lk = lineKey(r.RiderId, r.Rec, w.Head != 0 ? w.Head : -1 - w.NewHead);
+                w.Line = !known || !lines.contains(lk);
+                if (w.Line && known)
+                    lines.insert(lk);
+                if (w.Line)
+                    ++keys;
+                w.Sums = w.Line && (w.Head != 0 || joinsNew);
+                plan.push_back(std::move(w));
+            }
+
+            TLocalWork work;
+            int next = keys > 0 ? NextMod->NextKeys(QStringLiteral("Journal"), QStringLiteral("REC"), keys) : 0;
+            std::vector<int> newHeads(size_t(std::max(keys, 1)), 0);
+            for (const TPlanned &w : plan) {
+                const TRider &r = *w.Rider;
+                int key = w.Head != 0 ? w.Head : newHeads[size_t(w.NewHead)];
+                if (key == 0) {
+                    key = newHeads[size_t(w.NewHead)] = next++;
+                    insHeader->ParamByName(QStringLiteral("Rec")) = key;
+                    scope(*insHeader);
+                    insHeader->ParamByName(QStringLiteral("Web")) = w.Ach;
+                    insHeader->ParamByName(QStringLiteral("JDate")) = today;
+                    insHeader->ParamByName(QStringLiteral("RiderID")) = r.RiderId;
+                    insHeader->ParamByName(QStringLiteral("RName")) = r.RName;
+                    insHeader->ParamByName(QStringLiteral("Horse")) = r.Horse;
+                    insHeader->ParamByName(QStringLiteral("RMemo")) = headMemo;
+                    insHeader->ParamByName(QStringLiteral("Credit")).SetAsCurrency(w.Amount);
+                    insHeader->ParamByName(QStringLiteral("Account")) = SysObj->DrAccount;
+                    insHeader->ParamByName(QStringLiteral("Payout")) = true;
+                    insHeader->ParamByName(QStringLiteral("ACH")) = w.Ach;
+                    insHeader->ParamByName(QStringLiteral("CCheck")) = w.Check;
+                    insHeader->ParamByName(QStringLiteral("Print")) = w.Check;
+                    insHeader->ParamByName(QStringLiteral("Status")) = QStringLiteral("Open");
+                    insHeader->ExecSQL();
+                }
+                if (w.Line) {
+                    insDetail->ParamByName(QStringLiteral("Rec")) = next++;
+                    scope(*insDetail);
+                    insDetail->ParamByName(QStringLiteral("CCheck")) = false;
+                    insDetail->ParamByName(QStringLiteral("Payout")) = true;
+                    insDetail->ParamByName(QStringLiteral("RiderID")) = r.RiderId;
+                    insDetail->ParamByName(QStringLiteral("RName")) = r.RName;
+                    insDetail->ParamByName(QStringLiteral("Horse")) = r.Horse;
+                    insDetail->ParamByName(QStringLiteral("TeamID")) = r.TeamId;
+                    insDetail->ParamByName(QStringLiteral("JDate")) = today;
+                    insDetail->ParamByName(QStringLiteral("RMemo")) = w.Memo.left(80);
+                    insDetail->ParamByName(QStringLiteral("Account")) = SysObj->PoAccount;
+                    insDetail->ParamByName(QStringLiteral("Debit")).SetAsCurrency(w.Amount);
+                    insDetail->ParamByName(QStringLiteral("RiderRec")) = r.Rec;
+                    insDetail->ParamByName(QStringLiteral("CKey")) = key;
+                    insDetail->ExecSQL();
+                    // a new payment carries its one line's amount already
+                    if (w.Sums)
+                        summed.insert(key);
+                }
+            }
+
+            // The run-list rows' marks, by kind, a few hundred rows a statement;
+            // a row paid twice keeps its last payment's marks.
+            QMap<int, int> kinds; // run-list row -> marks
+            for (const TPlanned &w : plan)
+                kinds.insert(w.Rider->Rec.toInt(), int(w.Ach) | int(w.Check) << 1 | int(w.Cash) << 2);
+            QMap<int, QList<int>> byKind;
+            for (auto it = kinds.cbegin(); it != kinds.cend(); ++it)
+                byKind[it.value()] << it.key();
+            // Each only while it is unpaid: a place paid meanwhile on another
+            // workstation undoes the work, which is then done again on what is stored.
+            auto mark = LocalQuery(QStringLiteral("UPDATE Riders SET ACH = :ACH, RCheck = :RCheck, Cash = :Cash WHERE Rec") + KeyMarks()
+                                   + QStringLiteral(" AND COALESCE(ACH, FALSE) = FALSE AND COALESCE(RCheck, FALSE) = FALSE AND "
+                                                    "COALESCE(Cash, FALSE) = FALSE"));
+            for (auto it = byKind.cbegin(); it != byKind.cend(); ++it) {
+                mark->ParamByName(QStringLiteral("ACH")) = bool(it.key() & 1);
+                mark->ParamByName(QStringLiteral("RCheck")) = bool(it.key() & 2);
+                mark->ParamByName(QStringLiteral("Cash")) = bool(it.key() & 4);
+                for (qsizetype from = 0; from < it.value().size(); from += KeyPiece) {
+                    const qsizetype n = BindKeys(*mark, it.value(), from);
+                    if (mark->ExecSQL() != n)
+                        throw EUpdateConflict(QStringLiteral("A place won"), 0);
+                }
+            }
+            TProgress().Zero();
+
+            auto del = LocalQuery(QStringLiteral("DELETE FROM Payouts WHERE Association = :Association AND Event = :Event"));
+            del->ParamByName(QStringLiteral("Association")) = SysObj->Association;
+            del->ParamByName(QStringLiteral("Event")) = SysObj->Event;
+            del->ExecSQL();
+
+            // A payment that took a line besides its first carries the sum of its
+            // lines, summed by the engine.
+            if (!summed.isEmpty()) {
+                auto credit = LocalQuery(QStringLiteral("UPDATE Journal h SET Credit = (SELECT COALESCE(SUM(l.Debit), 0) FROM Journal l "
+                                                        "WHERE l.CKey = h.Rec) WHERE h.Rec = :Rec"));
+                for (int key : summed) {
+                    credit->ParamByName(QStringLiteral("Rec")) = key;
+                    credit->ExecSQL();
+                }
+            }
+            work.Commit();
+            TProgress().Finish();
+
+        });
+    } catch (const EDatabaseError &e) {
+        TProgress().Finish();
+        Dialogs::MessageBox(QStringLiteral("The payments were not recorded: ") + DatabaseErrorInWords(e.Message), Title,
+                            TMsgButtons::OK, TMsgKind::Error);
+        return;
     }
-
-    TLocalWork work;
-    int next = keys > 0 ? NextMod->NextKeys(QStringLiteral("Journal"), QStringLiteral("REC"), keys) : 0;
-    std::vector<int> newHeads(size_t(std::max(keys, 1)), 0);
-    for (const TPlanned &w : plan) {
-        const TRider &r = *w.Rider;
-        int key = w.Head != 0 ? w.Head : newHeads[size_t(w.NewHead)];
-        if (key == 0) {
-            key = newHeads[size_t(w.NewHead)] = next++;
-            insHeader->ParamByName(QStringLiteral("Rec")) = key;
-            scope(*insHeader);
-            insHeader->ParamByName(QStringLiteral("Web")) = w.Ach;
-            insHeader->ParamByName(QStringLiteral("JDate")) = today;
-            insHeader->ParamByName(QStringLiteral("RiderID")) = r.RiderId;
-            insHeader->ParamByName(QStringLiteral("RName")) = r.RName;
-            insHeader->ParamByName(QStringLiteral("Horse")) = r.Horse;
-            insHeader->ParamByName(QStringLiteral("RMemo")) = headMemo;
-            insHeader->ParamByName(QStringLiteral("Credit")).SetAsCurrency(w.Amount);
-            insHeader->ParamByName(QStringLiteral("Account")) = SysObj->DrAccount;
-            insHeader->ParamByName(QStringLiteral("Payout")) = true;
-            insHeader->ParamByName(QStringLiteral("ACH")) = w.Ach;
-            insHeader->ParamByName(QStringLiteral("CCheck")) = w.Check;
-            insHeader->ParamByName(QStringLiteral("Print")) = w.Check;
-            insHeader->ParamByName(QStringLiteral("Status")) = QStringLiteral("Open");
-            insHeader->ExecSQL();
-        }
-        if (w.Line) {
-            insDetail->ParamByName(QStringLiteral("Rec")) = next++;
-            scope(*insDetail);
-            insDetail->ParamByName(QStringLiteral("CCheck")) = false;
-            insDetail->ParamByName(QStringLiteral("Payout")) = true;
-            insDetail->ParamByName(QStringLiteral("RiderID")) = r.RiderId;
-            insDetail->ParamByName(QStringLiteral("RName")) = r.RName;
-            insDetail->ParamByName(QStringLiteral("Horse")) = r.Horse;
-            insDetail->ParamByName(QStringLiteral("TeamID")) = r.TeamId;
-            insDetail->ParamByName(QStringLiteral("JDate")) = today;
-            insDetail->ParamByName(QStringLiteral("RMemo")) = w.Memo.left(80);
-            insDetail->ParamByName(QStringLiteral("Account")) = SysObj->PoAccount;
-            insDetail->ParamByName(QStringLiteral("Debit")).SetAsCurrency(w.Amount);
-            insDetail->ParamByName(QStringLiteral("RiderRec")) = r.Rec;
-            insDetail->ParamByName(QStringLiteral("CKey")) = key;
-            insDetail->ExecSQL();
-            // a new payment carries its one line's amount already
-            if (w.Sums)
-                summed.insert(key);
-        }
+    if (!alreadyPaid.isEmpty()) {
+        alreadyPaid.removeDuplicates();
+        Dialogs::MessageBox(QStringLiteral("These winnings were paid on another workstation meanwhile and are not paid "
+                                           "again: ")
+                                + alreadyPaid.join(QStringLiteral(", ")) + u'.',
+                            Title, TMsgButtons::OK, TMsgKind::Warning);
     }
-
-    // The run-list rows' marks, by kind, a few hundred rows a statement;
-    // a row paid twice keeps its last payment's marks.
-    QMap<int, int> kinds; // run-list row -> marks
-    for (const TPlanned &w : plan)
-        kinds.insert(w.Rider->Rec.toInt(), int(w.Ach) | int(w.Check) << 1 | int(w.Cash) << 2);
-    QMap<int, QList<int>> byKind;
-    for (auto it = kinds.cbegin(); it != kinds.cend(); ++it)
-        byKind[it.value()] << it.key();
-    auto mark = LocalQuery(QStringLiteral("UPDATE Riders SET ACH = :ACH, RCheck = :RCheck, Cash = :Cash WHERE Rec") + KeyMarks());
-    for (auto it = byKind.cbegin(); it != byKind.cend(); ++it) {
-        mark->ParamByName(QStringLiteral("ACH")) = bool(it.key() & 1);
-        mark->ParamByName(QStringLiteral("RCheck")) = bool(it.key() & 2);
-        mark->ParamByName(QStringLiteral("Cash")) = bool(it.key() & 4);
-        for (qsizetype from = 0; from < it.value().size(); from += KeyPiece) {
-            BindKeys(*mark, it.value(), from);
-            mark->ExecSQL();
-        }
-    }
-    TProgress().Zero();
-
-    auto del = LocalQuery(QStringLiteral("DELETE FROM Payouts WHERE Association = :Association AND Event = :Event"));
-    del->ParamByName(QStringLiteral("Association")) = SysObj->Association;
-    del->ParamByName(QStringLiteral("Event")) = SysObj->Event;
-    del->ExecSQL();
-
-    // A payment that took a line besides its first carries the sum of its
-    // lines, summed by the engine.
-    if (!summed.isEmpty()) {
-        auto credit = LocalQuery(QStringLiteral("UPDATE Journal h SET Credit = (SELECT COALESCE(SUM(l.Debit), 0) FROM Journal l "
-                                                "WHERE l.CKey = h.Rec) WHERE h.Rec = :Rec"));
-        for (int key : summed) {
-            credit->ParamByName(QStringLiteral("Rec")) = key;
-            credit->ExecSQL();
-        }
-    }
-    work.Commit();
-    TProgress().Finish();
 }
 
 // ---------------------------------------------------------------- corrections

@@ -178,6 +178,18 @@ bool TRaceObj::GenStandings()
     // its payout rules; the race round is the games round then.
     const TStandingsKind games = StandingsKind(EClassObj->EType, EventObj->Players, SysObj->PoolPlay);
     if (games == TStandingsKind::Pool || games == TStandingsKind::Tourney) {
+        // New places make the money computed on the old ones wrong: it goes
+        // with them, as in a race, and never while a payment of it stands.
+        if (ReadPayoutInput().ChecksWritten) {
+            StandingsProblems = {ChecksWrittenText};
+            return false;
+        }
+        TLocalWork work;
+        auto clear = LocalQuery(QStringLiteral("UPDATE Riders SET RMoney = 0, ACH = :No, RCheck = :No, Cash = :No")
+                                + RoundScopeWhere() + QStringLiteral(" AND RMoney <> 0"));
+        BindRoundScope(*clear);
+        clear->ParamByName(QStringLiteral("No")) = false;
+        const bool cleared = clear->ExecSQL() > 0;
         const QString gclass = SysObj->GClass, gdesc = SysObj->GDesc;
         const int ground = SysObj->GRound;
         SysObj->GClass = SysObj->RClass;
@@ -190,6 +202,9 @@ bool TRaceObj::GenStandings()
         SysObj->GClass = gclass;
         SysObj->GRound = ground;
         SysObj->GDesc = gdesc;
+        if (cleared)
+            PaidChanged();
+        work.Commit();
         return true;
     }
     if (!CheckStandingsParms())

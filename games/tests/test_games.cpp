@@ -250,6 +250,65 @@ private slots:
         QVERIFY2(!answers.Saw(QStringLiteral("Not enough payout parameters. Do you wish to proceed?")),
                  qPrintable(answers.Texts().join(u'\n')));
     }
+
+    // Places typed on the bracket's rows as well as the pool's: the purse
+    // is paid once, by the pool's places, and the window says which set
+    // paid; without pool places the bracket's pay it.
+    void purseIsPaidOnceWithPlacesOnBothSets()
+    {
+        TConnected c;
+        TDialogRecorder answers;
+        OneDivisionRules(QStringLiteral("Games"));
+        GamesRound({{QStringLiteral("FEE"), 100}, {QStringLiteral("PAYPERCENT"), 100}, {QStringLiteral("ADDED"), 0},
+                    {QStringLiteral("EFORMAT"), QStringLiteral("1D")}, {QStringLiteral("ADDRULE"), QStringLiteral("Evenly")}});
+        const char *names[] = {"Aces", "Bolts", "Comets", "Darts"};
+        for (int t = 0; t < 4; ++t)
+            AddTeam(QString::fromLatin1(names[t]), 11 + t, true, {{QStringLiteral("GO"), true}});
+        SysObj->PoolPlay = true;
+        GamesObj->GenPoolDraw();
+        for (int g = 1; g <= 6; ++g)
+            Score(g, 5, 1, QStringLiteral("Final"));
+        GamesObj->GenPoolStandings();
+        GamesObj->GenTournament();
+        // The bracket's rows get places too, in the other order.
+        ServerMod->BKDatabase->ExecSQL(QStringLiteral("UPDATE Riders SET Div = '1D', Place = 5 - Seed WHERE Pool = FALSE"));
+        ServerMod->BKTransaction->CommitRetaining();
+        answers.Clear();
+        GamesObj->GenPayouts();
+        QCOMPARE(LocalRows(QStringLiteral("SELECT RName, Place, RMoney FROM Riders WHERE RMoney > 0 ORDER BY Place")),
+                 (QStringList{"Aces|1|200", "Bolts|2|120", "Comets|3|80"}));
+        QCOMPARE(LocalRows(QStringLiteral("SELECT COUNT(*), SUM(RMoney) FROM Riders WHERE RMoney > 0 AND Pool")),
+                 (QStringList{"3|400"}));
+        QVERIFY2(answers.Saw(QStringLiteral("The purse was paid once, by the places of the Pool Play standings; the "
+                                            "bracket's places are not paid.")),
+                 qPrintable(answers.Texts().join(u'\n')));
+        // The bracket keeps its places, unpaid.
+        QCOMPARE(LocalRows(QStringLiteral("SELECT COUNT(*) FROM Riders WHERE Pool = FALSE AND Place > 0 AND RMoney = 0")),
+                 (QStringList{"4"}));
+
+        // No pool places: the bracket's pay, once.
+        ServerMod->BKDatabase->ExecSQL(QStringLiteral("UPDATE Riders SET Div = NULL, Place = 0 WHERE Pool"));
+        ServerMod->BKTransaction->CommitRetaining();
+        answers.Clear();
+        GamesObj->GenPayouts();
+        QCOMPARE(LocalRows(QStringLiteral("SELECT Pool, COUNT(*), SUM(RMoney) FROM Riders WHERE RMoney > 0 GROUP BY Pool")),
+                 (QStringList{"False|3|400"}));
+
+        // Generate Standings from the run list takes the money computed on
+        // the old places with it, as its question says, and the round's
+        // figures with it; never while a payment of it stands.
+        QVERIFY(RaceObj->GenStandings());
+        QCOMPARE(LocalRows(QStringLiteral("SELECT COUNT(*) FROM Riders WHERE RMoney <> 0")), (QStringList{"0"}));
+        QCOMPARE(LocalRows(QStringLiteral("SELECT D1Paid, D1PlacesPaid FROM EClassesDet")), (QStringList{"0|0"}));
+        GamesObj->GenPayouts();
+        AddLine(With(Scope(Cls, 1), {{QStringLiteral("RNAME"), QStringLiteral("Aces")}, {QStringLiteral("PAYOUT"), true},
+                                     {QStringLiteral("CCHECK"), true}, {QStringLiteral("STATUS"), QStringLiteral("Open")},
+                                     {QStringLiteral("CREDIT"), 200}}));
+        ServerMod->BKTransaction->CommitRetaining();
+        QVERIFY(!RaceObj->GenStandings());
+        QCOMPARE(RaceObj->StandingsProblems, QStringList{PayoutCalc::ChecksWrittenText});
+        QCOMPARE(LocalRows(QStringLiteral("SELECT SUM(RMoney) FROM Riders")), (QStringList{"400"}));
+    }
 };
 
 QTEST_MAIN(TestGames)

@@ -156,8 +156,8 @@ private slots:
                  (QStringList{"0|0", "0|0", "0|0"}));
         QCOMPARE(Rows(S("SELECT TeamID, RName, Horse, Credit FROM Journal ORDER BY Rec")),
                  (QStringList{"5|Roper 1|Roper 5|40", "6|Roper 2|Roper 6|40", "|Roper 3||40",
-                              "7|Roper 4|Roper 7|40", "5|Roper 1|Roper 5|40", "6|Roper 2|Roper 6|40",
-                              "7|Roper 4|Roper 7|40"}));
+                              "7|Roper 4|Roper 7|40", "5|Roper 5|Roper 1|40", "6|Roper 6|Roper 2|40",
+                              "7|Roper 7|Roper 4|40"}));
         QCOMPARE(TeamsFrm->RidersQry->RecordCount(), 4); // the three teams and the one still alone
 
         // "Select # to Draw" 3 after the ledger draw adds two rotated teams.

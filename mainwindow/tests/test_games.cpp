@@ -264,8 +264,8 @@ private slots:
         Click("GenPlayerPayoutsBtn");
         QCOMPARE(LocalRows(QStringLiteral("SELECT RName, Place, RMoney FROM Riders WHERE RMoney > 0 ORDER BY Place")),
                  (QStringList{"Aces|1|150", "Bolts|2|90", "Comets|3|60"}));
-        QVERIFY(answers.Saw(QStringLiteral("The purse was paid by the places of the Pool Play standings, not the "
-                                           "bracket's. Tick Pool Play to see the money won.")));
+        QVERIFY(answers.Saw(QStringLiteral("The purse was paid once, by the places of the Pool Play standings; the "
+                                           "bracket's places are not paid. Tick Pool Play to see the money won.")));
     }
 
     void refreshWithoutAClassAsksForOne()

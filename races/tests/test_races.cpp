@@ -146,6 +146,29 @@ private slots:
         QCOMPARE(SysObj->RndName, QStringLiteral("Go 1"));
     }
 
+    // Ropers entered alone wait for the team draw: each pays one fee, so
+    // the purse shown before the draw is the one the teams are paid after
+    // it (six ropers at 100, 80 % back, 200 added).
+    void purseOfRopersBeforeTheirTeams()
+    {
+        TConnected c;
+        MakeEvent();
+        MakeClass(Open, 1);
+        MakeRound(Open, 1, {{QStringLiteral("FEE"), 100}, {QStringLiteral("PAYPERCENT"), 80.0}, {QStringLiteral("ADDED"), 200},
+                            {QStringLiteral("RIDERS"), 2}});
+        for (int i = 0; i < 6; ++i)
+            AddEntry(Open, 1, QStringLiteral("Roper %1").arg(i + 1), {{QStringLiteral("GJREC"), 100 + i}});
+        OpenRound(Open, 1);
+        QCOMPARE(RaceObj->RMoney.Format(2), QStringLiteral("680.00"));
+        QCOMPARE(Money(QStringLiteral("RMONEY")).Format(2), QStringLiteral("680.00"));
+        // The draw's three teams of two in their place.
+        ServerMod->BKDatabase->ExecSQL(QStringLiteral("DELETE FROM Riders"));
+        for (int t = 1; t <= 3; ++t)
+            AddEntry(Open, 1, QStringLiteral("Team %1").arg(t), {{QStringLiteral("TEAMID"), t}});
+        OpenRound(Open, 1);
+        QCOMPARE(RaceObj->RMoney.Format(2), QStringLiteral("680.00"));
+    }
+
     void runListOrderFollowsTheRoundsState_data()
     {
         QTest::addColumn<QVariantHash>("state");

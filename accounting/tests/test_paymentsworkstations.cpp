@@ -1,0 +1,396 @@
+// Two pay windows on one server database: a check voided on one while the
+// other prints it, in both orders, and Generate Payments on both at once.
+// Whatever the order, each winner holds exactly the money of his places,
+// a void is never lost, and the checks that stand add up to the purse.
+//
+// Run with "--workstation TARGET" the executable is the second pay window:
+// the program's objects on TARGET, "READY", then one command a line:
+// "VOID|<rec>" ticks the check's VOID in Event Payments and presses OK;
+// "GENPAY|hold" generates the payments, says "HELD|<rows>|<recs>" once Pay Winnings
+// shows and waits for a line before "Pay Checks" and OK ("GENPAY|go" does
+// not wait); each answered "DONE|" with the messages the user read.
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextStream>
+
+#include "accounting/AcctU.h"
+#include "accounting/ClassChecksFrmU.h"
+#include "accounting/PayoutsFrmU.h"
+#include "core/NextModU.h"
+#include "core/QryModU.h"
+#include "core/ServerModU.h"
+#include "platform/DialogsU.h"
+#include "platform/PrinterU.h"
+#include "races/RacesU.h"
+#include "races/tests/RaceFixtureU.h"
+#include "testing/ProgramU.h"
+
+using namespace Testing;
+using namespace RaceFixture;
+
+namespace {
+
+const QString Open = QStringLiteral("Open");
+enum : int { Bank = 1000, Winnings = 5000 };
+
+// The round both windows pay.
+void Scope()
+{
+    Select(Open, 1);
+    SysObj->EName = QStringLiteral("Spring Fling");
+    SysObj->DrAccount = Bank;
+    SysObj->PoAccount = Winnings;
+    if (AcctObj)
+        AcctObj->RefreshDrAcct();
+}
+
+// Ann 1st 600, Bo 2nd 400: the purse 1,000.
+void Round()
+{
+    MakeEvent();
+    MakeClass(Open, 1);
+    MakeRound(Open, 1);
+    Put(QStringLiteral("Accounts"),
+        {{QStringLiteral("REC"), NextMod->NextAcctRec()}, {QStringLiteral("USERNAME"), QStringLiteral("ADMIN")},
+         {QStringLiteral("ASSOCIATION"), Assoc}, {QStringLiteral("ACCOUNT"), int(Bank)},
+         {QStringLiteral("DESCRIPTION"), QStringLiteral("Checking")}, {QStringLiteral("CATEGORY"), QStringLiteral("Asset")},
+         {QStringLiteral("FORM"), QStringLiteral("NebsLA104C")}, {QStringLiteral("START_NUM"), 1001}});
+    const QStringList names{"Ann", "Bo"};
+    for (int i = 0; i < names.size(); ++i)
+        AddEntry(Open, 1, names[i],
+                 {{QStringLiteral("RIDERID"), i + 1}, {QStringLiteral("DIV"), QStringLiteral("1D")},
+                  {QStringLiteral("PLACE"), i + 1}, {QStringLiteral("RTIME"), 15.0 + i},
+                  {QStringLiteral("RMONEY"), i == 0 ? 600.0 : 400.0}});
+    ServerMod->BKTransaction->CommitRetaining();
+    Scope();
+}
+
+// Generate Payments as the user does it: "Pay Checks", OK; Event Payments
+// is left with Cancel. Hold runs while Pay Winnings shows.
+void GenPay(TDialogRecorder &rec, const std::function<void()> &hold = {})
+{
+    Scope();
+    rec.FillForms([&hold](QDialog *d) {
+        if (d == PayoutsFrm) {
+            if (hold)
+                hold();
+            PayoutsFrm->PayChecksBtn->click();
+            PayoutsFrm->OkBtn->click();
+        } else if (d == ClassChecksFrm) {
+            ClassChecksFrm->CancelBtn->click();
+        } else {
+            d->accept();
+        }
+    });
+    RaceObj->GenPayments();
+    rec.OnForm = nullptr;
+}
+
+void ShowChecks()
+{
+    Scope();
+    SysObj->ACH = SysObj->Cash = false;
+    SysObj->Checks = true;
+    ClassChecksFrm->UseCk->setChecked(true);
+    ClassChecksFrm->FormShow();
+}
+
+// The check of a payee as stored: its REC.
+int CheckOf(const QString &name, const QString &status = QStringLiteral("Open"))
+{
+    ServerMod->BKTransaction->CommitRetaining();
+    auto q = Select(QStringLiteral("SELECT REC FROM Journal WHERE CCheck AND Payout AND CKey IS NULL AND RName = :N AND "
+                                   "Status = :S"),
+                    {{QStringLiteral("N"), name}, {QStringLiteral("S"), status}});
+    return q->IsEmpty() ? 0 : q->Fields().at(0)->AsInteger();
+}
+
+QString Joined(const TDialogRecorder &rec) { return rec.Texts().join(QStringLiteral(" / ")).replace(u'\n', u' '); }
+
+// The rows Pay Winnings shows: their count and records.
+QString Shown()
+{
+    TQuery &q = *PayoutsFrm->PayoutsQry;
+    QStringList recs;
+    for (int r = 0; r < q.RecordCount(); ++r)
+        recs << q.RowValue(r, q.FieldByName(QStringLiteral("REC"))->Index).toString();
+    return QString::number(q.RecordCount()) + u'|' + recs.join(u',');
+}
+
+int Workstation(const QString &target)
+{
+    TTestHome home;
+    PointAtServer(target);
+    TProgram program;
+    QTextStream out(stdout);
+    if (!ServerMod->InitDatabase()) {
+        out << "FAILED" << Qt::endl;
+        return 1;
+    }
+    TDialogRecorder rec;
+    QTextStream in(stdin);
+    out << "READY" << Qt::endl;
+    for (QString line = in.readLine(); !line.isNull() && line != u"QUIT"; line = in.readLine()) {
+        const QStringList c = line.split(u'|');
+        rec.Clear();
+        rec.Answers.clear();
+        if (c[0] == u"VOID") {
+            ShowChecks();
+            TQuery &q = *ClassChecksFrm->ChecksQry;
+            if (q.Locate(QStringLiteral("REC"), c.value(1).toInt())) {
+                q.Edit();
+                q.FieldByName(QStringLiteral("VOID"))->SetAsBoolean(true);
+                q.Post();
+            }
+            ClassChecksFrm->OkBtnClick();
+        } else if (c[0] == u"GENPAY") {
+            const bool hold = c.value(1) == u"hold";
+            GenPay(rec, [&] {
+                out << "HELD|" << Shown() << Qt::endl;
+                if (hold)
+                    in.readLine();
+            });
+        }
+        out << "DONE|" << Joined(rec) << Qt::endl;
+    }
+    return 0;
+}
+
+// One answer line of the other window.
+QString Answer(QProcess &p, const QByteArray &command = QByteArray())
+{
+    if (!command.isEmpty())
+        p.write(command + '\n');
+    QByteArray line;
+    while (!line.endsWith('\n')) {
+        if (!p.canReadLine() && !p.waitForReadyRead(120000))
+            return QStringLiteral("<no answer: ") + QString::fromLocal8Bit(p.readAllStandardError()) + u'>';
+        line = p.readLine();
+    }
+    return QString::fromUtf8(line).trimmed();
+}
+
+// This window and the other on a fresh server database.
+struct TTwo {
+    TTestHome Home;
+    QString Target;
+    std::unique_ptr<TProgram> Program;
+    QProcess Other;
+    bool Start(const QString &name)
+    {
+        Target = ServerDatabase(name);
+        PointAtServer(Target);
+        Program = std::make_unique<TProgram>();
+        if (!ServerMod->InitDatabase())
+            return false;
+        Round();
+        Other.setProgram(QCoreApplication::applicationFilePath());
+        Other.setArguments({QStringLiteral("--workstation"), Target});
+        Other.start();
+        return Other.waitForStarted() && Answer(Other) == u"READY";
+    }
+    ~TTwo()
+    {
+        if (Other.state() != QProcess::NotRunning) {
+            Other.write("QUIT\n");
+            Other.waitForFinished(60000);
+        }
+    }
+};
+
+// Money as stored: every winner's lines in payments that stand (not
+// voided), against his places; the checks that stand; the open list.
+struct TBooks {
+    QStringList PaidByWinner; // "name|sum of lines"
+    QString Standing;         // sum of the standing check headers
+    int ListRows = 0;         // Pay Winnings rows left
+};
+TBooks Books()
+{
+    ServerMod->BKTransaction->CommitRetaining();
+    TBooks b;
+    b.PaidByWinner = LocalRows(QStringLiteral(
+        "SELECT l.RName, SUM(l.Debit) FROM Journal l JOIN Journal h ON h.Rec = l.CKey WHERE l.Payout AND "
+        "COALESCE(h.Status, '') <> 'Voided' GROUP BY l.RName ORDER BY l.RName"));
+    b.Standing = LocalRows(QStringLiteral("SELECT COALESCE(SUM(Credit), 0) FROM Journal WHERE CCheck AND Payout AND CKey "
+                                          "IS NULL AND COALESCE(Status, '') <> 'Voided'"))
+                     .value(0);
+    b.ListRows = LocalRows(QStringLiteral("SELECT COUNT(*) FROM Payouts")).value(0).toInt();
+    return b;
+}
+
+// Prints the checks here, to a PDF; during runs between the print and the
+// answer Yes to "Did checks print correctly?". The PDF's text.
+QString PrintHere(TDialogRecorder &rec, const std::function<void()> &during = {})
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("checks.pdf"));
+    Printer()->SetOutputFileName(pdf);
+    Dialogs::SetAnswerer([&rec, &during](const TDialogRequest &r) {
+        rec.Shown.append(r);
+        TDialogAnswer a;
+        a.result = r.buttons == TMsgButtons::YesNo ? int(mrYes) : int(mrOk);
+        if (r.text == u"Did checks print correctly?" && during)
+            during();
+        return a;
+    });
+    ClassChecksFrm->PrintChecks();
+    // Later questions as the recorder answers them, with nothing of this call.
+    Dialogs::SetAnswerer([&rec](const TDialogRequest &r) {
+        rec.Shown.append(r);
+        TDialogAnswer a;
+        a.result = r.buttons == TMsgButtons::YesNo ? int(mrYes) : int(mrOk);
+        return a;
+    });
+    return PdfText(pdf);
+}
+
+} // namespace
+
+class TestPaymentsWorkstations : public QObject {
+    Q_OBJECT
+
+private slots:
+    // The other window voids Ann's check after this one read its list and
+    // before it prints: it is not printed here, the list says why, and
+    // Ann's place is paid again by one new check.
+    void voidBeforeThePrint()
+    {
+        REQUIRE_PEER(Peers().HasFirebird(), "Firebird server");
+        TTwo two;
+        QVERIFY(two.Start(QStringLiteral("accounting_pay_voidfirst.fdb")));
+        TDialogRecorder rec;
+        GenPay(rec);
+        const int ann = CheckOf(QStringLiteral("Ann"));
+        QVERIFY(ann > 0);
+        ShowChecks(); // this window's list: both open
+
+        QCOMPARE(Answer(two.Other, "VOID|" + QByteArray::number(ann)), QStringLiteral("DONE|"));
+        const QString printed = PrintHere(rec);
+        QVERIFY2(!printed.contains(QStringLiteral("Ann")) && printed.contains(QStringLiteral("Bo")), qPrintable(printed));
+        QVERIFY(rec.Saw(QStringLiteral("These checks were voided, printed or deleted on another workstation since this "
+                                       "list was read, and are not printed: Ann.")));
+        QCOMPARE(CheckOf(QStringLiteral("Ann"), QStringLiteral("Voided")), ann);
+        QVERIFY(CheckOf(QStringLiteral("Bo"), QStringLiteral("Printed")) > 0);
+        // The window shows what is stored.
+        TQuery &list = *ClassChecksFrm->ChecksQry;
+        QVERIFY(list.Locate(QStringLiteral("REC"), ann));
+        QCOMPARE(list.FieldByName(QStringLiteral("STATUS"))->AsString(), QStringLiteral("Voided"));
+
+        // Ann's place is payable again, and paid once.
+        TDialogRecorder again;
+        GenPay(again);
+        ShowChecks();
+        const QString second = PrintHere(again);
+        QVERIFY2(second.contains(QStringLiteral("Ann")) && !second.contains(QStringLiteral("Bo")), qPrintable(second));
+        const TBooks b = Books();
+        QCOMPARE(b.PaidByWinner, (QStringList{"Ann|600", "Bo|400"}));
+        QCOMPARE(b.Standing, QStringLiteral("1000"));
+    }
+
+    // The other window voids Ann's check while this one's "Did checks
+    // print correctly?" is open: the void stands, this window says in words
+    // that Ann's paper check is void, and nothing is paid twice.
+    void voidWhileThePrintIsAsked()
+    {
+        REQUIRE_PEER(Peers().HasFirebird(), "Firebird server");
+        TTwo two;
+        QVERIFY(two.Start(QStringLiteral("accounting_pay_voidlater.fdb")));
+        TDialogRecorder rec;
+        GenPay(rec);
+        const int ann = CheckOf(QStringLiteral("Ann"));
+        ShowChecks();
+        QString other;
+        const QString printed = PrintHere(rec, [&] { other = Answer(two.Other, "VOID|" + QByteArray::number(ann)); });
+        QVERIFY2(printed.contains(QStringLiteral("Ann")), qPrintable(printed)); // the paper was out already
+        QCOMPARE(other, QStringLiteral("DONE|"));
+        const QString told = Joined(rec);
+        QVERIFY2(told.contains(QStringLiteral("voided, printed or changed on another workstation while they printed here")) &&
+                     told.contains(QStringLiteral("Ann 600.00 (check 1001)")) && told.contains(QStringLiteral("destroy them")) &&
+                     !told.contains(QStringLiteral("deadlock")) && !told.contains(QStringLiteral("concurrent")),
+                 qPrintable(told));
+        QCOMPARE(CheckOf(QStringLiteral("Ann"), QStringLiteral("Voided")), ann);
+        QVERIFY(CheckOf(QStringLiteral("Bo"), QStringLiteral("Printed")) > 0);
+        QCOMPARE(LocalRows(QStringLiteral("SELECT RName, RCheck FROM Riders WHERE RCheck ORDER BY RName")), QStringList{"Bo|True"});
+
+        // A printed check voided on the other window after the print: the
+        // void rule holds there too, and Bo is paid again once.
+        QCOMPARE(Answer(two.Other, "VOID|" + QByteArray::number(CheckOf(QStringLiteral("Bo"), QStringLiteral("Printed")))),
+                 QStringLiteral("DONE|"));
+        TDialogRecorder again;
+        GenPay(again);
+        ShowChecks();
+        PrintHere(again);
+        const TBooks b = Books();
+        QCOMPARE(b.PaidByWinner, (QStringList{"Ann|600", "Bo|400"}));
+        QCOMPARE(b.Standing, QStringLiteral("1000"));
+    }
+
+    // Generate Payments on both windows at once: the second shows the
+    // list the first made (not a second one), and the winners are paid
+    // once whichever presses OK first.
+    void generatePaymentsOnBoth()
+    {
+        REQUIRE_PEER(Peers().HasFirebird(), "Firebird server");
+        TTwo two;
+        QVERIFY(two.Start(QStringLiteral("accounting_pay_genboth.fdb")));
+        two.Other.write("GENPAY|hold\n");
+        const QString list = Answer(two.Other);
+        QVERIFY2(list.startsWith(QStringLiteral("HELD|2|")), qPrintable(list));
+        TDialogRecorder rec;
+        QString here;
+        GenPay(rec, [&] { here = Shown(); });
+        QCOMPARE(QStringLiteral("HELD|") + here, list); // the very rows the other made
+        int shown = -1;
+        // The other window goes on with its list: nothing is paid twice.
+        two.Other.write("go\n");
+        const QString other = Answer(two.Other);
+        QVERIFY2(other.startsWith(QStringLiteral("DONE|")) && !other.contains(QStringLiteral("deadlock")), qPrintable(other));
+        ShowChecks();
+        PrintHere(rec);
+        const TBooks b = Books();
+        QCOMPARE(b.PaidByWinner, (QStringList{"Ann|600", "Bo|400"}));
+        QCOMPARE(b.Standing, QStringLiteral("1000"));
+        QCOMPARE(LocalRows(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE CCheck AND Payout AND CKey IS NULL")),
+                 QStringList{"2"});
+        QCOMPARE(b.ListRows, 0);
+
+        // Both at the same moment, neither waiting for the other: one list.
+        Exec(QStringLiteral("DELETE FROM Journal"));
+        Exec(QStringLiteral("UPDATE Riders SET RCheck = FALSE, ACH = FALSE, Cash = FALSE"));
+        ServerMod->BKTransaction->CommitRetaining();
+        two.Other.write("GENPAY|go\n");
+        TDialogRecorder both;
+        shown = -1;
+        GenPay(both, [&] { shown = PayoutsFrm->PayoutsQry->RecordCount(); });
+        // The list of the two, or none left when the other paid them first.
+        QVERIFY2(shown == 2 || both.Saw(QStringLiteral("There are no Winnings to pay!")), qPrintable(Joined(both)));
+        const QString held = Answer(two.Other);
+        QVERIFY2(held.startsWith(QStringLiteral("HELD|2")) || held.contains(QStringLiteral("There are no Winnings to pay!")),
+                 qPrintable(held));
+        if (held.startsWith(QStringLiteral("HELD|")))
+            QVERIFY(Answer(two.Other).startsWith(QStringLiteral("DONE|")));
+        ShowChecks();
+        PrintHere(both);
+        const TBooks c = Books();
+        QCOMPARE(c.PaidByWinner, (QStringList{"Ann|600", "Bo|400"}));
+        QCOMPARE(c.Standing, QStringLiteral("1000"));
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    if (argc >= 3 && QByteArray(argv[1]) == "--workstation")
+        return Workstation(QString::fromLocal8Bit(argv[2]));
+    TestPaymentsWorkstations test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_paymentsworkstations.moc"
