@@ -3,8 +3,8 @@
 // Firebird peer of scripts/services), beside the raw cost of the same
 // service rows in the same run: plain prepared inserts of the invoice, the
 // payees' lines and requests, the producer's and fee rows and the totals in
-// one transaction. Goal: at most twice the raw inserts; also the growth for
-// ten times the payees.
+// one transaction. Goal: at most twice the raw inserts, and ten times the
+// payees at most twelve times the time.
 
 #include <QApplication>
 #include <QCheckBox>
@@ -199,6 +199,7 @@ int main(int argc, char **argv)
     std::printf("500 payees of 2,000 entries: %.3f s; raw inserts %.3f s\n", small.Sent, small.Raw);
     std::printf("5,000 payees of 20,000 entries: %.3f s; raw inserts %.3f s; growth %.1f for 10x\n", large.Sent, large.Raw,
                 large.Sent / small.Sent);
+    std::printf("ratio at 5,000 payees: %.2f\n", large.Ratio);
     std::printf("ratio: %.2f (limit 2)\n", small.Ratio);
-    return small.Ratio <= 2.0 ? 0 : 1;
+    return small.Ratio <= 2.0 && large.Sent / small.Sent <= 12.0 ? 0 : 1;
 }

@@ -3,8 +3,8 @@
 // an account with ten times as many. Beside it the raw cost of the same rows
 // and pages in the same run: the heads and the lines read with two plain
 // statements and drawn as plain text lines, sixty to a page. Goals: the
-// 10,000 checks under 5 s, and ten times the checks at most twelve times
-// the time.
+// 10,000 checks under 5 s, ten times the checks at most twelve times the
+// time, and at both sizes at most twice the raw cost.
 
 #include <QApplication>
 #include <QComboBox>
@@ -13,6 +13,7 @@
 #include <QPdfWriter>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 
 #include "accounting/AccountingFrmU.h"
@@ -162,5 +163,7 @@ int main(int argc, char **argv)
     std::printf("register, %d checks with %d lines: %.3f s; raw %.3f s, ratio %.1f\n", small * 10,
                 small * 10 * LinesPerCheck, b, rawB, b / rawB);
     std::printf("growth for 10x the checks: %.1f (limit 12)\n", b / a);
-    return a < 5.0 && b / a <= 12.0 ? 0 : 1;
+    // The larger of the two sizes' ratios.
+    std::printf("ratio: %.1f (limit 2)\n", std::max(a / rawA, b / rawB));
+    return a < 5.0 && b / a <= 12.0 && a / rawA <= 2.0 && b / rawB <= 2.0 ? 0 : 1;
 }

@@ -909,7 +909,9 @@ void RefreshAssociation()
     step(QStringLiteral("Refreshing association"), LoadAssociation);
     step(QStringLiteral("Loading setup detail"), [] { SetupObj->LoadSetupDet(); });
     step(QStringLiteral("Refreshing contestants"), RefreshContestants);
-    step(QString(), RefreshNamesLookup);
+    // The names look-up fills when a pick list or the ledger opens it: here
+    // it would copy the whole list a second time for nothing.
+    step(QString(), [] { QryMod->NamesLuQry->Close(); });
     step(QStringLiteral("Setting display"), SetMainInterface);
     Repaint();
 

@@ -61,11 +61,14 @@ void TPrnObj::PrintLine(const TPrnItems &Items, bool Paint)
     for (const TPrnItem &item : Items) {
         const int right = left + item.Width * u;
         if (!Aborted()) {
-            c.Brush.Style = bsSolid;
+            // A plain line's cells lie on the blank paper: filling each with
+            // white only doubled what every page holds and costs to write.
+            c.Brush.Style = Paint ? bsSolid : bsClear;
             c.Brush.Color = Paint ? Silver : QColor(Qt::white);
             c.TextRect(TRect{left, top, right, bottom}, left, top, item.Text);
             left = right;
         }
+        c.Brush.Style = bsSolid;
         c.Brush.Color = Qt::white;
     }
     GlobalObj->AmountPrinted += GlobalObj->LineHeight + s;

@@ -1,6 +1,7 @@
 #include "DBGridU.h"
 
 #include <algorithm>
+#include <vector>
 
 #include <QApplication>
 #include <QComboBox>
@@ -417,8 +418,21 @@ void TDBGrid::FitColumns()
         if (!f || !Fitted.contains(f->FieldName.toUpper()))
             continue;
         int wanted = head.horizontalAdvance(Model->headerData(c, Qt::Horizontal).toString()) + 16;
-        for (int r = 0; r < Model->rowCount(); ++r)
-            wanted = std::max(wanted, fm.horizontalAdvance(Model->index(r, c).data().toString()) + 12);
+        // The widest texts are among the longest: a long list lays out only
+        // those, so a reset costs one pass over the texts, not a layout of
+        // each of them.
+        constexpr size_t Measured = 64;
+        std::vector<std::pair<qsizetype, QString>> texts;
+        texts.reserve(size_t(Model->rowCount()));
+        for (int r = 0; r < Model->rowCount(); ++r) {
+            QString t = Model->index(r, c).data().toString();
+            texts.emplace_back(t.size(), std::move(t));
+        }
+        if (texts.size() > Measured)
+            std::nth_element(texts.begin(), texts.begin() + Measured, texts.end(),
+                             [](const auto &a, const auto &b) { return a.first > b.first; });
+        for (size_t i = 0; i < std::min(Measured, texts.size()); ++i)
+            wanted = std::max(wanted, fm.horizontalAdvance(texts[i].second) + 12);
         wanted = std::min(wanted, std::max(room, ColumnWidth(*f)));
         if (wanted > horizontalHeader()->sectionSize(c))
             horizontalHeader()->resizeSection(c, wanted);

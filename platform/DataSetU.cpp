@@ -1868,6 +1868,13 @@ void TDataSet::RestoreApplied()
 
 void TDataSet::CommitUpdates()
 {
+    // A few changed rows stored: the views redraw those rows alone, not the
+    // whole list (a reset re-lays a grid over every row it holds).
+    constexpr size_t FewRows = 64;
+    bool fewChanged = DeletedRows.empty() && Pending.size() <= FewRows;
+    for (const TRow *row : Pending)
+        fewChanged = fewChanged && (row->St == TRow::Modified || row->St == TRow::Unmodified);
+    std::vector<const TRow *> stored(Pending.begin(), Pending.end());
     for (TRow *row : Pending) {
         row->IsPending = false;
         row->Old.clear();
@@ -1875,7 +1882,16 @@ void TDataSet::CommitUpdates()
     }
     Pending.clear();
     DeletedRows.clear();
-    Notify(TDataSource::Reset);
+    if (!fewChanged) {
+        Notify(TDataSource::Reset);
+        return;
+    }
+    for (size_t i = 0; i < Rows.size() && !stored.empty(); ++i)
+        if (const auto it = std::find(stored.begin(), stored.end(), Rows[i].get()); it != stored.end()) {
+            stored.erase(it);
+            Notify(TDataSource::RowChanged, int(i));
+        }
+    Notify(TDataSource::State);
 }
 
 void TDataSet::CancelUpdates()
