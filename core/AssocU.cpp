@@ -923,7 +923,9 @@ void RefreshAssociation()
             MainView->ListEvents({});
         auto del = LocalQuery(QStringLiteral("Delete From MemoVal Where UserID = :UserID"));
         del->ParamByName(QStringLiteral("UserID")) = SysObj->UserID;
+        TLocalWork work;
         del->ExecSQL();
+        work.Commit();
 
         auto q = LocalQuery(QStringLiteral("SELECT * FROM Events WHERE Association = :Association ORDER BY BDate DESC"));
         q->ParamByName(QStringLiteral("Association")) = SysObj->Association;

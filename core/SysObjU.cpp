@@ -19,6 +19,7 @@
 #include "core/LogonFrmU.h"
 #include "core/NextModU.h"
 #include "core/ProgressU.h"
+#include "core/QryModU.h"
 #include "core/ServerModU.h"
 #include "games/TeamsCalcU.h"
 #include "platform/DataSetU.h"
@@ -94,6 +95,8 @@ std::unique_ptr<TQuery> SelectRow(const QString &table, const TValues &keys)
     return q;
 }
 
+// Committed at once, as every write of the save family: a row of the user's
+// left locked would hold another workstation's logon.
 void Update(const QString &table, const TValues &keys, const TValues &columns)
 {
     QStringList set;
@@ -103,14 +106,17 @@ void Update(const QString &table, const TValues &keys, const TValues &columns)
                         + QStringLiteral(" WHERE ") + WhereOf(keys));
     Bind(*q, columns);
     Bind(*q, keys);
+    TLocalWork work;
     q->ExecSQL();
+    work.Commit();
 }
 
 // The save family's write: the row of the key is updated (every row of the
-// key, should there be two), or made with a new record number. Nothing is
-// committed here; the shared transaction's next commit keeps it.
+// key, should there be two), or made with a new record number, and
+// committed at once.
 void SaveRow(const QString &table, const TValues &keys, const QList<TValues> &updates, const TValues &insert)
 {
+    TLocalWork work;
     bool found = false;
     {
         auto q = SelectRow(table, keys);
@@ -119,6 +125,7 @@ void SaveRow(const QString &table, const TValues &keys, const QList<TValues> &up
     if (found) {
         for (const TValues &u : updates)
             Update(table, keys, u);
+        work.Commit();
         return;
     }
     TValues all;
@@ -133,6 +140,7 @@ void SaveRow(const QString &table, const TValues &keys, const QList<TValues> &up
                         + QStringLiteral(") VALUES (") + params.join(QStringLiteral(", ")) + u')');
     Bind(*q, all);
     q->ExecSQL();
+    work.Commit();
 }
 
 // The set family's read: the first row of the key, if any, goes to read.
@@ -217,7 +225,9 @@ void TSysObj::SaveUser()
         "WHERE UserID = :UserID"));
     Bind(*q, {V("Association", Association), V("Event", Event), V("OnLine", Online), V("ByLast", ByLast),
               V("UserID", UserID)});
+    TLocalWork work;
     q->ExecSQL();
+    work.Commit();
 }
 
 bool TSysObj::LoadUser(const QString &UName)
@@ -301,8 +311,10 @@ void TSysObj::SaveUserEvent()
                         V("FrameRate", FrameRate),
                         V("VideoQuality", VideoQuality),
                         V("VideoSizeNdx", VideoSizeNdx)};
+    TLocalWork work;
     SaveRow(QStringLiteral("UserEvents"), {EVENT_KEYS}, {display, video}, rounds);
     SaveUserAssoc();
+    work.Commit();
 }
 
 bool TSysObj::SetUserEvent()
@@ -689,7 +701,9 @@ void TSysObj::SaveConfig()
                                "Messaging, EPayments) VALUES (:ID, :Port, :Baud, :Parity, :DataBits, :StopBits, :USB, "
                                ":DragNum, :Penalty, :Messaging, :EPayments)"));
     Bind(*q, values);
+    TLocalWork work;
     q->ExecSQL();
+    work.Commit();
 }
 
 // ---------------------------------------------------------------- utility routines
@@ -921,10 +935,35 @@ bool TSysObj::LogonUser()
                                        "LogTime = :LogTime, Online = :Online WHERE UName = :UName"));
     Bind(*q, {V("MachineName", MachineName), V("LogDate", today), V("LogTime", now), V("Online", Online),
               V("UName", UserName)});
+    TLocalWork work;
     q->ExecSQL();
-    ServerMod->BKTransaction->CommitRetaining();
+    work.Commit();
     return true;
 }
+
+namespace {
+
+// True when the database server lets that user log on with that password:
+// he was made a user of it at an earlier logon, with this password.
+bool IsServerUser(const QString &userName, const QString &password)
+{
+    if (password.isEmpty())
+        return false;
+    TDatabase db(QStringLiteral("BKSecureCheck"));
+    db.DatabaseName = ServerMod->DBServer;
+    db.UserName = userName.toUpper();
+    db.Password = password;
+    db.ConnectTimeout = TServerMod::ReadConnections_REG().ConnectTimeout;
+    try {
+        db.Open();
+    } catch (const EDatabaseError &) {
+        return false; // refused, or not reached: making him one says why
+    }
+    db.Close();
+    return true;
+}
+
+} // namespace
 
 bool TSysObj::UpdDBUsers(const QString &UName, const QString &TypedPassWord)
 {
@@ -944,6 +983,10 @@ bool TSysObj::UpdDBUsers(const QString &UName, const QString &TypedPassWord)
     }
     TSecurityService *sec = ServerMod->BKSecure;
     if (!sec->OnServer() || TypedPassWord.isEmpty())
+        return true;
+    // Made a user of the server at an earlier logon, with this password:
+    // nothing to do, and no administrator to ask for.
+    if (IsServerUser(UName, TypedPassWord))
         return true;
     const QString upper = UName.toUpper();
     const auto mirror = [&] {
@@ -978,8 +1021,11 @@ bool TSysObj::UpdDBUsers(const QString &UName, const QString &TypedPassWord)
     bool ok = false;
     const QString admin = Dialogs::InputText(
         QStringLiteral("Database Server Administrator"),
-        QStringLiteral("The database server refused the administrator login in this workstation's settings. "
-                       "To let ") + UName + QStringLiteral(" log on, type the server administrator's name:"),
+        UName
+            + QStringLiteral(" is not yet a user of the database server (or his password there is an old one), and "
+                             "making him one takes the server administrator's login, which this workstation's "
+                             "settings do not hold: the server refused it. This is asked once for each new user. "
+                             "Type the server administrator's name:"),
         TServerMod::ReadConnections_REG().SecUser, &ok);
     if (!ok || admin.trimmed().isEmpty())
         return refused(missing);

@@ -331,6 +331,8 @@ void TMainFrm::ShowMainMnu(bool Bool)
             if (a)
                 a->setEnabled(true);
     TopPanel->setVisible(Bool);
+    if (FObjectsMade)
+        ShowNewEventControls();
 }
 
 void TMainFrm::FormCreate()
@@ -419,6 +421,7 @@ void TMainFrm::ShowWayOn()
             a->setEnabled(false);
             FWayOnOff << a;
         }
+    ShowNewEventControls();
     MainControl->setCurrentWidget(SplashTab);
 }
 

@@ -47,14 +47,16 @@ void TMainFrm::ConnectNewEvent()
 
 void TMainFrm::ShowNewEventControls()
 {
-    // A new event belongs to the chosen association of an open database.
-    const bool can = ServerMod->DBConnected && !SysObj->Association.isEmpty();
+    // A new event belongs to the chosen association of an open database,
+    // and to a user who logged on.
+    const bool on = ServerMod->DBConnected && SysObj->UserID > 0 && !SysObj->LogonRefused;
+    const bool can = on && !SysObj->Association.isEmpty();
     NewEventBtn->setEnabled(can);
     NewEventMnu->setEnabled(can);
     NewEventWizardMnu->setEnabled(can);
     NewEventWizardMnu->setVisible(NewEventMnu->isVisible());
     AppProfilesMnu->setVisible(NewEventMnu->isVisible() && SysObj->UserAccess == u"Admin");
-    AppProfilesMnu->setEnabled(ServerMod->DBConnected);
+    AppProfilesMnu->setEnabled(on);
 }
 
 void TMainFrm::NewEventBtnClick()

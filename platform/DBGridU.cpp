@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 
 #include "platform/DialogsU.h"
@@ -447,6 +448,81 @@ const TDBGrid::TPickList *TDBGrid::PickListOf(const TField *field) const
     return it == Picks.constEnd() ? nullptr : &it.value();
 }
 
+namespace {
+
+// The hint along the bottom of the grid's rows.
+void PlaceHint(TDBGrid *grid, QLabel *hint)
+{
+    const QRect area = grid->viewport()->geometry();
+    const int h = hint->heightForWidth(area.width());
+    hint->setGeometry(area.left(), area.bottom() + 1 - h, area.width(), h);
+}
+
+// Keeps it there as the grid's size changes.
+class THintPlacer : public QObject {
+public:
+    THintPlacer(TDBGrid *grid, QLabel *hint) : QObject(hint), Grid(grid), Hint(hint) { grid->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == Grid && event->type() == QEvent::Resize)
+            PlaceHint(Grid, Hint);
+        return false;
+    }
+
+private:
+    TDBGrid *Grid;
+    QLabel *Hint;
+};
+
+// Says so while rows the grid shows were changed in the database since its
+// dataset read them (the dataset's "ChangedElsewhere").
+void ShowStaleHint(TDBGrid *grid)
+{
+    TDataSource *src = grid->DataSource();
+    TDataSet *ds = src ? src->DataSet() : nullptr;
+    const bool stale = ds && ds->Active() && ds->property("ChangedElsewhere").toBool();
+    auto *hint = grid->findChild<QLabel *>(QStringLiteral("StaleHint"), Qt::FindDirectChildrenOnly);
+    if (!stale) {
+        if (hint)
+            hint->hide();
+        return;
+    }
+    if (!hint) {
+        hint = new QLabel(QStringLiteral("Rows of this list were changed on another workstation since it was read. "
+                                         "Press F5 to show them all as stored."),
+                          grid);
+        hint->setObjectName(QStringLiteral("StaleHint"));
+        hint->setWordWrap(true);
+        hint->setAutoFillBackground(true);
+        hint->setStyleSheet(QStringLiteral("background: #fff3b0; color: black; padding: 3px;"));
+        new THintPlacer(grid, hint);
+    }
+    PlaceHint(grid, hint);
+    hint->show();
+    hint->raise();
+}
+
+// F5: the rows again as stored, the cursor on its row number.
+void RefreshRows(TDataSet *ds)
+{
+    if (!ds || !ds->Active() || ds->State() != TDataSetState::Browse)
+        return;
+    const int at = ds->RecNo();
+    try {
+        ds->Close();
+        ds->Open();
+        if (!ds->IsEmpty())
+            ds->SetRecNo(std::min(at, ds->RecordCount()));
+    } catch (const EAbort &) {
+    } catch (const std::exception &e) {
+        Dialogs::MessageBox(QString::fromUtf8(e.what()), Dialogs::ProgramTitle(), TMsgButtons::OK, TMsgKind::Error);
+    }
+}
+
+} // namespace
+
 TDBGrid::TDBGrid(QWidget *parent) : QTableView(parent), Model(new TDataSetModel(this))
 {
     setModel(Model);
@@ -491,8 +567,12 @@ void TDBGrid::SetDataSource(TDataSource *src)
     if (TDataSource *old = Model->DataSource())
         disconnect(old, nullptr, this, nullptr);
     Model->SetDataSource(src);
-    if (src)
+    if (src) {
         connect(src, &TDataSource::Scrolled, this, [this](int row) { FollowDataSet(row); });
+        connect(src, &TDataSource::StateChanged, this, [this] { ShowStaleHint(this); });
+        connect(src, &TDataSource::DataSetReset, this, [this] { ShowStaleHint(this); });
+    }
+    ShowStaleHint(this);
 }
 
 void TDBGrid::FollowDataSet(int row, int column)
@@ -532,6 +612,10 @@ void TDBGrid::keyPressEvent(QKeyEvent *event)
 {
     TDataSource *src = Model->DataSource();
     TDataSet *ds = src ? src->DataSet() : nullptr;
+    if (event->key() == Qt::Key_F5 && event->modifiers() == Qt::NoModifier) {
+        RefreshRows(ds);
+        return;
+    }
     if (event->key() != Qt::Key_Insert || event->modifiers() != Qt::NoModifier || !ds || !ds->Active()
         || editTriggers() == QAbstractItemView::NoEditTriggers) {
         QTableView::keyPressEvent(event);

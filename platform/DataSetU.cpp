@@ -26,6 +26,12 @@ void Abort() { throw EAbort(); }
 
 namespace {
 
+// A dataset's dynamic property, true while rows it shows were changed in the
+// database since it read them (a refused store read one again, or a store
+// brought back changed columns the user did not touch): the other rows may
+// be stale too, and the grids say so. Closing the dataset clears it.
+constexpr const char *ChangedElsewhere = "ChangedElsewhere";
+
 QString errorText(const QSqlError &e)
 {
     QString db = e.databaseText().trimmed();
@@ -469,6 +475,14 @@ TWork::TWork(TTransaction *tx) : Tx(tx)
         try {
             Tx->StartTransaction();
             Began = true;
+        } catch (const EDatabaseError &) {
+            // the first statement of the work reports why
+        }
+    } else if (Tx->FWorkDepth == 0 && Tx->Active() && !Tx->Dirty()) {
+        // Work begun in an old snapshot would be refused by the engine for
+        // any row another workstation stored since.
+        try {
+            Tx->Renew();
         } catch (const EDatabaseError &) {
             // the first statement of the work reports why
         }
@@ -982,6 +996,7 @@ void TDataSet::Close()
     if (BeforeClose)
         BeforeClose(*this);
     FState = TDataSetState::Inactive;
+    setProperty(ChangedElsewhere, QVariant());
     Rows.clear();
     DeletedRows.clear();
     Pending.clear();
@@ -1530,6 +1545,20 @@ bool sameValue(const QVariant &a, const QVariant &b)
 
 } // namespace
 
+namespace {
+
+// The same to a user: equal values, or a null and an empty text.
+bool sameForUser(const QVariant &a, const QVariant &b)
+{
+    const auto empty = [](const QVariant &v) {
+        return v.isNull() || ((v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QByteArray)
+                              && v.toString().isEmpty());
+    };
+    return sameValue(a, b) || (empty(a) && empty(b));
+}
+
+} // namespace
+
 bool IsUpdateConflict(const QString &engineMessage)
 {
     return engineMessage.contains(QLatin1String("update conflicts with concurrent update"), Qt::CaseInsensitive)
@@ -1596,6 +1625,10 @@ void TDataSet::ReadRowAgain(quint64 serial)
     }
     if (!q.exec())
         throw EDatabaseError(errorText(q.lastError()));
+    if (!property(ChangedElsewhere).toBool()) {
+        setProperty(ChangedElsewhere, true);
+        Notify(TDataSource::State);
+    }
     if (!q.next()) {
         // removed on the other workstation
         Rows.erase(Rows.begin() + at);
@@ -1693,6 +1726,7 @@ void TDataSet::ApplyUpdates()
             if (p.Targets[i] >= 0)
                 row->Values[size_t(p.Targets[i])] = r.value(int(i));
     };
+    bool changedElsewhere = false;
     try {
         for (TRow *row : Pending) {
             const QString *sql = nullptr;
@@ -1754,8 +1788,16 @@ void TDataSet::ApplyUpdates()
                     q.finish();
                     throw EUpdateConflict(RecordName(*row), row->Serial);
                 }
+                const std::vector<QVariant> shown = row->Values;
+                const std::vector<int> touched = ChangedColumns(*row);
                 takeRow(q, *prep, row);
                 q.finish();
+                // What comes back in the columns the user did not touch was
+                // changed since the rows were read: the others may be stale.
+                for (size_t i = 0; i < shown.size(); ++i)
+                    if (!sameValue(shown[i], row->Values[i])
+                        && std::find(touched.begin(), touched.end(), int(i)) == touched.end())
+                        changedElsewhere = true;
                 continue;
             }
             if (changedOnly && q.numRowsAffected() == 0)
@@ -1781,6 +1823,10 @@ void TDataSet::ApplyUpdates()
         }
         if (saved)
             savepoint(UpdateObject->Release, ReleaseSql);
+        if (changedElsewhere && !property(ChangedElsewhere).toBool()) {
+            setProperty(ChangedElsewhere, true);
+            Notify(TDataSource::State);
+        }
     } catch (const EDatabaseError &) {
         if (saved) {
             try {
@@ -1952,10 +1998,29 @@ qsizetype BindKeys(TDataSet &q, const QList<int> &keys, qsizetype from, const QS
     return std::min(KeyPiece, keys.size() - from);
 }
 
+namespace {
+
+// The user's typing of a refused row: its changed columns as typed.
+std::vector<std::pair<int, QVariant>> TypedColumns(const std::vector<int> &changed, const std::vector<QVariant> &values)
+{
+    std::vector<std::pair<int, QVariant>> typed;
+    for (int i : changed)
+        typed.emplace_back(i, values[size_t(i)]);
+    return typed;
+}
+
+} // namespace
+
 bool StoreDataSet(TDataSet &DataSet)
 {
     TTransaction *tx = DataSet.Transaction ? DataSet.Transaction : DataSet.Database ? DataSet.Database->DefaultTransaction : nullptr;
     const bool inWork = tx && tx->WorkDepth() > 0;
+    // With no work of its own in the transaction, nothing is lost by a fresh
+    // snapshot, and only a fresh one lets a change through to a row the others
+    // changed in other columns.
+    const bool clean = tx && tx->Active() && !tx->Dirty();
+    bool fresh = false;
+    int quiet = 0; // typing put again over a stored row that only looked changed
     const auto rollBack = [&] {
         try {
             if (tx && tx->Active()) {
@@ -1966,32 +2031,97 @@ bool StoreDataSet(TDataSet &DataSet)
             // the first error is the one the user needs
         }
     };
-    try {
-        if (DataSet.UpdatesPending())
-            DataSet.ApplyUpdates();
-        if (!inWork && tx && tx->Active())
-            tx->CommitRetaining();
-        return true;
-    } catch (const EUpdateConflict &e) {
-        // Retrying can only undo the other workstation's work: the window
-        // shows the row as it is stored now, in a fresh snapshot.
-        rollBack();
-        DataSet.CancelUpdates();
+    for (;;) {
         try {
-            DataSet.ReadRowAgain(e.Row);
-        } catch (const EDatabaseError &) {
-            // the row stays as it was read; the message says what happened
-        }
-        ShowNotSaved(e.Record
-                     + QStringLiteral(" was changed on another workstation since this window read it. The window now "
-                                      "shows it as stored; make your change again if it is still needed."));
-        return false;
-    } catch (const EDatabaseError &e) {
-        rollBack();
-        if (!inWork)
+            if (DataSet.UpdatesPending())
+                DataSet.ApplyUpdates();
+            if (!inWork && tx && tx->Active())
+                tx->CommitRetaining();
+            return true;
+        } catch (const EUpdateConflict &e) {
+            rollBack();
+            if (!inWork && clean && !fresh && tx->Active()) {
+                fresh = true;
+                continue;
+            }
+            // Retrying can only undo the other workstation's work: the window
+            // shows the row as it is stored now, in a fresh snapshot, and the
+            // user's typing stays beside it for him to store over it.
+            std::vector<std::pair<int, QVariant>> typed, read;
+            for (const auto &r : DataSet.Rows)
+                if (r->Serial == e.Row && r->St == TDataSet::TRow::Modified && !r->Old.empty()
+                    && DataSet.Pending.size() == 1) {
+                    typed = TypedColumns(DataSet.ChangedColumns(*r), r->Values);
+                    read = TypedColumns(DataSet.ChangedColumns(*r), r->Old);
+                }
             DataSet.CancelUpdates();
-        ShowNotSaved(e.Message);
-        return false;
+            if (!DataSet.UpdateObject || DataSet.UpdateObject->RefreshSQL.trimmed().isEmpty())
+                typed.clear(); // the stored row cannot be shown beside the typing
+            const QVariant hinted = DataSet.property(ChangedElsewhere);
+            try {
+                DataSet.ReadRowAgain(e.Row);
+            } catch (const EDatabaseError &) {
+                typed.clear(); // the row stays as it was read; the message says what happened
+            }
+            TDataSet::TRow *row = nullptr;
+            for (const auto &r : DataSet.Rows)
+                if (r->Serial == e.Row)
+                    row = r.get();
+            // A conflict is a column the other workstation changed to
+            // something else than the user typed (an empty text that became
+            // null is no change): without one the typing goes over the
+            // stored row without a question.
+            bool others = false;
+            for (size_t k = 0; k < read.size() && row; ++k) {
+                const QVariant &stored = row->Values[size_t(read[k].first)];
+                others = others || (!sameForUser(read[k].second, stored) && !sameForUser(typed[k].second, stored));
+            }
+            QString beside;
+            if (row && !inWork)
+                for (const auto &[i, v] : typed)
+                    if (!sameValue(v, row->Values[size_t(i)])) {
+                        const TField *f = DataSet.ActiveFields[size_t(i)];
+                        beside += QStringLiteral("\n%1: yours \"%2\", stored \"%3\"")
+                                      .arg(f->Title(), f->DisplayTextOf(v), f->DisplayTextOf(row->Values[size_t(i)]));
+                    }
+            const QString told = e.Record + QStringLiteral(" was changed on another workstation since this window read it.");
+            if (beside.isEmpty() && row && !typed.empty() && !inWork)
+                return true; // the other workstation stored what was typed here
+            if (beside.isEmpty()) {
+                ShowNotSaved(told + QStringLiteral(" The window now shows it as stored; make your change again if it is "
+                                                   "still needed."));
+                return false;
+            }
+            if ((others || quiet++ > 0)
+                && Dialogs::MessageBox(QStringLiteral("Your change was not saved yet. ") + told
+                                        + QStringLiteral(" The window now shows it as stored; your change is kept beside "
+                                                         "it:\n")
+                                        + beside
+                                        + QStringLiteral("\n\nStore your change over the stored values? No keeps the "
+                                                         "record as stored; make your change again later if it is "
+                                                         "still needed."),
+                                    QStringLiteral("Stadivo"), TMsgButtons::YesNo, TMsgKind::Confirmation)
+                != mrYes)
+                return false;
+            if (!others) {
+                DataSet.setProperty(ChangedElsewhere, hinted);
+                DataSet.Notify(TDataSource::State);
+            }
+            // Checked against the values the user has now seen stored.
+            row->Old = row->Values;
+            for (const auto &[i, v] : typed)
+                row->Values[size_t(i)] = v;
+            row->St = TDataSet::TRow::Modified;
+            DataSet.MarkPending(row);
+            DataSet.Notify(TDataSource::RowChanged, DataSet.RowIndex(row));
+            fresh = true; // just read again
+        } catch (const EDatabaseError &e) {
+            rollBack();
+            if (!inWork)
+                DataSet.CancelUpdates();
+            ShowNotSaved(e.Message);
+            return false;
+        }
     }
 }
 

@@ -109,6 +109,26 @@ bool StockQuantity(int &qty)
 
 bool StockWanted() { return DrawOrderFrm->StockCk->isChecked() && StockEvent(); }
 
+// A new order for all over times already typed (here or on another
+// workstation) is the user's to confirm.
+bool NewDrawOverTimes()
+{
+    auto q = LocalQuery(QStringLiteral("SELECT COUNT(*) FROM Riders") + RoundScopeWhere()
+                        + QStringLiteral(" AND RTime IS NOT NULL"));
+    BindRoundScope(*q);
+    q->Open();
+    const int timed = q->Fields().at(0)->AsInteger();
+    if (timed == 0)
+        return true;
+    return Dialogs::MessageBox(QString::number(timed)
+                                   + (timed == 1 ? QStringLiteral(" run of this round already has a time")
+                                                 : QStringLiteral(" runs of this round already have times"))
+                                   + QStringLiteral(". A new draw order for all gives every run a new draw number; "
+                                                    "the times stay with their runs. Draw anyway?"),
+                               QStringLiteral("Stadivo"), TMsgButtons::YesNo, TMsgKind::Confirmation)
+           == mrYes;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- the draw command
@@ -127,8 +147,11 @@ void TRaceObj::GenDraw()
         f.AddDrawCk->setEnabled(true);
         GlobalObj->FrmResult = 0;
         Dialogs::ShowModal(&f);
+        const bool newDraw = f.NewDrawCk->isChecked();
+        if (GlobalObj->FrmResult == 1 && newDraw && !NewDrawOverTimes())
+            GlobalObj->FrmResult = -1;
         if (GlobalObj->FrmResult == 1)
-            BuildDrawOrder(f.NewDrawCk->isChecked());
+            BuildDrawOrder(newDraw);
         ChangeRound();
     }
     if (MainView)

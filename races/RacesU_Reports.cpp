@@ -21,6 +21,7 @@
 #include "platform/PrinterU.h"
 #include "races/PayHowFrmU.h"
 #include "races/ReportNamesU.h"
+#include "races/StandingsCalcU.h"
 
 namespace {
 
@@ -440,19 +441,41 @@ void TRaceObj::PrintPayouts()
     }
 
     auto rows = Rows(WithNames + RunListWhere + QStringLiteral(" AND R.VTIME > 0 ORDER BY R.DIV, R.PLACE"));
+    // Corrected since the payouts (here or on another workstation): their
+    // money is stale, and so are the places where the times no longer
+    // follow them; those are not printed, and the riders are listed by time.
+    const bool stale = !SysObj->Payouts;
+    bool placesStale = false;
+    if (stale && !Teams() && !Judged()) {
+        std::vector<PayoutCalc::TEntry> runs;
+        for (rows->First(); !rows->Eof(); rows->Next()) {
+            PayoutCalc::TEntry e;
+            e.Div = Str(*rows, "DIV");
+            e.Place = Fld(*rows, "PLACE")->AsInteger();
+            if (!Fld(*rows, "VTIME")->IsNull())
+                e.VTime = Fld(*rows, "VTIME")->AsFloat();
+            runs.push_back(std::move(e));
+        }
+        placesStale = !StandingsCalc::PlacesFollowTimes(std::move(runs), NoTimeDivision());
+    }
+    if (placesStale)
+        rows = Rows(WithNames + RunListWhere + QStringLiteral(" AND R.VTIME > 0 ORDER BY R.VTIME, R.REC"));
     PrnObj->BeginReport(QStringLiteral("Results"), poPortrait);
     GlobalObj->NewPage = true;
     AbortShow(QStringLiteral("Results"), rows->RecordCount());
     PayoutHeader(false);
     Style(TextSize());
 
-    // Corrected since the payouts (here or on another workstation): their
-    // places and money are stale. The whole width, so that it fits the page.
-    const bool stale = !SysObj->Payouts;
+    // The whole width, so that it fits the page.
     if (stale) {
         Style(DivSize(), true);
         PrnObj->PrintLine({{QStringLiteral("Payouts are out of date: compute payouts again for this round's money."), 78}},
                           true);
+        if (placesStale)
+            PrnObj->PrintLine({{QStringLiteral("The places are out of date too, so none is printed: the riders are listed "
+                                               "by time."),
+                                78}},
+                              true);
         Style(TextSize());
     }
 
@@ -479,11 +502,12 @@ void TRaceObj::PrintPayouts()
         if (div == NoTimeDivision())
             continue;
         if (div != lastDiv || GlobalObj->NewPage) {
-            DivisionLine(DivisionTitle(div, false).isEmpty() ? QString() : QStringLiteral("  ") + DivisionTitle(div, false));
+            if (!placesStale)
+                DivisionLine(DivisionTitle(div, false).isEmpty() ? QString() : QStringLiteral("  ") + DivisionTitle(div, false));
             lastDiv = div;
             GlobalObj->NewPage = false;
         }
-        TPrnItems items{{QStringLiteral(" "), 1}, {Num(r, "PLACE"), 4}};
+        TPrnItems items{{QStringLiteral(" "), 1}, {placesStale ? QString() : Num(r, "PLACE"), 4}};
         if (Teams())
             items << TPrnItem{Num(r, "TEAMID"), 5} << TPrnItem{Num(r, "POINTS"), 5};
         names(items, r);

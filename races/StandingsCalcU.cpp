@@ -45,4 +45,26 @@ void TeamPlaces(std::vector<TEntry> &entries, bool useTime)
     }
 }
 
+bool PlacesFollowTimes(std::vector<PayoutCalc::TEntry> entries, const QString &noTime)
+{
+    std::erase_if(entries, [&](const PayoutCalc::TEntry &e) { return e.Div == noTime || !e.VTime || *e.VTime <= 0; });
+    const bool placed = std::any_of(entries.begin(), entries.end(), [](const PayoutCalc::TEntry &e) { return e.Place > 0; });
+    if (!placed)
+        return true;
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const PayoutCalc::TEntry &a, const PayoutCalc::TEntry &b) { return *a.VTime < *b.VTime; });
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const PayoutCalc::TEntry &e = entries[i];
+        if (e.Place <= 0)
+            return false;
+        if (i == 0)
+            continue;
+        const PayoutCalc::TEntry &p = entries[i - 1];
+        const auto key = [](const PayoutCalc::TEntry &x) { return std::pair(x.Div, x.Place); };
+        if (*p.VTime == *e.VTime ? key(p) != key(e) : key(e) < key(p))
+            return false;
+    }
+    return true;
+}
+
 } // namespace StandingsCalc

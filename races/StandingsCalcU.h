@@ -15,4 +15,11 @@ namespace StandingsCalc {
 // run keep their Div and Place.
 void TeamPlaces(std::vector<PayoutCalc::TEntry> &entries, bool useTime);
 
+// Whether the stored divisions and places of a timed round still follow its
+// times (VTime, the lower the better): by time they never go back, equal
+// times share them, and once any entry is placed every timed one is. A time
+// corrected since the places were given breaks this. Entries of Div
+// noTime, and without a time, are left out.
+bool PlacesFollowTimes(std::vector<PayoutCalc::TEntry> entries, const QString &noTime);
+
 } // namespace StandingsCalc

@@ -17,10 +17,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTime>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -28,6 +31,7 @@
 #include <QTimer>
 
 #include "core/AssocU.h"
+#include "core/MainViewU.h"
 #include "core/LogonFrmU.h"
 #include "core/PrnObjects.h"
 #include "core/QryModU.h"
@@ -36,6 +40,7 @@
 #include "races/tests/RaceFixtureU.h"
 #include "mainwindow/MainFrmU.h"
 #include "online/BrowseDBFrmU.h"
+#include "platform/DBGridU.h"
 #include "platform/RegistryU.h"
 #include "testing/ProgramU.h"
 #include "testing/WindowU.h"
@@ -45,6 +50,8 @@ using namespace Testing;
 namespace {
 
 const QString Password = QStringLiteral("arena-7");
+// Who logs on by name and password.
+QString LogonName = QStringLiteral("Clerk");
 
 void Settings()
 {
@@ -67,7 +74,7 @@ void Answer(TDialogRecorder &rec, const QString *server)
                 LogonFrm->PassWordFld->setText(Password);
                 LogonFrm->ConfirmFld->setText(Password);
             } else {
-                LogonFrm->UserNameFld->setText(QStringLiteral("Clerk"));
+                LogonFrm->UserNameFld->setText(LogonName);
                 LogonFrm->PassWordFld->setText(Password);
             }
             QTest::mouseClick(LogonFrm->OkBtn, Qt::LeftButton);
@@ -151,20 +158,39 @@ QString Command(const QStringList &c, TDialogRecorder &rec)
     if (c[0] == u"NAMES") {
         SysObj->Association = RaceFixture::Assoc;
         RefreshContestants();
-    } else if (c[0] == u"SETNAME") { // riderid, field, value
+    } else if (c[0] == u"SETNAME" || c[0] == u"SETNAMEOVER") { // riderid, field, value
         rec.Answer(mrYes); // "Accept changes to ...?"
+        // Refused: keep the stored record, or store the typing kept beside it.
+        rec.Answer(c[0] == u"SETNAMEOVER" ? mrYes : mrNo);
         Edit(Names(), QStringLiteral("RIDERID"), c[1].toInt(), c[2], c[3]);
-        if (Names().Locate(QStringLiteral("RIDERID"), c[1].toInt()))
+        if (Names().Locate(QStringLiteral("RIDERID"), c[1].toInt())) {
             shown = Names().FieldByName(QStringLiteral("RNAME"))->AsString() + u';'
                     + Names().FieldByName(QStringLiteral("NOTES"))->AsString();
+            if (c[2] != u"RNAME" && c[2] != u"NOTES")
+                shown += u';' + Names().FieldByName(c[2])->AsString();
+        }
     } else if (c[0] == u"ROUND") { // class, round
         SelectRound(c[1], c[2].toInt());
+        shown = QString::number(RunList().Active() ? RunList().RecordCount() : -1);
     } else if (c[0] == u"TIME") { // rec, time
         Edit(RunList(), QStringLiteral("REC"), c[1].toInt(), QStringLiteral("RTIME"), c[2]);
         if (RunList().Locate(QStringLiteral("REC"), c[1].toInt()))
             shown = RunList().FieldByName(QStringLiteral("RTIME"))->AsString() + u';'
                     + RunList().FieldByName(QStringLiteral("RDRAW"))->AsString() + u';'
-                    + RunList().FieldByName(QStringLiteral("PLACE"))->AsString();
+                    + RunList().FieldByName(QStringLiteral("PLACE"))->AsString() + u';'
+                    + (RunList().property("ChangedElsewhere").toBool() ? u'1' : u'0');
+    } else if (c[0] == u"DRAWS") { // the run list's draw numbers as shown, and its hint
+        QStringList draws;
+        for (int i = 0; i < RunList().RecordCount(); ++i)
+            draws << RunList().RowValue(i, RunList().FieldByName(QStringLiteral("RDRAW"))->Index).toString();
+        draws.sort();
+        const auto *grid = qobject_cast<TDBGrid *>(MainView->Grid(TMainView::TGrid::Riders));
+        const auto *hint = grid ? grid->findChild<QLabel *>(QStringLiteral("StaleHint")) : nullptr;
+        shown = draws.join(u',') + u';' + (hint && !hint->isHidden() ? hint->text() : QString());
+    } else if (c[0] == u"F5") { // on the run list's grid
+        auto *grid = qobject_cast<TDBGrid *>(MainView->Grid(TMainView::TGrid::Riders));
+        if (grid)
+            QTest::keyClick(grid, Qt::Key_F5);
     } else if (c[0] == u"PRINT") { // pdf
         Printer()->SetOutputFileName(c[1]);
         Printer()->SetOrientation(poPortrait);
@@ -173,8 +199,10 @@ QString Command(const QStringList &c, TDialogRecorder &rec)
     return rec.Texts().join(QStringLiteral(" / ")).replace(u'\n', u' ') + u'|' + shown + u'|' + Unstored();
 }
 
-int Workstation(const QString &target)
+int Workstation(const QString &target, const QString &user)
 {
+    if (!user.isEmpty())
+        LogonName = user;
     TTestHome home;
     PointAtServer(target);
     Settings();
@@ -227,6 +255,7 @@ struct TStand {
     TTestHome Home;
     TDialogRecorder Rec;
     QString Target;
+    QString User; // who logged on here
     std::unique_ptr<TWindow> Window;
     QProcess Other;
     ~TStand()
@@ -387,7 +416,9 @@ private slots:
         const TPeers peers = Peers();
         REQUIRE_PEER(peers.HasFirebird(), "Firebird server");
         const QString target = ServerDatabase(QStringLiteral("mainwindow_adminlogon.fdb"));
-        const QString user = answered ? QStringLiteral("Announcer") : QStringLiteral("Paywindow");
+        // Server users outlive the test's database: a name of this run's own.
+        const QString user = (answered ? QStringLiteral("Announcer") : QStringLiteral("Paywindow"))
+                             + QString::number(QDateTime::currentMSecsSinceEpoch() % 100000000);
         {
             TDatabase db(QStringLiteral("seed"));
             db.DatabaseName = target;
@@ -416,14 +447,18 @@ private slots:
             rec.Answer(answered ? mrOk : mrCancel, peers.FbUser);
             rec.Answer(mrOk, peers.FbPassword);
         });
-        TWindow w;
+        auto w = std::make_unique<TWindow>();
         MainFrm->show();
         MainFrm->Timer1Timer();
         QVERIFY(!ApplicationTerminated());
-        QList<TDialogRequest> asked;
-        for (const TDialogRequest &r : rec.Shown)
-            if (r.kind == TDialogRequest::Input)
-                asked << r;
+        const auto inputs = [&rec] {
+            QList<TDialogRequest> asked;
+            for (const TDialogRequest &r : rec.Shown)
+                if (r.kind == TDialogRequest::Input)
+                    asked << r;
+            return asked;
+        };
+        const QList<TDialogRequest> asked = inputs();
         const QString said = rec.Texts().join(u'\n');
         if (answered) {
             QCOMPARE(asked.size(), 2); // the name, then the password, once
@@ -445,6 +480,19 @@ private slots:
             QCOMPARE(q.Fields().at(0)->AsInteger(), 1);
             q.Close();
             sec.Close();
+            QVERIFY2(asked[0].text.contains(QStringLiteral("not yet a user of the database server")),
+                     qPrintable(asked[0].text));
+            // His next logon asks nothing of the administrator.
+            MainFrm->hide();
+            w.reset();
+            rec.Clear();
+            w = std::make_unique<TWindow>();
+            MainFrm->show();
+            MainFrm->Timer1Timer();
+            QVERIFY(!ApplicationTerminated());
+            QCOMPARE(inputs().size(), 0);
+            QCOMPARE(SysObj->UserName, user);
+            QVERIFY(MainFrm->ReportsMnu->menuAction()->isEnabled());
         } else {
             QCOMPARE(asked.size(), 1);
             QVERIFY2(said.contains(QStringLiteral("could not be made a user of the database server")), qPrintable(said));
@@ -456,6 +504,10 @@ private slots:
             QVERIFY(MainFrm->ExitMnu->isEnabled());
             QVERIFY(!MainFrm->SetupMnu->isEnabled());
             QVERIFY(!MainFrm->ReportsMnu->menuAction()->isEnabled());
+            // Nobody logged on: nothing that makes an event or a profile.
+            emit MainFrm->FileMnu->aboutToShow();
+            for (QAction *a : {MainFrm->NewEventMnu, MainFrm->NewEventWizardMnu, MainFrm->AppProfilesMnu})
+                QVERIFY2(!a->isEnabled(), qPrintable(a->objectName()));
         }
         // The typed login is in no setting.
         const QByteArray settings = ReadAll(home.Config() + QStringLiteral("/Stadivo/Registry.ini"));
@@ -469,7 +521,9 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         for (const char *k : {"same contestant edited on both", "both add a contestant", "draw here, times there",
-                              "payouts here, a time there", "refused store, then the next"})
+                              "payouts here, a time there", "refused store, then the next",
+                              "different fields of one contestant", "class opened after the other's store",
+                              "logon there as this desk's user", "logon by name as another user"})
             QTest::newRow(k) << QString::fromLatin1(k);
     }
 
@@ -542,6 +596,12 @@ private slots:
             TimesThere({{recs[0], QStringLiteral("15.5")}, {recs[1], QStringLiteral("15.7")}},
                        QStringLiteral("The run-list entry \"Drawn"));
             QCOMPARE(draws(), QStringLiteral("1,2,3,4"));
+            // The other desk's grid says that rows changed, and F5 shows them as stored.
+            QStringList a = Other(QStringLiteral("DRAWS|"));
+            QVERIFY2(a[1].contains(QStringLiteral("changed on another workstation")), qPrintable(a[1]));
+            QCOMPARE(UnstoredOf(Other(QStringLiteral("F5|"))), Settled);
+            a = Other(QStringLiteral("DRAWS|"));
+            QCOMPARE(a[1], QStringLiteral("1,2,3,4;"));
             QCOMPARE(Stored(QStringLiteral("SELECT RTime FROM Riders WHERE EClass = 'Draw' AND RTime IS NOT NULL "
                                            "ORDER BY RTime")),
                      (QStringList{QStringLiteral("15.5"), QStringLiteral("15.7")}));
@@ -580,13 +640,105 @@ private slots:
             Printer()->SetOutputFileName(mine);
             Printer()->SetOrientation(poPortrait);
             RaceObj->PrintPayouts();
-            QVERIFY2(PdfText(mine).contains(QStringLiteral("Payouts are out of date: compute payouts again for this "
-                                                           "round's money.")),
-                     qPrintable(PdfText(mine)));
+            const QString stale = PdfText(mine);
+            QVERIFY2(stale.contains(QStringLiteral("Payouts are out of date: compute payouts again for this "
+                                                   "round's money.")),
+                     qPrintable(stale));
+            // No stale place: the riders by time, the corrected one first, unplaced.
+            QVERIFY2(stale.contains(QStringLiteral("The places are out of date too")), qPrintable(stale));
+            static const QRegularExpression timeOnly(QStringLiteral("^\\d+\\.\\d{3}$"));
+            QStringList printed;
+            for (const QString &line : stale.split(u'\n'))
+                if (timeOnly.match(line.simplified()).hasMatch())
+                    printed << line.simplified();
+            QCOMPARE(printed, (QStringList{"14.500", "15.000", "15.300", "15.600", "16.200", "16.600", "17.000", "17.500"}));
             RaceObj->GenPayouts();
             QVERIFY(Consistent(QStringLiteral("Pay")));
             QCOMPARE(Stored(QStringLiteral("SELECT Place FROM Riders WHERE Rec = :R"), {{QStringLiteral("R"), recs[3]}}),
                      QStringList{QStringLiteral("1")});
+        } else if (kind.startsWith(u"different fields")) {
+            PutContestant(521, QStringLiteral("Hal Hart"));
+            QCOMPARE(UnstoredOf(Other(QStringLiteral("NAMES|"))), Settled);
+            EditHere(521, QStringLiteral("PHONE"), QStringLiteral("555-0100"));
+            // The other desk's row is from before the phone: its city goes through.
+            QStringList a = Other(QStringLiteral("SETNAME|521|CSZ|Dallas TX"));
+            QVERIFY2(!a[0].contains(QStringLiteral("not saved")) && !a[0].contains(QStringLiteral("another workstation")),
+                     qPrintable(a[0]));
+            QCOMPARE(a[1], QStringLiteral("Hal Hart;;Dallas TX"));
+            QCOMPARE(UnstoredOf(a), Settled);
+            const auto stored = [] {
+                return Stored(QStringLiteral("SELECT PHONE || ';' || CSZ FROM AllNames WHERE RiderID = 521")).value(0);
+            };
+            QCOMPARE(stored(), QStringLiteral("555-0100;Dallas TX"));
+            // The same field: refused, the stored city shown and the typed one
+            // kept beside it, and one answer stores it over the stored one.
+            EditHere(521, QStringLiteral("CSZ"), QStringLiteral("Austin TX"));
+            a = Other(QStringLiteral("SETNAME|521|CSZ|Waco TX"));
+            QVERIFY2(a[0].contains(QStringLiteral("changed on another workstation")), qPrintable(a[0]));
+            QVERIFY2(a[0].contains(QStringLiteral("yours \"Waco TX\", stored \"Austin TX\"")), qPrintable(a[0]));
+            QCOMPARE(a[1], QStringLiteral("Hal Hart;;Austin TX"));
+            QCOMPARE(UnstoredOf(a), Settled);
+            QCOMPARE(stored(), QStringLiteral("555-0100;Austin TX"));
+            EditHere(521, QStringLiteral("CSZ"), QStringLiteral("Tyler TX"));
+            a = Other(QStringLiteral("SETNAMEOVER|521|CSZ|Waco TX"));
+            QVERIFY2(a[0].contains(QStringLiteral("stored \"Tyler TX\"")), qPrintable(a[0]));
+            QCOMPARE(a[1], QStringLiteral("Hal Hart;;Waco TX"));
+            QCOMPARE(UnstoredOf(a), Settled);
+            QCOMPARE(stored(), QStringLiteral("555-0100;Waco TX"));
+        } else if (kind.startsWith(u"class opened")) {
+            MakeClass(QStringLiteral("Opened"), 13);
+            MakeRound(QStringLiteral("Opened"), 1);
+            QList<int> recs;
+            for (int i = 0; i < 3; ++i)
+                recs << AddEntry(QStringLiteral("Opened"), 1, QStringLiteral("Opener %1").arg(i),
+                                 {{QStringLiteral("RIDERID"), 900 + i}});
+            QCOMPARE(UnstoredOf(Other(QStringLiteral("ROUND|Opened|1"))), Settled);
+            SelectRound(QStringLiteral("Opened"), 1);
+            Edit(RunList(), QStringLiteral("REC"), recs[0], QStringLiteral("RTIME"), QStringLiteral("15.2"));
+            QCOMPARE(Unstored(), Settled);
+            // Opened again a moment later on the other desk: no message, every row.
+            const QStringList a = Other(QStringLiteral("ROUND|Opened|1"));
+            QVERIFY2(a[0].isEmpty(), qPrintable(a[0]));
+            QCOMPARE(a[1], QStringLiteral("3"));
+            QCOMPARE(UnstoredOf(a), Settled);
+        } else if (kind.startsWith(u"logon there")) {
+            // This desk chose its event and a class: the user's row is written.
+            MakeClass(QStringLiteral("Held"), 14);
+            MakeRound(QStringLiteral("Held"), 1);
+            SelectRound(QStringLiteral("Held"), 1);
+            ShowCurrentEvent();
+            SysObj->SaveUser();
+            QCOMPARE(Unstored(), Settled);
+            // A third desk logs on as the same user meanwhile, without a wait
+            // (a wait here would last until this desk's next store).
+            QProcess same;
+            same.setProgram(QCoreApplication::applicationFilePath());
+            same.setArguments({QStringLiteral("--workstation"), Stand->Target, Stand->User});
+            same.start();
+            QVERIFY(same.waitForStarted());
+            QCOMPARE(Ask(same), QStringLiteral("READY"));
+            const QString there = Ask(same, "NAMES|");
+            QVERIFY2(there.startsWith(QStringLiteral("DONE||")), qPrintable(there));
+            QVERIFY2(there.endsWith(Settled), qPrintable(there));
+            same.write("QUIT\n");
+            QVERIFY(same.waitForFinished(60000));
+            QCOMPARE(same.exitCode(), 0);
+            // And this desk goes on choosing.
+            SelectRound(QStringLiteral("Held"), 1);
+            ShowCurrentEvent();
+        } else if (kind.startsWith(u"logon by name")) {
+            const QString mine = Stand->User;
+            MainFrm->LogoffBtnClick();
+            LogonName = QStringLiteral("Clerk");
+            PasswordLogon();
+            QCOMPARE(SysObj->UserName, QStringLiteral("Clerk"));
+            QVERIFY2(MainFrm->windowTitle().contains(QStringLiteral("Logged in as: Clerk")),
+                     qPrintable(MainFrm->windowTitle()));
+            LogonName = mine;
+            PasswordLogon();
+            QVERIFY2(MainFrm->windowTitle().contains(QStringLiteral("Logged in as: ") + mine),
+                     qPrintable(MainFrm->windowTitle()));
+            LogonName = QStringLiteral("Clerk");
         } else {
             PutContestant(601, QStringLiteral("Fay Ford"));
             QCOMPARE(UnstoredOf(Other(QStringLiteral("NAMES|"))), Settled);
@@ -627,6 +779,7 @@ private:
         MainFrm->show();
         MainFrm->Timer1Timer();
         QVERIFY(ServerMod->DBConnected);
+        Stand->User = SysObj->UserName;
         Exec(QStringLiteral("INSERT INTO BKUsers (UserID, UName, UPass, Access, Association) "
                             "VALUES (2, 'Clerk', :Pass, 'Admin', :Assoc)"),
              {{QStringLiteral("Pass"), HashPassWord(Password)}, {QStringLiteral("Assoc"), Assoc}});
@@ -706,7 +859,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     if (argc >= 3 && QByteArray(argv[1]) == "--workstation")
-        return Workstation(QString::fromLocal8Bit(argv[2]));
+        return Workstation(QString::fromLocal8Bit(argv[2]), argc >= 4 ? QString::fromLocal8Bit(argv[3]) : QString());
     TestWorkstations test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

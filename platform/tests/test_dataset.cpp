@@ -435,8 +435,8 @@ private slots:
     // A store writes the columns the user changed, found by their stored
     // values: another workstation's change of another column stays, and a
     // column it changed since this one read it is refused in words, the
-    // row read again. The engine's own conflict (a snapshot older than the
-    // other's commit) is refused the same way.
+    // row read again with the typing beside it. A snapshot older than the
+    // other's commit refuses nothing by itself.
     void storesChangedColumnsAndRefusesStaleOnes()
     {
         const QString name = NewLocalDatabase();
@@ -468,24 +468,53 @@ private slots:
         QCOMPARE(Stored(a.Db), QStringList{"1:Anne:5.00"});
         QCOMPARE(shown(b, "AMOUNT"), QStringLiteral("5.00")); // read back with the store
 
-        // The same column changed on both: the stale one is refused.
+        // The same column changed on both: the stale one is refused, unless
+        // the user answers that his typing, kept beside, goes over it.
         QCOMPARE(edit(a, "AMOUNT", QStringLiteral("7")), QString());
         b.Tx.Renew();
-        QString said = edit(b, "AMOUNT", QStringLiteral("9"));
+        QString said;
+        {
+            Testing::TDialogRecorder rec;
+            rec.Answer(mrNo);
+            QVERIFY(!edit(b, "AMOUNT", QStringLiteral("9")).isEmpty());
+            said = rec.Texts().join(u'\n');
+        }
         QVERIFY2(said.contains(QStringLiteral("The row \"Anne\" was changed on another workstation")), qPrintable(said));
         QVERIFY2(said.contains(QStringLiteral("make your change again")), qPrintable(said));
         QCOMPARE(shown(b, "AMOUNT"), QStringLiteral("7.00"));
         QVERIFY(!b.Qry.UpdatesPending());
         QCOMPARE(Stored(a.Db), QStringList{"1:Anne:7.00"});
 
-        // The engine refuses a row committed after this snapshot began.
+        // The refused typing stays beside the stored value, and one answer
+        // stores it over it.
+        QVERIFY2(said.contains(QStringLiteral("AMOUNT: yours \"9.00\", stored \"7.00\"")), qPrintable(said));
+        QCOMPARE(edit(a, "AMOUNT", QStringLiteral("8")), QString());
+        b.Tx.Renew();
+        {
+            Testing::TDialogRecorder rec;
+            rec.Answer(mrYes);
+            QCOMPARE(edit(b, "AMOUNT", QStringLiteral("9")), QString());
+            QVERIFY2(rec.Texts().join(u'\n').contains(QStringLiteral("stored \"8.00\"")), qPrintable(rec.Texts().join(u'\n')));
+        }
+        QCOMPARE(Stored(a.Db), QStringList{"1:Anne:9.00"});
+        QCOMPARE(shown(b, "AMOUNT"), QStringLiteral("9.00"));
+        QVERIFY(!b.Tx.Dirty());
+        // The same answer when the other stored just what was typed here:
+        // nothing to refuse.
+        QCOMPARE(edit(a, "AMOUNT", QStringLiteral("3")), QString());
+        b.Tx.Renew();
+        QCOMPARE(edit(b, "AMOUNT", QStringLiteral("3")), QString());
+
+        // A row committed after this snapshot began: the engine's refusal is
+        // not the user's, and another column still goes through, bringing
+        // the other's change back with it.
+        b.Qry.Close();
+        b.Qry.Open();
+        QVERIFY(!b.Qry.property("ChangedElsewhere").toBool());
         QCOMPARE(edit(a, "NAME", QStringLiteral("Ana")), QString());
-        said = edit(b, "FLAG", QStringLiteral("True"));
-        QVERIFY2(said.contains(QStringLiteral("changed on another workstation")), qPrintable(said));
-        QVERIFY2(!said.contains(QStringLiteral("concurrent")), qPrintable(said));
-        QCOMPARE(shown(b, "NAME"), QStringLiteral("Ana"));
-        // Typed again on the row read again, it is stored and committed.
         QCOMPARE(edit(b, "FLAG", QStringLiteral("True")), QString());
+        QCOMPARE(shown(b, "NAME"), QStringLiteral("Ana"));
+        QVERIFY(b.Qry.property("ChangedElsewhere").toBool());
         QVERIFY(!b.Tx.Dirty());
         a.Qry.Close();
         a.Qry.Open();

@@ -216,6 +216,41 @@ private slots:
         QVERIFY(!RoundDrawn());
     }
 
+    // A new order for all over times typed (here or on another workstation)
+    // is asked first: No leaves the draw as it was.
+    void newDrawOverTimesAsksFirst()
+    {
+        TConnected c;
+        MakeOpen();
+        AddEntry(Open, 1, QStringLiteral("Ann"), {{QStringLiteral("DGROUP"), QStringLiteral("1")}, {QStringLiteral("RDRAW"), 1}});
+        AddEntry(Open, 1, QStringLiteral("Bob"),
+                 {{QStringLiteral("DGROUP"), QStringLiteral("1")}, {QStringLiteral("RDRAW"), 2}, {QStringLiteral("RTIME"), 15.5}});
+        AddEntry(Open, 1, QStringLiteral("Cy"), {{QStringLiteral("DGROUP"), QStringLiteral("1")}, {QStringLiteral("RDRAW"), 3}});
+        OpenRound();
+        TDialogRecorder rec;
+        rec.FillForms([&rec](QDialog *) {
+            DrawOrderFrm->NewDrawCk->setChecked(true);
+            rec.Answer(mrNo); // to the question after OK
+            DrawOrderFrm->OkBtn->click();
+        });
+        RaceObj->GenDraw();
+        QVERIFY2(rec.Saw(QStringLiteral("1 run of this round already has a time. A new draw order for all gives every "
+                                        "run a new draw number; the times stay with their runs. Draw anyway?")),
+                 qPrintable(rec.Texts().join(u'\n')));
+        QCOMPARE(Column(QStringLiteral("Riders"), QStringLiteral("RNAME || ':' || RDRAW"), {}, {}, QStringLiteral("RNAME")),
+                 (QVariantList{QStringLiteral("Ann:1"), QStringLiteral("Bob:2"), QStringLiteral("Cy:3")}));
+        rec.Clear();
+        Draw(rec, New); // Yes
+        QVERIFY(rec.Saw(QStringLiteral("Draw anyway?")));
+        QCOMPARE(Positions(Drawn()).size(), 3);
+        QCOMPARE(Column(QStringLiteral("Riders"), QStringLiteral("RTIME"), QStringLiteral("WHERE RNAME = 'Bob'")).value(0).toDouble(),
+                 15.5);
+        // Only new entries drawn: nothing typed is renumbered, nothing asked.
+        rec.Clear();
+        Draw(rec, Add);
+        QVERIFY(!rec.Saw(QStringLiteral("Draw anyway?")));
+    }
+
     // DSplit 4 with one contestant at 2 and 3 moves the second run to 6.
     void splitMovesTheSecondRun()
     {

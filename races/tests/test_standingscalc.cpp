@@ -36,6 +36,33 @@ class TestStandingsCalc : public QObject {
     Q_OBJECT
 
 private slots:
+    // Runs as "div/place@time"; a place of 0 is unplaced.
+    void testPlacesFollowTimes_data()
+    {
+        QTest::addColumn<QStringList>("runs");
+        QTest::addColumn<bool>("follow");
+        QTest::newRow("placed by time") << QStringList{"1D/1@15.0", "1D/2@15.3", "2D/1@15.9", "NT/0@999"} << true;
+        QTest::newRow("a tie shares its place") << QStringList{"1D/1@15.0", "1D/2@15.1", "1D/2@15.1", "1D/4@15.4"} << true;
+        QTest::newRow("never placed") << QStringList{"/0@15.0", "/0@15.3"} << true;
+        QTest::newRow("corrected to a better time") << QStringList{"1D/1@15.0", "1D/2@15.3", "2D/1@14.5"} << false;
+        QTest::newRow("corrected to an equal time") << QStringList{"1D/1@15.0", "1D/2@15.1", "1D/7@15.1"} << false;
+        QTest::newRow("a new time unplaced") << QStringList{"1D/1@15.0", "1D/0@15.2"} << false;
+    }
+    void testPlacesFollowTimes()
+    {
+        QFETCH(QStringList, runs);
+        QFETCH(bool, follow);
+        std::vector<TEntry> entries;
+        for (const QString &r : runs) {
+            TEntry e;
+            e.Div = r.section(u'/', 0, 0);
+            e.Place = r.section(u'/', 1).section(u'@', 0, 0).toInt();
+            e.VTime = r.section(u'@', 1).toDouble();
+            entries.push_back(e);
+        }
+        QCOMPARE(StandingsCalc::PlacesFollowTimes(entries, QStringLiteral("NT")), follow);
+    }
+
     void testTeamPlacesOfTheRound()
     {
         std::vector<TEntry> v{team(1, 2, 15.0), team(2, 3, 20.0), team(3, 3, 20.0), team(4, 2, 999.0),
