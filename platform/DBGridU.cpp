@@ -458,15 +458,19 @@ void PlaceHint(TDBGrid *grid, QLabel *hint)
     hint->setGeometry(area.left(), area.bottom() + 1 - h, area.width(), h);
 }
 
-// Keeps it there as the grid's size changes.
+// Keeps it there as the grid's size changes: the rows' area has its new
+// geometry by the time it hears of it.
 class THintPlacer : public QObject {
 public:
-    THintPlacer(TDBGrid *grid, QLabel *hint) : QObject(hint), Grid(grid), Hint(hint) { grid->installEventFilter(this); }
+    THintPlacer(TDBGrid *grid, QLabel *hint) : QObject(hint), Grid(grid), Hint(hint)
+    {
+        grid->viewport()->installEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == Grid && event->type() == QEvent::Resize)
+        if (watched == Grid->viewport() && event->type() == QEvent::Resize)
             PlaceHint(Grid, Hint);
         return false;
     }
