@@ -62,6 +62,20 @@ struct TTable {
         Qry.Post();
     }
 
+    // The amounts another reader finds, in key order.
+    QStringList Amounts()
+    {
+        TQuery q;
+        q.Database = &Db;
+        q.Transaction = &Tx;
+        q.SetSQL(S("SELECT AMOUNT FROM T ORDER BY REC"));
+        q.Open();
+        QStringList out;
+        for (; !q.Eof(); q.Next())
+            out << q.Fields().at(0)->AsString();
+        return out;
+    }
+
     // What another reader finds, as "rec:name" in key order.
     QStringList Stored()
     {
@@ -370,15 +384,7 @@ private slots:
         grid->setCurrentIndex(grid->DataModel()->index(0, amount));
         TypeStream("abc\n12\t13\n");
         QCOMPARE(boxes, 0);
-        TQuery stored;
-        stored.Database = &t.Db;
-        stored.Transaction = &t.Tx;
-        stored.SetSQL(S("SELECT AMOUNT FROM T ORDER BY REC"));
-        stored.Open();
-        QStringList amounts;
-        for (; !stored.Eof(); stored.Next())
-            amounts << stored.Fields().at(0)->AsString();
-        QCOMPARE(amounts, (QStringList{QString(), S("12"), S("13")}));
+        QCOMPARE(t.Amounts(), (QStringList{QString(), S("12"), S("13")}));
         const QModelIndex bad = grid->DataModel()->index(0, amount);
         QVERIFY(grid->DataModel()->IsMarked(bad));
         QCOMPARE(bad.data().toString(), S("abc"));
@@ -413,15 +419,7 @@ private slots:
         grid.setCurrentIndex(grid.DataModel()->index(0, 0));
         TypeStream("Ann\t5\nBo\n6\nCy\t7\t");
         QCOMPARE(t.Stored(), (QStringList{S("1:Ann:Red"), S("2:Bo:Red"), S("3:Cy:Red")}));
-        TQuery stored;
-        stored.Database = &t.Db;
-        stored.Transaction = &t.Tx;
-        stored.SetSQL(S("SELECT AMOUNT FROM T ORDER BY REC"));
-        stored.Open();
-        QStringList amounts;
-        for (; !stored.Eof(); stored.Next())
-            amounts << stored.Fields().at(0)->AsString();
-        QCOMPARE(amounts, (QStringList{S("5"), S("6"), S("7")}));
+        QCOMPARE(t.Amounts(), (QStringList{S("5"), S("6"), S("7")}));
         // Keys in a cell that takes no typing open nothing there.
         grid.setCurrentIndex(grid.DataModel()->index(1, 1));
         QTest::keyClicks(&grid, S("Blue"));
