@@ -3,6 +3,7 @@
 // text than they show, and columns that show dates and amounts whole.
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QStatusBar>
 #include <QTimer>
@@ -396,6 +397,26 @@ private slots:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QVERIFY(!grid->DataModel()->IsMarked(grid->DataModel()->index(0, amount)));
         QCOMPARE(t.Qry.Active(), true);
+    }
+
+    // A box that appears while a typist types: the keys already on their
+    // way go nowhere, and only a key pressed once it could be read answers it.
+    void keysTypedAsABoxAppearsGoNowhere()
+    {
+        bool openAfterEarlyKeys = false;
+        QTimer::singleShot(50, [&openAfterEarlyKeys] {
+            QWidget *box = QApplication::activeModalWidget();
+            QVERIFY(box);
+            QTest::keyClick(box, Qt::Key_1);
+            QTest::keyClick(box, Qt::Key_Return);
+            openAfterEarlyKeys = box->isVisible();
+            QTimer::singleShot(700, box, [box] { QTest::keyClick(box, Qt::Key_Return); });
+        });
+        QElapsedTimer shown;
+        shown.start();
+        QCOMPARE(Dialogs::MessageBox(S("The conflict"), S("Stadivo")), int(mrOk));
+        QVERIFY(openAfterEarlyKeys);
+        QVERIFY(shown.elapsed() >= 600);
     }
 
     // A row typed across: Tab and Enter pass the cells that take no typing,
