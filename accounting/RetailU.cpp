@@ -25,6 +25,7 @@
 #include "events/EventsU.h"
 #include "platform/DataSetU.h"
 #include "platform/DialogsU.h"
+#include "platform/NoticeU.h"
 #include "races/ChargeCalcU.h"
 
 namespace {
@@ -583,8 +584,9 @@ void PostRetailCharge(TChargeBtn *Btn)
     }
     const int qty = SysObj->NumPadValue;
     if (qty <= 0) {
-        Dialogs::MessageBox(QStringLiteral("The quantity must be a whole number of 1 or more. Nothing was charged."),
-                            QStringLiteral("Stadivo"), TMsgButtons::OK, TMsgKind::Warning);
+        // In the status line, not a box: the next item's click and Enter
+        // are the cashier's next sale, never this message's answer.
+        Dialogs::Notice(QStringLiteral("The quantity must be a whole number of 1 or more. Nothing was charged."));
         return;
     }
     WriteRetailCharge(charge, qty);

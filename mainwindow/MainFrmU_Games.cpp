@@ -156,6 +156,13 @@ void TMainFrm::BuildBracketsTab()
             grid->SetPickList(visitor ? QStringLiteral("VISITOR") : QStringLiteral("HOME"), pick);
         }
     }
+    // Scores are typed across a game, VSCORE, HSCORE, STATUS, and Enter on
+    // the last goes to the next game; the teams, the game's number and its
+    // place change through their own commands (or a double-click), never by
+    // keys that run on from a score.
+    PoolGrid->SetNotTyped({QStringLiteral("GAME"), QStringLiteral("VISITOR"), QStringLiteral("HOME"), QStringLiteral("PARK"),
+                           QStringLiteral("LOC"), QStringLiteral("GDATE"), QStringLiteral("GTIME")});
+    PoolGrid->SetEnterMovesOn(true);
     PoolGrid->SetPickList(QStringLiteral("PARK"),
                           TDBGrid::TPickList([] { return LocalColumn(QStringLiteral("SELECT Park FROM Parks ORDER BY Park")); },
                                              [](int) {

@@ -28,6 +28,7 @@
 #include "events/EventsU.h"
 #include "platform/DBGridU.h"
 #include "platform/DialogsU.h"
+#include "platform/NoticeU.h"
 #include "races/EditPayoutsFrmU.h"
 #include "races/PayDlgU.h"
 #include "races/PayHowFrmU.h"
@@ -183,9 +184,13 @@ void TMainFrm::BuildRacesTab()
     // Enter stores the typed value and moves one row down, as a timer types
     // times down the list.
     connect(RidersGrid, &TDBGrid::Entered, this, [this] { RidersGridKeyPress(13); });
-    // Times are typed down TIME: Tab there goes down as Enter does, never
-    // on into the cells beside it.
-    RidersGrid->SetTabMovesDown(QStringLiteral("RTIME"));
+    // Times, runs, draws and marks are each typed down their own column:
+    // Tab goes down as Enter does, never on into the cells beside it.
+    RidersGrid->SetTabAlwaysDown(true);
+    // What the standings, payouts and points compute is never typed over.
+    RidersGrid->SetNotTyped({QStringLiteral("DIV"), QStringLiteral("PLACE"), QStringLiteral("POINTS"),
+                             QStringLiteral("RMONEY"), QStringLiteral("COWS1"), QStringLiteral("RTIME1"),
+                             QStringLiteral("SCORES")});
     RidersGrid->installEventFilter(new TRunListKeys(RidersGrid));
     RidersGrid->horizontalHeader()->setSectionsClickable(true);
     RidersGrid->FitToContent({QStringLiteral("RNAME"), QStringLiteral("HORSE")});
@@ -425,15 +430,28 @@ void TMainFrm::RidersGridKeyPress(int Key)
     TQuery &r = *QryMod->RidersQry;
     if (!r.Active())
         return;
-    try {
+    // A refusal here must not take the keys typed for the next row either.
+    QStringList said;
+    {
+        Dialogs::TNoticeRoute route([&said](const QString &text) { said << text; });
+        try {
+            if (Editing(r))
+                r.Post();
+        } catch (const EAbort &) {
+        } catch (const std::exception &e) {
+            said << QString::fromUtf8(e.what());
+        }
         if (Editing(r))
-            r.Post();
-        r.Next();
-    } catch (const EAbort &) {
-    } catch (const std::exception &e) {
-        Dialogs::MessageBox(QString::fromUtf8(e.what()), Dialogs::ProgramTitle(), TMsgButtons::OK,
-                            TMsgKind::Error);
+            r.Cancel();
+        try {
+            r.Next();
+        } catch (const EAbort &) {
+        } catch (const std::exception &e) {
+            said << QString::fromUtf8(e.what());
+        }
     }
+    if (!said.isEmpty())
+        Dialogs::Notice(said.join(u'\n'), RidersGrid);
 }
 
 // The column commands behind a title (sort, renumber, drag, stock) are the

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <QApplication>
+#include <QColor>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -11,6 +12,7 @@
 #include <QLineEdit>
 
 #include "platform/DialogsU.h"
+#include "platform/NoticeU.h"
 
 TDataSetModel::TDataSetModel(QObject *parent) : QAbstractTableModel(parent) {}
 
@@ -35,6 +37,26 @@ void TDataSetModel::SetColumns(const QStringList &fieldNames)
 {
     Columns = fieldNames;
     Reset();
+}
+
+QString TDataSetModel::MarkKey(int row, const TField *f) const
+{
+    TDataSet *ds = Src ? Src->DataSet() : nullptr;
+    const TField *rec = ds ? ds->FindField(QStringLiteral("REC")) : nullptr;
+    const QString key = rec && rec->Index >= 0 ? ds->RowValue(row, rec->Index).toString() : u'#' + QString::number(row);
+    return key + u'|' + (f ? f->FieldName : QString());
+}
+
+bool TDataSetModel::IsMarked(const QModelIndex &index) const
+{
+    TField *f = FieldOfColumn(index.column());
+    return f && !Marks.isEmpty() && Marks.contains(MarkKey(index.row(), f));
+}
+
+QString TDataSetModel::MarkOf(const QModelIndex &index) const
+{
+    TField *f = FieldOfColumn(index.column());
+    return f ? Marks.value(MarkKey(index.row(), f)).Message : QString();
 }
 
 void TDataSetModel::Reset()
@@ -86,6 +108,21 @@ QVariant TDataSetModel::data(const QModelIndex &index, int role) const
     TDataSet *ds = Src ? Src->DataSet() : nullptr;
     if (!f || !ds || !ds->Active())
         return QVariant();
+    if (!Marks.isEmpty()) {
+        if (auto it = Marks.constFind(MarkKey(index.row(), f)); it != Marks.constEnd()) {
+            switch (role) {
+            case Qt::BackgroundRole: return QColor(255, 205, 205);
+            case Qt::ForegroundRole: return QColor(150, 0, 0);
+            case Qt::ToolTipRole: return it->Message;
+            case Qt::DisplayRole:
+            case Qt::EditRole:
+                if (f->DataType != TFieldType::Boolean)
+                    return it->Typed;
+                break;
+            default: break;
+            }
+        }
+    }
     const QVariant v = ds->RowValue(index.row(), f->Index);
     if (f->DataType == TFieldType::Boolean) {
         if (role == Qt::CheckStateRole)
@@ -135,29 +172,52 @@ bool TDataSetModel::setData(const QModelIndex &index, const QVariant &value, int
     if (f->Masked && value.toString().trimmed().isEmpty())
         return true; // the hidden number stays as it is
     LastError.clear();
-    try {
-        if (ds->RecNo() != index.row() + 1)
-            ds->SetRecNo(index.row() + 1);
-        ds->Edit();
-        if (role == Qt::CheckStateRole)
-            f->SetAsBoolean(value.toInt() == Qt::Checked);
-        else if (value.typeId() == QMetaType::QString)
-            f->SetAsString(value.toString());
-        else
-            f->SetValue(value);
-        ds->Post();
-        return true;
-    } catch (const EAbort &) {
-        return false;
-    } catch (const EDatabaseError &e) {
-        LastError = e.Message;
-    } catch (const std::exception &e) {
-        LastError = QString::fromUtf8(e.what());
+    // What the store says of the value goes to its cell and the status line,
+    // never into a box that would take the keys typed for the next cells.
+    QStringList said;
+    bool stored = false;
+    // The mark follows the row's key: the store may re-sort the rows.
+    const QString key = MarkKey(index.row(), f);
+    const bool wasEditing = ds->State() == TDataSetState::Edit || ds->State() == TDataSetState::Insert;
+    {
+        Dialogs::TNoticeRoute route([&said](const QString &text) { said << text; });
+        try {
+            if (ds->RecNo() != index.row() + 1)
+                ds->SetRecNo(index.row() + 1);
+            ds->Edit();
+            if (role == Qt::CheckStateRole)
+                f->SetAsBoolean(value.toInt() == Qt::Checked);
+            else if (value.typeId() == QMetaType::QString)
+                f->SetAsString(value.toString());
+            else
+                f->SetValue(value);
+            ds->Post();
+            stored = true;
+        } catch (const EAbort &) {
+        } catch (const EDatabaseError &e) {
+            LastError = e.Message;
+        } catch (const std::exception &e) {
+            LastError = QString::fromUtf8(e.what());
+        }
+        // A refused value is lost, never stored by the next move; a row
+        // being added keeps what was typed in its other cells.
+        if (!stored && !wasEditing && ds->Active() && ds->State() == TDataSetState::Edit)
+            ds->Cancel();
     }
-    // The row stays in editing with what was typed, as a user expects after
-    // a refused post; the message is the error's own text.
-    Dialogs::MessageBox(LastError, Dialogs::ProgramTitle(), TMsgButtons::OK, TMsgKind::Error);
-    return false;
+    if (!LastError.isEmpty())
+        said << LastError;
+    if (said.isEmpty()) {
+        Marks.remove(key);
+        return stored;
+    }
+    said.removeDuplicates();
+    const QString message = said.join(u'\n');
+    const QString typed = role == Qt::CheckStateRole ? QString() : value.toString();
+    Marks.insert(key, {typed, message});
+    if (rowCount() > 0)
+        emit dataChanged(this->index(0, 0), this->index(rowCount() - 1, columnCount() - 1));
+    Dialogs::Notice(message, qobject_cast<QWidget *>(QObject::parent()));
+    return stored;
 }
 
 // ---------------------------------------------------------------- TDBGridDelegate
@@ -255,28 +315,14 @@ bool TDBGridDelegate::Finish(QWidget *editor, EndEditHint hint, bool leaving)
     Committing = true;
     emit commitData(editor);
     Committing = false;
-    // A store that reset the model took the editor away with the old rows;
-    // a Tab still moves on from the cell, or the next keys land back in it.
-    if (!ed || !Live.contains(ed)) {
-        if (hint == EditNextItem || hint == EditPreviousItem)
-            Grid->EditNextCell(hint == EditNextItem);
-        else if (!leaving)
-            Grid->setFocus();
-        return true;
-    }
-    if (!Grid->DataModel()->LastError.isEmpty()) {
-        // The refused text stays, selected: what is typed next replaces it
-        // rather than running on from it.
-        auto *line = qobject_cast<QLineEdit *>(ed);
-        if (auto *combo = qobject_cast<QComboBox *>(ed))
-            line = combo->lineEdit();
-        if (line)
-            line->selectAll();
-        ed->setFocus();
-        return false;
-    }
-    emit closeEditor(editor, hint);
-    if (hint == NoHint && !leaving)
+    // Taken or refused, the typist goes on: a refusal stays marked in its
+    // cell and the next value lands in the cell it is typed for. A store
+    // that reset the model took the editor away with the old rows.
+    if (ed && Live.contains(ed))
+        emit closeEditor(editor, NoHint);
+    if (hint == EditNextItem || hint == EditPreviousItem)
+        Grid->EditNextCell(hint == EditNextItem);
+    else if (!leaving)
         Grid->setFocus();
     return true;
 }
@@ -294,7 +340,9 @@ bool TDBGridDelegate::eventFilter(QObject *object, QEvent *event)
         switch (e->key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
-            if (Finish(editor, NoHint))
+            if (Grid->EnterMovesOn())
+                Finish(editor, EditNextItem);
+            else if (Finish(editor, NoHint))
                 emit Grid->Entered();
             return true;
         case Qt::Key_Tab:
@@ -356,8 +404,7 @@ void TDBGrid::EditFirstCell()
     int column = 0;
     for (int c = 0; c < model()->columnCount(); ++c) {
         const TField *f = DataModel()->FieldOfColumn(c);
-        if (!isColumnHidden(c) && f && f->DataType != TFieldType::Boolean
-            && (model()->index(row, c).flags() & Qt::ItemIsEditable)) {
+        if (!isColumnHidden(c) && f && f->DataType != TFieldType::Boolean && Typed(model()->index(row, c))) {
             column = c;
             break;
         }
@@ -370,12 +417,57 @@ void TDBGrid::EditFirstCell()
 void TDBGrid::EditNextCell(bool forward)
 {
     setFocus();
-    const QModelIndex to = moveCursor(forward ? MoveNext : MovePrevious, Qt::NoModifier);
-    if (!to.isValid())
-        return;
-    setCurrentIndex(to);
-    if (to.flags() & Qt::ItemIsEditable)
-        edit(to);
+    const int rows = Model->rowCount(), columns = Model->columnCount();
+    const QModelIndex at = currentIndex();
+    int row = at.isValid() ? at.row() : 0;
+    int column = at.isValid() ? at.column() : (forward ? -1 : columns);
+    // The next cell a typist types in: check boxes, computed columns and
+    // cells that take no text are passed by, so a value typed after the
+    // Tab lands in a cell that takes it.
+    for (int seen = 0; seen < rows * columns; ++seen) {
+        column += forward ? 1 : -1;
+        if (column >= columns) {
+            column = 0;
+            ++row;
+        } else if (column < 0) {
+            column = columns - 1;
+            --row;
+        }
+        if (row < 0 || row >= rows)
+            return;
+        const QModelIndex to = Model->index(row, column);
+        const TField *f = Model->FieldOfColumn(column);
+        if (!isColumnHidden(column) && f && f->DataType != TFieldType::Boolean && Typed(to)) {
+            setCurrentIndex(to);
+            edit(to);
+            return;
+        }
+    }
+}
+
+void TDBGrid::SetNotTyped(const QStringList &fields)
+{
+    for (const QString &f : fields)
+        NotTyped.insert(f.toUpper());
+}
+
+bool TDBGrid::Typed(const QModelIndex &index) const
+{
+    const TField *f = Model->FieldOfColumn(index.column());
+    return f && (index.flags() & Qt::ItemIsEditable) && !NotTyped.contains(f->FieldName.toUpper());
+}
+
+bool TDBGrid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
+{
+    if (trigger == AnyKeyPressed && index.isValid() && !Typed(index))
+        return false;
+    return QTableView::edit(index, trigger, event);
+}
+
+void TDBGrid::keyboardSearch(const QString &search)
+{
+    if (!(editTriggers() & AnyKeyPressed))
+        QTableView::keyboardSearch(search);
 }
 
 int TDBGrid::ColumnWidth(const TField &field) const
@@ -618,6 +710,17 @@ void TDBGrid::keyPressEvent(QKeyEvent *event)
     TDataSet *ds = src ? src->DataSet() : nullptr;
     if (event->key() == Qt::Key_F5 && event->modifiers() == Qt::NoModifier) {
         RefreshRows(ds);
+        return;
+    }
+    const bool typing = ds && ds->Active() && (editTriggers() & AnyKeyPressed);
+    const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    const int key = event->key();
+    if (typing && plain && (key == Qt::Key_Tab || key == Qt::Key_Backtab)) {
+        EditNextCell(key == Qt::Key_Tab && !(event->modifiers() & Qt::ShiftModifier));
+        return;
+    }
+    if (typing && plain && EnterOn && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+        EditNextCell(true);
         return;
     }
     if (event->key() != Qt::Key_Insert || event->modifiers() != Qt::NoModifier || !ds || !ds->Active()

@@ -33,11 +33,23 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
 
-    // The last error that an edit raised (shown to the user already).
+    // The last refusal that an edit raised (shown to the user already).
     QString LastError;
 
+    // A refused value stays in its cell, marked, with the refusal as its
+    // hint, until a value is stored there; keys follow the row, so a
+    // re-sorted list keeps the mark on its row.
+    bool IsMarked(const QModelIndex &index) const;
+    QString MarkOf(const QModelIndex &index) const;
+    void ClearMarks() { Marks.clear(); }
+
 private:
+    struct TMark {
+        QString Typed, Message;
+    };
+    QString MarkKey(int row, const TField *f) const;
     void Reset();
+    QHash<QString, TMark> Marks;
     QList<TField *> Shown() const;
     QPointer<TDataSource> Src;
     QStringList Columns;
@@ -46,9 +58,10 @@ private:
 
 class TDBGrid;
 
-// Ends an edit only once the model took the value: a refused value leaves
-// the editor open with what was typed, and the refusal's message never runs
-// while the view is still closing the editor.
+// Ends an edit once the model has heard the value, taken or refused (the
+// refusal is marked in the cell), so the keys typed next go to the cell the
+// typist moved to; the refusal's message never runs while the view is
+// still closing the editor.
 class TDBGridDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
@@ -77,6 +90,7 @@ public:
     TDataSource *DataSource() const { return Model->DataSource(); }
     TDataSetModel *DataModel() const { return Model; }
     void SetColumns(const QStringList &fieldNames) { Model->SetColumns(fieldNames); }
+    using QTableView::edit;
 
     // A drop-down list in the cells of a field: Items is asked each time an
     // editor opens, Chosen (when given) hears the index of the item picked
@@ -111,9 +125,22 @@ public:
     // editing, as Tab and Shift+Tab move it.
     void EditNextCell(bool forward);
     // Tab in the cells of these fields stores and moves down as Enter does,
-    // for a column typed down row by row.
+    // for a column typed down row by row; a list whose every column is
+    // typed down says so once.
     void SetTabMovesDown(const QString &field) { TabDown.insert(field.toUpper()); }
-    bool TabMovesDown(const TField *field) const { return field && TabDown.contains(field->FieldName.toUpper()); }
+    void SetTabAlwaysDown(bool on) { TabAlwaysDown = on; }
+    bool TabMovesDown(const TField *field) const
+    {
+        return field && (TabAlwaysDown || TabDown.contains(field->FieldName.toUpper()));
+    }
+    // Cells of these fields take no typing (computed, or changed by their
+    // own commands): a key opens no editor there and Tab passes them by.
+    void SetNotTyped(const QStringList &fields);
+    bool Typed(const QModelIndex &index) const;
+    // Enter stores and goes on as Tab does, from a row's last typed cell to
+    // the next row's first, for a row typed across.
+    void SetEnterMovesOn(bool on) { EnterOn = on; }
+    bool EnterMovesOn() const { return EnterOn; }
     // The pixels of a column of the field's width in characters: digits are
     // wider than the average letter, so numbers and dates count by theirs.
     int ColumnWidth(const TField &field) const;
@@ -128,8 +155,14 @@ signals:
 
 protected:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
-    // Insert starts a new row where the grid can be typed in.
+    // Insert starts a new row where the grid can be typed in; Tab (and,
+    // for a row typed across, Enter) goes to the next cell that takes typing.
     void keyPressEvent(QKeyEvent *event) override;
+    // Typed text opens no editor where the cell takes no typing.
+    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
+    // In a grid typed into, a key never jumps to another row by its text:
+    // the next value would land there.
+    void keyboardSearch(const QString &search) override;
 
 private:
     void FollowDataSet(int row, int column = -1);
@@ -141,6 +174,9 @@ private:
     QString CurrentField;
     QHash<QString, TPickList> Picks;
     QSet<QString> TabDown;
+    QSet<QString> NotTyped;
+    bool TabAlwaysDown = false;
+    bool EnterOn = false;
     QStringList Fitted;
 
 public:

@@ -1,7 +1,13 @@
 #include "DialogsU.h"
+#include "NoticeU.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QMainWindow>
+#include <QStatusBar>
+#include <utility>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -49,13 +55,44 @@ int fromQt(int button)
     }
 }
 
+// Keys already on their way when a box appears were typed for the cells
+// behind it: they go nowhere, and only a key pressed once the box could be
+// read answers it.
+class TTypeAhead : public QObject {
+public:
+    explicit TTypeAhead(QObject *parent) : QObject(parent) { Shown.start(); }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        const auto t = event->type();
+        return (t == QEvent::KeyPress || t == QEvent::KeyRelease || t == QEvent::ShortcutOverride)
+               && Shown.elapsed() < ReadingMs;
+    }
+    static constexpr qint64 ReadingMs = 600;
+
+private:
+    QElapsedTimer Shown;
+};
+
 int realBox(const QString &text, const QString &title, TMsgButtons buttons, TMsgKind kind,
             const QString &detail = QString())
 {
     QMessageBox box(toIcon(kind), title, text, toQt(buttons), QApplication::activeWindow());
     box.setInformativeText(detail);
+    auto *guard = new TTypeAhead(&box);
+    box.installEventFilter(guard);
+    for (QWidget *w : box.findChildren<QWidget *>())
+        w->installEventFilter(guard);
     return fromQt(box.exec());
 }
+
+Dialogs::TNoticeSink &route()
+{
+    static Dialogs::TNoticeSink r;
+    return r;
+}
+
+// What marks a notice among the answerer's requests.
+const QString NoticeMark = QStringLiteral("\x01notice");
 
 QString &setTitle()
 {
@@ -75,6 +112,10 @@ QString programTitle()
 int box(TDialogRequest::Kind what, const QString &text, const QString &title, TMsgButtons buttons, TMsgKind kind,
         const QString &detail = QString())
 {
+    if (buttons == TMsgButtons::OK && route()) {
+        route()(detail.isEmpty() ? text : text + u' ' + detail);
+        return mrOk;
+    }
     if (answerer()) {
         TDialogRequest r;
         r.kind = what;
@@ -224,6 +265,35 @@ QString InputPassword(const QString &title, const QString &prompt, bool *ok)
         return a.result == mrOk ? a.value : QString();
     }
     return QInputDialog::getText(QApplication::activeWindow(), title, prompt, QLineEdit::Password, QString(), ok);
+}
+
+void Notice(const QString &text, QWidget *near)
+{
+    if (answerer()) {
+        TDialogRequest r;
+        r.kind = TDialogRequest::Message;
+        r.title = programTitle();
+        r.text = text;
+        r.msgKind = TMsgKind::Error;
+        r.value = NoticeMark;
+        answerer()(r);
+        return;
+    }
+    auto *main = near ? qobject_cast<QMainWindow *>(near->window()) : nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (!main && w->isVisible())
+            main = qobject_cast<QMainWindow *>(w);
+    if (main)
+        main->statusBar()->showMessage(QString(text).replace(u'\n', u' '));
+    QApplication::beep();
+}
+
+TNoticeRoute::TNoticeRoute(TNoticeSink sink) : Was(std::exchange(route(), std::move(sink))) {}
+TNoticeRoute::~TNoticeRoute() { route() = std::move(Was); }
+
+bool IsNotice(const TDialogRequest &request)
+{
+    return request.kind == TDialogRequest::Message && request.value == NoticeMark;
 }
 
 } // namespace Dialogs

@@ -1,4 +1,5 @@
 #include "FixtureU.h"
+#include "platform/NoticeU.h"
 
 #include <algorithm>
 
@@ -191,6 +192,8 @@ TDialogRecorder::TDialogRecorder()
 {
     Dialogs::SetAnswerer([this](const TDialogRequest &r) {
         Shown.append(r);
+        if (Dialogs::IsNotice(r))
+            return TDialogAnswer{}; // nothing answered: the queued answers are for questions
         if (r.kind == TDialogRequest::ModalForm && OnForm && Answers.isEmpty())
             return OnForm(r);
         if (!Answers.isEmpty())

@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -266,6 +268,141 @@ private slots:
                  (QStringList{"Aces|1|150", "Bolts|2|90", "Comets|3|60"}));
         QVERIFY(answers.Saw(QStringLiteral("The purse was paid once, by the places of the Pool Play standings; the "
                                            "bracket's places are not paid. Tick Pool Play to see the money won.")));
+    }
+
+    // Scores typed across ten pool games without a pause (VSCORE Tab
+    // HSCORE Tab STATUS Enter, then the next game), an Escape, then GO
+    // ticked down the teams as fast as the clicks come, and a SEED typed
+    // just before a tick: every stored cell of both grids holds what was
+    // meant for it, and nothing else changed.
+    void scoresAndTicksAtPace_data()
+    {
+        QTest::addColumn<bool>("mouse"); // the ticks clicked, or the space bar
+        QTest::newRow("clicked") << true;
+        QTest::newRow("space bar") << false;
+    }
+    void scoresAndTicksAtPace()
+    {
+        QFETCH(bool, mouse);
+        TConnectedWindow w;
+        TDialogRecorder answers;
+        TeamEvent();
+        AddEntry(Cls, 1, QStringLiteral("Eagles"),
+                 {{QStringLiteral("RCLASS"), QStringLiteral("Pool Play")}, {QStringLiteral("POOL"), true},
+                  {QStringLiteral("TEAMID"), 25}, {QStringLiteral("RIDERID"), 0}});
+        ChooseClass();
+        MainFrm->BracketsControl->setCurrentWidget(Find<QWidget>("PoolPlayTab"));
+        answers.Answer(mrYes);
+        Click("DrawPoolBtn");
+        TDBGrid *g = MainFrm->PoolGrid;
+        QCOMPARE(g->DataModel()->rowCount(), 10);
+        const QString games = QStringLiteral("SELECT Game, Visitor, Home, Park, Loc, VScore, HScore, Status FROM Games "
+                                             "WHERE Pool = TRUE ORDER BY Game");
+        QStringList expected;
+        for (QString row : LocalRows(games)) {
+            QStringList cells = row.split(u'|');
+            const int game = cells[0].toInt();
+            cells[5] = QString::number(game + 10);
+            cells[6] = QString::number(game);
+            cells[7] = QStringLiteral("Final");
+            expected << cells.join(u'|');
+        }
+
+        int vscore = -1;
+        for (int c = 0; c < g->DataModel()->columnCount(); ++c)
+            if (g->DataModel()->FieldOfColumn(c)->FieldName == u"VSCORE")
+                vscore = c;
+        QVERIFY(vscore >= 0);
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->DataModel()->index(0, vscore)).center());
+        answers.Clear();
+        const auto press = [](Qt::Key key) {
+            QWidget *to = QApplication::focusWidget();
+            QVERIFY(to);
+            QTest::keyClick(to, key);
+        };
+        const auto type = [](const QString &text) {
+            for (QChar c : text) {
+                QWidget *to = QApplication::focusWidget();
+                QVERIFY(to);
+                QTest::keyClick(to, c.toLatin1());
+            }
+        };
+        for (int r = 0; r < 10; ++r) {
+            const int game = g->DataModel()->index(r, 0).data().toInt();
+            type(QString::number(game + 10));
+            press(Qt::Key_Tab);
+            type(QString::number(game));
+            press(Qt::Key_Tab);
+            type(QStringLiteral("Final"));
+            press(Qt::Key_Return);
+        }
+        press(Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(LocalRows(games), expected);
+        QVERIFY2(answers.Shown.isEmpty(), qPrintable(answers.Texts().join(u'|')));
+
+        // The pool's standings seed the teams; GO ticked down the list.
+        MainFrm->BracketsControl->setCurrentWidget(Find<QWidget>("PlayersTab"));
+        auto *pool = Find<QCheckBox>("PoolPlayCk");
+        if (!pool->isChecked())
+            pool->click();
+        answers.Answer(mrYes);
+        Click("GenPlayerStandingsBtn");
+        const QString teams = QStringLiteral("SELECT RName, Seed, Go FROM Riders WHERE Pool = TRUE ORDER BY RName");
+        const QStringList seeded = LocalRows(teams);
+        QCOMPARE(seeded.size(), 5);
+        TDBGrid *p = MainFrm->PlayersGrid;
+        int go = -1, seed = -1;
+        for (int c = 0; c < p->DataModel()->columnCount(); ++c) {
+            const QString f = p->DataModel()->FieldOfColumn(c)->FieldName;
+            go = f == u"GO" ? c : go;
+            seed = f == u"SEED" ? c : seed;
+        }
+        QVERIFY(go >= 0 && seed >= 0);
+        const auto tick = [&](int row) {
+            const QModelIndex ix = p->DataModel()->index(row, go);
+            if (!mouse) {
+                // An open cell is left with Enter, then the arrows to the tick.
+                if (QApplication::focusWidget() != p)
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                while (p->currentIndex().column() > go)
+                    QTest::keyClick(p, Qt::Key_Left);
+                while (p->currentIndex().row() < row)
+                    QTest::keyClick(p, Qt::Key_Down);
+                QTest::keyClick(p, Qt::Key_Space);
+                return;
+            }
+            QStyleOptionViewItem opt;
+            opt.initFrom(p->viewport());
+            opt.rect = p->visualRect(ix);
+            opt.features = QStyleOptionViewItem::HasCheckIndicator;
+            const QRect box = p->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, p);
+            QTest::mouseClick(p->viewport(), Qt::LeftButton, {}, box.center());
+        };
+        answers.Clear();
+        p->setFocus();
+        p->setCurrentIndex(p->DataModel()->index(0, go));
+        for (int r = 0; r < 5; ++r)
+            tick(r);
+        QCOMPARE(LocalRows(QStringLiteral("SELECT COUNT(*) FROM Riders WHERE Pool = TRUE AND Go = TRUE")), QStringList{"5"});
+        // A seed typed, and at once the tick beside it: both are kept.
+        QTest::mouseClick(p->viewport(), Qt::LeftButton, {}, p->visualRect(p->DataModel()->index(4, seed)).center());
+        const QString last = p->DataModel()->index(4, seed).data().toString();
+        type(QStringLiteral("9"));
+        tick(4);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QStringList after = seeded;
+        for (QString &row : after) {
+            QStringList cells = row.split(u'|');
+            cells[2] = QStringLiteral("True");
+            if (cells[1] == last) {
+                cells[1] = QStringLiteral("9");
+                cells[2] = QStringLiteral("False");
+            }
+            row = cells.join(u'|');
+        }
+        QCOMPARE(LocalRows(teams), after);
+        QVERIFY2(answers.Shown.isEmpty(), qPrintable(answers.Texts().join(u'|')));
     }
 
     void refreshWithoutAClassAsksForOne()

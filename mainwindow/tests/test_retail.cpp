@@ -29,6 +29,7 @@
 #include "mainwindow/KeyboardFrmU.h"
 #include "mainwindow/MainFrmU.h"
 #include "mainwindow/YesNoFrmU.h"
+#include "platform/NoticeU.h"
 #include "platform/PrinterU.h"
 #include "races/tests/RaceFixtureU.h"
 #include "testing/WindowU.h"
@@ -296,6 +297,35 @@ private slots:
         QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM Journal")), 0);
         QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM Riders")), 0);
         QCOMPARE(rec.Saw(QStringLiteral("The quantity must be a whole number of 1 or more. Nothing was charged.")), told);
+    }
+
+    // A refused quantity costs only itself: it is told in the status line
+    // without a box, and the next item, clicked at once, is charged with
+    // its own quantity.
+    void refusedQuantityThenTheNextItem()
+    {
+        TShop shop;
+        OpenKim();
+        TDialogRecorder rec;
+        QStringList typed{QStringLiteral("0"), QStringLiteral("2")};
+        rec.FillForms([&typed](QDialog *d) {
+            auto *pad = qobject_cast<TNumPadFrm *>(d);
+            if (!pad || typed.isEmpty())
+                return;
+            QTest::keyClicks(pad, typed.takeFirst());
+            QTest::keyClick(pad->EnterBtn, Qt::Key_Space);
+        });
+        Charge("Charge_Shavings_1_Btn")->click();
+        Charge("Charge_Stall_1_Btn")->click();
+        QVERIFY(typed.isEmpty());
+        QCOMPARE(LocalRows(QStringLiteral("SELECT ECLASS, GOS FROM Journal ORDER BY REC")), QStringList{QStringLiteral("Stall|2")});
+        QStringList kinds;
+        for (const TDialogRequest &r : rec.Shown)
+            kinds << (Dialogs::IsNotice(r) ? QStringLiteral("notice: ") + r.text
+                      : r.kind == TDialogRequest::ModalForm ? QStringLiteral("[keypad]") : QStringLiteral("box: ") + r.text);
+        QCOMPARE(kinds, (QStringList{QStringLiteral("[keypad]"),
+                                     QStringLiteral("notice: The quantity must be a whole number of 1 or more. Nothing was charged."),
+                                     QStringLiteral("[keypad]")}));
     }
 
     // The line and its run-list rows are one unit: a run-list row the

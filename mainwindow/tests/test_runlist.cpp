@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -24,6 +25,7 @@
 #include "events/EventsU.h"
 #include "mainwindow/MainFrmU.h"
 #include "platform/DBGridU.h"
+#include "platform/NoticeU.h"
 #include "platform/DialogsU.h"
 #include "races/DrawOrderFrmU.h"
 #include "races/EditPayoutsFrmU.h"
@@ -350,13 +352,40 @@ private slots:
         QCOMPARE(QryMod->RidersQry->RecNo(), 2);
         QCOMPARE(seen(first).toDouble(), 15.25);
 
-        // Letters are refused by the column; the cursor stays to correct it.
+        // Letters are refused by the column: told without a box, marked in
+        // the cell, and the cursor goes on down for the next time.
         const int second = QryMod->RidersQry->FieldByName(QStringLiteral("REC"))->AsInteger();
         TypeTime(QStringLiteral("RTIME"), QStringLiteral("abc"));
         QCOMPARE(rec.Shown.size(), 1);
-        QCOMPARE(QryMod->RidersQry->RecNo(), 2);
+        QVERIFY(Dialogs::IsNotice(rec.Shown.first()));
+        QCOMPARE(QryMod->RidersQry->RecNo(), 3);
         QVERIFY(seen(second).isNull());
-        QryMod->RidersQry->Cancel();
+        QVERIFY(MainFrm->RidersGrid->DataModel()->IsMarked(
+            MainFrm->RidersGrid->DataModel()->index(1, ColumnOf(QStringLiteral("RTIME")))));
+
+        // Another workstation stored a time in the next row first: the one
+        // typed here is refused in its cell, the other's stays, and the
+        // next time lands in the row after.
+        const int third = QryMod->RidersQry->FieldByName(QStringLiteral("REC"))->AsInteger();
+        if (!tx.Active())
+            tx.StartTransaction();
+        other.ExecSQL(QStringLiteral("UPDATE Riders SET RTIME = 16.5 WHERE REC = :R"), {{QStringLiteral("R"), third}});
+        tx.CommitRetaining();
+        rec.Clear();
+        TypeTime(QStringLiteral("RTIME"), QStringLiteral("14.75"));
+        QCOMPARE(rec.Shown.size(), 1);
+        QVERIFY(Dialogs::IsNotice(rec.Shown.first()));
+        QVERIFY2(rec.Shown.first().text.contains(QStringLiteral("was changed on another workstation")),
+                 qPrintable(rec.Shown.first().text));
+        QCOMPARE(seen(third).toDouble(), 16.5);
+        QCOMPARE(QryMod->RidersQry->RecNo(), 4);
+        QVERIFY(MainFrm->RidersGrid->DataModel()->IsMarked(
+            MainFrm->RidersGrid->DataModel()->index(2, ColumnOf(QStringLiteral("RTIME")))));
+        const int fourth = QryMod->RidersQry->FieldByName(QStringLiteral("REC"))->AsInteger();
+        rec.Clear();
+        TypeTime(QStringLiteral("RTIME"), QStringLiteral("15.5"));
+        QVERIFY2(rec.Shown.isEmpty(), qPrintable(Seen(rec).join(u'|')));
+        QCOMPARE(seen(fourth).toDouble(), 15.5);
 
         // A time that cannot be rounded: the message, and no time stored.
         Put(QStringLiteral("Associations"), {{QStringLiteral("REC"), 1}, {QStringLiteral("USERNAME"), QStringLiteral("ADMIN")},
@@ -431,25 +460,33 @@ private slots:
             QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(MainFrm->RidersGrid));
             return;
         }
-        QCOMPARE(Seen(rec), QStringList{QStringLiteral("'%1' is not a valid value for field 'TIME'").arg(typed)});
+        const QString said = QStringLiteral("'%1' is not a valid value for field 'TIME'").arg(typed);
+        QCOMPARE(Seen(rec), QStringList{said});
+        QVERIFY(Dialogs::IsNotice(rec.Shown.first()));
         QVERIFY(StoredTime(first).isNull());
-        QCOMPARE(QryMod->RidersQry->RecNo(), 1);
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(editor));
-        QCOMPARE(editor->text(), typed);
+        // The cursor went on down; the refused text stays in its cell,
+        // marked, with the reason as its hint.
+        QCOMPARE(QryMod->RidersQry->RecNo(), 2);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(MainFrm->RidersGrid));
+        const QModelIndex bad = MainFrm->RidersGrid->DataModel()->index(0, col);
+        QCOMPARE(bad.data().toString(), typed);
+        QCOMPARE(bad.data(Qt::ToolTipRole).toString(), said);
 
-        // The same cell takes the corrected time.
+        // The marked cell takes the corrected time.
         rec.Clear();
-        editor->selectAll();
+        ClickCell(0, col);
         Type(QStringLiteral("15.5"));
         PressKey(Qt::Key_Return);
         QVERIFY2(rec.Shown.isEmpty(), qPrintable(Seen(rec).join(u'|')));
         QCOMPARE(StoredTime(first).toDouble(), 15.5);
+        QVERIFY(!MainFrm->RidersGrid->DataModel()->IsMarked(bad));
         QCOMPARE(QryMod->RidersQry->RecNo(), 2);
     }
 
-    // The refusal's own message on screen, closed with Enter as a user
-    // does: the program goes on with the typed text in the cell.
-    void refusalClosedOnScreen()
+    // On screen, without an answerer: a refusal opens no box that would
+    // take the next keys; the reason is in the status line and the next
+    // time lands in the next row.
+    void refusalOnScreenOpensNoBox()
     {
         TTestHome home;
         PointAtFile(FreshDatabase(home.StadivoDir()));
@@ -460,34 +497,29 @@ private slots:
         OneRound(2);
         QryMod->RidersQry->First();
         const int first = QryMod->RidersQry->FieldByName(QStringLiteral("REC"))->AsInteger();
+        QryMod->RidersQry->Next();
+        const int second = QryMod->RidersQry->FieldByName(QStringLiteral("REC"))->AsInteger();
+        QryMod->RidersQry->First();
 
-        QStringList said;
+        int boxes = 0;
         QTimer closer;
-        connect(&closer, &QTimer::timeout, [&said] {
-            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                said << box->text();
-                QTest::keyClick(box, Qt::Key_Return);
+        connect(&closer, &QTimer::timeout, [&boxes] {
+            if (QWidget *box = QApplication::activeModalWidget()) {
+                ++boxes;
+                box->close();
             }
         });
         closer.start(20);
         ClickCell(0, ColumnOf(QStringLiteral("RTIME")));
         Type(QStringLiteral("abc"));
         PressKey(Qt::Key_Return);
-        QCOMPARE(said, QStringList{QStringLiteral("'abc' is not a valid value for field 'TIME'")});
-        // The offscreen screen gives the window back no activation of its own.
-        QApplication::setActiveWindow(MainFrm);
-        auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
-        QVERIFY(editor);
-        QCOMPARE(editor->text(), QStringLiteral("abc"));
-        QVERIFY(StoredTime(first).isNull());
-
-        editor->selectAll();
         Type(QStringLiteral("15.5"));
         PressKey(Qt::Key_Return);
         closer.stop();
-        QCOMPARE(said.size(), 1);
-        QCOMPARE(StoredTime(first).toDouble(), 15.5);
-        QCOMPARE(QryMod->RidersQry->RecNo(), 2);
+        QCOMPARE(boxes, 0);
+        QCOMPARE(MainFrm->statusBar()->currentMessage(), QStringLiteral("'abc' is not a valid value for field 'TIME'"));
+        QVERIFY(StoredTime(first).isNull());
+        QCOMPARE(StoredTime(second).toDouble(), 15.5);
     }
 
     // Times typed at a timer's pace down TIME, each ended by Enter, Tab or
@@ -558,9 +590,8 @@ private slots:
             finish();
             QCOMPARE(Seen(rec), QStringList{QStringLiteral("'15..2' is not a valid value for field 'TIME'")});
             QCOMPARE(rec.Titles(), QStringList{QStringLiteral("Stadivo")}); // the page's one title
-            auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
-            QVERIFY(editor);
-            QCOMPARE(editor->selectedText(), QStringLiteral("15..2"));
+            QVERIFY(Dialogs::IsNotice(rec.Shown.first()));
+            QCOMPARE(QryMod->RidersQry->RecNo(), 2);
             rec.Clear();
         }
         // No pause between the values: each key to what has the focus then.
@@ -570,11 +601,136 @@ private slots:
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY2(rec.Shown.isEmpty(), qPrintable(Seen(rec).join(u'|')));
+        // After a refused first one, each time lands one row further down;
+        // the refused row keeps its old time.
+        const int from = wrongFirst ? 1 : 0;
+        if (wrongFirst)
+            QCOMPARE(StoredTime(byDraw[0]).toDouble(), 15.2); // Rider 6, drawn first
         for (int d = 0; d < 5; ++d)
-            QCOMPARE(StoredTime(byDraw[d]).toString(), right[d]);
-        QCOMPARE(StoredTime(byDraw[5]).toDouble(), 16.0); // Rider 1, drawn last, untouched
+            QCOMPARE(StoredTime(byDraw[d + from]).toString(), right[d]);
+        if (!wrongFirst)
+            QCOMPARE(StoredTime(byDraw[5]).toDouble(), 16.0); // Rider 1, drawn last, untouched
         QCOMPARE(QryMod->RidersQry->RecNo(), 6);
         QCOMPARE(ColumnOf(QStringLiteral("RTIME")), MainFrm->RidersGrid->currentIndex().column());
+    }
+
+    // Key streams typed without a pause, each key to whatever has the focus
+    // then: afterwards every stored cell of the run list holds what the
+    // typist meant for it and nothing else changed. A refused value costs
+    // only itself: it stays marked in its cell, is told without a box, and
+    // the values after it land in their own rows.
+    void keyStreamsAtPace_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QString>("start");       // the field clicked in the first row
+        QTest::addColumn<QString>("keys");        // \t is Tab, \n is Enter
+        QTest::addColumn<QStringList>("changed"); // "row FIELD value", rows from 0
+        QTest::addColumn<QStringList>("refused"); // "row FIELD", left marked
+        const auto time = [](int i) { return QStringLiteral("%1.%2").arg(14 + i % 5).arg(2 * i + 1, 3, 10, QLatin1Char('0')); };
+        const auto down = [&time](int from, int count, QChar end, QString *keys) {
+            QStringList changed;
+            for (int i = from; i < from + count; ++i) {
+                *keys += time(i) + end;
+                changed << QStringLiteral("%1 RTIME %2").arg(i).arg(time(i));
+            }
+            return changed;
+        };
+        for (const QChar end : {QChar(u'\n'), QChar(u'\t')}) {
+            const QString how = end == u'\n' ? QStringLiteral("Enter") : QStringLiteral("Tab");
+            QString keys;
+            const QStringList changed = down(0, 40, end, &keys);
+            QTest::newRow(qPrintable(QStringLiteral("40 times, ") + how)) << 40 << "RTIME" << keys << changed << QStringList();
+            for (const char *bad : {"abc", "-5"}) {
+                QString stream = QString::fromLatin1(bad) + end;
+                const QStringList good = down(1, 10, end, &stream);
+                QTest::newRow(qPrintable(QStringLiteral("%1 then ten, %2").arg(QString::fromLatin1(bad), how)))
+                    << 12 << "RTIME" << stream << good << QStringList{QStringLiteral("0 RTIME")};
+            }
+        }
+        QTest::newRow("runs down RUN with Tab") << 6 << "RUN" << "13\t14\t15\t16\t"
+                                                << QStringList{"0 RUN 13", "1 RUN 14", "2 RUN 15", "3 RUN 16"} << QStringList();
+        QTest::newRow("a bad run, then runs with Tab") << 6 << "RUN" << "x1\t14\t15\t"
+                                                       << QStringList{"1 RUN 14", "2 RUN 15"} << QStringList{"0 RUN"};
+        QTest::newRow("text in CARRY, then Tab") << 4 << "CARRYOVER" << "15.9\t16.2\t15.9\n" << QStringList() << QStringList();
+        QTest::newRow("text in DIV, then Enter") << 4 << "DIV" << "15.9\n2\n" << QStringList() << QStringList();
+    }
+    void keyStreamsAtPace()
+    {
+        QFETCH(int, rows);
+        QFETCH(QString, start);
+        QFETCH(QString, keys);
+        QFETCH(QStringList, changed);
+        QFETCH(QStringList, refused);
+        TTestHome home;
+        PointAtFile(FreshDatabase(home.StadivoDir()));
+        TWindow w;
+        ShowWindow();
+        QVERIFY(ServerMod->InitDatabase());
+        Become();
+        MakeEvent();
+        MakeClass(A, 1);
+        // A placed round in draw order: DIV and PLACE show.
+        MakeRound(A, 1, {{QStringLiteral("STANDINGS"), true}, {QStringLiteral("RDRAW"), true}});
+        // Every row has a stored time, run, division and place to lose.
+        for (int i = 1; i <= rows; ++i)
+            AddEntry(A, 1, QStringLiteral("Rider %1").arg(i, 2, 10, QLatin1Char('0')),
+                     {{QStringLiteral("RIDERID"), i}, {QStringLiteral("RTIME"), 20.5 + i}, {QStringLiteral("RUN"), i},
+                      {QStringLiteral("RDRAW"), i}, {QStringLiteral("DIV"), 1}, {QStringLiteral("PLACE"), i}});
+        ChooseClass(A);
+        TDBGrid *g = MainFrm->RidersGrid;
+        QCOMPARE(g->DataModel()->rowCount(), rows);
+        TQuery &q = *QryMod->RidersQry;
+        QList<int> recs;
+        for (int r = 0; r < rows; ++r)
+            recs << q.RowValue(r, q.FieldByName(QStringLiteral("REC"))->Index).toInt();
+        QStringList fields;
+        for (int c = 0; c < g->DataModel()->columnCount(); ++c)
+            fields << g->DataModel()->FieldOfColumn(c)->FieldName;
+        for (const char *f : {"RUN", "CARRYOVER", "DIV", "PLACE", "RTIME"})
+            QVERIFY2(fields.contains(QString::fromLatin1(f)), f);
+        // Every stored cell the grid shows, by draw row and field.
+        const auto stored = [&] {
+            QHash<QString, QString> cells;
+            for (const QString &f : fields)
+                for (int r = 0; r < rows; ++r)
+                    cells[QStringLiteral("%1 %2").arg(r).arg(f)] = Value(QStringLiteral("Riders"), f, recs[r]).toString();
+            return cells;
+        };
+        QHash<QString, QString> expected = stored();
+        for (const QString &c : changed)
+            expected[c.section(u' ', 0, 1)] = c.section(u' ', 2);
+
+        TDialogRecorder rec;
+        ClickCell(0, ColumnOf(start));
+        for (QChar c : keys) {
+            QWidget *to = QApplication::focusWidget();
+            QVERIFY(to);
+            if (c == u'\t')
+                QTest::keyClick(to, Qt::Key_Tab);
+            else if (c == u'\n')
+                QTest::keyClick(to, Qt::Key_Return);
+            else
+                QTest::keyClick(to, c.toLatin1());
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        const QHash<QString, QString> now = stored();
+        for (auto it = expected.constBegin(); it != expected.constEnd(); ++it)
+            QVERIFY2(now.value(it.key()) == it.value(),
+                     qPrintable(QStringLiteral("%1: %2, not %3").arg(it.key(), now.value(it.key()), it.value())));
+        // Told without a box, once a refusal, and the cell stays marked.
+        for (const TDialogRequest &r : rec.Shown)
+            QVERIFY2(Dialogs::IsNotice(r), qPrintable(r.text));
+        QCOMPARE(rec.Shown.size(), refused.size());
+        for (const QString &m : refused) {
+            const int r = m.section(u' ', 0, 0).toInt();
+            QVERIFY2(g->DataModel()->IsMarked(g->DataModel()->index(r, ColumnOf(m.section(u' ', 1)))), qPrintable(m));
+        }
+        int marks = 0;
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < g->DataModel()->columnCount(); ++c)
+                marks += g->DataModel()->IsMarked(g->DataModel()->index(r, c)) ? 1 : 0;
+        QCOMPARE(marks, refused.size());
     }
 
     // Typed text in a check-box cell opens nothing and changes nothing.

@@ -3,6 +3,10 @@
 // text than they show, and columns that show dates and amounts whole.
 
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QMainWindow>
+#include <QStatusBar>
+#include <QTimer>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMetaEnum>
@@ -59,6 +63,20 @@ struct TTable {
         Qry.Post();
     }
 
+    // The amounts another reader finds, in key order.
+    QStringList Amounts()
+    {
+        TQuery q;
+        q.Database = &Db;
+        q.Transaction = &Tx;
+        q.SetSQL(S("SELECT AMOUNT FROM T ORDER BY REC"));
+        q.Open();
+        QStringList out;
+        for (; !q.Eof(); q.Next())
+            out << q.Fields().at(0)->AsString();
+        return out;
+    }
+
     // What another reader finds, as "rec:name" in key order.
     QStringList Stored()
     {
@@ -88,6 +106,20 @@ QString Enabled(const TDBNavigator &nav)
         if (b->isEnabled())
             out << b->objectName().mid(nav.objectName().size());
     return out.join(u' ');
+}
+
+// Keys typed without a pause, each to what has the focus then; \t is Tab,
+// \n is Enter.
+void TypeStream(const char *keys)
+{
+    for (const char *c = keys; *c; ++c) {
+        QWidget *to = QApplication::focusWidget();
+        QVERIFY(to);
+        if (*c == '\n' || *c == '\t')
+            QTest::keyClick(to, *c == '\n' ? Qt::Key_Return : Qt::Key_Tab);
+        else
+            QTest::keyClick(to, *c);
+    }
 }
 
 void Click(TDBNavigator &nav, TDBNavigator::TButton b)
@@ -317,6 +349,103 @@ private slots:
         stored.Open();
         QCOMPARE(stored.Fields().at(0)->AsString(), S("Teal"));
         QCOMPARE(stored.Fields().at(1)->AsFloat(), 12.0);
+        QVERIFY(dialogs.Shown.isEmpty());
+    }
+
+    // On a real screen a refusal opens no box: the typed text stays in its
+    // cell, marked, the reason is in the window's status line, and the keys
+    // typed after it go on into the rows below.
+    void refusalTakesNoKeys()
+    {
+        TTable t(NewPath());
+        t.Qry.Open();
+        for (int i = 1; i <= 3; ++i)
+            t.Add(i, S("Name %1").arg(i));
+        QMainWindow main;
+        auto *grid = new TDBGrid(&main);
+        main.setCentralWidget(grid);
+        grid->SetDataSource(&t.Src);
+        grid->SetTabMovesDown(S("AMOUNT"));
+        connect(grid, &TDBGrid::Entered, grid, [&t] { t.Qry.Next(); });
+        int boxes = 0;
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, [&boxes] {
+            if (QWidget *box = QApplication::activeModalWidget()) {
+                ++boxes;
+                box->close();
+            }
+        });
+        closer.start(50);
+        main.show();
+        QApplication::setActiveWindow(&main);
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+        const int amount = 3;
+        QCOMPARE(grid->DataModel()->FieldOfColumn(amount)->FieldName, S("AMOUNT"));
+        grid->setFocus();
+        grid->setCurrentIndex(grid->DataModel()->index(0, amount));
+        TypeStream("abc\n12\t13\n");
+        QCOMPARE(boxes, 0);
+        QCOMPARE(t.Amounts(), (QStringList{QString(), S("12"), S("13")}));
+        const QModelIndex bad = grid->DataModel()->index(0, amount);
+        QVERIFY(grid->DataModel()->IsMarked(bad));
+        QCOMPARE(bad.data().toString(), S("abc"));
+        QCOMPARE(grid->DataModel()->MarkOf(bad), S("'abc' is not a valid value for field 'AMOUNT'"));
+        QCOMPARE(main.statusBar()->currentMessage(), S("'abc' is not a valid value for field 'AMOUNT'"));
+        // The corrected value clears the mark.
+        grid->setCurrentIndex(bad);
+        QTest::keyClicks(grid, S("7"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(!grid->DataModel()->IsMarked(grid->DataModel()->index(0, amount)));
+        QCOMPARE(t.Qry.Active(), true);
+    }
+
+    // A box that appears while a typist types: the keys already on their
+    // way go nowhere, and only a key pressed once it could be read answers it.
+    void keysTypedAsABoxAppearsGoNowhere()
+    {
+        bool openAfterEarlyKeys = false;
+        QTimer::singleShot(50, [&openAfterEarlyKeys] {
+            QWidget *box = QApplication::activeModalWidget();
+            QVERIFY(box);
+            QTest::keyClick(box, Qt::Key_1);
+            QTest::keyClick(box, Qt::Key_Return);
+            openAfterEarlyKeys = box->isVisible();
+            QTimer::singleShot(700, box, [box] { QTest::keyClick(box, Qt::Key_Return); });
+        });
+        QElapsedTimer shown;
+        shown.start();
+        QCOMPARE(Dialogs::MessageBox(S("The conflict"), S("Stadivo")), int(mrOk));
+        QVERIFY(openAfterEarlyKeys);
+        QVERIFY(shown.elapsed() >= 600);
+    }
+
+    // A row typed across: Tab and Enter pass the cells that take no typing,
+    // and Enter on the row's last typed cell goes on to the next row.
+    void typedAcrossPassesWhatTakesNoTyping()
+    {
+        Testing::TDialogRecorder dialogs;
+        TTable t(NewPath());
+        t.Qry.Open();
+        for (int i = 1; i <= 3; ++i)
+            t.Add(i, S("Name %1").arg(i), {{S("COLOR"), S("Red")}});
+        TDBGrid grid;
+        grid.SetDataSource(&t.Src);
+        LayOutGrid(&grid, {{"NAME", 20, "NAME"}, {"COLOR", 10, "COLOR"}, {"AMOUNT", 10, "AMOUNT"}});
+        grid.SetNotTyped({S("COLOR")});
+        grid.SetEnterMovesOn(true);
+        grid.show();
+        QApplication::setActiveWindow(&grid);
+        QVERIFY(QTest::qWaitForWindowActive(&grid));
+        grid.setFocus();
+        grid.setCurrentIndex(grid.DataModel()->index(0, 0));
+        TypeStream("Ann\t5\nBo\n6\nCy\t7\t");
+        QCOMPARE(t.Stored(), (QStringList{S("1:Ann:Red"), S("2:Bo:Red"), S("3:Cy:Red")}));
+        QCOMPARE(t.Amounts(), (QStringList{S("5"), S("6"), S("7")}));
+        // Keys in a cell that takes no typing open nothing there.
+        grid.setCurrentIndex(grid.DataModel()->index(1, 1));
+        QTest::keyClicks(&grid, S("Blue"));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(&grid));
+        QCOMPARE(grid.currentIndex(), grid.DataModel()->index(1, 1));
         QVERIFY(dialogs.Shown.isEmpty());
     }
 

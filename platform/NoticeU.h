@@ -1,0 +1,37 @@
+#pragma once
+// Refusals shown without a box: in the window's status line, with a sound.
+// A box that appears while a typist types takes the keys meant for the
+// next cells; a notice takes none.
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+struct TDialogRequest;
+
+namespace Dialogs {
+
+// A refusal that needs no answer, shown where it stops no one: in the status
+// line of near's window (or of the program's main window), with a sound.
+void Notice(const QString &text, QWidget *near = nullptr);
+
+// While a route is set (a typed value being stored), the dialog seam sends
+// messages with only an OK button to it instead of showing a box; routes
+// nest, the latest one hears.
+using TNoticeSink = std::function<void(const QString &text)>;
+class TNoticeRoute {
+public:
+    explicit TNoticeRoute(TNoticeSink sink);
+    ~TNoticeRoute();
+    TNoticeRoute(const TNoticeRoute &) = delete;
+    TNoticeRoute &operator=(const TNoticeRoute &) = delete;
+
+private:
+    TNoticeSink Was;
+};
+
+// With a dialog answerer installed (tests), notices go to it as OK messages
+// that IsNotice tells apart from the boxes.
+bool IsNotice(const TDialogRequest &request);
+
+} // namespace Dialogs
