@@ -421,8 +421,10 @@ void TRaceObj::GenPayments()
             bindWinners(*lacking);
             lacking->Open();
             const int added = lacking->Fields().at(0)->AsInteger();
-            if (added == 0)
+            if (added == 0) {
+                TProgress().Step();
                 return;
+            }
             // The winners with their payee's payment choices, copied by one
             // statement with their keys from one block: a contestant number
             // is one name at most.
@@ -448,6 +450,7 @@ void TRaceObj::GenPayments()
             if (ins->ExecSQL() != added)
                 throw EDatabaseError(QStringLiteral("The winners of this round changed while their payments were made. "
                                                     "Pay the winnings again."));
+            TProgress().Step();
         });
     } catch (const EDatabaseError &e) {
         TProgress().Finish();
@@ -859,8 +862,8 @@ void TRaceObj::RecordPayouts()
     }
     if (!alreadyPaid.isEmpty()) {
         alreadyPaid.removeDuplicates();
-        Dialogs::MessageBox(QStringLiteral("These winnings were paid on another workstation meanwhile and are not paid "
-                                           "again: ")
+        Dialogs::MessageBox(QStringLiteral("These winnings are in a payment already (made since this list was read, on "
+                                           "another workstation) and are not paid again: ")
                                 + alreadyPaid.join(QStringLiteral(", ")) + u'.',
                             Title, TMsgButtons::OK, TMsgKind::Warning);
     }

@@ -250,6 +250,23 @@ QString PrintHere(TDialogRecorder &rec, const std::function<void()> &during = {}
     return PdfText(pdf);
 }
 
+// Generate Payments and Print Checks here: the PDF's text.
+QString PayAgain(TDialogRecorder &rec)
+{
+    GenPay(rec);
+    ShowChecks();
+    return PrintHere(rec);
+}
+
+// Each winner holds the money of his places once; the checks that stand
+// are the purse.
+void PaidOnce()
+{
+    const TBooks b = Books();
+    QCOMPARE(b.PaidByWinner, (QStringList{"Ann|600", "Bo|400"}));
+    QCOMPARE(b.Standing, QStringLiteral("1000"));
+}
+
 } // namespace
 
 class TestPaymentsWorkstations : public QObject {
@@ -284,13 +301,9 @@ private slots:
 
         // Ann's place is payable again, and paid once.
         TDialogRecorder again;
-        GenPay(again);
-        ShowChecks();
-        const QString second = PrintHere(again);
+        const QString second = PayAgain(again);
         QVERIFY2(second.contains(QStringLiteral("Ann")) && !second.contains(QStringLiteral("Bo")), qPrintable(second));
-        const TBooks b = Books();
-        QCOMPARE(b.PaidByWinner, (QStringList{"Ann|600", "Bo|400"}));
-        QCOMPARE(b.Standing, QStringLiteral("1000"));
+        PaidOnce();
     }
 
     // The other window voids Ann's check while this one's "Did checks
@@ -323,12 +336,8 @@ private slots:
         QCOMPARE(Answer(two.Other, "VOID|" + QByteArray::number(CheckOf(QStringLiteral("Bo"), QStringLiteral("Printed")))),
                  QStringLiteral("DONE|"));
         TDialogRecorder again;
-        GenPay(again);
-        ShowChecks();
-        PrintHere(again);
-        const TBooks b = Books();
-        QCOMPARE(b.PaidByWinner, (QStringList{"Ann|600", "Bo|400"}));
-        QCOMPARE(b.Standing, QStringLiteral("1000"));
+        PayAgain(again);
+        PaidOnce();
     }
 
     // Generate Payments on both windows at once: the second shows the

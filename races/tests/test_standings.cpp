@@ -461,6 +461,7 @@ private slots:
     void recordPayouts()
     {
         TConnected c;
+        TDialogRecorder answers;
         MakeEvent();
         MakeClass(Open, 1);
         MakeRound(Open, 1);
@@ -491,6 +492,9 @@ private slots:
             payout(bo, 2, 5, "ACH", false);
             RaceObj->RecordPayouts();
         }
+        // The second time the places are in payments already: paid once.
+        QVERIFY(answers.Saw(QStringLiteral("These winnings are in a payment already (made since this list was read, on "
+                                           "another workstation) and are not paid again: Bo, Ann.")));
         const QString heads = QStringLiteral("WHERE PAYOUT AND ACCOUNT = 1000");
         // Places in order: Bo's first place comes first.
         QCOMPARE(Column(QStringLiteral("Journal"), QStringLiteral("RNAME"), heads), (QVariantList{"Bo", "Ann"}));
