@@ -949,9 +949,18 @@ void TClassChecksFrm::ProcessACH()
                            QStringLiteral("ACH Charges"), fees);
             w.Totals(invoice, paid + fees);
             claim(done, QStringLiteral("Paid"));
-            w.Commit();
+            // Once the service holds the transfers, they are sent: a local
+            // store that fails is tried again, never reported as not sent.
+            w.CommitWith(
+                local,
+                [&] {
+                    claim(failed, QStringLiteral("Error"));
+                    claim(done, QStringLiteral("Paid"));
+                },
+                QStringLiteral("The ACH payouts of ") + MoneyStr(paid, 0).trimmed());
+        } else {
+            local.Commit();
         }
-        local.Commit();
     } catch (const EDatabaseError &e) {
         progress.Finish();
         RefreshACH();
