@@ -5,8 +5,8 @@
 // constant-memory mode, and a plain query of the same rows. Goal: the
 // export at most 1.5x the library alone, and its memory flat in the rows
 // (the library's own beside it). Prints the medians of three turns of each
-// side, taken in turn, with the ratio the median of the turns' ratios, the
-// load average beside them, and the peak memory of both at both sizes.
+// side, the load average beside them, and the peak memory of both at both
+// sizes.
 
 #include <QApplication>
 #include <QDir>
@@ -208,55 +208,44 @@ double PlainRead(int event)
 }
 
 struct TFigures {
-    double Read = 0, Export = 0, Raw = 0, Ratio = 0;
+    double Read = 0, Export = 0, Raw = 0;
     long PeakKb = 0, RawPeakKb = 0;
     int Rows = 0;
 };
-
-// One export of the event to file, its peak memory kept in f.
-double ExportOnce(const QString &file, TFigures &f)
-{
-    QFile::remove(file);
-    Testing::TDialogRecorder rec;
-    malloc_trim(0);
-    const long before = Kb("VmRSS:");
-    ResetPeak();
-    QElapsedTimer t;
-    t.start();
-    ExportResultsXls(file, Chosen, QString());
-    const double ms = t.nsecsElapsed() / 1e6;
-    f.PeakKb = std::max(f.PeakKb, Kb("VmHWM:") - before);
-    if (!rec.Saw(QStringLiteral("has been saved.")))
-        qFatal("the export did not save: %s", qPrintable(rec.Texts().join(u'\n')));
-    return ms;
-}
 
 TFigures Measure(const QString &dir, int event, int rounds)
 {
     SysObj->Event = event;
     const QString file = dir + QStringLiteral("/results-%1.xlsx").arg(event);
+    std::vector<double> exports, raws;
     TFigures f;
-    std::vector<double> exports{ExportOnce(file, f)}, raws, ratios;
+    for (int turn = 0; turn < 3; ++turn) {
+        QFile::remove(file);
+        Testing::TDialogRecorder rec;
+        malloc_trim(0);
+        const long before = Kb("VmRSS:");
+        ResetPeak();
+        QElapsedTimer t;
+        t.start();
+        ExportResultsXls(file, Chosen, QString());
+        exports.push_back(t.nsecsElapsed() / 1e6);
+        f.PeakKb = std::max(f.PeakKb, Kb("VmHWM:") - before);
+        if (!rec.Saw(QStringLiteral("has been saved.")))
+            qFatal("the export did not save: %s", qPrintable(rec.Texts().join(u'\n')));
+    }
     const std::vector<TRawSheet> cells = CellsOf(file);
     if (int(cells.size()) != rounds + 2)
         qFatal("%d sheets for %d rounds", int(cells.size()), rounds);
     for (const TRawSheet &s : cells)
         f.Rows += s.Cells.empty() ? 0 : int(s.Cells.back().Row) + 1;
-    // The two sides take turns, so that a change in the machine's load
-    // weighs on both alike; the ratio is the median of the turns' own.
-    for (int turn = 0; turn < 3; ++turn) {
-        if (turn > 0)
-            exports.push_back(ExportOnce(file, f));
+    for (int turn = 0; turn < 3; ++turn)
         raws.push_back(RawWrite(cells, dir + QStringLiteral("/raw-%1.xlsx").arg(event), &f.RawPeakKb));
-        ratios.push_back(exports.back() / raws.back());
-    }
     std::vector<double> reads;
     for (int turn = 0; turn < 3; ++turn)
         reads.push_back(PlainRead(event));
     f.Read = Testing::Median(reads);
     f.Export = Testing::Median(exports);
     f.Raw = Testing::Median(raws);
-    f.Ratio = Testing::Median(ratios);
     return f;
 }
 
@@ -296,8 +285,8 @@ int main(int argc, char **argv)
     // against the plain query and the library together.
     std::printf("ratio to a plain query and the library alone: %.2f at 20,000 entries, %.2f at 200,000\n",
                 a.Export / (a.Read + a.Raw), b.Export / (b.Read + b.Raw));
-    std::printf("ratio at 200,000 entries: %.2f\n", b.Ratio);
-    const double ratio = a.Ratio;
+    std::printf("ratio at 200,000 entries: %.2f\n", b.Export / b.Raw);
+    const double ratio = a.Export / a.Raw;
     std::printf("ratio: %.2f (limit 1.5)\n", ratio);
     return ratio <= 1.5 ? 0 : 1;
 }
