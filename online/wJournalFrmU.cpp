@@ -1022,8 +1022,11 @@ int TwJournalFrm::PostBatchOnce(const QList<TCandidate> &batch, bool &busy)
                 if (!booked.contains(c.Trans.Rec))
                     posting << c.Trans;
             ReadAccountsAhead(posting);
-            JournalKeys = TKeys{QStringLiteral("Journal")};
-            RiderKeys = TKeys{QStringLiteral("Riders")};
+            // Numbers taken and not used are gone for good (a sequence), so a
+            // batch takes about as many as it posts, not a fixed block.
+            const int lines = int(std::max<qsizetype>(1, posting.size()));
+            JournalKeys = TKeys{QStringLiteral("Journal"), QStringLiteral("REC"), lines};
+            RiderKeys = TKeys{QStringLiteral("Riders"), QStringLiteral("REC"), lines};
             // The bar steps as the lines are written; a batch's last step
             // waits for its books to be committed.
             for (qsizetype i = 0; i < mine.size(); ++i) {
