@@ -780,7 +780,7 @@ private slots:
         QCOMPARE(Count(S("SELECT COUNT(*) FROM Games WHERE Pool AND Status = 'Final'") + inCup), 10);
         f.grab().save(OutputDir() + S("/pool.png"));
 
-        // PLAYERS: the pool's standings, every team goes on, the tournament's
+        // TEAMS: the pool's standings, every team goes on, the tournament's
         // players seeded from them.
         ShowTab(f.BracketsControl, S("TEAMS"));
         if (!f.findChild<QCheckBox *>(S("PoolPlayCk"))->isChecked())
@@ -865,7 +865,8 @@ private slots:
         const QSqlDatabase db = Day->Service.Db();
         // The service holds the producer's account with its bank, two
         // captains with theirs and one without (scripts/showday-online.sql).
-        // System Setup, Producer Info, "Update": the producer's sign-in.
+        // System Setup, Producer Info, "Login": the producer's sign-in; the
+        // first one goes on to the Register page, filled in from the account.
         you.On("CLLogonFrm", [&](QDialog *d) {
             auto *l = static_cast<TCLLogonFrm *>(d);
             QTest::keyClicks(l->SigninEmail, S("office@mesa.example"));
@@ -882,7 +883,7 @@ private slots:
         you.On("CLAcctsFrm", [&](QDialog *d) { QTest::mouseClick(d->findChild<QPushButton *>(S("OkBtn")), Qt::LeftButton); });
         you.On("SetupFrm", [&](QDialog *) {
             ShowTab(SetupFrm->PageControl, S("Producer Info"));
-            QTest::mouseClick(SetupFrm->UpdateCustIDBtn, Qt::LeftButton);
+            Click(SetupFrm, S("Login"));
             QCOMPARE(SetupFrm->CustID->text(), S("500"));
             QTest::mouseClick(SetupFrm->OkBtn, Qt::LeftButton);
         });
