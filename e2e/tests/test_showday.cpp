@@ -190,15 +190,35 @@ private slots:
         NoInternet(); // until the desk connects
         QVERIFY2(Day->Service.Open() && Day->Service.Reset(), qPrintable(Day->Service.Error()));
         PointAtService(Peers().EchoPort);
-        // The service's defaults, as the service has them before the day.
-        Service(Day->Service.Db(),
-                S("INSERT INTO wDefaults (Company, Cash, CPayments, PPayments, VPayments, Sales, TSales, CSales, FSales, "
-                  "PSales, DNSales, AdSales, Commissions, \"RETURNS\", Payouts, BankFees, ACHCharges, Bill_Min) VALUES "
-                  "('stadivo', 'Cash', 'Card Payments', 'PayPal', 'Void', 'Sales', 'Team Sales', 'Class Sales', 'Fees', "
-                  "'Products', 'Donations', 'Ads', 'Commissions', 'Returns', 'Payouts', 'Bank Fees', 'ACH Fees', 1.00)"));
+        // What the service holds before the day, as scripts/showday-online
+        // puts it in the stand-in: its defaults, the producer's account and
+        // producer row, the captains' accounts and the online shop's lines.
+        QFile day(SourceDir() + S("/scripts/showday-online.sql"));
+        QVERIFY2(day.open(QIODevice::ReadOnly | QIODevice::Text), qPrintable(day.fileName()));
+        int statements = 0;
+        for (const QString &line : QString::fromUtf8(day.readAll()).split(u'\n'))
+            if (line.startsWith(S("INSERT "))) {
+                Service(Day->Service.Db(), line.trimmed().chopped(1));
+                ++statements;
+            }
+        QCOMPARE(statements, 9);
     }
     void cleanupTestCase()
     {
+        // Every question, message, form and file dialog of the day in order,
+        // for a person reading it beside the README.
+        if (Day) {
+            QFile out(OutputDir() + S("/dialogs.txt"));
+            if (out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+                static const char *const kinds[] = {"Message", "ShowMessage", "MessageDlg", "Form", "Print",
+                                                    "Directory", "Open", "Save", "Input"};
+                for (const TDialogRequest &r : Day->You.Rec.Shown) {
+                    const QString what = r.kind == TDialogRequest::ModalForm && r.form ? r.form->objectName()
+                                                                                      : (r.text + u' ' + r.value).trimmed();
+                    out.write((S(kinds[r.kind]) + u'\t' + what + u'\n').toUtf8());
+                }
+            }
+        }
         delete Day;
         Day = nullptr;
     }
@@ -624,6 +644,10 @@ private slots:
         const QString purse = f.RMoneyLbl->text().remove(u',');
         QVERIFY2(purse != S("0.00") && !purse.isEmpty(), qPrintable(purse));
         QCOMPARE(Sum(S("SELECT SUM(RMONEY) FROM Riders WHERE EClass = 'Open Roping'")), purse);
+        // Ten ropers at 100, 80 % back and 200 added, paid 50 / 30 / 20.
+        QCOMPARE(purse, S("1000.00"));
+        QCOMPARE(LocalRows(S("SELECT Place, RMoney FROM Riders WHERE EClass = 'Open Roping' AND RMoney > 0 ORDER BY Place")),
+                 (QStringList{S("1|500"), S("2|300"), S("3|200")}));
         f.grab().save(OutputDir() + S("/roping.png"));
 
         QHash<QString, Currency> won;
@@ -756,7 +780,7 @@ private slots:
         QCOMPARE(Count(S("SELECT COUNT(*) FROM Games WHERE Pool AND Status = 'Final'") + inCup), 10);
         f.grab().save(OutputDir() + S("/pool.png"));
 
-        // PLAYERS: the pool's standings, every team goes on, the tournament's
+        // TEAMS: the pool's standings, every team goes on, the tournament's
         // players seeded from them.
         ShowTab(f.BracketsControl, S("TEAMS"));
         if (!f.findChild<QCheckBox *>(S("PoolPlayCk"))->isChecked())
@@ -839,19 +863,10 @@ private slots:
         TPerson &you = Day->You;
         TMainFrm &f = *MainFrm;
         const QSqlDatabase db = Day->Service.Db();
-        // The service's side: the producer's account with its bank, two
-        // captains with theirs and one without.
-        Service(db, S("INSERT INTO wNames (CustID, RName, EMail, UPassword, Bank_Name, Bank_Route, Account_Name, Account_Number) "
-                      "VALUES (500, 'Mesa Roping Club', 'office@mesa.example', 'ranch-9', 'First Bank', '111000025', "
-                      "'Mesa Roping Club', '99887766')"));
-        for (const auto &[cust, name, bank] : {std::tuple{901, "Aces Captain", true}, std::tuple{902, "Bolts Captain", true},
-                                               std::tuple{903, "Comets Captain", false}})
-            Service(db, bank ? S("INSERT INTO wNames (CustID, RName, Bank_Name, Bank_Route, Account_Name, Account_Number) "
-                                 "VALUES (?, ?, 'Farm Credit', '222000111', ?, '12345')")
-                             : S("INSERT INTO wNames (CustID, RName) VALUES (?, ?)"),
-                    bank ? QVariantList{cust, S(name), S(name)} : QVariantList{cust, S(name)});
-
-        // System Setup, Producer Info, "Update": the producer's sign-in.
+        // The service holds the producer's account with its bank, two
+        // captains with theirs and one without (scripts/showday-online.sql).
+        // System Setup, Producer Info, "Login": the producer's sign-in; the
+        // first one goes on to the Register page, filled in from the account.
         you.On("CLLogonFrm", [&](QDialog *d) {
             auto *l = static_cast<TCLLogonFrm *>(d);
             QTest::keyClicks(l->SigninEmail, S("office@mesa.example"));
@@ -868,7 +883,7 @@ private slots:
         you.On("CLAcctsFrm", [&](QDialog *d) { QTest::mouseClick(d->findChild<QPushButton *>(S("OkBtn")), Qt::LeftButton); });
         you.On("SetupFrm", [&](QDialog *) {
             ShowTab(SetupFrm->PageControl, S("Producer Info"));
-            QTest::mouseClick(SetupFrm->UpdateCustIDBtn, Qt::LeftButton);
+            Click(SetupFrm, S("Login"));
             QCOMPARE(SetupFrm->CustID->text(), S("500"));
             QTest::mouseClick(SetupFrm->OkBtn, Qt::LeftButton);
         });
@@ -915,6 +930,7 @@ private slots:
         mark = you.Rec.Shown.size();
         Click(&f, S("Generate Payments"));
         QVERIFY2(sent.contains(S("ACH Payouts have been submitted!")), qPrintable(sent + you.Said(mark).join(u'|')));
+        QVERIFY2(sent.contains(S("Send 2 ACH payout(s) of 400.00 in all (fees 0.00)?")), qPrintable(sent));
         QVERIFY2(sent.contains(S("Comets has no bank account on Stadivo.")), qPrintable(sent));
         const QString cup = S(" AND Event = 2");
         QCOMPARE(LocalRows(S("SELECT RName, Status, Credit FROM Journal WHERE Payout AND ACH AND CKey IS NULL") + cup
@@ -973,19 +989,10 @@ private slots:
     {
         TPerson &you = Day->You;
         const QSqlDatabase db = Day->Service.Db();
-        // The service's side: a customer who bought shavings online for
-        // the roping and paid by card there.
-        Service(db, S("INSERT INTO wNames (CustID, RName, EMail) VALUES (601, 'Nora Nash', 'nora@example.org')"));
-        const int producer = ServerObj->ProducerID;
-        int rec = 9000;
-        for (const auto &[account, debit, credit, pdebit, memo] :
-             {std::tuple{"Sales", 0.0, 17.82, 0.0, "Shavings"}, std::tuple{"Card Payments", 0.0, 0.0, 17.82, "Card payment"}})
-            Service(db, S("INSERT INTO wJournal (Rec, UserName, ProducerID, CustID, Association, Event, EClass, Round, RName, "
-                          "Memo, Qty, Price, Debit, Credit, pDebit, Account, Invoice, JDate, Posted, Paid) VALUES (?, 'WEB', ?, "
-                          "601, 'MESA', 1, ?, 2, 'Nora Nash', ?, 1, ?, ?, ?, ?, ?, 77, CURRENT_DATE, FALSE, TRUE)"),
-                    {++rec, producer, credit > 0 ? QVariant(S("Concessions")) : QVariant(), S(memo), credit, debit, credit,
-                     pdebit, S(account)});
-
+        // The service holds a customer's shavings bought online for the
+        // roping and paid by card there (scripts/showday-online.sql), for
+        // the producer row the sign-in found.
+        QCOMPARE(ServerObj->ProducerID, 1);
         QStringList listed;
         you.On("WebRegFrm", [&](QDialog *d) { QTest::mouseClick(d->findChild<QPushButton *>(S("OkBtn")), Qt::LeftButton); });
         you.On("wJournalFrm", [&](QDialog *d) {
@@ -1002,8 +1009,8 @@ private slots:
         Menu(S("Stadivo"), S("Download Transactions"));
         QVERIFY2(you.Said(mark).contains(S("2 Transactions downloaded successfully.")),
                  qPrintable(listed.join(u',') + S(" / ") + you.Said(mark).join(u'|')));
-        QCOMPARE(Count(S("SELECT COUNT(*) FROM Journal WHERE wRec > 9000")), 2);
-        QCOMPARE(ServiceRows(db, S("SELECT Rec FROM wJournal WHERE Posted = TRUE AND Rec > 9000 ORDER BY Rec")),
+        QCOMPARE(Count(S("SELECT COUNT(*) FROM Journal WHERE wRec IN (9001, 9002)")), 2);
+        QCOMPARE(ServiceRows(db, S("SELECT Rec FROM wJournal WHERE Posted = TRUE AND Rec IN (9001, 9002) ORDER BY Rec")),
                  (QStringList{S("9001"), S("9002")}));
 
         // Again: nothing is posted twice.
@@ -1011,7 +1018,7 @@ private slots:
         mark = you.Rec.Shown.size();
         Menu(S("Stadivo"), S("Download Transactions"));
         QVERIFY2(listed.isEmpty(), qPrintable(listed.join(u',')));
-        QCOMPARE(Count(S("SELECT COUNT(*) FROM Journal WHERE wRec > 9000")), 2);
+        QCOMPARE(Count(S("SELECT COUNT(*) FROM Journal WHERE wRec IN (9001, 9002)")), 2);
     }
 
     // The end of the day: the books computed and balanced, the balance
