@@ -2,6 +2,7 @@
 
 #include <bit>
 #include "DialogsU.h"
+#include "NoticeU.h"
 #include "SignalsU.h"
 
 #include <QAtomicInt>
@@ -2087,7 +2088,10 @@ bool StoreDataSet(TDataSet &DataSet)
             const QString told = e.Record + QStringLiteral(" was changed on another workstation since this window read it.");
             if (beside.isEmpty() && row && !typed.empty() && !inWork)
                 return true; // the other workstation stored what was typed here
-            if (beside.isEmpty()) {
+            // A value typed into a grid is refused in its cell, the typing
+            // kept there: typing it again stores it, and no question stops
+            // the keys that follow.
+            if (beside.isEmpty() || Dialogs::NoticeRouted()) {
                 ShowNotSaved(told + QStringLiteral(" The window now shows it as stored; make your change again if it is "
                                                    "still needed."));
                 return false;

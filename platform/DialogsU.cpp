@@ -291,6 +291,8 @@ void Notice(const QString &text, QWidget *near)
 TNoticeRoute::TNoticeRoute(TNoticeSink sink) : Was(std::exchange(route(), std::move(sink))) {}
 TNoticeRoute::~TNoticeRoute() { route() = std::move(Was); }
 
+bool NoticeRouted() { return bool(route()); }
+
 bool IsNotice(const TDialogRequest &request)
 {
     return request.kind == TDialogRequest::Message && request.value == NoticeMark;

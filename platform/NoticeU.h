@@ -30,6 +30,10 @@ private:
     TNoticeSink Was;
 };
 
+// Whether a route is set: a question would then stop a typist, so callers
+// refuse in a notice instead of asking.
+bool NoticeRouted();
+
 // With a dialog answerer installed (tests), notices go to it as OK messages
 // that IsNotice tells apart from the boxes.
 bool IsNotice(const TDialogRequest &request);

@@ -95,11 +95,14 @@ QVariant RoundValue(const QString &column) { return Column(QStringLiteral("EClas
 struct TMsgAnswers {
     TDialogRecorder Dialogs;
     QStringList Lines;
+    QString Title; // the message's, while it shows
     TMsgAnswers()
     {
         Dialogs.OnForm = [this](const TDialogRequest &r) -> TDialogAnswer {
-            if (r.form == BKMsgDlg)
+            if (r.form == BKMsgDlg) {
                 Lines << BKMsgDlg->Lines();
+                Title = r.title;
+            }
             return {mrOk, {}};
         };
     }
@@ -197,7 +200,7 @@ private slots:
         RaceObj->GenPayouts();
         QCOMPARE(answers.Dialogs.Saw(PayoutCalc::ProceedQuestion), asked);
         QCOMPARE(answers.Lines, lines);
-        QCOMPARE(BKMsgDlg->windowTitle(), PayoutCalc::CheckCaption);
+        QCOMPARE(answers.Title, PayoutCalc::CheckCaption);
         QCOMPARE(RoundValue(QStringLiteral("PAID")).toBool(), false);
         QCOMPARE(Money(recs).first(), QStringLiteral("5.00"));
     }
