@@ -430,7 +430,8 @@ private slots:
         Rec->Clear();
         Rec->Answer(mrYes);
         MainFrm->DownloadAppClassesMnuClick();
-        QCOMPARE(Rec->Texts(), QStringList{"Download AppClasses & IPCamera List?"});
+        QCOMPARE(Rec->Texts(), (QStringList{"Download AppClasses & IPCamera List?",
+                                            "Downloaded 3 apps with 2 classes and 1 cameras."}));
         QCOMPARE(LocalRows(QStringLiteral("SELECT Rec, UserName, ECategory, App, Timed, Classes, Version FROM Apps "
                                           "ORDER BY Rec")),
                  (QStringList{"0|ADMIN|Games|Soccer|False|True|2", "1|ADMIN|Rodeo|Barrels|True|True|3",
