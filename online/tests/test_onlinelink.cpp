@@ -455,6 +455,21 @@ private slots:
         QCOMPARE(ComboItems(type), (QStringList{"Barrels", "Roping"}));
     }
 
+    // Each download answers for itself, one after the other.
+    void downloadGraphicsAnswersForItself()
+    {
+        SignOn();
+        Service(Db(), QStringLiteral("INSERT INTO wVersion (App, Version, Download) VALUES ('wImages', 4, FALSE)"));
+        Rec->Clear();
+        Rec->Answer(mrYes);
+        MainFrm->DownloadAppClassesMnuClick();
+        Rec->Answer(mrYes);
+        MainFrm->DownloadGraphicsMnuClick();
+        QCOMPARE(Rec->Texts(), (QStringList{"Download AppClasses & IPCamera List?",
+                                            "Downloaded 0 apps with 0 classes and 0 cameras.", "Download Graphics?",
+                                            "Graphics cannot be downloaded at this time, check back later."}));
+    }
+
     void downloadImagesFetchesTheMissingPictures()
     {
         Producer();
