@@ -208,8 +208,12 @@ void DownloadMembershipsCmd()
     if (Dialogs::MessageBox(QStringLiteral("Download Memberships?"), QStringLiteral("Stadivo"), TMsgButtons::YesNo,
                             TMsgKind::Confirmation) != mrYes)
         return;
-    if (DownloadMemberships())
-        Dialogs::MessageBox(QStringLiteral("Memberships Downloaded!"), QStringLiteral("Stadivo"));
+    // Nothing copied is said too: the contestants have no memberships online.
+    Dialogs::MessageBox(DownloadMemberships()
+                            ? QStringLiteral("Memberships Downloaded!")
+                            : QStringLiteral("No memberships found on Stadivo for the contestants of %1 with an account number.")
+                                  .arg(SysObj->Association),
+                        QStringLiteral("Stadivo"));
 }
 
 TBuiltQuery BuildProducerQuery(const QString &RName, const QString &City, const QString &State, const QString &Zip)

@@ -129,14 +129,16 @@ public:
     // The online copies of the games (wGames), each row named by the
     // producer, association and event. Posting asks before it overwrites a
     // game the service holds as "Playing" or "Final"; the posting is one
-    // unit of work on the service, true only once it committed.
-    bool PostBrackets();
+    // unit of work on the service, true only once it committed; sent gets
+    // the games that went.
+    bool PostBrackets(int *sent = nullptr);
     int UploadTourneySelectedGames();
     int UploadPoolSelectedGames();
     // The service's "Final" games of the event into their own local games;
     // only the games copied leave the service.
     bool DownloadGames();
-    void ClearWebGames();
+    // The games deleted, -1 when offline.
+    int ClearWebGames();
     // The online game of that record of this producer, association and
     // event; the rows deleted.
     int DeleteWebGame(int Rec);

@@ -241,8 +241,10 @@ TWebGame WebGameOf(TDataSet &q)
 
 } // namespace
 
-bool TGamesObj::PostBrackets()
+bool TGamesObj::PostBrackets(int *sent)
 {
+    if (sent)
+        *sent = 0;
     if (!ServerMod->CLConnected) {
         ServerObj->NoServerMsg();
         return false;
@@ -263,7 +265,8 @@ bool TGamesObj::PostBrackets()
         // Seeds go too: the online bracket shows them.
         TUploader up({true, true, S("Game: ")});
         for (; !games->Eof(); games->Next()) {
-            up.Send(*games);
+            if (up.Send(*games) && sent)
+                ++*sent;
             p.Step();
             QCoreApplication::processEvents();
         }
@@ -351,12 +354,13 @@ bool TGamesObj::DownloadGames()
     return true;
 }
 
-void TGamesObj::ClearWebGames()
+int TGamesObj::ClearWebGames()
 {
     if (!ServerMod->CLConnected) {
         Dialogs::ShowMessage(NotShown);
-        return;
+        return -1;
     }
+    int deleted = 0;
     {
         TWork work(ServerMod->CLTransaction);
         auto del = TServerObj::Query(S("DELETE FROM wGames WHERE ") + Owner
@@ -365,10 +369,11 @@ void TGamesObj::ClearWebGames()
         del->ParamByName(S("Pool")) = SysObj->PoolPlay;
         del->ParamByName(S("EClass")) = SysObj->GClass;
         del->ParamByName(S("RClass")) = SysObj->GDesc;
-        del->ExecSQL();
+        deleted = del->ExecSQL();
         work.Commit();
     }
     RefreshWebGames();
+    return deleted;
 }
 
 int TGamesObj::DeleteWebGame(int Rec)

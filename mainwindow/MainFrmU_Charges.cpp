@@ -106,6 +106,13 @@ QVariantHash EventScope()
     return {{QStringLiteral("Association"), SysObj->Association}, {QStringLiteral("Event"), SysObj->Event}};
 }
 
+// Point-of-sale items are sold at the desk and kept in its own accounts.
+QString NoChargeClasses()
+{
+    return QStringLiteral("This event has no charge classes (stalls, camping and the like) to list here; "
+                          "point-of-sale items are not charge classes.");
+}
+
 } // namespace
 
 void TMainFrm::ChargesComboDropDown()
@@ -126,6 +133,9 @@ void TMainFrm::ChargesComboDropDown()
     for (; !q->Eof(); q->Next())
         ChargesCombo->addItem(q->Fields().at(0)->AsString());
     ChargesCombo->setCurrentIndex(ChargesCombo->findText(current));
+    // An empty list says why rather than opening on nothing.
+    if (ChargesCombo->count() == 0)
+        Dialogs::MessageBox(NoChargeClasses(), QStringLiteral("Stadivo"));
 }
 
 void TMainFrm::ChargesComboChange()
@@ -184,8 +194,13 @@ void TMainFrm::ChargesDetComboChange()
 
 void TMainFrm::RefreshStallsBtnClick()
 {
-    if (!SysObj->UpDating)
-        ChargesObj->ChangeCharges();
+    if (SysObj->UpDating)
+        return;
+    if (SysObj->CClass.isEmpty()) {
+        Dialogs::MessageBox(QStringLiteral("Choose a charge class first."), QStringLiteral("Stadivo"));
+        return;
+    }
+    ChargesObj->ChangeCharges();
 }
 
 void TMainFrm::PrnChargesMnuClick()

@@ -159,9 +159,31 @@ QStringList TMainFrm::wLocComboDropDown()
 
 // ---------------------------------------------------------------- posting
 
+namespace {
+
+bool GamesRoundChosen()
+{
+    if (SysObj->Event > 0 && !SysObj->GClass.isEmpty() && SysObj->GRound > 0)
+        return true;
+    Tell(QStringLiteral("Choose the games class and round on the BRACKETS page first."));
+    return false;
+}
+
+void PostBracketsTold(const QString &done = QStringLiteral("Brackets posted!"))
+{
+    int sent = 0;
+    if (!GamesObj->PostBrackets(&sent))
+        return;
+    const QString round = SysObj->GClass + u' ' + SysObj->GDesc;
+    Tell(sent > 0 ? done + QStringLiteral("\n%1 games of %2 sent.").arg(sent).arg(round)
+                  : QStringLiteral("There are no games to post in %1.").arg(round));
+}
+
+} // namespace
+
 void TMainFrm::PostBracketsMnuClick()
 {
-    if (!Online())
+    if (!Online() || !GamesRoundChosen())
         return;
     if (!PostBracketsFrm)
         PostBracketsFrm = new TPostBracketsFrm(this);
@@ -170,18 +192,17 @@ void TMainFrm::PostBracketsMnuClick()
     if (!AskPostChoices(f))
         return;
     SysObj->Results = f.Results;
-    if (Ask(QStringLiteral("Post brackets?")) && GamesObj->PostBrackets())
-        Tell(QStringLiteral("Brackets posted!"));
+    if (Ask(QStringLiteral("Post brackets?")))
+        PostBracketsTold();
 }
 
 void TMainFrm::PostTourneyBtnClick()
 {
-    if (!Online() || !Ask(QStringLiteral("Post brackets to Stadivo?")))
+    if (!Online() || !GamesRoundChosen() || !Ask(QStringLiteral("Post brackets to Stadivo?")))
         return;
     // The tournament page's button posts the tournament, as its print button prints it.
     SysObj->PoolPlay = false;
-    if (GamesObj->PostBrackets())
-        Tell(QStringLiteral("Brackets posted!"));
+    PostBracketsTold();
 }
 
 void TMainFrm::UploadTourneyMnuClick()
@@ -200,8 +221,7 @@ void TMainFrm::UploadTourneyMnuClick()
         if (!Ask(QStringLiteral("Upload All Tournament Games?")))
             return;
         SysObj->PoolPlay = false;
-        if (GamesObj->PostBrackets())
-            Tell(QStringLiteral("Brackets posted to Stadivo!"));
+        PostBracketsTold(QStringLiteral("Brackets posted to Stadivo!"));
     }
 }
 
@@ -226,7 +246,9 @@ void TMainFrm::BitBtn1Click()
 {
     if (SysObj->UpDating || !Ask(QStringLiteral("Clear Games on the Server?")))
         return;
-    GamesObj->ClearWebGames();
+    const int cleared = GamesObj->ClearWebGames();
+    if (cleared >= 0)
+        Tell(QStringLiteral("%1 games of %2 cleared from Stadivo.").arg(cleared).arg(SysObj->GClass + u' ' + SysObj->GDesc));
 }
 
 void TMainFrm::RefreshWebGamesBtnClick()

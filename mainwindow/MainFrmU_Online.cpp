@@ -97,6 +97,16 @@ void TMainFrm::DownloadAppClassesMnuClick()
     progress.Start(QStringLiteral("Downloading Cameras"), 1);
     ServerObj->DownloadCameras();
     progress.Finish();
+    const auto rows = [](const char *table) {
+        auto q = LocalQuery(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(table));
+        q->Open();
+        return q->Fields().at(0)->AsInteger();
+    };
+    Dialogs::MessageBox(QStringLiteral("Downloaded %1 apps with %2 classes and %3 cameras.")
+                            .arg(rows("Apps"))
+                            .arg(rows("AppClasses"))
+                            .arg(rows("Cameras")),
+                        QStringLiteral("Stadivo"));
 }
 
 void TMainFrm::DownloadGraphicsMnuClick()
@@ -120,7 +130,7 @@ void TMainFrm::DownloadGraphicsMnuClick()
         }
     }
     if (!download) {
-        Dialogs::MessageBox(QStringLiteral("Classes cannot be downloaded at this time, check back later."),
+        Dialogs::MessageBox(QStringLiteral("Graphics cannot be downloaded at this time, check back later."),
                             QStringLiteral("Stadivo"));
         return;
     }

@@ -105,6 +105,10 @@ void TMainFrm::PostRunListMnuClick()
 {
     if (!Online())
         return;
+    if (SysObj->Event <= 0 || SysObj->RClass.isEmpty()) {
+        Tell(QStringLiteral("Choose the class and round to post first."));
+        return;
+    }
     if (!PostRunListFrm)
         PostRunListFrm = new TPostRunListFrm(this);
     TPostRunListFrm &f = *PostRunListFrm;
@@ -112,8 +116,22 @@ void TMainFrm::PostRunListMnuClick()
     if (!AskPostChoices(f))
         return;
     SysObj->AllRounds = f.AllRounds;
-    if (Ask(QStringLiteral("Post run list?")))
-        RaceObj->PostRunList();
+    if (!Ask(QStringLiteral("Post run list?")))
+        return;
+    const QString scope = SysObj->AllRounds ? QStringLiteral("all rounds of ") + SysObj->RClass
+                                            : QStringLiteral("%1 round %2").arg(SysObj->RClass).arg(SysObj->RRound);
+    const TRaceObj::TRunListPosting posted = RaceObj->PostRunList();
+    if (posted.Runs < 0)
+        return;
+    QString text = !SysObj->Upload ? QStringLiteral("The draw and standings settings of the run list were posted.")
+                   : posted.Runs > 0
+                       ? QStringLiteral("Run list posted: %1 runs of %2.").arg(posted.Runs).arg(scope)
+                   : SysObj->AddNew ? QStringLiteral("No new runs to add: every run of %1 is on Stadivo already.").arg(scope)
+                                    : QStringLiteral("There are no runs in %1 to post.").arg(scope);
+    // The run list shows online under its event; without it nobody sees it.
+    if (!posted.EventOnline)
+        text += QStringLiteral("\n\nThe event is not on Stadivo yet: post it with Post Event so the public sees its run list.");
+    Tell(text);
 }
 
 bool TMainFrm::AskPostChoices(TPostChoicesFrm &Form)

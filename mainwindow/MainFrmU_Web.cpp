@@ -549,8 +549,11 @@ void TMainFrm::PostPointsMnuClick()
 {
     if (!Online() || !Ask(QStringLiteral("Upload all unposted event points?")))
         return;
-    WebObj->PutMbrPoints();
+    const int sent = WebObj->PutMbrPoints();
     WebObj->RefreshMbrPoints();
+    if (sent >= 0)
+        Tell(sent > 0 ? QStringLiteral("Points posted: %1 member results of %2.").arg(sent).arg(SysObj->Association)
+                      : QStringLiteral("There are no member points of %1 to post.").arg(SysObj->Association));
 }
 
 void TMainFrm::PostStatsMnuClick()
@@ -562,6 +565,10 @@ void TMainFrm::PostStatsMnuClick()
 void TMainFrm::PostFieldCameras1Click()
 {
     // Offline the user is told, not left with nothing.
-    if (Online())
-        WebObj->UploadFields();
+    if (!Online())
+        return;
+    const auto [parks, fields] = WebObj->UploadFields();
+    if (parks >= 0)
+        Tell(parks > 0 ? QStringLiteral("Field cameras posted: %1 parks with %2 fields.").arg(parks).arg(fields)
+                       : QStringLiteral("There are no parks to post."));
 }

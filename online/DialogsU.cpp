@@ -191,11 +191,15 @@ void AnswerDialog(TDialogObj &obj, TDialogView &view)
 void PlaceDialogCall(TDialogObj &obj, TDialogView &view)
 {
     const QString party = view.PartyText();
-    if (party.isEmpty())
+    if (party.isEmpty()) {
+        Dialogs::ShowMessage(QStringLiteral("Choose whom to call from the list."));
         return;
+    }
     view.SetTimer(TDialogView::TTimer::Dialog, false);
-    if (!Connected())
+    if (!Connected()) {
+        ServerObj->NoServerMsg();
         return;
+    }
     TDialogObj asked = obj;
     if (!view.AskCall(asked))
         return;

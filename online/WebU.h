@@ -10,6 +10,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <utility>
 #include <vector>
 
 class TDataSet;
@@ -106,8 +107,9 @@ public:
     // The play list's items, in slot order, for the page's grid.
     void RefreshPlayListItems();
 
-    // Uploads (each does nothing offline).
-    void PutMbrPoints();
+    // Uploads (each does nothing offline). PutMbrPoints answers the member
+    // results sent, UploadFields the parks and the fields, -1 when offline.
+    int PutMbrPoints();
     void PutMbrStats();
-    void UploadFields();
+    std::pair<int, int> UploadFields();
 };

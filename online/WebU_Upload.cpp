@@ -195,10 +195,10 @@ TMbrPointsUpload MbrPointsRows(int ProducerID, const std::vector<TRow> &Results,
 
 // ------------------------------------------------------------ member points
 
-void TWebObj::PutMbrPoints()
+int TWebObj::PutMbrPoints()
 {
     if (!ServerMod->CLConnected)
-        return;
+        return -1;
     const int producer = ServerObj->ProducerID;
     const QString association = SysObj->Association;
     TBusy busy;
@@ -268,6 +268,7 @@ void TWebObj::PutMbrPoints()
         ServerMod->BKTransaction->CommitRetaining();
     }
     progress.Finish();
+    return int(up.Results.size());
 }
 
 // ------------------------------------------------------------ member statistics
@@ -348,10 +349,10 @@ void TWebObj::PutMbrStats()
 
 // ------------------------------------------------------------ parks and fields
 
-void TWebObj::UploadFields()
+std::pair<int, int> TWebObj::UploadFields()
 {
     if (!ServerMod->CLConnected)
-        return;
+        return {-1, -1};
     const int producer = ServerObj->ProducerID;
     std::vector<TRow> parks;
     {
@@ -382,6 +383,7 @@ void TWebObj::UploadFields()
                                     "FOpen) VALUES (:ProducerID, :Park, :FldNum, :FldName, :FldType, :Schedule, :FOpen)"));
     auto fields = LocalQuery(QStringLiteral("SELECT * FROM FieldsQry WHERE Park = :Park ORDER BY FldNum ASC, REC ASC"));
     std::set<QString> done;
+    int sentFields = 0;
     for (const TRow &p : parks) {
         const QString name = Text(p, "PARK");
         park.Run({{"REC", ++parkRec},
@@ -406,6 +408,7 @@ void TWebObj::UploadFields()
                            {"FLDTYPE", Cell(f, "FLDTYPE")},
                            {"SCHEDULE", Cell(f, "SCHEDULE").toBool()},
                            {"FOPEN", Cell(f, "FOPEN").toBool()}});
+                ++sentFields;
                 progress.Step(1);
             }
         }
@@ -416,4 +419,5 @@ void TWebObj::UploadFields()
     progress.Finish();
     if (QryMod && QryMod->ParksQry && QryMod->ParksQry->Active())
         QryMod->ParksQry->First();
+    return {int(parks.size()), sentFields};
 }

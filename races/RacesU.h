@@ -212,9 +212,15 @@ public:
     bool DownloadRunlist();
     // The current round (or, with SysObj.AllRounds, the class) posted to the
     // service as SysObj's posting choices say, each posting in one server
-    // transaction (RacesU_Post.cpp). PostRiders is false when offline.
-    void PostRunList();
-    bool PostRiders();
+    // transaction (RacesU_Post.cpp). PostRiders answers the runs sent, -1
+    // when offline; PostRunList also whether the service holds the event
+    // the run list is shown under.
+    struct TRunListPosting {
+        int Runs = -1;
+        bool EventOnline = false;
+    };
+    TRunListPosting PostRunList();
+    int PostRiders();
     void PostResults();
     // "1st", "2nd", "3rd", otherwise the number and "th".
     static QString PlaceWord(int Place);

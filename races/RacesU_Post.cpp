@@ -128,7 +128,8 @@ void DeleteServerRows(bool allRounds)
     del->ExecSQL();
 }
 
-void MarkEvent(const QString &assignments, const QVariantHash &values)
+// The rows changed: none when the service does not hold the event.
+int MarkEvent(const QString &assignments, const QVariantHash &values)
 {
     auto upd = TServerObj::Query(
         QStringLiteral("UPDATE wEvents SET %1 WHERE ProducerID = :ProducerID AND Event = :Event").arg(assignments));
@@ -136,7 +137,7 @@ void MarkEvent(const QString &assignments, const QVariantHash &values)
         upd->ParamByName(it.key()) = it.value();
     upd->ParamByName(QStringLiteral("ProducerID")) = ServerObj->ProducerID;
     upd->ParamByName(QStringLiteral("Event")) = SysObj->Event;
-    upd->ExecSQL();
+    return upd->ExecSQL();
 }
 
 void DrawText(TDataSet &r)
@@ -185,25 +186,29 @@ QString TRaceObj::PlaceMemo(const QString &EClass, const QString &Div, int Place
     return time.isEmpty() ? memo : memo + QStringLiteral(" - ") + time;
 }
 
-void TRaceObj::PostRunList()
+TRaceObj::TRunListPosting TRaceObj::PostRunList()
 {
+    TRunListPosting posted;
     if (!ServerMod->CLConnected) {
         ServerObj->NoServerMsg();
-        return;
+        return posted;
     }
     TWork work(ServerMod->CLTransaction);
-    if (SysObj->Upload && !PostRiders())
-        return;
-    MarkEvent(QStringLiteral("Draw = :Draw, Standings = :Standings"),
-              {{QStringLiteral("Draw"), SysObj->RDraw}, {QStringLiteral("Standings"), SysObj->Standings}});
+    posted.Runs = SysObj->Upload ? PostRiders() : 0;
+    if (posted.Runs < 0)
+        return posted;
+    posted.EventOnline = MarkEvent(QStringLiteral("Draw = :Draw, Standings = :Standings"),
+                                   {{QStringLiteral("Draw"), SysObj->RDraw}, {QStringLiteral("Standings"), SysObj->Standings}})
+                         > 0;
     work.Commit();
+    return posted;
 }
 
-bool TRaceObj::PostRiders()
+int TRaceObj::PostRiders()
 {
     if (!ServerMod->CLConnected) {
         ServerObj->NoServerMsg();
-        return false;
+        return -1;
     }
     TWaitCursor wait;
     const bool texting =
@@ -219,10 +224,12 @@ bool TRaceObj::PostRiders()
 
     TWork work(ServerMod->CLTransaction);
     TServerRows server;
+    int sent = 0;
     if (SysObj->OverWrite) {
         DeleteServerRows(all);
         for (rows->First(); !rows->Eof(); rows->Next()) {
             server.Insert(*rows);
+            ++sent;
             if (SysObj->RDraw && HasDraw(*rows) && texting)
                 DrawText(*rows);
             progress.Step();
@@ -232,6 +239,7 @@ bool TRaceObj::PostRiders()
         for (rows->First(); !rows->Eof(); rows->Next()) {
             if (!server.Has(*rows)) {
                 server.Insert(*rows);
+                ++sent;
                 if (texting && SysObj->RDraw && HasDraw(*rows))
                     DrawText(*rows);
                 if (texting && SysObj->Results && HasMoney(*rows))
@@ -243,7 +251,7 @@ bool TRaceObj::PostRiders()
     work.Commit();
     progress.Finish();
     QCoreApplication::processEvents();
-    return true;
+    return sent;
 }
 
 void TRaceObj::PostResults()

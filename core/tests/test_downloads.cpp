@@ -138,12 +138,14 @@ private slots:
         second[1] = QStringLiteral("NBHA|101|WPRA|OK|D9|M-2|Bolt|1");
         QCOMPARE(Rows(members), second);
 
-        // Nobody with an online membership: nothing to tell.
+        // Nobody with an online membership: the user is told so.
         SysObj->Association = QStringLiteral("EMPTY");
         Dialogs->Clear();
         Dialogs->Answer(mrYes);
         DownloadMembershipsCmd();
-        QCOMPARE(Dialogs->Texts(), QStringList{QStringLiteral("Download Memberships?")});
+        QCOMPARE(Dialogs->Texts(), (QStringList{QStringLiteral("Download Memberships?"),
+                                                QStringLiteral("No memberships found on Stadivo for the contestants of "
+                                                               "EMPTY with an account number.")}));
     }
 
     void producerQuery_data()

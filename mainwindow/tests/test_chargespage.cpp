@@ -217,6 +217,23 @@ private slots:
         MainFrm->PrnChargesMnuClick();
         QCOMPARE(rec.Texts(), QStringList{QStringLiteral("There is no records in the list to process!")});
     }
+
+    // A point-of-sale class is no charge class: the page says so, as does its Refresh.
+    void aPointOfSaleEventSaysWhyTheListIsEmpty()
+    {
+        TStallsEvent e;
+        ServerMod->BKDatabase->ExecSQL(QStringLiteral("UPDATE EClasses SET POS = TRUE"));
+        ServerMod->BKTransaction->CommitRetaining();
+        SysObj->CClass.clear();
+        TDialogRecorder rec;
+        MainFrm->ChargesCombo->showPopup();
+        MainFrm->ChargesCombo->hidePopup();
+        QCOMPARE(MainFrm->ChargesCombo->count(), 0);
+        MainFrm->findChild<QPushButton *>(QStringLiteral("RefreshStallsBtn"))->click();
+        QCOMPARE(rec.Texts(), (QStringList{QStringLiteral("This event has no charge classes (stalls, camping and the like) to "
+                                                          "list here; point-of-sale items are not charge classes."),
+                                           QStringLiteral("Choose a charge class first.")}));
+    }
 };
 
 QTEST_MAIN(TestChargesPage)

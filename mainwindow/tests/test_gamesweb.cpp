@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTest>
+#include <utility>
 
 #include "core/BKMsgDlgU.h"
 #include "events/ImportDataFrmU.h"
@@ -112,16 +113,25 @@ private slots:
             return ServiceRows(Online->Db(), QStringLiteral("SELECT Game, VScore, Status FROM wGames ORDER BY Game"), true);
         };
 
+        const QString sent = QStringLiteral("\n2 games of %1 %2 sent.").arg(Cls, RoundName);
         QAction *post = MainFrm->MenuItem(QStringLiteral("PostBracketsMnu"));
         QVERIFY(post->isEnabled());
         post->trigger();
         QVERIFY(answers.Saw(QStringLiteral("Post brackets?")));
-        QVERIFY(answers.Saw(QStringLiteral("Brackets posted!")));
+        QVERIFY(answers.Texts().contains(QStringLiteral("Brackets posted!") + sent));
         QCOMPARE(games(), (QStringList{"1||Pending", "2||Pending"}));
 
         answers.Clear();
         Click("PostTourneyBtn");
-        QCOMPARE(answers.Texts(), (QStringList{"Post brackets to Stadivo?", "Brackets posted!"}));
+        QCOMPARE(answers.Texts(), (QStringList{"Post brackets to Stadivo?", "Brackets posted!" + sent}));
+
+        // With no games class chosen nothing is asked or posted, and the user is told why.
+        const QString cls = std::exchange(SysObj->GClass, QString());
+        answers.Clear();
+        Click("PostTourneyBtn");
+        post->trigger();
+        QCOMPARE(answers.Texts(), QStringList(2, QStringLiteral("Choose the games class and round on the BRACKETS page first.")));
+        SysObj->GClass = cls;
 
         // Upload with no row selected posts them all; with the current row selected, the selection.
         TDBGrid *grid = MainFrm->TourneyGrid;
@@ -130,7 +140,7 @@ private slots:
         answers.Clear();
         grid->clearSelection();
         upload->trigger();
-        QCOMPARE(answers.Texts(), (QStringList{"Upload All Tournament Games?", "Brackets posted to Stadivo!"}));
+        QCOMPARE(answers.Texts(), (QStringList{"Upload All Tournament Games?", "Brackets posted to Stadivo!" + sent}));
         ServerMod->BKDatabase->ExecSQL(QStringLiteral("UPDATE Games SET VScore = 6"));
         ServerMod->BKTransaction->CommitRetaining();
         GamesObj->RefreshFlight();
@@ -175,7 +185,8 @@ private slots:
 
         answers.Clear();
         Click("ClearWebGamesBtn");
-        QCOMPARE(answers.Texts(), QStringList{"Clear Games on the Server?"});
+        QCOMPARE(answers.Texts(), (QStringList{"Clear Games on the Server?",
+                                               QStringLiteral("1 games of %1 %2 cleared from Stadivo.").arg(Cls, RoundName)}));
         QVERIFY(games().isEmpty());
     }
 

@@ -168,6 +168,11 @@ private slots:
         QTest::mouseClick(MainFrm->DialogBtn, Qt::LeftButton);
         QCOMPARE(MainFrm->DialogPanel->maximumHeight(), TDialogPanelCtl::OpenHeight);
         QTest::mouseClick(Panel().ProducerDialogCk, Qt::LeftButton);
+        // Nobody chosen: the call says so and nothing reaches the service.
+        Panel().DialogCombo->setEditText(QString());
+        QTest::mouseClick(Panel().CallBtn, Qt::LeftButton);
+        QVERIFY(User->Saw(QStringLiteral("Choose whom to call from the list.")));
+        QVERIFY(Rows(QStringLiteral("SELECT Rec FROM wDialogs")).isEmpty());
         Panel().DialogCombo->setEditText(QStringLiteral("22 - Rocking R"));
         User->Act = [](QDialog *d) {
             auto *f = static_cast<TDialogFrm *>(d);

@@ -10,7 +10,10 @@
 
 #include "mainwindow/MainFrmU.h"
 #include "mainwindow/PostRunListFrmU.h"
+#include "online/ServerU.h"
 #include "platform/DialogsU.h"
+#include "races/tests/RaceFixtureU.h"
+#include "testing/OnlineServiceU.h"
 #include "testing/WindowU.h"
 
 using namespace Testing;
@@ -36,7 +39,25 @@ Q_DECLARE_METATYPE(TBoxes)
 class TestPosting : public QObject {
     Q_OBJECT
 
+    std::unique_ptr<TOnlineService> Online;
+
+    QStringList Server(const QString &sql) const { return ServiceRows(Online->Db(), sql, true); }
+
 private slots:
+    void initTestCase()
+    {
+        if (TOnlineService::Available()) {
+            Online = std::make_unique<TOnlineService>();
+            QVERIFY2(Online->Open(), qPrintable(Online->Error()));
+        }
+    }
+
+    void init()
+    {
+        if (Online)
+            QVERIFY(Online->Reset());
+    }
+
     void dialogRules_data()
     {
         QTest::addColumn<TBoxes>("start");
@@ -100,7 +121,11 @@ private slots:
         SysObj->Event = 0;
         d.Clear();
         MainFrm->PostEventBtnClick();
-        QCOMPARE(d.Texts(), QStringList{QStringLiteral("Choose the event to post first.")});
+        MainFrm->PostRunListMnuClick();
+        QCOMPARE(d.Texts(), (QStringList{QStringLiteral("Choose the event to post first."),
+                                         QStringLiteral("Choose the class and round to post first.")}));
+        SysObj->Event = 7;
+        SysObj->RClass = QStringLiteral("Open");
         SysObj->Upload = SysObj->RDraw = true;
         SysObj->AddNew = SysObj->OverWrite = SysObj->AllRounds = SysObj->Standings = false;
         d.Clear();
@@ -125,6 +150,58 @@ private slots:
         MainFrm->PostRunListMnuClick();
         QVERIFY(!SysObj->OverWrite);
         QVERIFY(!d.Saw(QStringLiteral("Post run list?")));
+        ServerMod->CLConnected = false;
+    }
+
+    // Through the window onto the service's stand-in: what went, and a word on it.
+    void postRunListSaysWhatReachedTheService()
+    {
+        using namespace RaceFixture;
+        REQUIRE_PEER(Online && Peers().HasEcho(), "online service stand-in and echo");
+        TConnectedWindow w;
+        PointAtService(Peers().EchoPort);
+        QVERIFY(ServerMod->InitCaldrith());
+        ServerObj->ProducerID = 41;
+        SysObj->Association = Assoc;
+        MakeEvent();
+        MakeClass(QStringLiteral("Open"), 1);
+        MakeRound(QStringLiteral("Open"), 1);
+        MakeRound(QStringLiteral("Open"), 2);
+        for (const char *name : {"Ann", "Bob"})
+            AddEntry(QStringLiteral("Open"), 1, QLatin1String(name), {{QStringLiteral("RDRAW"), 1}});
+        Select(QStringLiteral("Open"), 2);
+        SysObj->Notifications = false;
+        SysObj->Upload = true;
+        SysObj->RDraw = SysObj->Standings = SysObj->AddNew = SysObj->OverWrite = false;
+        TDialogRecorder d;
+        const auto post = [&d](bool allRounds, bool upload = true) {
+            d.Clear();
+            // The question after the form is answered Yes.
+            d.FillForms([&d, allRounds, upload](QDialog *f) {
+                auto *p = qobject_cast<TPostRunListFrm *>(f);
+                p->UploadCk->setChecked(upload);
+                p->AllRoundsCk->setChecked(allRounds);
+                p->DrawsCk->setChecked(true);
+                p->OKBtn->click();
+                d.Answer(mrYes);
+            });
+            QAction *item = MainFrm->MenuItem(QStringLiteral("PostRunListMnu"));
+            item->trigger();
+            QStringList said;
+            for (const TDialogRequest &r : d.Shown)
+                if (r.kind != TDialogRequest::ModalForm)
+                    said << r.text;
+            return said;
+        };
+        const QString notOnline =
+            QStringLiteral("\n\nThe event is not on Stadivo yet: post it with Post Event so the public sees its run list.");
+        // The second round is empty; the event is not on the service yet.
+        QCOMPARE(post(false), (QStringList{"Post run list?", "There are no runs in Open round 2 to post." + notOnline}));
+        Service(Online->Db(), QStringLiteral("INSERT INTO wEvents (ProducerID, Association, Event) VALUES (41, 'NBHA', 7)"));
+        QCOMPARE(post(true), (QStringList{"Post run list?", "Run list posted: 2 runs of all rounds of Open."}));
+        QCOMPARE(Server(QStringLiteral("SELECT RName, Round FROM wRiders ORDER BY RName")), (QStringList{"Ann|1", "Bob|1"}));
+        QCOMPARE(Server(QStringLiteral("SELECT Draw FROM wEvents")), QStringList{"true"});
+        QCOMPARE(post(false, false), (QStringList{"Post run list?", "The draw and standings settings of the run list were posted."}));
         ServerMod->CLConnected = false;
     }
 };

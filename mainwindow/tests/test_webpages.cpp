@@ -453,6 +453,29 @@ private slots:
         QVERIFY(!all.contains(QStringLiteral(" X ")));
     }
 
+    // ------------------------------------------------------------ uploads
+
+    // Post Points and Post Field Cameras say what went, or that nothing was there.
+    void theUploadsSayWhatTheySent()
+    {
+        EventObj->TakeRegs = true;
+        Rec->Answer(mrYes);
+        MainFrm->PostPointsMnuClick();
+        MainFrm->PostFieldCameras1Click();
+        QCOMPARE(Rec->Texts(), (QStringList{"Upload all unposted event points?", "There are no member points of NBHA to post.",
+                                            "There are no parks to post."}));
+        for (const char *sql : {"INSERT INTO Parks (REC, USERNAME, PARK) VALUES (1, 'u', 'North')",
+                                "INSERT INTO FieldsQry (REC, USERNAME, PARK, FLDNUM, FLDNAME) VALUES (1, 'u', 'North', 1, 'F1')",
+                                "INSERT INTO FieldsQry (REC, USERNAME, PARK, FLDNUM, FLDNAME) VALUES (2, 'u', 'North', 2, 'F2')"})
+            ServerMod->BKDatabase->ExecSQL(QString::fromLatin1(sql));
+        ServerMod->BKTransaction->CommitRetaining();
+        Rec->Clear();
+        MainFrm->PostFieldCameras1Click();
+        QCOMPARE(Rec->Texts(), QStringList{"Field cameras posted: 1 parks with 2 fields."});
+        QCOMPARE(ServiceRows(Online->Db(), QStringLiteral("SELECT Park, FldName FROM wFields ORDER BY FldNum")),
+                 (QStringList{"North|F1", "North|F2"}));
+    }
+
     // ------------------------------------------------------------ enabled state
 
     void theOnlineCommandsFollowTheConnection()

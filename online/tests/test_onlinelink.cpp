@@ -491,7 +491,8 @@ private slots:
         Rec->Clear();
         Rec->Answer(mrYes);
         MainFrm->DownloadAppClassesMnuClick();
-        QCOMPARE(Rec->Texts(), QStringList{"Download AppClasses & IPCamera List?"});
+        QCOMPARE(Rec->Texts(), (QStringList{"Download AppClasses & IPCamera List?",
+                                            "Downloaded 3 apps with 2 classes and 1 cameras."}));
         QCOMPARE(LocalRows(QStringLiteral("SELECT Rec, UserName, ECategory, App, Timed, Classes, Version FROM Apps "
                                           "ORDER BY Rec")),
                  (QStringList{"0|ADMIN|Games|Soccer|False|True|2", "1|ADMIN|Rodeo|Barrels|True|True|3",
@@ -515,6 +516,21 @@ private slots:
         category->setCurrentText(QStringLiteral("Rodeo"));
         EventFrm->EventTypeComboDropDown();
         QCOMPARE(ComboItems(type), (QStringList{"Barrels", "Roping"}));
+    }
+
+    // Each download answers for itself, one after the other.
+    void downloadGraphicsAnswersForItself()
+    {
+        SignOn();
+        Service(Db(), QStringLiteral("INSERT INTO wVersion (App, Version, Download) VALUES ('wImages', 4, FALSE)"));
+        Rec->Clear();
+        Rec->Answer(mrYes);
+        MainFrm->DownloadAppClassesMnuClick();
+        Rec->Answer(mrYes);
+        MainFrm->DownloadGraphicsMnuClick();
+        QCOMPARE(Rec->Texts(), (QStringList{"Download AppClasses & IPCamera List?",
+                                            "Downloaded 0 apps with 0 classes and 0 cameras.", "Download Graphics?",
+                                            "Graphics cannot be downloaded at this time, check back later."}));
     }
 
     void downloadImagesFetchesTheMissingPictures()

@@ -235,7 +235,7 @@ private slots:
         // Offline: the standard message and nothing sent.
         ServerMod->CLConnected = false;
         d.Clear();
-        QVERIFY(!RaceObj->PostRiders());
+        QCOMPARE(RaceObj->PostRiders(), -1);
         RaceObj->PostResults();
         QCOMPARE(d.Texts(), (QStringList{"Unable to process, you are not connected to Stadivo.",
                                          "Unable to process, you are not connected to Stadivo."}));
