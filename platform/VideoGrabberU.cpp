@@ -276,6 +276,11 @@ QStringList TVideoGrabber::SoundInput(const TVideoDevice &source) const
     return args;
 }
 
+namespace {
+// How long a recorder may take to open its source before it is given up.
+constexpr int CaptureWaitMs = 20000;
+} // namespace
+
 bool TVideoGrabber::StartRecording()
 {
     if (VideoSource == vs_TestPattern)
@@ -345,18 +350,64 @@ bool TVideoGrabber::StartRecording(const TVideoDevice &source)
         filters << QStringLiteral("volume=") + QString::number(std::clamp(AudioInputLevel, 0, 65535) / 65535.0, 'f', 6);
         args << QStringLiteral("-af") << filters.join(u',');
     }
-    args << enc << QStringLiteral("-y") << FFile;
+    // Progress on standard output tells when the first frames are written.
+    args << enc << QStringLiteral("-progress") << QStringLiteral("pipe:1") << QStringLiteral("-y") << FFile;
     delete Proc;
+    FSaid.clear();
+    FPending.clear();
+    FCapturing = false;
     Proc = new QProcess(this);
     Proc->setProcessChannelMode(QProcess::MergedChannels);
+    connect(Proc, &QProcess::readyRead, this, [this] { ReadEncoder(); });
     connect(Proc, &QProcess::finished, this, [this] { Finished(); });
     Proc->start(ffmpeg, args);
     if (!Proc->waitForStarted(5000)) {
         FError = QStringLiteral("The video encoder did not start: ") + Proc->errorString();
         return false;
     }
+    // "Recording" is said once the encoder captures: a loaded machine can
+    // take seconds to open the screen or camera, and a stop before that
+    // would leave a file with nothing in it. The window keeps painting.
+    QElapsedTimer wait;
+    wait.start();
+    FStarting = true;
+    while (!FCapturing && Recording() && wait.elapsed() < CaptureWaitMs) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 50);
+        Proc->waitForReadyRead(20);
+    }
+    if (!FCapturing) {
+        if (Recording()) {
+            Proc->kill();
+            Proc->waitForFinished(5000);
+            FError = QStringLiteral("The recorder did not start capturing within %1 seconds; nothing was recorded.")
+                         .arg(CaptureWaitMs / 1000);
+        }
+        FStarting = false;
+        QFile::remove(FFile);
+        return false;
+    }
+    FStarting = false;
     emit RecordingStarted();
     return true;
+}
+
+void TVideoGrabber::ReadEncoder()
+{
+    FPending += Proc->readAll();
+    qsizetype nl;
+    while ((nl = FPending.indexOf('\n')) >= 0) {
+        const QByteArray line = FPending.left(nl).trimmed();
+        FPending.remove(0, nl + 1);
+        const qsizetype eq = line.indexOf('=');
+        const QByteArray key = eq > 0 ? line.left(eq) : QByteArray();
+        if (key == "frame") {
+            FCapturing = FCapturing || line.mid(eq + 1).toLongLong() > 0;
+        } else if (key == "out_time_us" || key == "out_time_ms") {
+            FCapturing = FCapturing || line.mid(eq + 1).toLongLong() > 0;
+        } else if (eq <= 0 || line.contains(' ')) {
+            FSaid += line + '\n';
+        }
+    }
 }
 
 void TVideoGrabber::StopRecording()
@@ -382,13 +433,19 @@ bool TVideoGrabber::WaitFinished(int msecs)
 
 void TVideoGrabber::Finished()
 {
-    const QByteArray out = Proc->readAll();
-    const bool ok = Proc->exitStatus() == QProcess::NormalExit && Proc->exitCode() == 0 && QFileInfo(FFile).size() > 0;
+    ReadEncoder();
+    const bool ok = FCapturing && Proc->exitStatus() == QProcess::NormalExit && Proc->exitCode() == 0
+                    && QFileInfo(FFile).size() > 0;
     if (ok) {
         FLast = FFile;
         emit RecordingCompleted(FFile);
         return;
     }
-    FError = QStringLiteral("The recording failed: ") + QString::fromLocal8Bit(out).trimmed();
+    FError = FCapturing ? QStringLiteral("The recording failed: ") + QString::fromLocal8Bit(FSaid).trimmed()
+                        : QStringLiteral("Nothing was recorded: the recorder had not started capturing.");
+    if (FStarting) {
+        FError = QStringLiteral("The recording failed: ") + QString::fromLocal8Bit(FSaid).trimmed();
+        return;
+    }
     emit RecordingFailed(FError);
 }

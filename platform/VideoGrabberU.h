@@ -138,4 +138,10 @@ private:
     bool FMute = false;
     QProcess *Proc = nullptr;
     QString FFile, FLast, FError;
+    // What the encoder said besides its progress, and whether it has
+    // written a frame yet.
+    QByteArray FSaid, FPending;
+    bool FCapturing = false;
+    bool FStarting = false; // a failure then is StartRecording's to report
+    void ReadEncoder();
 };
