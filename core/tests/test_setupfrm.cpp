@@ -361,6 +361,52 @@ private slots:
         QVERIFY2(Messages(rec).isEmpty(), qPrintable(Messages(rec).join(u'\n')));
     }
 
+    // A new user typed along the row as a typist does: Insert, then each
+    // cell and Tab. The pass key, the access and the interface are kept.
+    void userRowTypedWithTab()
+    {
+        ExecCommitted(QStringLiteral("DELETE FROM BKUsers"));
+        TDialogRecorder rec;
+        Open(SetupFrm->UserNameTab);
+        QApplication::setActiveWindow(SetupFrm);
+        QVERIFY(QTest::qWaitForWindowActive(SetupFrm));
+        TDBGrid *grid = SetupFrm->UsersGrid;
+        QToolButton *insert = nullptr;
+        for (QToolButton *b : SetupFrm->UsersNav->findChildren<QToolButton *>())
+            if (b->text() == u"Insert")
+                insert = b;
+        QVERIFY(insert);
+        insert->click();
+        QTRY_COMPARE(grid->currentIndex().column(), 0);
+        const QList<std::pair<QString, QString>> cells{{QStringLiteral("UNAME"), QStringLiteral("Desk")},
+                                                       {QStringLiteral("USERCODE"), QStringLiteral("DK")},
+                                                       {QStringLiteral("UPASS"), QStringLiteral("desk-pw")},
+                                                       {QStringLiteral("UKEY"), QStringLiteral("5150")},
+                                                       {QStringLiteral("ACCESS"), QStringLiteral("Power")}};
+        for (const auto &[field, text] : cells) {
+            QTRY_COMPARE(grid->DataModel()->FieldOfColumn(grid->currentIndex().column())->FieldName, field);
+            QWidget *at = QApplication::focusWidget();
+            QVERIFY(at);
+            QTest::keyClicks(at, text);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        // JUDGE is passed with Tab, the interface typed and the row stored.
+        QTRY_COMPARE(grid->DataModel()->FieldOfColumn(grid->currentIndex().column())->FieldName, QStringLiteral("JUDGE"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTRY_COMPARE(grid->DataModel()->FieldOfColumn(grid->currentIndex().column())->FieldName, QStringLiteral("UINTERFACE"));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Merisand"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        if (SysMod->UsersQry->State() != TDataSetState::Browse)
+            SysMod->UsersQry->Post();
+        auto q = Select(QStringLiteral("SELECT UKEY, UPASS, ACCESS, UINTERFACE FROM BKUsers WHERE UNAME = 'Desk'"));
+        QCOMPARE(q->RecordCount(), 1);
+        QVERIFY2(PassWordMatches(q->Fields().at(0)->AsString(), QStringLiteral("5150")), qPrintable(q->Fields().at(0)->AsString()));
+        QVERIFY(PassWordMatches(q->Fields().at(1)->AsString(), QStringLiteral("desk-pw")));
+        QCOMPARE(q->Fields().at(2)->AsString(), QStringLiteral("Power"));
+        QCOMPARE(q->Fields().at(3)->AsString(), QStringLiteral("Merisand"));
+        QCOMPARE(SysObj->FindPassKeyUser(QStringLiteral("5150")), QStringLiteral("Desk"));
+    }
+
     // A format without a name is never stored; deleting a format takes only
     // its own association's places.
     void formatsNeedANameAndKeepTheirPlaces()
