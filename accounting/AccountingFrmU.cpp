@@ -606,13 +606,12 @@ void TAccountingFrm::ReLoadDefAcctsMnuClick()
         return;
     AcctObj->ClearAccts();
     SetupObj->CheckDefaults();
+    AcctObj->RefreshAccts();
     // The journal still names the accounts: their balances are computed
     // again as Compute does, when the period can be read.
     if (!EventBtn->isChecked() || !EventsCombo->currentText().isEmpty()) {
         AccountCk->setChecked(false);
         AcctObj->ShowAccts();
-    } else {
-        AcctObj->RefreshAccts();
     }
     Say(QStringLiteral("The default accounts were loaded: %1 accounts.").arg(AcctMod->AccountsQry->RecordCount()));
 }
