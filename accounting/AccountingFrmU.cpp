@@ -19,6 +19,7 @@
 #include "accounting/AcctModU.h"
 #include "accounting/AcctU.h"
 #include "core/AssocU.h"
+#include "core/PrnObjects.h"
 #include "core/Globals.h"
 #include "core/QryModU.h"
 #include "core/ServerModU.h"
@@ -202,7 +203,11 @@ TAccountingFrm::TAccountingFrm(QWidget *parent) : QDialog(parent), ui(std::make_
     reports->addActions({IncomeStatementMnu, BalanceSheetMnu, PrnGJMnu, PrnAcctsMnu, DefAcctInfoMnu, CkRegisterMnu,
                          VendorListingMnu, PurchaseOrdersMnu, InventoryListingMnu, Form1099Mnu});
     MainMenu1->addAction(CloseYearMnu);
-    MainMenu1->addAction(HelpMnu);
+    // Help drops down as every menu of the bar does.
+    HelpMnu->setText(QStringLiteral("Brennick Manual"));
+    QMenu *help = MainMenu1->addMenu(QStringLiteral("&Help"));
+    help->setObjectName(QStringLiteral("HelpMenu"));
+    help->addAction(HelpMnu);
     layout()->setMenuBar(MainMenu1);
 
     AccountsNav->setObjectName(QStringLiteral("AccountsNav"));
@@ -590,11 +595,25 @@ void TAccountingFrm::ReLoadDefAcctsMnuClick()
         Say(QStringLiteral("Only the Administrator can load the default accounts!"));
         return;
     }
+    // An empty default chart would leave the association with none at all.
+    auto defaults = LocalQuery(QStringLiteral("SELECT COUNT(*) FROM DefAccounts WHERE Account > 0"));
+    defaults->Open();
+    if (defaults->Fields().at(0)->AsInteger() == 0) {
+        Say(QStringLiteral("There are no default accounts to load; the chart of accounts was left as it is."));
+        return;
+    }
     if (!Ask(QStringLiteral("Load Default Accounts?")))
         return;
     AcctObj->ClearAccts();
     SetupObj->CheckDefaults();
     AcctObj->RefreshAccts();
+    // The journal still names the accounts: their balances are computed
+    // again as Compute does, when the period can be read.
+    if (!EventBtn->isChecked() || !EventsCombo->currentText().isEmpty()) {
+        AccountCk->setChecked(false);
+        AcctObj->ShowAccts();
+    }
+    Say(QStringLiteral("The default accounts were loaded: %1 accounts.").arg(AcctMod->AccountsQry->RecordCount()));
 }
 
 // The program's help is its manual on the service's site, opened as the
@@ -657,7 +676,7 @@ void TAccountingFrm::ModifyBtnClick()
 
 void TAccountingFrm::DefAcctInfoMnuClick()
 {
-    if (!Printer()->PrintDialog(QStringLiteral("Default Accounts")))
+    if (!ChooseReportPrinter(QStringLiteral("Default Accounts")))
         return;
     GlobalObj->AmountPrinted = 0;
     SetupObj->PrnDefAcctInfo(true);

@@ -262,7 +262,7 @@ void TAcctObj::PrnCkRegister()
         Say(QStringLiteral("There are no checks to print!"));
         return;
     }
-    if (!Printer()->PrintDialog(QStringLiteral("Check Register")))
+    if (!ChooseReportPrinter(QStringLiteral("Check Register")))
         return;
     TProgress progress(TProgress::Abort);
     progress.Start(QStringLiteral("Check Register!"), int(checks.size()) + 1);

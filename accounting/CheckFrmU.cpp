@@ -703,7 +703,7 @@ void TCheckFrm::PrintBtnClick()
         Say(QStringLiteral("A check of 0.00 or less is not printed: add its voucher lines first."));
         return;
     }
-    if (Printer()->PrintDialog(QStringLiteral("Check %1").arg(F(h, "RCHECK")->AsString())))
+    if (ChooseReportPrinter(QStringLiteral("Check %1").arg(F(h, "RCHECK")->AsString())))
         PrintCheck();
 }
 

@@ -280,8 +280,19 @@ TClassChecksFrm::TClassChecksFrm(QWidget *parent) : QDialog(parent), ui(std::mak
     connect(PrintACHBtn, &QPushButton::clicked, this, [this, printed, achTitle] {
         printed(AchQry, QStringLiteral("There are no ACH transactions to Print."), achTitle, [this] { PrintACH(); });
     });
-    connect(PrintACHRegistryMnu, &QAction::triggered, this,
-            [this, printed, achTitle] { printed(nullptr, {}, achTitle, [this] { PrintACH(); }); });
+    // A register reached from another page's menu prints its list as stored
+    // now: only the shown page's list was read when the page was chosen.
+    const auto fresh = [this](QWidget *tab, TQuery *list, void (TClassChecksFrm::*refresh)()) {
+        if (PageControl1->currentWidget() != tab || !list->Active())
+            (this->*refresh)();
+    };
+    connect(PrintACHRegistryMnu, &QAction::triggered, this, [this, printed, achTitle, fresh] {
+        printed(nullptr, {}, achTitle, [this, fresh] {
+            fresh(ACHTab, AchQry, &TClassChecksFrm::RefreshACH);
+            PrintACH();
+        });
+    });
+    connect(ClearACHRegistryMnu, &QAction::triggered, this, [this] { DeletePayouts(true, false); });
     for (QObject *o : std::initializer_list<QObject *>{PrintCashBtn, PrintCashRegistryMnu}) {
         const auto run = [this, printed, cashTitle] {
             printed(CashQry, QStringLiteral("There are no Cash transactions to Print."), cashTitle, [this] { PrintCash(); });
@@ -291,7 +302,12 @@ TClassChecksFrm::TClassChecksFrm(QWidget *parent) : QDialog(parent), ui(std::mak
         else
             connect(static_cast<QAction *>(o), &QAction::triggered, this, run);
     }
-    const auto ckRegister = [this, printed, registerTitle] { printed(nullptr, {}, registerTitle, [this] { PrnCkRegister(); }); };
+    const auto ckRegister = [this, printed, registerTitle, fresh] {
+        printed(nullptr, {}, registerTitle, [this, fresh] {
+            fresh(ChecksTab, ChecksQry, &TClassChecksFrm::RefreshChecks);
+            PrnCkRegister();
+        });
+    };
     connect(PrnChecksListBtn, &QPushButton::clicked, this, ckRegister);
     connect(PrintCheckRegistryMnu, &QAction::triggered, this, ckRegister);
     // Nothing to print is said before the printer is chosen.

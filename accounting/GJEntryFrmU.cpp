@@ -99,9 +99,10 @@ TGJEntryFrm::TGJEntryFrm(QWidget *parent) : QDialog(parent), ui(std::make_unique
     }
 
     EntryGrid->SetDataSource(GJEntrySrc);
-    EntryGrid->SetColumns({QStringLiteral("JDATE"), QStringLiteral("RCHECK"), QStringLiteral("VENDID"), QStringLiteral("RIDERID"),
-                           QStringLiteral("RNAME"), QStringLiteral("ACCOUNT"), QStringLiteral("RMEMO"), QStringLiteral("DEBIT"),
-                           QStringLiteral("CREDIT")});
+    // The vendor and contestant cells are look-ups by name: titled as such.
+    LayOutGrid(EntryGrid, {{"JDATE", 10, "DATE"}, {"RCHECK", 8, "CHECK"}, {"VENDID", 10, "VENDOR"},
+                           {"RIDERID", 12, "CONTESTANT"}, {"RNAME", 24, "NAME"}, {"ACCOUNT", 8, "ACCOUNT"},
+                           {"RMEMO", 30, "MEMO"}, {"DEBIT", 10, "DEBIT"}, {"CREDIT", 10, "CREDIT"}});
     GJEntryNav->SetButtons({TDBNavigator::Insert, TDBNavigator::Delete, TDBNavigator::Edit, TDBNavigator::Post,
                             TDBNavigator::Cancel});
     GJEntryNav->SetDataSet(GJEntryQry);

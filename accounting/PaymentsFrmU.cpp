@@ -489,6 +489,20 @@ void TPaymentsFrm::PrintBtnClick()
 }
 
 namespace {
+enum : int { PayNameWidth = 22, PayMemoWidth = 22, PayAmountWidth = 10, PayStatusWidth = 26, PayStatusChars = 34 };
+
+QStringList WrapWords(const QString &text, int chars)
+{
+    QStringList lines;
+    for (const QString &word : text.simplified().split(u' ', Qt::SkipEmptyParts)) {
+        if (!lines.isEmpty() && lines.last().size() + 1 + word.size() <= chars)
+            lines.last() += u' ' + word;
+        else
+            lines << word;
+    }
+    return lines;
+}
+
 void Style(int size, bool bold = false, bool underline = false)
 {
     TFont &f = Printer()->Canvas().Font;
@@ -503,11 +517,11 @@ void Style(int size, bool bold = false, bool underline = false)
 void TPaymentsFrm::PrintPaymentColumns()
 {
     Style(8, true, true);
-    PrnObj->PrintLine({{QStringLiteral("FName"), 15},
-                       {QStringLiteral("LName"), 15},
-                       {QStringLiteral("PMemo"), 25},
-                       {QStringLiteral("PmtAmt"), 10},
-                       {QStringLiteral("PStatus"), 15}},
+    // The list's own words, not its column names.
+    PrnObj->PrintLine({{QStringLiteral("Name"), PayNameWidth},
+                       {QStringLiteral("Memo"), PayMemoWidth},
+                       {QStringLiteral("Payment"), PayAmountWidth},
+                       {QStringLiteral("Status"), PayStatusWidth}},
                       false);
     PrnObj->DrawLine();
     Style(8);
@@ -528,16 +542,24 @@ void TPaymentsFrm::PrintPayments()
     PrnObj->FramePage();
     PrnObj->DrawLine();
     PrintPaymentColumns();
-    auto rows = LocalQuery(QStringLiteral("SELECT FName, LName, PMemo, PmtAmt, PStatus FROM Payments ORDER BY RDate "
-                                          "DESC, Rec ASC"));
+    // A payer queued without first and last name is named as the contestant.
+    auto rows = LocalQuery(QStringLiteral("SELECT p.FName, p.LName, p.PMemo, p.PmtAmt, p.PStatus, "
+                                          "(SELECT FIRST 1 n.RName FROM AllNames n WHERE n.Association = p.Association "
+                                          "AND n.RiderID = p.RiderID) FROM Payments p ORDER BY p.RDate DESC, p.Rec ASC"));
     rows->Open();
     for (rows->First(); !rows->Eof() && !PrnObj->Aborted(); rows->Next()) {
-        PrnObj->PrintLine({{rows->Fields().at(0)->AsString(), 15},
-                           {rows->Fields().at(1)->AsString(), 15},
-                           {rows->Fields().at(2)->AsString(), 25},
-                           {AmountText(rows->Fields().at(3)->AsCurrency()), 10},
-                           {rows->Fields().at(4)->AsString(), 15}},
+        QString name = (rows->Fields().at(0)->AsString().trimmed() + u' ' + rows->Fields().at(1)->AsString().trimmed()).trimmed();
+        if (name.isEmpty())
+            name = rows->Fields().at(5)->AsString();
+        // A long gateway answer goes on under itself rather than being cut.
+        const QStringList status = WrapWords(rows->Fields().at(4)->AsString(), PayStatusChars);
+        PrnObj->PrintLine({{name, PayNameWidth},
+                           {rows->Fields().at(2)->AsString(), PayMemoWidth},
+                           {AmountText(rows->Fields().at(3)->AsCurrency()), PayAmountWidth},
+                           {status.value(0), PayStatusWidth}},
                           false);
+        for (qsizetype i = 1; i < status.size(); ++i)
+            PrnObj->PrintLine({{QString(), PayNameWidth + PayMemoWidth + PayAmountWidth}, {status[i], PayStatusWidth}}, false);
         PrnObj->DrawLine();
         QCoreApplication::processEvents();
         if (PrnObj->PageFull(3) && rows->RecNo() < rows->RecordCount()) {

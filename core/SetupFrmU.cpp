@@ -21,6 +21,7 @@
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTimer>
+#include <tuple>
 
 #include "accounting/CardU.h"
 #include "core/DisclaimerFrmU.h"
@@ -111,27 +112,35 @@ void ShowColumns(TDBGrid *grid, TDataSet *ds, const QList<TColumn> &cols)
 }
 
 // Masked text: the stored digest is never shown; an empty edit keeps it.
-class TMaskDelegate : public QStyledItemDelegate {
+// The grid's own delegate underneath, so Tab, Enter and leaving the cell
+// store what was typed as in every other cell of the row.
+class TMaskDelegate : public TDBGridDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using TDBGridDelegate::TDBGridDelegate;
     QString displayText(const QVariant &value, const QLocale &) const override
     {
         return value.toString().isEmpty() ? QString() : QStringLiteral("********");
     }
-    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
-        auto *e = new QLineEdit(parent);
-        e->setEchoMode(QLineEdit::Password);
-        return e;
+        QWidget *editor = TDBGridDelegate::createEditor(parent, option, index);
+        if (auto *line = qobject_cast<QLineEdit *>(editor))
+            line->setEchoMode(QLineEdit::Password);
+        return editor;
     }
     void setEditorData(QWidget *, const QModelIndex &) const override {}
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
     {
-        const QString typed = static_cast<QLineEdit *>(editor)->text();
-        if (!typed.isEmpty())
-            model->setData(index, typed, Qt::EditRole);
+        auto *line = qobject_cast<QLineEdit *>(editor);
+        if (line && !line->text().isEmpty())
+            model->setData(index, line->text(), Qt::EditRole);
     }
 };
+
+// A user's access and interface: only a listed word is stored.
+const QStringList AccessWords{QStringLiteral("Admin"), QStringLiteral("Power"), QStringLiteral("Guest")};
+const QStringList InterfaceWords{QStringLiteral("Brennick"), QStringLiteral("Tolvarin"), QStringLiteral("Merisand"),
+                                 QStringLiteral("Kestrelcast")};
 
 } // namespace
 
@@ -303,14 +312,11 @@ TSetupFrm::TSetupFrm(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui:
 
     // Editors of the grids' columns (UNAME, USERCODE, UPASS, UKEY, ACCESS,
     // JUDGE, UINTERFACE ...).
-    UsersGrid->setItemDelegateForColumn(2, new TMaskDelegate(this));
-    UsersGrid->setItemDelegateForColumn(3, new TMaskDelegate(this));
+    UsersGrid->setItemDelegateForColumn(2, new TMaskDelegate(UsersGrid));
+    UsersGrid->setItemDelegateForColumn(3, new TMaskDelegate(UsersGrid));
     using TPick = TDBGrid::TPickList;
-    UsersGrid->SetPickList(QStringLiteral("ACCESS"),
-                           TPick::Fixed({QStringLiteral("Admin"), QStringLiteral("Power"), QStringLiteral("Guest")}));
-    UsersGrid->SetPickList(QStringLiteral("UINTERFACE"),
-                           TPick::Fixed({QStringLiteral("Brennick"), QStringLiteral("Tolvarin"),
-                                         QStringLiteral("Merisand"), QStringLiteral("Kestrelcast")}));
+    UsersGrid->SetPickList(QStringLiteral("ACCESS"), TPick::Fixed(AccessWords));
+    UsersGrid->SetPickList(QStringLiteral("UINTERFACE"), TPick::Fixed(InterfaceWords));
     const QStringList formats = Numbered(QString(), 1, 6, QStringLiteral("D"));
     FormatGrid->SetPickList(QStringLiteral("EFORMAT"), TPick([formats] { return formats; }));
     SectionsGrid->SetPickList(QStringLiteral("SCOLOR"), TPick([] { return QColor::colorNames(); }));
@@ -772,6 +778,23 @@ void TSetupFrm::UsersQryAfterInsert(TDataSet &DataSet)
 
 void TSetupFrm::UsersQryBeforePost(TDataSet &DataSet)
 {
+    for (const auto &[name, words, what] : {std::tuple{"ACCESS", &AccessWords, "Access"},
+                                            std::tuple{"UINTERFACE", &InterfaceWords, "Interface"}}) {
+        TField *f = DataSet.FieldByName(QString::fromLatin1(name));
+        const QString typed = f->AsString().trimmed();
+        if (typed.isEmpty())
+            continue;
+        qsizetype at = -1;
+        for (qsizetype i = 0; i < words->size() && at < 0; ++i)
+            if (words->at(i).compare(typed, Qt::CaseInsensitive) == 0)
+                at = i;
+        if (at < 0) {
+            Stadivo(QStringLiteral("%1 must be one of: %2.").arg(QString::fromLatin1(what), words->join(QStringLiteral(", "))));
+            Abort();
+        }
+        if (words->at(at) != f->AsString())
+            f->SetAsString(words->at(at));
+    }
     // Passwords and pass keys are stored as digests only; the typed
     // password goes on to the server login after the row is stored.
     TypedPassWord.clear();

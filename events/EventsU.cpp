@@ -232,6 +232,8 @@ void TEventObj::InitGames()
     if (!SysObj->GClass.isEmpty()) {
         GamesObj->ChangeClass();
         GamesObj->ChangeRound();
+    } else {
+        GamesObj->GameControls();
     }
 }
 

@@ -46,19 +46,35 @@ void TImportDataFrm::showEvent(QShowEvent *event)
     FormShow();
 }
 
+QString TImportDataFrm::FieldOf(const QListWidgetItem *item)
+{
+    const QVariant field = item->data(Qt::UserRole);
+    return field.isValid() ? field.toString() : item->text();
+}
+
 QStringList TImportDataFrm::Fields() const
 {
     QStringList out;
     for (int i = 0; i < ListBox2->count(); ++i)
-        out << ListBox2->item(i)->text();
+        out << FieldOf(ListBox2->item(i));
     return out;
 }
 
 void TImportDataFrm::FormShow()
 {
+    // The file's field names stay the items' data; the user reads words.
+    static const QList<std::pair<const char *, const char *>> fields{
+        {"EClass", "Class"},          {"RClass", "Round"},   {"GDate", "Date"},
+        {"GTime", "Time"},            {"Pool", "Pool"},      {"Game", "Game"},
+        {"VTeam", "Visitor Team ID"}, {"Visitor", "Visitor"}, {"VScore", "Visitor Score"},
+        {"HTeam", "Home Team ID"},    {"Home", "Home"},      {"HScore", "Home Score"},
+        {"Park", "Park"},             {"Loc", "Field"},      {"Price", "Price"}};
     ListBox1->clear();
-    ListBox1->addItems(S("EClass RClass GDate GTime Pool Game VTeam Visitor VScore HTeam Home HScore Park Loc Price")
-                           .split(u' '));
+    for (const auto &[field, words] : fields) {
+        auto *item = new QListWidgetItem(S(words), ListBox1);
+        item->setData(Qt::UserRole, S(field));
+    }
+    ui->Label2->setText(windowTitle().contains(S("Export")) ? S("Fields To Export") : S("Fields To Import"));
 }
 
 void TImportDataFrm::AddFldBtnClick()
@@ -66,7 +82,7 @@ void TImportDataFrm::AddFldBtnClick()
     // In the list's order, whatever order they were picked in.
     for (int i = 0; i < ListBox1->count(); ++i)
         if (ListBox1->item(i)->isSelected())
-            ListBox2->addItem(ListBox1->item(i)->text());
+            ListBox2->addItem(ListBox1->item(i)->clone());
 }
 
 void TImportDataFrm::RemoveFldBtnClick()

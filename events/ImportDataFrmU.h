@@ -9,6 +9,7 @@
 #include <memory>
 
 class QListWidget;
+class QListWidgetItem;
 class QPushButton;
 class QToolButton;
 
@@ -29,6 +30,8 @@ public:
 
     // The chosen field names, in column order.
     QStringList Fields() const;
+    // An item's field name (its data), or its text for an item added bare.
+    static QString FieldOf(const QListWidgetItem *item);
 
     void FormShow();
     void AddFldBtnClick();

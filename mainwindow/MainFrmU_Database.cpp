@@ -787,6 +787,9 @@ bool PickContestants(const QString &caption, bool byResult)
         PrnNamesFrm->TeachersCk->isChecked(), PrnNamesFrm->AlumniCk->isChecked());
     built.ApplyTo(*NamesQryFrm->NamesQry);
     NamesQryFrm->NamesQry->Open();
+    // "Select All" left ticked by the last pick means every row of this one.
+    if (NamesQryFrm->SelectAllCk->isChecked())
+        NamesQryFrm->SelectAllCkClick();
     GlobalObj->FrmResult = 0;
     const int result = Dialogs::ShowModal(NamesQryFrm);
     return byResult ? result == mrOk : GlobalObj->FrmResult == 1;
@@ -890,7 +893,7 @@ void TMainFrm::CompareLedgertoRunListMnuClick()
     progress.Range(classes->RecordCount() + 1);
     auto lines = LocalQuery(QStringLiteral("SELECT j.ECLASS, j.ROUND_NUM, j.RIDERID, j.RNAME, j.HORSE, j.ACCOUNT FROM "
                                            "Journal j WHERE j.Association = :Association AND j.Event = :Event AND "
-                                           "j.EClass = :EClass AND NOT EXISTS (SELECT 1 FROM Riders r WHERE r.GJRec = "
+                                           "j.EClass = :EClass AND COALESCE(j.Payout, FALSE) = FALSE AND NOT EXISTS (SELECT 1 FROM Riders r WHERE r.GJRec = "
                                            "j.Rec AND r.UserName = j.UserName AND r.Association = j.Association AND "
                                            "r.Event = j.Event) ORDER BY j.Rec ASC"));
     for (; !classes->Eof(); classes->Next()) {
@@ -910,10 +913,15 @@ void TMainFrm::CompareLedgertoRunListMnuClick()
         progress.Step();
     }
     progress.Shown(false);
-    // An empty list would say nothing: say that nothing is missing.
-    if (BKMsgDlg->MsgMemo->toPlainText().isEmpty())
+    // The list says what it is, or that run lists and ledger agree. A
+    // winner's payment lines name a class as well but are no entries.
+    const QStringList missing = BKMsgDlg->Lines();
+    if (missing.isEmpty())
         BKMsgDlg->MsgMemo->setPlainText(
             QStringLiteral("Every ledger entry of the event's race classes has its run-list entry."));
+    else
+        BKMsgDlg->MsgMemo->setPlainText(QStringLiteral("Ledger entries with no run-list entry: %1\n").arg(missing.size())
+                                        + missing.join(u'\n'));
     Dialogs::ShowModal(BKMsgDlg);
 }
 

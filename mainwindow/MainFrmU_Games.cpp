@@ -268,6 +268,9 @@ void TMainFrm::GRoundComboChange()
 // first games class and its first round are taken.
 void TMainFrm::ShowGamesPage()
 {
+    // The pages follow the event's settings before any class is chosen, so
+    // no page shows that a click would take away.
+    GamesObj->GameControls();
     SetControlText(QStringLiteral("GClassCombo"), SysObj->GClass);
     if (SysObj->GClass.isEmpty()) {
         GClassComboDropDown();

@@ -290,6 +290,12 @@ void TMainFrm::PrintTourneyBtnClick()
 
 void TMainFrm::PrintPlayersBtnClick()
 {
+    // A list that shows no players would print a blank page.
+    TQuery *players = QryMod->PlayersQry;
+    if (!players->Active() || players->IsEmpty()) {
+        Tell(QStringLiteral("There are no players to print: choose a games class and round with players first."));
+        return;
+    }
     if (IOMod->PrintDlg(QStringLiteral("Players")))
         GamesObj->PrintPlayers();
 }

@@ -463,7 +463,7 @@ void TwJournalFrm::MarkOpenBtnClick()
 
 void TwJournalFrm::PrintBtnClick()
 {
-    if (!Printer()->PrintDialog(QStringLiteral("Registrations")))
+    if (!ChooseReportPrinter(QStringLiteral("Registrations")))
         return;
     PrintTransactions();
 }

@@ -1080,6 +1080,8 @@ void TRaceObj::PrintDrawPos()
         "SELECT J.RNAME, J.HORSE, J.ECLASS, J.ROUND_NUM, J.RDRAW, J.CARRY FROM Journal J JOIN EClasses C ON "
         "C.ASSOCIATION = J.ASSOCIATION AND C.EVENT = J.EVENT AND C.ECLASS = J.ECLASS AND C.RACE "
         "WHERE J.ASSOCIATION = :Association AND J.EVENT = :Event AND J.RIDERID = :RiderID "
+        // A winner's payment lines name the class and round too; they are no entries.
+        "AND COALESCE(J.PAYOUT, FALSE) = FALSE "
         "ORDER BY J.RNAME, J.HORSE, C.EORDER, J.ROUND_NUM"));
     TProgress().Start(title, people->RecordCount() + 1);
 

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QAction>
+#include <QMenu>
 #include <QTest>
 
 #include "accounting/AccountingFrmU.h"
@@ -555,6 +556,32 @@ private slots:
         QCOMPARE(rows, QStringList({"10 0 0 Voided", "20 1 0 Voided", "30 0 0 Open"}));
     }
 
+    // Reloading the default chart asks, says what it loaded and computes the
+    // balances again from the journal; with no default chart it keeps the
+    // association's own.
+    void reloadDefaultAccounts()
+    {
+        Chart();
+        Line(Cash, 100, 0);
+        Line(Feed, 0, 40);
+        Shown->Answer(mrYes);
+        AccountingFrm->ReLoadDefAcctsMnu->trigger();
+        QVERIFY2(Shown->Saw(QStringLiteral("Load Default Accounts?")), qPrintable(Shown->Texts().join(u'|')));
+        const int loaded = Count(QStringLiteral("SELECT COUNT(*) FROM DefAccounts WHERE Account > 0"));
+        QVERIFY(Shown->Saw(QStringLiteral("The default accounts were loaded: %1 accounts.").arg(loaded)));
+        QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM Accounts WHERE Association = :A"), {{QStringLiteral("A"), Assoc}}), loaded);
+        QCOMPARE(Money(Cash, "BALANCE"), QStringLiteral("100.00"));
+        QCOMPARE(AcctMod->AccountsQry->RecordCount(), loaded);
+
+        Exec(QStringLiteral("DELETE FROM DefAccounts"));
+        Commit();
+        Shown->Clear();
+        AccountingFrm->ReLoadDefAcctsMnu->trigger();
+        QVERIFY(Shown->Saw(QStringLiteral("There are no default accounts to load; the chart of accounts was left as it is.")));
+        QVERIFY(!Shown->Saw(QStringLiteral("Load Default Accounts?")));
+        QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM Accounts WHERE Association = :A"), {{QStringLiteral("A"), Assoc}}), loaded);
+    }
+
     // Help opens the program's manual, as the main window's Help does: the
     // accounting window's menu, and the Help buttons of Write Checks and
     // Event Payments, from the keyboard too.
@@ -562,6 +589,9 @@ private slots:
     {
         TUrlCatcher catcher;
         QVERIFY(AccountingFrm->HelpMnu->isEnabled());
+        // Help drops down its entry.
+        auto *help = AccountingFrm->findChild<QMenu *>(QStringLiteral("HelpMenu"));
+        QVERIFY(help && help->actions().contains(AccountingFrm->HelpMnu));
         AccountingFrm->HelpMnu->trigger();
         for (QPushButton *help : {CheckFrm->HelpBtn, ClassChecksFrm->HelpBtn}) {
             QVERIFY(help->isEnabled());

@@ -411,6 +411,14 @@ private slots:
         Commit();
         GJEntryFrm->FormShow();
         QCOMPARE(GJEntryFrm->GJEntryQry->RecordCount(), 2);
+        {
+            // The grid's titles are words, not column names.
+            QStringList titles;
+            QAbstractItemModel *m = GJEntryFrm->EntryGrid->model();
+            for (int i = 0; i < m->columnCount(); ++i)
+                titles << m->headerData(i, Qt::Horizontal).toString();
+            QCOMPARE(titles, (QStringList{"DATE", "CHECK", "VENDOR", "CONTESTANT", "NAME", "ACCOUNT", "MEMO", "DEBIT", "CREDIT"}));
+        }
         // a line typed in the grid, as the navigator leaves it
         GJEntryFrm->GJEntryQry->Append();
         GJEntryFrm->GJEntryQry->FieldByName(QStringLiteral("ACCOUNT"))->SetAsInteger(int(Rent));

@@ -310,6 +310,20 @@ private slots:
         QCOMPARE(q[1], QStringLiteral("Bo|10.91|False|Declined: 2 - This transaction has been declined.|"));
         QCOMPARE(q[2].section(u'|', 0, 2), QStringLiteral("Cy|10.94|False"));
         QVERIFY(IsUnknownStatus(q[2].section(u'|', 3, 3)));
+        {
+            // The printed list: its words for heads, each payer named, a
+            // long gateway answer whole.
+            QTemporaryDir out;
+            const QString pdf = out.path() + QStringLiteral("/payments.pdf");
+            Printer()->SetOutputFileName(pdf);
+            PaymentsFrm->PrintBtn->click();
+            const QString text = PdfText(pdf).simplified();
+            QVERIFY2(text.contains(QStringLiteral("Name Memo Payment Status")), qPrintable(text));
+            QVERIFY2(!text.contains(QStringLiteral("PStatus")) && !text.contains(QStringLiteral("FName")), qPrintable(text));
+            QVERIFY2(text.contains(QStringLiteral("Bo")) && text.contains(QStringLiteral("Declined: 2 - This transaction"))
+                         && text.contains(QStringLiteral("has been declined.")),
+                     qPrintable(text));
+        }
         QCOMPARE(Ledger(), (QStringList{QStringLiteral("CC Payment|10||Approved"),
                                         QStringLiteral("CC Payment (pending)|10.91||Reversed"),
                                         QStringLiteral("CC Payment (pending)|10.94||Pending"),

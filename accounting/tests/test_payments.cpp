@@ -591,6 +591,50 @@ private slots:
     }
 
     // The registers list every payment with its lines and the total.
+    // The ACH menu reached from the check page: the registry prints the ACH
+    // list as stored, and clearing it asks, deletes and says when it has
+    // nothing to delete.
+    void achRegistryFromTheMenu()
+    {
+        TConnected c;
+        TDialogRecorder rec;
+        TwoClasses();
+        BankAccount(QStringLiteral("NebsLA104C"));
+        const QVariantHash ach{{QStringLiteral("CCHECK"), false}, {QStringLiteral("ACH"), true}, {QStringLiteral("PRINT"), false}};
+        OpenCheck(QStringLiteral("Ann"), 100, ach);
+        OpenCheck(QStringLiteral("Bo"), 70, ach);
+        ClassChecksFrm->AchQry->Close();
+        ShowChecks();
+        {
+            TPdf pdf;
+            ClassChecksFrm->PrintACHRegistryMnu->trigger();
+            QVERIFY2(!rec.Texts().join(u'|').contains(QStringLiteral("closed dataset")), qPrintable(rec.Texts().join(u'|')));
+            const QString text = Lines(pdf.Path).join(u'\n');
+            QVERIFY2(text.contains(QStringLiteral("ACH Payouts")), qPrintable(text));
+            QVERIFY2(text.contains(QStringLiteral("Ann")) && text.contains(QStringLiteral("Bo")), qPrintable(text));
+            QVERIFY2(QRegularExpression(QStringLiteral("Total +\\$?170\\.00")).match(text).hasMatch(), qPrintable(text));
+        }
+        // Cancel keeps everything; Clear All deletes the open ACH payments.
+        rec.FillForms([](QDialog *d) {
+            if (d == DelPmtsFrm)
+                DelPmtsFrm->CancelBtn->click();
+        });
+        ClassChecksFrm->ClearACHRegistryMnu->trigger();
+        QVERIFY(rec.Titles().contains(QStringLiteral("Delete Transactions")));
+        QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE ACH")), 2);
+        rec.FillForms([](QDialog *d) {
+            if (d == DelPmtsFrm) {
+                DelPmtsFrm->ClearAllBtn->setChecked(true);
+                DelPmtsFrm->OkBtn->click();
+            }
+        });
+        ClassChecksFrm->ClearACHRegistryMnu->trigger();
+        QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE PAYOUT")), 0);
+        rec.Clear();
+        ClassChecksFrm->ClearACHRegistryMnu->trigger();
+        QVERIFY(rec.Saw(QStringLiteral("There are no transactions to delete!")));
+    }
+
     void registers()
     {
         TConnected c;

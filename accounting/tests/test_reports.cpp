@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFileInfo>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -332,6 +333,24 @@ private slots:
         const QString is = Print(AccountingFrm->IncomeStatementMnu);
         QVERIFY(!is.contains(QStringLiteral("Cost of Goods")));
         QCOMPARE(Figure(is, QStringLiteral("Total Operating Profit")), M("480"));
+    }
+
+    // Each report of the window suggests a file of its own, whatever was
+    // printed before it, and the report lands there.
+    void eachReportSuggestsItsOwnFile()
+    {
+        Books();
+        TAccountingFrm *w = AccountingFrm;
+        Printer()->SetOutputFileName(QString());
+        const QList<QPair<QAction *, QString>> reports{{w->PrnAcctsMnu, QStringLiteral("Chart Of Accounts.pdf")},
+                                                        {w->DefAcctInfoMnu, QStringLiteral("Default Accounts.pdf")},
+                                                        {w->PrnAcctsMnu, QStringLiteral("Chart Of Accounts.pdf")}};
+        for (const auto &[item, file] : reports) {
+            Shown->Clear();
+            item->trigger();
+            QCOMPARE(QFileInfo(Printer()->OutputFileName()).fileName(), file);
+            QVERIFY(QFile::exists(Printer()->OutputFileName()));
+        }
     }
 
     void nothingToPrintSaysSo()

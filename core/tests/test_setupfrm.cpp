@@ -361,6 +361,73 @@ private slots:
         QVERIFY2(Messages(rec).isEmpty(), qPrintable(Messages(rec).join(u'\n')));
     }
 
+    // A new user typed along the row as a typist does: Insert, then each
+    // cell and Tab. The password and pass key are kept, as digests.
+    void userRowTypedWithTab()
+    {
+        ExecCommitted(QStringLiteral("DELETE FROM BKUsers"));
+        TDialogRecorder rec;
+        Open(SetupFrm->UserNameTab);
+        QApplication::setActiveWindow(SetupFrm);
+        QVERIFY(QTest::qWaitForWindowActive(SetupFrm));
+        TDBGrid *grid = SetupFrm->UsersGrid;
+        QToolButton *insert = nullptr;
+        for (QToolButton *b : SetupFrm->UsersNav->findChildren<QToolButton *>())
+            if (b->text() == u"Insert")
+                insert = b;
+        QVERIFY(insert);
+        insert->click();
+        QTRY_COMPARE(grid->currentIndex().column(), 0);
+        const auto at = [grid] {
+            TField *f = grid->currentIndex().isValid() ? grid->DataModel()->FieldOfColumn(grid->currentIndex().column()) : nullptr;
+            return f ? f->FieldName : QString();
+        };
+        const QList<std::pair<QString, QString>> cells{{QStringLiteral("UNAME"), QStringLiteral("Desk")},
+                                                       {QStringLiteral("USERCODE"), QStringLiteral("DK")},
+                                                       {QStringLiteral("UPASS"), QStringLiteral("desk-pw")},
+                                                       {QStringLiteral("UKEY"), QStringLiteral("5150")}};
+        for (const auto &[field, text] : cells) {
+            QTRY_COMPARE(at(), field);
+            QWidget *editor = QApplication::focusWidget();
+            QVERIFY(editor);
+            QTest::keyClicks(editor, text);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        // Access and the judge's box are passed with Tab; Enter in the
+        // interface ends the row.
+        for (const char *field : {"ACCESS", "JUDGE"}) {
+            QTRY_COMPARE(at(), QString::fromLatin1(field));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QTRY_COMPARE(at(), QStringLiteral("UINTERFACE"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        if (SysMod->UsersQry->State() != TDataSetState::Browse)
+            SysMod->UsersQry->Post();
+        auto q = Select(QStringLiteral("SELECT UKEY, UPASS, ACCESS, UINTERFACE FROM BKUsers WHERE UNAME = 'Desk'"));
+        QCOMPARE(q->RecordCount(), 1);
+        QVERIFY2(PassWordMatches(q->Fields().at(0)->AsString(), QStringLiteral("5150")), qPrintable(q->Fields().at(0)->AsString()));
+        QVERIFY(PassWordMatches(q->Fields().at(1)->AsString(), QStringLiteral("desk-pw")));
+        QCOMPARE(q->Fields().at(2)->AsString(), QStringLiteral("Guest"));
+        QCOMPARE(q->Fields().at(3)->AsString(), QStringLiteral("Brennick"));
+        QCOMPARE(SysObj->FindPassKeyUser(QStringLiteral("5150")), QStringLiteral("Desk"));
+
+        // A typed access is stored as listed; one not listed is refused.
+        TDataSet *u = SysMod->UsersQry;
+        u->Edit();
+        u->FieldByName(QStringLiteral("ACCESS"))->SetAsString(QStringLiteral("guest"));
+        u->Post();
+        QCOMPARE(Select(QStringLiteral("SELECT ACCESS FROM BKUsers WHERE UNAME = 'Desk'"))->Fields().at(0)->AsString(),
+                 QStringLiteral("Guest"));
+        rec.Clear();
+        u->Edit();
+        u->FieldByName(QStringLiteral("ACCESS"))->SetAsString(QStringLiteral("Boss"));
+        QVERIFY_EXCEPTION_THROWN(u->Post(), EAbort);
+        u->Cancel();
+        QVERIFY(rec.Saw(QStringLiteral("Access must be one of: Admin, Power, Guest.")));
+        QCOMPARE(Select(QStringLiteral("SELECT ACCESS FROM BKUsers WHERE UNAME = 'Desk'"))->Fields().at(0)->AsString(),
+                 QStringLiteral("Guest"));
+    }
+
     // A format without a name is never stored; deleting a format takes only
     // its own association's places.
     void formatsNeedANameAndKeepTheirPlaces()

@@ -777,6 +777,20 @@ private slots:
         QVERIFY(text.contains(QStringLiteral("***-**-6782")));
         QVERIFY(!text.contains(QStringLiteral("123-45-6782")));
 
+        // "Select All" still ticked from an earlier pick: every contestant
+        // gets a label.
+        const QString all = home.Documents() + QStringLiteral("/all.pdf");
+        Printer()->SetOutputFileName(all);
+        NamesQryFrm->SelectAllCk->setChecked(true);
+        rec.FillForms([](QDialog *d) {
+            if (auto *crit = qobject_cast<TPrnNamesFrm *>(d))
+                crit->OkBtn->click();
+            else if (auto *pick = qobject_cast<TNamesQryFrm *>(d))
+                pick->OkBtn->click();
+        });
+        MainFrm->PrnLabelsMnuClick();
+        QCOMPARE(PdfText(all).count(QStringLiteral("Main")), 11);
+
         // A cancelled criteria dialog prints nothing and asks nothing more.
         rec.Clear();
         rec.FillForms([](QDialog *d) { d->reject(); });

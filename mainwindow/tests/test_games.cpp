@@ -135,6 +135,25 @@ class TestGamesPage : public QObject {
     Q_OBJECT
 
 private slots:
+    // Before any games class is chosen the POOL PLAY page already follows
+    // the event's Pool Play: never shown to vanish on a click.
+    void poolPlayPageFollowsTheEvent()
+    {
+        TConnectedWindow w;
+        TDialogRecorder answers;
+        TeamEvent(false);
+        auto *tabs = MainFrm->BracketsControl;
+        const int pool = tabs->indexOf(Find<QWidget>("PoolPlayTab"));
+        QVERIFY(pool >= 0);
+        for (const bool on : {false, true}) {
+            EventObj->PoolPlay = on;
+            MainFrm->ShowGamesPage();
+            QCOMPARE(tabs->isTabVisible(pool), on);
+            tabs->setCurrentIndex(pool);
+            QCOMPARE(tabs->isTabVisible(pool), on);
+        }
+    }
+
     void aGamesRoundFromTheClassBoxToThePurse()
     {
         TConnectedWindow w;

@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QLabel>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -138,11 +139,20 @@ private slots:
         QStringList seen;
         rec.FillForms([&](QDialog *) {
             d.ListBox1->clearSelection();
+            // Words shown, the file's field names kept.
+            const auto item = [&d](const char *field) {
+                for (int i = 0; i < d.ListBox1->count(); ++i)
+                    if (TImportDataFrm::FieldOf(d.ListBox1->item(i)) == S(field))
+                        return d.ListBox1->item(i);
+                return static_cast<QListWidgetItem *>(nullptr);
+            };
+            QCOMPARE(item("VScore")->text(), S("Visitor Score"));
+            QCOMPARE(item("Loc")->text(), S("Field"));
             for (const char *f : {"VScore", "EClass", "VTeam"}) // picked out of list order
-                d.ListBox1->findItems(S(f), Qt::MatchExactly).first()->setSelected(true);
+                item(f)->setSelected(true);
             d.AddFldBtn->click();
             d.ListBox1->clearSelection();
-            d.ListBox1->findItems(S("VTeam"), Qt::MatchExactly).first()->setSelected(true);
+            item("VTeam")->setSelected(true);
             d.AddFldBtn->click();
             d.ListBox2->setCurrentRow(-1);
             for (QToolButton *b : {d.RemoveFldBtn, d.MoveUp, d.MoveDown})
@@ -153,7 +163,9 @@ private slots:
             d.MoveDown->click();
             d.ListBox2->setCurrentRow(2);
             d.MoveUp->click(); // VScore before the first VTeam
-            seen = Items(d.ListBox2);
+            seen = d.Fields();
+            QCOMPARE(Items(d.ListBox2), (QStringList{"Class", "Visitor Score", "Visitor Team ID", "Visitor Team ID"}));
+            QCOMPARE(d.findChild<QLabel *>(S("Label2"))->text(), S("Fields To Export"));
             d.OKBtn->click();
         });
         d.setWindowTitle(S("Export Games"));

@@ -566,6 +566,13 @@ private slots:
         entry("Ann Lee", "Dash", QStringLiteral("Youth"), 2, false);
         entry("Kid Lee", "Pony", QStringLiteral("Youth"), 7, false);
         entry("Ann Lee", "Dash", QStringLiteral("Books"), 0, false); // not a race class
+        // Ann's winnings paid by check: the header and its line are no entries.
+        const int check = AddLine({{QStringLiteral("RIDERID"), 1}, {QStringLiteral("RNAME"), QStringLiteral("Ann Lee")},
+                                   {QStringLiteral("ECLASS"), Open}, {QStringLiteral("ROUND_NUM"), 1},
+                                   {QStringLiteral("PAYOUT"), true}, {QStringLiteral("CCHECK"), true}, {QStringLiteral("CREDIT"), 80}});
+        AddLine({{QStringLiteral("RIDERID"), 1}, {QStringLiteral("RNAME"), QStringLiteral("Ann Lee")}, {QStringLiteral("CKEY"), check},
+                 {QStringLiteral("ECLASS"), Open}, {QStringLiteral("ROUND_NUM"), 1}, {QStringLiteral("PAYOUT"), true},
+                 {QStringLiteral("DEBIT"), 80}});
         TPdf pdf;
         RaceObj->PrintDrawPos();
         QCOMPARE(Printer()->Orientation(), poLandscape);
