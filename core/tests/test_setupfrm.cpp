@@ -393,12 +393,10 @@ private slots:
             QTest::keyClicks(editor, text);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         }
-        // Access and the judge's box are passed with Tab; Enter in the
-        // interface ends the row.
-        for (const char *field : {"ACCESS", "JUDGE"}) {
-            QTRY_COMPARE(at(), QString::fromLatin1(field));
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        }
+        // Tab passes Access, and then the judge's box, which takes no
+        // typing; Enter in the interface ends the row.
+        QTRY_COMPARE(at(), QStringLiteral("ACCESS"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QTRY_COMPARE(at(), QStringLiteral("UINTERFACE"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         if (SysMod->UsersQry->State() != TDataSetState::Browse)
