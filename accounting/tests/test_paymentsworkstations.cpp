@@ -28,6 +28,7 @@
 #include "platform/PrinterU.h"
 #include "races/RacesU.h"
 #include "races/tests/RaceFixtureU.h"
+#include "testing/ProcessAnswerU.h"
 #include "testing/ProgramU.h"
 
 using namespace Testing;
@@ -162,18 +163,7 @@ int Workstation(const QString &target)
 }
 
 // One answer line of the other window.
-QString Answer(QProcess &p, const QByteArray &command = QByteArray())
-{
-    if (!command.isEmpty())
-        p.write(command + '\n');
-    QByteArray line;
-    while (!line.endsWith('\n')) {
-        if (!p.canReadLine() && !p.waitForReadyRead(120000))
-            return QStringLiteral("<no answer: ") + QString::fromLocal8Bit(p.readAllStandardError()) + u'>';
-        line = p.readLine();
-    }
-    return QString::fromUtf8(line).trimmed();
-}
+QString Answer(QProcess &p, const QByteArray &command = QByteArray()) { return ProcessAnswer(p, command); }
 
 // This window and the other on a fresh server database.
 struct TTwo {

@@ -42,6 +42,7 @@
 #include "online/BrowseDBFrmU.h"
 #include "platform/DBGridU.h"
 #include "platform/RegistryU.h"
+#include "testing/ProcessAnswerU.h"
 #include "testing/ProgramU.h"
 #include "testing/WindowU.h"
 
@@ -234,19 +235,7 @@ int Workstation(const QString &target, const QString &user)
 }
 
 // One answer line of the other workstation.
-QString Ask(QProcess &p, const QByteArray &command = QByteArray())
-{
-    if (!command.isEmpty())
-        p.write(command + '\n');
-    QByteArray line;
-    while (!line.endsWith('\n')) {
-        if (!p.canReadLine() && !p.waitForReadyRead(120000))
-            return QStringLiteral("<no answer: ") + QString::fromLocal8Bit(p.readAllStandardError()) + u'>';
-        while (p.canReadLine() && !line.endsWith('\n'))
-            line = p.readLine();
-    }
-    return QString::fromUtf8(line).trimmed();
-}
+QString Ask(QProcess &p, const QByteArray &command = QByteArray()) { return ProcessAnswer(p, command); }
 
 using namespace RaceFixture;
 
