@@ -132,5 +132,7 @@ void DeletePaymentGroup(int Rec);
 // changes of rows read there. Again when another workstation changed the
 // same rows at that moment (the engine's update conflict, or EUpdateConflict
 // thrown by Work when a conditional change found fewer rows than it read);
-// the last conflict goes to the caller.
+// the last conflict goes to the caller. Work holds local statements only:
+// nothing in it goes to a peer (the service, the card gateway), so doing it
+// again after its rollback moves no money twice.
 void FreshWork(const std::function<void()> &Work);
