@@ -466,6 +466,10 @@ void TRaceObj::GenPayments()
         return;
     }
 
+    // Read as stored now, as the list will be: another workstation may have
+    // paid the winnings since the list was made.
+    if (ServerMod->BKTransaction->WorkDepth() == 0)
+        ServerMod->BKTransaction->Renew();
     auto count = LocalQuery(QStringLiteral("SELECT COUNT(*) FROM Payouts") + ClassScopeWhere());
     BindClassScope(*count);
     count->Open();
