@@ -304,6 +304,9 @@ void TSMTPForm::InitVideo()
     VideoDevices->clear();
     for (const TVideoDevice &src : Sources)
         VideoDevices->addItem(src.Name);
+    // The first source is the current one (a list with a hint text shows
+    // no item until told).
+    VideoDevices->setCurrentIndex(Sources.isEmpty() ? -1 : 0);
     const bool any = !Sources.isEmpty();
     VideoDevices->setEnabled(any);
     RecordBtn->setEnabled(any);

@@ -423,6 +423,8 @@ void TVideoGrabber::StopPreview()
     }
     FPreview->deleteLater();
     FPreview = nullptr;
+    // No frozen picture passes for a live one.
+    D->Preview->clear();
 }
 
 void TVideoGrabber::Seek(double seconds)

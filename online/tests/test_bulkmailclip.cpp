@@ -262,6 +262,7 @@ private slots:
         }
         SMTPForm->show();
         SMTPForm->VideoFileName->setText(Clip);
+        QCOMPARE(SMTPForm->VideoDevices->currentIndex(), 0);
         SMTPForm->VideoDevices->setCurrentIndex(SMTPForm->VideoDevices->count() - 1);
         QCOMPARE(SMTPForm->VideoDevices->currentText(), QStringLiteral("Test pattern"));
         SMTPForm->CameraOnBtn->setFocus(Qt::TabFocusReason);
