@@ -6,9 +6,9 @@
 // of a clip, and the length of a file. Playback and the device lists go
 // through Qt Multimedia; the length of a file is read by ffprobe. Where the
 // machine has no video output the window says so and plays nothing. It
-// pauses, winds forward and back in steps of the held picture, and
-// reports its state as it changes; a track bar given to it follows the clip and, when synchronous,
-// moves the clip when the user moves it.
+// pauses, winds forward and back in steps of the held picture, and reports
+// its state as it changes; a track bar given to it follows the clip and,
+// when synchronous, moves the clip when the user moves it.
 //
 // The camera preview: ffmpeg reads the picture source as the recorder
 // would and hands small frames to the window. A source opens once: the
