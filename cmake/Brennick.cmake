@@ -47,5 +47,11 @@ function(brennick_add_tests folder)
     set_tests_properties(${target} PROPERTIES
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
       TIMEOUT 300)
+    # The run has one sound server: tests that play into it or record from
+    # it would hear each other.
+    file(READ ${src} body)
+    if(body MATCHES "HasPulse")
+      set_tests_properties(${target} PROPERTIES RESOURCE_LOCK sound_server)
+    endif()
   endforeach()
 endfunction()

@@ -13,6 +13,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
+#include <QSlider>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabBar>
@@ -164,25 +166,56 @@ TSMTPForm::TSMTPForm(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui:
     VideoDevices = ui->VideoDevices;
     RecordBtn = ui->RecordBtn;
     StopRecordingBtn = ui->StopRecordingBtn;
+    CameraOnBtn = ui->CameraOnBtn;
+    RewindBtn = ui->RewindBtn;
+    PlayBtn = ui->PlayBtn;
+    PauseBtn = ui->PauseBtn;
     StopBtn = ui->StopBtn;
-    Recorder = new TVideoGrabber(this);
-    Recorder->hide();
-    Recorder->AutoFilePrefix = QStringLiteral("vMail_");
+    FastFwdBtn = ui->FastFwdBtn;
+    TrackBar0 = ui->TrackBar0;
+    AudioVolume = ui->AudioVolume;
+    VideoGrabber1 = new TVideoGrabber(ui->VideoHost);
+    VideoGrabber1->setObjectName(QStringLiteral("VideoGrabber1"));
+    ui->VideoHostLayout->addWidget(VideoGrabber1);
+    VideoGrabber1->AutoFilePrefix = QStringLiteral("vMail_");
     // The mail clips' encoder settings.
-    Recorder->EncoderArgs = QStringLiteral("-pix_fmt yuv420p -c:v h264 -threads 8 -b:v 30M -maxrate 40M "
-                                           "-profile:v baseline -c:a aac -b:a 224k -f mp4")
-                                .split(u' ');
-    // Preview and playback are not part of this window's recorder: the
-    // clip is recorded, then sent or replaced.
-    for (QWidget *w : std::initializer_list<QWidget *>{ui->RewindBtn, ui->PlayBtn, ui->PauseBtn, ui->FastFwdBtn,
-                                                        ui->TrackBar0, ui->CameraOnBtn, ui->AudioVolume, MuteCk})
-        w->setEnabled(false);
+    VideoGrabber1->EncoderArgs = QStringLiteral("-pix_fmt yuv420p -c:v h264 -threads 8 -b:v 30M -maxrate 40M "
+                                                "-profile:v baseline -c:a aac -b:a 224k -f mp4")
+                                     .split(u' ');
+    VideoGrabber1->SetPlayerTrackBar(TrackBar0);
+    VideoGrabber1->PlayerTrackBarSynchrone = true;
+    // The clip's buttons are reached by Tab and pressed by Space or Enter;
+    // Enter must not fall through to the window's default button.
+    for (QToolButton *b : {RewindBtn, PlayBtn, PauseBtn, StopBtn, FastFwdBtn}) {
+        b->setFocusPolicy(Qt::StrongFocus);
+        b->installEventFilter(this);
+    }
+    setTabOrder(RewindBtn, PlayBtn);
+    setTabOrder(PlayBtn, PauseBtn);
+    setTabOrder(PauseBtn, StopBtn);
+    setTabOrder(StopBtn, FastFwdBtn);
+    setTabOrder(FastFwdBtn, TrackBar0);
+    setTabOrder(TrackBar0, CameraOnBtn);
+    setTabOrder(CameraOnBtn, RecordBtn);
+    setTabOrder(RecordBtn, StopRecordingBtn);
+    setTabOrder(StopRecordingBtn, VideoDevices);
+    setTabOrder(VideoDevices, AudioVolume);
+    setTabOrder(AudioVolume, MuteCk);
     connect(RecordBtn, &QPushButton::clicked, this, &TSMTPForm::RecordBtnClick);
     connect(StopRecordingBtn, &QPushButton::clicked, this, &TSMTPForm::StopRecordingBtnClick);
+    connect(RewindBtn, &QToolButton::clicked, this, &TSMTPForm::RewindBtnClick);
+    connect(PlayBtn, &QToolButton::clicked, this, &TSMTPForm::PlayBtnClick);
+    connect(PauseBtn, &QToolButton::clicked, this, &TSMTPForm::PauseBtnClick);
     connect(StopBtn, &QToolButton::clicked, this, &TSMTPForm::StopBtnClick);
-    connect(Recorder, &TVideoGrabber::RecordingStarted, this, &TSMTPForm::RecordingStarted);
-    connect(Recorder, &TVideoGrabber::RecordingCompleted, this, &TSMTPForm::RecordingCompleted);
-    connect(Recorder, &TVideoGrabber::RecordingFailed, this, &TSMTPForm::RecordingFailed);
+    connect(FastFwdBtn, &QToolButton::clicked, this, &TSMTPForm::FastFwdBtnClick);
+    connect(CameraOnBtn, &QPushButton::clicked, this, &TSMTPForm::CameraOnBtnClick);
+    connect(VideoDevices, &QComboBox::activated, this, &TSMTPForm::VideoDevicesChange);
+    connect(AudioVolume, &QSlider::valueChanged, this, &TSMTPForm::AudioVolumeChange);
+    connect(MuteCk, &QCheckBox::clicked, this, &TSMTPForm::MuteCkClick);
+    connect(VideoGrabber1, &TVideoGrabber::PlayerStateChanged, this, &TSMTPForm::VideoGrabber1PlayerStateChanged);
+    connect(VideoGrabber1, &TVideoGrabber::RecordingStarted, this, &TSMTPForm::RecordingStarted);
+    connect(VideoGrabber1, &TVideoGrabber::RecordingCompleted, this, &TSMTPForm::RecordingCompleted);
+    connect(VideoGrabber1, &TVideoGrabber::RecordingFailed, this, &TSMTPForm::RecordingFailed);
 
     connect(ToCk, &QCheckBox::clicked, this, &TSMTPForm::ToCkClick);
     editTo->installEventFilter(this);
@@ -220,6 +253,13 @@ bool TSMTPForm::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == editTo && event->type() == QEvent::FocusIn)
         editToEnter();
+    if (event->type() == QEvent::KeyPress && qobject_cast<QToolButton *>(watched)) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            static_cast<QToolButton *>(watched)->click();
+            return true;
+        }
+    }
     // Ctrl+Delete deletes the contestant in view, after a question.
     if (watched == NamesGrid && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
@@ -244,13 +284,15 @@ void TSMTPForm::FormShow()
 void TSMTPForm::done(int r)
 {
     StopRecordingBtnClick();
+    VideoGrabber1->StopPreview();
+    VideoGrabber1->Close();
     QDialog::done(r);
 }
 
 void TSMTPForm::InitVideo()
 {
     DataPanel->setVisible(!ToCk->isChecked());
-    if (Recorder->Recording())
+    if (VideoGrabber1->Recording())
         return;
     // The test pattern stands in for a camera only where the workstation
     // is set up for it.
@@ -262,16 +304,27 @@ void TSMTPForm::InitVideo()
     VideoDevices->clear();
     for (const TVideoDevice &src : Sources)
         VideoDevices->addItem(src.Name);
+    // The first source is the current one (a list with a hint text shows
+    // no item until told).
+    VideoDevices->setCurrentIndex(Sources.isEmpty() ? -1 : 0);
     const bool any = !Sources.isEmpty();
     VideoDevices->setEnabled(any);
     RecordBtn->setEnabled(any);
     StopRecordingBtn->setEnabled(false);
-    StopBtn->setEnabled(false);
+    VideoGrabber1->StopPreview();
+    VideoGrabber1->Close();
+    VideoGrabber1->SetMuteAudioRendering(MuteCk->isChecked());
+    VideoGrabber1->SetAudioVolume(AudioVolume->value());
+    VideoGrabber1->AudioInputLevel = AudioVolume->value();
     StatusLbl->setStyleSheet(QString());
     // Without a camera the screen or the test pattern still record.
     const bool camera = std::any_of(Sources.begin(), Sources.end(),
                                     [](const TVideoDevice &d) { return d.Kind == vs_VideoCaptureDevice; });
     StatusLbl->setText(camera ? QStringLiteral("Status") : QStringLiteral("No camera found on this workstation."));
+    // The camera's picture shows at once; a screen or the test pattern only
+    // on "Turn On".
+    if (camera && Sources.first().Kind == vs_VideoCaptureDevice)
+        VideoGrabber1->StartPreview(Sources.first());
 }
 
 void TSMTPForm::RecordBtnClick()
@@ -280,30 +333,137 @@ void TSMTPForm::RecordBtnClick()
     if (i < 0 || i >= Sources.size())
         return;
     VideoFileName->clear();
-    Recorder->StoragePath = ServerMod->MediaDir;
-    Recorder->AudioRecording = true;
-    if (!Recorder->StartRecording(Sources.at(i)))
-        Dialogs::MessageBox(Recorder->LastError(), Title);
+    VideoGrabber1->Close();
+    VideoGrabber1->StoragePath = ServerMod->MediaDir;
+    VideoGrabber1->AudioRecording = true;
+    if (!VideoGrabber1->StartRecording(Sources.at(i)))
+        Dialogs::MessageBox(VideoGrabber1->LastError(), Title);
 }
 
 void TSMTPForm::StopRecordingBtnClick()
 {
-    if (!Recorder->Recording())
+    if (!VideoGrabber1->Recording())
         return;
-    Recorder->StopRecording();
-    Recorder->WaitFinished(15000);
+    VideoGrabber1->StopRecording();
+    VideoGrabber1->WaitFinished(15000);
 }
 
-void TSMTPForm::StopBtnClick() { StopRecordingBtnClick(); }
+void TSMTPForm::StopBtnClick()
+{
+    StopRecordingBtnClick();
+    // A paused clip is stopped too: Stop leaves nothing running.
+    if (VideoGrabber1->PlayerState() != ps_Closed && VideoGrabber1->PlayerState() != ps_Stopped)
+        VideoGrabber1->Stop();
+    VideoGrabber1->StopPreview();
+}
+
+bool TSMTPForm::PlayClip()
+{
+    const QString file = VideoFileName->text();
+    if (file.isEmpty()) {
+        Dialogs::MessageBox(QStringLiteral("There is no video to play: record one or pick one with \"Video\"."),
+                            Title);
+        return false;
+    }
+    if (!QFileInfo(file).isFile()) {
+        Dialogs::MessageBox(QStringLiteral("The video file ") + file + QStringLiteral(" cannot be found."), Title);
+        return false;
+    }
+    if (!TVideoGrabber::VideoOutput()) {
+        Dialogs::MessageBox(VideoGrabber1->Notice(), Title);
+        return false;
+    }
+    VideoGrabber1->StopPreview();
+    VideoGrabber1->Stop();
+    VideoGrabber1->SetSource(file);
+    VideoGrabber1->Play();
+    return true;
+}
+
+void TSMTPForm::PlayBtnClick()
+{
+    if (VideoGrabber1->Recording())
+        return;
+    PlayClip();
+}
+
+void TSMTPForm::PauseBtnClick()
+{
+    if (VideoGrabber1->PlayerState() == ps_Paused)
+        VideoGrabber1->Resume();
+    else
+        VideoGrabber1->Pause();
+}
+
+void TSMTPForm::RewindBtnClick() { VideoGrabber1->FastRewind(); }
+
+void TSMTPForm::FastFwdBtnClick()
+{
+    // A clip not yet open is opened to be wound.
+    if (VideoGrabber1->PlayerState() == ps_Closed && (VideoGrabber1->Recording() || !PlayClip()))
+        return;
+    VideoGrabber1->FastForward();
+}
+
+void TSMTPForm::CameraOnBtnClick()
+{
+    if (VideoGrabber1->Recording())
+        return;
+    const int i = VideoDevices->currentIndex();
+    if (i < 0 || i >= Sources.size())
+        return;
+    VideoGrabber1->VideoSource = Sources.at(i).Kind;
+    VideoGrabber1->VideoDevice = i;
+    if (!VideoGrabber1->StartPreview(Sources.at(i)))
+        Dialogs::MessageBox(VideoGrabber1->LastError(), Title);
+}
+
+void TSMTPForm::VideoDevicesChange()
+{
+    if (VideoGrabber1->Recording())
+        return;
+    CameraOnBtnClick();
+}
+
+void TSMTPForm::AudioVolumeChange()
+{
+    VideoGrabber1->AudioInputLevel = AudioVolume->value();
+    VideoGrabber1->SetAudioVolume(AudioVolume->value());
+}
+
+void TSMTPForm::MuteCkClick() { VideoGrabber1->SetMuteAudioRendering(MuteCk->isChecked()); }
+
+void TSMTPForm::VideoGrabber1PlayerStateChanged(TPlayerState, TPlayerState newState)
+{
+    // The clip is heard while it plays; winding, pausing and stopping are
+    // silent unless the user clears the box.
+    struct TShown {
+        const char *Text, *Colour;
+        bool Mute;
+    };
+    static const QMap<TPlayerState, TShown> shown{{ps_Playing, {"Playing", "red", false}},
+                                                  {ps_Stopped, {"Stopped", "black", true}},
+                                                  {ps_Paused, {"Paused", "green", true}},
+                                                  {ps_FastForwarding, {"Fast Forwarding", "blue", true}},
+                                                  {ps_FastRewinding, {"Fast Rewinding", "blue", true}}};
+    const auto it = shown.constFind(newState);
+    if (it != shown.constEnd()) {
+        StatusLbl->setStyleSheet(QStringLiteral("color: ") + QString::fromLatin1(it->Colour));
+        StatusLbl->setText(QString::fromLatin1(it->Text));
+        MuteCk->setChecked(it->Mute);
+    }
+    VideoGrabber1->SetMuteAudioRendering(MuteCk->isChecked());
+}
 
 void TSMTPForm::RecordingStarted()
 {
     StatusLbl->setStyleSheet(QStringLiteral("color: red"));
     StatusLbl->setText(QStringLiteral("Recording"));
+    VideoGrabber1->AudioInputLevel = AudioVolume->value();
+    VideoGrabber1->SetAudioVolume(AudioVolume->value());
     RecordBtn->setEnabled(false);
     VideoDevices->setEnabled(false);
     StopRecordingBtn->setEnabled(true);
-    StopBtn->setEnabled(true);
 }
 
 void TSMTPForm::RecordingCompleted(const QString &file)
@@ -314,7 +474,6 @@ void TSMTPForm::RecordingCompleted(const QString &file)
     RecordBtn->setEnabled(true);
     VideoDevices->setEnabled(true);
     StopRecordingBtn->setEnabled(false);
-    StopBtn->setEnabled(false);
 }
 
 void TSMTPForm::RecordingFailed(const QString &why)
@@ -324,7 +483,6 @@ void TSMTPForm::RecordingFailed(const QString &why)
     RecordBtn->setEnabled(true);
     VideoDevices->setEnabled(true);
     StopRecordingBtn->setEnabled(false);
-    StopBtn->setEnabled(false);
     Dialogs::MessageBox(why, Title);
 }
 
@@ -392,7 +550,10 @@ bool TSMTPForm::PickFile(QLineEdit *into, const QString &filter)
 
 void TSMTPForm::VideoBrowseBtnClick()
 {
-    PickFile(VideoFileName, QStringLiteral("Videos|*.mp4;*.mov;*.m4v;*.asf;*.wmv;*.avi|All files|*.*"));
+    // The picked clip plays at once where the machine can show it.
+    if (PickFile(VideoFileName, QStringLiteral("Videos|*.mp4;*.mov;*.m4v;*.asf;*.wmv;*.avi|All files|*.*")) &&
+        TVideoGrabber::VideoOutput() && !VideoGrabber1->Recording())
+        PlayClip();
 }
 
 void TSMTPForm::PDFBrowseBtnClick() { PickFile(PDFFileName, QStringLiteral("PDF files|*.pdf|All files|*.*")); }

@@ -29,6 +29,7 @@ class QTabWidget;
 class QTextEdit;
 class QWidget;
 class QComboBox;
+class QSlider;
 class QToolButton;
 class TDBGrid;
 
@@ -74,10 +75,11 @@ public:
     QTabWidget *PageControl1;
     QLabel *StatusLbl;
     QComboBox *VideoDevices;
-    QPushButton *RecordBtn, *StopRecordingBtn;
-    QToolButton *StopBtn;
-    // The clip's recorder (the outside encoder).
-    TVideoGrabber *Recorder;
+    QPushButton *RecordBtn, *StopRecordingBtn, *CameraOnBtn;
+    QToolButton *RewindBtn, *PlayBtn, *PauseBtn, *StopBtn, *FastFwdBtn;
+    QSlider *TrackBar0, *AudioVolume;
+    // The camera preview, the clip's recorder and its player.
+    TVideoGrabber *VideoGrabber1;
 
     // The contestant list: the last query of "Query List" or of the caller,
     // kept from one showing to the next; all contestants when there is none.
@@ -98,6 +100,15 @@ public:
     void RecordBtnClick();
     void StopRecordingBtnClick();
     void StopBtnClick();
+    void PlayBtnClick();
+    void PauseBtnClick();
+    void RewindBtnClick();
+    void FastFwdBtnClick();
+    void CameraOnBtnClick();
+    void VideoDevicesChange();
+    void AudioVolumeChange();
+    void MuteCkClick();
+    void VideoGrabber1PlayerStateChanged(TPlayerState oldState, TPlayerState newState);
     void RecordingStarted();
     void RecordingCompleted(const QString &file);
     void RecordingFailed(const QString &why);
@@ -120,6 +131,9 @@ protected:
 
 private:
     bool PickFile(QLineEdit *into, const QString &filter);
+    // Opens the named clip in the player and plays it; false, with the
+    // reason shown, when there is none.
+    bool PlayClip();
     QList<TVideoDevice> Sources;
     std::unique_ptr<Ui::TSMTPForm> ui;
 };

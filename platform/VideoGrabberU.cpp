@@ -14,7 +14,10 @@
 #include <QLabel>
 #include <QMediaDevices>
 #include <QMediaPlayer>
+#include <QPixmap>
 #include <QProcess>
+#include <QSlider>
+#include <QTimer>
 #include <QStackedLayout>
 #include <QStandardPaths>
 #include <QThread>
@@ -53,6 +56,7 @@ QStringList PictureInput(const TVideoDevice &s)
 struct TVideoGrabber::TImpl {
     QStackedLayout *Stack = nullptr;
     QLabel *Message = nullptr;
+    QLabel *Preview = nullptr;
     QVideoWidget *Video = nullptr;
     QMediaPlayer *Player = nullptr;
     QAudioOutput *Audio = nullptr;
@@ -133,9 +137,16 @@ TVideoGrabber::TVideoGrabber(QWidget *parent) : QWidget(parent), D(std::make_uni
     D->Message->setAlignment(Qt::AlignCenter);
     D->Message->setWordWrap(true);
     D->Stack->addWidget(D->Message);
+    D->Preview = new QLabel(this);
+    D->Preview->setObjectName(QStringLiteral("VideoPreview"));
+    D->Preview->setAlignment(Qt::AlignCenter);
+    D->Stack->addWidget(D->Preview);
     QString why;
     if (!VideoOutput(&why))
         D->Message->setText(why);
+    FWinder = new QTimer(this);
+    FWinder->setInterval(WindTickMs);
+    connect(FWinder, &QTimer::timeout, this, &TVideoGrabber::WindTick);
 }
 
 // The player is made on the first play: a media back end that cannot start
@@ -155,8 +166,30 @@ bool TVideoGrabber::MakePlayer()
     D->Audio->setMuted(FMute);
     D->Player->setAudioOutput(D->Audio);
     D->Player->setVideoOutput(D->Video);
-    connect(D->Player, &QMediaPlayer::positionChanged, this, [this](qint64 ms) { emit FrameProgress(ms / 1000.0); });
-    connect(D->Player, &QMediaPlayer::durationChanged, this, [this](qint64 ms) { emit DurationChanged(ms / 1000.0); });
+    connect(D->Player, &QMediaPlayer::positionChanged, this, [this](qint64 ms) {
+        if (FBar && !FBar->isSliderDown() && FWind == wNone) {
+            FBarSync = true;
+            FBar->setValue(int(ms));
+            FBarSync = false;
+        }
+        emit FrameProgress(ms / 1000.0);
+    });
+    connect(D->Player, &QMediaPlayer::durationChanged, this, [this](qint64 ms) {
+        if (FBar) {
+            FBarSync = true;
+            FBar->setRange(0, int(ms));
+            FBarSync = false;
+        }
+        emit DurationChanged(ms / 1000.0);
+    });
+    connect(D->Player, &QMediaPlayer::playbackStateChanged, this, [this](QMediaPlayer::PlaybackState s) {
+        // The end of the clip ends any winding.
+        if (s == QMediaPlayer::StoppedState) {
+            FWind = wNone;
+            FWinder->stop();
+                }
+        UpdateState();
+    });
     connect(D->Player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus s) {
         if (s == QMediaPlayer::EndOfMedia)
             emit PlayerEndOfStream();
@@ -172,6 +205,7 @@ bool TVideoGrabber::MakePlayer()
 
 TVideoGrabber::~TVideoGrabber()
 {
+    StopPreview();
     if (Recording()) {
         StopRecording();
         WaitFinished(5000);
@@ -196,6 +230,9 @@ void TVideoGrabber::Play()
 {
     if (FSource.isEmpty() || !MakePlayer())
         return;
+    StopPreview();
+    FWind = wNone;
+    FWinder->stop();
     QUrl url = QFileInfo::exists(FSource) ? QUrl::fromLocalFile(FSource) : QUrl(FSource);
     if (!url.isLocalFile() && !FUser.isEmpty()) {
         url.setUserName(FUser);
@@ -206,12 +243,188 @@ void TVideoGrabber::Play()
     if (FStart > 0)
         D->Player->setPosition(qint64(FStart * 1000));
     D->Player->play();
+    UpdateState();
 }
 
 void TVideoGrabber::Stop()
 {
-    if (D->Player)
-        D->Player->stop();
+    if (!D->Player)
+        return;
+    FWind = wNone;
+    FWinder->stop();
+    D->Player->stop();
+    UpdateState();
+}
+
+void TVideoGrabber::Pause()
+{
+    if (FState != ps_Playing && FState != ps_FastForwarding && FState != ps_FastRewinding)
+        return;
+    FWind = wNone;
+    FWinder->stop();
+    D->Player->pause();
+    UpdateState();
+}
+
+void TVideoGrabber::Resume()
+{
+    if (FState != ps_Paused)
+        return;
+    D->Player->play();
+    UpdateState();
+}
+
+// Winding either way steps the held picture: the same speed on any
+// machine, however fast it decodes.
+void TVideoGrabber::Wind(int way)
+{
+    if (FState == ps_Closed)
+        return;
+    const double length = D->Player->duration() / 1000.0;
+    // A stopped clip winds from its start forward, from its end back.
+    FWindPos = FState == ps_Stopped ? (way > 0 ? 0 : length) : Position();
+    FWind = way > 0 ? wForward : wBack;
+    D->Player->pause();
+    FWinder->start();
+    UpdateState();
+}
+
+void TVideoGrabber::FastForward() { Wind(+1); }
+
+void TVideoGrabber::FastRewind() { Wind(-1); }
+
+void TVideoGrabber::WindTick()
+{
+    const double length = D->Player->duration() / 1000.0;
+    FWindPos = std::clamp(FWindPos + (FWind == wForward ? WindStep : -WindStep), 0.0, std::max(0.0, length));
+    D->Player->setPosition(qint64(FWindPos * 1000));
+    if (FBar && !FBar->isSliderDown()) {
+        FBarSync = true;
+        FBar->setValue(int(FWindPos * 1000));
+        FBarSync = false;
+    }
+    if ((FWind == wBack && FWindPos <= 0) || (FWind == wForward && FWindPos >= length))
+        Stop();
+}
+
+double TVideoGrabber::Position() const { return D->Player ? D->Player->position() / 1000.0 : 0; }
+
+void TVideoGrabber::UpdateState()
+{
+    TPlayerState s = ps_Closed;
+    if (D->Player && !D->Player->source().isEmpty()) {
+        switch (D->Player->playbackState()) {
+        case QMediaPlayer::PlayingState:
+            s = ps_Playing;
+            break;
+        case QMediaPlayer::PausedState:
+            s = FWind == wForward ? ps_FastForwarding : FWind == wBack ? ps_FastRewinding : ps_Paused;
+            break;
+        case QMediaPlayer::StoppedState:
+            s = ps_Stopped;
+            break;
+        }
+    }
+    if (s == FState)
+        return;
+    const TPlayerState was = FState;
+    FState = s;
+    emit PlayerStateChanged(was, s);
+}
+
+void TVideoGrabber::SetPlayerTrackBar(QSlider *bar)
+{
+    FBar = bar;
+    if (!bar)
+        return;
+    bar->setSingleStep(1000);
+    bar->setPageStep(5000);
+    connect(bar, &QSlider::valueChanged, this, [this, bar](int ms) {
+        if (bar != FBar || FBarSync || !PlayerTrackBarSynchrone || FState == ps_Closed)
+            return;
+        if (FWind != wNone)
+            FWindPos = ms / 1000.0;
+        D->Player->setPosition(ms);
+    });
+}
+
+// ---------------------------------------------------------------- preview
+
+namespace {
+constexpr int PreviewW = 320, PreviewH = 240;
+} // namespace
+
+bool TVideoGrabber::Previewing() const { return FPreview && FPreview->state() != QProcess::NotRunning; }
+
+bool TVideoGrabber::StartPreview(const TVideoDevice &source)
+{
+    FError.clear();
+    StopPreview();
+    if (Recording()) {
+        FError = QStringLiteral("A recording is running.");
+        return false;
+    }
+    const QString ffmpeg = Ffmpeg();
+    if (ffmpeg.isEmpty()) {
+        FError = QStringLiteral("The video encoder (ffmpeg) is not installed.");
+        return false;
+    }
+    if (source.Kind != vs_TestPattern && source.Device.isEmpty()) {
+        FError = QStringLiteral("No camera was chosen.");
+        return false;
+    }
+    Stop();
+    QStringList args{QStringLiteral("-hide_banner"), QStringLiteral("-nostats"), QStringLiteral("-loglevel"),
+                     QStringLiteral("error")};
+    args << PictureInput(source) << QStringLiteral("-an") << QStringLiteral("-vf")
+         << QStringLiteral("fps=15,scale=%1:%2:force_original_aspect_ratio=decrease,pad=%1:%2:(ow-iw)/2:(oh-ih)/2")
+                .arg(PreviewW)
+                .arg(PreviewH)
+         << QStringLiteral("-f") << QStringLiteral("rawvideo") << QStringLiteral("-pix_fmt") << QStringLiteral("rgb24")
+         << QStringLiteral("pipe:1");
+    FPreview = new QProcess(this);
+    FPreviewBuf.clear();
+    connect(FPreview, &QProcess::readyReadStandardOutput, this, &TVideoGrabber::ReadPreview);
+    FPreview->start(ffmpeg, args);
+    if (!FPreview->waitForStarted(5000)) {
+        FError = QStringLiteral("The preview did not start: ") + FPreview->errorString();
+        delete FPreview;
+        FPreview = nullptr;
+        return false;
+    }
+    D->Preview->clear();
+    D->Stack->setCurrentWidget(D->Preview);
+    return true;
+}
+
+void TVideoGrabber::ReadPreview()
+{
+    FPreviewBuf += FPreview->readAllStandardOutput();
+    constexpr qsizetype frame = qsizetype(PreviewW) * PreviewH * 3;
+    if (FPreviewBuf.size() < frame)
+        return;
+    // Only the newest whole frame is shown: a busy window skips the rest.
+    const qsizetype last = (FPreviewBuf.size() / frame - 1) * frame;
+    FFrame = QImage(reinterpret_cast<const uchar *>(FPreviewBuf.constData() + last), PreviewW, PreviewH,
+                    PreviewW * 3, QImage::Format_RGB888)
+                 .copy();
+    FPreviewBuf.remove(0, last + frame);
+    D->Preview->setPixmap(QPixmap::fromImage(FFrame).scaled(D->Preview->size(), Qt::KeepAspectRatio));
+}
+
+void TVideoGrabber::StopPreview()
+{
+    if (!FPreview)
+        return;
+    FPreview->disconnect(this);
+    if (FPreview->state() != QProcess::NotRunning) {
+        FPreview->kill();
+        FPreview->waitForFinished(3000);
+    }
+    FPreview->deleteLater();
+    FPreview = nullptr;
+    // No frozen picture passes for a live one.
+    D->Preview->clear();
 }
 
 void TVideoGrabber::Seek(double seconds)
@@ -224,9 +437,12 @@ void TVideoGrabber::Close()
 {
     if (!D->Player)
         return;
+    FWind = wNone;
+    FWinder->stop();
     D->Player->stop();
     D->Player->setSource(QUrl());
     FStart = 0;
+    UpdateState();
 }
 
 bool TVideoGrabber::Playing() const { return D->Player && D->Player->playbackState() == QMediaPlayer::PlayingState; }
@@ -308,6 +524,8 @@ bool TVideoGrabber::StartRecording(const TVideoDevice &source)
         FError = QStringLiteral("A recording is already running.");
         return false;
     }
+    // The camera opens once: the preview gives it up.
+    StopPreview();
     const QString ffmpeg = Ffmpeg();
     if (ffmpeg.isEmpty()) {
         FError = QStringLiteral("The video encoder (ffmpeg) is not installed.");

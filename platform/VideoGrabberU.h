@@ -5,7 +5,14 @@
 // (with the address's credentials), its position as the clip runs, the end
 // of a clip, and the length of a file. Playback and the device lists go
 // through Qt Multimedia; the length of a file is read by ffprobe. Where the
-// machine has no video output the window says so and plays nothing.
+// machine has no video output the window says so and plays nothing. It
+// pauses, winds forward and back in steps of the held picture, and reports
+// its state as it changes; a track bar given to it follows the clip and,
+// when synchronous, moves the clip when the user moves it.
+//
+// The camera preview: ffmpeg reads the picture source as the recorder
+// would and hands small frames to the window. A source opens once: the
+// preview ends when a recording or a clip starts.
 //
 // The recorder: ffmpeg as a child process reads the picture source (a
 // camera, the X display, or its test pattern where the workstation is set
@@ -16,6 +23,7 @@
 // camera in the list; no microphone means a clip without sound (the test
 // pattern brings its test tone).
 
+#include <QImage>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -23,10 +31,13 @@
 #include <memory>
 
 class QProcess;
+class QSlider;
+class QTimer;
 
 enum TVideoSourceKind { vs_VideoCaptureDevice, vs_ScreenRecording, vs_TestPattern };
 enum TAudioSource { as_Default, as_UseExternalAudio };
 enum TSyncPreview { sp_Disabled, sp_Enabled };
+enum TPlayerState { ps_Closed, ps_Stopped, ps_Paused, ps_Playing, ps_FastForwarding, ps_FastRewinding };
 
 // One picture source as the lists show it.
 struct TVideoDevice {
@@ -66,12 +77,37 @@ public:
     // Moves a playing clip to this position (seconds).
     void Seek(double seconds);
     void Close();
+    // A playing or winding clip holds its picture; a paused one plays on at
+    // normal speed.
+    void Pause();
+    void Resume();
+    // Winds an open clip forward or back: the picture moves WindStep
+    // seconds every WindTickMs (four times the clip's speed) and the
+    // winding stops the clip at its end or its start.
+    void FastForward();
+    void FastRewind();
+    static constexpr double WindStep = 1.0;
+    static constexpr int WindTickMs = 250;
+    TPlayerState PlayerState() const { return FState; }
+    // Seconds into the clip.
+    double Position() const;
     bool Playing() const;
     // Neither playing nor recording.
     bool Idle() const;
     // The message shown in place of the picture (no video output, a source
     // that would not play).
     QString Notice() const;
+
+    // The track bar that follows the clip, in milliseconds.
+    void SetPlayerTrackBar(QSlider *bar);
+    bool PlayerTrackBarSynchrone = true;
+
+    // ---- camera preview
+    bool StartPreview(const TVideoDevice &source);
+    void StopPreview();
+    bool Previewing() const;
+    // The last picture of the preview; null before the first.
+    QImage PreviewFrame() const { return FFrame; }
 
     // ---- recorder settings (read when a recording starts)
     TVideoSourceKind VideoSource = vs_VideoCaptureDevice;
@@ -117,6 +153,7 @@ public:
     QString LastError() const { return FError; }
 
 signals:
+    void PlayerStateChanged(TPlayerState oldState, TPlayerState newState);
     // The position in seconds while playing.
     void FrameProgress(double seconds);
     void PlayerEndOfStream();
@@ -128,6 +165,19 @@ signals:
 
 private:
     bool MakePlayer();
+    void UpdateState();
+    void Wind(int way);
+    void WindTick();
+    void ReadPreview();
+    enum TWind { wNone, wForward, wBack } FWind = wNone;
+    TPlayerState FState = ps_Closed;
+    QTimer *FWinder = nullptr;
+    double FWindPos = 0;
+    QSlider *FBar = nullptr;
+    bool FBarSync = false; // the bar is being moved by the clip
+    QProcess *FPreview = nullptr;
+    QByteArray FPreviewBuf;
+    QImage FFrame;
     QStringList SoundInput(const TVideoDevice &source) const;
     void Finished();
     struct TImpl;
