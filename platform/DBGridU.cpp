@@ -249,6 +249,8 @@ QString NotListed(const TField &field, const QComboBox &list, const QString &typ
     QStringList items;
     for (int i = 0; i < list.count(); ++i)
         items << list.itemText(i);
+    if (items.isEmpty())
+        return QStringLiteral("The list of %1 is empty: there is nothing to pick.").arg(name);
     if (items.size() <= 8)
         return QStringLiteral("%1 must be one of: %2.").arg(name, items.join(QStringLiteral(", ")));
     return QStringLiteral("\"%1\" is not in the list of %2: F2 opens the list.").arg(typed.trimmed(), name);
