@@ -42,8 +42,19 @@ void TDataSetModel::SetColumns(const QStringList &fieldNames)
 QString TDataSetModel::MarkKey(int row, const TField *f) const
 {
     TDataSet *ds = Src ? Src->DataSet() : nullptr;
-    const TField *rec = ds ? ds->FindField(QStringLiteral("REC")) : nullptr;
-    const QString key = rec && rec->Index >= 0 ? ds->RowValue(row, rec->Index).toString() : u'#' + QString::number(row);
+    // The record number, or the keys the dataset stores its rows by (a
+    // user's USERID): the row's place changes when the list is read again.
+    QString key;
+    if (ds) {
+        QStringList keys{QStringLiteral("REC")};
+        if (!ds->FindField(keys.first()) && ds->UpdateObject && !ds->UpdateObject->KeyFields.isEmpty())
+            keys = ds->UpdateObject->KeyFields;
+        for (const QString &k : keys)
+            if (const TField *kf = ds->FindField(k); kf && kf->Index >= 0)
+                key += ds->RowValue(row, kf->Index).toString() + u'/';
+    }
+    if (key.isEmpty())
+        key = u'#' + QString::number(row);
     return key + u'|' + (f ? f->FieldName : QString());
 }
 

@@ -436,6 +436,15 @@ private slots:
         auto after = Select(QStringLiteral("SELECT ACCESS, UINTERFACE FROM BKUsers WHERE UNAME = 'Desk'"));
         QCOMPARE(after->Fields().at(0)->AsString(), QStringLiteral("Power"));
         QCOMPARE(after->Fields().at(1)->AsString(), QStringLiteral("Tolvarin"));
+        // Read again with a user sorted before it, the list keeps the mark
+        // on Desk's row, not on the row now in its place.
+        ExecCommitted(QStringLiteral("INSERT INTO BKUsers (USERID, UNAME, ACCESS) VALUES (90, 'Arch', 'Guest')"));
+        SetupFrm->PageControl->setCurrentWidget(SetupFrm->SchedulesTab);
+        SetupFrm->PageControl->setCurrentWidget(SetupFrm->UserNameTab);
+        QCOMPARE(SysMod->UsersQry->FieldByName(QStringLiteral("UNAME"))->AsString(), QStringLiteral("Arch"));
+        QVERIFY(!grid->DataModel()->IsMarked(grid->DataModel()->index(0, access)));
+        QVERIFY(grid->DataModel()->IsMarked(grid->DataModel()->index(1, access)));
+        QVERIFY(SysMod->UsersQry->Locate(QStringLiteral("UNAME"), QStringLiteral("Desk")));
         rec.Clear();
 
         // A typed access is stored as listed; one not listed is refused.
