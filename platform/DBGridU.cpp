@@ -42,8 +42,19 @@ void TDataSetModel::SetColumns(const QStringList &fieldNames)
 QString TDataSetModel::MarkKey(int row, const TField *f) const
 {
     TDataSet *ds = Src ? Src->DataSet() : nullptr;
-    const TField *rec = ds ? ds->FindField(QStringLiteral("REC")) : nullptr;
-    const QString key = rec && rec->Index >= 0 ? ds->RowValue(row, rec->Index).toString() : u'#' + QString::number(row);
+    // The record number, or the keys the dataset stores its rows by (a
+    // user's USERID): the row's place changes when the list is read again.
+    QString key;
+    if (ds) {
+        QStringList keys{QStringLiteral("REC")};
+        if (!ds->FindField(keys.first()) && ds->UpdateObject && !ds->UpdateObject->KeyFields.isEmpty())
+            keys = ds->UpdateObject->KeyFields;
+        for (const QString &k : keys)
+            if (const TField *kf = ds->FindField(k); kf && kf->Index >= 0)
+                key += ds->RowValue(row, kf->Index).toString() + u'/';
+    }
+    if (key.isEmpty())
+        key = u'#' + QString::number(row);
     return key + u'|' + (f ? f->FieldName : QString());
 }
 
@@ -211,16 +222,52 @@ bool TDataSetModel::setData(const QModelIndex &index, const QVariant &value, int
         return stored;
     }
     said.removeDuplicates();
-    const QString message = said.join(u'\n');
-    const QString typed = role == Qt::CheckStateRole ? QString() : value.toString();
-    Marks.insert(key, {typed, message});
-    if (rowCount() > 0)
-        emit dataChanged(this->index(0, 0), this->index(rowCount() - 1, columnCount() - 1));
-    Dialogs::Notice(message, qobject_cast<QWidget *>(QObject::parent()));
+    Mark(key, role == Qt::CheckStateRole ? QString() : value.toString(), said.join(u'\n'));
     return stored;
 }
 
+void TDataSetModel::Mark(const QString &key, const QString &typed, const QString &message)
+{
+    Marks.insert(key, {typed, message});
+    if (rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+    Dialogs::Notice(message, qobject_cast<QWidget *>(QObject::parent()));
+}
+
+void TDataSetModel::Refuse(const QModelIndex &index, const QString &typed, const QString &message)
+{
+    if (TField *f = FieldOfColumn(index.column()))
+        Mark(MarkKey(index.row(), f), typed, message);
+}
+
+void TDataSetModel::ClearMarksOfRow(int row)
+{
+    const QString prefix = MarkKey(row, nullptr);
+    for (auto it = Marks.begin(); it != Marks.end();)
+        it = it.key().startsWith(prefix) ? Marks.erase(it) : std::next(it);
+}
+
 // ---------------------------------------------------------------- TDBGridDelegate
+
+namespace {
+
+// Why a typed text is not taken in a list-only cell: a short list names its
+// items, a long one says where to find them.
+QString NotListed(const TField &field, const QComboBox &list, const QString &typed)
+{
+    QString name = field.DisplayLabel.isEmpty() ? field.FieldName : field.DisplayLabel;
+    name = name.left(1).toUpper() + name.mid(1).toLower();
+    QStringList items;
+    for (int i = 0; i < list.count(); ++i)
+        items << list.itemText(i);
+    if (items.isEmpty())
+        return QStringLiteral("The list of %1 is empty: there is nothing to pick.").arg(name);
+    if (items.size() <= 8)
+        return QStringLiteral("%1 must be one of: %2.").arg(name, items.join(QStringLiteral(", ")));
+    return QStringLiteral("\"%1\" is not in the list of %2: F2 opens the list.").arg(typed.trimmed(), name);
+}
+
+} // namespace
 
 TDBGridDelegate::TDBGridDelegate(TDBGrid *grid) : QStyledItemDelegate(grid), Grid(grid) {}
 
@@ -239,20 +286,25 @@ QWidget *TDBGridDelegate::createEditor(QWidget *parent, const QStyleOptionViewIt
             combo->addItems(pick->Items());
         if (pick->Keys)
             pick->Stored = pick->Keys();
-        if (!pick->ListOnly) {
-            combo->setEditable(true);
-            combo->setInsertPolicy(QComboBox::NoInsert);
-            // Keys go to the combo's own line: Enter and Tab must end the
-            // edit there as in any other cell.
-            combo->lineEdit()->installEventFilter(const_cast<TDBGridDelegate *>(this));
-        }
+        // Typed into, a list only of its items too: the letters show and
+        // complete to the item they begin, and what begins none is refused
+        // where it was typed.
+        combo->setEditable(true);
+        combo->setInsertPolicy(QComboBox::NoInsert);
+        // Keys go to the combo's own line: Enter and Tab must end the edit
+        // there as in any other cell.
+        combo->lineEdit()->installEventFilter(const_cast<TDBGridDelegate *>(this));
+        connect(combo, &QComboBox::activated, this, [this, combo] { Touched.insert(combo); });
         editor = combo;
     } else {
         editor = QStyledItemDelegate::createEditor(parent, option, index);
     }
     if (editor) {
         Live.insert(editor);
-        connect(editor, &QObject::destroyed, this, [this, editor] { Live.remove(editor); });
+        connect(editor, &QObject::destroyed, this, [this, editor] {
+            Live.remove(editor);
+            Touched.remove(editor);
+        });
     }
     return editor;
 }
@@ -266,8 +318,10 @@ void TDBGridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) c
         const qsizetype stored = pick->Stored.indexOf(text);
         const int at = stored >= 0 ? int(stored) : combo->findText(text, Qt::MatchFixedString);
         combo->setCurrentIndex(at);
-        if (combo->isEditable())
-            combo->setEditText(at >= 0 ? combo->itemText(at) : text);
+        combo->setEditText(at >= 0 ? combo->itemText(at) : text);
+        // The first key typed takes the place of the value, as in a cell
+        // of text; it never runs on after it.
+        combo->lineEdit()->selectAll();
         return;
     }
     QStyledItemDelegate::setEditorData(editor, index);
@@ -282,8 +336,19 @@ void TDBGridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, c
         return;
     }
     const QString text = combo->currentText();
-    const int at = combo->findText(text, Qt::MatchFixedString);
-    if (at < 0 && (pick->ListOnly || index.data(Qt::EditRole).toString() == text))
+    int at = combo->findText(text, Qt::MatchFixedString);
+    const bool typed = !text.trimmed().isEmpty() && index.data(Qt::EditRole).toString() != text;
+    if (at < 0 && pick->ListOnly && typed) {
+        // The letters typed pick the first item they begin.
+        at = int(pick->Stored.indexOf(text.trimmed()));
+        if (at < 0)
+            at = combo->findText(text.trimmed(), Qt::MatchStartsWith);
+        if (at < 0) {
+            Grid->DataModel()->Refuse(index, text, NotListed(*Grid->DataModel()->FieldOfColumn(index.column()), *combo, text));
+            return;
+        }
+    }
+    if (at < 0 && (pick->ListOnly || !typed))
         return; // nothing to take
     const QString value = at >= 0 && at < pick->Stored.size() ? pick->Stored.at(at) : at >= 0 ? combo->itemText(at) : text;
     // The pick is heard while the row is still being edited, so what it
@@ -305,6 +370,7 @@ void TDBGridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, c
 void TDBGridDelegate::destroyEditor(QWidget *editor, const QModelIndex &index) const
 {
     Live.remove(editor);
+    Touched.remove(editor);
     QStyledItemDelegate::destroyEditor(editor, index);
 }
 
@@ -360,7 +426,26 @@ bool TDBGridDelegate::eventFilter(QObject *object, QEvent *event)
         case Qt::Key_Backtab:
             Finish(editor, EditPreviousItem);
             return true;
-        default: break;
+        case Qt::Key_Escape:
+            if (qobject_cast<QComboBox *>(editor) && static_cast<QComboBox *>(editor)->view()->isVisible())
+                break; // closes the list only
+            {
+                // A cell typed into is put back; one left as it opened gives
+                // up the new row it is in.
+                const bool putBack = Touched.contains(editor);
+                emit closeEditor(editor, RevertModelCache);
+                if (!putBack)
+                    Grid->CancelNewRow();
+            }
+            return true;
+        default:
+            if ((!e->text().isEmpty() && e->text().at(0).isPrint()) || e->key() == Qt::Key_Backspace
+                || e->key() == Qt::Key_Delete
+                || (qobject_cast<QComboBox *>(editor)
+                    && (e->key() == Qt::Key_Up || e->key() == Qt::Key_Down || e->key() == Qt::Key_PageUp
+                        || e->key() == Qt::Key_PageDown)))
+                Touched.insert(editor);
+            break;
         }
     } else if (event->type() == QEvent::FocusOut) {
         // The refusal's own message takes the focus, and so does any other
@@ -443,6 +528,24 @@ void TDBGrid::EditNextCell(bool forward)
             return;
         }
     }
+}
+
+bool TDBGrid::CancelNewRow()
+{
+    TDataSource *src = Model->DataSource();
+    TDataSet *ds = src ? src->DataSet() : nullptr;
+    if (!ds || !ds->Active() || ds->State() != TDataSetState::Insert)
+        return false;
+    if (currentIndex().isValid())
+        Model->ClearMarksOfRow(currentIndex().row());
+    try {
+        ds->Cancel();
+    } catch (const EAbort &) {
+    } catch (const std::exception &e) {
+        Dialogs::MessageBox(QString::fromUtf8(e.what()), Dialogs::ProgramTitle(), TMsgButtons::OK, TMsgKind::Error);
+    }
+    setFocus();
+    return true;
 }
 
 void TDBGrid::SetNotTyped(const QStringList &fields)
@@ -715,6 +818,9 @@ void TDBGrid::keyPressEvent(QKeyEvent *event)
     const bool typing = ds && ds->Active() && (editTriggers() & AnyKeyPressed);
     const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
     const int key = event->key();
+    // Taken here, Escape never also closes the window the grid is in.
+    if (key == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && CancelNewRow())
+        return;
     if (typing && plain && (key == Qt::Key_Tab || key == Qt::Key_Backtab)) {
         EditNextCell(key == Qt::Key_Tab && !(event->modifiers() & Qt::ShiftModifier));
         return;

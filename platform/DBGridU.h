@@ -42,12 +42,19 @@ public:
     bool IsMarked(const QModelIndex &index) const;
     QString MarkOf(const QModelIndex &index) const;
     void ClearMarks() { Marks.clear(); }
+    // Refuses what was typed into a cell without a store: marked there,
+    // said as a notice.
+    void Refuse(const QModelIndex &index, const QString &typed, const QString &message);
+    // A row that is given up (a new row cancelled) keeps no marks for the
+    // row that takes its place.
+    void ClearMarksOfRow(int row);
 
 private:
     struct TMark {
         QString Typed, Message;
     };
     QString MarkKey(int row, const TField *f) const;
+    void Mark(const QString &key, const QString &typed, const QString &message);
     void Reset();
     QHash<QString, TMark> Marks;
     QList<TField *> Shown() const;
@@ -80,6 +87,9 @@ private:
     // Editors the view still holds: a store that resets the model releases
     // the open one while its value is being committed.
     mutable QSet<const QWidget *> Live;
+    // Editors whose text the typist changed: Escape there puts the cell
+    // back; in one left as it opened it gives up a new row.
+    mutable QSet<const QWidget *> Touched;
 };
 
 class TDBGrid : public QTableView {
@@ -95,7 +105,9 @@ public:
     // A drop-down list in the cells of a field: Items is asked each time an
     // editor opens, Chosen (when given) hears the index of the item picked
     // once its text is in the row. Typed text not in the list is kept,
-    // unless the list is ListOnly.
+    // unless the list is ListOnly: there the typed letters pick the first
+    // item they begin ("pow" for "Power"), and a text that begins none is
+    // refused in its cell.
     struct TPickList {
         TPickList(std::function<QStringList()> items = {}, std::function<void(int)> chosen = {})
             : Items(std::move(items)), Chosen(std::move(chosen))
@@ -124,6 +136,9 @@ public:
     // The keyboard to the cell after (or before) the current one, in
     // editing, as Tab and Shift+Tab move it.
     void EditNextCell(bool forward);
+    // Escape in a new row not yet stored gives it up, as the navigator's
+    // cancel does; false when the row is no new one.
+    bool CancelNewRow();
     // Tab in the cells of these fields stores and moves down as Enter does,
     // for a column typed down row by row; a list whose every column is
     // typed down says so once.
@@ -156,7 +171,8 @@ signals:
 protected:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     // Insert starts a new row where the grid can be typed in; Tab (and,
-    // for a row typed across, Enter) goes to the next cell that takes typing.
+    // for a row typed across, Enter) goes to the next cell that takes
+    // typing; Escape gives up a new row.
     void keyPressEvent(QKeyEvent *event) override;
     // Typed text opens no editor where the cell takes no typing.
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;

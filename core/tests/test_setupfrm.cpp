@@ -21,6 +21,7 @@
 #include "core/SysModU.h"
 #include "platform/DBGridU.h"
 #include "platform/DBNavigatorU.h"
+#include "platform/NoticeU.h"
 #include "testing/ProgramU.h"
 
 using namespace Testing;
@@ -393,11 +394,14 @@ private slots:
             QTest::keyClicks(editor, text);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         }
-        // Tab passes Access, and then the judge's box, which takes no
-        // typing; Enter in the interface ends the row.
+        // The letters typed into Access and the interface pick their listed
+        // words; Tab passes the judge's box, which takes no typing; Enter in
+        // the interface ends the row.
         QTRY_COMPARE(at(), QStringLiteral("ACCESS"));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("pow"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QTRY_COMPARE(at(), QStringLiteral("UINTERFACE"));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("mer"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         if (SysMod->UsersQry->State() != TDataSetState::Browse)
             SysMod->UsersQry->Post();
@@ -405,9 +409,43 @@ private slots:
         QCOMPARE(q->RecordCount(), 1);
         QVERIFY2(PassWordMatches(q->Fields().at(0)->AsString(), QStringLiteral("5150")), qPrintable(q->Fields().at(0)->AsString()));
         QVERIFY(PassWordMatches(q->Fields().at(1)->AsString(), QStringLiteral("desk-pw")));
-        QCOMPARE(q->Fields().at(2)->AsString(), QStringLiteral("Guest"));
-        QCOMPARE(q->Fields().at(3)->AsString(), QStringLiteral("Brennick"));
+        QCOMPARE(q->Fields().at(2)->AsString(), QStringLiteral("Power"));
+        QCOMPARE(q->Fields().at(3)->AsString(), QStringLiteral("Merisand"));
         QCOMPARE(SysObj->FindPassKeyUser(QStringLiteral("5150")), QStringLiteral("Desk"));
+
+        // A word not listed, typed into the stored row, is refused in its
+        // cell with no box, and the next cell takes the keys after it.
+        int access = 0;
+        while (grid->DataModel()->FieldOfColumn(access)->FieldName != u"ACCESS")
+            ++access;
+        grid->setFocus();
+        grid->setCurrentIndex(grid->DataModel()->index(0, access));
+        for (const char c : {'b', 'o', 's', 's'})
+            QTest::keyClick(QApplication::focusWidget(), c);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTRY_COMPARE(at(), QStringLiteral("UINTERFACE"));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("tol"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        const QModelIndex refused = grid->DataModel()->index(0, access);
+        QVERIFY(grid->DataModel()->IsMarked(refused));
+        QCOMPARE(refused.data().toString(), QStringLiteral("boss"));
+        QCOMPARE(grid->DataModel()->MarkOf(refused), QStringLiteral("Access must be one of: Admin, Power, Guest."));
+        QVERIFY(rec.Saw(QStringLiteral("Access must be one of: Admin, Power, Guest.")));
+        for (const TDialogRequest &r : rec.Shown)
+            QVERIFY2(Dialogs::IsNotice(r), qPrintable(r.text));
+        auto after = Select(QStringLiteral("SELECT ACCESS, UINTERFACE FROM BKUsers WHERE UNAME = 'Desk'"));
+        QCOMPARE(after->Fields().at(0)->AsString(), QStringLiteral("Power"));
+        QCOMPARE(after->Fields().at(1)->AsString(), QStringLiteral("Tolvarin"));
+        // Read again with a user sorted before it, the list keeps the mark
+        // on Desk's row, not on the row now in its place.
+        ExecCommitted(QStringLiteral("INSERT INTO BKUsers (USERID, UNAME, ACCESS) VALUES (90, 'Arch', 'Guest')"));
+        SetupFrm->PageControl->setCurrentWidget(SetupFrm->SchedulesTab);
+        SetupFrm->PageControl->setCurrentWidget(SetupFrm->UserNameTab);
+        QCOMPARE(SysMod->UsersQry->FieldByName(QStringLiteral("UNAME"))->AsString(), QStringLiteral("Arch"));
+        QVERIFY(!grid->DataModel()->IsMarked(grid->DataModel()->index(0, access)));
+        QVERIFY(grid->DataModel()->IsMarked(grid->DataModel()->index(1, access)));
+        QVERIFY(SysMod->UsersQry->Locate(QStringLiteral("UNAME"), QStringLiteral("Desk")));
+        rec.Clear();
 
         // A typed access is stored as listed; one not listed is refused.
         TDataSet *u = SysMod->UsersQry;

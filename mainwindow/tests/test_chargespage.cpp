@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QMenu>
 #include <QPushButton>
 #include <QTimer>
@@ -205,6 +206,38 @@ private slots:
         QCOMPARE(all.count(QStringLiteral("Kim Ray")), 2); // two lines, each once
         QCOMPARE(all.count(QStringLiteral("Lee Ames")), 11);
         QVERIFY(!all.contains(QStringLiteral("40.00")));
+    }
+
+    // Refresh lists the lines stored since the round was chosen, with their
+    // total; a right-click on the list opens no menu (the page has none).
+    void refreshListsNewLinesAndTheListHasNoPopUp()
+    {
+        TStallsEvent e;
+        MainFrm->RaceControl->setCurrentWidget(MainFrm->ChargesTab);
+        Choose(MainFrm->ChargesCombo, Stalls);
+        Choose(MainFrm->ChargesDetCombo, QStringLiteral("2 Stall Fees"));
+        QCOMPARE(Balance(), QStringLiteral("62.50"));
+        Charge(12, QStringLiteral("Lee Ames"), 2, 1250, QStringLiteral("B7"));
+        TDialogRecorder rec;
+        MainFrm->findChild<QPushButton *>(QStringLiteral("RefreshStallsBtn"))->click();
+        QCOMPARE(QryMod->Charges->RecordCount(), 4);
+        QCOMPARE(Balance(), QStringLiteral("1,312.50"));
+        QVERIFY(rec.Shown.isEmpty());
+        TDBGrid *grid = MainFrm->ChargesGrid;
+        QStringList menus;
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, [&menus] {
+            if (QWidget *popup = QApplication::activePopupWidget()) {
+                menus << popup->metaObject()->className();
+                popup->close();
+            }
+        });
+        closer.start(20);
+        const QPoint at = grid->visualRect(grid->model()->index(0, 1)).center();
+        QContextMenuEvent click(QContextMenuEvent::Mouse, at, grid->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(grid->viewport(), &click);
+        QTest::qWait(200);
+        QVERIFY2(menus.isEmpty(), qPrintable(menus.join(u' ')));
     }
 
     void emptyListIsNotPrinted()

@@ -475,6 +475,38 @@ private slots:
         QVERIFY2(rec.Shown.isEmpty(), qPrintable(rec.Texts().join(u'|')));
     }
 
+    // Escape gives up a new contestant as the list's "x" does: leaving the
+    // list afterwards asks for no name, and nothing is stored.
+    void escapeGivesUpANewContestant()
+    {
+        TConnectedWindow w;
+        ShowPage();
+        Become();
+        ThreeContestants();
+        RefreshContestants();
+        TDBGrid *g = MainFrm->NamesGrid, *h = MainFrm->HorsesGrid;
+        TDialogRecorder rec;
+        g->setFocus();
+        QTest::keyClick(g, Qt::Key_Insert);
+        QCOMPARE(QryMod->NamesQry->State(), TDataSetState::Insert);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QCOMPARE(QryMod->NamesQry->State(), TDataSetState::Browse);
+        // A name begun: the first Escape takes it back, the second the row.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Insert);
+        for (QChar c : QStringLiteral("Jo"))
+            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QCOMPARE(QryMod->NamesQry->State(), TDataSetState::Insert);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QCOMPARE(QryMod->NamesQry->State(), TDataSetState::Browse);
+        QCOMPARE(QryMod->NamesQry->RecordCount(), 3);
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, h->viewport()->rect().center());
+        QCoreApplication::processEvents();
+        QCOMPARE(Column(QStringLiteral("AllNames"), QStringLiteral("COUNT(*)"), QString(), {}, QStringLiteral("1")),
+                 QVariantList{3});
+        QVERIFY2(rec.Shown.isEmpty(), qPrintable(rec.Texts().join(u'|')));
+    }
+
     // The editor opens on the contestant double-clicked; two memberships,
     // three animals and a child are stored and read back; a renamed animal
     // reaches that contestant's run-list rows only; the SS number shows

@@ -3,6 +3,7 @@
 // text than they show, and columns that show dates and amounts whole.
 
 #include <QComboBox>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QMainWindow>
 #include <QStatusBar>
@@ -18,6 +19,7 @@
 #include "platform/DBNavigatorU.h"
 #include "platform/DataSetU.h"
 #include "platform/DialogsU.h"
+#include "platform/NoticeU.h"
 #include "testing/FixtureU.h"
 
 namespace {
@@ -290,7 +292,7 @@ private slots:
         QCOMPARE(combo->count(), 2);
         QCOMPARE(combo->itemText(1), S("Red"));
         QCOMPARE(combo->currentText(), S("Navy"));
-        QCOMPARE(combo->isEditable(), !listOnly);
+        QVERIFY(combo->isEditable());
         QWidget *keys = combo;
         if (listOnly) {
             combo->setCurrentIndex(1);
@@ -303,6 +305,104 @@ private slots:
         const QStringList row{S("1:Ann:") + stored};
         QCOMPARE(t.Stored(), row);
         QCOMPARE(heard, row);
+        QVERIFY(dialogs.Shown.isEmpty());
+    }
+
+    // A list only of its items, typed at pace: the letters pick the item
+    // they begin and Tab stores it and goes on; a text that begins none is
+    // refused in its cell, no box, and the keys after it go on.
+    void listOnlyCellTakesTypedLetters()
+    {
+        Testing::TDialogRecorder dialogs;
+        TTable t(NewPath());
+        t.Qry.Open();
+        t.Add(1, S("Ann"), {{S("COLOR"), S("Admin")}});
+        t.Add(2, S("Bo"), {{S("COLOR"), S("Admin")}});
+        QMainWindow main;
+        auto *grid = new TDBGrid(&main);
+        main.setCentralWidget(grid);
+        grid->SetDataSource(&t.Src);
+        LayOutGrid(grid, {{"NAME", 20, "NAME"}, {"COLOR", 10, "ACCESS"}, {"AMOUNT", 10, "AMOUNT"}});
+        grid->SetPickList(S("COLOR"), TDBGrid::TPickList::Fixed({S("Admin"), S("Power"), S("Guest")}));
+        grid->SetNotTyped({S("NAME")});
+        grid->SetEnterMovesOn(true);
+        main.show();
+        QApplication::setActiveWindow(&main);
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+        grid->setFocus();
+        grid->setCurrentIndex(grid->DataModel()->index(0, 1));
+        TypeStream("pow\t5\ng\t6\n");
+        QCOMPARE(t.Stored(), (QStringList{S("1:Ann:Power"), S("2:Bo:Guest")}));
+        QCOMPARE(t.Amounts(), (QStringList{S("5"), S("6")}));
+        grid->setCurrentIndex(grid->DataModel()->index(0, 1));
+        TypeStream("boss\t7\n");
+        const QModelIndex bad = grid->DataModel()->index(0, 1);
+        QVERIFY(grid->DataModel()->IsMarked(bad));
+        QCOMPARE(bad.data().toString(), S("boss"));
+        QCOMPARE(grid->DataModel()->MarkOf(bad), S("Access must be one of: Admin, Power, Guest."));
+        // Said as a notice (the status line), never in a box.
+        QCOMPARE(dialogs.Shown.size(), 1);
+        QVERIFY(Dialogs::IsNotice(dialogs.Shown.first()));
+        QVERIFY(dialogs.Saw(S("Access must be one of: Admin, Power, Guest.")));
+        QCOMPARE(t.Stored(), (QStringList{S("1:Ann:Power"), S("2:Bo:Guest")}));
+        QCOMPARE(t.Amounts(), (QStringList{S("7"), S("6")}));
+        // A listed word, in any case, clears the mark; F2 opens the cell's list.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        grid->setFocus();
+        grid->setCurrentIndex(bad);
+        TypeStream("ADMIN\n");
+        QVERIFY(!grid->DataModel()->IsMarked(grid->DataModel()->index(0, 1)));
+        QCOMPARE(t.Stored().first(), S("1:Ann:Admin"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        grid->setFocus();
+        grid->setCurrentIndex(grid->DataModel()->index(1, 1));
+        QVERIFY(!grid->indexWidget(grid->DataModel()->index(1, 1)));
+        QTest::keyClick(grid, Qt::Key_F2);
+        QVERIFY(qobject_cast<QComboBox *>(grid->indexWidget(grid->DataModel()->index(1, 1))));
+        QCOMPARE(dialogs.Shown.size(), 1);
+    }
+
+    // Escape in a new row gives it up as the navigator's cancel does: at
+    // once where nothing was typed into the open cell, after putting the
+    // typed cell back otherwise; in a stored row it changes nothing.
+    void escapeGivesUpANewRow()
+    {
+        Testing::TDialogRecorder dialogs;
+        TTable t(NewPath());
+        t.Qry.Open();
+        t.Add(1, S("Ann"));
+        t.Qry.AfterInsert = [](TDataSet &d) { d.FieldByName(S("REC"))->SetAsInteger(d.RecordCount() + 1); };
+        QDialog window;
+        auto *grid = new TDBGrid(&window);
+        grid->SetDataSource(&t.Src);
+        LayOutGrid(grid, {{"NAME", 20, "NAME"}, {"AMOUNT", 10, "AMOUNT"}});
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        const auto newRow = [&] {
+            grid->setFocus();
+            QTest::keyClick(grid, Qt::Key_Insert);
+            QCOMPARE(t.Qry.State(), TDataSetState::Insert);
+            grid->EditFirstCell();
+            QVERIFY(QApplication::focusWidget() && QApplication::focusWidget() != grid);
+        };
+        // Nothing typed: one Escape.
+        newRow();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QCOMPARE(t.Qry.State(), TDataSetState::Browse);
+        QCOMPARE(t.Qry.RecordCount(), 1);
+        // Typed into: the first puts the cell back, the second gives up the row.
+        newRow();
+        QTest::keyClicks(QApplication::focusWidget(), S("Jo"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QCOMPARE(t.Qry.State(), TDataSetState::Insert);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(grid));
+        QTest::keyClick(grid, Qt::Key_Escape);
+        QCOMPARE(t.Qry.State(), TDataSetState::Browse);
+        QCOMPARE(t.Qry.RecordCount(), 1);
+        // Taken by the grid, the Escape left the window open.
+        QVERIFY(window.isVisible());
+        QCOMPARE(t.Stored(), QStringList{S("1:Ann")});
         QVERIFY(dialogs.Shown.isEmpty());
     }
 
