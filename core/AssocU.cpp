@@ -770,6 +770,8 @@ void Advance(bool reset)
 }
 
 // Hourglass for the whole sequence, the panel hidden again however it ends.
+// The splash stays in view until the pages are filled, then the ready
+// window is painted once.
 struct TStartUpPanel {
     TStartUpPanel()
     {
@@ -777,6 +779,8 @@ struct TStartUpPanel {
         if (!MainView)
             return;
         MainView->ShowSplash();
+        Repaint();
+        MainView->HoldPages(true);
         TProgress progress;
         progress.Shown(true);
         progress.Range(9);
@@ -785,6 +789,10 @@ struct TStartUpPanel {
     ~TStartUpPanel()
     {
         TProgress().Shown(false);
+        if (MainView) {
+            MainView->HoldPages(false);
+            Repaint();
+        }
         QApplication::restoreOverrideCursor();
     }
     TStartUpPanel(const TStartUpPanel &) = delete;

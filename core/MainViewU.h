@@ -65,6 +65,11 @@ public:
     virtual bool OnDatabasePage() const = 0;
     // The start page, where the progress of opening an association shows.
     virtual void ShowSplash() = 0;
+    // While held, the pages are not painted: a start fills them in many
+    // steps, and painting the window after each one cost as much as the
+    // steps themselves. The progress panel still shows; the released pages
+    // are painted once, filled.
+    virtual void HoldPages(bool on) = 0;
     virtual void ShowEventsPage() = 0;
     virtual void ShowAssociation(const QString &association) = 0;
     // The association the user picked in the window.

@@ -562,6 +562,7 @@ public:
     void ShowLedgerPage(const QString &name) override;
     bool OnDatabasePage() const override;
     void ShowSplash() override;
+    void HoldPages(bool on) override;
     void ShowEventsPage() override;
     void ShowAssociation(const QString &association) override;
     QString ChosenAssociation() const override;

@@ -186,6 +186,8 @@ bool TMainFrm::OnDatabasePage() const { return !RaceControl || RaceControl->curr
 
 void TMainFrm::ShowSplash() { MainControl->setCurrentWidget(SplashTab); }
 
+void TMainFrm::HoldPages(bool on) { MainControl->setUpdatesEnabled(!on); }
+
 void TMainFrm::ShowEventsPage() { MainControl->setCurrentWidget(EventsTab); }
 
 void TMainFrm::ShowAssociation(const QString &association) { AssociationCombo->setEditText(association); }
