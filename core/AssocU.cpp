@@ -770,8 +770,6 @@ void Advance(bool reset)
 }
 
 // Hourglass for the whole sequence, the panel hidden again however it ends.
-// The splash stays in view until the pages are filled, then the ready
-// window is painted once.
 struct TStartUpPanel {
     TStartUpPanel()
     {
@@ -779,8 +777,6 @@ struct TStartUpPanel {
         if (!MainView)
             return;
         MainView->ShowSplash();
-        Repaint();
-        MainView->HoldPages(true);
         TProgress progress;
         progress.Shown(true);
         progress.Range(9);
@@ -789,10 +785,6 @@ struct TStartUpPanel {
     ~TStartUpPanel()
     {
         TProgress().Shown(false);
-        if (MainView) {
-            MainView->HoldPages(false);
-            Repaint();
-        }
         QApplication::restoreOverrideCursor();
     }
     TStartUpPanel(const TStartUpPanel &) = delete;
@@ -900,8 +892,37 @@ QString EventNameOfItem(const QString &Item)
     return m.hasMatch() ? m.captured(1) : QString();
 }
 
+namespace {
+
+// The window as it was stays in view while the association's pages are
+// filled, and the filled pages are painted once.
+class THeldPages {
+public:
+    THeldPages() { Hold(true); }
+    ~THeldPages() { Release(); }
+    THeldPages(const THeldPages &) = delete;
+    THeldPages &operator=(const THeldPages &) = delete;
+    void Release()
+    {
+        if (Held)
+            Hold(false);
+    }
+
+private:
+    bool Held = false;
+    void Hold(bool on)
+    {
+        Held = on && MainView;
+        if (MainView)
+            MainView->HoldPages(on);
+    }
+};
+
+} // namespace
+
 void RefreshAssociation()
 {
+    THeldPages held;
     TProgress progress;
     progress.Range(7, 1);
     if (MainView)
@@ -1001,6 +1022,7 @@ void RefreshAssociation()
         WebObj->WebControls();
     if (MainView)
         MainView->ShowTitle(MainCaption());
+    held.Release();
     Repaint();
 }
 

@@ -603,6 +603,7 @@ private:
     void BuildLogon();
     bool FShown = false;
     bool FProgressCancelled = false;
+    QObject *FPagesHeld = nullptr;
     bool FObjectsMade = false;
     // The File items a refused logon turned off, to turn on again.
     QList<QPointer<QAction>> FWayOnOff;
