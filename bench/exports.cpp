@@ -4,9 +4,9 @@
 // same run: the same cells written with the workbook library alone, in its
 // constant-memory mode, and a plain query of the same rows. Goal: the
 // export at most 1.5x the library alone, and its memory flat in the rows
-// (the library's own beside it). Prints the medians of three turns of each
-// side, the load average beside them, and the peak memory of both at both
-// sizes.
+// (the library's own beside it). Prints the medians of five turns, the
+// ratios taken within each turn, the load average beside them, and the
+// peak memory of both at both sizes.
 
 #include <QApplication>
 #include <QDir>
@@ -208,44 +208,61 @@ double PlainRead(int event)
 }
 
 struct TFigures {
-    double Read = 0, Export = 0, Raw = 0;
+    double Read = 0, Export = 0, Raw = 0, Ratio = 0, Both = 0;
     long PeakKb = 0, RawPeakKb = 0;
     int Rows = 0;
 };
+
+double ExportOnce(const QString &file, long *peakKb)
+{
+    QFile::remove(file);
+    Testing::TDialogRecorder rec;
+    malloc_trim(0);
+    const long before = Kb("VmRSS:");
+    ResetPeak();
+    QElapsedTimer t;
+    t.start();
+    ExportResultsXls(file, Chosen, QString());
+    const double ms = t.nsecsElapsed() / 1e6;
+    *peakKb = std::max(*peakKb, Kb("VmHWM:") - before);
+    if (!rec.Saw(QStringLiteral("has been saved.")))
+        qFatal("the export did not save: %s", qPrintable(rec.Texts().join(u'\n')));
+    return ms;
+}
+
+// The machine is shared and its load moves by the second: the export, the
+// library alone and the plain query are run side by side in each turn, after
+// one turn of each that is not counted (the first reads a cold database),
+// and the ratios are those of the same turn.
+constexpr int Turns = 5;
 
 TFigures Measure(const QString &dir, int event, int rounds)
 {
     SysObj->Event = event;
     const QString file = dir + QStringLiteral("/results-%1.xlsx").arg(event);
-    std::vector<double> exports, raws;
+    const QString raw = dir + QStringLiteral("/raw-%1.xlsx").arg(event);
     TFigures f;
-    for (int turn = 0; turn < 3; ++turn) {
-        QFile::remove(file);
-        Testing::TDialogRecorder rec;
-        malloc_trim(0);
-        const long before = Kb("VmRSS:");
-        ResetPeak();
-        QElapsedTimer t;
-        t.start();
-        ExportResultsXls(file, Chosen, QString());
-        exports.push_back(t.nsecsElapsed() / 1e6);
-        f.PeakKb = std::max(f.PeakKb, Kb("VmHWM:") - before);
-        if (!rec.Saw(QStringLiteral("has been saved.")))
-            qFatal("the export did not save: %s", qPrintable(rec.Texts().join(u'\n')));
-    }
+    ExportOnce(file, &f.PeakKb);
     const std::vector<TRawSheet> cells = CellsOf(file);
     if (int(cells.size()) != rounds + 2)
         qFatal("%d sheets for %d rounds", int(cells.size()), rounds);
     for (const TRawSheet &s : cells)
         f.Rows += s.Cells.empty() ? 0 : int(s.Cells.back().Row) + 1;
-    for (int turn = 0; turn < 3; ++turn)
-        raws.push_back(RawWrite(cells, dir + QStringLiteral("/raw-%1.xlsx").arg(event), &f.RawPeakKb));
-    std::vector<double> reads;
-    for (int turn = 0; turn < 3; ++turn)
+    RawWrite(cells, raw, &f.RawPeakKb);
+    PlainRead(event);
+    std::vector<double> exports, raws, reads, ratios, both;
+    for (int turn = 0; turn < Turns; ++turn) {
+        exports.push_back(ExportOnce(file, &f.PeakKb));
+        raws.push_back(RawWrite(cells, raw, &f.RawPeakKb));
         reads.push_back(PlainRead(event));
+        ratios.push_back(exports.back() / raws.back());
+        both.push_back(exports.back() / (raws.back() + reads.back()));
+    }
     f.Read = Testing::Median(reads);
     f.Export = Testing::Median(exports);
     f.Raw = Testing::Median(raws);
+    f.Ratio = Testing::Median(ratios);
+    f.Both = Testing::Median(both);
     return f;
 }
 
@@ -283,10 +300,10 @@ int main(int argc, char **argv)
                 b.RawPeakKb * 1000.0 / b.Rows);
     // The export reads its rows too: beside the figure, the export
     // against the plain query and the library together.
-    std::printf("ratio to a plain query and the library alone: %.2f at 20,000 entries, %.2f at 200,000\n",
-                a.Export / (a.Read + a.Raw), b.Export / (b.Read + b.Raw));
-    std::printf("ratio at 200,000 entries: %.2f\n", b.Export / b.Raw);
-    const double ratio = a.Export / a.Raw;
+    std::printf("ratio to a plain query and the library alone: %.2f at 20,000 entries, %.2f at 200,000\n", a.Both,
+                b.Both);
+    std::printf("ratio at 200,000 entries: %.2f\n", b.Ratio);
+    const double ratio = a.Ratio;
     std::printf("ratio: %.2f (limit 1.5)\n", ratio);
     return ratio <= 1.5 ? 0 : 1;
 }

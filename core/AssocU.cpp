@@ -892,8 +892,37 @@ QString EventNameOfItem(const QString &Item)
     return m.hasMatch() ? m.captured(1) : QString();
 }
 
+namespace {
+
+// The window as it was stays in view while the association's pages are
+// filled, and the filled pages are painted once.
+class THeldPages {
+public:
+    THeldPages() { Hold(true); }
+    ~THeldPages() { Release(); }
+    THeldPages(const THeldPages &) = delete;
+    THeldPages &operator=(const THeldPages &) = delete;
+    void Release()
+    {
+        if (Held)
+            Hold(false);
+    }
+
+private:
+    bool Held = false;
+    void Hold(bool on)
+    {
+        Held = on && MainView;
+        if (MainView)
+            MainView->HoldPages(on);
+    }
+};
+
+} // namespace
+
 void RefreshAssociation()
 {
+    THeldPages held;
     TProgress progress;
     progress.Range(7, 1);
     if (MainView)
@@ -993,6 +1022,7 @@ void RefreshAssociation()
         WebObj->WebControls();
     if (MainView)
         MainView->ShowTitle(MainCaption());
+    held.Release();
     Repaint();
 }
 

@@ -65,6 +65,12 @@ public:
     virtual bool OnDatabasePage() const = 0;
     // The start page, where the progress of opening an association shows.
     virtual void ShowSplash() = 0;
+    // While held, the pages are not painted: opening an association fills
+    // them in many steps, and painting the window after each one cost as
+    // much as the steps themselves. The progress panel still shows; any
+    // other window that opens (a question, a dialog) releases them, so it
+    // shows over the pages as they are; released, they are painted once.
+    virtual void HoldPages(bool on) = 0;
     virtual void ShowEventsPage() = 0;
     virtual void ShowAssociation(const QString &association) = 0;
     // The association the user picked in the window.

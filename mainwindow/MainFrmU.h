@@ -562,6 +562,7 @@ public:
     void ShowLedgerPage(const QString &name) override;
     bool OnDatabasePage() const override;
     void ShowSplash() override;
+    void HoldPages(bool on) override;
     void ShowEventsPage() override;
     void ShowAssociation(const QString &association) override;
     QString ChosenAssociation() const override;
@@ -602,6 +603,7 @@ private:
     void BuildLogon();
     bool FShown = false;
     bool FProgressCancelled = false;
+    QObject *FPagesHeld = nullptr;
     bool FObjectsMade = false;
     // The File items a refused logon turned off, to turn on again.
     QList<QPointer<QAction>> FWayOnOff;

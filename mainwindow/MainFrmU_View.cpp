@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -185,6 +186,41 @@ void TMainFrm::ShowLedgerPage(const QString &name)
 bool TMainFrm::OnDatabasePage() const { return !RaceControl || RaceControl->currentWidget() == DatabaseTab; }
 
 void TMainFrm::ShowSplash() { MainControl->setCurrentWidget(SplashTab); }
+
+namespace {
+
+// Releases the held pages when another window of the program shows.
+class TReleaseOnWindow : public QObject {
+public:
+    explicit TReleaseOnWindow(TMainFrm *frm) : QObject(frm), Frm(frm) {}
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType() && watched != Frm
+            && static_cast<QWidget *>(watched)->isWindow())
+            Frm->HoldPages(false);
+        return false;
+    }
+
+private:
+    TMainFrm *Frm;
+};
+
+} // namespace
+
+void TMainFrm::HoldPages(bool on)
+{
+    if (on == (FPagesHeld != nullptr))
+        return;
+    if (on) {
+        FPagesHeld = new TReleaseOnWindow(this);
+        qApp->installEventFilter(FPagesHeld);
+    } else {
+        qApp->removeEventFilter(FPagesHeld);
+        FPagesHeld->deleteLater();
+        FPagesHeld = nullptr;
+    }
+    MainControl->setUpdatesEnabled(!on);
+}
 
 void TMainFrm::ShowEventsPage() { MainControl->setCurrentWidget(EventsTab); }
 
