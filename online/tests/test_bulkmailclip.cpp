@@ -69,6 +69,7 @@ class TestBulkMailClip : public QObject {
             reg.WriteString(QStringLiteral("VideoTestPattern"), QStringLiteral("1"));
         }
         SMTPForm->show();
+        QCOMPARE(SMTPForm->VideoDevices->currentIndex(), 0);
         SMTPForm->VideoDevices->setCurrentIndex(SMTPForm->VideoDevices->count() - 1);
         QCOMPARE(SMTPForm->VideoDevices->currentText(), QStringLiteral("Test pattern"));
     }
@@ -85,9 +86,10 @@ class TestBulkMailClip : public QObject {
 
     QStringList Recorded() const
     {
-        QStringList files = QDir(ServerMod->MediaDir).entryList({QStringLiteral("vMail_*.mp4")}, QDir::Files, QDir::Name);
+        const QDir media(ServerMod->MediaDir);
+        QStringList files = media.entryList({QStringLiteral("vMail_*.mp4")}, QDir::Files, QDir::Name);
         for (QString &f : files)
-            f = QDir(ServerMod->MediaDir).filePath(f);
+            f = media.filePath(f);
         return files;
     }
 
@@ -297,18 +299,8 @@ private slots:
     // the workstation is set up for it); playing the clip ends it.
     void cameraPreview()
     {
-        SMTPForm->hide();
-        {
-            TRegistry reg;
-            reg.SetRootKey(HKEY_LOCAL_MACHINE);
-            QVERIFY(reg.OpenKey(SysObj->ProgramKey(), true));
-            reg.WriteString(QStringLiteral("VideoTestPattern"), QStringLiteral("1"));
-        }
-        SMTPForm->show();
+        UseTestPattern();
         SMTPForm->VideoFileName->setText(Clip);
-        QCOMPARE(SMTPForm->VideoDevices->currentIndex(), 0);
-        SMTPForm->VideoDevices->setCurrentIndex(SMTPForm->VideoDevices->count() - 1);
-        QCOMPARE(SMTPForm->VideoDevices->currentText(), QStringLiteral("Test pattern"));
         SMTPForm->CameraOnBtn->setFocus(Qt::TabFocusReason);
         QTest::keyClick(SMTPForm->CameraOnBtn, Qt::Key_Space);
         QVERIFY(Player()->Previewing());
