@@ -182,6 +182,8 @@ TSMTPForm::TSMTPForm(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui:
     VideoGrabber1->EncoderArgs = QStringLiteral("-pix_fmt yuv420p -c:v h264 -threads 8 -b:v 30M -maxrate 40M "
                                                 "-profile:v baseline -c:a aac -b:a 224k -f mp4")
                                      .split(u' ');
+    // A paused clip is finished as it stands; recording on makes the next file.
+    VideoGrabber1->RecordingPauseCreatesNewFile = true;
     VideoGrabber1->SetPlayerTrackBar(TrackBar0);
     VideoGrabber1->PlayerTrackBarSynchrone = true;
     // The clip's buttons are reached by Tab and pressed by Space or Enter;
@@ -292,7 +294,7 @@ void TSMTPForm::done(int r)
 void TSMTPForm::InitVideo()
 {
     DataPanel->setVisible(!ToCk->isChecked());
-    if (VideoGrabber1->Recording())
+    if (RecorderBusy())
         return;
     // The test pattern stands in for a camera only where the workstation
     // is set up for it.
@@ -340,12 +342,23 @@ void TSMTPForm::RecordBtnClick()
         Dialogs::MessageBox(VideoGrabber1->LastError(), Title);
 }
 
+bool TSMTPForm::RecorderBusy() const { return VideoGrabber1->Recording() || VideoGrabber1->RecordingPaused(); }
+
+void TSMTPForm::RecorderButtons()
+{
+    RecordBtn->setEnabled(!VideoGrabber1->Recording() && !Sources.isEmpty());
+    VideoDevices->setEnabled(!RecorderBusy() && !Sources.isEmpty());
+    StopRecordingBtn->setEnabled(RecorderBusy());
+}
+
 void TSMTPForm::StopRecordingBtnClick()
 {
-    if (!VideoGrabber1->Recording())
+    if (!RecorderBusy())
         return;
+    // A paused recording's files are complete already: it just ends.
     VideoGrabber1->StopRecording();
     VideoGrabber1->WaitFinished(15000);
+    RecorderButtons();
 }
 
 void TSMTPForm::StopBtnClick()
@@ -384,15 +397,28 @@ void TSMTPForm::PlayBtnClick()
 {
     if (VideoGrabber1->Recording())
         return;
+    // Playing ends a paused recording; its last file is the one played.
+    StopRecordingBtnClick();
     PlayClip();
 }
 
 void TSMTPForm::PauseBtnClick()
 {
-    if (VideoGrabber1->PlayerState() == ps_Paused)
+    if (VideoGrabber1->PlayerState() == ps_Paused) {
         VideoGrabber1->Resume();
-    else
+    } else if (VideoGrabber1->RecordingPaused()) {
+        // Pause again records on, into a new file.
+        VideoGrabber1->Close();
+        if (!VideoGrabber1->ResumeRecording())
+            Dialogs::MessageBox(VideoGrabber1->LastError(), Title);
+    } else if (VideoGrabber1->Recording()) {
+        if (VideoGrabber1->PauseRecording())
+            VideoGrabber1->WaitFinished(15000);
+        else
+            Dialogs::MessageBox(VideoGrabber1->LastError(), Title);
+    } else {
         VideoGrabber1->Pause();
+    }
 }
 
 void TSMTPForm::RewindBtnClick() { VideoGrabber1->FastRewind(); }
@@ -400,14 +426,14 @@ void TSMTPForm::RewindBtnClick() { VideoGrabber1->FastRewind(); }
 void TSMTPForm::FastFwdBtnClick()
 {
     // A clip not yet open is opened to be wound.
-    if (VideoGrabber1->PlayerState() == ps_Closed && (VideoGrabber1->Recording() || !PlayClip()))
+    if (VideoGrabber1->PlayerState() == ps_Closed && (RecorderBusy() || !PlayClip()))
         return;
     VideoGrabber1->FastForward();
 }
 
 void TSMTPForm::CameraOnBtnClick()
 {
-    if (VideoGrabber1->Recording())
+    if (RecorderBusy())
         return;
     const int i = VideoDevices->currentIndex();
     if (i < 0 || i >= Sources.size())
@@ -420,7 +446,7 @@ void TSMTPForm::CameraOnBtnClick()
 
 void TSMTPForm::VideoDevicesChange()
 {
-    if (VideoGrabber1->Recording())
+    if (RecorderBusy())
         return;
     CameraOnBtnClick();
 }
@@ -461,9 +487,7 @@ void TSMTPForm::RecordingStarted()
     StatusLbl->setText(QStringLiteral("Recording"));
     VideoGrabber1->AudioInputLevel = AudioVolume->value();
     VideoGrabber1->SetAudioVolume(AudioVolume->value());
-    RecordBtn->setEnabled(false);
-    VideoDevices->setEnabled(false);
-    StopRecordingBtn->setEnabled(true);
+    RecorderButtons();
 }
 
 void TSMTPForm::RecordingCompleted(const QString &file)
@@ -471,18 +495,14 @@ void TSMTPForm::RecordingCompleted(const QString &file)
     VideoFileName->setText(file);
     StatusLbl->setStyleSheet(QStringLiteral("color: blue"));
     StatusLbl->setText(QStringLiteral("Recording Finished"));
-    RecordBtn->setEnabled(true);
-    VideoDevices->setEnabled(true);
-    StopRecordingBtn->setEnabled(false);
+    RecorderButtons();
 }
 
 void TSMTPForm::RecordingFailed(const QString &why)
 {
     StatusLbl->setStyleSheet(QString());
     StatusLbl->setText(QStringLiteral("Status"));
-    RecordBtn->setEnabled(true);
-    VideoDevices->setEnabled(true);
-    StopRecordingBtn->setEnabled(false);
+    RecorderButtons();
     Dialogs::MessageBox(why, Title);
 }
 
@@ -552,7 +572,7 @@ void TSMTPForm::VideoBrowseBtnClick()
 {
     // The picked clip plays at once where the machine can show it.
     if (PickFile(VideoFileName, QStringLiteral("Videos|*.mp4;*.mov;*.m4v;*.asf;*.wmv;*.avi|All files|*.*")) &&
-        TVideoGrabber::VideoOutput() && !VideoGrabber1->Recording())
+        TVideoGrabber::VideoOutput() && !RecorderBusy())
         PlayClip();
 }
 

@@ -99,6 +99,10 @@ public:
     void InitVideo();
     void RecordBtnClick();
     void StopRecordingBtnClick();
+    // Recording, or paused between two files of one recording.
+    bool RecorderBusy() const;
+    // Start, Stop Recording and the camera list as the recorder allows.
+    void RecorderButtons();
     void StopBtnClick();
     void PlayBtnClick();
     void PauseBtnClick();

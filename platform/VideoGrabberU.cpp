@@ -524,6 +524,9 @@ bool TVideoGrabber::StartRecording(const TVideoDevice &source)
         FError = QStringLiteral("A recording is already running.");
         return false;
     }
+    // A new recording ends a paused one: its files are already complete.
+    FPaused = false;
+    FRecSource = source;
     // The camera opens once: the preview gives it up.
     StopPreview();
     const QString ffmpeg = Ffmpeg();
@@ -630,11 +633,47 @@ void TVideoGrabber::ReadEncoder()
 
 void TVideoGrabber::StopRecording()
 {
+    FPaused = false;
     if (!Recording())
         return;
     // "q" on its input makes ffmpeg write the file's index and end.
     Proc->write("q");
     Proc->closeWriteChannel();
+}
+
+bool TVideoGrabber::PauseRecording()
+{
+    FError.clear();
+    if (!Recording()) {
+        FError = QStringLiteral("No recording is running.");
+        return false;
+    }
+    if (!RecordingPauseCreatesNewFile) {
+        FError = QStringLiteral("This recording cannot be paused.");
+        return false;
+    }
+    // The file is finished, not cut off: each piece plays on its own.
+    StopRecording();
+    FPaused = true;
+    return true;
+}
+
+bool TVideoGrabber::ResumeRecording()
+{
+    FError.clear();
+    if (!FPaused) {
+        FError = QStringLiteral("No recording is paused.");
+        return false;
+    }
+    if (Recording() && !WaitFinished(15000)) {
+        FError = QStringLiteral("The paused recording's file is not finished yet.");
+        return false;
+    }
+    // A resume that fails leaves the recording paused, to be tried again or stopped.
+    if (StartRecording(FRecSource))
+        return true;
+    FPaused = true;
+    return false;
 }
 
 bool TVideoGrabber::WaitFinished(int msecs)
@@ -659,6 +698,8 @@ void TVideoGrabber::Finished()
         emit RecordingCompleted(FFile);
         return;
     }
+    // A piece that failed leaves nothing to resume.
+    FPaused = false;
     FError = FCapturing ? QStringLiteral("The recording failed: ") + QString::fromLocal8Bit(FSaid).trimmed()
                         : QStringLiteral("Nothing was recorded: the recorder had not started capturing.");
     if (FStarting) {

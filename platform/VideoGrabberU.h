@@ -19,7 +19,8 @@
 // up for one) and a microphone of the sound server, and writes H.264 and AAC
 // into an MP4 file in the storage folder. The input level scales the sound,
 // the sync adjustment shifts it against the picture. Stopping asks ffmpeg to
-// finish the file. Nothing is recorded without a source: no camera means no
+// finish the file. Pausing, where the settings allow it, ends the file the
+// same way and resuming starts the next one under a new name. Nothing is recorded without a source: no camera means no
 // camera in the list; no microphone means a clip without sound (the test
 // pattern brings its test tone).
 
@@ -132,6 +133,9 @@ public:
     bool AudioSyncAdjustmentEnabled = false;
     int AudioSyncAdjustment = 0;
     TSyncPreview SyncPreview = sp_Enabled;
+    // A pause ends the file; the resumed recording goes into a new one.
+    // Without it a recording does not pause.
+    bool RecordingPauseCreatesNewFile = false;
     // The player's sound (0 to 65535) and its mute.
     void SetAudioVolume(int volume);
     int AudioVolume() const { return FVolume; }
@@ -146,6 +150,12 @@ public:
     // Asks ffmpeg to finish the file; RecordingCompleted follows.
     void StopRecording();
     bool Recording() const;
+    // Ends the running file as a stop does (RecordingCompleted follows) and
+    // holds the recording; false with the reason in LastError.
+    bool PauseRecording();
+    // Records on from the paused recording's source into a new file.
+    bool ResumeRecording();
+    bool RecordingPaused() const { return FPaused; }
     // Waits (running the events) until a stopped recording has ended.
     bool WaitFinished(int msecs);
     QString RecordingFile() const { return FFile; }
@@ -193,5 +203,7 @@ private:
     QByteArray FSaid, FPending;
     bool FCapturing = false;
     bool FStarting = false; // a failure then is StartRecording's to report
+    bool FPaused = false;
+    TVideoDevice FRecSource; // what a resumed recording records
     void ReadEncoder();
 };

@@ -4,11 +4,15 @@
 // in its state, with the state's text, colour and speaker box; pause holds
 // the clip and resumes it where it was; the winding moves it fast either
 // way; the track bar follows the clip and moves it; the volume and the
-// mute reach the speakers; "Turn On" shows the camera's picture.
+// mute reach the speakers; "Turn On" shows the camera's picture; Pause
+// while recording finishes the file and Pause again records on into a new
+// one.
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -52,6 +56,48 @@ class TestBulkMailClip : public QObject {
         Press(SMTPForm->PlayBtn, Qt::Key_Space);
         QTRY_COMPARE_WITH_TIMEOUT(Player()->PlayerState(), ps_Playing, 10000);
         QTRY_VERIFY_WITH_TIMEOUT(Player()->Position() > 0.3, 10000);
+    }
+
+    // The window set up for the test pattern, shown afresh, with it chosen.
+    void UseTestPattern()
+    {
+        SMTPForm->hide();
+        {
+            TRegistry reg;
+            reg.SetRootKey(HKEY_LOCAL_MACHINE);
+            QVERIFY(reg.OpenKey(SysObj->ProgramKey(), true));
+            reg.WriteString(QStringLiteral("VideoTestPattern"), QStringLiteral("1"));
+        }
+        SMTPForm->show();
+        QCOMPARE(SMTPForm->VideoDevices->currentIndex(), 0);
+        SMTPForm->VideoDevices->setCurrentIndex(SMTPForm->VideoDevices->count() - 1);
+        QCOMPARE(SMTPForm->VideoDevices->currentText(), QStringLiteral("Test pattern"));
+    }
+
+    // "Start Recording" from the keyboard, and a second and a half recorded.
+    void Record()
+    {
+        SMTPForm->RecordBtn->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(SMTPForm->RecordBtn, Qt::Key_Space);
+        QVERIFY(Player()->Recording());
+        QCOMPARE(SMTPForm->StatusLbl->text(), QStringLiteral("Recording"));
+        QTest::qWait(1500);
+    }
+
+    QStringList Recorded() const
+    {
+        const QDir media(ServerMod->MediaDir);
+        QStringList files = media.entryList({QStringLiteral("vMail_*.mp4")}, QDir::Files, QDir::Name);
+        for (QString &f : files)
+            f = media.filePath(f);
+        return files;
+    }
+
+    void PausedRecording()
+    {
+        Press(SMTPForm->PauseBtn, Qt::Key_Space);
+        QVERIFY(!Player()->Recording());
+        QVERIFY(Player()->RecordingPaused());
     }
 
     QString Colour() const
@@ -253,18 +299,8 @@ private slots:
     // the workstation is set up for it); playing the clip ends it.
     void cameraPreview()
     {
-        SMTPForm->hide();
-        {
-            TRegistry reg;
-            reg.SetRootKey(HKEY_LOCAL_MACHINE);
-            QVERIFY(reg.OpenKey(SysObj->ProgramKey(), true));
-            reg.WriteString(QStringLiteral("VideoTestPattern"), QStringLiteral("1"));
-        }
-        SMTPForm->show();
+        UseTestPattern();
         SMTPForm->VideoFileName->setText(Clip);
-        QCOMPARE(SMTPForm->VideoDevices->currentIndex(), 0);
-        SMTPForm->VideoDevices->setCurrentIndex(SMTPForm->VideoDevices->count() - 1);
-        QCOMPARE(SMTPForm->VideoDevices->currentText(), QStringLiteral("Test pattern"));
         SMTPForm->CameraOnBtn->setFocus(Qt::TabFocusReason);
         QTest::keyClick(SMTPForm->CameraOnBtn, Qt::Key_Space);
         QVERIFY(Player()->Previewing());
@@ -277,6 +313,85 @@ private slots:
         QVERIFY2(colours.size() > 4, qPrintable(QString::number(colours.size())));
         Playing();
         QVERIFY(!Player()->Previewing());
+    }
+
+    // Pause ends the file as Stop Recording would, complete and playable,
+    // and names it; Pause again records on into a new file under a new
+    // name; Stop Recording ends the second, which the window then names.
+    void pauseRecordingMakesANewFile()
+    {
+        UseTestPattern();
+        Record();
+        PausedRecording();
+        const QStringList first = Recorded();
+        QCOMPARE(first.size(), 1);
+        QCOMPARE(SMTPForm->VideoFileName->text(), first.at(0));
+        QVERIFY2(TVideoGrabber::FileDuration(first.at(0)) > 0.5, qPrintable(first.at(0)));
+        QCOMPARE(SMTPForm->StatusLbl->text(), QStringLiteral("Recording Finished"));
+        QCOMPARE(Colour(), QStringLiteral("#0000ff"));
+        QVERIFY(SMTPForm->StopRecordingBtn->isEnabled());
+        QVERIFY(!SMTPForm->VideoDevices->isEnabled());
+        // Held, nothing is written.
+        QTest::qWait(500);
+        QCOMPARE(Recorded(), first);
+
+        Press(SMTPForm->PauseBtn, Qt::Key_Space);
+        QVERIFY(Player()->Recording());
+        QVERIFY(!Player()->RecordingPaused());
+        QCOMPARE(SMTPForm->StatusLbl->text(), QStringLiteral("Recording"));
+        QCOMPARE(Colour(), QStringLiteral("#ff0000"));
+        QVERIFY(!SMTPForm->RecordBtn->isEnabled());
+        QTest::qWait(1500);
+        SMTPForm->StopRecordingBtn->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(SMTPForm->StopRecordingBtn, Qt::Key_Space);
+        QVERIFY(!Player()->Recording());
+        const QStringList both = Recorded();
+        QCOMPARE(both.size(), 2);
+        QCOMPARE(both.at(0), first.at(0));
+        QVERIFY(QFileInfo(both.at(1)).fileName().startsWith(QStringLiteral("vMail_")));
+        QCOMPARE(SMTPForm->VideoFileName->text(), both.at(1));
+        for (const QString &f : both)
+            QVERIFY2(TVideoGrabber::FileDuration(f) > 0.5, qPrintable(f));
+        QCOMPARE(SMTPForm->StatusLbl->text(), QStringLiteral("Recording Finished"));
+        QVERIFY(!SMTPForm->StopRecordingBtn->isEnabled());
+        QVERIFY(SMTPForm->RecordBtn->isEnabled());
+        QVERIFY(SMTPForm->VideoDevices->isEnabled());
+    }
+
+    // A paused recording ends with no further file by Stop Recording, Stop
+    // or the window's closing.
+    void pausedRecordingEnds_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Stop Recording") << "StopRecordingBtn";
+        QTest::newRow("Stop") << "StopBtn";
+        QTest::newRow("close") << "";
+    }
+    void pausedRecordingEnds()
+    {
+        QFETCH(QString, how);
+        UseTestPattern();
+        Record();
+        PausedRecording();
+        if (how.isEmpty()) {
+            QTest::keyClick(SMTPForm, Qt::Key_Escape);
+            QVERIFY(!SMTPForm->isVisible());
+        } else if (auto *tool = SMTPForm->findChild<QToolButton *>(how)) {
+            Press(tool, Qt::Key_Space);
+        } else {
+            auto *button = SMTPForm->findChild<QPushButton *>(how);
+            button->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(button, Qt::Key_Space);
+        }
+        QVERIFY(!Player()->RecordingPaused());
+        QVERIFY(!Player()->Recording());
+        QTest::qWait(500);
+        const QStringList files = Recorded();
+        QCOMPARE(files.size(), 1);
+        QVERIFY(TVideoGrabber::FileDuration(files.at(0)) > 0.5);
+        QCOMPARE(SMTPForm->VideoFileName->text(), files.at(0));
+        QVERIFY(!SMTPForm->StopRecordingBtn->isEnabled());
+        QVERIFY(SMTPForm->RecordBtn->isEnabled());
     }
 };
 
