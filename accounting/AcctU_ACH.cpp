@@ -347,24 +347,26 @@ void TACHWriter::Commit()
     D->Work.Commit();
 }
 
-void TACHWriter::CommitWith(TLocalWork &Local, const std::function<void()> &Mark, const QString &What)
+bool TACHWriter::CommitWith(TLocalWork &Local, const std::function<void()> &Mark, const QString &What)
 {
     Commit();
     try {
         Local.Commit();
-        return;
+        return true;
     } catch (const EDatabaseError &) {
     }
     try {
         TLocalWork again;
         Mark();
         again.Commit();
+        return true;
     } catch (const EDatabaseError &e) {
         Dialogs::MessageBox(What + QStringLiteral(" was sent through Stadivo, but this workstation could not record "
                                                   "it: ") + e.Message +
                                 QStringLiteral("\n\nDo not send it again; mark it by hand."),
                             QStringLiteral("Stadivo"), TMsgButtons::OK, TMsgKind::Warning);
     }
+    return false;
 }
 
 // ---------------------------------------------------------------- the producer
