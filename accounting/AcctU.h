@@ -236,8 +236,9 @@ public:
     // was sent). A transfer once committed has moved the money: when Local
     // cannot commit, Mark writes the marks again in a work of its own, and
     // when that fails too the user is told that What was sent and must
-    // not be sent again. Throws only while nothing was sent.
-    void CommitWith(TLocalWork &Local, const std::function<void()> &Mark, const QString &What);
+    // not be sent again. Throws only while nothing was sent; false when the
+    // marks are not stored.
+    bool CommitWith(TLocalWork &Local, const std::function<void()> &Mark, const QString &What);
 
 private:
     int Insert(const QString &Table, const QVariantHash &Cols, const QString &Key);

@@ -208,6 +208,8 @@ QHash<int, TBankData> OnlineAccounts(const QList<int> &CustIDs)
 struct TACHWriter::TImpl {
     TWork Work;
     std::map<QString, std::unique_ptr<TDataSet>> Statements;
+    // One date for the whole transfer, read once rather than for each row.
+    const QDate Today = QDate::currentDate();
     TImpl() : Work(ServerMod->CLTransaction) {}
 };
 
@@ -233,15 +235,16 @@ int TACHWriter::Insert(const QString &Table, const QVariantHash &Cols, const QSt
 {
     QStringList names = Cols.keys();
     names.sort();
-    QStringList params;
-    for (const QString &n : names)
-        params << u':' + n;
-    QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(Table, names.join(QStringLiteral(", ")),
-                                                                        params.join(QStringLiteral(", ")));
-    if (!Key.isEmpty())
-        sql += QStringLiteral(" RETURNING ") + Key;
-    std::unique_ptr<TDataSet> &q = D->Statements[sql];
+    // The statement is made once for each table and set of columns.
+    std::unique_ptr<TDataSet> &q = D->Statements[Table + u'|' + names.join(u',') + u'|' + Key];
     if (!q) {
+        QStringList params;
+        for (const QString &n : names)
+            params << u':' + n;
+        QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(Table, names.join(QStringLiteral(", ")),
+                                                                            params.join(QStringLiteral(", ")));
+        if (!Key.isEmpty())
+            sql += QStringLiteral(" RETURNING ") + Key;
         q = TServerObj::Query(sql);
         q->CountRows = false;
         q->ReturnsRow = !Key.isEmpty();
@@ -260,7 +263,7 @@ int TACHWriter::Invoice(const QVariantHash &Cols)
 {
     QVariantHash c = Cols;
     c.insert(QStringLiteral("ProducerID"), ServerObj->ProducerID);
-    c.insert(QStringLiteral("IDate"), QDate::currentDate());
+    c.insert(QStringLiteral("IDate"), D->Today);
     c.insert(QStringLiteral("CustID"), ServerObj->CustID);
     c.insert(QStringLiteral("CustName"), ServerObj->RName);
     c.insert(QStringLiteral("Address"), ServerObj->Address);
@@ -279,7 +282,7 @@ int TACHWriter::Line(const QVariantHash &Cols)
     QVariantHash c = Cols;
     c.insert(QStringLiteral("UserName"), SysObj->UserName);
     c.insert(QStringLiteral("ProducerID"), ServerObj->ProducerID);
-    c.insert(QStringLiteral("JDate"), QDate::currentDate());
+    c.insert(QStringLiteral("JDate"), D->Today);
     c.insert(QStringLiteral("isProduct"), false);
     c.insert(QStringLiteral("Posted"), false);
     for (const char *money : {"Credit", "Debit", "pDebit"}) {
@@ -295,7 +298,7 @@ void TACHWriter::Request(const QVariantHash &Cols, const TBankData &Bank)
     QVariantHash c = Cols;
     c.insert(QStringLiteral("UserName"), SysObj->UserName);
     c.insert(QStringLiteral("ProducerID"), ServerObj->ProducerID);
-    c.insert(QStringLiteral("CDate"), QDate::currentDate());
+    c.insert(QStringLiteral("CDate"), D->Today);
     c.insert(QStringLiteral("Amount"), Money(CurrencyFromVariant(c.value(QStringLiteral("Amount")))));
     // The service reads the numbers as they were given: never the masked form.
     c.insert(QStringLiteral("Bank_Name"), Bank.Bank_Name);
@@ -347,24 +350,26 @@ void TACHWriter::Commit()
     D->Work.Commit();
 }
 
-void TACHWriter::CommitWith(TLocalWork &Local, const std::function<void()> &Mark, const QString &What)
+bool TACHWriter::CommitWith(TLocalWork &Local, const std::function<void()> &Mark, const QString &What)
 {
     Commit();
     try {
         Local.Commit();
-        return;
+        return true;
     } catch (const EDatabaseError &) {
     }
     try {
         TLocalWork again;
         Mark();
         again.Commit();
+        return true;
     } catch (const EDatabaseError &e) {
         Dialogs::MessageBox(What + QStringLiteral(" was sent through Stadivo, but this workstation could not record "
                                                   "it: ") + e.Message +
                                 QStringLiteral("\n\nDo not send it again; mark it by hand."),
                             QStringLiteral("Stadivo"), TMsgButtons::OK, TMsgKind::Warning);
     }
+    return false;
 }
 
 // ---------------------------------------------------------------- the producer

@@ -802,12 +802,13 @@ void TClassChecksFrm::ProcessACH()
 
     // The selected open rows, in list order.
     struct TRow {
-        int Rec = 0, RiderID = 0, CustID = 0;
+        int Rec = 0, RiderID = 0, CustID = 0, ListRow = 0;
         QString RName, Phone;
         QVariant EClass, Round;
         Currency Credit;
         TBankData Bank;
         QString Why; // why it cannot be paid
+        QVariant WRec; // its line on the service, once written
     };
     std::vector<TRow> rows;
     if (q.Active() && ACHGrid->selectionModel()) {
@@ -822,6 +823,7 @@ void TClassChecksFrm::ProcessACH()
                 continue;
             TRow row;
             row.Rec = at(r, "REC").toInt();
+            row.ListRow = r;
             row.RiderID = at(r, "RIDERID").toInt();
             row.RName = at(r, "RNAME").toString();
             row.EClass = at(r, "ECLASS");
@@ -896,29 +898,39 @@ void TClassChecksFrm::ProcessACH()
     TProgress progress(TProgress::Gauge);
     progress.Start(QStringLiteral("Processing ACH Payouts"), int(rows.size()) + 1);
     std::vector<const TRow *> sent;
+    bool marked = false; // this workstation's marks are stored
     try {
         TLocalWork local;
         // The rows are held from the claim to the end: no other workstation
-        // pays one of them too. A few statements claim many rows.
-        const auto claim = [](const std::vector<std::pair<int, QVariant>> &recs, const QString &status) {
-            constexpr size_t Chunk = 100;
-            for (size_t at = 0; at < recs.size(); at += Chunk) {
-                const size_t n = std::min(Chunk, recs.size() - at);
+        // pays one of them too. A few statements claim many rows: one
+        // statement of a fixed number of rows, prepared once, the last piece
+        // filled up with its last row again (a row twice is claimed once).
+        static constexpr size_t Chunk = 100;
+        std::unique_ptr<TQuery> claiming;
+        const auto claim = [&claiming](const std::vector<std::pair<int, QVariant>> &recs, const QString &status) {
+            if (recs.empty())
+                return;
+            if (!claiming) {
                 QString cases, in;
-                QVariantHash params{{QStringLiteral("Status"), status}};
-                for (size_t i = 0; i < n; ++i) {
+                for (size_t i = 0; i < Chunk; ++i) {
                     cases += QStringLiteral(" WHEN :R%1 THEN CAST(:W%1 AS INTEGER)").arg(i);
                     in += (i ? QStringLiteral(", :K%1") : QStringLiteral(":K%1")).arg(i);
-                    params.insert(QStringLiteral("R%1").arg(i), recs[at + i].first);
-                    params.insert(QStringLiteral("W%1").arg(i), recs[at + i].second);
-                    params.insert(QStringLiteral("K%1").arg(i), recs[at + i].first);
                 }
-                const int done = LocalQuery(QStringLiteral("UPDATE Journal SET Status = :Status, Void = FALSE, wRec = CASE "
-                                                           "Rec%1 END WHERE Rec IN (%2) AND Status = 'Open'")
-                                                .arg(cases, in),
-                                            params)
-                                     ->ExecSQL();
-                if (size_t(done) != n)
+                claiming = LocalQuery(QStringLiteral("UPDATE Journal SET Status = :Status, Void = FALSE, wRec = CASE "
+                                                     "Rec%1 END WHERE Rec IN (%2) AND Status = 'Open'")
+                                          .arg(cases, in));
+            }
+            TQuery &q = *claiming;
+            q.ParamByName(QStringLiteral("Status")) = status;
+            for (size_t at = 0; at < recs.size(); at += Chunk) {
+                const size_t n = std::min(Chunk, recs.size() - at);
+                for (size_t i = 0; i < Chunk; ++i) {
+                    const auto &r = recs[at + std::min(i, n - 1)];
+                    q.ParamByName(QStringLiteral("R%1").arg(i)) = r.first;
+                    q.ParamByName(QStringLiteral("W%1").arg(i)) = r.second;
+                    q.ParamByName(QStringLiteral("K%1").arg(i)) = r.first;
+                }
+                if (size_t(q.ExecSQL()) != n)
                     throw EDatabaseError(QStringLiteral("a payment is no longer open (another workstation sent it)."));
             }
         };
@@ -933,7 +945,7 @@ void TClassChecksFrm::ProcessACH()
                                            {QStringLiteral("Event"), SysObj->Event},
                                            {QStringLiteral("IMemo"), QStringLiteral("ACH Payouts")}});
             const TRow *last = nullptr;
-            for (const TRow &r : rows) {
+            for (TRow &r : rows) {
                 if (r.Why.isEmpty()) {
                     const int rec = w.Line({{QStringLiteral("CustID"), r.CustID}, {QStringLiteral("Vendor"), true},
                                             {QStringLiteral("Association"), SysObj->Association},
@@ -950,6 +962,7 @@ void TClassChecksFrm::ProcessACH()
                                {QStringLiteral("Amount"), CurrencyToVariant(r.Credit)}},
                               r.Bank);
                     done.push_back({r.Rec, rec});
+                    r.WRec = rec;
                     sent.push_back(&r);
                     last = &r;
                 }
@@ -967,7 +980,7 @@ void TClassChecksFrm::ProcessACH()
             claim(done, QStringLiteral("Paid"));
             // Once the service holds the transfers, they are sent: a local
             // store that fails is tried again, never reported as not sent.
-            w.CommitWith(
+            marked = w.CommitWith(
                 local,
                 [&] {
                     claim(failed, QStringLiteral("Error"));
@@ -976,6 +989,7 @@ void TClassChecksFrm::ProcessACH()
                 QStringLiteral("The ACH payouts of ") + MoneyStr(paid, 0).trimmed());
         } else {
             local.Commit();
+            marked = true;
         }
     } catch (const EDatabaseError &e) {
         progress.Finish();
@@ -992,7 +1006,27 @@ void TClassChecksFrm::ProcessACH()
                                        SysObj->Association + QStringLiteral(" - Your winnings for $") + PlainAmount(r->Credit)
                                            + QStringLiteral(" has been ACH'd") + QStringLiteral(" to your bank account."));
     ACHGrid->clearSelection();
-    RefreshACH();
+    // The list shows the marks just stored on the rows they changed; the
+    // whole list is read again only when they could not be stored.
+    if (marked && q.Active()) {
+        std::map<int, const TRow *> byRow;
+        for (const TRow &r : rows)
+            byRow[r.ListRow] = &r;
+        const auto stored = [&q, &byRow](const char *name, const std::function<QVariant(const TRow &)> &value) {
+            const int col = q.FieldByName(QString::fromLatin1(name))->Index;
+            q.SetStoredValues(col, [&](int row) {
+                const auto it = byRow.find(row);
+                return it == byRow.end() ? q.RowValue(row, col) : value(*it->second);
+            });
+        };
+        q.DisableControls();
+        stored("STATUS", [](const TRow &r) { return QVariant(r.Why.isEmpty() ? QStringLiteral("Paid") : QStringLiteral("Error")); });
+        stored("VOID", [](const TRow &) { return QVariant(false); });
+        stored("WREC", [](const TRow &r) { return r.WRec; });
+        q.EnableControls();
+    } else {
+        RefreshACH();
+    }
     const QString done = payable > 0 ? QStringLiteral("ACH Payouts have been submitted!")
                                      : QStringLiteral("No ACH payout was sent.");
     if (errors.isEmpty())

@@ -113,11 +113,17 @@ int main(int argc, char **argv)
     std::printf("1,000 queued payments through the list: %.3f s (again %.3f s); the 1,000 posts alone %.3f s\n", list,
                 list2, alone);
     std::fflush(stdout);
+    const double ratio = std::min(list, list2) / alone;
+    // "bench_cards 1000" stops here: the 10,000 run takes many minutes.
+    if (argc > 1 && QByteArray(argv[1]) == "1000") {
+        std::printf("memory after 1,000: %ld kB; after another 1,000: %+ld kB\n", rss1, rss2 - rss1);
+        std::printf("ratio: %.2f (limit 1.5)\n", ratio);
+        return ratio <= 1.5 ? 0 : 1;
+    }
     QueueMany(10 * n);
     const double large = ThroughTheList(10 * n);
     const long rss3 = Kb("VmRSS:");
 
-    const double ratio = std::min(list, list2) / alone;
     std::printf("memory after 1,000: %ld kB; after another 1,000: %+ld kB; after 10,000 more: %+ld kB\n", rss1,
                 rss2 - rss1, rss3 - rss2);
     std::printf("10,000 queued payments: %.3f s; growth %.1f for 10x\n", large, large / std::min(list, list2));

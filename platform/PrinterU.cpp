@@ -3,6 +3,7 @@
 #include "DialogsU.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPageLayout>
@@ -93,23 +94,57 @@ void TCanvas::applyPen(QPainter &p) const
     p.setPen(pen);
 }
 
+const TCanvas::TMade &TCanvas::Made() const
+{
+    const int dpi = Owner->Dev->logicalDpiY();
+    if (Cache.Dpi != dpi || !(Cache.Of == Font)) {
+        Cache.Of = Font;
+        Cache.Dpi = dpi;
+        Cache.Font = qtFont(Font);
+        Cache.Metrics = QFontMetrics(Cache.Font, Owner->Dev.get());
+        const QFontMetricsF f(Cache.Font, Owner->Dev.get());
+        for (int c = 32; c < 127; ++c)
+            Cache.Ascii[c] = f.horizontalAdvance(QChar(c));
+    }
+    return Cache;
+}
+
+bool TCanvas::Fits(const TMade &m, const QString &text, int width) const
+{
+    // Letters are not shaped or kerned (qtFont), so plain ASCII text is as
+    // wide as its letters; only a width near the edge is laid out.
+    qreal sum = 0;
+    for (const QChar ch : text) {
+        const char16_t c = ch.unicode();
+        if (c < 32 || c > 126)
+            return m.Metrics.horizontalAdvance(text) <= width;
+        sum += m.Ascii[c];
+    }
+    if (sum + 2 <= width)
+        return true;
+    if (sum - 2 > width)
+        return false;
+    return m.Metrics.horizontalAdvance(text) <= width;
+}
+
 int TCanvas::TextWidth(const QString &text) const
 {
-    return QFontMetrics(qtFont(Font), Owner->Dev.get()).horizontalAdvance(text);
+    return Made().Metrics.horizontalAdvance(text);
 }
 
 int TCanvas::TextHeight(const QString &) const
 {
     // The height of the font's line, whatever the text, as the reports expect.
-    return QFontMetrics(qtFont(Font), Owner->Dev.get()).height();
+    return Made().Metrics.height();
 }
 
 void TCanvas::TextOut(int x, int y, const QString &text)
 {
     const int width = TextWidth(text);
     if (QPainter *p = painter()) {
-        p->setFont(qtFont(Font));
-        const QFontMetrics fm = p->fontMetrics();
+        const TMade &m = Made();
+        p->setFont(m.Font);
+        const QFontMetrics &fm = m.Metrics;
         if (Brush.Style == bsSolid)
             p->fillRect(QRect(x, y, width, fm.height()), Brush.Color);
         p->setPen(Font.Color);
@@ -132,13 +167,17 @@ void TCanvas::TextRect(const TRect &rect, int x, int y, const QString &text)
     const QRect box = qtRect(rect);
     if (Brush.Style == bsSolid)
         p->fillRect(box, Brush.Color);
-    p->setFont(qtFont(Font));
+    // Spaces alone leave no ink: nothing to draw on a clear brush.
+    if (Brush.Style != bsSolid && std::all_of(text.begin(), text.end(), [](QChar c) { return c == u' '; }))
+        return;
+    const TMade &m = Made();
+    if (p->font() != m.Font)
+        p->setFont(m.Font);
     p->setPen(Font.Color);
-    const QFontMetrics fm = p->fontMetrics();
+    const QFontMetrics &fm = m.Metrics;
     // Text inside its box needs no clip: a page of columns is then its
     // texts alone, without a clipped state around each one.
-    if (x >= box.left() && y >= box.top() && x + fm.horizontalAdvance(text) <= box.right() + 1
-        && y + fm.height() <= box.bottom() + 1) {
+    if (x >= box.left() && y >= box.top() && y + fm.height() <= box.bottom() + 1 && Fits(m, text, box.right() + 1 - x)) {
         p->drawText(x, y + fm.ascent(), text);
         return;
     }

@@ -17,6 +17,8 @@
 // starts; a PDF keeps the pages that were finished before it.
 
 #include <QColor>
+#include <QFont>
+#include <QFontMetrics>
 #include <QPageSize>
 #include <QPoint>
 #include <QString>
@@ -54,6 +56,7 @@ struct TFont {
     bool Underline = false;
     bool StrikeOut = false;
     QColor Color = Qt::black;
+    bool operator==(const TFont &) const = default;
 };
 
 struct TPen {
@@ -96,9 +99,22 @@ private:
     explicit TCanvas(TPrinter *owner) : Owner(owner) {}
     QPainter *painter() const;
     void applyPen(QPainter &p) const;
+    // The font of Font on the printer, made once for each font and
+    // resolution: a report's columns would otherwise make it for each cell.
+    struct TMade {
+        TFont Of;
+        int Dpi = 0;
+        QFont Font;
+        QFontMetrics Metrics{QFont()};
+        qreal Ascii[128] = {}; // advances of the printable ASCII letters
+    };
+    const TMade &Made() const;
+    // Whether text fits in width, mostly without laying it out.
+    bool Fits(const TMade &m, const QString &text, int width) const;
 
     TPrinter *Owner;
     QPoint Pos;
+    mutable TMade Cache;
 };
 
 class TPrinter {

@@ -183,6 +183,18 @@ private slots:
                                           "500|4|1|ACH Payouts|175.50|111000025|99887766",
                                           "500|4|1|ACH Charges|3.00|111000025|99887766"}));
         QCOMPARE(Value(QStringLiteral("Journal"), QStringLiteral("WREC"), recs[2]).toInt(), 2);
+        // The list shows every row as stored, the sent and refused ones too.
+        TQuery &list = *ClassChecksFrm->AchQry;
+        QCOMPARE(list.RecordCount(), 5);
+        for (int r = 0; r < list.RecordCount(); ++r) {
+            const int rec = list.RowValue(r, list.FieldByName(QStringLiteral("REC"))->Index).toInt();
+            for (const QString &f : {QStringLiteral("STATUS"), QStringLiteral("WREC"), QStringLiteral("VOID")}) {
+                const QVariant shown = list.RowValue(r, list.FieldByName(f)->Index);
+                const QVariant stored = Value(QStringLiteral("Journal"), f, rec);
+                QVERIFY2(shown.isNull() ? stored.isNull() : shown.toString() == stored.toString(),
+                         qPrintable(f + QStringLiteral(" of ") + QString::number(rec)));
+            }
+        }
         const QStringList texts = rec.Texts();
         QVERIFY(texts.contains(QStringLiteral("Process ACH payments?")));
         QVERIFY(texts.contains(QStringLiteral("Send 3 ACH payout(s) of %1 in all (fees %2)?")
