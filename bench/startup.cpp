@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "assembly/AssemblyU.h"
 #include "core/AppObjU.h"
 #include "core/AssocU.h"
 #include "core/Globals.h"
