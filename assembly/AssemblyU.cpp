@@ -1,5 +1,9 @@
 #include "AssemblyU.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+
 #include "accounting/AccountingFrmU.h"
 #include "accounting/ACHpmtFrmU.h"
 #include "accounting/ClassChecksFrmU.h"
@@ -103,6 +107,7 @@
 #include "accounting/CardU.h"
 #include "accounting/ChargesU.h"
 #include "core/CtrlsU.h"
+#include "core/AssocU.h"
 #include "core/Globals.h"
 #include "events/EventsU.h"
 #include "games/GamesU.h"
@@ -129,15 +134,25 @@ TChannelFrm *ChannelFrm = nullptr;
 TPlayListRecFrm *PlayListRecFrm = nullptr;
 TwJournalFrm *wJournalFrm = nullptr;
 
-void SetObjectMakers()
+void SetRootHooks()
 {
     ServerObjMaker = {[] { MakeObject(ServerObj, "ServerObj"); }, [] { FreeObject(ServerObj); }};
     WebObjMaker = {[] { MakeObject(WebObj, "WebObj"); }, [] { FreeObject(WebObj); }};
+    AskMailContestants = [](TBuiltQuery &Query) {
+        PrnNamesFrm->setWindowTitle(QStringLiteral("Email Contestants"));
+        if (Dialogs::ShowModal(PrnNamesFrm) != mrOk)
+            return false;
+        Query = BuildContestantQuery(PrnNamesFrm->Last->text(), PrnNamesFrm->CSZ->text(),
+                                     PrnNamesFrm->AssocCombo->currentText(), PrnNamesFrm->District->text(),
+                                     PrnNamesFrm->ParentsCk->isChecked(), PrnNamesFrm->StudentsCk->isChecked(),
+                                     PrnNamesFrm->TeachersCk->isChecked(), PrnNamesFrm->AlumniCk->isChecked());
+        return true;
+    };
 }
 
 void CreateDataModules()
 {
-    SetObjectMakers();
+    SetRootHooks();
     // The program's messages carry the name its own messages carry.
     Dialogs::SetProgramTitle(QStringLiteral("Stadivo"));
     ServerMod = new TServerMod();

@@ -7,8 +7,7 @@
 #include <functional>
 
 // The main block's first step: the ten data modules, in order. None opens
-// a connection. Also sets the makers through which TAppObj makes the
-// service link's objects (SetObjectMakers).
+// a connection. Also sets the root's hooks (SetRootHooks).
 void CreateDataModules();
 // Frees them in reverse order, at exit.
 void DestroyDataModules();
@@ -18,10 +17,11 @@ void DestroyDataModules();
 void CreateForms();
 void DestroyForms();
 
-// How TAppObj::CreateObjects makes ServerObj and WebObj, which core does
-// not know. CreateDataModules sets them; whoever makes the objects without
-// the data modules sets them first.
-void SetObjectMakers();
+// What the lower folders ask of the root: how TAppObj::CreateObjects makes
+// ServerObj and WebObj, which core does not know, and the mail window's
+// contestant filter. CreateDataModules sets them; whoever makes the objects
+// without the data modules sets them first.
+void SetRootHooks();
 
 // EventObj, EClassObj, RaceObj, GamesObj, ChargesObj, CardObj, CtrlsObj,
 // AcctObj, in this order; on a failure the creation message and the end of

@@ -847,7 +847,7 @@ void RefreshAssociation()
         EventObj->NewEvent();
     ShowCurrentEvent();
     if (WebObj)
-        WebObj->WebControls();
+        WebObj->WebControls(EventObj && EventObj->TakeRegs);
     if (MainView)
         MainView->ShowTitle(MainCaption());
     Repaint();

@@ -16,7 +16,6 @@
 #include "online/ServerU.h"
 #include "platform/DBGridU.h"
 #include "platform/DialogsU.h"
-#include "races/RacesU.h"
 
 namespace {
 

@@ -30,7 +30,6 @@
 #include "core/QryModU.h"
 #include "core/ServerModU.h"
 #include "core/SysObjU.h"
-#include "events/EventsU.h"
 #include "online/ServerU.h"
 #include "online/WebRegFrmU.h"
 #include "platform/DBGridU.h"
@@ -1420,7 +1419,7 @@ void TwJournalFrm::PostLocal(const TWebTrans &t, TTransKind kind)
                                       {QStringLiteral("HEADER"), entry},
                                       {QStringLiteral("HORSE"), t.Horse},
                                       {QStringLiteral("NICKNAME"), person.Nick},
-                                      {QStringLiteral("POOL"), EventObj && EventObj->PoolPlay},
+                                      {QStringLiteral("POOL"), PoolPlay},
                                       {QStringLiteral("RANK"), t.Rank},
                                       {QStringLiteral("CARRYOVER"), t.Carry},
                                       {QStringLiteral("DGROUP"), QStringLiteral("0")},

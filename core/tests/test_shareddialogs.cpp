@@ -90,7 +90,7 @@ void TestSharedDialogs::init()
 {
     Home = std::make_unique<Testing::TTestHome>();
     App = std::make_unique<TAppObj>();
-    SetObjectMakers();
+    SetRootHooks();
     QVERIFY(App->CreateObjects());
     BKMsgDlg = new TBKMsgDlg;
     GaugeForm = new TGaugeForm;
