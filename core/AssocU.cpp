@@ -48,15 +48,6 @@ void TBuiltQuery::ApplyTo(TDataSet &Query) const
 
 namespace {
 
-std::unique_ptr<TQuery> ServerQuery(const QString &sql)
-{
-    auto q = std::make_unique<TQuery>();
-    q->Database = ServerMod->Caldrith;
-    q->Transaction = ServerMod->CLTransaction;
-    q->SetSQL(sql);
-    return q;
-}
-
 QString Contains(const QString &value)
 {
     return u'%' + value + u'%';
@@ -73,7 +64,7 @@ bool DownloadAssociations()
     TProgress progress;
     progress.Start(QStringLiteral("Downloading Associations"), 0);
     progress.Zero(1);
-    auto online = ServerQuery(QStringLiteral("SELECT * FROM wAssociations ORDER BY Association ASC"));
+    auto online = ServiceQuery(QStringLiteral("SELECT * FROM wAssociations ORDER BY Association ASC"));
     online->Open();
     progress.Start(QStringLiteral("Downloading Associations"), online->RecordCount() + 1);
     auto local = LocalQuery(QStringLiteral("SELECT * FROM Associations WHERE Association = :Association"));
@@ -109,7 +100,7 @@ bool DownloadMemberships()
     names->ParamByName(QStringLiteral("Association")) = SysObj->Association;
     names->Open();
     TProgress().Start(QStringLiteral("Downloading Memberships"), names->RecordCount());
-    auto online = ServerQuery(QStringLiteral("Select * From wMembers Where CustID = :CustID"));
+    auto online = ServiceQuery(QStringLiteral("Select * From wMembers Where CustID = :CustID"));
     auto local = LocalQuery(QStringLiteral("SELECT * FROM Members WHERE RiderID = :RiderID and Assoc = :Assoc"));
     auto insert = LocalQuery(QStringLiteral(
         "INSERT INTO Members (Rec, Association, RiderID, Assoc, State, District, Member, Horse, Rank) "

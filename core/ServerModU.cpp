@@ -26,6 +26,19 @@ std::unique_ptr<TQuery> LocalQuery(const QString &sql, const QVariantHash &param
     return q;
 }
 
+std::unique_ptr<TQuery> ServiceQuery(const QString &sql, const QVariantHash &params)
+{
+    if (!ServerMod->CLTransaction->Active())
+        ServerMod->CLTransaction->StartTransaction();
+    auto q = std::make_unique<TQuery>();
+    q->Database = ServerMod->Caldrith;
+    q->Transaction = ServerMod->CLTransaction;
+    q->SetSQL(sql);
+    for (auto it = params.begin(); it != params.end(); ++it)
+        q->ParamByName(it.key()) = it.value();
+    return q;
+}
+
 QStringList LocalColumn(const QString &sql, const QVariantHash &params)
 {
     auto q = LocalQuery(sql, params);
