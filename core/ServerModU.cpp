@@ -31,12 +31,17 @@ std::unique_ptr<TQuery> ServiceQuery(const QString &sql, const QVariantHash &par
     if (!ServerMod->CLTransaction->Active())
         ServerMod->CLTransaction->StartTransaction();
     auto q = std::make_unique<TQuery>();
-    q->Database = ServerMod->Caldrith;
-    q->Transaction = ServerMod->CLTransaction;
+    OnService(*q);
     q->SetSQL(sql);
     for (auto it = params.begin(); it != params.end(); ++it)
         q->ParamByName(it.key()) = it.value();
     return q;
+}
+
+void OnService(TQuery &Query)
+{
+    Query.Database = ServerMod->Caldrith;
+    Query.Transaction = ServerMod->CLTransaction;
 }
 
 QStringList LocalColumn(const QString &sql, const QVariantHash &params)

@@ -36,8 +36,7 @@ void Reload(TQuery *q, const QString &sql, const QVariantHash &params)
     if (!q)
         return;
     q->Close();
-    q->Database = ServerMod->Caldrith;
-    q->Transaction = ServerMod->CLTransaction;
+    OnService(*q);
     if (!ServerMod->CLTransaction->Active())
         ServerMod->CLTransaction->StartTransaction();
     q->SetSQL(sql);

@@ -233,8 +233,7 @@ void TwJournalFrm::RefreshTransactions(const QString &OrderBy)
     ServerObj->GetDefaults();
     wJournal->Close();
     MarkBookedTransfers();
-    wJournal->Database = ServerMod->Caldrith;
-    wJournal->Transaction = ServerMod->CLTransaction;
+    OnService(*wJournal);
     if (!ServerMod->CLTransaction->Active())
         ServerMod->CLTransaction->StartTransaction();
     QString sql = ViewColumns;
