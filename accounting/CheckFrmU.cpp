@@ -46,8 +46,6 @@ void FocusIfItCan(QWidget *w)
         w->setFocus();
 }
 
-TField *F(TDataSet &d, const char *name) { return d.FieldByName(QString::fromLatin1(name)); }
-
 void Reopen(TQuery &q, const QString &sql, const QVariantHash &params)
 {
     q.Close();
@@ -145,21 +143,21 @@ TCheckFrm::TCheckFrm(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui:
     AcctsQry = make(QStringLiteral("AcctsQry"), nullptr, nullptr);
 
     ChecksQry->AfterInsert = [this](TDataSet &d) {
-        F(d, "REC")->SetAsInteger(NextMod->NextGJRec());
-        F(d, "USERNAME")->SetAsString(SysObj->UserName);
-        F(d, "ASSOCIATION")->SetAsString(SysObj->Association);
-        F(d, "CCHECK")->SetAsBoolean(true);
-        F(d, "ACCOUNT")->SetAsInteger(Bank);
-        F(d, "RCHECK")->SetAsInteger(NextCheckNo());
-        F(d, "STATUS")->SetAsString(QStringLiteral("Open"));
-        F(d, "JDATE")->SetAsDate(QDate::currentDate());
-        F(d, "EVENT")->SetValue(CheckEvent());
-        F(d, "VOID")->SetAsBoolean(false);
-        F(d, "PRINT")->SetAsBoolean(true);
-        F(d, "ACH")->SetAsBoolean(false);
-        F(d, "CREDIT")->SetAsCurrency(Currency());
+        d.FieldByName(QStringLiteral("REC"))->SetAsInteger(NextMod->NextGJRec());
+        d.FieldByName(QStringLiteral("USERNAME"))->SetAsString(SysObj->UserName);
+        d.FieldByName(QStringLiteral("ASSOCIATION"))->SetAsString(SysObj->Association);
+        d.FieldByName(QStringLiteral("CCHECK"))->SetAsBoolean(true);
+        d.FieldByName(QStringLiteral("ACCOUNT"))->SetAsInteger(Bank);
+        d.FieldByName(QStringLiteral("RCHECK"))->SetAsInteger(NextCheckNo());
+        d.FieldByName(QStringLiteral("STATUS"))->SetAsString(QStringLiteral("Open"));
+        d.FieldByName(QStringLiteral("JDATE"))->SetAsDate(QDate::currentDate());
+        d.FieldByName(QStringLiteral("EVENT"))->SetValue(CheckEvent());
+        d.FieldByName(QStringLiteral("VOID"))->SetAsBoolean(false);
+        d.FieldByName(QStringLiteral("PRINT"))->SetAsBoolean(true);
+        d.FieldByName(QStringLiteral("ACH"))->SetAsBoolean(false);
+        d.FieldByName(QStringLiteral("CREDIT"))->SetAsCurrency(Currency());
     };
-    ChecksQry->AfterEdit = [](TDataSet &d) { SysObj->CKey = F(d, "REC")->AsInteger(); };
+    ChecksQry->AfterEdit = [](TDataSet &d) { SysObj->CKey = d.FieldByName(QStringLiteral("REC"))->AsInteger(); };
     ChecksQry->AfterPost = ChecksQry->AfterDelete = Store;
     ChecksQry->AfterScroll = [this](TDataSet &) {
         if (!Loading)
@@ -169,15 +167,15 @@ TCheckFrm::TCheckFrm(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui:
     ChecksQry->AfterOpen = [built = ChecksQry->AfterOpen](TDataSet &d) {
         if (built)
             built(d);
-        F(d, "CREDIT")->DisplayFormat = QStringLiteral("0.00");
+        d.FieldByName(QStringLiteral("CREDIT"))->DisplayFormat = QStringLiteral("0.00");
     };
     ChecksDetQry->AfterInsert = [this](TDataSet &d) {
-        F(d, "REC")->SetAsInteger(NextMod->NextGJRec());
-        F(d, "USERNAME")->SetAsString(SysObj->UserName);
-        F(d, "ASSOCIATION")->SetAsString(SysObj->Association);
-        F(d, "CKEY")->SetValue(F(*ChecksQry, "REC")->Value());
-        F(d, "JDATE")->SetValue(F(*ChecksQry, "JDATE")->Value());
-        F(d, "EVENT")->SetValue(F(*ChecksQry, "EVENT")->Value());
+        d.FieldByName(QStringLiteral("REC"))->SetAsInteger(NextMod->NextGJRec());
+        d.FieldByName(QStringLiteral("USERNAME"))->SetAsString(SysObj->UserName);
+        d.FieldByName(QStringLiteral("ASSOCIATION"))->SetAsString(SysObj->Association);
+        d.FieldByName(QStringLiteral("CKEY"))->SetValue(ChecksQry->FieldByName(QStringLiteral("REC"))->Value());
+        d.FieldByName(QStringLiteral("JDATE"))->SetValue(ChecksQry->FieldByName(QStringLiteral("JDATE"))->Value());
+        d.FieldByName(QStringLiteral("EVENT"))->SetValue(ChecksQry->FieldByName(QStringLiteral("EVENT"))->Value());
     };
     ChecksDetQry->AfterPost = ChecksDetQry->AfterDelete = [this](TDataSet &d) {
         Store(d);
@@ -187,9 +185,9 @@ TCheckFrm::TCheckFrm(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui:
     ChecksDetQry->AfterOpen = [built = ChecksDetQry->AfterOpen](TDataSet &d) {
         if (built)
             built(d);
-        F(d, "RMEMO")->DisplayLabel = QStringLiteral("MEMO");
+        d.FieldByName(QStringLiteral("RMEMO"))->DisplayLabel = QStringLiteral("MEMO");
         for (const char *m : {"DEBIT", "CREDIT"})
-            F(d, m)->DisplayFormat = QStringLiteral("0.00");
+            d.FieldByName(QString::fromLatin1(m))->DisplayFormat = QStringLiteral("0.00");
     };
     CkDetailGrid->SetDataSource(ChecksDetSrc);
     CkDetailGrid->SetColumns({QStringLiteral("ACCOUNT"), QStringLiteral("RMEMO"), QStringLiteral("DEBIT"), QStringLiteral("CREDIT")});
@@ -316,8 +314,8 @@ void TCheckFrm::ProcessACH()
     TQuery &h = *ChecksQry;
     if (Editing() || !h.Active() || h.IsEmpty())
         return;
-    const QVariant rec = F(h, "REC")->Value();
-    const QString before = F(h, "STATUS")->AsString();
+    const QVariant rec = h.FieldByName(QStringLiteral("REC"))->Value();
+    const QString before = h.FieldByName(QStringLiteral("STATUS"))->AsString();
     AcctObj->ProcessCheckACH(rec.toInt());
     auto now = LocalQuery(QStringLiteral("SELECT STATUS FROM Journal WHERE Rec = :Rec"), {{QStringLiteral("Rec"), rec}});
     now->Open();
@@ -331,7 +329,7 @@ void TCheckFrm::ProcessACH()
 
 void TCheckFrm::RefreshDetails()
 {
-    const QVariant key = ChecksQry->Active() && !ChecksQry->IsEmpty() ? F(*ChecksQry, "REC")->Value() : QVariant(-1);
+    const QVariant key = ChecksQry->Active() && !ChecksQry->IsEmpty() ? ChecksQry->FieldByName(QStringLiteral("REC"))->Value() : QVariant(-1);
     Reopen(*ChecksDetQry, QStringLiteral("SELECT * FROM Journal WHERE CKey = :CKey ORDER BY Rec ASC"), {{QStringLiteral("CKey"), key}});
     SetButtons();
 }
@@ -349,7 +347,7 @@ void TCheckFrm::FormShow()
     int account = SysObj->DrAccount;
     if (AccountingFrm && !AccountingFrm->AcctLuCombo->currentText().isEmpty()
         && AcctsLuQry->Locate(QStringLiteral("DESCRIPTION"), AccountingFrm->AcctLuCombo->currentText()))
-        account = F(*AcctsLuQry, "ACCOUNT")->AsInteger();
+        account = AcctsLuQry->FieldByName(QStringLiteral("ACCOUNT"))->AsInteger();
     RefreshBankAcct(account);
     const int at = DrAcctCombo->findData(account);
     if (at < 0 && !SysObj->DrDescription.isEmpty())
@@ -373,7 +371,7 @@ void TCheckFrm::DrAcctComboDropDown()
     const QVariant shown = DrAcctCombo->currentData();
     RefreshAcctsLuQry();
     DrAcctCombo->clear();
-    const int a = F(*AcctsLuQry, "ACCOUNT")->Index, d = F(*AcctsLuQry, "DESCRIPTION")->Index;
+    const int a = AcctsLuQry->FieldByName(QStringLiteral("ACCOUNT"))->Index, d = AcctsLuQry->FieldByName(QStringLiteral("DESCRIPTION"))->Index;
     for (int r = 0; r < AcctsLuQry->RecordCount(); ++r)
         DrAcctCombo->addItem(AcctsLuQry->RowValue(r, d).toString(), AcctsLuQry->RowValue(r, a));
     DrAcctCombo->setCurrentIndex(DrAcctCombo->findData(shown));
@@ -400,8 +398,8 @@ void TCheckFrm::PayToComboDropDown()
     PayToCombo->clear();
     TQuery &q = ContestantRadio->isChecked() ? *NamesQry : *VendorsQry;
     if (q.Active()) {
-        const int n = F(q, "RNAME")->Index,
-                  k = F(q, ContestantRadio->isChecked() ? "RIDERID" : "VENDID")->Index;
+        const int n = q.FieldByName(QStringLiteral("RNAME"))->Index,
+                  k = q.FieldByName(ContestantRadio->isChecked() ? QStringLiteral("RIDERID") : QStringLiteral("VENDID"))->Index;
         for (int r = 0; r < q.RecordCount(); ++r)
             PayToCombo->addItem(q.RowValue(r, n).toString(), q.RowValue(r, k));
     }
@@ -415,12 +413,12 @@ void TCheckFrm::PayToComboChange(int index)
         return;
     // The payee is linked at once, new check or not.
     const bool contestant = ContestantRadio->isChecked();
-    F(h, "RIDERID")->SetValue(contestant ? PayToCombo->itemData(index) : QVariant(QMetaType::fromType<int>()));
-    F(h, "VENDID")->SetValue(contestant ? QVariant(QMetaType::fromType<int>()) : PayToCombo->itemData(index));
-    F(h, "RNAME")->SetAsString(PayToCombo->itemText(index));
+    h.FieldByName(QStringLiteral("RIDERID"))->SetValue(contestant ? PayToCombo->itemData(index) : QVariant(QMetaType::fromType<int>()));
+    h.FieldByName(QStringLiteral("VENDID"))->SetValue(contestant ? QVariant(QMetaType::fromType<int>()) : PayToCombo->itemData(index));
+    h.FieldByName(QStringLiteral("RNAME"))->SetAsString(PayToCombo->itemText(index));
     // A contestant's customer number, which an ACH payment goes to.
     const bool found = contestant && NamesQry->Active() && NamesQry->Locate(QStringLiteral("RIDERID"), PayToCombo->itemData(index));
-    F(h, "CUSTID")->SetValue(found ? F(*NamesQry, "CUSTID")->Value() : QVariant(QMetaType::fromType<int>()));
+    h.FieldByName(QStringLiteral("CUSTID"))->SetValue(found ? NamesQry->FieldByName(QStringLiteral("CUSTID"))->Value() : QVariant(QMetaType::fromType<int>()));
 }
 
 int TCheckFrm::NextCheckNo() const
@@ -433,13 +431,13 @@ int TCheckFrm::NextCheckNo() const
     if (!q->IsEmpty())
         return q->Fields().at(0)->AsInteger() + 1;
     // The first check of an account is its starting number.
-    const int start = AcctsQry->Active() && !AcctsQry->IsEmpty() ? F(*AcctsQry, "START_NUM")->AsInteger() : 0;
+    const int start = AcctsQry->Active() && !AcctsQry->IsEmpty() ? AcctsQry->FieldByName(QStringLiteral("START_NUM"))->AsInteger() : 0;
     return start > 0 ? start : 1;
 }
 
 void TCheckFrm::SetReadOnly(bool ReadOnly)
 {
-    const QString status = ChecksQry->Active() && !ChecksQry->IsEmpty() ? F(*ChecksQry, "STATUS")->AsString() : QString();
+    const QString status = ChecksQry->Active() && !ChecksQry->IsEmpty() ? ChecksQry->FieldByName(QStringLiteral("STATUS"))->AsString() : QString();
     // A printed, voided or paid check can be marked void, nothing more.
     const bool fixed = ReadOnly || Kept(status);
     for (QLineEdit *e : {CkNo, CheckMemo})
@@ -477,7 +475,7 @@ void TCheckFrm::SetButtons()
 bool TCheckFrm::SendsByACH()
 {
     TQuery &h = *ChecksQry;
-    return F(h, "ACH")->AsBoolean() && F(h, "STATUS")->AsString() == u"Open" && F(h, "CUSTID")->AsInteger() >= 1;
+    return h.FieldByName(QStringLiteral("ACH"))->AsBoolean() && h.FieldByName(QStringLiteral("STATUS"))->AsString() == u"Open" && h.FieldByName(QStringLiteral("CUSTID"))->AsInteger() >= 1;
 }
 
 bool TCheckFrm::Post()
@@ -485,7 +483,7 @@ bool TCheckFrm::Post()
     TQuery &h = *ChecksQry;
     try {
         if (h.Active() && h.State() != TDataSetState::Browse) {
-            TField *no = F(h, "RCHECK");
+            TField *no = h.FieldByName(QStringLiteral("RCHECK"));
             if (no->IsNull() || no->AsInteger() <= 0) {
                 Say(QStringLiteral("Type the check number."));
                 CkNo->setFocus();
@@ -496,7 +494,7 @@ bool TCheckFrm::Post()
                                                    ":CCheck AND Account = :Account AND RCheck = :RCheck AND Rec <> :Rec"),
                                     {{QStringLiteral("Association"), SysObj->Association}, {QStringLiteral("CCheck"), true},
                                      {QStringLiteral("Account"), Bank}, {QStringLiteral("RCheck"), no->AsInteger()},
-                                     {QStringLiteral("Rec"), F(h, "REC")->AsInteger()}});
+                                     {QStringLiteral("Rec"), h.FieldByName(QStringLiteral("REC"))->AsInteger()}});
             taken->Open();
             if (taken->Fields().at(0)->AsInteger() > 0) {
                 if (NumberTyped || h.State() != TDataSetState::Insert) {
@@ -510,8 +508,8 @@ bool TCheckFrm::Post()
             h.Post();
             // The lines keep the check's date and event.
             LocalQuery(QStringLiteral("UPDATE Journal SET JDate = :JDate, Event = :Event WHERE CKey = :Rec"),
-                       {{QStringLiteral("JDate"), F(h, "JDATE")->Value()}, {QStringLiteral("Event"), F(h, "EVENT")->Value()},
-                        {QStringLiteral("Rec"), F(h, "REC")->Value()}})
+                       {{QStringLiteral("JDate"), h.FieldByName(QStringLiteral("JDATE"))->Value()}, {QStringLiteral("Event"), h.FieldByName(QStringLiteral("EVENT"))->Value()},
+                        {QStringLiteral("Rec"), h.FieldByName(QStringLiteral("REC"))->Value()}})
                 ->ExecSQL();
             work.Commit();
             NumberTyped = false;
@@ -533,12 +531,12 @@ void TCheckFrm::Recompute()
     if (!h.Active() || h.IsEmpty())
         return;
     Currency amount;
-    const int d = F(l, "DEBIT")->Index, c = F(l, "CREDIT")->Index;
+    const int d = l.FieldByName(QStringLiteral("DEBIT"))->Index, c = l.FieldByName(QStringLiteral("CREDIT"))->Index;
     for (int r = 0; r < l.RecordCount(); ++r)
         amount += CurrencyFromVariant(l.RowValue(r, d)) - CurrencyFromVariant(l.RowValue(r, c));
     if (h.State() == TDataSetState::Browse)
         h.Edit();
-    F(h, "CREDIT")->SetAsCurrency(amount);
+    h.FieldByName(QStringLiteral("CREDIT"))->SetAsCurrency(amount);
     Post();
 }
 
@@ -548,7 +546,7 @@ bool TCheckFrm::SaveChanges()
         Entry = false;
         return true;
     }
-    const QString status = F(*ChecksQry, "STATUS")->AsString();
+    const QString status = ChecksQry->FieldByName(QStringLiteral("STATUS"))->AsString();
     if (!Kept(status) && !Ask(QStringLiteral("Save changes?"))) {
         CancelPostBtnClick();
         return true;
@@ -580,7 +578,7 @@ void TCheckFrm::CkFindBtnClick()
     if (!SaveChanges())
         return;
     CkSearchFrm->Account = Bank;
-    CkSearchFrm->CKey = ChecksQry->IsEmpty() ? 0 : F(*ChecksQry, "REC")->AsInteger();
+    CkSearchFrm->CKey = ChecksQry->IsEmpty() ? 0 : ChecksQry->FieldByName(QStringLiteral("REC"))->AsInteger();
     if (Dialogs::ShowModal(CkSearchFrm) == QDialog::Accepted && CkSearchFrm->CKey > 0)
         ChecksQry->Locate(QStringLiteral("REC"), CkSearchFrm->CKey);
     RefreshDetails();
@@ -594,7 +592,7 @@ void TCheckFrm::NewCheck()
     h.Append();
     Entry = true;
     SysObj->CkState = QStringLiteral("dsInsert");
-    SysObj->CKey = F(h, "REC")->AsInteger();
+    SysObj->CKey = h.FieldByName(QStringLiteral("REC"))->AsInteger();
     NumberTyped = false;
     RefreshDetails();
 }
@@ -660,7 +658,7 @@ void TCheckFrm::DeleteBtnClick()
     TQuery &h = *ChecksQry;
     if (!h.Active() || h.IsEmpty())
         return;
-    const QString status = F(h, "STATUS")->AsString();
+    const QString status = h.FieldByName(QStringLiteral("STATUS"))->AsString();
     if (status == u"Printed")
         return Say(QStringLiteral("Unable to delete, check is already PRINTED!"));
     if (status == u"Voided")
@@ -669,7 +667,7 @@ void TCheckFrm::DeleteBtnClick()
         return Say(QStringLiteral("Unable to delete, check is already PAID!"));
     if (!Ask(QStringLiteral("Delete this check?")))
         return;
-    const int rec = F(h, "REC")->AsInteger();
+    const int rec = h.FieldByName(QStringLiteral("REC"))->AsInteger();
     try {
         TLocalWork work;
         LocalQuery(QStringLiteral("DELETE FROM Journal WHERE CKey = :Rec"), {{QStringLiteral("Rec"), rec}})->ExecSQL();
@@ -690,7 +688,7 @@ void TCheckFrm::PrintBtnClick()
     TQuery &h = *ChecksQry;
     if (!h.Active() || h.IsEmpty() || !SaveChanges())
         return;
-    const QString form = AcctsQry->Active() && !AcctsQry->IsEmpty() ? F(*AcctsQry, "FORM")->AsString() : QString();
+    const QString form = AcctsQry->Active() && !AcctsQry->IsEmpty() ? AcctsQry->FieldByName(QStringLiteral("FORM"))->AsString() : QString();
     if (!CheckLayout(form)) {
         Say(form.isEmpty() ? QStringLiteral("Cannot print check: the bank account has no check stock. Choose its Form under "
                                             "Accounts, Online Banking, Modify.")
@@ -699,19 +697,19 @@ void TCheckFrm::PrintBtnClick()
                                  .arg(form));
         return;
     }
-    if (F(h, "CREDIT")->AsCurrency() <= Currency()) {
+    if (h.FieldByName(QStringLiteral("CREDIT"))->AsCurrency() <= Currency()) {
         Say(QStringLiteral("A check of 0.00 or less is not printed: add its voucher lines first."));
         return;
     }
-    if (ChooseReportPrinter(QStringLiteral("Check %1").arg(F(h, "RCHECK")->AsString())))
+    if (ChooseReportPrinter(QStringLiteral("Check %1").arg(h.FieldByName(QStringLiteral("RCHECK"))->AsString())))
         PrintCheck();
 }
 
 void TCheckFrm::PrintCheck()
 {
     TQuery &h = *ChecksQry;
-    const int rec = F(h, "REC")->AsInteger(), no = F(h, "RCHECK")->AsInteger();
-    const TCheckLayout layout = CheckLayout(F(*AcctsQry, "FORM")->AsString());
+    const int rec = h.FieldByName(QStringLiteral("REC"))->AsInteger(), no = h.FieldByName(QStringLiteral("RCHECK"))->AsInteger();
+    const TCheckLayout layout = CheckLayout(AcctsQry->FieldByName(QStringLiteral("FORM"))->AsString());
     // The layouts take the signatures of the bank account held open by the
     // data module: this window's account for the time of the print.
     AcctMod->AcctsQry->Close();
@@ -729,8 +727,8 @@ void TCheckFrm::PrintCheck()
     if (!Ask(QStringLiteral("Did check print correctly?")))
         return;
     h.Edit();
-    F(h, "STATUS")->SetAsString(QStringLiteral("Printed"));
-    F(h, "PRINT")->SetAsBoolean(false);
+    h.FieldByName(QStringLiteral("STATUS"))->SetAsString(QStringLiteral("Printed"));
+    h.FieldByName(QStringLiteral("PRINT"))->SetAsBoolean(false);
     Post();
     SetButtons();
 }
@@ -759,9 +757,9 @@ void TCheckFrm::AddVoucherBtnClick()
     TQuery &l = *ChecksDetQry;
     try {
         l.Append();
-        F(l, "ACCOUNT")->SetAsInteger(ModifyVoucherFrm->Account);
-        F(l, "RMEMO")->SetAsString(ModifyVoucherFrm->RMemo);
-        F(l, "DEBIT")->SetAsCurrency(ModifyVoucherFrm->Amount);
+        l.FieldByName(QStringLiteral("ACCOUNT"))->SetAsInteger(ModifyVoucherFrm->Account);
+        l.FieldByName(QStringLiteral("RMEMO"))->SetAsString(ModifyVoucherFrm->RMemo);
+        l.FieldByName(QStringLiteral("DEBIT"))->SetAsCurrency(ModifyVoucherFrm->Amount);
         l.Post();
     } catch (const EAbort &) {
     }
@@ -773,16 +771,16 @@ void TCheckFrm::EditVoucherBtnClick()
     TQuery &l = *ChecksDetQry;
     if (!Post() || l.IsEmpty())
         return;
-    if (VoucherDialog(QStringLiteral("Edit Voucher Record"), F(l, "ACCOUNT")->AsInteger(), F(l, "RMEMO")->AsString(),
-                      F(l, "DEBIT")->AsCurrency())
+    if (VoucherDialog(QStringLiteral("Edit Voucher Record"), l.FieldByName(QStringLiteral("ACCOUNT"))->AsInteger(), l.FieldByName(QStringLiteral("RMEMO"))->AsString(),
+                      l.FieldByName(QStringLiteral("DEBIT"))->AsCurrency())
         != 1)
         return;
     const int at = l.RecNo();
     try {
         l.Edit();
-        F(l, "ACCOUNT")->SetAsInteger(ModifyVoucherFrm->Account);
-        F(l, "RMEMO")->SetAsString(ModifyVoucherFrm->RMemo);
-        F(l, "DEBIT")->SetAsCurrency(ModifyVoucherFrm->Amount);
+        l.FieldByName(QStringLiteral("ACCOUNT"))->SetAsInteger(ModifyVoucherFrm->Account);
+        l.FieldByName(QStringLiteral("RMEMO"))->SetAsString(ModifyVoucherFrm->RMemo);
+        l.FieldByName(QStringLiteral("DEBIT"))->SetAsCurrency(ModifyVoucherFrm->Amount);
         l.Post();
     } catch (const EAbort &) {
     }

@@ -102,8 +102,7 @@ void TVendorsFrm::Search(const QString &Column, const QString &Term)
     }
     if (!ServerMod->CLTransaction->Active())
         ServerMod->CLTransaction->StartTransaction();
-    wNames->Database = ServerMod->Caldrith;
-    wNames->Transaction = ServerMod->CLTransaction;
+    OnService(*wNames);
     wNames->SetSQL(Columns + Ours + QStringLiteral(" AND ") + Column + QStringLiteral(" CONTAINING :Term ORDER BY n.RName"));
     wNames->ParamByName(QStringLiteral("ProducerID")) = ServerObj ? ServerObj->ProducerID : 0;
     wNames->ParamByName(QStringLiteral("Term")) = term;

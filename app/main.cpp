@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <unistd.h>
 
+#include "assembly/AssemblyU.h"
 #include "core/AppObjU.h"
 #include "core/AssocU.h"
 #include "core/Globals.h"

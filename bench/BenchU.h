@@ -3,6 +3,7 @@
 // run and the program signed on to it, and the timing of a benchmark that
 // keeps the best of its runs.
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <algorithm>
 #include <cstdio>
@@ -13,6 +14,22 @@
 #include "testing/ProgramU.h"
 
 namespace Bench {
+
+// Offscreen unless QT_QPA_PLATFORM says otherwise, set before the
+// application reads it.
+struct TOffscreenPlatform {
+    TOffscreenPlatform()
+    {
+        if (qgetenv("QT_QPA_PLATFORM").isEmpty())
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+};
+
+// A benchmark's application, on that platform.
+class TApplication : private TOffscreenPlatform, public QApplication {
+public:
+    TApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+};
 
 // The stand-in opened and emptied, before the program starts (it gives the
 // run a copy of its own); null, with how to start it printed, when its

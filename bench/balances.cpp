@@ -102,8 +102,7 @@ double Balances(const QString &assoc, double *view)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
+    Bench::TApplication app(argc, argv);
     const int small = argc > 1 ? atoi(argv[1]) : 10000;
     Testing::TConnected c;
     Testing::TDialogRecorder dialogs; // no window may wait for a click

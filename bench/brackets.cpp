@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "bench/BenchU.h"
 #include "core/QryModU.h"
 #include "events/EventsU.h"
 #include "games/GamesCalcU.h"
@@ -294,8 +295,7 @@ template <typename A, typename B> TPair Turns(A ours, B raw)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
+    Bench::TApplication app(argc, argv);
     Testing::TConnected c;
     Testing::TDialogRecorder dialogs; // no window may wait for a click
     MakeEvent(QStringLiteral("Teams"));

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <cstdio>
 
+#include "bench/BenchU.h"
 #include "accounting/CardU.h"
 #include "accounting/PaymentsFrmU.h"
 #include "accounting/tests/CardFixtureU.h"
@@ -89,8 +90,7 @@ double Alone(int n)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
+    Bench::TApplication app(argc, argv);
     if (!Testing::Peers().HasCardGateway()) {
         std::printf("the card gateway stand-in is not running: start the peers with scripts/services start FILE "
                     "and source FILE\n");

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "bench/BenchU.h"
 #include "core/QryModU.h"
 #include "races/RacesU.h"
 #include "races/tests/RaceFixtureU.h"
@@ -55,8 +56,7 @@ static void Fill(const QString &cls, int entries)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
+    Bench::TApplication app(argc, argv);
     const int small = argc > 1 ? atoi(argv[1]) : 5000;
     Testing::TConnected c;
     MakeEvent();

@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
+#include "bench/BenchU.h"
 #include "accounting/ClassChecksFrmU.h"
 #include "accounting/PayoutsFrmU.h"
 #include "core/QryModU.h"
@@ -140,8 +141,7 @@ double Raw(int payees, const QString &pdf)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
+    Bench::TApplication app(argc, argv);
     const int small = argc > 1 ? atoi(argv[1]) : 500;
     Testing::TConnected c;
     Testing::TDialogRecorder dialogs;

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "bench/BenchU.h"
 #include "core/OrderFrmU.h"
 #include "core/QryModU.h"
 #include "races/RacesU.h"
@@ -110,8 +111,7 @@ static double RawNumbering(const QString &cls)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
+    Bench::TApplication app(argc, argv);
     const int large = argc > 1 ? atoi(argv[1]) : 10000;
     Testing::TConnected c;
     Testing::TDialogRecorder dialogs; // no window may wait for a click

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "bench/BenchU.h"
 #include "core/AssocU.h"
 #include "core/QryModU.h"
 #include "mainwindow/MainFrmU.h"
@@ -147,8 +148,7 @@ TFigures Measure(const QString &assoc, int count)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
+    Bench::TApplication app(argc, argv);
     Testing::TConnectedWindow w;
     // Nothing modal may wait for a user here; whatever is asked is printed.
     Testing::TDialogRecorder rec;

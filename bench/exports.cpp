@@ -20,6 +20,7 @@
 #include <malloc.h>
 #include <xlsxwriter.h>
 
+#include "bench/BenchU.h"
 #include "contestants/BKUtilsU.h"
 #include "platform/WorkbookU.h"
 #include "races/tests/RaceFixtureU.h"
@@ -281,8 +282,7 @@ double Load()
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
+    Bench::TApplication app(argc, argv);
     Testing::TConnectedWindow w;
     Select(QString(), 0);
     MakeResultsEvent(21, 40, 1);

@@ -135,8 +135,7 @@ TRun Measure(const QSqlDatabase &db, int count, int turns)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
+    Bench::TApplication app(argc, argv);
     const auto online = Bench::OpenService();
     if (!online)
         return 2;

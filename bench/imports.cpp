@@ -16,6 +16,7 @@
 #include <ibase.h>
 #include <malloc.h>
 
+#include "bench/BenchU.h"
 #include "contestants/BKUtilsU.h"
 #include "contestants/ImportSeqFrmU.h"
 #include "core/ServerModU.h"
@@ -201,8 +202,7 @@ TFigures Measure(const QString &dir, int rows, Testing::TDialogRecorder &rec)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
+    Bench::TApplication app(argc, argv);
     Testing::TConnectedWindow w;
     Testing::TDialogRecorder rec;
     RaceFixture::Select(QString(), 0);

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "bench/BenchU.h"
 #include "core/QryModU.h"
 #include "races/RacesU.h"
 #include "races/tests/RaceFixtureU.h"
@@ -124,8 +125,7 @@ static double RawWrites(const QString &cls)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
+    Bench::TApplication app(argc, argv);
     const int small = argc > 1 ? atoi(argv[1]) : 1000;
     Testing::TConnected c;
     Testing::TDialogRecorder dialogs; // no window may wait for a click

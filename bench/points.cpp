@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "bench/BenchU.h"
 #include "core/QryModU.h"
 #include "events/EventsU.h"
 #include "races/tests/RaceFixtureU.h"
@@ -202,8 +203,7 @@ static TMedians Measure(int event)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
+    Bench::TApplication app(argc, argv);
     Testing::TConnected c;
     Testing::TDialogRecorder dialogs;
     Select(QString(), 0);

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "bench/BenchU.h"
 #include "accounting/RetailU.h"
 #include "core/NextModU.h"
 #include "core/QryModU.h"
@@ -124,8 +125,7 @@ double Raw(int n)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
+    Bench::TApplication app(argc, argv);
     const int accounts = argc > 1 ? atoi(argv[1]) : 2000;
     Testing::TConnectedWindow w;
     Testing::TDialogRecorder dialogs; // no window may wait for a click

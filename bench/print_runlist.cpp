@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "bench/BenchU.h"
 #include "core/QryModU.h"
 #include "events/EventsU.h"
 #include "platform/PrinterU.h"
@@ -61,8 +62,7 @@ static double BestOfThree(const std::function<void()> &print)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
+    Bench::TApplication app(argc, argv);
     const int entries = argc > 1 ? atoi(argv[1]) : 1000;
     Testing::TConnected c;
     Testing::TDialogRecorder dialogs; // no window may wait for a click

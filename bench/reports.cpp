@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
+#include "bench/BenchU.h"
 #include "accounting/AccountingFrmU.h"
 #include "accounting/AcctU.h"
 #include "core/Globals.h"
@@ -130,8 +131,7 @@ double Raw(const QString &assoc, const QString &pdf)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
+    Bench::TApplication app(argc, argv);
     const int small = argc > 1 ? atoi(argv[1]) : 100000;
     Testing::TConnected c;
     Testing::TDialogRecorder dialogs; // no window may wait for a click

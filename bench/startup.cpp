@@ -16,6 +16,8 @@
 #include <cstdio>
 #include <functional>
 
+#include "bench/BenchU.h"
+#include "assembly/AssemblyU.h"
 #include "core/AppObjU.h"
 #include "core/AssocU.h"
 #include "core/Globals.h"
@@ -202,8 +204,7 @@ double OneStart(Testing::TDialogRecorder &rec)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
+    Bench::TApplication app(argc, argv);
     Testing::TTestHome home;
     Testing::PointAtFile(Testing::FreshDatabase(home.StadivoDir()));
     NoInternet();

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "bench/BenchU.h"
 #include "core/QryModU.h"
 #include "events/EventsU.h"
 #include "games/TeamDrawU.h"
@@ -120,8 +121,7 @@ TFigures Measure(int round, int n)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
+    Bench::TApplication app(argc, argv);
     Testing::TConnected c;
     Testing::TDialogRecorder answers;
     MakeEvent(QStringLiteral("HeaderHealer"));

@@ -17,6 +17,7 @@
 #include <cstdio>
 
 #include "core/NextModU.h"
+#include "events/EventsU.h"
 #include "online/ServerU.h"
 #include "online/WebRegFrmU.h"
 #include "online/wJournalFrmU.h"
@@ -135,6 +136,7 @@ static double WindowMs(int lines)
     });
     QElapsedTimer t;
     t.start();
+    wJournalFrm->PoolPlay = EventObj && EventObj->PoolPlay;
     wJournalFrm->FormShow();
     wJournalFrm->SelectAllCk->setChecked(true);
     wJournalFrm->SelectAllCkClick();

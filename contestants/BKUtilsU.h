@@ -9,7 +9,7 @@
 #include <QStringList>
 #include <vector>
 
-#include "contestants/ImportCalcU.h"
+#include "core/ImportCalcU.h"
 
 class TWorkbook;
 

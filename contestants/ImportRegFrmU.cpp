@@ -11,7 +11,7 @@
 
 #include "contestants/BKUtilsU.h"
 #include "contestants/FieldListsU.h"
-#include "contestants/ImportCalcU.h"
+#include "core/ImportCalcU.h"
 #include "platform/DialogsU.h"
 
 TImportRegFrm::TImportRegFrm(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::TImportRegFrm>())

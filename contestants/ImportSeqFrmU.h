@@ -6,7 +6,7 @@
 #include <QDialog>
 #include <memory>
 
-#include "contestants/ImportCalcU.h"
+#include "core/ImportCalcU.h"
 
 class QCheckBox;
 class QListWidget;

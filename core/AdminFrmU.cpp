@@ -86,8 +86,7 @@ void TAdminFrm::CheckBackOffice()
     QString access;
     {
         TQuery q;
-        q.Database = ServerMod->Caldrith;
-        q.Transaction = ServerMod->CLTransaction;
+        OnService(q);
         q.SetSQL(QStringLiteral("SELECT * FROM wLogin WHERE UserName = :UserName"));
         q.ParamByName(QStringLiteral("UserName")) = UserNameFld->text();
         q.Open();

@@ -13,12 +13,12 @@
 #include "core/ServerModU.h"
 #include "core/SetupU.h"
 #include "core/SysObjU.h"
-#include "online/ServerU.h"
-#include "online/WebU.h"
 #include "platform/DataSetU.h"
 #include "platform/DialogsU.h"
 
 std::function<void(const QString &name)> OnCreateObject;
+TObjectMaker ServerObjMaker;
+TObjectMaker WebObjMaker;
 
 namespace {
 bool Terminated = false;
@@ -49,9 +49,9 @@ bool TAppObj::CreateObjects()
 {
     try {
         MakeObject(GlobalObj, "GlobalObj");
-        MakeObject(ServerObj, "ServerObj");
+        ServerObjMaker.Make();
         MakeObject(SysObj, "SysObj");
-        MakeObject(WebObj, "WebObj");
+        WebObjMaker.Make();
         MakeObject(DBObj, "DBObj");
         MakeObject(PrnObj, "PrnObj");
         MakeObject(FtpObj, "FtpObj");
@@ -69,9 +69,11 @@ void TAppObj::DestroyObjects()
     FreeObject(FtpObj);
     FreeObject(PrnObj);
     FreeObject(DBObj);
-    FreeObject(WebObj);
+    if (WebObjMaker.Free)
+        WebObjMaker.Free();
     FreeObject(SysObj);
-    FreeObject(ServerObj);
+    if (ServerObjMaker.Free)
+        ServerObjMaker.Free();
     FreeObject(GlobalObj);
 }
 

@@ -27,6 +27,16 @@ bool ApplicationTerminated();
 // constructor fail by throwing from it.
 extern std::function<void(const QString &name)> OnCreateObject;
 
+// How one global object that core does not know is made and freed (each
+// through MakeObject and FreeObject); the composition root sets them. An
+// unset maker fails the creation.
+struct TObjectMaker {
+    std::function<void()> Make;
+    std::function<void()> Free;
+};
+extern TObjectMaker ServerObjMaker;
+extern TObjectMaker WebObjMaker;
+
 // Shows the creation failure and ends the application.
 void ObjectCreationFailed();
 

@@ -14,8 +14,6 @@
 #include <functional>
 #include <vector>
 
-#include "accounting/AcctU.h"
-#include "accounting/CardU.h"
 #include "accounting/ChargesU.h"
 #include "accounting/RetailU.h"
 #include "core/AppObjU.h"
@@ -32,42 +30,11 @@
 #include "core/SetupU.h"
 #include "core/SysObjU.h"
 #include "events/EventsU.h"
-#include "games/GamesU.h"
 #include "online/ServerU.h"
 #include "online/WebU.h"
 #include "platform/DataSetU.h"
 #include "platform/DialogsU.h"
 #include "races/RacesU.h"
-
-bool CreateDomainObjects()
-{
-    try {
-        MakeObject(EventObj, "EventObj");
-        MakeObject(EClassObj, "EClassObj");
-        MakeObject(RaceObj, "RaceObj");
-        MakeObject(GamesObj, "GamesObj");
-        MakeObject(ChargesObj, "ChargesObj");
-        MakeObject(CardObj, "CardObj");
-        MakeObject(CtrlsObj, "CtrlsObj");
-        MakeObject(AcctObj, "AcctObj");
-    } catch (...) {
-        ObjectCreationFailed();
-        return false;
-    }
-    return true;
-}
-
-void DestroyDomainObjects()
-{
-    FreeObject(AcctObj);
-    FreeObject(CtrlsObj);
-    FreeObject(CardObj);
-    FreeObject(ChargesObj);
-    FreeObject(GamesObj);
-    FreeObject(RaceObj);
-    FreeObject(EClassObj);
-    FreeObject(EventObj);
-}
 
 // ---------------------------------------------------------------- built queries
 
@@ -80,15 +47,6 @@ void TBuiltQuery::ApplyTo(TDataSet &Query) const
 }
 
 namespace {
-
-std::unique_ptr<TQuery> ServerQuery(const QString &sql)
-{
-    auto q = std::make_unique<TQuery>();
-    q->Database = ServerMod->Caldrith;
-    q->Transaction = ServerMod->CLTransaction;
-    q->SetSQL(sql);
-    return q;
-}
 
 QString Contains(const QString &value)
 {
@@ -106,7 +64,7 @@ bool DownloadAssociations()
     TProgress progress;
     progress.Start(QStringLiteral("Downloading Associations"), 0);
     progress.Zero(1);
-    auto online = ServerQuery(QStringLiteral("SELECT * FROM wAssociations ORDER BY Association ASC"));
+    auto online = ServiceQuery(QStringLiteral("SELECT * FROM wAssociations ORDER BY Association ASC"));
     online->Open();
     progress.Start(QStringLiteral("Downloading Associations"), online->RecordCount() + 1);
     auto local = LocalQuery(QStringLiteral("SELECT * FROM Associations WHERE Association = :Association"));
@@ -142,7 +100,7 @@ bool DownloadMemberships()
     names->ParamByName(QStringLiteral("Association")) = SysObj->Association;
     names->Open();
     TProgress().Start(QStringLiteral("Downloading Memberships"), names->RecordCount());
-    auto online = ServerQuery(QStringLiteral("Select * From wMembers Where CustID = :CustID"));
+    auto online = ServiceQuery(QStringLiteral("Select * From wMembers Where CustID = :CustID"));
     auto local = LocalQuery(QStringLiteral("SELECT * FROM Members WHERE RiderID = :RiderID and Assoc = :Assoc"));
     auto insert = LocalQuery(QStringLiteral(
         "INSERT INTO Members (Rec, Association, RiderID, Assoc, State, District, Member, Horse, Rank) "
@@ -761,117 +719,7 @@ void Repaint() { QCoreApplication::processEvents(); }
 
 void Stage(const QString &text) { TProgress().Caption(text); }
 
-void Advance(bool reset)
-{
-    TProgress progress;
-    progress.Step();
-    if (reset)
-        progress.Zero(1);
-}
-
-// Hourglass for the whole sequence, the panel hidden again however it ends.
-struct TStartUpPanel {
-    TStartUpPanel()
-    {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        if (!MainView)
-            return;
-        MainView->ShowSplash();
-        TProgress progress;
-        progress.Shown(true);
-        progress.Range(9);
-        progress.Zero(1);
-    }
-    ~TStartUpPanel()
-    {
-        TProgress().Shown(false);
-        QApplication::restoreOverrideCursor();
-    }
-    TStartUpPanel(const TStartUpPanel &) = delete;
-    TStartUpPanel &operator=(const TStartUpPanel &) = delete;
-};
-
 } // namespace
-
-std::function<bool()> OfferOtherDatabase;
-
-bool StartUp()
-{
-    TStartUpPanel panel;
-
-    Stage(QStringLiteral("Version information"));
-    Repaint();
-    AppObj->GetAppVersion();
-
-    Stage(QStringLiteral("Reading registry"));
-    Advance(false);
-    Repaint();
-    TServerMod::RecoverRegistry();
-    if (!SysObj->ReadProgram_REG())
-        SysObj->WriteProgram_REG();
-    SysObj->ReadGateway_REG();
-
-    Stage(QStringLiteral("Initializing database"));
-    Advance(false);
-    Repaint();
-    SysObj->Connected = ServerMod->InitDatabase();
-    while (!SysObj->Connected && OfferOtherDatabase && OfferOtherDatabase())
-        SysObj->Connected = ServerMod->InitDatabase();
-    if (!SysObj->Connected)
-        return false;
-
-    Stage(QStringLiteral("Loading config"));
-    Advance(true);
-    Repaint();
-    if (!SysObj->InitWS())
-        return false;
-    LoadReaderSettings();
-
-    Stage(QStringLiteral("Loading user info"));
-    Advance(true);
-    if (!SysObj->LogonUser())
-        return false;
-
-    Stage(QStringLiteral("Loading setup"));
-    Advance(false);
-    Repaint();
-    // A database without its setup row gets one with the defaults on the
-    // first try; the start goes on with those.
-    if (!SetupObj->LoadSetup() && !SetupObj->LoadSetup())
-        return false;
-
-    Advance(true);
-    Stage(QStringLiteral("Logging onto Stadivo"));
-    Repaint();
-    // Offline is no failure: the program works without the service.
-    if (ServerObj->Logon()) {
-        ServerObj->GetDefaults();
-        ServerObj->GetBlockInfo();
-        SysObj->GotWebAccount = ServerObj->LoadAccount();
-        ServerObj->LoadProducer();
-    }
-
-    // The service's version check; its answer never stops the start.
-    Advance(true);
-    Repaint();
-    ServerObj->CheckAppVersion(SysObj->App);
-
-    Advance(true);
-    Stage(QStringLiteral("Loading association and event info"));
-    Repaint();
-    if (MainView)
-        MainView->ShowAssociation(SysObj->Association);
-    RefreshAssociation();
-
-    Advance(true);
-    Stage(QStringLiteral("Checking for updates"));
-    Repaint();
-    ServerObj->CheckUpdate();
-
-    TProgress().Fill();
-    Repaint();
-    return true;
-}
 
 QString EventItemText(int Event, const QDate &BDate, const QString &EName)
 {
@@ -1019,7 +867,7 @@ void RefreshAssociation()
         EventObj->NewEvent();
     ShowCurrentEvent();
     if (WebObj)
-        WebObj->WebControls();
+        WebObj->WebControls(EventObj && EventObj->TakeRegs);
     if (MainView)
         MainView->ShowTitle(MainCaption());
     held.Release();

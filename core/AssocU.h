@@ -15,13 +15,6 @@
 class QWidget;
 class TDataSet;
 
-// EventObj, EClassObj, RaceObj, GamesObj, ChargesObj, CardObj, CtrlsObj,
-// AcctObj, in this order; on a failure the creation message and the end of
-// the application.
-bool CreateDomainObjects();
-// Frees them in reverse order.
-void DestroyDomainObjects();
-
 // A statement built from typed criteria, with the values of its named
 // parameters; whoever opens it binds them.
 struct TBuiltQuery {
@@ -120,15 +113,6 @@ void PrintLabels(const TContestantPick &Pick);
 
 // ------------------------------------------------- start-up and selection
 
-// Brings the program from the empty main window to a working screen under
-// the progress panel. False when the database, configuration, log-on or
-// setup stage failed (that stage has said why).
-bool StartUp();
-// Offered by StartUp when the local database cannot be opened (after the
-// message that says why): lets the user point the settings at another
-// database, true when that was done and the start should try again. While
-// unset a failed start ends.
-extern std::function<bool()> OfferOtherDatabase;
 // Switches every screen to the association in the main window's
 // association box and to its current event.
 void RefreshAssociation();

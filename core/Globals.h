@@ -1,10 +1,10 @@
 #pragma once
 // The program's global instances. Each exists once, is reached by its name
-// from every part of the program, and is made and freed in a fixed order:
-// the data modules by the main block (CreateDataModules), the main window
-// after them, the global objects by TAppObj::CreateObjects and the domain
-// objects by CreateDomainObjects. A pointer is null while its object does
-// not exist.
+// from every part of the program, and is made and freed in a fixed order
+// above the domain (assembly/AssemblyU.h): the data modules by the main
+// block (CreateDataModules), the main window after them, the global objects
+// by TAppObj::CreateObjects and the domain objects by CreateDomainObjects.
+// A pointer is null while its object does not exist.
 
 #include <QString>
 #include <vector>
@@ -232,14 +232,3 @@ extern TEventWizardFrm *EventWizardFrm;
 extern TImportDataFrm *ImportDataFrm;
 extern TNoticeFrm *NoticeFrm;
 extern TParksFrm *ParksFrm;
-
-// The main block's first step: the ten data modules, in order. None opens
-// a connection.
-void CreateDataModules();
-// Frees them in reverse order, at exit.
-void DestroyDataModules();
-
-// The main block's step after the main window: one instance of every other
-// form, in the order of the program's form list; freed in reverse at exit.
-void CreateForms();
-void DestroyForms();

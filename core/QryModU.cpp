@@ -526,15 +526,10 @@ std::pair<int, int> WireOwner()
 
 std::unique_ptr<TQuery> OnlineQuery(const QString &sql, const QString &description)
 {
-    auto q = std::make_unique<TQuery>();
-    q->Database = ServerMod->Caldrith;
-    q->Transaction = ServerMod->CLTransaction;
-    q->SetSQL(sql);
     const auto [producer, event] = WireOwner();
-    q->ParamByName(QStringLiteral("ProducerID")) = producer;
-    q->ParamByName(QStringLiteral("Event")) = event;
-    q->ParamByName(QStringLiteral("Description")) = description;
-    return q;
+    return ServiceQuery(sql, {{QStringLiteral("ProducerID"), producer},
+                              {QStringLiteral("Event"), event},
+                              {QStringLiteral("Description"), description}});
 }
 
 const QString WireWhere =

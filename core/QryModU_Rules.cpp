@@ -16,7 +16,6 @@
 #include "online/ServerU.h"
 #include "platform/DBGridU.h"
 #include "platform/DialogsU.h"
-#include "races/RacesU.h"
 
 namespace {
 
@@ -524,8 +523,7 @@ void TQryMod::JournalQryAfterPost(TDataSet &DataSet)
         if (!Ask(QStringLiteral("Update entry on Stadivo?")))
             return;
         TQuery upd;
-        upd.Database = ServerMod->Caldrith;
-        upd.Transaction = ServerMod->CLTransaction;
+        OnService(upd);
         upd.SetSQL(QStringLiteral(
             "UPDATE wJournal SET RName = :RName, Horse = :Horse, DGroup = :DGroup, Draw = :Draw, Loc = :Loc, "
             "Qty = :Qty, Price = :Price, Debit = :Debit, Credit = :Credit WHERE ProducerID = :ProducerID AND "

@@ -26,6 +26,24 @@ std::unique_ptr<TQuery> LocalQuery(const QString &sql, const QVariantHash &param
     return q;
 }
 
+std::unique_ptr<TQuery> ServiceQuery(const QString &sql, const QVariantHash &params)
+{
+    if (!ServerMod->CLTransaction->Active())
+        ServerMod->CLTransaction->StartTransaction();
+    auto q = std::make_unique<TQuery>();
+    OnService(*q);
+    q->SetSQL(sql);
+    for (auto it = params.begin(); it != params.end(); ++it)
+        q->ParamByName(it.key()) = it.value();
+    return q;
+}
+
+void OnService(TQuery &Query)
+{
+    Query.Database = ServerMod->Caldrith;
+    Query.Transaction = ServerMod->CLTransaction;
+}
+
 QStringList LocalColumn(const QString &sql, const QVariantHash &params)
 {
     auto q = LocalQuery(sql, params);

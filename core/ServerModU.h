@@ -155,3 +155,9 @@ extern const QString DatabaseKey;
 std::unique_ptr<TQuery> LocalQuery(const QString &sql, const QVariantHash &params = {});
 // The first column of such a query's rows, as text.
 QStringList LocalColumn(const QString &sql, const QVariantHash &params = {});
+// The same on the online service's connection and its transaction, which
+// is begun when none runs (the caller knows the service is connected).
+std::unique_ptr<TQuery> ServiceQuery(const QString &sql, const QVariantHash &params = {});
+// Points a query of its own (or a data module's) at the service's
+// connection and transaction; the caller sets its statement.
+void OnService(TQuery &Query);

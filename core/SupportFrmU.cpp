@@ -13,7 +13,6 @@
 #include "core/SetupU.h"
 #include "core/SupportU.h"
 #include "core/SysObjU.h"
-#include "online/ServerU.h"
 #include "platform/DataSetU.h"
 #include "platform/DialogsU.h"
 
@@ -65,7 +64,7 @@ void TSupportFrm::FormShow()
     TSysObj &s = *SysObj;
     STV_Email->setText(SupportEmailAddress());
     if (Online()) {
-        auto q = TServerObj::Query(
+        auto q = ServiceQuery(
             QStringLiteral("SELECT CustID, RName, Email, Phone FROM wNames WHERE Agent = TRUE AND CustID = :CustID"));
         q->ParamByName(QStringLiteral("CustID")) = s.AgentID;
         q->Open();
@@ -90,7 +89,7 @@ void TSupportFrm::LookupComboDropDown()
         return;
     const QString text = LookupCombo->currentText();
     LookupCombo->clear();
-    auto q = TServerObj::Query(QStringLiteral("SELECT CustID, RName FROM wNames WHERE Agent = TRUE ORDER BY RName"));
+    auto q = ServiceQuery(QStringLiteral("SELECT CustID, RName FROM wNames WHERE Agent = TRUE ORDER BY RName"));
     q->Open();
     for (q->First(); !q->Eof(); q->Next())
         LookupCombo->addItem(q->FieldByName(QStringLiteral("CUSTID"))->AsString() + u' '
@@ -115,7 +114,7 @@ void TSupportFrm::LookupComboChange()
         Dialogs::ShowMessage(QStringLiteral("'") + number + QStringLiteral("' is not a valid integer value"));
         return;
     }
-    auto q = TServerObj::Query(QStringLiteral("SELECT CustID, RName, Email, Phone FROM wNames WHERE CustID = :CustID"));
+    auto q = ServiceQuery(QStringLiteral("SELECT CustID, RName, Email, Phone FROM wNames WHERE CustID = :CustID"));
     q->ParamByName(QStringLiteral("CustID")) = id;
     q->Open();
     const bool found = !q->IsEmpty();

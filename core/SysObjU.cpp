@@ -21,7 +21,6 @@
 #include "core/ProgressU.h"
 #include "core/QryModU.h"
 #include "core/ServerModU.h"
-#include "games/TeamsCalcU.h"
 #include "platform/DataSetU.h"
 #include "platform/DialogsU.h"
 #include "platform/ProcessU.h"
@@ -726,7 +725,18 @@ void TSysObj::GetAppVersion()
     AppVersion = AppVersionNumber.Digits();
 }
 
-int TSysObj::HashStr(const QString &Str) const { return TeamsCalc::HashStr(Str); }
+int NameHash(const QString &Text)
+{
+    int sum = 0;
+    for (const QChar c : Text) {
+        const char16_t u = c.unicode();
+        if ((u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z'))
+            sum += u;
+    }
+    return sum;
+}
+
+int TSysObj::HashStr(const QString &Str) const { return NameHash(Str); }
 
 void TSysObj::RandomDraw(int StartNum, int EndNum)
 {

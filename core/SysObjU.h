@@ -46,6 +46,10 @@ private:
     bool Old;
 };
 
+// The team hash of a name: the sum of the character codes of the letters
+// A-Z and a-z.
+int NameHash(const QString &Text);
+
 class TSysObj {
 public:
     TSysObj();

@@ -186,7 +186,15 @@ void TEventObj::ChangeRaceEvent()
         ChangeTab();
     }
     if (WebObj)
-        WebObj->WebControls();
+        WebObj->WebControls(TakeRegs);
+}
+
+TWebEvent CurrentWebEvent()
+{
+    TWebEvent shown;
+    shown.Teams = EventObj && EventObj->Players.compare(QLatin1String("Teams"), Qt::CaseInsensitive) == 0;
+    shown.Horses = EventObj && EventObj->Horses;
+    return shown;
 }
 
 void TEventObj::ChangeTab()

@@ -16,6 +16,7 @@ class QWidget;
 class TDataSet;
 class TChargeBtn;
 class TProgress;
+struct TWebEvent;
 
 // What the new event wizard asked; NewEvent writes it over the profile's
 // switches and today's dates.
@@ -272,6 +273,10 @@ QString CardLastFour(const QString &CardNum);
 // The narrow receipt's title by its tender: "Card Receipt" for a card's
 // last four digits, "Cash Receipt" for none.
 QString SmReceiptTitle(const QString &LastFour);
+
+// The current event as the online pages show it (none: neither teams nor
+// horses).
+TWebEvent CurrentWebEvent();
 
 class TEClassObj {
 public:

@@ -102,7 +102,7 @@ void TEventObj::ShowLedger()
         } else if (page == u"MembersTab" && RaceObj) {
             RaceObj->RefreshMembers();
         } else if (page == u"CommentsTab" && WebObj) {
-            WebObj->RefreshLedgerComments();
+            WebObj->RefreshLedgerComments(CurrentWebEvent());
         }
     }
     if (Shown("TeamsPanel")) {

@@ -4,7 +4,7 @@
 #include <QRegularExpression>
 #include <cmath>
 
-#include "contestants/ImportCalcU.h"
+#include "core/ImportCalcU.h"
 #include "platform/WorkbookU.h"
 
 namespace GamesIO {

@@ -13,7 +13,7 @@
 #include <QLocale>
 #include <QTime>
 
-#include "contestants/ImportCalcU.h"
+#include "core/ImportCalcU.h"
 #include "core/Globals.h"
 #include "core/NextModU.h"
 #include "core/ProgressU.h"

@@ -404,8 +404,7 @@ void TGamesObj::RefreshWebGames()
     TWaitCursor wait;
     TQuery &q = *CLWebMod->wGames;
     q.Close();
-    q.Database = ServerMod->Caldrith;
-    q.Transaction = ServerMod->CLTransaction;
+    OnService(q);
     // Pool games are played in no flight: the pool list is the round's.
     q.SetSQL(S("SELECT * FROM wGames WHERE ") + Owner + S(" AND EClass = :EClass AND RClass = :RClass AND Pool = :Pool")
              + (SysObj->PoolPlay ? QString() : S(" AND Flight = :Flight")) + S(" ORDER BY Game ASC"));

@@ -3,18 +3,11 @@
 #include <climits>
 #include <cmath>
 
+#include "core/SysObjU.h"
+
 namespace TeamsCalc {
 
-int HashStr(const QString &text)
-{
-    int sum = 0;
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if ((u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z'))
-            sum += u;
-    }
-    return sum;
-}
+int HashStr(const QString &text) { return NameHash(text); }
 
 std::vector<int> Pieces(const QString &list)
 {

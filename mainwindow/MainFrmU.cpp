@@ -21,6 +21,7 @@
 #include <cmath>
 
 #include "EventStatsFrmU.h"
+#include "assembly/AssemblyU.h"
 #include "core/AppObjU.h"
 #include "core/AssocU.h"
 #include "core/Globals.h"

@@ -687,8 +687,7 @@ void TMainFrm::CustIDBtnClick()
         return;
     try {
         TQuery q;
-        q.Database = ServerMod->Caldrith;
-        q.Transaction = ServerMod->CLTransaction;
+        OnService(q);
         const int linked = n.FieldByName(QStringLiteral("CUSTID"))->AsInteger();
         auto find = [&] {
             q.Close();
@@ -704,8 +703,7 @@ void TMainFrm::CustIDBtnClick()
         find();
         if (q.IsEmpty()) {
             TQuery any;
-            any.Database = ServerMod->Caldrith;
-            any.Transaction = ServerMod->CLTransaction;
+            OnService(any);
             any.SetSQL(QStringLiteral("SELECT COUNT(*) FROM wNames WHERE EMail = :EMail"));
             any.ParamByName(QStringLiteral("EMail")) = email;
             any.Open();
@@ -721,8 +719,7 @@ void TMainFrm::CustIDBtnClick()
                 return;
             const TCityStateZip csz = SplitCSZ(n.FieldByName(QStringLiteral("CSZ"))->AsString());
             TQuery ins;
-            ins.Database = ServerMod->Caldrith;
-            ins.Transaction = ServerMod->CLTransaction;
+            OnService(ins);
             ins.SetSQL(QStringLiteral("INSERT INTO wNames (RName, Address, City, State, Zip, EMail) VALUES (:RName, "
                                       ":Address, :City, :State, :Zip, :EMail)"));
             ins.ParamByName(QStringLiteral("RName")) = n.FieldByName(QStringLiteral("RNAME"))->AsString();

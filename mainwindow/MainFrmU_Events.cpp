@@ -237,7 +237,7 @@ void TMainFrm::ChangeTab()
         SysObj->TabResult = 10;
         // The online page in view shows what the service holds now.
         if (ServerMod->CLConnected)
-            WebObj->ChangePages();
+            WebObj->ChangePages(CurrentWebEvent());
     }
     else if (RaceControl->currentWidget() == UpdatesTab)
         ServerObj->CheckUpdate();

@@ -36,8 +36,6 @@ bool Ask(const QString &text)
     return Dialogs::MessageBox(text, Title, TMsgButtons::YesNo, TMsgKind::Confirmation) == mrYes;
 }
 
-TField *F(TDataSet &d, const char *name) { return d.FieldByName(QString::fromLatin1(name)); }
-
 // The payment line's mark, set only while it is not set: a second refund,
 // here or at another workstation, finds it set.
 bool MarkRefunded(const QVariant &Rec, const QVariant &UserName)
@@ -60,7 +58,7 @@ void TMainFrm::SendSMS1Click()
     TQuery &n = *QryMod->NamesQry;
     if (!n.Active() || n.IsEmpty())
         return;
-    const QString phone = F(n, "PHONE")->AsString().trimmed();
+    const QString phone = n.FieldByName(QStringLiteral("PHONE"))->AsString().trimmed();
     if (phone.isEmpty()) {
         Dialogs::ShowMessage(QStringLiteral("Contestants Phone# not defined!"));
         return;
@@ -88,9 +86,9 @@ void TMainFrm::SendMoneyMnuClick()
     // move the selection.
     TQuery &n = *QryMod->NamesQry;
     if (n.Active() && !n.IsEmpty()) {
-        SysObj->CustID = F(n, "CUSTID")->AsInteger();
-        SysObj->RiderID = F(n, "RIDERID")->AsInteger();
-        SysObj->RName = F(n, "RNAME")->AsString();
+        SysObj->CustID = n.FieldByName(QStringLiteral("CUSTID"))->AsInteger();
+        SysObj->RiderID = n.FieldByName(QStringLiteral("RIDERID"))->AsInteger();
+        SysObj->RName = n.FieldByName(QStringLiteral("RNAME"))->AsString();
     }
     if (SysObj->CustID < 1) {
         Dialogs::ShowMessage(QStringLiteral("Unable to process, there is no CustID present."));
@@ -119,21 +117,21 @@ void TMainFrm::RefundPmtMnuClick()
     if (!j.Active() || j.IsEmpty())
         return;
     j.CheckBrowseMode();
-    if (F(j, "REFUNDED")->AsBoolean()) {
+    if (j.FieldByName(QStringLiteral("REFUNDED"))->AsBoolean()) {
         Say(AlreadyRefunded);
         return;
     }
-    const Currency payment = F(j, "DEBIT")->AsCurrency();
+    const Currency payment = j.FieldByName(QStringLiteral("DEBIT"))->AsCurrency();
     if (payment <= Currency()) {
         Say(QStringLiteral("This entry is not a payment."));
         return;
     }
     if (!MayMoveMoney())
         return;
-    const QVariant rec = F(j, "REC")->Value(), user = F(j, "USERNAME")->Value();
-    const QString name = F(j, "RNAME")->AsString();
+    const QVariant rec = j.FieldByName(QStringLiteral("REC"))->Value(), user = j.FieldByName(QStringLiteral("USERNAME"))->Value();
+    const QString name = j.FieldByName(QStringLiteral("RNAME"))->AsString();
 
-    if (!F(j, "ACH")->AsBoolean()) {
+    if (!j.FieldByName(QStringLiteral("ACH"))->AsBoolean()) {
         if (!Ask(QStringLiteral("Refund ") + MoneyStr(payment, 0).trimmed() + QStringLiteral(" to ") + name + u'?'))
             return;
         try {
@@ -146,14 +144,14 @@ void TMainFrm::RefundPmtMnuClick()
                                           ":UserName, :Association, :Event, :EClass, :Round_Num, :UserCode, :JDate, "
                                           ":RiderID, :RName, :RMemo, :Credit, :Account)"),
                            {{QStringLiteral("Rec"), NextMod->NextGJRec()}, {QStringLiteral("UserName"), SysObj->UserName},
-                            {QStringLiteral("Association"), F(j, "ASSOCIATION")->Value()},
-                            {QStringLiteral("Event"), F(j, "EVENT")->Value()}, {QStringLiteral("EClass"), F(j, "ECLASS")->Value()},
-                            {QStringLiteral("Round_Num"), F(j, "ROUND_NUM")->Value()},
+                            {QStringLiteral("Association"), j.FieldByName(QStringLiteral("ASSOCIATION"))->Value()},
+                            {QStringLiteral("Event"), j.FieldByName(QStringLiteral("EVENT"))->Value()}, {QStringLiteral("EClass"), j.FieldByName(QStringLiteral("ECLASS"))->Value()},
+                            {QStringLiteral("Round_Num"), j.FieldByName(QStringLiteral("ROUND_NUM"))->Value()},
                             {QStringLiteral("UserCode"), SysObj->UserCode}, {QStringLiteral("JDate"), QDate::currentDate()},
-                            {QStringLiteral("RiderID"), F(j, "RIDERID")->Value()}, {QStringLiteral("RName"), name},
+                            {QStringLiteral("RiderID"), j.FieldByName(QStringLiteral("RIDERID"))->Value()}, {QStringLiteral("RName"), name},
                             {QStringLiteral("RMemo"), QStringLiteral("Refund")},
                             {QStringLiteral("Credit"), CurrencyToVariant(payment)},
-                            {QStringLiteral("Account"), F(j, "ACCOUNT")->Value()}})
+                            {QStringLiteral("Account"), j.FieldByName(QStringLiteral("ACCOUNT"))->Value()}})
                     ->ExecSQL();
                 work.Commit();
             }
@@ -169,7 +167,7 @@ void TMainFrm::RefundPmtMnuClick()
         Say(QStringLiteral("You must be Online to refund an ACH payment; nothing was refunded."));
         return;
     }
-    const int payer = F(j, "CUSTID")->AsInteger();
+    const int payer = j.FieldByName(QStringLiteral("CUSTID"))->AsInteger();
     TBankData bank;
     QString payerName;
     if (!OnlineAccount(payer, bank, &payerName)) {
@@ -201,9 +199,9 @@ void TMainFrm::RefundPmtMnuClick()
         EventObj->ShowLedger();
         return;
     }
-    const QVariant assoc = F(j, "ASSOCIATION")->Value(), event = F(j, "EVENT")->Value();
-    const QVariant eclass = F(j, "ECLASS")->Value(), round = F(j, "ROUND_NUM")->Value();
-    const bool dunmeral = F(j, "DUNMERAL")->AsBoolean();
+    const QVariant assoc = j.FieldByName(QStringLiteral("ASSOCIATION"))->Value(), event = j.FieldByName(QStringLiteral("EVENT"))->Value();
+    const QVariant eclass = j.FieldByName(QStringLiteral("ECLASS"))->Value(), round = j.FieldByName(QStringLiteral("ROUND_NUM"))->Value();
+    const bool dunmeral = j.FieldByName(QStringLiteral("DUNMERAL"))->AsBoolean();
     try {
         TACHWriter w;
         TLocalWork local;
@@ -224,7 +222,7 @@ void TMainFrm::RefundPmtMnuClick()
                                   {QStringLiteral("Refund"), true}, {QStringLiteral("Vendor"), false},
                                   {QStringLiteral("Paid"), true}};
         QVariantHash line = common;
-        line.insert({{QStringLiteral("CustID"), payer}, {QStringLiteral("RiderID"), F(j, "RIDERID")->Value()},
+        line.insert({{QStringLiteral("CustID"), payer}, {QStringLiteral("RiderID"), j.FieldByName(QStringLiteral("RIDERID"))->Value()},
                      {QStringLiteral("RName"), name}, {QStringLiteral("PmtType"), QStringLiteral("TF")},
                      {QStringLiteral("TFBatch"), 0}, {QStringLiteral("Memo"), QStringLiteral("ACH Refund")},
                      {QStringLiteral("Credit"), CurrencyToVariant(amount)}, {QStringLiteral("Account"), ServerObj->Returns}});
@@ -268,7 +266,7 @@ void TMainFrm::RefundPmtMnuClick()
     }
     if (SysObj->Notifications && Ask(QStringLiteral("Notify Contestant?"))) {
         TQuery &n = *QryMod->NamesQry;
-        const QString phone = n.Active() && !n.IsEmpty() ? F(n, "PHONE")->AsString().trimmed() : QString();
+        const QString phone = n.Active() && !n.IsEmpty() ? n.FieldByName(QStringLiteral("PHONE"))->AsString().trimmed() : QString();
         if (!SysObj->PPhone.isEmpty() && !phone.isEmpty())
             ServerObj->TextMessage(phone, QStringLiteral("Notify ACH Refund"),
                                    SysObj->Association + QStringLiteral(" - You have been refunded $") + amount.Format(2)

@@ -56,6 +56,7 @@ void TMainFrm::DownloadTransMnuClick()
         return;
     }
     wJournalFrm->PageControl->setCurrentWidget(wJournalFrm->TransactionsTab);
+    wJournalFrm->PoolPlay = EventObj && EventObj->PoolPlay;
     Dialogs::ShowModal(wJournalFrm);
     RefreshContestants();
 }
@@ -165,6 +166,6 @@ void TMainFrm::InternetBtnClick()
     }
     SysObj->WriteProgram_REG();
     // The online commands, the Stadivo menu among them, follow the new state.
-    WebObj->WebControls();
+    WebObj->WebControls(EventObj && EventObj->TakeRegs);
     EventObj->EventControls(true);
 }

@@ -214,7 +214,7 @@ void TMainFrm::wAssocComboChange()
     if (SysObj->UpDating || WebObj->Association == ui->wAssocCombo->currentText())
         return;
     WebObj->Association = ui->wAssocCombo->currentText();
-    WebObj->ChangePages();
+    WebObj->ChangePages(CurrentWebEvent());
 }
 
 void TMainFrm::wEventsComboDropDown()
@@ -255,7 +255,7 @@ void TMainFrm::wEventsComboChange()
         return;
     ui->wClassesCombo->setEditText(QString());
     WebObj->Event = event;
-    WebObj->ChangePages();
+    WebObj->ChangePages(CurrentWebEvent());
 }
 
 void TMainFrm::wClassesComboDropDown()
@@ -288,13 +288,13 @@ void TMainFrm::wClassesComboChange()
     if (SysObj->UpDating || WebObj->EClass == ui->wClassesCombo->currentText())
         return;
     WebObj->EClass = ui->wClassesCombo->currentText();
-    WebObj->ChangePages();
+    WebObj->ChangePages(CurrentWebEvent());
 }
 
 void TMainFrm::WebControlChange()
 {
     if (RaceControl->currentWidget() == WebTab && ServerMod->CLConnected)
-        WebObj->ChangePages();
+        WebObj->ChangePages(CurrentWebEvent());
 }
 
 // ------------------------------------------------------------ page buttons
@@ -338,7 +338,7 @@ void TMainFrm::RefreshMbrPointsBtnClick()
 void TMainFrm::RefreshWebCommentsBtnClick()
 {
     if (!SysObj->UpDating && Online())
-        WebObj->RefreshWebComments();
+        WebObj->RefreshWebComments(CurrentWebEvent());
 }
 
 void TMainFrm::PrintCommentsBtnClick()
@@ -348,7 +348,7 @@ void TMainFrm::PrintCommentsBtnClick()
         Dialogs::ShowMessage(QStringLiteral("There are no comments to print: choose the event and press Refresh."));
         return;
     }
-    PrintThrough(QStringLiteral("Web Comments"), [] { WebObj->PrnWebComments(); }, false);
+    PrintThrough(QStringLiteral("Web Comments"), [] { WebObj->PrnWebComments(CurrentWebEvent()); }, false);
 }
 
 void TMainFrm::RefreshMembersBtnClick() { WebObj->RefreshMembers(); }
@@ -379,7 +379,7 @@ void TMainFrm::ChannelComboChange()
     if (SysObj->UpDating || ui->ChannelCombo->currentText().trimmed().isEmpty())
         return;
     if (ui->ChannelCombo->currentText().section(u' ', 0, 0).toInt() != ServerObj->Channel)
-        WebObj->ChangePages();
+        WebObj->ChangePages(CurrentWebEvent());
 }
 
 void TMainFrm::NewChannelBtnClick()

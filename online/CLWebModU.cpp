@@ -215,8 +215,7 @@ int Highest(const QString &sql, const QVariantHash &params = {})
     if (!ServerMod->CLTransaction->Active())
         ServerMod->CLTransaction->StartTransaction();
     TQuery q;
-    q.Database = ServerMod->Caldrith;
-    q.Transaction = ServerMod->CLTransaction;
+    OnService(q);
     q.SetSQL(sql);
     for (auto it = params.begin(); it != params.end(); ++it)
         q.ParamByName(it.key()) = it.value();
@@ -260,8 +259,7 @@ TCLWebMod::TCLWebMod(QObject *parent) : QObject(parent)
         }
         q->setObjectName(def.Name);
         if (ServerMod) {
-            q->Database = ServerMod->Caldrith;
-            q->Transaction = ServerMod->CLTransaction;
+            OnService(*q);
         }
         q->SetSQL(def.Sql);
         q->CachedUpdates = def.Cached;

@@ -24,7 +24,6 @@
 #include <QToolButton>
 #include <algorithm>
 
-#include "contestants/PrnNamesFrmU.h"
 #include "core/FTPunitU.h"
 #include "core/Globals.h"
 #include "core/NextModU.h"
@@ -535,15 +534,12 @@ void TSMTPForm::editToEnter()
     ToCkClick();
 }
 
+std::function<bool(TBuiltQuery &Query)> AskMailContestants;
+
 void TSMTPForm::BuildNamesQryBtnClick()
 {
-    PrnNamesFrm->setWindowTitle(QStringLiteral("Email Contestants"));
-    if (Dialogs::ShowModal(PrnNamesFrm) != mrOk)
+    if (!AskMailContestants || !AskMailContestants(NamesSQL))
         return;
-    NamesSQL = BuildContestantQuery(PrnNamesFrm->Last->text(), PrnNamesFrm->CSZ->text(),
-                                    PrnNamesFrm->AssocCombo->currentText(), PrnNamesFrm->District->text(),
-                                    PrnNamesFrm->ParentsCk->isChecked(), PrnNamesFrm->StudentsCk->isChecked(),
-                                    PrnNamesFrm->TeachersCk->isChecked(), PrnNamesFrm->AlumniCk->isChecked());
     OpenNamesQry(NamesSQL);
 }
 

@@ -13,6 +13,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <functional>
 #include <memory>
 
 #include "core/AssocU.h"
@@ -143,3 +144,8 @@ private:
 };
 
 extern TSMTPForm *SMTPForm;
+
+// Asks which contestants the mail goes to and builds their query; false
+// when the user cancels. The contestant filter lives above online, so the
+// composition root sets it; while unset the button does nothing.
+extern std::function<bool(TBuiltQuery &Query)> AskMailContestants;

@@ -37,13 +37,7 @@ bool Online() { return ServerMod->CLConnected; }
 
 std::unique_ptr<TDataSet> TServerObj::Query(const QString &sql)
 {
-    if (!ServerMod->CLTransaction->Active())
-        ServerMod->CLTransaction->StartTransaction();
-    auto q = std::make_unique<TQuery>();
-    q->Database = ServerMod->Caldrith;
-    q->Transaction = ServerMod->CLTransaction;
-    q->SetSQL(sql);
-    return q;
+    return ServiceQuery(sql);
 }
 
 // The service takes each statement on its own; one retained commit after a

@@ -211,8 +211,7 @@ void TServerObj::RefreshPlaylist()
     }
     TQuery &p = *CLWebMod->wPlayList;
     p.Close();
-    p.Database = ServerMod->Caldrith;
-    p.Transaction = ServerMod->CLTransaction;
+    OnService(p);
     if (!ServerMod->CLTransaction->Active())
         ServerMod->CLTransaction->StartTransaction();
     p.SetSQL(QStringLiteral("SELECT * FROM wPlayList WHERE ProducerID = :ProducerID AND Association = :Association "

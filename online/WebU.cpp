@@ -15,7 +15,6 @@
 #include "core/MainViewU.h"
 #include "core/ServerModU.h"
 #include "core/SysObjU.h"
-#include "events/EventsU.h"
 
 // ------------------------------------------------------------ plain data
 
@@ -79,7 +78,7 @@ bool PlayListValues(const QString &Duration, const QString &PID, const QString &
 
 // ------------------------------------------------------------ enabled state
 
-void TWebObj::WebControls()
+void TWebObj::WebControls(bool TakeRegs)
 {
     if (!MainView)
         return;
@@ -102,7 +101,7 @@ void TWebObj::WebControls()
                              "DownloadTransMnu", "DownloadAppClassesMnu", "DownloadGraphicsMnu"})
         enable(item(name), on);
     enable(item("WebEPmtsMnu"), SysObj->EPayments);
-    const bool regs = on && EventObj && EventObj->TakeRegs;
+    const bool regs = on && TakeRegs;
     enable(item("PostPointsMnu"), regs);
     enable(item("PostStatsMnu"), regs);
     enable(item("PostFieldCameras1"), on);

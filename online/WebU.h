@@ -58,6 +58,13 @@ QString RidersOrder(bool Draw, bool Run);
 
 // ------------------------------------------------------------ the object
 
+// What the online pages show of the current event; whoever calls them
+// knows the event.
+struct TWebEvent {
+    bool Teams = false;  // its players are teams
+    bool Horses = false; // its entries carry horses
+};
+
 class TWebObj {
 public:
     // The online pages' own selection.
@@ -66,11 +73,12 @@ public:
     QString EClass;
 
     // The online commands of the main window enabled from the connection,
-    // the event's features and internet access.
-    void WebControls();
+    // the event's features (TakeRegs: it takes registrations) and internet
+    // access.
+    void WebControls(bool TakeRegs);
 
     // What the online page now shown holds, reloaded.
-    void ChangePages();
+    void ChangePages(const TWebEvent &Shown);
     // The reloads of the online pages; without the connection they do
     // nothing, but those a user starts say so.
     void RefreshEvents();
@@ -78,13 +86,13 @@ public:
     void RefreshCharges();
     void RefreshMbrPoints();
     void RefreshMembers();
-    void RefreshWebComments();
+    void RefreshWebComments(const TWebEvent &Shown);
     // The current contestant's comments of the event, on the ledger.
-    void RefreshLedgerComments();
+    void RefreshLedgerComments(const TWebEvent &Shown);
     void RefreshFacilities();
     void RefreshFields();
     // The loaded comments on the printer chosen before.
-    void PrnWebComments();
+    void PrnWebComments(const TWebEvent &Shown);
 
     // Channels of the producer's account. The current one is
     // ServerObj->Channel; a channel of another account is never read,

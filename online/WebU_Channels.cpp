@@ -314,8 +314,7 @@ void TWebObj::RefreshChannel(const QString &AFieldName, const QString &AOrder)
     const int channel = ServerObj->Channel;
     TQuery &c = *CLWebMod->wChannels;
     c.Close();
-    c.Database = ServerMod->Caldrith;
-    c.Transaction = ServerMod->CLTransaction;
+    OnService(c);
     if (!ServerMod->CLTransaction->Active())
         ServerMod->CLTransaction->StartTransaction();
     c.SetSQL(QStringLiteral("SELECT * FROM wChannels WHERE Channel = :Channel AND CustID = :CustID"));
@@ -369,8 +368,7 @@ void TWebObj::RefreshChannel(const QString &AFieldName, const QString &AOrder)
     }
     TQuery &d = *CLWebMod->wChannelsDet;
     d.Close();
-    d.Database = ServerMod->Caldrith;
-    d.Transaction = ServerMod->CLTransaction;
+    OnService(d);
     d.SetSQL(QStringLiteral("SELECT wEvents.BDate, wEvents.ProducerID, wEvents.Association, wEvents.Event, "
                             "wEvents.EName, wEvents.City, wEvents.State FROM wChannelsDet, wEvents WHERE "
                             "wChannelsDet.Channel = :Channel AND (wEvents.ProducerID = wChannelsDet.ProducerID AND "
@@ -450,8 +448,7 @@ void TWebObj::RefreshPlayListItems()
     if (!items || !ServerMod->CLConnected)
         return;
     items->Close();
-    items->Database = ServerMod->Caldrith;
-    items->Transaction = ServerMod->CLTransaction;
+    OnService(*items);
     if (!ServerMod->CLTransaction->Active())
         ServerMod->CLTransaction->StartTransaction();
     // The items of the current channel's play list, when the list is the account's.

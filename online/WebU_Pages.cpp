@@ -17,7 +17,6 @@
 #include "core/QryModU.h"
 #include "core/ServerModU.h"
 #include "core/SysObjU.h"
-#include "events/EventsU.h"
 #include "online/CLWebModU.h"
 #include "online/ServerU.h"
 #include "online/WebModU.h"
@@ -37,8 +36,7 @@ void Reload(TQuery *q, const QString &sql, const QVariantHash &params)
     if (!q)
         return;
     q->Close();
-    q->Database = ServerMod->Caldrith;
-    q->Transaction = ServerMod->CLTransaction;
+    OnService(*q);
     if (!ServerMod->CLTransaction->Active())
         ServerMod->CLTransaction->StartTransaction();
     q->SetSQL(sql);
@@ -54,20 +52,17 @@ QString ComboText(const char *name)
     return c ? c->currentText() : QString();
 }
 
-bool TeamEvent() { return EventObj && EventObj->Players.compare(QLatin1String("Teams"), Qt::CaseInsensitive) == 0; }
-bool HorseEvent() { return EventObj && EventObj->Horses; }
-
 // The columns both comment lists show.
-void CommentColumns(TQuery *q)
+void CommentColumns(TQuery *q, const TWebEvent &Shown)
 {
     if (!q || !q->Active())
         return;
     for (TField *f : q->Fields()) {
         const QString n = f->FieldName.toUpper();
         if (n == u"TNAME")
-            f->Visible = TeamEvent();
+            f->Visible = Shown.Teams;
         else if (n == u"HORSE")
-            f->Visible = HorseEvent();
+            f->Visible = Shown.Horses;
         else
             f->Visible = n == u"CUSTID" || n == u"RNAME" || n == u"DESCRIPTION";
     }
@@ -86,7 +81,7 @@ void PrintFont(int size, bool bold = false, bool underline = false)
 
 // ------------------------------------------------------------ the page change
 
-void TWebObj::ChangePages()
+void TWebObj::ChangePages(const TWebEvent &Shown)
 {
     auto *pages = MainView ? qobject_cast<QTabWidget *>(MainView->Control(QStringLiteral("WebControl"))) : nullptr;
     if (!pages || !pages->currentWidget())
@@ -101,7 +96,7 @@ void TWebObj::ChangePages()
     } else if (page == u"wPointsTab") {
         RefreshMbrPoints();
     } else if (page == u"wCommentsTab") {
-        RefreshWebComments();
+        RefreshWebComments(Shown);
     }
 }
 
@@ -197,7 +192,7 @@ void TWebObj::RefreshMembers()
            {{QStringLiteral("Association"), SysObj->Association}});
 }
 
-void TWebObj::RefreshWebComments()
+void TWebObj::RefreshWebComments(const TWebEvent &Shown)
 {
     if (!ServerMod->CLConnected)
         return;
@@ -207,11 +202,11 @@ void TWebObj::RefreshWebComments()
            {{QStringLiteral("ProducerID"), ServerObj->ProducerID},
             {QStringLiteral("Association"), Association},
             {QStringLiteral("Event"), Event}});
-    CommentColumns(CLWebMod->wComments);
+    CommentColumns(CLWebMod->wComments, Shown);
     CLWebMod->wComments->First();
 }
 
-void TWebObj::RefreshLedgerComments()
+void TWebObj::RefreshLedgerComments(const TWebEvent &Shown)
 {
     if (!ServerMod->CLConnected || !WebMod)
         return;
@@ -226,7 +221,7 @@ void TWebObj::RefreshLedgerComments()
             {QStringLiteral("Association"), SysObj->Association},
             {QStringLiteral("Event"), SysObj->Event},
             {QStringLiteral("CustID"), SysObj->CustID}});
-    CommentColumns(WebMod->wComments.get());
+    CommentColumns(WebMod->wComments.get(), Shown);
     WebMod->wComments->First();
 }
 
@@ -250,13 +245,13 @@ void TWebObj::RefreshFields()
 
 // ------------------------------------------------------------ the comments print
 
-void TWebObj::PrnWebComments()
+void TWebObj::PrnWebComments(const TWebEvent &Shown)
 {
     TQuery *c = CLWebMod->wComments;
     if (!c || !c->Active())
         return;
-    const bool teams = TeamEvent();
-    const bool horses = HorseEvent();
+    const bool teams = Shown.Teams;
+    const bool horses = Shown.Horses;
     const auto heading = [&] {
         PrintFont(9, true, true);
         TPrnItems items{{QStringLiteral("CUSTID"), 6}, {QStringLiteral("NAME"), 15}};

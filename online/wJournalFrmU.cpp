@@ -30,7 +30,6 @@
 #include "core/QryModU.h"
 #include "core/ServerModU.h"
 #include "core/SysObjU.h"
-#include "events/EventsU.h"
 #include "online/ServerU.h"
 #include "online/WebRegFrmU.h"
 #include "platform/DBGridU.h"
@@ -234,8 +233,7 @@ void TwJournalFrm::RefreshTransactions(const QString &OrderBy)
     ServerObj->GetDefaults();
     wJournal->Close();
     MarkBookedTransfers();
-    wJournal->Database = ServerMod->Caldrith;
-    wJournal->Transaction = ServerMod->CLTransaction;
+    OnService(*wJournal);
     if (!ServerMod->CLTransaction->Active())
         ServerMod->CLTransaction->StartTransaction();
     QString sql = ViewColumns;
@@ -1420,7 +1418,7 @@ void TwJournalFrm::PostLocal(const TWebTrans &t, TTransKind kind)
                                       {QStringLiteral("HEADER"), entry},
                                       {QStringLiteral("HORSE"), t.Horse},
                                       {QStringLiteral("NICKNAME"), person.Nick},
-                                      {QStringLiteral("POOL"), EventObj && EventObj->PoolPlay},
+                                      {QStringLiteral("POOL"), PoolPlay},
                                       {QStringLiteral("RANK"), t.Rank},
                                       {QStringLiteral("CARRYOVER"), t.Carry},
                                       {QStringLiteral("DGROUP"), QStringLiteral("0")},

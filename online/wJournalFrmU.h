@@ -40,6 +40,10 @@ public:
     explicit TwJournalFrm(QWidget *parent = nullptr);
     ~TwJournalFrm() override;
 
+    // The current event plays pools, so the run-list rows posted from the
+    // downloads are pool rows; whoever shows the form says so.
+    bool PoolPlay = false;
+
     TQuery *wJournal;
     TDataSource *wJournalSrc;
     TDBGrid *wJournalgrid;

@@ -142,19 +142,10 @@ QString RichText(QXmlStreamReader &x)
     return s;
 }
 
-std::optional<double> ParseEntryNumber(QString t)
+std::optional<double> ParseEntryNumber(const QString &text)
 {
-    bool neg = false;
-    if (t.startsWith(u'(') && t.endsWith(u')')) {
-        neg = true;
-        t = t.mid(1, t.size() - 2).trimmed();
-    }
-    if (t.startsWith(u'-')) {
-        neg = !neg;
-        t = t.mid(1).trimmed();
-    }
-    if (t.startsWith(u'$'))
-        t = t.mid(1).trimmed();
+    const auto [neg, rest] = SplitTypedAmount(text);
+    QString t = rest;
     bool percent = false;
     if (t.endsWith(u'%')) {
         percent = true;
@@ -162,12 +153,8 @@ std::optional<double> ParseEntryNumber(QString t)
     }
     if (t.isEmpty())
         return std::nullopt;
-    // Grouping commas only where they group thousands.
-    static const QRegularExpression grouped(QStringLiteral("^\\d{1,3}(,\\d{3})+(\\.\\d*)?$"));
     static const QRegularExpression plain(QStringLiteral("^(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
-    if (grouped.match(t).hasMatch())
-        t.remove(u',');
-    else if (!plain.match(t).hasMatch())
+    if (!UngroupThousands(t) && !plain.match(t).hasMatch())
         return std::nullopt;
     bool ok = false;
     double v = t.toDouble(&ok);
@@ -176,20 +163,6 @@ std::optional<double> ParseEntryNumber(QString t)
     if (percent)
         v /= 100;
     return neg ? -v : v;
-}
-
-QDate ParseEntryDate(const QString &t)
-{
-    for (const char *f : {"M/d/yyyy", "yyyy-MM-dd", "M/d/yy"}) {
-        QDate d = QDate::fromString(t, QString::fromLatin1(f));
-        if (d.isValid()) {
-            // Two-digit years as a user means them: 00-29 this century.
-            if (qstrcmp(f, "M/d/yy") == 0 && d.year() < 1930)
-                d = d.addYears(100);
-            return d;
-        }
-    }
-    return {};
 }
 
 void CheckSheetName(const QString &name, const QStringList &others)
@@ -216,6 +189,45 @@ QString FreeSheetName(int n, const QStringList &names)
 }
 
 } // namespace
+
+TTypedAmount SplitTypedAmount(QString t)
+{
+    bool neg = false;
+    if (t.startsWith(u'(') && t.endsWith(u')')) {
+        neg = true;
+        t = t.mid(1, t.size() - 2).trimmed();
+    }
+    if (t.startsWith(u'-')) {
+        neg = !neg;
+        t = t.mid(1).trimmed();
+    }
+    if (t.startsWith(u'$'))
+        t = t.mid(1).trimmed();
+    return {neg, t};
+}
+
+bool UngroupThousands(QString &t)
+{
+    static const QRegularExpression grouped(QStringLiteral("^\\d{1,3}(,\\d{3})+(\\.\\d*)?$"));
+    if (!grouped.match(t).hasMatch())
+        return false;
+    t.remove(u',');
+    return true;
+}
+
+QDate ParseTypedDate(const QString &t)
+{
+    for (const char *f : {"M/d/yyyy", "yyyy-MM-dd", "M/d/yy"}) {
+        QDate d = QDate::fromString(t, QString::fromLatin1(f));
+        if (d.isValid()) {
+            // Two-digit years as a user means them: 00-29 this century.
+            if (qstrcmp(f, "M/d/yy") == 0 && d.year() < 1930)
+                d = d.addYears(100);
+            return d;
+        }
+    }
+    return {};
+}
 
 TWorkbook::TWorkbook() = default;
 TWorkbook::~TWorkbook() = default;
@@ -550,7 +562,7 @@ void TWorkbook::SetEntry(int sheet, int row, int col, const QString &text)
         SetNumber(sheet, row, col, *v);
         return;
     }
-    const QDate d = ParseEntryDate(t);
+    const QDate d = ParseTypedDate(t);
     if (d.isValid()) {
         SetDate(sheet, row, col, d);
         return;

@@ -30,6 +30,19 @@ struct TCell {
 };
 
 class TWorkbookWriter;
+
+// Amounts and dates as offices type them, read alike by a cell's entry and
+// by the imports. SplitTypedAmount takes the sign off (brackets or a
+// leading minus, which cancel each other) and then a "$"; UngroupThousands
+// drops commas only where they group thousands, true when it did.
+struct TTypedAmount {
+    bool Negative = false;
+    QString Rest;
+};
+TTypedAmount SplitTypedAmount(QString Text);
+bool UngroupThousands(QString &Text);
+// M/d/yyyy, yyyy-MM-dd or M/d/yy (00-29 this century); invalid otherwise.
+QDate ParseTypedDate(const QString &Text);
 struct lxw_workbook;
 struct lxw_format;
 

@@ -237,8 +237,7 @@ TOnlineAccount FindOnlineAccount(int custID, const QString &email)
     if (!ServerMod->CLConnected || (custID <= 0 && email.isEmpty()))
         return a;
     TQuery q;
-    q.Database = ServerMod->Caldrith;
-    q.Transaction = ServerMod->CLTransaction;
+    OnService(q);
     // An empty address would match every account without one.
     QStringList where;
     if (custID > 0)
@@ -290,8 +289,7 @@ void WriteOnline(const TOnlineCopy &c)
         return;
     static const char *const kinds[] = {"PayDaily", "PayAll", "PaySeason", "PayTeam", "PayGame", "PayProduct"};
     TQuery q;
-    q.Database = ServerMod->Caldrith;
-    q.Transaction = ServerMod->CLTransaction;
+    OnService(q);
     q.SetSQL(QStringLiteral(
         "INSERT INTO wJournal (UserName, ProducerID, CustID, Association, Event, JDate, RiderID, RName, EClass, "
         "UserCode, Round, Memo, PayDaily, PayAll, PaySeason, PayTeam, PayGame, PayProduct, Qty, Price, Credit, "
@@ -789,8 +787,7 @@ void TRaceObj::PostCharges()
                  lines->RecordCount());
     TProgress().Zero(1);
     TQuery upd;
-    upd.Database = ServerMod->Caldrith;
-    upd.Transaction = ServerMod->CLTransaction;
+    OnService(upd);
     upd.SetSQL(QStringLiteral("UPDATE wJournal SET Memo = :Memo, Loc = :Loc WHERE GJRec = :GJRec"));
     for (; !lines->Eof(); lines->Next()) {
         upd.ParamByName(QStringLiteral("Memo")) = lines->Fields().at(1)->Value();

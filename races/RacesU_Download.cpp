@@ -26,8 +26,7 @@ bool TRaceObj::DownloadRunlist()
     // Only this association's rows: another association of the producer may
     // use the same event number, class and round.
     TQuery server;
-    server.Database = ServerMod->Caldrith;
-    server.Transaction = ServerMod->CLTransaction;
+    OnService(server);
     server.SetSQL(QStringLiteral("SELECT * FROM wRiders WHERE ProducerID = :ProducerID AND Association = :Association "
                                  "AND Event = :Event AND EClass = :EClass AND Round = :Round ORDER BY Rec ASC"));
     server.ParamByName(QStringLiteral("ProducerID")) = ServerObj->ProducerID;
@@ -72,8 +71,7 @@ bool TRaceObj::DownloadScores()
     if (!ServerMod->CLConnected)
         return false;
     TQuery server;
-    server.Database = ServerMod->Caldrith;
-    server.Transaction = ServerMod->CLTransaction;
+    OnService(server);
     server.SetSQL(QStringLiteral("SELECT * FROM wScores WHERE ProducerID = :ProducerID AND Association = :Association "
                                  "AND Event = :Event ORDER BY Score"));
     server.ParamByName(QStringLiteral("ProducerID")) = ServerObj->ProducerID;

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QTest>
 
+#include "assembly/AssemblyU.h"
 #include "core/AppObjU.h"
 #include "core/AssocU.h"
 #include "core/Globals.h"

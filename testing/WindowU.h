@@ -7,6 +7,7 @@
 #include <QList>
 #include <functional>
 
+#include "assembly/AssemblyU.h"
 #include "core/Globals.h"
 #include "core/ServerModU.h"
 #include "testing/FixtureU.h"

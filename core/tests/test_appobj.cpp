@@ -7,6 +7,7 @@
 #include <QProgressBar>
 #include <QTimer>
 
+#include "assembly/AssemblyU.h"
 #include "core/DBLibU.h"
 #include "core/GaugeFormU.h"
 #include "testing/ProgramU.h"

@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QThread>
 
+#include "assembly/AssemblyU.h"
 #include "core/AppObjU.h"
 #include "core/BKMsgDlgU.h"
 #include "core/NextModU.h"

@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QTreeView>
 
+#include "assembly/AssemblyU.h"
 #include "core/AppObjU.h"
 #include "core/BKMsgDlgU.h"
 #include "core/GaugeFormU.h"
@@ -89,6 +90,7 @@ void TestSharedDialogs::init()
 {
     Home = std::make_unique<Testing::TTestHome>();
     App = std::make_unique<TAppObj>();
+    SetRootHooks();
     QVERIFY(App->CreateObjects());
     BKMsgDlg = new TBKMsgDlg;
     GaugeForm = new TGaugeForm;

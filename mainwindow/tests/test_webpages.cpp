@@ -213,7 +213,7 @@ private slots:
         QCOMPARE(ServerObj->Channel, 501);
         // Typed into the box.
         MainFrm->ChannelCombo->setEditText(QStringLiteral("500 Theirs"));
-        WebObj->ChangePages();
+        WebObj->ChangePages(CurrentWebEvent());
         QCOMPARE(ServerObj->Channel, 501);
         QVERIFY(Rec->Saw(QStringLiteral("\"500 Theirs\" is not one of your channels.")));
         // Made current by any other way, nothing of it is read or changed.
@@ -433,12 +433,12 @@ private slots:
         Service(Db(), "INSERT INTO wComments (Rec, ProducerID, Association, Event, RName) VALUES (999, 8, 'NBHA', 3, 'X')");
         WebObj->Event = 3;
         EventObj->Horses = true;
-        WebObj->RefreshWebComments();
+        WebObj->RefreshWebComments(CurrentWebEvent());
         QCOMPARE(CLWebMod->wComments->RecordCount(), 90);
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("comments.pdf"));
         Printer()->SetOutputFileName(pdf);
-        WebObj->PrnWebComments();
+        WebObj->PrnWebComments(CurrentWebEvent());
         const int pages = PdfPageCount(pdf);
         QVERIFY2(pages >= 2, qPrintable(QString::number(pages)));
         for (int page = 1; page <= pages; ++page) {
@@ -481,13 +481,13 @@ private slots:
     void theOnlineCommandsFollowTheConnection()
     {
         EventObj->TakeRegs = true;
-        WebObj->WebControls();
+        WebObj->WebControls(EventObj->TakeRegs);
         for (const char *name : {"PostPointsMnu", "PostStatsMnu", "PostFieldCameras1", "StadivoMnu", "DownloadTransMnu"})
             QVERIFY2(MainFrm->MenuItem(QLatin1String(name))->isEnabled(), name);
         QVERIFY(MainFrm->WebMnu->menuAction()->isEnabled());
         ServerMod->CLConnected = false;
         ServerMod->Internet = false;
-        WebObj->WebControls();
+        WebObj->WebControls(EventObj->TakeRegs);
         for (const char *name : {"PostPointsMnu", "PostStatsMnu", "StadivoMnu", "DownloadTransMnu"})
             QVERIFY2(!MainFrm->MenuItem(QLatin1String(name))->isEnabled(), name);
         QVERIFY(!MainFrm->WebMnu->menuAction()->isEnabled());

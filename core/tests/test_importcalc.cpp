@@ -3,7 +3,7 @@
 
 #include <QTest>
 
-#include "contestants/ImportCalcU.h"
+#include "core/ImportCalcU.h"
 
 using namespace ImportCalc;
 

@@ -3,7 +3,7 @@
 // plain text rows: every row is read and checked before anything is written,
 // so a bad file is refused whole with each fault by sheet, row and column,
 // and the rows that are passed over are listed. The import routines
-// (BKUtilsU) read the workbook, call these and write the rows they return.
+// (contestants/BKUtilsU) read the workbook, call these and write the rows they return.
 
 #include <QDate>
 #include <QHash>

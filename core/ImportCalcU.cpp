@@ -5,6 +5,8 @@
 #include <QStringDecoder>
 #include <cmath>
 
+#include "platform/WorkbookU.h"
+
 namespace ImportCalc {
 
 namespace {
@@ -219,34 +221,14 @@ QDate ParseDate(const QString &text)
     QString t = text.trimmed();
     static const QRegularExpression timePart(QStringLiteral("[ T]\\d{1,2}:\\d{2}.*$"));
     t.remove(timePart);
-    for (const char *f : {"M/d/yyyy", "yyyy-MM-dd", "M/d/yy"}) {
-        QDate d = QDate::fromString(t, QString::fromLatin1(f));
-        if (d.isValid()) {
-            if (qstrcmp(f, "M/d/yy") == 0 && d.year() < 1930)
-                d = d.addYears(100);
-            return d;
-        }
-    }
-    return {};
+    return ParseTypedDate(t);
 }
 
 std::optional<Currency> ParseMoney(const QString &text)
 {
-    QString t = text.trimmed();
-    bool neg = false;
-    if (t.startsWith(u'(') && t.endsWith(u')')) {
-        neg = true;
-        t = t.mid(1, t.size() - 2).trimmed();
-    }
-    if (t.startsWith(u'-')) {
-        neg = !neg;
-        t = t.mid(1).trimmed();
-    }
-    if (t.startsWith(u'$'))
-        t = t.mid(1).trimmed();
-    static const QRegularExpression grouped(QStringLiteral("^\\d{1,3}(,\\d{3})+(\\.\\d*)?$"));
-    if (grouped.match(t).hasMatch())
-        t.remove(u',');
+    const auto [neg, rest] = SplitTypedAmount(text.trimmed());
+    QString t = rest;
+    UngroupThousands(t);
     if (t.isEmpty() || t.startsWith(u'-') || t.startsWith(u'+'))
         return std::nullopt;
     std::optional<Currency> c = Currency::Parse(t);
