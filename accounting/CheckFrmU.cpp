@@ -329,7 +329,9 @@ void TCheckFrm::ProcessACH()
 
 void TCheckFrm::RefreshDetails()
 {
-    const QVariant key = ChecksQry->Active() && !ChecksQry->IsEmpty() ? ChecksQry->FieldByName(QStringLiteral("REC"))->Value() : QVariant(-1);
+    const QVariant key = ChecksQry->Active() && !ChecksQry->IsEmpty()
+                             ? ChecksQry->FieldByName(QStringLiteral("REC"))->Value()
+                             : QVariant(-1);
     Reopen(*ChecksDetQry, QStringLiteral("SELECT * FROM Journal WHERE CKey = :CKey ORDER BY Rec ASC"), {{QStringLiteral("CKey"), key}});
     SetButtons();
 }
@@ -371,7 +373,8 @@ void TCheckFrm::DrAcctComboDropDown()
     const QVariant shown = DrAcctCombo->currentData();
     RefreshAcctsLuQry();
     DrAcctCombo->clear();
-    const int a = AcctsLuQry->FieldByName(QStringLiteral("ACCOUNT"))->Index, d = AcctsLuQry->FieldByName(QStringLiteral("DESCRIPTION"))->Index;
+    const int a = AcctsLuQry->FieldByName(QStringLiteral("ACCOUNT"))->Index,
+              d = AcctsLuQry->FieldByName(QStringLiteral("DESCRIPTION"))->Index;
     for (int r = 0; r < AcctsLuQry->RecordCount(); ++r)
         DrAcctCombo->addItem(AcctsLuQry->RowValue(r, d).toString(), AcctsLuQry->RowValue(r, a));
     DrAcctCombo->setCurrentIndex(DrAcctCombo->findData(shown));
@@ -399,7 +402,8 @@ void TCheckFrm::PayToComboDropDown()
     TQuery &q = ContestantRadio->isChecked() ? *NamesQry : *VendorsQry;
     if (q.Active()) {
         const int n = q.FieldByName(QStringLiteral("RNAME"))->Index,
-                  k = q.FieldByName(ContestantRadio->isChecked() ? QStringLiteral("RIDERID") : QStringLiteral("VENDID"))->Index;
+                  k = q.FieldByName(ContestantRadio->isChecked() ? QStringLiteral("RIDERID") : QStringLiteral("VENDID"))
+                          ->Index;
         for (int r = 0; r < q.RecordCount(); ++r)
             PayToCombo->addItem(q.RowValue(r, n).toString(), q.RowValue(r, k));
     }
@@ -413,12 +417,16 @@ void TCheckFrm::PayToComboChange(int index)
         return;
     // The payee is linked at once, new check or not.
     const bool contestant = ContestantRadio->isChecked();
-    h.FieldByName(QStringLiteral("RIDERID"))->SetValue(contestant ? PayToCombo->itemData(index) : QVariant(QMetaType::fromType<int>()));
-    h.FieldByName(QStringLiteral("VENDID"))->SetValue(contestant ? QVariant(QMetaType::fromType<int>()) : PayToCombo->itemData(index));
+    h.FieldByName(QStringLiteral("RIDERID"))
+        ->SetValue(contestant ? PayToCombo->itemData(index) : QVariant(QMetaType::fromType<int>()));
+    h.FieldByName(QStringLiteral("VENDID"))
+        ->SetValue(contestant ? QVariant(QMetaType::fromType<int>()) : PayToCombo->itemData(index));
     h.FieldByName(QStringLiteral("RNAME"))->SetAsString(PayToCombo->itemText(index));
     // A contestant's customer number, which an ACH payment goes to.
     const bool found = contestant && NamesQry->Active() && NamesQry->Locate(QStringLiteral("RIDERID"), PayToCombo->itemData(index));
-    h.FieldByName(QStringLiteral("CUSTID"))->SetValue(found ? NamesQry->FieldByName(QStringLiteral("CUSTID"))->Value() : QVariant(QMetaType::fromType<int>()));
+    h.FieldByName(QStringLiteral("CUSTID"))
+        ->SetValue(found ? NamesQry->FieldByName(QStringLiteral("CUSTID"))->Value()
+                         : QVariant(QMetaType::fromType<int>()));
 }
 
 int TCheckFrm::NextCheckNo() const
@@ -431,13 +439,17 @@ int TCheckFrm::NextCheckNo() const
     if (!q->IsEmpty())
         return q->Fields().at(0)->AsInteger() + 1;
     // The first check of an account is its starting number.
-    const int start = AcctsQry->Active() && !AcctsQry->IsEmpty() ? AcctsQry->FieldByName(QStringLiteral("START_NUM"))->AsInteger() : 0;
+    const int start = AcctsQry->Active() && !AcctsQry->IsEmpty()
+                          ? AcctsQry->FieldByName(QStringLiteral("START_NUM"))->AsInteger()
+                          : 0;
     return start > 0 ? start : 1;
 }
 
 void TCheckFrm::SetReadOnly(bool ReadOnly)
 {
-    const QString status = ChecksQry->Active() && !ChecksQry->IsEmpty() ? ChecksQry->FieldByName(QStringLiteral("STATUS"))->AsString() : QString();
+    const QString status = ChecksQry->Active() && !ChecksQry->IsEmpty()
+                               ? ChecksQry->FieldByName(QStringLiteral("STATUS"))->AsString()
+                               : QString();
     // A printed, voided or paid check can be marked void, nothing more.
     const bool fixed = ReadOnly || Kept(status);
     for (QLineEdit *e : {CkNo, CheckMemo})
@@ -475,7 +487,9 @@ void TCheckFrm::SetButtons()
 bool TCheckFrm::SendsByACH()
 {
     TQuery &h = *ChecksQry;
-    return h.FieldByName(QStringLiteral("ACH"))->AsBoolean() && h.FieldByName(QStringLiteral("STATUS"))->AsString() == u"Open" && h.FieldByName(QStringLiteral("CUSTID"))->AsInteger() >= 1;
+    return h.FieldByName(QStringLiteral("ACH"))->AsBoolean()
+           && h.FieldByName(QStringLiteral("STATUS"))->AsString() == u"Open"
+           && h.FieldByName(QStringLiteral("CUSTID"))->AsInteger() >= 1;
 }
 
 bool TCheckFrm::Post()
@@ -490,11 +504,14 @@ bool TCheckFrm::Post()
                 return false;
             }
             // Another workstation may have taken the number meanwhile.
-            auto taken = LocalQuery(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE Association = :Association AND CCheck = "
-                                                   ":CCheck AND Account = :Account AND RCheck = :RCheck AND Rec <> :Rec"),
-                                    {{QStringLiteral("Association"), SysObj->Association}, {QStringLiteral("CCheck"), true},
-                                     {QStringLiteral("Account"), Bank}, {QStringLiteral("RCheck"), no->AsInteger()},
-                                     {QStringLiteral("Rec"), h.FieldByName(QStringLiteral("REC"))->AsInteger()}});
+            auto taken =
+                LocalQuery(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE Association = :Association AND CCheck = "
+                                          ":CCheck AND Account = :Account AND RCheck = :RCheck AND Rec <> :Rec"),
+                           {{QStringLiteral("Association"), SysObj->Association},
+                            {QStringLiteral("CCheck"), true},
+                            {QStringLiteral("Account"), Bank},
+                            {QStringLiteral("RCheck"), no->AsInteger()},
+                            {QStringLiteral("Rec"), h.FieldByName(QStringLiteral("REC"))->AsInteger()}});
             taken->Open();
             if (taken->Fields().at(0)->AsInteger() > 0) {
                 if (NumberTyped || h.State() != TDataSetState::Insert) {
@@ -508,7 +525,8 @@ bool TCheckFrm::Post()
             h.Post();
             // The lines keep the check's date and event.
             LocalQuery(QStringLiteral("UPDATE Journal SET JDate = :JDate, Event = :Event WHERE CKey = :Rec"),
-                       {{QStringLiteral("JDate"), h.FieldByName(QStringLiteral("JDATE"))->Value()}, {QStringLiteral("Event"), h.FieldByName(QStringLiteral("EVENT"))->Value()},
+                       {{QStringLiteral("JDate"), h.FieldByName(QStringLiteral("JDATE"))->Value()},
+                        {QStringLiteral("Event"), h.FieldByName(QStringLiteral("EVENT"))->Value()},
                         {QStringLiteral("Rec"), h.FieldByName(QStringLiteral("REC"))->Value()}})
                 ->ExecSQL();
             work.Commit();
@@ -688,7 +706,9 @@ void TCheckFrm::PrintBtnClick()
     TQuery &h = *ChecksQry;
     if (!h.Active() || h.IsEmpty() || !SaveChanges())
         return;
-    const QString form = AcctsQry->Active() && !AcctsQry->IsEmpty() ? AcctsQry->FieldByName(QStringLiteral("FORM"))->AsString() : QString();
+    const QString form = AcctsQry->Active() && !AcctsQry->IsEmpty()
+                             ? AcctsQry->FieldByName(QStringLiteral("FORM"))->AsString()
+                             : QString();
     if (!CheckLayout(form)) {
         Say(form.isEmpty() ? QStringLiteral("Cannot print check: the bank account has no check stock. Choose its Form under "
                                             "Accounts, Online Banking, Modify.")
@@ -708,7 +728,8 @@ void TCheckFrm::PrintBtnClick()
 void TCheckFrm::PrintCheck()
 {
     TQuery &h = *ChecksQry;
-    const int rec = h.FieldByName(QStringLiteral("REC"))->AsInteger(), no = h.FieldByName(QStringLiteral("RCHECK"))->AsInteger();
+    const int rec = h.FieldByName(QStringLiteral("REC"))->AsInteger(),
+              no = h.FieldByName(QStringLiteral("RCHECK"))->AsInteger();
     const TCheckLayout layout = CheckLayout(AcctsQry->FieldByName(QStringLiteral("FORM"))->AsString());
     // The layouts take the signatures of the bank account held open by the
     // data module: this window's account for the time of the print.
@@ -771,7 +792,8 @@ void TCheckFrm::EditVoucherBtnClick()
     TQuery &l = *ChecksDetQry;
     if (!Post() || l.IsEmpty())
         return;
-    if (VoucherDialog(QStringLiteral("Edit Voucher Record"), l.FieldByName(QStringLiteral("ACCOUNT"))->AsInteger(), l.FieldByName(QStringLiteral("RMEMO"))->AsString(),
+    if (VoucherDialog(QStringLiteral("Edit Voucher Record"), l.FieldByName(QStringLiteral("ACCOUNT"))->AsInteger(),
+                      l.FieldByName(QStringLiteral("RMEMO"))->AsString(),
                       l.FieldByName(QStringLiteral("DEBIT"))->AsCurrency())
         != 1)
         return;

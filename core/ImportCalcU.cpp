@@ -24,17 +24,18 @@ void CheckSize(std::vector<TProblem> &errors, const QString &sheet, int row, int
                const QString &text, int size)
 {
     if (text.size() > size)
-        errors.push_back({sheet, row, col,
-                          QStringLiteral("the %1 is %2 characters long; at most %3 fit").arg(what).arg(text.size()).arg(size)});
+        errors.push_back(
+            {sheet, row, col,
+             QStringLiteral("the %1 is %2 characters long; at most %3 fit").arg(what).arg(text.size()).arg(size)});
 }
 
 const QStringList &ExportHeadings()
 {
-    static const QStringList h{QStringLiteral("Name"),  QStringLiteral("Notes"),  QStringLiteral("Address"),
-                               QStringLiteral("CSZ"),   QStringLiteral("Phone"),  QStringLiteral("Email"),
-                               QStringLiteral("DOB"),   QStringLiteral("SS"),     QStringLiteral("Bio"),
-                               QStringLiteral("Horse"), QStringLiteral("Assoc"),  QStringLiteral("Member"),
-                               QStringLiteral("Horse"), QStringLiteral("Class"),  QStringLiteral("Div"),
+    static const QStringList h{QStringLiteral("Name"),   QStringLiteral("Notes"), QStringLiteral("Address"),
+                               QStringLiteral("CSZ"),    QStringLiteral("Phone"), QStringLiteral("Email"),
+                               QStringLiteral("DOB"),    QStringLiteral("SS"),    QStringLiteral("Bio"),
+                               QStringLiteral("Horse"),  QStringLiteral("Assoc"), QStringLiteral("Member"),
+                               QStringLiteral("Horse"),  QStringLiteral("Class"), QStringLiteral("Div"),
                                QStringLiteral("Points"), QStringLiteral("Money")};
     return h;
 }
@@ -96,7 +97,8 @@ void AddHorseAndMembership(TContestant &c, int r, const TFields &f, const QStrin
     if (!expires.isEmpty()) {
         m.Expires = ParseDate(expires);
         if (!m.Expires.isValid())
-            errors.push_back({sheet, r, f.ColOf("Expires"), QStringLiteral("'%1' is not a date (M/d/yyyy)").arg(expires)});
+            errors.push_back(
+                {sheet, r, f.ColOf("Expires"), QStringLiteral("'%1' is not a date (M/d/yyyy)").arg(expires)});
     }
     if (!m.Member.isEmpty())
         c.Members.push_back(std::move(m));
@@ -128,8 +130,8 @@ void FinishContestant(TContestant &c, const TFields &f, bool spreadsheet, const 
     CheckSize(errors, sheet, r, nameCol, QStringLiteral("last name"), c.LastName, 30);
     CheckSize(errors, sheet, r, f.ColOf("Notes"), QStringLiteral("note"), c.Notes, 60);
     CheckSize(errors, sheet, r, f.ColOf("Address"), QStringLiteral("address"), c.Address, 60);
-    CheckSize(errors, sheet, r, f.Col.value(QStringLiteral("CSZ"), f.ColOf("City")), QStringLiteral("city, state and zip"),
-              c.CSZ, 60);
+    CheckSize(errors, sheet, r, f.Col.value(QStringLiteral("CSZ"), f.ColOf("City")),
+              QStringLiteral("city, state and zip"), c.CSZ, 60);
     CheckSize(errors, sheet, r, f.ColOf("Phone"), QStringLiteral("phone number"), c.Phone, 30);
     CheckSize(errors, sheet, r, f.ColOf("EMail"), QStringLiteral("e-mail address"), c.EMail, 60);
     CheckSize(errors, sheet, r, f.ColOf("SS"), QStringLiteral("SS number"), c.SS, 15);
@@ -391,8 +393,8 @@ void DropDuplicates(TContestantRows &rows, QSet<QString> existing, const QString
     kept.reserve(rows.Rows.size());
     for (TContestant &c : rows.Rows) {
         if (existing.contains(c.RName)) {
-            rows.Skipped.push_back({sheet, c.Row, 0,
-                                    QStringLiteral("%1 is a contestant already; the row added nothing").arg(c.RName)});
+            rows.Skipped.push_back(
+                {sheet, c.Row, 0, QStringLiteral("%1 is a contestant already; the row added nothing").arg(c.RName)});
             continue;
         }
         existing.insert(c.RName);
@@ -486,7 +488,8 @@ TRegRows RegistrationSheet(const TSheetText &sheet, const std::vector<TRegColumn
                 if (!t.isEmpty())
                     row.Items << layout[i].EClass;
                 break;
-            default: break;
+            default:
+                break;
             }
         }
         if (!writes && !named)
@@ -497,9 +500,10 @@ TRegRows RegistrationSheet(const TSheetText &sheet, const std::vector<TRegColumn
         }
         for (const TRegIncentive &i : row.Incentives)
             if (i.MainsBefore == 0)
-                out.Skipped.push_back({sheet.Name, r, i.Col,
-                                       QStringLiteral("the incentive %1 has no main round left of it and was not charged")
-                                           .arg(i.EClass)});
+                out.Skipped.push_back(
+                    {sheet.Name, r, i.Col,
+                     QStringLiteral("the incentive %1 has no main round left of it and was not charged")
+                         .arg(i.EClass)});
         CheckSize(out.Errors, sheet.Name, r, nameCol, QStringLiteral("name"), row.Name, 60);
         CheckSize(out.Errors, sheet.Name, r, animalCol, QStringLiteral("animal's name"), row.Animal, 255);
         out.Rows.push_back(std::move(row));
@@ -541,15 +545,15 @@ const std::vector<TLedgerColumn> &LedgerColumns()
 {
     using T = TLedgerColumn;
     static const std::vector<TLedgerColumn> cols{
-        {"USERNAME", T::Text, 30},  {"ASSOCIATION", T::Text, 60}, {"EVENT", T::Integer, 0},
-        {"ECLASS", T::Text, 60},    {"RIDERID", T::Integer, 0},   {"WEB", T::Boolean, 0},
-        {"REFUNDED", T::Boolean, 0}, {"USERCODE", T::Text, 10},   {"JDATE", T::Date, 0},
-        {"RCHECK", T::Integer, 0},  {"RNAME", T::Text, 60},       {"HORSE", T::Text, 255},
-        {"RLOC", T::Text, 10},      {"ROUND_NUM", T::Integer, 0}, {"GOS", T::Integer, 0},
-        {"TEAMID", T::Integer, 0},  {"DGROUP", T::Text, 10},      {"RDRAW", T::Integer, 0},
-        {"CARRY", T::Boolean, 0},   {"RMEMO", T::Text, 80},       {"PRICE", T::Money, 0},
-        {"ACCOUNT", T::Integer, 0}, {"DEBIT", T::Money, 0},       {"CREDIT", T::Money, 0},
-        {"CHARGE", T::Boolean, 0},  {"PAYOUT", T::Boolean, 0},    {"INVOICE", T::Integer, 0},
+        {"USERNAME", T::Text, 30},   {"ASSOCIATION", T::Text, 60}, {"EVENT", T::Integer, 0},
+        {"ECLASS", T::Text, 60},     {"RIDERID", T::Integer, 0},   {"WEB", T::Boolean, 0},
+        {"REFUNDED", T::Boolean, 0}, {"USERCODE", T::Text, 10},    {"JDATE", T::Date, 0},
+        {"RCHECK", T::Integer, 0},   {"RNAME", T::Text, 60},       {"HORSE", T::Text, 255},
+        {"RLOC", T::Text, 10},       {"ROUND_NUM", T::Integer, 0}, {"GOS", T::Integer, 0},
+        {"TEAMID", T::Integer, 0},   {"DGROUP", T::Text, 10},      {"RDRAW", T::Integer, 0},
+        {"CARRY", T::Boolean, 0},    {"RMEMO", T::Text, 80},       {"PRICE", T::Money, 0},
+        {"ACCOUNT", T::Integer, 0},  {"DEBIT", T::Money, 0},       {"CREDIT", T::Money, 0},
+        {"CHARGE", T::Boolean, 0},   {"PAYOUT", T::Boolean, 0},    {"INVOICE", T::Integer, 0},
         {"RIDERREC", T::Integer, 0}};
     return cols;
 }
@@ -569,7 +573,9 @@ TLedgerRows LedgerSheet(const TSheetText &sheet, const QString &association)
             const TLedgerColumn &c = cols[i];
             QVariant &v = line.Values[i];
             switch (c.Type) {
-            case TLedgerColumn::Boolean: v = t.toUpper() == u"TRUE"; break;
+            case TLedgerColumn::Boolean:
+                v = t.toUpper() == u"TRUE";
+                break;
             case TLedgerColumn::Text:
                 if (!t.isEmpty())
                     v = t;
@@ -585,8 +591,9 @@ TLedgerRows LedgerSheet(const TSheetText &sheet, const QString &association)
                     bool ok = false;
                     const double d = t.toDouble(&ok);
                     if (!ok || d != std::floor(d) || std::fabs(d) > 2147483647.0)
-                        out.Errors.push_back({sheet.Name, r, col,
-                                              QStringLiteral("'%1' is not a whole number for %2").arg(t, QString::fromLatin1(c.Name))});
+                        out.Errors.push_back(
+                            {sheet.Name, r, col,
+                             QStringLiteral("'%1' is not a whole number for %2").arg(t, QString::fromLatin1(c.Name))});
                     else
                         v = int(d);
                 }
@@ -596,7 +603,8 @@ TLedgerRows LedgerSheet(const TSheetText &sheet, const QString &association)
                     const QDate d = ParseDate(t);
                     if (!d.isValid())
                         out.Errors.push_back({sheet.Name, r, col,
-                                              QStringLiteral("'%1' is not a date (M/d/yyyy) for %2").arg(t, QString::fromLatin1(c.Name))});
+                                              QStringLiteral("'%1' is not a date (M/d/yyyy) for %2")
+                                                  .arg(t, QString::fromLatin1(c.Name))});
                     else
                         v = d;
                 }
@@ -606,7 +614,8 @@ TLedgerRows LedgerSheet(const TSheetText &sheet, const QString &association)
                     const std::optional<Currency> m = ParseMoney(t);
                     if (!m || m->ToDouble() >= 1e7 || m->ToDouble() <= -1e7)
                         out.Errors.push_back({sheet.Name, r, col,
-                                              QStringLiteral("'%1' is not an amount of money for %2").arg(t, QString::fromLatin1(c.Name))});
+                                              QStringLiteral("'%1' is not an amount of money for %2")
+                                                  .arg(t, QString::fromLatin1(c.Name))});
                     else
                         v = CurrencyToVariant(*m);
                 }
@@ -615,10 +624,11 @@ TLedgerRows LedgerSheet(const TSheetText &sheet, const QString &association)
         }
         const QString assoc = line.Values[1].toString();
         if (assoc != association)
-            out.Errors.push_back({sheet.Name, r, 3,
-                                  assoc.isEmpty() ? QStringLiteral("the line names no association")
-                                                  : QStringLiteral("the line belongs to \"%1\", not to the current association \"%2\"")
-                                                        .arg(assoc, association)});
+            out.Errors.push_back(
+                {sheet.Name, r, 3,
+                 assoc.isEmpty() ? QStringLiteral("the line names no association")
+                                 : QStringLiteral("the line belongs to \"%1\", not to the current association \"%2\"")
+                                       .arg(assoc, association)});
         out.Associations.insert(assoc);
         out.Lines.push_back(std::move(line));
     }

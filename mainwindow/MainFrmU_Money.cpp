@@ -128,7 +128,8 @@ void TMainFrm::RefundPmtMnuClick()
     }
     if (!MayMoveMoney())
         return;
-    const QVariant rec = j.FieldByName(QStringLiteral("REC"))->Value(), user = j.FieldByName(QStringLiteral("USERNAME"))->Value();
+    const QVariant rec = j.FieldByName(QStringLiteral("REC"))->Value(),
+                   user = j.FieldByName(QStringLiteral("USERNAME"))->Value();
     const QString name = j.FieldByName(QStringLiteral("RNAME"))->AsString();
 
     if (!j.FieldByName(QStringLiteral("ACH"))->AsBoolean()) {
@@ -143,12 +144,16 @@ void TMainFrm::RefundPmtMnuClick()
                                           "UserCode, JDate, RiderID, RName, RMemo, Credit, Account) VALUES (:Rec, "
                                           ":UserName, :Association, :Event, :EClass, :Round_Num, :UserCode, :JDate, "
                                           ":RiderID, :RName, :RMemo, :Credit, :Account)"),
-                           {{QStringLiteral("Rec"), NextMod->NextGJRec()}, {QStringLiteral("UserName"), SysObj->UserName},
+                           {{QStringLiteral("Rec"), NextMod->NextGJRec()},
+                            {QStringLiteral("UserName"), SysObj->UserName},
                             {QStringLiteral("Association"), j.FieldByName(QStringLiteral("ASSOCIATION"))->Value()},
-                            {QStringLiteral("Event"), j.FieldByName(QStringLiteral("EVENT"))->Value()}, {QStringLiteral("EClass"), j.FieldByName(QStringLiteral("ECLASS"))->Value()},
+                            {QStringLiteral("Event"), j.FieldByName(QStringLiteral("EVENT"))->Value()},
+                            {QStringLiteral("EClass"), j.FieldByName(QStringLiteral("ECLASS"))->Value()},
                             {QStringLiteral("Round_Num"), j.FieldByName(QStringLiteral("ROUND_NUM"))->Value()},
-                            {QStringLiteral("UserCode"), SysObj->UserCode}, {QStringLiteral("JDate"), QDate::currentDate()},
-                            {QStringLiteral("RiderID"), j.FieldByName(QStringLiteral("RIDERID"))->Value()}, {QStringLiteral("RName"), name},
+                            {QStringLiteral("UserCode"), SysObj->UserCode},
+                            {QStringLiteral("JDate"), QDate::currentDate()},
+                            {QStringLiteral("RiderID"), j.FieldByName(QStringLiteral("RIDERID"))->Value()},
+                            {QStringLiteral("RName"), name},
                             {QStringLiteral("RMemo"), QStringLiteral("Refund")},
                             {QStringLiteral("Credit"), CurrencyToVariant(payment)},
                             {QStringLiteral("Account"), j.FieldByName(QStringLiteral("ACCOUNT"))->Value()}})
@@ -199,8 +204,10 @@ void TMainFrm::RefundPmtMnuClick()
         EventObj->ShowLedger();
         return;
     }
-    const QVariant assoc = j.FieldByName(QStringLiteral("ASSOCIATION"))->Value(), event = j.FieldByName(QStringLiteral("EVENT"))->Value();
-    const QVariant eclass = j.FieldByName(QStringLiteral("ECLASS"))->Value(), round = j.FieldByName(QStringLiteral("ROUND_NUM"))->Value();
+    const QVariant assoc = j.FieldByName(QStringLiteral("ASSOCIATION"))->Value(),
+                   event = j.FieldByName(QStringLiteral("EVENT"))->Value();
+    const QVariant eclass = j.FieldByName(QStringLiteral("ECLASS"))->Value(),
+                   round = j.FieldByName(QStringLiteral("ROUND_NUM"))->Value();
     const bool dunmeral = j.FieldByName(QStringLiteral("DUNMERAL"))->AsBoolean();
     try {
         TACHWriter w;
@@ -222,10 +229,14 @@ void TMainFrm::RefundPmtMnuClick()
                                   {QStringLiteral("Refund"), true}, {QStringLiteral("Vendor"), false},
                                   {QStringLiteral("Paid"), true}};
         QVariantHash line = common;
-        line.insert({{QStringLiteral("CustID"), payer}, {QStringLiteral("RiderID"), j.FieldByName(QStringLiteral("RIDERID"))->Value()},
-                     {QStringLiteral("RName"), name}, {QStringLiteral("PmtType"), QStringLiteral("TF")},
-                     {QStringLiteral("TFBatch"), 0}, {QStringLiteral("Memo"), QStringLiteral("ACH Refund")},
-                     {QStringLiteral("Credit"), CurrencyToVariant(amount)}, {QStringLiteral("Account"), ServerObj->Returns}});
+        line.insert({{QStringLiteral("CustID"), payer},
+                     {QStringLiteral("RiderID"), j.FieldByName(QStringLiteral("RIDERID"))->Value()},
+                     {QStringLiteral("RName"), name},
+                     {QStringLiteral("PmtType"), QStringLiteral("TF")},
+                     {QStringLiteral("TFBatch"), 0},
+                     {QStringLiteral("Memo"), QStringLiteral("ACH Refund")},
+                     {QStringLiteral("Credit"), CurrencyToVariant(amount)},
+                     {QStringLiteral("Account"), ServerObj->Returns}});
         const int payerRec = w.Line(line);
         // The money goes back to the account it came from.
         w.Request({{QStringLiteral("Invoice"), invoice}, {QStringLiteral("JRec"), payerRec}, {QStringLiteral("CustID"), payer},
@@ -266,7 +277,8 @@ void TMainFrm::RefundPmtMnuClick()
     }
     if (SysObj->Notifications && Ask(QStringLiteral("Notify Contestant?"))) {
         TQuery &n = *QryMod->NamesQry;
-        const QString phone = n.Active() && !n.IsEmpty() ? n.FieldByName(QStringLiteral("PHONE"))->AsString().trimmed() : QString();
+        const QString phone =
+            n.Active() && !n.IsEmpty() ? n.FieldByName(QStringLiteral("PHONE"))->AsString().trimmed() : QString();
         if (!SysObj->PPhone.isEmpty() && !phone.isEmpty())
             ServerObj->TextMessage(phone, QStringLiteral("Notify ACH Refund"),
                                    SysObj->Association + QStringLiteral(" - You have been refunded $") + amount.Format(2)

@@ -348,7 +348,8 @@ void TMainFrm::PrintCommentsBtnClick()
         Dialogs::ShowMessage(QStringLiteral("There are no comments to print: choose the event and press Refresh."));
         return;
     }
-    PrintThrough(QStringLiteral("Web Comments"), [] { WebObj->PrnWebComments(CurrentWebEvent()); }, false);
+    PrintThrough(
+        QStringLiteral("Web Comments"), [] { WebObj->PrnWebComments(CurrentWebEvent()); }, false);
 }
 
 void TMainFrm::RefreshMembersBtnClick() { WebObj->RefreshMembers(); }

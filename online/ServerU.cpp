@@ -35,10 +35,7 @@ bool Online() { return ServerMod->CLConnected; }
 
 } // namespace
 
-std::unique_ptr<TDataSet> TServerObj::Query(const QString &sql)
-{
-    return ServiceQuery(sql);
-}
+std::unique_ptr<TDataSet> TServerObj::Query(const QString &sql) { return ServiceQuery(sql); }
 
 // The service takes each statement on its own; one retained commit after a
 // write does that over our single transaction. Inside a unit of work (a

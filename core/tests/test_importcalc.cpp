@@ -29,16 +29,24 @@ private slots:
         QTest::addColumn<QString>("rname");
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("last");
-        QTest::newRow("first last") << QStringList{"FirstLast"} << QStringList{"José  Ñúñez "} << "José Ñúñez" << "José"
+        QTest::newRow("first last") << QStringList{"FirstLast"} << QStringList{"José  Ñúñez "} << "José Ñúñez"
+                                    << "José"
                                     << "Ñúñez";
-        QTest::newRow("one word keeps no blank") << QStringList{"FirstLast"} << QStringList{"Cher"} << "Cher" << "Cher"
+        QTest::newRow("one word keeps no blank") << QStringList{"FirstLast"} << QStringList{"Cher"} << "Cher"
+                                                 << "Cher"
                                                  << "";
         QTest::newRow("last, first keeps the apostrophe")
-            << QStringList{"LastFirst"} << QStringList{"O'Neil, Pat"} << "Pat O'Neil" << "Pat" << "O'Neil";
-        QTest::newRow("last then first columns") << QStringList{"Last_Name", "First_Name"} << QStringList{"Peña", "Ana  "}
-                                                 << "Ana Peña" << "Ana" << "Peña";
-        QTest::newRow("a skipped column") << QStringList{"<skip>", "FirstLast"} << QStringList{"7", "Bo Diddley"}
-                                          << "Bo Diddley" << "Bo" << "Diddley";
+            << QStringList{"LastFirst"} << QStringList{"O'Neil, Pat"} << "Pat O'Neil"
+            << "Pat"
+            << "O'Neil";
+        QTest::newRow("last then first columns")
+            << QStringList{"Last_Name", "First_Name"} << QStringList{"Peña", "Ana  "} << "Ana Peña"
+            << "Ana"
+            << "Peña";
+        QTest::newRow("a skipped column")
+            << QStringList{"<skip>", "FirstLast"} << QStringList{"7", "Bo Diddley"} << "Bo Diddley"
+            << "Bo"
+            << "Diddley";
     }
     void contestantNames()
     {
@@ -58,15 +66,14 @@ private slots:
     {
         // The export's own heading row, an empty row, a row without a name,
         // then the end mark; the row after it is never read.
-        const TSheetText s = Sheet({{"Name", "Notes", "Address", "CSZ", "Phone", "Email", "DOB", "SS", "Bio", "Horse",
-                                     "Assoc", "Member"},
-                                    {"Ann Lee", "", "1 Elm", "Ames, IA", "555", "a@x.test", "3/5/1990", "", "", "Dash",
-                                     "NBHA", "A17"},
-                                    {},
-                                    {"", "a note only"},
-                                    {"Bo Peep", "", "", "", "", "", "1990-12-01"},
-                                    {"<Finished>"},
-                                    {"Never Read"}});
+        const TSheetText s = Sheet(
+            {{"Name", "Notes", "Address", "CSZ", "Phone", "Email", "DOB", "SS", "Bio", "Horse", "Assoc", "Member"},
+             {"Ann Lee", "", "1 Elm", "Ames, IA", "555", "a@x.test", "3/5/1990", "", "", "Dash", "NBHA", "A17"},
+             {},
+             {"", "a note only"},
+             {"Bo Peep", "", "", "", "", "", "1990-12-01"},
+             {"<Finished>"},
+             {"Never Read"}});
         const TContestantRows r = ContestantSheet(s, ContestantPreset());
         QVERIFY(r.Errors.empty());
         QCOMPARE(r.Rows.size(), size_t(2));
@@ -79,7 +86,8 @@ private slots:
         QCOMPARE(ann.DOB, QDate(1990, 3, 5));
         QCOMPARE(r.Rows[1].DOB, QDate(1990, 12, 1));
         QCOMPARE(r.Skipped.size(), size_t(1));
-        QCOMPARE(ProblemText(r.Skipped[0]), QStringLiteral("Sheet \"Sheet1\", row 4: the row has no name and was passed over"));
+        QCOMPARE(ProblemText(r.Skipped[0]),
+                 QStringLiteral("Sheet \"Sheet1\", row 4: the row has no name and was passed over"));
     }
 
     void aContestantsBlockBringsEveryAnimalAndMembership()
@@ -88,16 +96,17 @@ private slots:
         // membership's columns 11 to 13 on its first row, its point rows
         // below it; a row without a name but with a person's field is no
         // part of a block, nor is one after an empty row.
-        const TSheetText s = Sheet({{"Ann Bee", "", "", "", "", "", "", "", "", "Dash", "NBHA", "007"},
-                                    {"", "", "", "", "", "", "", "", "", "Blue"},
-                                    {"", "", "", "", "", "", "", "", "", "Rio"},
-                                    {"Cy Dee", "", "", "", "", "", "", "", "", "Pepper", "NBHA", "12", "Pepper", "Open", "1D", "10"},
-                                    {"", "", "", "", "", "", "", "", "", "", "", "", "", "Open", "2D", "4"},
-                                    {"", "", "", "", "", "", "", "", "", "", "WPRA", "W-9"},
-                                    {"", "", "1 Elm St", "", "", "", "", "", "", "Stray"},
-                                    {"Zed Zee"},
-                                    {},
-                                    {"", "", "", "", "", "", "", "", "", "Orphan"}});
+        const TSheetText s =
+            Sheet({{"Ann Bee", "", "", "", "", "", "", "", "", "Dash", "NBHA", "007"},
+                   {"", "", "", "", "", "", "", "", "", "Blue"},
+                   {"", "", "", "", "", "", "", "", "", "Rio"},
+                   {"Cy Dee", "", "", "", "", "", "", "", "", "Pepper", "NBHA", "12", "Pepper", "Open", "1D", "10"},
+                   {"", "", "", "", "", "", "", "", "", "", "", "", "", "Open", "2D", "4"},
+                   {"", "", "", "", "", "", "", "", "", "", "WPRA", "W-9"},
+                   {"", "", "1 Elm St", "", "", "", "", "", "", "Stray"},
+                   {"Zed Zee"},
+                   {},
+                   {"", "", "", "", "", "", "", "", "", "Orphan"}});
         const TContestantRows r = ContestantSheet(s, ContestantPreset());
         QVERIFY(r.Errors.empty());
         QCOMPARE(r.Rows.size(), size_t(3));
@@ -116,17 +125,20 @@ private slots:
 
     void contestantSheetWithoutEndMarkStopsAtTheLastRow()
     {
-        const TContestantRows r = ContestantSheet(Sheet({{"Jo Finn"}, {"Unfinished Business"}}), Layout({"FirstLast"}, {}));
+        const TContestantRows r =
+            ContestantSheet(Sheet({{"Jo Finn"}, {"Unfinished Business"}}), Layout({"FirstLast"}, {}));
         QCOMPARE(r.Rows.size(), size_t(2));
         QCOMPARE(ContestantSheet(Sheet({{"Jo Finished"}, {"Al"}}), Layout({"FirstLast"}, {})).Rows.size(), size_t(0));
     }
 
     void contestantComposedFields()
     {
-        const TContestantLayout l = Layout({"FirstLast"}, {"City", "State", "Zip", "Area", "Phone", "ST", "District", "Member", "Expires"});
-        const TContestantRows r = ContestantSheet(Sheet({{"Al Bee", "Ames", "IA", "500", "417", "555", "IA", "3", "77", "12/31/2026"},
-                                                         {"Cy Dee", "Ames", "", "", "", "", "IA", "", "78", ""}}),
-                                                  l);
+        const TContestantLayout l =
+            Layout({"FirstLast"}, {"City", "State", "Zip", "Area", "Phone", "ST", "District", "Member", "Expires"});
+        const TContestantRows r =
+            ContestantSheet(Sheet({{"Al Bee", "Ames", "IA", "500", "417", "555", "IA", "3", "77", "12/31/2026"},
+                                   {"Cy Dee", "Ames", "", "", "", "", "IA", "", "78", ""}}),
+                            l);
         QVERIFY(r.Errors.empty());
         QCOMPARE(r.Rows[0].CSZ, QStringLiteral("Ames, IA 500"));
         QCOMPARE(r.Rows[0].Phone, QStringLiteral("417-555"));
@@ -139,22 +151,26 @@ private slots:
     void contestantFaultsRefuseByRowAndColumn()
     {
         const TContestantLayout l = Layout({"FirstLast"}, {"Notes", "Expires", "SS"});
-        const TContestantRows r = ContestantSheet(
-            Sheet({{QString(70, u'x') + QStringLiteral(" Long")}, {"Ok Row", "", "someday"}, {"Ss Row", "", "", "1234567890123456"}},
-                  QStringLiteral("Members")),
-            l);
+        const TContestantRows r = ContestantSheet(Sheet({{QString(70, u'x') + QStringLiteral(" Long")},
+                                                         {"Ok Row", "", "someday"},
+                                                         {"Ss Row", "", "", "1234567890123456"}},
+                                                        QStringLiteral("Members")),
+                                                  l);
         QCOMPARE(r.Errors.size(), size_t(4)); // the name and the first name are both too long
         const QStringList texts = ProblemTexts(r.Errors);
-        QVERIFY2(texts.contains(QStringLiteral("Sheet \"Members\", row 2, column C: 'someday' is not a date (M/d/yyyy)")),
-                 qPrintable(texts.join(u'\n')));
-        QVERIFY(texts.contains(QStringLiteral("Sheet \"Members\", row 3, column D: the SS number is 16 characters long; at most 15 fit")));
+        QVERIFY2(
+            texts.contains(QStringLiteral("Sheet \"Members\", row 2, column C: 'someday' is not a date (M/d/yyyy)")),
+            qPrintable(texts.join(u'\n')));
+        QVERIFY(texts.contains(
+            QStringLiteral("Sheet \"Members\", row 3, column D: the SS number is 16 characters long; at most 15 fit")));
         // The number itself is never part of the message.
         QVERIFY(!texts.join(u' ').contains(QStringLiteral("1234567890123456")));
     }
 
     void duplicatesWithinTheFileAndTheDatabase()
     {
-        TContestantRows r = ContestantSheet(Sheet({{"Ann Lee"}, {"Bo Peep"}, {"Ann Lee"}, {"Cy Dee"}}), Layout({"FirstLast"}, {}));
+        TContestantRows r =
+            ContestantSheet(Sheet({{"Ann Lee"}, {"Bo Peep"}, {"Ann Lee"}, {"Cy Dee"}}), Layout({"FirstLast"}, {}));
         DropDuplicates(r, {QStringLiteral("Cy Dee")}, QStringLiteral("Sheet1"));
         QCOMPARE(r.Rows.size(), size_t(2));
         QCOMPARE(r.Skipped.size(), size_t(2));
@@ -169,9 +185,10 @@ private slots:
                                             "\n"
                                             ",no name here\n"
                                             "Peña Ana\tApt 4, Side Door,,,,,,3/5/1980\n"
-                                            "Doe Jane,") + QString(120, u'a') + QStringLiteral("\n<Finished>\nAfter End,x\n");
-        const TContestantRows r =
-            ContestantText(text, Layout({"LastFirst"}, {"Address", "City", "State", "Zip", "CSZ", "Phone", "EMail", "DOB"}));
+                                            "Doe Jane,")
+                             + QString(120, u'a') + QStringLiteral("\n<Finished>\nAfter End,x\n");
+        const TContestantRows r = ContestantText(
+            text, Layout({"LastFirst"}, {"Address", "City", "State", "Zip", "CSZ", "Phone", "EMail", "DOB"}));
         QCOMPARE(r.Rows.size(), size_t(3));
         QCOMPARE(r.Rows[0].RName, QStringLiteral("John Smith"));
         QCOMPARE(r.Rows[0].Address, QStringLiteral("12 Main St"));
@@ -182,15 +199,20 @@ private slots:
         QCOMPARE(r.Rows[1].DOB, QDate(1980, 3, 5));
         // A line longer than 99 characters is read whole, and then too long for its column.
         QCOMPARE(r.Errors.size(), size_t(1));
-        QCOMPARE(ProblemText(r.Errors[0]), QStringLiteral("Line 6, column B: the address is 120 characters long; at most 60 fit"));
+        QCOMPARE(ProblemText(r.Errors[0]),
+                 QStringLiteral("Line 6, column B: the address is 120 characters long; at most 60 fit"));
         QCOMPARE(r.Skipped.size(), size_t(1));
         QCOMPARE(r.Skipped[0].Row, 4);
     }
 
     void textEncodings()
     {
-        QCOMPARE(DecodeText(QByteArray("Pe\xC3\xB1" "a")), QStringLiteral("Peña"));
-        QCOMPARE(DecodeText(QByteArray("Pe\xF1" "a \x80")), QStringLiteral("Peña €"));
+        QCOMPARE(DecodeText(QByteArray("Pe\xC3\xB1"
+                                       "a")),
+                 QStringLiteral("Peña"));
+        QCOMPARE(DecodeText(QByteArray("Pe\xF1"
+                                       "a \x80")),
+                 QStringLiteral("Peña €"));
         QCOMPARE(DecodeText(QByteArray("\xEF\xBB\xBFName")), QStringLiteral("Name"));
     }
 
@@ -206,8 +228,10 @@ private slots:
     void registrationLayout()
     {
         TRegVocabulary v;
-        v.Rounds.insert(RoundEntry(QStringLiteral("Barrels-Open"), 1, QStringLiteral("Go 1")), {QStringLiteral("Barrels-Open"), 1});
-        v.Rounds.insert(RoundEntry(QStringLiteral("Main Event"), 2, QStringLiteral("Short [Go]")), {QStringLiteral("Main Event"), 2});
+        v.Rounds.insert(RoundEntry(QStringLiteral("Barrels-Open"), 1, QStringLiteral("Go 1")),
+                        {QStringLiteral("Barrels-Open"), 1});
+        v.Rounds.insert(RoundEntry(QStringLiteral("Main Event"), 2, QStringLiteral("Short [Go]")),
+                        {QStringLiteral("Main Event"), 2});
         v.Items.insert(QStringLiteral("Stall_Night"));
         const QStringList entries{"Name",
                                   "Animal",
@@ -248,20 +272,22 @@ private slots:
                  (QStringList{"Sheet \"Sheet1\", row 4: not read: the data ends at row 3, whose column A is empty"}));
 
         // An incentive left of every main round of its row charges nothing, and says so.
-        const std::vector<TRegColumn> early = RegLayout({"Name", "[Incentive]", MainMark + RoundEntry("Barrels-Open", 1, "Go 1")}, v);
+        const std::vector<TRegColumn> early =
+            RegLayout({"Name", "[Incentive]", MainMark + RoundEntry("Barrels-Open", 1, "Go 1")}, v);
         const TRegRows e = RegistrationSheet(Sheet({{"Ann Lee", "Youth", "x"}}), early);
         QCOMPARE(e.Rows[0].Incentives[0].MainsBefore, 0);
-        QCOMPARE(ProblemTexts(e.Skipped),
-                 (QStringList{"Sheet \"Sheet1\", row 1, column B: the incentive Youth has no main round left of it and was not charged"}));
+        QCOMPARE(ProblemTexts(e.Skipped), (QStringList{"Sheet \"Sheet1\", row 1, column B: the incentive Youth has no "
+                                                       "main round left of it and was not charged"}));
     }
 
     void drawSheets()
     {
         // Each sheet's draw ends at its first empty name: a notes sheet
         // whose A2 is empty gives nothing, and its rows are listed.
-        const TDrawRows r = DrawSheets({Sheet({{"Name", "Horse", "Draw"}, {"Ann Lee", "Dash", "1"}, {"Bo", "", "2"}}, "A"),
-                                        Sheet({{"h"}, {"Cy", "Blue", "3.0"}, {"Di", "Red", "4.5"}, {"", "Gray", "5"}, {"Ed", "", "6"}}, "B"),
-                                        Sheet({{"Notes"}, {}, {"Open 4D", "", "99"}}, "Notes")});
+        const TDrawRows r = DrawSheets(
+            {Sheet({{"Name", "Horse", "Draw"}, {"Ann Lee", "Dash", "1"}, {"Bo", "", "2"}}, "A"),
+             Sheet({{"h"}, {"Cy", "Blue", "3.0"}, {"Di", "Red", "4.5"}, {"", "Gray", "5"}, {"Ed", "", "6"}}, "B"),
+             Sheet({{"Notes"}, {}, {"Open 4D", "", "99"}}, "Notes")});
         QCOMPARE(r.Rows.size(), size_t(4));
         QCOMPARE(r.Rows[2].Draw.toInt(), 3);
         QCOMPARE(ProblemTexts(r.Errors), QStringList{"Sheet \"B\", row 3, column C: '4.5' is not a whole draw number"});
@@ -272,26 +298,28 @@ private slots:
 
     void ledgerSheet()
     {
-        QStringList good{"1", "someone", "NBHA", "4", "Barrels", "12", "true", "FALSE", "AB", "3/5/2025", "", "Ann Lee",
-                         "Dash", "", "1", "1", "", "", "", "TRUE", "Go 1", "25", "4000", "", "$1,025.50", "tRuE", "x", "", ""};
+        QStringList good{"1",    "someone", "NBHA", "4", "Barrels",   "12",   "true", "FALSE", "AB", "3/5/2025",
+                         "",     "Ann Lee", "Dash", "",  "1",         "1",    "",     "",      "",   "TRUE",
+                         "Go 1", "25",      "4000", "",  "$1,025.50", "tRuE", "x",    "",      ""};
         QStringList bad = good;
         bad[3] = QStringLiteral("four");
         QStringList other = good;
         other[2] = QStringLiteral("WPRA");
-        const TLedgerRows r = LedgerSheet(Sheet({{"heading"}, good, bad, other, {}, good}, "Ledger"), QStringLiteral("NBHA"));
+        const TLedgerRows r =
+            LedgerSheet(Sheet({{"heading"}, good, bad, other, {}, good}, "Ledger"), QStringLiteral("NBHA"));
         QCOMPARE(r.Lines.size(), size_t(3));
         QCOMPARE(ProblemTexts(r.Skipped),
                  QStringList{"Sheet \"Ledger\", row 6: not read: the data ends at row 5, whose column A is empty"});
         const std::vector<QVariant> &v = r.Lines[0].Values;
-        QCOMPARE(v[2].toInt(), 4);            // EVENT
-        QCOMPARE(v[5].toBool(), true);        // WEB, any capitals
-        QCOMPARE(v[6].toBool(), false);       // REFUNDED
+        QCOMPARE(v[2].toInt(), 4);      // EVENT
+        QCOMPARE(v[5].toBool(), true);  // WEB, any capitals
+        QCOMPARE(v[6].toBool(), false); // REFUNDED
         QCOMPARE(v[8].toDate(), QDate(2025, 3, 5));
-        QVERIFY(v[9].isNull());               // an empty RCHECK stays empty
-        QCOMPARE(v[18].toBool(), true);       // CARRY
+        QVERIFY(v[9].isNull());         // an empty RCHECK stays empty
+        QCOMPARE(v[18].toBool(), true); // CARRY
         QCOMPARE(CurrencyFromVariant(v[23]).ToText(), QStringLiteral("1025.50"));
-        QCOMPARE(v[24].toBool(), true);       // CHARGE "tRuE"
-        QCOMPARE(v[25].toBool(), false);      // PAYOUT "x"
+        QCOMPARE(v[24].toBool(), true);  // CHARGE "tRuE"
+        QCOMPARE(v[25].toBool(), false); // PAYOUT "x"
         QCOMPARE(ProblemTexts(r.Errors),
                  (QStringList{"Sheet \"Ledger\", row 3, column D: 'four' is not a whole number for EVENT",
                               "Sheet \"Ledger\", row 4, column C: the line belongs to \"WPRA\", not to the current "
