@@ -644,8 +644,7 @@ void TCLWebMod::RefreshMail()
     if (!ServerMod->CLConnected)
         return;
     wMail->Close();
-    wMail->Database = ServerMod->Caldrith;
-    wMail->Transaction = ServerMod->CLTransaction;
+    OnService(*wMail);
     wMail->SetSQL(QStringLiteral("SELECT * FROM wMail WHERE Rec = :Rec ORDER BY Rec ASC"));
     wMail->ParamByName(QStringLiteral("Rec")) = wMessages->FieldByName(QStringLiteral("Mail_Rec"))->AsInteger();
     wMail->Open();

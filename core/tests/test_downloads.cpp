@@ -173,7 +173,7 @@ private slots:
 
         const TBuiltQuery built = BuildProducerQuery(criteria[0], criteria[1], criteria[2], criteria[3]);
         TQuery q;
-        q.Database = ServerMod->Caldrith;
+        OnService(q);
         built.ApplyTo(q);
         q.Open();
         QStringList got;
