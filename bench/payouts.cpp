@@ -1,15 +1,19 @@
 // GenPayouts on a round of 1,000 timed entries in six divisions and of ten
-// times as many: read the rules and the run list, place and pay, write every
-// entry and the round's figures, re-select the round. Measured against the
-// raw cost of writing the same results in the same run (one prepared UPDATE
-// per entry and one of the round, in one transaction). Goals: at most 1.5
-// times the raw writes for 10,000 entries, under 2 s, and at most twelve
-// times the small round. Prints the best of three.
+// times as many, just after new times came in for every entry (so nearly
+// every division, place and amount changes): read the rules and the run
+// list, place and pay, write the entries and the round's figures,
+// re-select the round. Measured against the raw statements of the same
+// work at the same moment: the round's entries read, one prepared UPDATE
+// per entry and one of the round in one transaction, and the round read
+// back by the run list's own statement. The two sides take turns after the
+// same new times, so the machine's load and the engine's clean-up of the
+// old record versions fall on both. Goals: at most 1.5 times the raw work for 10,000 entries, under
+// 2 s, and at most twelve times the small round. Prints the medians of
+// five turns, the ratio the median of each turn's own.
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <vector>
 #include <algorithm>
 #include <cstdio>
@@ -46,81 +50,122 @@ static void Fill(const QString &cls, int entries)
     ServerMod->BKTransaction->CommitRetaining();
 }
 
-static double BestOfThree(const QString &cls)
+static void Run(QSqlQuery &q)
 {
-    Select(cls, 1);
-    RaceObj->ChangeClass();
-    RaceObj->ChangeRound();
-    double best = 1e9;
-    for (int i = 0; i < 3; ++i) {
-        QElapsedTimer t;
-        t.start();
-        RaceObj->GenPayouts();
-        best = std::min(best, t.nsecsElapsed() / 1e9);
-    }
-    if (!SysObj->Payouts)
-        qFatal("the payout did not run");
-    return best;
+    if (!q.exec())
+        qFatal("statement failed: %s", qPrintable(q.lastQuery()));
 }
 
-// The results GenPayouts wrote, written again by hand: the floor any
-// payout run has to pay for storing them.
-static double RawWrites(const QString &cls)
+// Every timed entry of the class gets a new time, another for each turn;
+// the entries without a time keep none.
+static void NewTimes(const QString &cls, int turn)
+{
+    QSqlQuery q(ServerMod->BKDatabase->Connection());
+    q.prepare(QStringLiteral("UPDATE Riders SET RTIME = 14 + MOD(REC * 7919 + CAST(? AS INTEGER), 4000) / 1000.0, "
+                             "VTIME = 14 + MOD(REC * 7919 + CAST(? AS INTEGER), 4000) / 1000.0 WHERE ECLASS = ? AND "
+                             "RTIME > 0"));
+    q.addBindValue(turn * 104729);
+    q.addBindValue(turn * 104729);
+    q.addBindValue(cls);
+    Run(q);
+    ServerMod->BKTransaction->CommitRetaining();
+}
+
+static double Payout()
+{
+    const double s = Bench::Seconds([] { RaceObj->GenPayouts(); });
+    if (!SysObj->Payouts)
+        qFatal("the payout did not run");
+    return s;
+}
+
+// The payout's floor: what any payout that shows its round has to read
+// and store, written by hand with the results GenPayouts stored.
+static double RawWork(const QString &cls)
 {
     QSqlDatabase db = ServerMod->BKDatabase->Connection();
     struct TRow {
         QVariant rec, user, div, place, money;
     };
     std::vector<TRow> rows;
+    QElapsedTimer t;
+    t.start();
     QSqlQuery r(db);
-    r.prepare(QStringLiteral("SELECT REC, USERNAME, DIV, PLACE, RMONEY FROM Riders WHERE ECLASS = ? AND ROUND_NUM = 1"));
-    r.bindValue(0, cls);
-    if (!r.exec())
-        qFatal("select failed");
+    r.setForwardOnly(true);
+    r.prepare(QStringLiteral("SELECT REC, USERNAME, DIV, PLACE, RMONEY, RTIME, VTIME FROM Riders WHERE ECLASS = ? "
+                             "AND ROUND_NUM = 1"));
+    r.addBindValue(cls);
+    Run(r);
     while (r.next())
         rows.push_back({r.value(0), r.value(1), r.value(2), r.value(3), r.value(4)});
     r.finish();
-    double best = 1e9;
-    for (int i = 0; i < 3; ++i) {
-        QElapsedTimer t;
-        t.start();
-        QSqlQuery u(db);
-        u.prepare(QStringLiteral("UPDATE Riders SET DIV = ?, PLACE = ?, RMONEY = ? WHERE REC = ? AND USERNAME = ?"));
-        for (const TRow &row : rows) {
-            u.bindValue(0, row.div);
-            u.bindValue(1, row.place);
-            u.bindValue(2, row.money);
-            u.bindValue(3, row.rec);
-            u.bindValue(4, row.user);
-            if (!u.exec())
-                qFatal("update failed");
-        }
-        QSqlQuery d(db);
-        QStringList sets;
-        QVariantList values;
-        const TRaceObj &o = *RaceObj;
-        const Currency money[] = {o.D1Money, o.D2Money, o.D3Money, o.D4Money, o.D5Money, o.D6Money};
-        const Currency paid[] = {o.D1Paid, o.D2Paid, o.D3Paid, o.D4Paid, o.D5Paid, o.D6Paid};
-        const int places[] = {o.D1PlacesPaid, o.D2PlacesPaid, o.D3PlacesPaid, o.D4PlacesPaid, o.D5PlacesPaid, o.D6PlacesPaid};
-        const double limit[] = {o.D1Time, o.D2Time, o.D3Time, o.D4Time, o.D5Time, o.D6Time};
-        for (int n = 1; n <= 6; ++n) {
-            for (const char *f : {"D%1MONEY", "D%1PAID", "D%1PLACESPAID", "D%1TIME"})
-                sets << QString::fromLatin1(f).arg(n) + QStringLiteral(" = ?");
-            values << money[n - 1].ToDouble() << paid[n - 1].ToDouble() << places[n - 1] << limit[n - 1];
-        }
-        d.prepare(QStringLiteral("UPDATE EClassesDet SET ENTRIES = ?, RMONEY = ?, ") + sets.join(QStringLiteral(", "))
-                  + QStringLiteral(" WHERE ECLASS = ? AND ROUND_NUM = 1"));
-        d.addBindValue(int(rows.size()));
-        d.addBindValue(RaceObj->RMoney.ToDouble());
-        for (const QVariant &v : values)
-            d.addBindValue(v);
-        d.addBindValue(cls);
-        if (!d.exec())
-            qFatal("round update failed");
-        ServerMod->BKTransaction->CommitRetaining();
-        best = std::min(best, t.nsecsElapsed() / 1e9);
+    QSqlQuery u(db);
+    u.prepare(QStringLiteral("UPDATE Riders SET DIV = ?, PLACE = ?, RMONEY = ? WHERE REC = ? AND USERNAME = ?"));
+    for (const TRow &row : rows) {
+        u.bindValue(0, row.div);
+        u.bindValue(1, row.place);
+        u.bindValue(2, row.money);
+        u.bindValue(3, row.rec);
+        u.bindValue(4, row.user);
+        Run(u);
     }
-    return best;
+    QSqlQuery d(db);
+    QStringList sets;
+    QVariantList values;
+    const TRaceObj &o = *RaceObj;
+    const Currency money[] = {o.D1Money, o.D2Money, o.D3Money, o.D4Money, o.D5Money, o.D6Money};
+    const Currency paid[] = {o.D1Paid, o.D2Paid, o.D3Paid, o.D4Paid, o.D5Paid, o.D6Paid};
+    const int places[] = {o.D1PlacesPaid, o.D2PlacesPaid, o.D3PlacesPaid,
+                          o.D4PlacesPaid, o.D5PlacesPaid, o.D6PlacesPaid};
+    const double limit[] = {o.D1Time, o.D2Time, o.D3Time, o.D4Time, o.D5Time, o.D6Time};
+    for (int n = 1; n <= 6; ++n) {
+        for (const char *f : {"D%1MONEY", "D%1PAID", "D%1PLACESPAID", "D%1TIME"})
+            sets << QString::fromLatin1(f).arg(n) + QStringLiteral(" = ?");
+        values << money[n - 1].ToDouble() << paid[n - 1].ToDouble() << places[n - 1] << limit[n - 1];
+    }
+    d.prepare(QStringLiteral("UPDATE EClassesDet SET ENTRIES = ?, RMONEY = ?, ") + sets.join(QStringLiteral(", "))
+              + QStringLiteral(" WHERE ECLASS = ? AND ROUND_NUM = 1"));
+    d.addBindValue(int(rows.size()));
+    d.addBindValue(RaceObj->RMoney.ToDouble());
+    for (const QVariant &v : values)
+        d.addBindValue(v);
+    d.addBindValue(cls);
+    Run(d);
+    ServerMod->BKTransaction->CommitRetaining();
+    QSqlQuery back(db);
+    back.setForwardOnly(true);
+    back.prepare(RunListSql(TRunOrder::ByPlace));
+    back.bindValue(QStringLiteral(":Association"), Assoc);
+    back.bindValue(QStringLiteral(":Event"), Event);
+    back.bindValue(QStringLiteral(":EClass"), cls);
+    back.bindValue(QStringLiteral(":Round_Num"), 1);
+    Run(back);
+    int n = 0;
+    while (back.next())
+        n += back.value(0).isValid();
+    if (n != int(rows.size()))
+        qFatal("the round read back %d of %d entries", n, int(rows.size()));
+    return t.nsecsElapsed() / 1e9;
+}
+
+struct TFigures {
+    double Payout, Raw, Ratio;
+};
+
+static TFigures Measure(const QString &cls, int turns)
+{
+    Select(cls, 1);
+    RaceObj->ChangeClass();
+    RaceObj->ChangeRound();
+    std::vector<double> payout, raw, ratio;
+    for (int turn = 0; turn < turns; ++turn) {
+        NewTimes(cls, 2 * turn);
+        payout.push_back(Payout());
+        NewTimes(cls, 2 * turn + 1);
+        raw.push_back(RawWork(cls));
+        ratio.push_back(payout.back() / raw.back());
+    }
+    return {Testing::Median(payout), Testing::Median(raw), Testing::Median(ratio)};
 }
 
 int main(int argc, char **argv)
@@ -133,14 +178,12 @@ int main(int argc, char **argv)
     SixDivisionRules(QStringLiteral("Bench"));
     Fill(QStringLiteral("Small"), small);
     Fill(QStringLiteral("Large"), small * 10);
-    const double a = BestOfThree(QStringLiteral("Small"));
-    const double rawA = RawWrites(QStringLiteral("Small"));
-    const double b = BestOfThree(QStringLiteral("Large"));
-    const double rawB = RawWrites(QStringLiteral("Large"));
-    std::printf("GenPayouts, %d entries: %.3f s; raw writes %.3f s; ratio %.2f\n", small, a, rawA, a / rawA);
-    std::printf("GenPayouts, %d entries: %.3f s (goal < 2 s), %.1f times the small round (goal <= 12)\n", small * 10, b,
-                b / a);
-    std::printf("raw writes, %d entries: %.3f s; ratio %.2f (goal <= 1.5)\n", small * 10, rawB, b / rawB);
+    const TFigures a = Measure(QStringLiteral("Small"), 5);
+    const TFigures b = Measure(QStringLiteral("Large"), 5);
+    std::printf("GenPayouts, %d entries: %.3f s; raw work %.3f s; ratio %.2f\n", small, a.Payout, a.Raw, a.Ratio);
+    std::printf("GenPayouts, %d entries: %.3f s (goal < 2 s), %.1f times the small round (goal <= 12)\n", small * 10,
+                b.Payout, b.Payout / a.Payout);
+    std::printf("raw work, %d entries: %.3f s; ratio %.2f (goal <= 1.5)\n", small * 10, b.Raw, b.Ratio);
     std::printf("1D money of the large round: %s\n", qPrintable(RaceObj->D1Money.Format(2)));
-    return b < 2.0 && b / a <= 12.0 && b / rawB <= 1.5 ? 0 : 1;
+    return b.Payout < 2.0 && b.Payout / a.Payout <= 12.0 && b.Ratio <= 1.5 ? 0 : 1;
 }

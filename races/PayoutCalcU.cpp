@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <QHash>
+#include <QPair>
 #include <functional>
 #include <map>
 #include <tuple>
@@ -274,6 +276,23 @@ void ClearResults(std::vector<TEntry> &entries)
             e.RTime1.reset();
         }
     }
+}
+
+std::vector<const TEntry *> ChangedEntries(const std::vector<TEntry> &entries, const std::vector<TEntry> &stored)
+{
+    QHash<QPair<int, QString>, const TEntry *> before;
+    before.reserve(qsizetype(stored.size()));
+    for (const TEntry &e : stored)
+        before.insert({e.Rec, e.UserName}, &e);
+    std::vector<const TEntry *> out;
+    for (const TEntry &e : entries) {
+        const TEntry *b = before.value({e.Rec, e.UserName});
+        if (!b || b->Div != e.Div || b->Place != e.Place || b->RMoney != e.RMoney || b->ACH != e.ACH
+            || b->RCheck != e.RCheck || b->Cash != e.Cash || b->RTime != e.RTime || b->VTime != e.VTime
+            || b->RTime1 != e.RTime1)
+            out.push_back(&e);
+    }
+    return out;
 }
 
 TBest BestTime(const std::vector<TEntry> &entries, bool useTime, bool judged)

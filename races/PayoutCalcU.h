@@ -164,6 +164,10 @@ struct TBest {
 
 // Clears the previous results and the times of 0.001 or less.
 void ClearResults(std::vector<TEntry> &entries);
+// The entries whose results or times differ from those stored (matched by
+// Rec and UserName; one with no stored counterpart differs). Writing only
+// these leaves the rows a payout did not change free for other work.
+std::vector<const TEntry *> ChangedEntries(const std::vector<TEntry> &entries, const std::vector<TEntry> &stored);
 // Best time (or score) among the real times; 0 when there is none.
 TBest BestTime(const std::vector<TEntry> &entries, bool useTime, bool judged);
 // Limits (at the rule's time decimals) and money of divisions 1..Divs.

@@ -180,10 +180,10 @@ void TRaceObj::ChangeClass()
                        [](TQuery &q) { BindClassScope(q); });
 }
 
-void TRaceObj::ChangeRound()
+void TRaceObj::ChangeRound(std::optional<int> entries)
 {
     // Entries and purse into the round's row, committed at once.
-    Entries = CountOf(EntriesCountSql() + RoundScopeWhere(), [](TQuery &q) { BindRoundScope(q); });
+    Entries = entries ? *entries : CountOf(EntriesCountSql() + RoundScopeWhere(), [](TQuery &q) { BindRoundScope(q); });
     {
         auto det = LocalQuery(QStringLiteral("SELECT RIDERS, FEE, PAYPERCENT, ADDED FROM EClassesDet") + RoundScopeWhere());
         BindRoundScope(*det);

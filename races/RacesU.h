@@ -126,7 +126,8 @@ public:
 
     // The current class and round.
     void ChangeClass();
-    void ChangeRound();
+    // entries: the round's entries as the caller has just counted them.
+    void ChangeRound(std::optional<int> entries = std::nullopt);
     void ComputeMoney();
     // Reopens the run list in the order of the round's state.
     void ShowRound();
@@ -330,9 +331,12 @@ public:
 private:
     bool AdminCheck();
     void LoadResults(TDataSet &d);
-    PayoutCalc::TPayoutInput ReadPayoutInput();
-    std::vector<PayoutCalc::TEntry> ReadEntries();
-    void WriteEntries(const std::vector<PayoutCalc::TEntry> &entries);
+    // roundRows: the rows of the round when they were just read.
+    PayoutCalc::TPayoutInput ReadPayoutInput(std::optional<int> roundRows = std::nullopt);
+    // The round's entries in run order; with their stored results in
+    // stored, for WriteEntries to write only what changed.
+    std::vector<PayoutCalc::TEntry> ReadEntries(std::vector<PayoutCalc::TEntry> &stored);
+    void WriteEntries(const std::vector<PayoutCalc::TEntry> &entries, const std::vector<PayoutCalc::TEntry> &stored);
     void TakeSetup(const PayoutCalc::TPayoutSetup &s);
     void TakeDivisions(const std::vector<PayoutCalc::TDivision> &divs);
     std::unique_ptr<TCarryFrm> FCarryFrm;

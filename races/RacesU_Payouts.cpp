@@ -90,7 +90,7 @@ Currency RoundPurse(int Entries, int Riders, Currency Fee, double PayPercent, Cu
     return Purse((Entries - singles) * std::max(Riders, 1) + singles, 1, Fee, PayPercent, Added);
 }
 
-TPayoutInput TRaceObj::ReadPayoutInput()
+TPayoutInput TRaceObj::ReadPayoutInput(std::optional<int> roundRows)
 {
     TPayoutInput in;
     EClassObj->PayRules = SysObj->Association;
@@ -150,7 +150,8 @@ TPayoutInput TRaceObj::ReadPayoutInput()
         rd.AllRiders = det->FieldByName(QStringLiteral("ALLRIDERS"))->AsBoolean();
         rd.Entries = det->FieldByName(QStringLiteral("ENTRIES"))->AsInteger();
     }
-    in.RidersInRound = CountRiders(SysObj->RRound);
+    // A games round counts its teams once: only a plain count is the rows.
+    in.RidersInRound = roundRows && EClassObj->EType != u"Brackets" ? *roundRows : CountRiders(SysObj->RRound);
     in.RidersInRound1 = rd.AllRiders ? CountRiders(1) : in.RidersInRound;
 
     if (rd.EType == u"Avg") {
@@ -239,14 +240,20 @@ void TRaceObj::TakeDivisions(const std::vector<TDivision> &divs)
     }
 }
 
-std::vector<TEntry> TRaceObj::ReadEntries()
+std::vector<TEntry> TRaceObj::ReadEntries(std::vector<TEntry> &stored)
 {
     std::vector<TEntry> out;
-    auto q = LocalQuery(QStringLiteral("SELECT REC, USERNAME, RTIME, VTIME, RTIME1, RTIME2, COWS, COWS1, DIV, PLACE FROM Riders")
+    auto q = LocalQuery(QStringLiteral("SELECT REC, USERNAME, RTIME, VTIME, RTIME1, RTIME2, COWS, COWS1, DIV, PLACE, "
+                                       "RMONEY, ACH, RCHECK, CASH FROM Riders")
                         + RoundScopeWhere() + QStringLiteral(" ORDER BY ") + DrawOrderSql() + QStringLiteral(", REC"));
     BindRoundScope(*q, SysObj->RRound);
     q->Open();
     out.reserve(size_t(q->RecordCount()));
+    stored.clear();
+    stored.reserve(size_t(q->RecordCount()));
+    TField *place = q->FieldByName(QStringLiteral("PLACE"));
+    const TField *marks[] = {q->FieldByName(QStringLiteral("RMONEY")), q->FieldByName(QStringLiteral("ACH")),
+                             q->FieldByName(QStringLiteral("RCHECK")), q->FieldByName(QStringLiteral("CASH"))};
     for (int order = 0; !q->Eof(); q->Next(), ++order) {
         TEntry e;
         e.Rec = q->FieldByName(QStringLiteral("REC"))->AsInteger();
@@ -259,30 +266,41 @@ std::vector<TEntry> TRaceObj::ReadEntries()
         e.Cows = q->FieldByName(QStringLiteral("COWS"))->AsInteger();
         e.Cows1 = q->FieldByName(QStringLiteral("COWS1"))->AsInteger();
         e.Div = q->FieldByName(QStringLiteral("DIV"))->AsString();
-        e.Place = q->FieldByName(QStringLiteral("PLACE"))->AsInteger();
+        e.Place = place->AsInteger();
+        // A row with a result left empty is not known as stored: it is
+        // written again, with values.
+        if (!place->IsNull()
+            && std::none_of(std::begin(marks), std::end(marks), [](const TField *f) { return f->IsNull(); })) {
+            TEntry was = e;
+            was.RMoney = marks[0]->AsCurrency();
+            was.ACH = marks[1]->AsBoolean();
+            was.RCheck = marks[2]->AsBoolean();
+            was.Cash = marks[3]->AsBoolean();
+            stored.push_back(std::move(was));
+        }
         out.push_back(std::move(e));
     }
     return out;
 }
 
-void TRaceObj::WriteEntries(const std::vector<TEntry> &entries)
+void TRaceObj::WriteEntries(const std::vector<TEntry> &entries, const std::vector<TEntry> &stored)
 {
     TLocalWork work;
     auto upd = LocalQuery(QStringLiteral(
         "UPDATE Riders SET Div = :Div, Place = :Place, RMoney = :RMoney, ACH = :ACH, RCheck = :RCheck, Cash = :Cash, "
         "RTime = :RTime, VTime = :VTime, RTime1 = :RTime1 WHERE Rec = :Rec AND UserName = :UserName"));
-    for (const TEntry &e : entries) {
-        upd->ParamByName(QStringLiteral("Div")) = e.Div.isEmpty() ? QVariant() : QVariant(e.Div);
-        upd->ParamByName(QStringLiteral("Place")) = e.Place;
-        upd->ParamByName(QStringLiteral("RMoney")).SetAsCurrency(e.RMoney);
-        upd->ParamByName(QStringLiteral("ACH")) = e.ACH;
-        upd->ParamByName(QStringLiteral("RCheck")) = e.RCheck;
-        upd->ParamByName(QStringLiteral("Cash")) = e.Cash;
-        upd->ParamByName(QStringLiteral("RTime")) = OptVariant(e.RTime);
-        upd->ParamByName(QStringLiteral("VTime")) = OptVariant(e.VTime);
-        upd->ParamByName(QStringLiteral("RTime1")) = OptVariant(e.RTime1);
-        upd->ParamByName(QStringLiteral("Rec")) = e.Rec;
-        upd->ParamByName(QStringLiteral("UserName")) = e.UserName;
+    for (const TEntry *e : ChangedEntries(entries, stored)) {
+        upd->ParamByName(QStringLiteral("Div")) = e->Div.isEmpty() ? QVariant() : QVariant(e->Div);
+        upd->ParamByName(QStringLiteral("Place")) = e->Place;
+        upd->ParamByName(QStringLiteral("RMoney")).SetAsCurrency(e->RMoney);
+        upd->ParamByName(QStringLiteral("ACH")) = e->ACH;
+        upd->ParamByName(QStringLiteral("RCheck")) = e->RCheck;
+        upd->ParamByName(QStringLiteral("Cash")) = e->Cash;
+        upd->ParamByName(QStringLiteral("RTime")) = OptVariant(e->RTime);
+        upd->ParamByName(QStringLiteral("VTime")) = OptVariant(e->VTime);
+        upd->ParamByName(QStringLiteral("RTime1")) = OptVariant(e->RTime1);
+        upd->ParamByName(QStringLiteral("Rec")) = e->Rec;
+        upd->ParamByName(QStringLiteral("UserName")) = e->UserName;
         upd->ExecSQL();
     }
     work.Commit();
@@ -310,7 +328,11 @@ void TRaceObj::GenPayouts()
     TProgress().Start(QStringLiteral("Initializing Payouts"), 7);
     UseTime = true;
 
-    TCheckResult check = CheckPayoutParms(ReadPayoutInput());
+    // The round is read once for the check and the payout.
+    std::vector<TEntry> stored;
+    std::vector<TEntry> entries = ReadEntries(stored);
+    const TPayoutInput input = ReadPayoutInput(int(entries.size()));
+    TCheckResult check = CheckPayoutParms(input);
     bool go = check.Ok;
     if (!go && check.AskToProceed)
         go = Dialogs::MessageBox(ProceedQuestion, Title, TMsgButtons::YesNo, TMsgKind::Confirmation) == mrYes;
@@ -320,7 +342,7 @@ void TRaceObj::GenPayouts()
     } else {
         TPayoutSetup &s = check.Setup;
         // The purse as the round selection counts it.
-        s.RMoney = s.Entries == CountRiders(SysObj->RRound)
+        s.RMoney = s.Entries == input.RidersInRound
                        ? RoundPurse(s.Entries, s.Riders, s.Fee, s.PayPercent * 100.0, s.Added)
                        : Purse(s.Entries, s.Riders, s.Fee, s.PayPercent * 100.0, s.Added);
         s.Fees = s.RMoney - s.Added;
@@ -328,7 +350,6 @@ void TRaceObj::GenPayouts()
         EClassObj->Riders = s.Riders;
         TakeSetup(s);
 
-        std::vector<TEntry> entries = ReadEntries();
         TProgress().Step();
         // A games round's purse is paid once, by one set of places: the
         // pool's when a pool row holds a place, else the bracket's. The
@@ -363,7 +384,7 @@ void TRaceObj::GenPayouts()
             // The entries' money and the round's figures stand or fall
             // together: a round is never left half paid.
             TLocalWork work;
-            WriteEntries(entries);
+            WriteEntries(entries, stored);
             TProgress().Step();
             SysObj->Payouts = true;
             SaveResults();
@@ -376,7 +397,8 @@ void TRaceObj::GenPayouts()
                 Dialogs::MessageBox(unplaced, Title, TMsgButtons::OK, TMsgKind::Warning);
         }
     }
-    ChangeRound();
+    // The round is shown again with the entries it was paid on.
+    ChangeRound(input.RidersInRound);
     QCoreApplication::processEvents();
 }
 

@@ -212,7 +212,8 @@ bool TRaceObj::GenStandings()
     // The earlier results go and the new places come in one work.
     TLocalWork work;
     // The round's earlier results go first: divisions, places, money, marks.
-    std::vector<TEntry> entries = ReadEntries();
+    std::vector<TEntry> stored;
+    std::vector<TEntry> entries = ReadEntries(stored);
     ClearResults(entries);
     TPayoutSetup s;
     s.ClassType = EClassObj->EType;
@@ -227,7 +228,7 @@ bool TRaceObj::GenStandings()
     BTime = best.BTime;
     Cows = best.Cows;
     TakeDivisions(MakeDivisions(s, BTime));
-    WriteEntries(entries);
+    WriteEntries(entries, stored);
 
     switch (StandingsKind(EClassObj->EType, EventObj->Players, SysObj->PoolPlay)) {
     case TStandingsKind::Timed: TimedStandings(); break;

@@ -151,6 +151,39 @@ private slots:
         }
     }
 
+    // A round paid again after one time was typed writes only the entries
+    // whose results changed; the others keep their stored row untouched,
+    // free for another workstation's typing.
+    void repaidRoundWritesOnlyWhatChanged()
+    {
+        TConnected c;
+        const QList<int> recs = GoldenRound();
+        TMsgAnswers answers;
+        RaceObj->GenPayouts();
+        const auto versions = [&] { return Column(QStringLiteral("Riders"), QStringLiteral("RDB$RECORD_VERSION")); };
+        const QVariantList paid = versions();
+        const QStringList places = Places(recs), money = Money(recs);
+        Exec(QStringLiteral("UPDATE Riders SET RTIME = 16.9, VTIME = 16.9 WHERE REC = :R"),
+             {{QStringLiteral("R"), recs.last()}});
+        ServerMod->BKTransaction->CommitRetaining();
+        const QVariantList typed = versions();
+        RaceObj->GenPayouts();
+        QVERIFY2(answers.Lines.isEmpty(), qPrintable(answers.Lines.join(u'\n')));
+        QCOMPARE(Places(recs), (QStringList{"1D/1", "1D/2", "1D/2", "1D/4", "2D/1", "2D/2", "2D/3", "3D/1", "3D/2",
+                                            "3D/4", "NT/1", "3D/3"}));
+        const QVariantList repaid = versions();
+        const QStringList placesNow = Places(recs), moneyNow = Money(recs);
+        int untouched = 0;
+        for (int i = 0; i < recs.size() - 1; ++i) {
+            QCOMPARE(typed[i], paid[i]);
+            const bool same = placesNow[i] == places[i] && moneyNow[i] == money[i];
+            QCOMPARE(repaid[i] == paid[i], same);
+            untouched += same;
+        }
+        QCOMPARE(untouched, 8);
+        QVERIFY(repaid.last() != typed.last());
+    }
+
     // No schedule row covers 12 entries: the user learns which range is
     // missing, nothing is paid and the round is not marked as paid.
     void missingPlacesPaysNothing()
