@@ -3,7 +3,8 @@
 // times as many. Beside them the raw cost of the same work in the same run:
 // one grouped SUM over the same lines and the same number of plain text
 // lines on a page. Goals: each statement at most 2x that raw cost, and ten
-// times the lines at most twelve times the time.
+// times the lines at most twelve times the time. Prints the medians of five
+// turns of the three, the ratio taken within each turn.
 
 #include <QApplication>
 #include <QComboBox>
@@ -14,7 +15,9 @@
 #include <QRadioButton>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "bench/BenchU.h"
 #include "accounting/AccountingFrmU.h"
@@ -75,18 +78,6 @@ void Fill(const QString &assoc, int lines)
     ServerMod->BKTransaction->CommitRetaining();
 }
 
-template <typename F> double Best(F &&f)
-{
-    double best = 1e9;
-    for (int run = 0; run < 3; ++run) {
-        QElapsedTimer t;
-        t.start();
-        f();
-        best = std::min(best, t.nsecsElapsed() / 1e9);
-    }
-    return best;
-}
-
 double Report(const QString &assoc, const QString &pdf, bool sheet)
 {
     SysObj->Association = assoc;
@@ -95,7 +86,7 @@ double Report(const QString &assoc, const QString &pdf, bool sheet)
     AccountingFrm->EventsCombo->clear();
     AccountingFrm->EventsCombo->addItem(QStringLiteral("<Fiscal Year>"));
     AccountingFrm->EventBtn->setChecked(true);
-    const double t = Best([&] {
+    const double t = Bench::Seconds([&] {
         Printer()->SetOutputFileName(pdf);
         sheet ? AcctObj->PrnBS() : AcctObj->PrnIS();
     });
@@ -108,7 +99,7 @@ double Report(const QString &assoc, const QString &pdf, bool sheet)
 // statement prints.
 double Raw(const QString &assoc, const QString &pdf)
 {
-    return Best([&] {
+    return Bench::Seconds([&] {
         QSqlQuery q(ServerMod->BKDatabase->Connection());
         q.setForwardOnly(true);
         q.prepare(QStringLiteral("SELECT Account, SUM(Debit), SUM(Credit) FROM Journal WHERE Association = ? GROUP BY Account"));
@@ -140,19 +131,31 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     Fill(QStringLiteral("SMALL"), small);
     Fill(QStringLiteral("LARGE"), small * 10);
-    const auto f = [&dir](const char *n) { return dir.filePath(QString::fromLatin1(n)); };
-    const double bsA = Report(QStringLiteral("SMALL"), f("bs.pdf"), true);
-    const double isA = Report(QStringLiteral("SMALL"), f("is.pdf"), false);
-    const double rawA = Raw(QStringLiteral("SMALL"), f("raw.pdf"));
-    const double bsB = Report(QStringLiteral("LARGE"), f("bs10.pdf"), true);
-    const double isB = Report(QStringLiteral("LARGE"), f("is10.pdf"), false);
-    const double rawB = Raw(QStringLiteral("LARGE"), f("raw10.pdf"));
-    std::printf("balance sheet, %d lines: %.3f s; income statement %.3f s; raw (grouped SUM + page) %.3f s\n", small, bsA, isA,
-                rawA);
-    std::printf("balance sheet, %d lines: %.3f s; income statement %.3f s; raw %.3f s\n", small * 10, bsB, isB, rawB);
-    const double growth = std::max(bsB / bsA, isB / isA);
+    // The statements and their raw work take turns, so that a slower spell
+    // of the machine falls on both: the medians of five turns, the ratio
+    // the median of each turn's own.
+    struct TFigures {
+        double Sheet, Income, Raw, Ratio;
+    };
+    const auto measure = [&](const QString &assoc, const QString &tag) {
+        std::vector<double> bs, is, raw, ratio;
+        for (int turn = 0; turn < 5; ++turn) {
+            bs.push_back(Report(assoc, dir.filePath(tag + QStringLiteral("bs.pdf")), true));
+            is.push_back(Report(assoc, dir.filePath(tag + QStringLiteral("is.pdf")), false));
+            raw.push_back(Raw(assoc, dir.filePath(tag + QStringLiteral("raw.pdf"))));
+            ratio.push_back(std::max(bs.back(), is.back()) / raw.back());
+        }
+        return TFigures{Testing::Median(bs), Testing::Median(is), Testing::Median(raw), Testing::Median(ratio)};
+    };
+    const TFigures a = measure(QStringLiteral("SMALL"), QStringLiteral("a"));
+    const TFigures b = measure(QStringLiteral("LARGE"), QStringLiteral("b"));
+    std::printf("balance sheet, %d lines: %.3f s; income statement %.3f s; raw (grouped SUM + page) %.3f s\n", small,
+                a.Sheet, a.Income, a.Raw);
+    std::printf("balance sheet, %d lines: %.3f s; income statement %.3f s; raw %.3f s; ratio %.2f\n", small * 10,
+                b.Sheet, b.Income, b.Raw, b.Ratio);
+    const double growth = std::max(b.Sheet / a.Sheet, b.Income / a.Income);
     std::printf("growth for 10x the lines: %.1f (limit 12)\n", growth);
-    const double ratio = std::max(bsA, isA) / rawA;
+    const double ratio = a.Ratio;
     std::printf("ratio: %.2f (limit 2)\n", ratio);
     return ratio <= 2.0 && growth <= 12.0 ? 0 : 1;
 }
