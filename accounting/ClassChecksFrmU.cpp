@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSet>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QThread>
 #include <algorithm>
@@ -398,12 +399,16 @@ void TClassChecksFrm::showEvent(QShowEvent *event)
 void TClassChecksFrm::FormShow()
 {
     GlobalObj->UpdJournal = false;
-    if (SysObj->ACH)
-        PageControl1->setCurrentWidget(ACHTab);
-    if (SysObj->Checks)
-        PageControl1->setCurrentWidget(ChecksTab);
-    if (SysObj->Cash)
-        PageControl1->setCurrentWidget(CashTab);
+    {
+        // The page's list is read once, below, not also on the change of page.
+        const QSignalBlocker quiet(PageControl1);
+        if (SysObj->ACH)
+            PageControl1->setCurrentWidget(ACHTab);
+        if (SysObj->Checks)
+            PageControl1->setCurrentWidget(ChecksTab);
+        if (SysObj->Cash)
+            PageControl1->setCurrentWidget(CashTab);
+    }
     NamesQry->Close();
     NamesQry->Database = ServerMod->BKDatabase;
     NamesQry->Transaction = ServerMod->BKTransaction;

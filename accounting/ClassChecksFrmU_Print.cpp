@@ -154,6 +154,8 @@ void TClassChecksFrm::PrintChecks()
         RefreshChecks();
         return;
     }
+    // Every open check of the list is in the run, as it was read.
+    const bool asRead = refused.isEmpty() && shown.isEmpty();
 
     // Numbers first, so the stocks that print them show the right ones.
     const bool numbering = UseCk->isChecked();
@@ -193,25 +195,30 @@ void TClassChecksFrm::PrintChecks()
     // while it printed here keeps what that workstation stored, and its
     // paper here is void.
     QStringList lost;
+    QList<int> still;
+    QHash<int, int> numberOf;
+    for (const TRun &r : run)
+        numberOf.insert(r.Rec, r.CheckNo);
     try {
         FreshWork([&] {
             lost.clear();
-            QList<int> still;
+            still.clear();
             {
-                auto now = LocalQuery(QStringLiteral("SELECT REC, CREDIT FROM Journal WHERE Rec") + KeyMarks()
-                                      + QStringLiteral(" AND ") + StillToPrint);
-                now->ParamByName(QStringLiteral("Open")) = QStringLiteral("Open");
-                now->ParamByName(QStringLiteral("No")) = false;
+                // The event's checks still to be printed, by one statement
+                // whatever the run's size; the run's are among them.
+                auto now = LocalQuery(QStringLiteral("SELECT REC, CREDIT FROM Journal WHERE Association = :Association AND "
+                                                     "Event = :Event AND ")
+                                          + StillToPrint,
+                                      {{QStringLiteral("Association"), SysObj->Association},
+                                       {QStringLiteral("Event"), SysObj->Event}, {QStringLiteral("Open"), QStringLiteral("Open")},
+                                       {QStringLiteral("No"), false}});
+                now->Open();
                 QSet<int> open;
-                for (qsizetype from = 0; from < recs.size(); from += KeyPiece) {
-                    BindKeys(*now, recs, from);
-                    now->Close();
-                    now->Open();
-                    for (; !now->Eof(); now->Next()) {
-                        const int rec = now->Fields().at(0)->AsInteger();
-                        if (now->Fields().at(1)->AsCurrency() == amounts.value(rec))
-                            open.insert(rec);
-                    }
+                for (; !now->Eof(); now->Next()) {
+                    const int rec = now->Fields().at(0)->AsInteger();
+                    const auto amount = amounts.constFind(rec);
+                    if (amount != amounts.constEnd() && now->Fields().at(1)->AsCurrency() == *amount)
+                        open.insert(rec);
                 }
                 for (const TRun &r : run) {
                     if (open.contains(r.Rec))
@@ -223,9 +230,6 @@ void TClassChecksFrm::PrintChecks()
             if (still.isEmpty())
                 return;
             // A few hundred checks a statement, each with its number.
-            QHash<int, int> numberOf;
-            for (const TRun &r : run)
-                numberOf.insert(r.Rec, r.CheckNo);
             QString numbers;
             for (qsizetype i = 0; i < KeyPiece; ++i)
                 numbers += QStringLiteral(" WHEN :K%1 THEN CAST(:N%1 AS INTEGER)").arg(i);
@@ -254,7 +258,30 @@ void TClassChecksFrm::PrintChecks()
         return;
     }
     GlobalObj->UpdJournal = true;
-    RefreshChecks();
+    if (asRead && lost.isEmpty()) {
+        // The list shows the marks just stored on the rows they changed;
+        // it is read again when anything of it was changed elsewhere.
+        const QSet<int> marked(still.begin(), still.end());
+        const int recCol = q.FieldByName(QStringLiteral("REC"))->Index;
+        const auto stored = [&q, &marked, recCol](const char *name, const std::function<QVariant(int rec)> &value) {
+            const int col = q.FieldByName(QString::fromLatin1(name))->Index;
+            q.SetStoredValues(col, [&](int row) {
+                const int rec = q.RowValue(row, recCol).toInt();
+                return marked.contains(rec) ? value(rec) : q.RowValue(row, col);
+            });
+        };
+        q.DisableControls();
+        stored("STATUS", [](int) { return QVariant(QStringLiteral("Printed")); });
+        stored("PRINT", [](int) { return QVariant(false); });
+        if (numbering)
+            stored("RCHECK", [&numberOf](int rec) {
+                const int no = numberOf.value(rec);
+                return no > 0 ? QVariant(no) : QVariant();
+            });
+        q.EnableControls();
+    } else {
+        RefreshChecks();
+    }
     if (numbering && highest > 0)
         KeepCheckNumbersAbove(highest + 1);
     q.First();

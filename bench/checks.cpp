@@ -3,9 +3,13 @@
 // Event Payments), then printing every open check to PDF on a three-per-page
 // stock and confirming. Beside it the raw cost of the same rows and pages in
 // the same run: plain prepared inserts of a header and a line per check in
-// one transaction, and a plain page of text per three checks. Goals: the
-// 500 under 5 s, 5,000 at most twelve times the 500 (no step may read all
-// earlier checks for each check) and at most twice their raw cost.
+// one transaction, and a plain page of text per three checks. The two sides
+// take turns, five of each at each size after one of each that is not
+// counted, every turn from the same state (the tables emptied, their old
+// record versions collected, a fresh round); the ratio is the median of the
+// turns' own ratios. Goals: the 500 under 5 s, 5,000 at most twelve times
+// the 500 (no step may read all earlier checks for each check) and at most
+// twice their raw cost.
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -15,6 +19,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <vector>
 
 #include "bench/BenchU.h"
 #include "accounting/ClassChecksFrmU.h"
@@ -59,6 +64,15 @@ void Clear()
         ServerMod->BKDatabase->ExecSQL(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(t)));
     ServerMod->BKDatabase->ExecSQL(QStringLiteral("UPDATE Accounts SET START_NUM = 1001"));
     ServerMod->BKTransaction->CommitRetaining();
+    // The deleted rows' versions are collected by the first reader of each
+    // table (or by the engine's own collector meanwhile): here, outside both
+    // sides, so that neither pays for them.
+    for (const char *t : {"Journal", "Riders", "Payouts", "EClasses", "EClassesDet", "Accounts"}) {
+        QSqlQuery q(ServerMod->BKDatabase->Connection());
+        if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(t))) || !q.next())
+            qFatal("cannot read %s", t);
+    }
+    ServerMod->BKTransaction->CommitRetaining();
 }
 
 struct TTimes {
@@ -67,6 +81,7 @@ struct TTimes {
 
 TTimes Run(Testing::TDialogRecorder &dialogs, const QString &cls, int payees, const QString &pdf)
 {
+    Clear();
     Round(cls, payees);
     Select(cls, 1);
     dialogs.FillForms([](QDialog *d) {
@@ -104,8 +119,10 @@ TTimes Run(Testing::TDialogRecorder &dialogs, const QString &cls, int payees, co
 }
 
 // The same rows and pages written plainly.
-double Raw(int payees, const QString &pdf)
+double Raw(const QString &cls, int payees, const QString &pdf)
 {
+    Clear();
+    Round(cls, payees);
     QElapsedTimer clock;
     clock.start();
     QSqlQuery q(ServerMod->BKDatabase->Connection());
@@ -137,6 +154,45 @@ double Raw(int payees, const QString &pdf)
     return clock.nsecsElapsed() / 1e9;
 }
 
+struct TFigures {
+    double Pay = 0, Print = 0, Total = 0, Raw = 0, Ratio = 0;
+};
+
+constexpr int Turns = 5;
+
+TFigures Measure(Testing::TDialogRecorder &dialogs, const QString &cls, int payees, const QString &dir, bool warm)
+{
+    const QString pdf = dir + QStringLiteral("/%1.pdf").arg(cls), raw = dir + QStringLiteral("/raw-%1.pdf").arg(cls);
+    if (warm) {
+        Run(dialogs, cls, payees, pdf);
+        Raw(cls, payees, raw);
+    }
+    std::vector<double> pay, print, total, raws, ratios;
+    for (int turn = 0; turn < Turns; ++turn) {
+        const TTimes t = Run(dialogs, cls, payees, pdf);
+        pay.push_back(t.Pay);
+        print.push_back(t.Print);
+        total.push_back(t.Pay + t.Print);
+        raws.push_back(Raw(cls, payees, raw));
+        ratios.push_back(total.back() / raws.back());
+        std::printf("  turn %d, %d checks: pay %.3f print %.3f raw %.3f\n", turn + 1, payees, t.Pay, t.Print, raws.back());
+        std::fflush(stdout);
+    }
+    return {Testing::Median(pay), Testing::Median(print), Testing::Median(total), Testing::Median(raws),
+            Testing::Median(ratios)};
+}
+
+double Load()
+{
+    double l = 0;
+    if (std::FILE *p = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(p, "%lf", &l) != 1)
+            l = 0;
+        std::fclose(p);
+    }
+    return l;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -154,19 +210,17 @@ int main(int argc, char **argv)
     SysObj->DrAccount = 1000;
     SysObj->PoAccount = 5000;
 
-    const TTimes a = Run(dialogs, QStringLiteral("Small"), small, dir.filePath(QStringLiteral("small.pdf")));
-    const double rawA = Raw(small, dir.filePath(QStringLiteral("rawsmall.pdf")));
-    Clear();
-    const TTimes b = Run(dialogs, QStringLiteral("Large"), small * 10, dir.filePath(QStringLiteral("large.pdf")));
-    const double rawB = Raw(small * 10, dir.filePath(QStringLiteral("rawlarge.pdf")));
+    // The first turn meets a cold program and database: not counted.
+    const TFigures a = Measure(dialogs, QStringLiteral("Small"), small, dir.path(), true);
+    const TFigures b = Measure(dialogs, QStringLiteral("Large"), small * 10, dir.path(), false);
 
-    const double ta = a.Pay + a.Print, tb = b.Pay + b.Print;
-    std::printf("%d checks: pay %.3f s, print %.3f s, together %.3f s (goal < 5 s); raw %.3f s, ratio %.1f\n", small,
-                a.Pay, a.Print, ta, rawA, ta / rawA);
-    std::printf("%d checks: pay %.3f s, print %.3f s, together %.3f s; raw %.3f s, ratio %.1f\n", small * 10, b.Pay,
-                b.Print, tb, rawB, tb / rawB);
-    std::printf("growth for 10x the checks: %.1f (pay %.1f, print %.1f; limit 12)\n", tb / ta, b.Pay / a.Pay,
+    for (const auto &[n, f] : {std::pair{small, a}, std::pair{small * 10, b}})
+        std::printf("%d checks: pay %.3f s, print %.3f s, together %.3f s; raw %.3f s, ratio %.2f (medians of %d turns; "
+                    "load %.1f)\n",
+                    n, f.Pay, f.Print, f.Total, f.Raw, f.Ratio, Turns, Load());
+    std::printf("%d checks together: %.3f s (goal < 5 s)\n", small, a.Total);
+    std::printf("growth for 10x the checks: %.1f (pay %.1f, print %.1f; limit 12)\n", b.Total / a.Total, b.Pay / a.Pay,
                 b.Print / a.Print);
-    std::printf("ratio: %.2f (limit 2)\n", tb / rawB);
-    return ta < 5.0 && tb / ta <= 12.0 && tb / rawB <= 2.0 ? 0 : 1;
+    std::printf("ratio: %.2f (limit 2)\n", b.Ratio);
+    return a.Total < 5.0 && b.Total / a.Total <= 12.0 && b.Ratio <= 2.0 ? 0 : 1;
 }

@@ -447,6 +447,17 @@ private slots:
             st << v.toString();
         QCOMPARE(st, statusesAfter);
         QCOMPARE(StartNum(), startAfter);
+        // The list shows what is stored.
+        TQuery &list = *ClassChecksFrm->ChecksQry;
+        QVariantList listed;
+        QStringList listedStatuses;
+        for (int r = 0; r < list.RecordCount(); ++r) {
+            const QVariant no = list.RowValue(r, list.FieldByName(QStringLiteral("RCHECK"))->Index);
+            listed << (no.isNull() ? 0 : no.toInt());
+            listedStatuses << list.RowValue(r, list.FieldByName(QStringLiteral("STATUS"))->Index).toString();
+        }
+        QCOMPARE(listed, after);
+        QCOMPARE(listedStatuses, statusesAfter);
     }
 
     // The numbers come from the database: what another workstation took
