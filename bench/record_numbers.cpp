@@ -2,7 +2,7 @@
 // against the same rows with keys counted in memory: the same prepared
 // INSERT a row and one commit, on a fresh copy of the empty database each
 // time. A key from NextMod should keep the import within 1.5 times the
-// counted one. The two sides take turns (five of each, the order swapped
+// counted one. The two sides take turns (seven of each, the order swapped
 // every turn, after one short turn of each that is not counted), and the
 // ratio is the median of each turn's own ratio.
 //
@@ -23,7 +23,7 @@
 namespace {
 
 constexpr int Rows = 100000;
-constexpr int Turns = 5;
+constexpr int Turns = 7;
 
 // Inserts `rows` rows with the keys `next` gives, on a fresh database;
 // milliseconds, the commit included.
