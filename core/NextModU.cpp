@@ -67,50 +67,57 @@ int TNextMod::NextKeyBlock(const QString &table, const QString &column, int coun
 {
     if (count < 1)
         throw std::invalid_argument("NextKeys: a block of no keys");
-    if (!PlainName(table) || !PlainName(column) || GeneratorName(table, column).size() > 31)
-        throw std::invalid_argument("NextKey: not a plain table and column name");
     TDatabase *db = ServerMod ? ServerMod->BKDatabase : nullptr;
+    // Names are checked when their statement is made: a statement is kept
+    // only for names that passed.
+    const TStatementKey key{table, column, count > 1};
+    auto found = Statements.find(key);
+    if (found == Statements.end() && (!PlainName(table) || !PlainName(column) || GeneratorName(table, column).size() > 31))
+        throw std::invalid_argument("NextKey: not a plain table and column name");
     if (!db || !db->Connected())
         throw EDatabaseError(QStringLiteral("Database not connected"));
 
-    const QString generator = GeneratorName(table, column);
     const bool inTransaction = db->DefaultTransaction && db->DefaultTransaction->Active();
-    std::shared_ptr<TStatement> &st = Statements[count == 1 ? generator : generator + QStringLiteral("#block")];
-    if (!st || st->Connection != db->ConnectionName() || st->Generation != db->Generation()
-        || st->InTransaction != inTransaction) {
-        st = std::make_shared<TStatement>();
+    if (found == Statements.end() || (*found)->Connection != db->ConnectionName()
+        || (*found)->Generation != db->Generation() || (*found)->InTransaction != inTransaction) {
+        if (found != Statements.end())
+            Statements.erase(found);
+        auto st = std::make_shared<TStatement>();
         st->Query = std::make_unique<QSqlQuery>(db->Connection());
         st->Query->setForwardOnly(true);
-        // A block moves the sequence by its size at once, so its numbers are
-        // consecutive and no other workstation is given one of them.
+        // The probe asks only for keys at or above the new number: it finds
+        // none in the usual case without reading a row, and when it finds
+        // some the first is the table's highest, which the sequence is moved
+        // past. A block moves the sequence by its size at once, so its
+        // numbers are consecutive and no other workstation is given one of
+        // them.
+        const QString generator = GeneratorName(table, column);
         const QString sql =
             count == 1 ? QStringLiteral("EXECUTE BLOCK RETURNS (N BIGINT) AS DECLARE H BIGINT; BEGIN "
                                         "N = GEN_ID(%1, 1); "
-                                        "H = COALESCE((SELECT FIRST 1 %2 FROM %3 ORDER BY %2 DESC), 0); "
-                                        "IF (H >= N) THEN N = GEN_ID(%1, H + 1 - N); "
+                                        "H = (SELECT FIRST 1 %2 FROM %3 WHERE %2 >= :N ORDER BY %2 DESC); "
+                                        "IF (H IS NOT NULL) THEN N = GEN_ID(%1, H + 1 - N); "
                                         "SUSPEND; END")
                              .arg(generator, column, table)
                        : QStringLiteral("EXECUTE BLOCK (C BIGINT = ?) RETURNS (N BIGINT) AS DECLARE H BIGINT; BEGIN "
                                         "N = GEN_ID(%1, :C) - :C + 1; "
-                                        "H = COALESCE((SELECT FIRST 1 %2 FROM %3 ORDER BY %2 DESC), 0); "
-                                        "IF (H >= N) THEN N = GEN_ID(%1, H + 1 - N) - :C + 1; "
+                                        "H = (SELECT FIRST 1 %2 FROM %3 WHERE %2 >= :N ORDER BY %2 DESC); "
+                                        "IF (H IS NOT NULL) THEN N = GEN_ID(%1, H + 1 - N) - :C + 1; "
                                         "SUSPEND; END")
                              .arg(generator, column, table);
-        if (!st->Query->prepare(sql)) {
-            const QString error = ErrorText(st->Query->lastError());
-            st.reset();
-            throw EDatabaseError(error);
-        }
+        if (!st->Query->prepare(sql))
+            throw EDatabaseError(ErrorText(st->Query->lastError()));
         st->Connection = db->ConnectionName();
         st->Generation = db->Generation();
         st->InTransaction = inTransaction;
+        found = Statements.insert(key, std::move(st));
     }
-    QSqlQuery &q = *st->Query;
+    QSqlQuery &q = *(*found)->Query;
     if (count > 1)
         q.bindValue(0, qint64(count));
     if (!q.exec() || !q.next()) {
         const QString error = ErrorText(q.lastError());
-        st.reset();
+        Statements.erase(found);
         throw EDatabaseError(error);
     }
     const qint64 n = q.value(0).toLongLong();

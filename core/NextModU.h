@@ -4,10 +4,10 @@
 //
 // Each numbered column has a database sequence named <TABLE>_<COLUMN>
 // (RIDERS_REC, ALLNAMES_RIDERID ...). One statement takes the sequence's
-// next value and the table's highest key by one probe of the column's
-// descending index; when the table already holds that value or more (rows
-// made before the sequence, or by other means), the sequence is moved past
-// it. Sequence values are never given twice, so two workstations never get
+// next value and probes the column's index for keys at or above it; when
+// the table already holds that value or more (rows made before the
+// sequence, or by other means), the sequence is moved past its highest
+// key. Sequence values are never given twice, so two workstations never get
 // the same number, and a number is taken when it is asked for, before the
 // caller inserts. Numbers of rows that were deleted, or never inserted, are
 // not given again.
@@ -74,5 +74,14 @@ private:
     int NewKey(const QString &table, const QString &column = QStringLiteral("REC"), int count = 1);
     int NextKeyBlock(const QString &table, const QString &column, int count);
     struct TStatement;
-    QHash<QString, std::shared_ptr<TStatement>> Statements;
+    struct TStatementKey {
+        QString Table, Column;
+        bool Block = false;
+        bool operator==(const TStatementKey &) const = default;
+        friend size_t qHash(const TStatementKey &k, size_t seed = 0)
+        {
+            return qHashMulti(seed, k.Table, k.Column, k.Block);
+        }
+    };
+    QHash<TStatementKey, std::shared_ptr<TStatement>> Statements;
 };
