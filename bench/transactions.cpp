@@ -5,7 +5,10 @@
 // service's lines and prepared inserts of the same local rows with their
 // keys from NextMod, in one transaction. Needs the test peers (scripts/services).
 // Goal: at most 2 times the raw work for 10,000 lines, the growth for ten
-// times the lines at most 12.
+// times the lines at most 12. The two sides take turns, five times at each
+// size, each on a freshly seeded service and a fresh local database; prints
+// the medians of each side, the ratio as the median of each turn's own
+// ratio, and the growth as the ratio of the window's medians.
 
 #include <QApplication>
 #include <QCheckBox>
@@ -22,6 +25,7 @@
 #include "online/WebRegFrmU.h"
 #include "online/wJournalFrmU.h"
 #include "platform/DBGridU.h"
+#include "testing/FixtureU.h"
 #include "testing/OnlineServiceU.h"
 #include "testing/ProgramU.h"
 
@@ -149,31 +153,43 @@ static double WindowMs(int lines)
     return ms;
 }
 
-struct TRun {
-    double Raw = 0, Window = 0;
+// One side of a turn, on a freshly seeded service and a fresh local
+// database.
+static double Side(TOnlineService &online, int lines, bool raw)
+{
+    if (!online.Reset())
+        qFatal("cannot reset the service stand-in");
+    Seed(online, lines);
+    TConnected program;
+    PointAtService(Peers().EchoPort);
+    SysObj->UserName = QStringLiteral("ADMIN");
+    SysObj->Association = QStringLiteral("NBHA");
+    SysObj->Event = 1;
+    SysObj->InternetAccess = true;
+    if (!ServerObj->Logon())
+        qFatal("cannot sign on to the service stand-in");
+    ServerObj->ProducerID = Producer;
+    Local();
+    const double ms = raw ? RawMs(online) : WindowMs(lines);
+    ServerMod->Caldrith->Close();
+    return ms;
+}
+
+struct TMedians {
+    double Raw = 0, Window = 0, Ratio = 0;
 };
 
-static TRun Run(TOnlineService &online, int lines)
+// The raw work and the window in turn, five times, so that a slower spell
+// of a shared machine falls on both.
+static TMedians Measure(TOnlineService &online, int lines)
 {
-    TRun r;
-    for (bool raw : {true, false}) {
-        if (!online.Reset())
-            qFatal("cannot reset the service stand-in");
-        Seed(online, lines);
-        TConnected program;
-        PointAtService(Peers().EchoPort);
-        SysObj->UserName = QStringLiteral("ADMIN");
-        SysObj->Association = QStringLiteral("NBHA");
-        SysObj->Event = 1;
-        SysObj->InternetAccess = true;
-        if (!ServerObj->Logon())
-            qFatal("cannot sign on to the service stand-in");
-        ServerObj->ProducerID = Producer;
-        Local();
-        (raw ? r.Raw : r.Window) = raw ? RawMs(online) : WindowMs(lines);
-        ServerMod->Caldrith->Close();
+    std::vector<double> raw, window, ratio;
+    for (int i = 0; i < 5; ++i) {
+        raw.push_back(Side(online, lines, true));
+        window.push_back(Side(online, lines, false));
+        ratio.push_back(window.back() / raw.back());
     }
-    return r;
+    return {Testing::Median(raw), Testing::Median(window), Testing::Median(ratio)};
 }
 
 int main(int argc, char **argv)
@@ -186,17 +202,12 @@ int main(int argc, char **argv)
     if (!online.Open())
         qFatal("%s", qPrintable(online.Error()));
     const int lines = argc > 1 ? atoi(argv[1]) : 10000;
-    std::vector<TRun> turns;
-    for (int i = 0; i < 3; ++i)
-        turns.push_back(Run(online, lines));
-    std::sort(turns.begin(), turns.end(),
-              [](const TRun &a, const TRun &b) { return a.Window / a.Raw < b.Window / b.Raw; });
-    const TRun big = turns[turns.size() / 2];
-    const TRun small = Run(online, lines / 10);
-    const double ratio = big.Window / big.Raw;
+    const TMedians big = Measure(online, lines);
+    const TMedians small = Measure(online, lines / 10);
     const double growth = big.Window / small.Window;
     printf("lines: %d\nraw read and inserts: %.0f ms\ndownload window: %.0f ms\n", lines, big.Raw, big.Window);
+    printf("%d lines: raw %.0f ms, window %.0f ms\n", lines / 10, small.Raw, small.Window);
     printf("growth for 10x the lines: %.1f (raw %.1f, limit 12)\n", growth, big.Raw / small.Raw);
-    printf("ratio: %.2f (limit 2.00)\n", ratio);
-    return ratio <= 2.0 && growth <= 12.0 ? 0 : 2;
+    printf("ratio: %.2f (limit 2.00)\n", big.Ratio);
+    return big.Ratio <= 2.0 && growth <= 12.0 ? 0 : 2;
 }

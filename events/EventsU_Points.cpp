@@ -289,7 +289,7 @@ struct TTotal {
 
 } // namespace
 
-void ApplyToTotals(int PKey, int Sign, TProgress &Progress, int Bar)
+void ApplyToTotals(int PKey, int Sign, TProgress &Progress, int Bar, const TNarrowedMemberships *read)
 {
     auto placings = LocalQuery(QStringLiteral("SELECT RIDERID, ASSOC, STATE, DISTRICT, MEMBER, ECLASS, DIV, POINTS, RMONEY "
                                               "FROM MbrResultsDet WHERE PKEY = :PKey ORDER BY REC"),
@@ -331,7 +331,9 @@ void ApplyToTotals(int PKey, int Sign, TProgress &Progress, int Bar)
         const QString assoc = f.at(1)->AsString(), state = f.at(2)->AsString(), district = f.at(3)->AsString();
         const QString narrowing = assoc + u'\x1f' + state + u'\x1f' + district;
         if (!byNarrowing.contains(narrowing))
-            byNarrowing.insert(narrowing, Memberships(assoc, state, district, PKey));
+            byNarrowing.insert(narrowing, read && read->Assoc == assoc && read->State == state && read->District == district
+                                              ? read->Rows
+                                              : Memberships(assoc, state, district, PKey));
         const int rider = f.at(0)->AsInteger();
         const QString member = f.at(4)->AsString();
         for (const TMembership &m : byNarrowing[narrowing].value(rider)) {
@@ -361,6 +363,7 @@ void ApplyToTotals(int PKey, int Sign, TProgress &Progress, int Bar)
                                                 "POINTS, RMONEY) VALUES (")
                                  + KeyOf(QStringLiteral("MembersDet"))
                                  + QStringLiteral(", :Association, :RiderID, :MRec, :EClass, :Div, :Points, :RMoney)"));
+            ins->CountRows = false;
             ins->ParamByName(QStringLiteral("Association")) = SysObj->Association;
             ins->ParamByName(QStringLiteral("RiderID")) = it.key().RiderID;
             ins->ParamByName(QStringLiteral("MRec")) = it.key().MRec;
@@ -421,6 +424,30 @@ private:
     QHash<QString, QList<int>> Of;
 };
 
+// The columns both generations read, in one reading: GenMbrPoints's
+// first, then what GenMbrResults adds.
+const QString RunColumns = QStringLiteral("REC, USERNAME, RIDERID, DIV, RTIME, RMONEY, POINTS, VTIME, RNAME, HORSE, PLACE");
+enum { RRec, RUserName, RRiderID, RDiv, RTime, RMoney, RPoints, RVTime, RName, RHorse, RPlace, REClass, RRound };
+
+// Points by rule and the results record, generated in one unit of work,
+// read the runs once: the second takes the first's reading with the points
+// it stored. Nothing else writes the runs between the two.
+struct TKeptRuns {
+    QStringList Key;
+    quint64 Transaction = 0;
+    std::unique_ptr<TEventRuns> Runs;
+    QHash<int, int> Written; // REC -> the points stored
+};
+TKeptRuns &KeptRuns()
+{
+    static TKeptRuns kept;
+    return kept;
+}
+QStringList RunsKey()
+{
+    return {ServerMod->BKDatabase->ConnectionName(), SysObj->Association, QString::number(SysObj->Event)};
+}
+
 bool ScoredType(const QString &etype) { return etype == u"Long" || etype == u"Short"; }
 
 const QStringList SixDivisions{QStringLiteral("1D"), QStringLiteral("2D"), QStringLiteral("3D"),
@@ -463,6 +490,18 @@ void FillPageCombo(const char *name, TQuery &q)
         c->setEditText(first);
 }
 
+void AddToTotals(int PKey, const TNarrowedMemberships *read)
+{
+    if (PKey <= 0)
+        return;
+    TLocalWork work;
+    TProgress progress;
+    progress.Start(QStringLiteral("Updating Members"), 1);
+    ApplyToTotals(PKey, +1, progress, 0, read);
+    work.Commit();
+    progress.Finish();
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- points by rule
@@ -489,7 +528,10 @@ void TEventObj::GenMbrPoints(const QString &AssocStr, const QString &StateStr, c
     // Each contestant's first run of the event by VTIME (an empty one first,
     // as the engine orders them; then by REC), and every run's points as
     // this call leaves them.
-    TEventRuns runs(QStringLiteral("REC, USERNAME, RIDERID, DIV, RTIME, RMONEY, POINTS, VTIME"));
+    KeptRuns() = TKeptRuns();
+    auto read = std::make_unique<TEventRuns>(RunColumns);
+    TEventRuns &runs = *read;
+    QHash<int, int> written;
     QHash<int, int> firstRun;
     QHash<int, int> pointsOf;
     {
@@ -509,15 +551,17 @@ void TEventObj::GenMbrPoints(const QString &AssocStr, const QString &StateStr, c
         TDataSet &q = runs.Data();
         for (q.First(); !q.Eof(); q.Next()) {
             const auto &f = q.Fields();
-            const int rec = f.at(0)->AsInteger();
-            const int rider = f.at(2)->AsInteger();
-            const TFirst run{rec, f.at(7)->IsNull(), f.at(7)->AsFloat()};
+            const int rec = f.at(RRec)->AsInteger();
+            const int rider = f.at(RRiderID)->AsInteger();
+            const TFirst run{rec, f.at(RVTime)->IsNull(), f.at(RVTime)->AsFloat()};
             auto it = first.find(rider);
             if (it == first.end())
                 first.insert(rider, run);
             else if (before(run, *it))
                 *it = run;
-            pointsOf.insert(rec, scored.contains(qMakePair(f.at(8)->AsString(), f.at(9)->AsInteger())) ? 0 : f.at(6)->AsInteger());
+            pointsOf.insert(rec, scored.contains(qMakePair(f.at(REClass)->AsString(), f.at(RRound)->AsInteger()))
+                                     ? 0
+                                     : f.at(RPoints)->AsInteger());
         }
         for (auto it = first.cbegin(); it != first.cend(); ++it)
             firstRun.insert(it.key(), it->Rec);
@@ -525,6 +569,7 @@ void TEventObj::GenMbrPoints(const QString &AssocStr, const QString &StateStr, c
 
     TDataSet *rows = &runs.Data();
     auto upd = LocalQuery(QStringLiteral("UPDATE Riders SET POINTS = :Points WHERE REC = :Rec AND USERNAME = :UserName"));
+    upd->CountRows = false;
     TRoundScorer scorer;
     for (const TRaceClass &c : classes) {
         if (c.Scored) {
@@ -538,20 +583,21 @@ void TEventObj::GenMbrPoints(const QString &AssocStr, const QString &StateStr, c
                     rows->SetRecNo(n);
                     const auto &f = rows->Fields();
                     progress.Step(1);
-                    const int rider = f.at(2)->AsInteger();
+                    const int rider = f.at(RRiderID)->AsInteger();
                     if (!members.contains(rider))
                         continue;
                     TRun run;
-                    run.Div = f.at(3)->AsString();
-                    run.Time = f.at(4)->AsFloat();
-                    run.Money = f.at(5)->AsCurrency();
-                    const int rec = f.at(0)->AsInteger();
+                    run.Div = f.at(RDiv)->AsString();
+                    run.Time = f.at(RTime)->AsFloat();
+                    run.Money = f.at(RMoney)->AsCurrency();
+                    const int rec = f.at(RRec)->AsInteger();
                     const int points = scorer.Score(run, pointsOf.value(firstRun.value(rider, rec)) == 0);
                     pointsOf[rec] = points;
-                    if (f.at(6)->IsNull() || f.at(6)->AsInteger() != points) {
+                    written[rec] = points;
+                    if (f.at(RPoints)->IsNull() || f.at(RPoints)->AsInteger() != points) {
                         upd->ParamByName(QStringLiteral("Points")) = points;
                         upd->ParamByName(QStringLiteral("Rec")) = rec;
-                        upd->ParamByName(QStringLiteral("UserName")) = f.at(1)->Value();
+                        upd->ParamByName(QStringLiteral("UserName")) = f.at(RUserName)->Value();
                         upd->ExecSQL();
                     }
                 }
@@ -561,6 +607,9 @@ void TEventObj::GenMbrPoints(const QString &AssocStr, const QString &StateStr, c
         }
         progress.Step();
     }
+    // Kept only for a unit of work that goes on after this one.
+    if (ServerMod->BKTransaction->WorkDepth() > 1)
+        KeptRuns() = {RunsKey(), ServerMod->BKDatabase->Generation(), std::move(read), std::move(written)};
     work.Commit();
     progress.Finish();
     QCoreApplication::processEvents();
@@ -577,7 +626,12 @@ int TEventObj::GenMbrResults(const QString &AssocStr, const QString &StateStr, c
     progress.Start(QStringLiteral("Member Points"), int(classes.size()) + 1);
     QCoreApplication::processEvents();
 
-    TEventRuns runs(QStringLiteral("RIDERID, RNAME, HORSE, DIV, PLACE, RTIME, RMONEY, POINTS"));
+    TKeptRuns kept = std::move(KeptRuns());
+    KeptRuns() = TKeptRuns();
+    const bool reuse = kept.Runs && kept.Key == RunsKey() && kept.Transaction == ServerMod->BKDatabase->Generation();
+    std::unique_ptr<TEventRuns> read = reuse ? std::move(kept.Runs) : std::make_unique<TEventRuns>(RunColumns);
+    const QHash<int, int> written = reuse ? kept.Written : QHash<int, int>();
+    TEventRuns &runs = *read;
     int entries = 0;
     Currency added, emoney;
     QString eformat;
@@ -609,6 +663,7 @@ int TEventObj::GenMbrResults(const QString &AssocStr, const QString &StateStr, c
                          + KeyOf(QStringLiteral("MbrResultsDet"))
                          + QStringLiteral(", :UserName, :PKey, :EOrder, :EClass, :Round, :Div, :Place, :Assoc, :State, "
                                           ":District, :Member, :RiderID, :RName, :Horse, :RTime, :RMoney, :Points)"));
+        det->CountRows = false;
         auto ins = LocalQuery(QStringLiteral(
             "INSERT INTO MbrResults (REC, USERNAME, ASSOCIATION, ASSOC, STATE, DISTRICT, EVENT, ENAME, EDATE, ESTATUS, "
             "MBRENTRIES, ENTRIES, EMONEY, ADDED, EFORMAT) VALUES (:Rec, :UserName, :Association, :Assoc, :State, "
@@ -644,14 +699,14 @@ int TEventObj::GenMbrResults(const QString &AssocStr, const QString &StateStr, c
                     rows->SetRecNo(n);
                     const auto &f = rows->Fields();
                     progress.Step(1);
-                    const double rtime = f.at(5)->AsFloat();
+                    const double rtime = f.at(RTime)->AsFloat();
                     if (!(rtime > 0))
                         continue;
-                    const QString div = f.at(3)->AsString();
+                    const QString div = f.at(RDiv)->AsString();
                     const int d = SixDivisions.indexOf(div);
                     if (rtime < 900 && d >= 0)
                         fastest[d] = std::min(fastest[d], rtime);
-                    const int rider = f.at(0)->AsInteger();
+                    const int rider = f.at(RRiderID)->AsInteger();
                     const auto found = members.constFind(rider);
                     if (found == members.constEnd())
                         continue;
@@ -671,17 +726,19 @@ int TEventObj::GenMbrResults(const QString &AssocStr, const QString &StateStr, c
                         det->ParamByName(QStringLiteral("EClass")) = eclass;
                         det->ParamByName(QStringLiteral("Round")) = r.Round;
                         det->ParamByName(QStringLiteral("Div")) = Fit(div, 5);
-                        det->ParamByName(QStringLiteral("Place")) = f.at(4)->Value();
+                        det->ParamByName(QStringLiteral("Place")) = f.at(RPlace)->Value();
                         det->ParamByName(QStringLiteral("Assoc")) = Fit(AssocStr, 30);
                         det->ParamByName(QStringLiteral("State")) = Fit(StateStr, 30);
                         det->ParamByName(QStringLiteral("District")) = Fit(DistrictStr, 10);
                         det->ParamByName(QStringLiteral("Member")) = Fit(m.Member, 30);
                         det->ParamByName(QStringLiteral("RiderID")) = rider;
-                        det->ParamByName(QStringLiteral("RName")) = Fit(f.at(1)->AsString(), 30);
-                        det->ParamByName(QStringLiteral("Horse")) = Fit(f.at(2)->AsString(), 30);
+                        det->ParamByName(QStringLiteral("RName")) = Fit(f.at(RName)->AsString(), 30);
+                        det->ParamByName(QStringLiteral("Horse")) = Fit(f.at(RHorse)->AsString(), 30);
                         det->ParamByName(QStringLiteral("RTime")) = rtime;
-                        det->ParamByName(QStringLiteral("RMoney")).SetAsCurrency(f.at(6)->AsCurrency());
-                        det->ParamByName(QStringLiteral("Points")) = f.at(7)->Value();
+                        det->ParamByName(QStringLiteral("RMoney")).SetAsCurrency(f.at(RMoney)->AsCurrency());
+                        const auto stored = written.constFind(f.at(RRec)->AsInteger());
+                        det->ParamByName(QStringLiteral("Points")) =
+                            stored != written.constEnd() ? QVariant(*stored) : f.at(RPoints)->Value();
                         det->ExecSQL();
                     }
                 }
@@ -698,6 +755,7 @@ int TEventObj::GenMbrResults(const QString &AssocStr, const QString &StateStr, c
                                               "FASTEST) VALUES (")
                                + KeyOf(QStringLiteral("MbrResultsTime"))
                                + QStringLiteral(", :UserName, :PKey, :EOrder, :EClass, :Div, :Fastest)"));
+        time->CountRows = false;
         for (const auto &[key, fastest] : fastestOf) {
             time->ParamByName(QStringLiteral("UserName")) = Fit(SysObj->UserName, 30);
             time->ParamByName(QStringLiteral("PKey")) = header;
@@ -721,23 +779,16 @@ int TEventObj::GenMbrResults(const QString &AssocStr, const QString &StateStr, c
         // The participation scheme selects "ABRA" records only.
         if (AssocStr == u"ABRA")
             ABRAPointsOf(header);
-        AddRidersPoints(header);
+        // The placings are of the memberships read above: the totals need
+        // not read them again.
+        const TNarrowedMemberships read{Fit(AssocStr, 30), Fit(StateStr, 30), Fit(DistrictStr, 10), members};
+        AddToTotals(header, &read);
     }
     work.Commit();
     return header;
 }
 
-void TEventObj::AddRidersPoints(int PKey)
-{
-    if (PKey <= 0)
-        return;
-    TLocalWork work;
-    TProgress progress;
-    progress.Start(QStringLiteral("Updating Members"), 1);
-    ApplyToTotals(PKey, +1, progress, 0);
-    work.Commit();
-    progress.Finish();
-}
+void TEventObj::AddRidersPoints(int PKey) { AddToTotals(PKey, nullptr); }
 
 void TEventObj::DelRidersPoints(int PKey)
 {

@@ -108,9 +108,16 @@ private:
     std::vector<int> Places;
 };
 
+// Memberships already read for a narrowing, as the record stores it.
+struct TNarrowedMemberships {
+    QString Assoc, State, District;
+    QHash<int, QList<TMembership>> Rows; // of the record's contestants at least
+};
+
 // Adds (Sign +1) or takes out (Sign -1) a record's placings in the totals
 // of the memberships they were generated from; a totals row that comes to
 // 0 points and no money is deleted, a placing worth nothing changes nothing.
-void ApplyToTotals(int PKey, int Sign, TProgress &Progress, int Bar);
+// The generation that wrote the record gives the memberships it read.
+void ApplyToTotals(int PKey, int Sign, TProgress &Progress, int Bar, const TNarrowedMemberships *read = nullptr);
 
 } // namespace MbrPoints

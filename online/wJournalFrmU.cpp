@@ -852,6 +852,21 @@ QSet<int> TwJournalFrm::BookedTransfers(const QSet<int> &transfers)
     return booked;
 }
 
+QSet<int> TwJournalFrm::OpenTransferInvoices()
+{
+    QSet<int> open;
+    TQuery &q = Remote(QStringLiteral("SELECT DISTINCT j.Invoice FROM wJournal j WHERE j.ProducerID = :ProducerID "
+                                      "AND (j.Posted IS NULL OR j.Posted = :Open) AND EXISTS (SELECT 1 FROM "
+                                      "wChecks c WHERE c.ProducerID = j.ProducerID AND c.Invoice = j.Invoice)"));
+    q.ParamByName(QStringLiteral("ProducerID")) = ServerObj->ProducerID;
+    q.ParamByName(QStringLiteral("Open")) = false;
+    q.Open();
+    for (q.First(); !q.Eof(); q.Next())
+        open.insert(Int(q, "INVOICE"));
+    q.Close();
+    return open;
+}
+
 void TwJournalFrm::MarkBookedTransfers()
 {
     try {
@@ -859,19 +874,7 @@ void TwJournalFrm::MarkBookedTransfers()
             ServerMod->CLTransaction->StartTransaction();
         ServerMod->CLTransaction->Renew();
         TWork work(ServerMod->CLTransaction);
-        QList<int> open;
-        {
-            TQuery &q = Remote(QStringLiteral("SELECT DISTINCT j.Invoice FROM wJournal j WHERE j.ProducerID = :ProducerID "
-                                              "AND (j.Posted IS NULL OR j.Posted = :Open) AND EXISTS (SELECT 1 FROM "
-                                              "wChecks c WHERE c.ProducerID = j.ProducerID AND c.Invoice = j.Invoice)"));
-            q.ParamByName(QStringLiteral("ProducerID")) = ServerObj->ProducerID;
-            q.ParamByName(QStringLiteral("Open")) = false;
-            q.Open();
-            for (q.First(); !q.Eof(); q.Next())
-                open << Int(q, "INVOICE");
-            q.Close();
-        }
-        const QSet<int> booked = BookedTransfers(QSet<int>(open.cbegin(), open.cend()));
+        const QSet<int> booked = BookedTransfers(OpenTransferInvoices());
         if (booked.isEmpty())
             return;
         TQuery &m = Remote(QStringLiteral("UPDATE wJournal SET Posted = :Posted WHERE ProducerID = :ProducerID AND "
@@ -936,10 +939,16 @@ int TwJournalFrm::PostBatchOnce(const QList<TCandidate> &batch, bool &busy)
         // balance, else left open and named.
         QSet<int> echoes;
         {
-            QList<int> invoices;
-            for (const TCandidate &c : mine)
-                invoices << c.Trans.Invoice;
-            const QSet<int> transfers = TransferInvoices(invoices);
+            // Every line of the batch is open in this snapshot: its transfers
+            // are among the open ones, read in one statement rather than a
+            // statement for every few hundred invoices.
+            QSet<int> transfers;
+            {
+                const QSet<int> open = OpenTransferInvoices();
+                for (const TCandidate &c : mine)
+                    if (c.Trans.Invoice > 0 && open.contains(c.Trans.Invoice))
+                        transfers.insert(c.Trans.Invoice);
+            }
             const QSet<int> inBooks = BookedTransfers(transfers);
             QMap<int, QList<std::pair<TWebTrans, TTransKind>>> whole;
             for (const TCandidate &c : mine) {

@@ -127,6 +127,8 @@ private:
     // balanced.
     QSet<int> TransferInvoices(const QList<int> &invoices);
     QSet<int> BookedTransfers(const QSet<int> &transfers);
+    // The invoices of the producer's open lines that are transfers.
+    QSet<int> OpenTransferInvoices();
     // Marks the open lines of the transfers already in the books as
     // downloaded, so that the list shows only what is still to be booked.
     void MarkBookedTransfers();

@@ -116,10 +116,15 @@ QString Total(const QString &number)
     return q->IsEmpty() ? QString() : q->Fields().at(0)->AsString() + u' ' + q->Fields().at(1)->AsCurrency().Format(2);
 }
 
+// As the POINTS page generates them: in one unit of work, where the
+// results take the runs and the points as the points by rule left them.
 int Generate(const QString &assoc = Member, const QString &state = QString(), const QString &district = QString())
 {
+    TLocalWork work;
     EventObj->GenMbrPoints(assoc, state, district, false);
-    return EventObj->GenMbrResults(assoc, state, district, false);
+    const int header = EventObj->GenMbrResults(assoc, state, district, false);
+    work.Commit();
+    return header;
 }
 
 // Placing rows of a record as "name points", in place order.
