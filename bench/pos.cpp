@@ -3,7 +3,8 @@
 // posts a charge of three with its three run-list rows, against the plain
 // prepared inserts of the same four rows (with the same keys from NextMod)
 // in one transaction. Goal: at most 2 times the plain inserts, in the
-// median of three turns of 30 clicks. The number of accounts can be given.
+// median of seven turns of 30 clicks, the sides taking turns. The number
+// of accounts can be given.
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -153,17 +154,25 @@ int main(int argc, char **argv)
     // An account of the first section is open.
     auto *first = MainFrm->TiledControl->widget(0)->findChildren<TNamesBtn *>().first();
     SelectNameButton(first);
+    // A turn is a few tenths of a second, so one slow flush of the disk
+    // moves it: seven turns of each side, the side that goes first
+    // changing each turn, the ratio the median of the turns' own.
     std::vector<double> click, raw, ratio;
-    const int n = 30;
-    for (int turn = 0; turn < 3; ++turn) {
-        click.push_back(Clicks(n));
-        raw.push_back(Raw(n));
+    const int n = 30, turns = 7;
+    for (int turn = 0; turn < turns; ++turn) {
+        if (turn % 2 == 0) {
+            click.push_back(Clicks(n));
+            raw.push_back(Raw(n));
+        } else {
+            raw.push_back(Raw(n));
+            click.push_back(Clicks(n));
+        }
         ratio.push_back(click.back() / raw.back());
     }
     const int rows = Testing::Select(QStringLiteral("SELECT COUNT(*) FROM Riders WHERE GJRec IS NOT NULL"))
                          ->Fields().at(0)->AsInteger();
-    if (rows != 2 * 3 * n * Qty)
-        qFatal("%d run-list rows instead of %d", rows, 2 * 3 * n * Qty);
+    if (rows != 2 * turns * n * Qty)
+        qFatal("%d run-list rows instead of %d", rows, 2 * turns * n * Qty);
     std::printf("screen of 40 sections, %d tiles, %d charge buttons: %.3f s (goal < 0.5 s)\n", tiles, charges, build);
     std::printf("%d clicks of a charge of %d: %.3f s; plain inserts of the same rows %.3f s\n", n, Qty,
                 Testing::Median(click), Testing::Median(raw));
