@@ -166,12 +166,25 @@ struct TMedians {
 TMedians Measure(Testing::TDialogRecorder &dialogs, const QSqlDatabase &service, int payees, int turns)
 {
     std::vector<double> sent, raw, ratio;
+    // The side that goes first changes each turn: the second was found
+    // favoured.
     for (int turn = 0; turn < turns; ++turn) {
-        ClearService(service);
-        Reopen();
-        sent.push_back(Send(dialogs, payees));
-        ClearService(service);
-        raw.push_back(Raw(service, payees));
+        const auto sendTurn = [&] {
+            ClearService(service);
+            Reopen();
+            sent.push_back(Send(dialogs, payees));
+        };
+        const auto rawTurn = [&] {
+            ClearService(service);
+            raw.push_back(Raw(service, payees));
+        };
+        if (turn % 2 == 0) {
+            sendTurn();
+            rawTurn();
+        } else {
+            rawTurn();
+            sendTurn();
+        }
         ratio.push_back(sent.back() / raw.back());
     }
     return {Testing::Median(sent), Testing::Median(raw), Testing::Median(ratio)};
@@ -192,7 +205,7 @@ int main(int argc, char **argv)
         qFatal("cannot sign on to the stand-in");
 
     Entries(online->Db(), 2000, 1);
-    const TMedians small = Measure(dialogs, online->Db(), 500, 3);
+    const TMedians small = Measure(dialogs, online->Db(), 500, 7);
     // Ten times the payees.
     Entries(online->Db(), 18000, 100000);
     const TMedians large = Measure(dialogs, online->Db(), 5000, 1);

@@ -4,7 +4,7 @@
 // a round-robin pool (GenPoolStandings over every finished game). Each is
 // measured against the raw reads and writes of the same rows in one
 // transaction (plain prepared statements), taking the sides in turn, median
-// of three. Goals: at most 2 times the raw work for a 256-team bracket and
+// of seven. Goals: at most 2 times the raw work for a 256-team bracket and
 // a 64-team pool (2,016 games); the growth for ten times the work is
 // printed beside them.
 
@@ -277,18 +277,26 @@ double RawStandings(const QString &round, int roundNum)
 }
 
 struct TPair {
-    double Ours = 0, Raw = 0;
-    double Ratio() const { return Ours / Raw; }
+    double Ours = 0, Raw = 0, TurnRatio = 0;
+    double Ratio() const { return TurnRatio; }
 };
 
+// Seven turns of each side, the side that goes first changing each turn;
+// the ratio is the median of the turns' own.
 template <typename A, typename B> TPair Turns(A ours, B raw)
 {
-    std::vector<double> o, r;
-    for (int i = 0; i < 3; ++i) {
-        o.push_back(ours());
-        r.push_back(raw());
+    std::vector<double> o, r, q;
+    for (int i = 0; i < 7; ++i) {
+        if (i % 2 == 0) {
+            o.push_back(ours());
+            r.push_back(raw());
+        } else {
+            r.push_back(raw());
+            o.push_back(ours());
+        }
+        q.push_back(o.back() / r.back());
     }
-    return {Testing::Median(o), Testing::Median(r)};
+    return {Testing::Median(o), Testing::Median(r), Testing::Median(q)};
 }
 
 } // namespace

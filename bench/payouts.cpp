@@ -9,7 +9,7 @@
 // same new times, so the machine's load and the engine's clean-up of the
 // old record versions fall on both. Goals: at most 1.5 times the raw work for 10,000 entries, under
 // 2 s, and at most twelve times the small round. Prints the medians of
-// five turns, the ratio the median of each turn's own.
+// seven turns, the ratio the median of each turn's own.
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -178,8 +178,8 @@ int main(int argc, char **argv)
     SixDivisionRules(QStringLiteral("Bench"));
     Fill(QStringLiteral("Small"), small);
     Fill(QStringLiteral("Large"), small * 10);
-    const TFigures a = Measure(QStringLiteral("Small"), 5);
-    const TFigures b = Measure(QStringLiteral("Large"), 5);
+    const TFigures a = Measure(QStringLiteral("Small"), 7);
+    const TFigures b = Measure(QStringLiteral("Large"), 7);
     std::printf("GenPayouts, %d entries: %.3f s; raw work %.3f s; ratio %.2f\n", small, a.Payout, a.Raw, a.Ratio);
     std::printf("GenPayouts, %d entries: %.3f s (goal < 2 s), %.1f times the small round (goal <= 12)\n", small * 10,
                 b.Payout, b.Payout / a.Payout);
