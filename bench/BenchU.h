@@ -74,4 +74,30 @@ template <typename F> double BestOfThree(F &&Work)
     return best;
 }
 
+// The machine's load over the last minute, printed beside the figures.
+inline double Load()
+{
+    double l = 0;
+    if (std::FILE *p = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(p, "%lf", &l) != 1)
+            l = 0;
+        std::fclose(p);
+    }
+    return l;
+}
+
+// One turn of two sides, the side that goes first changing each turn: the
+// second was found favoured.
+template <typename A, typename B>
+void InTurn(int turn, A &&first, B &&second)
+{
+    if (turn % 2 == 0) {
+        first();
+        second();
+    } else {
+        second();
+        first();
+    }
+}
+
 } // namespace Bench

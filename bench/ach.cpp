@@ -166,8 +166,6 @@ struct TMedians {
 TMedians Measure(Testing::TDialogRecorder &dialogs, const QSqlDatabase &service, int payees, int turns)
 {
     std::vector<double> sent, raw, ratio;
-    // The side that goes first changes each turn: the second was found
-    // favoured.
     for (int turn = 0; turn < turns; ++turn) {
         const auto sendTurn = [&] {
             ClearService(service);
@@ -178,13 +176,7 @@ TMedians Measure(Testing::TDialogRecorder &dialogs, const QSqlDatabase &service,
             ClearService(service);
             raw.push_back(Raw(service, payees));
         };
-        if (turn % 2 == 0) {
-            sendTurn();
-            rawTurn();
-        } else {
-            rawTurn();
-            sendTurn();
-        }
+        Bench::InTurn(turn, sendTurn, rawTurn);
         ratio.push_back(sent.back() / raw.back());
     }
     return {Testing::Median(sent), Testing::Median(raw), Testing::Median(ratio)};

@@ -287,13 +287,8 @@ template <typename A, typename B> TPair Turns(A ours, B raw)
 {
     std::vector<double> o, r, q;
     for (int i = 0; i < 7; ++i) {
-        if (i % 2 == 0) {
-            o.push_back(ours());
-            r.push_back(raw());
-        } else {
-            r.push_back(raw());
-            o.push_back(ours());
-        }
+        Bench::InTurn(
+            i, [&] { o.push_back(ours()); }, [&] { r.push_back(raw()); });
         q.push_back(o.back() / r.back());
     }
     return {Testing::Median(o), Testing::Median(r), Testing::Median(q)};

@@ -182,17 +182,6 @@ TFigures Measure(Testing::TDialogRecorder &dialogs, const QString &cls, int paye
             Testing::Median(ratios)};
 }
 
-double Load()
-{
-    double l = 0;
-    if (std::FILE *p = std::fopen("/proc/loadavg", "r")) {
-        if (std::fscanf(p, "%lf", &l) != 1)
-            l = 0;
-        std::fclose(p);
-    }
-    return l;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -215,9 +204,10 @@ int main(int argc, char **argv)
     const TFigures b = Measure(dialogs, QStringLiteral("Large"), small * 10, dir.path(), false);
 
     for (const auto &[n, f] : {std::pair{small, a}, std::pair{small * 10, b}})
-        std::printf("%d checks: pay %.3f s, print %.3f s, together %.3f s; raw %.3f s, ratio %.2f (medians of %d turns; "
-                    "load %.1f)\n",
-                    n, f.Pay, f.Print, f.Total, f.Raw, f.Ratio, Turns, Load());
+        std::printf(
+            "%d checks: pay %.3f s, print %.3f s, together %.3f s; raw %.3f s, ratio %.2f (medians of %d turns; "
+            "load %.1f)\n",
+            n, f.Pay, f.Print, f.Total, f.Raw, f.Ratio, Turns, Bench::Load());
     std::printf("%d checks together: %.3f s (goal < 5 s)\n", small, a.Total);
     std::printf("growth for 10x the checks: %.1f (pay %.1f, print %.1f; limit 12)\n", b.Total / a.Total, b.Pay / a.Pay,
                 b.Print / a.Print);

@@ -267,17 +267,6 @@ TFigures Measure(const QString &dir, int event, int rounds)
     return f;
 }
 
-double Load()
-{
-    double l = 0;
-    if (std::FILE *p = std::fopen("/proc/loadavg", "r")) {
-        if (std::fscanf(p, "%lf", &l) != 1)
-            l = 0;
-        std::fclose(p);
-    }
-    return l;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -293,7 +282,7 @@ int main(int argc, char **argv)
     for (const auto &[entries, f] : {std::pair{20000, a}, std::pair{200000, b}})
         std::printf("%d entries (%d rows): export %.0f ms; the library alone %.0f ms; a plain query of the same rows "
                     "%.0f ms; peak memory of the export %ld kB, of the library alone %ld kB; load %.1f\n",
-                    entries, f.Rows, f.Export, f.Raw, f.Read, f.PeakKb, f.RawPeakKb, Load());
+                    entries, f.Rows, f.Export, f.Raw, f.Read, f.PeakKb, f.RawPeakKb, Bench::Load());
     std::printf("growth for 10x the rows: %.1f (the library alone: %.1f)\n", b.Export / a.Export, b.Raw / a.Raw);
     std::printf("memory per 1,000 rows: %.1f kB at 20,000 entries, %.1f kB at 200,000 (the library alone: %.1f, %.1f)\n",
                 a.PeakKb * 1000.0 / a.Rows, b.PeakKb * 1000.0 / b.Rows, a.RawPeakKb * 1000.0 / a.Rows,

@@ -160,13 +160,8 @@ int main(int argc, char **argv)
     std::vector<double> click, raw, ratio;
     const int n = 30, turns = 7;
     for (int turn = 0; turn < turns; ++turn) {
-        if (turn % 2 == 0) {
-            click.push_back(Clicks(n));
-            raw.push_back(Raw(n));
-        } else {
-            raw.push_back(Raw(n));
-            click.push_back(Clicks(n));
-        }
+        Bench::InTurn(
+            turn, [&] { click.push_back(Clicks(n)); }, [&] { raw.push_back(Raw(n)); });
         ratio.push_back(click.back() / raw.back());
     }
     const int rows = Testing::Select(QStringLiteral("SELECT COUNT(*) FROM Riders WHERE GJRec IS NOT NULL"))

@@ -57,17 +57,6 @@ double FromNextMod(int rows)
     return Insert(rows, [] { return NextMod->NextRiderRec(); });
 }
 
-double Load()
-{
-    double l = 0;
-    if (std::FILE *p = std::fopen("/proc/loadavg", "r")) {
-        if (std::fscanf(p, "%lf", &l) != 1)
-            l = 0;
-        std::fclose(p);
-    }
-    return l;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -82,16 +71,11 @@ int main(int argc, char **argv)
     FromNextMod(rows / 10 + 1);
     std::vector<double> counted, nextMod, ratios;
     for (int turn = 0; turn < Turns; ++turn) {
-        if (turn % 2 == 0) {
-            counted.push_back(Counted(rows));
-            nextMod.push_back(FromNextMod(rows));
-        } else {
-            nextMod.push_back(FromNextMod(rows));
-            counted.push_back(Counted(rows));
-        }
+        Bench::InTurn(
+            turn, [&] { counted.push_back(Counted(rows)); }, [&] { nextMod.push_back(FromNextMod(rows)); });
         ratios.push_back(nextMod.back() / counted.back());
         std::printf("turn %d: counted %.0f ms, NextMod %.0f ms, ratio %.2f; load %.1f\n", turn + 1, counted.back(),
-                    nextMod.back(), ratios.back(), Load());
+                    nextMod.back(), ratios.back(), Bench::Load());
     }
     const double ratio = Testing::Median(ratios);
     std::printf("rows: %d\nkeys counted in memory: %.0f ms (median of %d)\nkeys from NextMod: %.0f ms (median of %d)\n"
