@@ -1006,10 +1006,6 @@ void ImportLedger(const QString &FileName)
 
 void ImportLedgerXls(const QString &FileName)
 {
-    if (SysObj->UserAccess != u"Admin") {
-        Dialogs::MessageBox(S("Only the Administrator can import a ledger."), Title);
-        return;
-    }
     TWaitCursor wait;
     TWorkbook wb;
     if (!OpenWorkbook(FileName, wb))
@@ -1039,8 +1035,6 @@ void ImportLedgerXls(const QString &FileName)
                 ins->ParamByName(S("Rec")) = NextMod->NextGJRec();
                 for (size_t i = 0; i < cols.size(); ++i)
                     ins->ParamByName(QString::fromLatin1(cols[i].Name)) = line.Values[i];
-                // Every line is the logged-on user's, whoever wrote the sheet.
-                ins->ParamByName(S("USERNAME")) = SysObj->UserName;
                 ins->ExecSQL();
                 progress.Step();
             }

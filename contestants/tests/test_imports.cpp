@@ -372,13 +372,8 @@ private slots:
                                                             row(S("1"), Assoc, S("c"), 1), row(S("1"), Assoc, S("d"), S("lots"))}}}));
         const QString before = All(S("SELECT REC, USERNAME, ASSOCIATION, RMEMO FROM Journal ORDER BY REC")).join(u';');
 
-        SysObj->UserAccess = S("User");
-        {
-            TAnswers a;
-            ImportLedger(good);
-            QVERIFY(a.Rec.Saw(S("Only the Administrator can import a ledger.")));
-        }
-        SysObj->UserAccess = S("Admin");
+        // Any user may import; the lines keep the user the sheet names.
+        SysObj->UserAccess = S("Power");
         {
             TAnswers a;
             ImportLedger(bad);
@@ -397,7 +392,7 @@ private slots:
         // Numbered above every line kept, none shared with another association's.
         QVERIFY(mine[0].section(u'|', 0, 0).toInt() > 20);
         QCOMPARE(mine[1].section(u'|', 0, 0).toInt(), mine[0].section(u'|', 0, 0).toInt() + 1);
-        QCOMPARE(mine[0].section(u'|', 1), S("ADMIN|7|True|False|2025-03-05|1|first|25|4010|25"));
+        QCOMPARE(mine[0].section(u'|', 1), S("someone|7|True|False|2025-03-05|1|first|25|4010|25"));
         QCOMPARE(mine[1].section(u'|', 10), S("1025.5"));
     }
 

@@ -7,6 +7,9 @@
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    // Not even the toolkit's own options ("-platform", "-style") are read.
+    int noArgc = argc > 0 ? 1 : 0;
+    char *noArgv[] = {argc > 0 ? argv[0] : nullptr, nullptr};
+    QApplication app(noArgc, noArgv);
     return RunKeystair(app);
 }

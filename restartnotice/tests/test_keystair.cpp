@@ -243,8 +243,10 @@ void TestKeystair::builtProgramEndsWithZeroOnEnter()
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("vnc:port=%1:size=800x600").arg(port));
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    // Arguments are ignored.
-    p.start(program, {QStringLiteral("--restart"), QStringLiteral("C:\\Program Files\\Stadivo")});
+    // Arguments are ignored, the toolkit's own among them: with "-platform
+    // offscreen" read, no screen would show and no key could end it.
+    p.start(program, {QStringLiteral("-platform"), QStringLiteral("offscreen"), QStringLiteral("--restart"),
+                      QStringLiteral("C:\\Program Files\\Stadivo")});
     QVERIFY(p.waitForStarted(10000));
 
     TVncKeyboard keyboard;
