@@ -16,11 +16,13 @@ class TestLayerCheck : public QObject {
         QTemporaryDir dir;
         QFile src(dir.filePath(QStringLiteral("online/a.cpp")));
         QDir(dir.path()).mkpath(QStringLiteral("online"));
-        if (!src.open(QIODevice::WriteOnly)) return -1;
+        if (!src.open(QIODevice::WriteOnly))
+            return -1;
         src.write("#include \"online/OwnU.h\"\n" + include + "\n");
         src.close();
         QFile list(dir.filePath(QStringLiteral("sources")));
-        if (!list.open(QIODevice::WriteOnly)) return -1;
+        if (!list.open(QIODevice::WriteOnly))
+            return -1;
         list.write(src.fileName().toUtf8() + "\n");
         list.close();
         QProcess cmake;
@@ -57,7 +59,8 @@ private slots:
         const int code = check(include, &output);
         QVERIFY2(code >= 0, output.constData());
         QCOMPARE(code != 0, refused);
-        if (refused) QVERIFY2(output.contains("races/RacesU.h"), output.constData());
+        if (refused)
+            QVERIFY2(output.contains("races/RacesU.h"), output.constData());
     }
 };
 
