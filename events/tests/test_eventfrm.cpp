@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QTabWidget>
 #include <QTest>
 
 #include "core/QryModU.h"
@@ -134,6 +135,35 @@ private slots:
         QCOMPARE(EventValue("MEMO").toString(), S("Bring 'em"));
         QVERIFY(EventValue("WEBUPD").toBool());
         QVERIFY(!EventFrm->findChild<QObject *>(S("CancelBtn")));
+    }
+
+    // A class stored in the editor marks the event for the upload; what is
+    // typed into the event's own fields afterwards is still stored.
+    void theEventsFieldsStoreAfterAStoredClass()
+    {
+        TConnected c;
+        MakeEventRow({{S("WEBUPD"), false}});
+        TDialogRecorder dialogs;
+        dialogs.FillForms([](QDialog *form) {
+            auto *pages = form->findChild<QTabWidget *>(S("ProfileControl"));
+            pages->setCurrentWidget(form->findChild<QWidget *>(S("ClassesTab")));
+            TDataSet &cls = *EventMod->EClasses;
+            cls.Append();
+            cls.FieldByName(S("ECLASS"))->SetAsString(S("Open"));
+            cls.Post();
+            pages->setCurrentWidget(form->findChild<QWidget *>(S("SpecificsTab")));
+            form->findChild<QLineEdit *>(S("EName"))->setText(S("Fall Fling"));
+            form->findChild<QAbstractButton *>(S("OKBtn"))->click();
+        });
+        Dialogs::ShowModal(EventFrm);
+        QStringList said;
+        for (const TDialogRequest &r : dialogs.Shown)
+            if (r.kind != TDialogRequest::ModalForm)
+                said << r.text;
+        QVERIFY2(said.isEmpty(), qPrintable(said.join(u'|')));
+        QCOMPARE(EventValue("ENAME").toString(), S("Fall Fling"));
+        QVERIFY(EventValue("WEBUPD").toBool());
+        QCOMPARE(Column(S("EClasses"), S("ECLASS")), QVariantList{S("Open")});
     }
 
     // Escape leaves as the close box does: nothing asked, what was typed
