@@ -235,14 +235,14 @@ TEventMod::TEventMod(QObject *parent) : QObject(parent)
     make(FormatsQry, nullptr, FormatsQrySrc, "FormatsQry", "Formats", "", "", "", "FormatsQrySrc");
 
     OnOpenShow(EClasses, {{"EORDER", "ORDER"}, {"ECLASS", "CLASS"}, {"DESCRIPTION", "ACCOUNT"}, {"COMMENTS", nullptr},
-                          {"PAYRULES", "PAY RULES"}, {"SCORING", nullptr}, {"ETYPE", "TYPE"}, {"SEG", "SEGMENT"},
-                          {"CARRYS", "CARRY"}, {"POINTS", nullptr}, {"PICK", nullptr}, {"USE", "USE FEE"},
+                          {"PAYRULES", nullptr}, {"SCORING", nullptr}, {"ETYPE", "TYPE"}, {"SEG", nullptr},
+                          {"CARRYS", nullptr}, {"POINTS", nullptr}, {"PICK", nullptr}, {"USE", "USE FEE"},
                           {"FEE", nullptr}, {"ELIMIT", "LIMIT"}, {"FLOW", nullptr}, {"ECOLOR", "COLOR"},
-                          {"EXEMPT", "EXEMPT"}, {"WEB", nullptr}});
+                          {"EXEMPT", "EX"}, {"WEB", nullptr}});
     OnOpenShow(EClassesDet, {{"ROUND_NUM", "RND"}, {"RDATE", "DATE"}, {"RTIME", "TIME"}, {"RNAME", "NAME"},
-                             {"RANK", nullptr}, {"NOPAY", "NO PAY"}, {"RIDERS", nullptr}, {"DSPLIT", "SPLIT"},
+                             {"RANK", nullptr}, {"NOPAY", nullptr}, {"RIDERS", nullptr}, {"DSPLIT", "SPLIT"},
                              {"ELIMIT", "LIMIT"}, {"ALLRIDERS", "ALL"}, {"FEE", nullptr}, {"PAYPERCENT", "%"},
-                             {"ADDED", nullptr}, {"ADDRULE", "ADD RULE"}, {"EFORMAT", "FORMAT"}, {"ETYPE", "TYPE"}});
+                             {"ADDED", nullptr}, {"ADDRULE", nullptr}, {"EFORMAT", "FORMAT"}, {"ETYPE", "TYPE"}});
     OnOpenShow(Charges, {{"EORDER", "ORDER"}, {"ECLASS", "CHARGE"}, {"DESCRIPTION", "ACCOUNT"}, {"COMMENTS", nullptr},
                          {"ETYPE", "TYPE"}, {"USE", "USE FEE"}, {"FEE", nullptr}, {"ELIMIT", "LIMIT"}, {"POS", nullptr},
                          {"FLOW", nullptr}, {"ECOLOR", "COLOR"}, {"WEB", nullptr}});

@@ -3,6 +3,7 @@
 // the dialog's checks, defaults saved from and loaded into an event, the
 // printed defaults, the profiles editor and the wizard.
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -20,6 +21,7 @@
 #include "events/EventWizardFrmU.h"
 #include "events/EventsU.h"
 #include "events/NewEventFrmU.h"
+#include "platform/DBGridU.h"
 #include "platform/PrinterU.h"
 #include "races/DescFrmU.h"
 #include "races/tests/RaceFixtureU.h"
@@ -166,6 +168,18 @@ private slots:
         DefClassesFrm->App = BarrelRace;
         DefClassesFrm->RefreshClasses();
         TDataSet &cls = *DefClassesFrm->Classes;
+        const auto titles = [](QAbstractItemView *g) {
+            QStringList out;
+            for (int i = 0; i < g->model()->columnCount(); ++i)
+                out << g->model()->headerData(i, Qt::Horizontal).toString();
+            return out;
+        };
+        QCOMPARE(titles(DefClassesFrm->ClassesGrid),
+                 (QStringList{"ORDER", "CLASS", "ACCOUNT", "RACE", "SCORING", "TYPE", "SEG", "FLDTYPE", "CARRYS",
+                              "PAYRULES", "RIDERS", "POINTS", "USE FEE", "FEE", "PICK", "FLOW", "COLOR", "EXEMPT"}));
+        QCOMPARE(titles(DefClassesFrm->ClassDetGrid),
+                 (QStringList{"ROUND", "ROUND NAME", "NOPAY", "SPLIT", "ALL", "RANK", "RIDERS", "%", "FEE", "ADDRULE",
+                              "FORMAT", "TYPE"}));
         QVERIFY(cls.Locate(S("ECLASS"), S("Youth 3D")));
         cls.Edit();
         cls.FieldByName(S("ECLASS"))->SetAsString(S("Youth/Junior 3D"));
