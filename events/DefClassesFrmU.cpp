@@ -81,14 +81,14 @@ void TDefClassesFrm::Wire()
 {
     LayOutGrid(ClassesGrid, {{"EORDER", 7, "ORDER"},      {"ECLASS", 20, "CLASS"},     {"DESCRIPTION", 19, "ACCOUNT"},
                              {"RACE", 5, "RACE"},         {"SCORING", 8, "SCORING"},   {"ETYPE", 9, "TYPE"},
-                             {"SEG", 8, "SEGMENT"},           {"FLDTYPE", 10, "FIELD TYPE"},   {"CARRYS", 10, "CARRY OVER"},
-                             {"PAYRULES", 10, "PAY RULES"}, {"RIDERS", 8, "RIDERS"},    {"POINTS", 8, "POINTS"},
+                             {"SEG", 8, "SEG"},           {"FLDTYPE", 9, "FLDTYPE"},   {"CARRYS", 10, "CARRYS"},
+                             {"PAYRULES", 10, "PAYRULES"}, {"RIDERS", 8, "RIDERS"},    {"POINTS", 8, "POINTS"},
                              {"USE", 7, "USE FEE"},       {"FEE", 9, "FEE"},           {"PICK", 5, "PICK"},
                              {"FLOW", 5, "FLOW"},         {"ECOLOR", 10, "COLOR"},     {"EXEMPT", 7, "EXEMPT"}});
-    LayOutGrid(ClassDetGrid, {{"ROUND_NUM", 7, "ROUND"}, {"RNAME", 34, "ROUND NAME"}, {"NOPAY", 7, "NO PAY"},
+    LayOutGrid(ClassDetGrid, {{"ROUND_NUM", 7, "ROUND"}, {"RNAME", 34, "ROUND NAME"}, {"NOPAY", 7, "NOPAY"},
                               {"DSPLIT", 8, "SPLIT"},    {"ALLRIDERS", 5, "ALL"},      {"RANK", 8, "RANK"},
                               {"RIDERS", 7, "RIDERS"},   {"PAYPERCENT", 5, "%"},       {"FEE", 10, "FEE"},
-                              {"ADDRULE", 9, "ADD RULE"}, {"EFORMAT", 7, "FORMAT"},     {"ETYPE", 9, "TYPE"}});
+                              {"ADDRULE", 8, "ADDRULE"}, {"EFORMAT", 7, "FORMAT"},     {"ETYPE", 9, "TYPE"}});
     // After the factory's own step, which builds the update statements.
     ClassesDet->AfterOpen = [before = ClassesDet->AfterOpen](TDataSet &d) {
         before(d);

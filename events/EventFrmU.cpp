@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "accounting/AcctPickU.h"
+#include "accounting/AcctU.h"
 #include "core/Globals.h"
 #include "core/NextModU.h"
 #include "core/ProgressU.h"
@@ -359,7 +360,6 @@ void TEventFrm::Wire()
 
     connect(ui->ProfileControl, &QTabWidget::currentChanged, this, &TEventFrm::ProfileControlChange);
     connect(ui->OKBtn, &QPushButton::clicked, this, &TEventFrm::OKBtnClick);
-    connect(ui->CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
     connect(ui->ClassesRefreshBtn, &QPushButton::clicked, this, [this] { RefreshClasses(S("EOrder")); });
     connect(ui->ClassesDetRefreshBtn, &QPushButton::clicked, this, &TEventFrm::RefreshClassesDet);
     connect(ui->ChargesRefreshBtn, &QPushButton::clicked, this, [this] { RefreshCharges(S("EOrder")); });
@@ -504,6 +504,7 @@ void TEventFrm::FormShow()
         return;
     }
     RefreshAcctsLuQry();
+    AcctObj->RefreshDrAcct();
     {
         // SetDB runs only while nothing else refreshes the window.
         SysObj->UpDating = false;
@@ -537,9 +538,22 @@ void TEventFrm::done(int result)
     QDialog::done(result);
 }
 
-// OK stores what was typed and not yet stored, with the name made fit
-// to be a file name, and marks the event for the next upload; any other
-// way out stores nothing.
+// However the window is left, what was typed is stored, the name made fit
+// to be a file name, and the event is marked for the next upload. The
+// other texts keep their quotes and apostrophes: they are the user's words.
+static QString FileSafeEventName(const QString &Name)
+{
+    QString out = Name;
+    for (QChar &c : out) {
+        if (c == u'\\' || c == u'/')
+            c = u'-';
+        else if (c == u':' || c == u'?' || c == u'<' || c == u'>' || c == u'|')
+            c = u' ';
+    }
+    out.remove(u'"');
+    return out;
+}
+
 void TEventFrm::CloseFrm()
 {
     TEventMod &m = *EventMod;
@@ -549,22 +563,17 @@ void TEventFrm::CloseFrm()
         for (TDataSet *d : {m.EClasses, m.EClassesDet, m.Charges, m.ChargesDet, m.PClasses, m.PClassesDet, m.EItems,
                             m.ScheduleQry})
             if (d->Active() && Editing(*d))
-                Accepted ? Guarded([d] { d->Post(); }) : d->Cancel();
+                Guarded([d] { d->Post(); });
         if (e.Active() && !e.IsEmpty()) {
-            if (!Accepted)
-                e.Cancel();
-            else {
+            // The post marks the event for the upload (the data module).
+            Guarded([&e] {
+                if (e.State() == TDataSetState::Browse)
+                    e.Edit();
                 TField *name = e.FieldByName(S("ENAME"));
-                const QString safe = FileSafeName(name->AsString());
-                if (safe != name->AsString() || Editing(e)) {
-                    Guarded([&] {
-                        if (!Editing(e))
-                            e.Edit();
-                        name->SetAsString(safe);
-                        e.Post();
-                    });
-                }
-            }
+                if (const QString safe = FileSafeEventName(name->AsString()); safe != name->AsString())
+                    name->SetAsString(safe);
+                e.Post();
+            });
             SysObj->EName = e.FieldByName(S("ENAME"))->AsString();
         }
         for (TDataSet *d : {m.EventQry, m.EClasses, m.EClassesDet, m.EItems, m.FormatsQry, m.AssocQry})
@@ -977,7 +986,7 @@ void TEventFrm::ShowClassFields()
         }
     } else
         cols = {{"EOrder", 5, "Order"}, {"EClass", 20}, {"Description", 15, "Account"}, {"Comments", 20}, {"EType", 10}};
-    cols.push_back({"Use", 8, "USE FEE"});
+    cols.push_back({"Use", 8, "UseFee"});
     cols.push_back({"Fee", 10});
     if (ev.Web)
         cols.push_back({"Web", 5});
@@ -1071,15 +1080,19 @@ void TEventFrm::ENameChange()
 {
     if (SysObj->UpDating)
         return;
+    // The bar is named but let through: closing makes it a blank. An
+    // apostrophe, which the message does not name, is a name's own.
     QString text = ui->EName->text();
-    for (qsizetype i = 0; i < text.size(); ++i)
-        if (IsForbiddenNameChar(text.at(i))) {
-            Dialogs::MessageBox(S("Control \\/:?\"<>| characters are forbidden"), Stadivo, TMsgButtons::OK,
-                                TMsgKind::Warning);
-            text.remove(i, 1);
-            ui->EName->setText(text); // checks again
-            return;
-        }
+    for (QChar c : {u'\\', u'/', u':', u'?', u'"', u'<', u'>'}) {
+        const qsizetype i = text.indexOf(c);
+        if (i < 0)
+            continue;
+        Dialogs::MessageBox(S("Control \\/:?\"<>| characters are forbidden"), Stadivo, TMsgButtons::OK,
+                            TMsgKind::Warning);
+        text.remove(i, 1);
+        ui->EName->setText(text); // checks again
+        return;
+    }
 }
 
 void TEventFrm::ENameExit()

@@ -34,7 +34,8 @@ namespace {
 
 const QString Stadivo = QStringLiteral("Stadivo");
 
-// The event row set and posted (stored) as one change.
+// The event row set and posted (stored) as one change; the store marks the
+// event for the next upload.
 void SetEventRow(const QVariantHash &values)
 {
     TDataSet &e = *EventMod->EventQry;
@@ -114,8 +115,7 @@ void TEventFrm::LoadImgBtnClick()
         // The same file chosen again is sent again: it may have changed.
         SetEventRow({{QStringLiteral("USEIMG"), true},
                      {QStringLiteral("IMG_FILENAME"), file},
-                     {QStringLiteral("IMGUPLOADED"), false},
-                     {QStringLiteral("WEBUPD"), true}});
+                     {QStringLiteral("IMGUPLOADED"), false}});
     }
     RefreshEvent();
 }
@@ -131,8 +131,7 @@ void TEventFrm::ClearImgBtnClick()
     TFlagGuard updating(SysObj->UpDating);
     SetEventRow({{QStringLiteral("USEIMG"), false},
                  {QStringLiteral("IMG_FILENAME"), file},
-                 {QStringLiteral("IMGUPLOADED"), false},
-                 {QStringLiteral("WEBUPD"), true}});
+                 {QStringLiteral("IMGUPLOADED"), false}});
 }
 
 void TEventFrm::EmbedCodeBtnClick()

@@ -139,19 +139,13 @@ void ApplyPostingRules(QVariantHash &Row, bool PostToWeb)
     }
 }
 
-bool IsForbiddenNameChar(QChar c)
-{
-    return c == u'\\' || c == u'/' || c == u':' || c == u'?' || c == u'"' || c == u'<' || c == u'>' || c == u'|';
-}
-
-QString FileSafeName(const QString &Name)
+QString CleanName(const QString &Name, bool Hyphens)
 {
     QString out = Name;
-    for (QChar &c : out)
-        if (c == u'\\' || c == u'/')
-            c = u'-';
-        else if (IsForbiddenNameChar(c))
-            c = u' ';
+    for (QChar c : {u'\\', u'/', u':', u'?', u'"', u'<', u'>', u'\''})
+        out.remove(c);
+    if (Hyphens)
+        out.remove(u'-');
     return out;
 }
 
@@ -241,14 +235,14 @@ TEventMod::TEventMod(QObject *parent) : QObject(parent)
     make(FormatsQry, nullptr, FormatsQrySrc, "FormatsQry", "Formats", "", "", "", "FormatsQrySrc");
 
     OnOpenShow(EClasses, {{"EORDER", "ORDER"}, {"ECLASS", "CLASS"}, {"DESCRIPTION", "ACCOUNT"}, {"COMMENTS", nullptr},
-                          {"PAYRULES", "PAY RULES"}, {"SCORING", nullptr}, {"ETYPE", "TYPE"}, {"SEG", "SEGMENT"},
-                          {"CARRYS", "CARRY"}, {"POINTS", nullptr}, {"PICK", nullptr}, {"USE", "USE FEE"},
+                          {"PAYRULES", nullptr}, {"SCORING", nullptr}, {"ETYPE", "TYPE"}, {"SEG", nullptr},
+                          {"CARRYS", nullptr}, {"POINTS", nullptr}, {"PICK", nullptr}, {"USE", "USE FEE"},
                           {"FEE", nullptr}, {"ELIMIT", "LIMIT"}, {"FLOW", nullptr}, {"ECOLOR", "COLOR"},
-                          {"EXEMPT", "EXEMPT"}, {"WEB", nullptr}});
+                          {"EXEMPT", "EX"}, {"WEB", nullptr}});
     OnOpenShow(EClassesDet, {{"ROUND_NUM", "RND"}, {"RDATE", "DATE"}, {"RTIME", "TIME"}, {"RNAME", "NAME"},
-                             {"RANK", nullptr}, {"NOPAY", "NO PAY"}, {"RIDERS", nullptr}, {"DSPLIT", "SPLIT"},
+                             {"RANK", nullptr}, {"NOPAY", nullptr}, {"RIDERS", nullptr}, {"DSPLIT", "SPLIT"},
                              {"ELIMIT", "LIMIT"}, {"ALLRIDERS", "ALL"}, {"FEE", nullptr}, {"PAYPERCENT", "%"},
-                             {"ADDED", nullptr}, {"ADDRULE", "ADD RULE"}, {"EFORMAT", "FORMAT"}, {"ETYPE", "TYPE"}});
+                             {"ADDED", nullptr}, {"ADDRULE", nullptr}, {"EFORMAT", "FORMAT"}, {"ETYPE", "TYPE"}});
     OnOpenShow(Charges, {{"EORDER", "ORDER"}, {"ECLASS", "CHARGE"}, {"DESCRIPTION", "ACCOUNT"}, {"COMMENTS", nullptr},
                          {"ETYPE", "TYPE"}, {"USE", "USE FEE"}, {"FEE", nullptr}, {"ELIMIT", "LIMIT"}, {"POS", nullptr},
                          {"FLOW", nullptr}, {"ECOLOR", "COLOR"}, {"WEB", nullptr}});
@@ -283,29 +277,24 @@ void TEventMod::Wire()
     EClasses->BeforePost = [this](TDataSet &d) {
         if (SysObj->UpDating)
             return;
-        if (CheckName(d, OldClass, false))
+        if (CheckName(d, OldClass, true))
             d.FieldByName(S("POS"))->SetAsBoolean(false);
     };
     Charges->BeforePost = [this](TDataSet &d) {
         if (!SysObj->UpDating)
-            CheckName(d, OldCharge, false);
+            CheckName(d, OldCharge, true);
     };
-    PClasses->BeforePost = [this](TDataSet &d) { CheckName(d, OldClass, true); };
-    EventQry->BeforePost = [](TDataSet &d) { d.FieldByName(S("WEBUPD"))->SetAsBoolean(true); };
-    const auto itemName = [](bool restrict) {
-        return [restrict](TDataSet &d) {
-            TField *f = d.FieldByName(S("RNAME"));
-            if (f->AsString().trimmed().isEmpty()) {
-                d.Cancel();
-                d.CancelUpdates();
-                return;
-            }
-            if (restrict)
-                f->SetAsString(FileSafeName(f->AsString()));
-        };
+    PClasses->BeforePost = [this](TDataSet &d) { CheckName(d, OldClass, false); };
+    const auto itemName = [](TDataSet &d) {
+        TField *f = d.FieldByName(S("RNAME"));
+        f->SetAsString(CleanName(f->AsString(), false));
+        if (f->AsString().trimmed().isEmpty()) {
+            d.Cancel();
+            d.CancelUpdates();
+        }
     };
-    ChargesDet->BeforePost = itemName(false);
-    PClassesDet->BeforePost = itemName(true);
+    ChargesDet->BeforePost = itemName;
+    PClassesDet->BeforePost = itemName;
 
     EClasses->AfterPost = [this](TDataSet &d) {
         StoreClassRow(d, OldClass);
@@ -427,16 +416,15 @@ void TEventMod::NewRoundRow(TDataSet &d, TDataSet &owner, bool classRules)
 
 // An empty name stores nothing; a name that another class of the event
 // already has would merge two classes into one, so it is refused.
-bool TEventMod::CheckName(TDataSet &d, const QString &oldName, bool restrict)
+bool TEventMod::CheckName(TDataSet &d, const QString &oldName, bool hyphens)
 {
     TField *f = d.FieldByName(S("ECLASS"));
+    f->SetAsString(CleanName(f->AsString(), hyphens));
     if (f->AsString().trimmed().isEmpty()) {
         d.Cancel();
         d.CancelUpdates();
         return false;
     }
-    if (restrict)
-        f->SetAsString(FileSafeName(f->AsString()));
     const QString name = f->AsString();
     if (name == oldName && d.State() == TDataSetState::Edit)
         return true;
@@ -463,7 +451,9 @@ bool TEventMod::StoreRow(TDataSet &d, const std::function<void()> &more)
         try {
             if (ok && more)
                 more();
-            if (ok && &d != EventQry)
+            // By a statement of its own, never through the event's row: a
+            // stored grid row would leave that row stale for its next post.
+            if (ok)
                 LocalQuery(S("UPDATE Events SET WebUpd = :On WHERE Association = :Association AND Event = :Event"),
                            {{S("On"), true}, {S("Association"), SysObj->Association}, {S("Event"), SysObj->Event}})
                     ->ExecSQL();

@@ -30,9 +30,10 @@ void ApplyPostingRules(QVariantHash &Row, bool PostToWeb);
 // What becomes a file or folder name (an event's name, a product's name)
 // loses the characters that no file name may hold: slashes turn into
 // hyphens, the others into blanks, so the length stays. Apostrophes stay.
-QString FileSafeName(const QString &Name);
-// The characters that FileSafeName replaces, as the name box refuses them.
-bool IsForbiddenNameChar(QChar c);
+// A class, charge, product or item name without the characters that file
+// names and quoted texts cannot hold; class and charge names lose their
+// hyphens too (lists join class names with hyphens).
+QString CleanName(const QString &Name, bool Hyphens);
 
 // The tables whose rows name a class of an event, and the one step that
 // moves them all from OldName to NewName (no commit: the caller's unit of
@@ -74,7 +75,7 @@ private:
     void Wire();
     void NewClassRow(TDataSet &d, bool race, const QString &type);
     void NewRoundRow(TDataSet &d, TDataSet &owner, bool classRules);
-    bool CheckName(TDataSet &d, const QString &oldName, bool restrict);
+    bool CheckName(TDataSet &d, const QString &oldName, bool hyphens);
     bool StoreRow(TDataSet &d, const std::function<void()> &more);
     void StoreClassRow(TDataSet &d, QString &oldName);
     void DeleteClass(TDataSet &d);

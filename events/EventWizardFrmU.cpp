@@ -32,10 +32,6 @@ TEventWizardFrm::TEventWizardFrm(QWidget *parent) : QDialog(parent), ui(std::mak
     connect(BackBtn, &QPushButton::clicked, this, &TEventWizardFrm::BackBtnClick);
     connect(FinishedBtn, &QPushButton::clicked, this, &TEventWizardFrm::FinishedBtnClick);
     connect(ui->BroadcastCk, &QCheckBox::clicked, this, &TEventWizardFrm::UpdateWizardButtons);
-    connect(ui->TakeRegsCk, &QCheckBox::toggled, this, [this](bool on) {
-        TakeRegs = on;
-        ui->RegsGroup->setEnabled(on);
-    });
     ui->bDatePicker->installEventFilter(this);
 }
 
@@ -64,10 +60,8 @@ void TEventWizardFrm::FormShow()
     ui->eDatePicker->setDate(today);
     ui->CDatePicker->setDate(today);
     ui->TakeRegsCk->setChecked(TakeRegs);
-    ui->RegsGroup->setEnabled(TakeRegs);
     ui->Pages->setCurrentIndex(0);
     UpdateWizardButtons();
-    NextBtn->setEnabled(!EName->text().isEmpty());
     EName->setFocus();
 }
 

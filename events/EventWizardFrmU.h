@@ -22,8 +22,9 @@ public:
     explicit TEventWizardFrm(QWidget *parent = nullptr);
     ~TEventWizardFrm() override;
 
-    // Registrations are asked for while this is set; the page's box sets it.
-    bool TakeRegs = true;
+    // Registrations are asked for while this is set; nothing sets it, so
+    // Next goes from the welcome page straight to the broadcast page.
+    bool TakeRegs = false;
     bool BankOnline = false;
 
     QLineEdit *EName;

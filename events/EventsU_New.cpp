@@ -127,8 +127,10 @@ void TEventObj::NewEvent(const TWizardAnswers *Wizard)
             row[S("EDate")] = qMax(Wizard->EDate, Wizard->BDate);
             row[S("BTime")] = Wizard->BTime;
             row[S("ETime")] = Wizard->ETime;
-            row[S("TakeRegs")] = Wizard->TakeRegs;
+            // A wizard that asked nothing of registrations leaves them to
+            // the profile.
             if (Wizard->TakeRegs) {
+                row[S("TakeRegs")] = true;
                 row[S("CDate")] = qMin(Wizard->CDate, Wizard->BDate);
                 row[S("RequireSS")] = Wizard->RequireSS;
                 row[S("Teams")] = row.value(S("Teams")).toBool() || Wizard->Teams;

@@ -325,9 +325,6 @@ void ApplyToTotals(int PKey, int Sign, TProgress &Progress, int Bar, const TNarr
         const int points = f.at(7)->AsInteger() * Sign;
         const Currency money = Sign < 0 ? -f.at(8)->AsCurrency() : f.at(8)->AsCurrency();
         Progress.Step(Bar);
-        // A placing worth nothing leaves the totals alone both ways.
-        if (points == 0 && money == Currency())
-            continue;
         const QString assoc = f.at(1)->AsString(), state = f.at(2)->AsString(), district = f.at(3)->AsString();
         const QString narrowing = assoc + u'\x1f' + state + u'\x1f' + district;
         if (!byNarrowing.contains(narrowing))
@@ -348,16 +345,13 @@ void ApplyToTotals(int PKey, int Sign, TProgress &Progress, int Bar, const TNarr
 
     std::unique_ptr<TQuery> ins;
     auto upd = LocalQuery(QStringLiteral("UPDATE MembersDet SET POINTS = :Points, RMONEY = :RMoney WHERE REC = :Rec"));
-    auto del = LocalQuery(QStringLiteral("DELETE FROM MembersDet WHERE REC = :Rec"));
     for (auto it = totals.begin(); it != totals.end(); ++it) {
         const TTotal &t = it.value();
-        if (!t.Touched)
+        // A totals row that comes down to nothing stays: the member
+        // placed in that class and division.
+        if (!t.Touched || (t.Rec == 0 && Sign < 0))
             continue;
-        // A totals row that comes to nothing is not kept.
-        const bool zero = t.Points == 0 && t.Money == Currency();
         if (t.Rec == 0) {
-            if (zero)
-                continue;
             if (!ins)
                 ins = LocalQuery(QStringLiteral("INSERT INTO MembersDet (REC, ASSOCIATION, RIDERID, MREC, ECLASS, DIV, "
                                                 "POINTS, RMONEY) VALUES (")
@@ -372,9 +366,6 @@ void ApplyToTotals(int PKey, int Sign, TProgress &Progress, int Bar, const TNarr
             ins->ParamByName(QStringLiteral("Points")) = t.Points;
             ins->ParamByName(QStringLiteral("RMoney")).SetAsCurrency(t.Money);
             ins->ExecSQL();
-        } else if (zero) {
-            del->ParamByName(QStringLiteral("Rec")) = t.Rec;
-            del->ExecSQL();
         } else {
             upd->ParamByName(QStringLiteral("Rec")) = t.Rec;
             upd->ParamByName(QStringLiteral("Points")) = t.Points;
@@ -800,6 +791,8 @@ void TEventObj::DelRidersPoints(int PKey)
     if (own)
         gauge.Start(QStringLiteral("Updating Members"), 1);
     ApplyToTotals(PKey, -1, gauge, own ? 0 : 1);
+    // Totals below nothing in both points and money cannot be a member's.
+    LocalQuery(QStringLiteral("DELETE FROM MembersDet WHERE POINTS < 0 AND RMONEY < 0"))->ExecSQL();
     const QVariantHash key{{QStringLiteral("PKey"), PKey}};
     LocalQuery(QStringLiteral("DELETE FROM MbrResultsDet WHERE PKEY = :PKey"), key)->ExecSQL();
     LocalQuery(QStringLiteral("DELETE FROM MbrResultsTime WHERE PKEY = :PKey"), key)->ExecSQL();

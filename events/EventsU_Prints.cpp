@@ -313,11 +313,10 @@ void TEventObj::PrnEventSchedule()
 
 void TEventObj::PrnEventClasses()
 {
-    // The coming events of the association the producer works in.
-    auto events = LocalQuery(QStringLiteral("SELECT EVENT, ENAME, BDATE, BTIME FROM Events WHERE ASSOCIATION = "
-                                            ":Association AND BDATE >= :Today ORDER BY BDATE DESC"),
-                             {{QStringLiteral("Association"), SysObj->Association},
-                              {QStringLiteral("Today"), QDate::currentDate()}});
+    // The coming events of every association of this database.
+    auto events = LocalQuery(QStringLiteral("SELECT ASSOCIATION, EVENT, ENAME, EDATE, ETIME FROM Events WHERE BDATE >= "
+                                            ":Today ORDER BY BDATE DESC"),
+                             {{QStringLiteral("Today"), QDate::currentDate()}});
     events->Open();
     PrnObj->BeginReport(SchedTitle, poPortrait);
     TProgress progress;
@@ -336,9 +335,9 @@ void TEventObj::PrnEventClasses()
     for (events->First(); !events->Eof() && !PrnObj->Aborted(); events->Next()) {
         TDataSet &e = *events;
         Style(10, true);
-        const QDate date = Fld(e, "BDATE")->AsDate();
-        const QTime time = Fld(e, "BTIME")->AsTime();
-        PrnObj->PrintLine({{QLocale::c().toString(date, QStringLiteral("MM/dd/yy")), 10},
+        const QDate date = Fld(e, "EDATE")->AsDate();
+        const QTime time = Fld(e, "ETIME")->AsTime();
+        PrnObj->PrintLine({{date.isValid() ? QLocale::c().toString(date, QStringLiteral("MM/dd/yy")) : QString(), 10},
                            {time.isValid() ? QLocale::c().toString(time, QStringLiteral("hh:mm AP")) : QString(), 10},
                            {Str(e, "ENAME"), 60}},
                           false);
@@ -348,11 +347,12 @@ void TEventObj::PrnEventClasses()
         PrnObj->DrawLine();
         SchedClassColNames();
         Style(8);
-        auto classes = ClassRows(SysObj->Association, Fld(e, "EVENT")->AsInteger());
+        const QString assoc = Str(e, "ASSOCIATION");
+        auto classes = ClassRows(assoc, Fld(e, "EVENT")->AsInteger());
         progress.Range(classes->RecordCount() + 1, 1);
         for (classes->First(); !classes->Eof() && !PrnObj->Aborted(); classes->Next()) {
             const QString eclass = Str(*classes, "ECLASS");
-            auto rounds = RoundRows(SysObj->Association, Fld(e, "EVENT")->AsInteger(), eclass);
+            auto rounds = RoundRows(assoc, Fld(e, "EVENT")->AsInteger(), eclass);
             bool first = true;
             for (rounds->First(); !rounds->Eof() && !PrnObj->Aborted(); rounds->Next()) {
                 TDataSet &r = *rounds;

@@ -62,19 +62,14 @@ QStringList TImportDataFrm::Fields() const
 
 void TImportDataFrm::FormShow()
 {
-    // The file's field names stay the items' data; the user reads words.
-    static const QList<std::pair<const char *, const char *>> fields{
-        {"EClass", "Class"},          {"RClass", "Round"},   {"GDate", "Date"},
-        {"GTime", "Time"},            {"Pool", "Pool"},      {"Game", "Game"},
-        {"VTeam", "Visitor Team ID"}, {"Visitor", "Visitor"}, {"VScore", "Visitor Score"},
-        {"HTeam", "Home Team ID"},    {"Home", "Home"},      {"HScore", "Home Score"},
-        {"Park", "Park"},             {"Loc", "Field"},      {"Price", "Price"}};
+    // The file's field names, kept as the items' data too.
+    static const char *const fields[] = {"EClass", "RClass", "GDate", "GTime", "Pool", "Game", "VTeam", "Visitor",
+                                         "VScore", "HTeam", "Home", "HScore", "Park", "Loc", "Price"};
     ListBox1->clear();
-    for (const auto &[field, words] : fields) {
-        auto *item = new QListWidgetItem(S(words), ListBox1);
+    for (const char *field : fields) {
+        auto *item = new QListWidgetItem(S(field), ListBox1);
         item->setData(Qt::UserRole, S(field));
     }
-    ui->Label2->setText(windowTitle().contains(S("Export")) ? S("Fields To Export") : S("Fields To Import"));
 }
 
 void TImportDataFrm::AddFldBtnClick()

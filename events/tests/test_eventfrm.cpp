@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QTabWidget>
 #include <QTest>
 
 #include "core/QryModU.h"
@@ -97,8 +98,8 @@ private slots:
         QCOMPARE(EventValue("EDATE").toDate(), QDate(2026, 5, 10));
     }
 
-    // Only what no file name may hold is refused, one message each;
-    // apostrophes are names' own.
+    // Each refused character typed goes with one message; the bar is let
+    // through for closing to make a blank, apostrophes are names' own.
     void theNameBoxRefusesFileNameCharacters()
     {
         TConnected c;
@@ -106,36 +107,71 @@ private slots:
         EventFrm->RefreshEvent();
         TDialogRecorder dialogs;
         auto *name = Part<QLineEdit>("EName");
-        name->setText(S("O'Day's Open: 1D/2D"));
-        QCOMPARE(name->text(), S("O'Day's Open 1D2D"));
+        name->setText(S("O'Day's Open: 1D/2D|3D"));
+        QCOMPARE(name->text(), S("O'Day's Open 1D2D|3D"));
         QCOMPARE(dialogs.Shown.size(), 2);
         QCOMPARE(dialogs.Shown.first().text, S("Control \\/:?\"<>| characters are forbidden"));
-        QCOMPARE(EventMod->EventQry->FieldByName(S("ENAME"))->AsString(), S("O'Day's Open 1D2D"));
+        QCOMPARE(EventMod->EventQry->FieldByName(S("ENAME"))->AsString(), S("O'Day's Open 1D2D|3D"));
     }
 
-    // A name written elsewhere with file-name characters is made fit on
-    // OK, keeping its length.
-    void okMakesAStoredNameFitForAFile()
+    // A name written elsewhere is made fit for a file on closing: its
+    // file-name characters become a hyphen or a blank, its quotes go; the
+    // other texts keep theirs.
+    void closingMakesTheNameFitForAFile()
     {
         TConnected c;
-        MakeEventRow({{S("ENAME"), S("Finals 1/2: who?")}});
+        MakeEventRow({{S("ENAME"), S("Finals 1/2: who?|\"A\"")}, {S("CONTACT"), S("Jo O'Neil \"JJ\"")},
+                      {S("MEMO"), S("Bring 'em")}, {S("WEBUPD"), false}});
         EventFrm->RefreshEvent();
         TDialogRecorder dialogs;
         dialogs.FillForms([](QDialog *form) {
             form->findChild<QAbstractButton *>(S("OKBtn"))->click();
         });
         Dialogs::ShowModal(EventFrm);
-        QCOMPARE(EventValue("ENAME").toString(), S("Finals 1-2  who "));
-        QCOMPARE(SysObj->EName, S("Finals 1-2  who "));
+        QCOMPARE(GlobalObj->FrmResult, 1);
+        QCOMPARE(EventValue("ENAME").toString(), S("Finals 1-2  who  A"));
+        QCOMPARE(SysObj->EName, S("Finals 1-2  who  A"));
+        QCOMPARE(EventValue("CONTACT").toString(), S("Jo O'Neil \"JJ\""));
+        QCOMPARE(EventValue("MEMO").toString(), S("Bring 'em"));
         QVERIFY(EventValue("WEBUPD").toBool());
+        QVERIFY(!EventFrm->findChild<QObject *>(S("CancelBtn")));
     }
 
-    // Escape in the name box leaves as Cancel does: nothing asked, nothing
-    // stored.
-    void escapeCancels()
+    // A class stored in the editor marks the event for the upload; what is
+    // typed into the event's own fields afterwards is still stored.
+    void theEventsFieldsStoreAfterAStoredClass()
     {
         TConnected c;
-        MakeEventRow({});
+        MakeEventRow({{S("WEBUPD"), false}});
+        TDialogRecorder dialogs;
+        dialogs.FillForms([](QDialog *form) {
+            auto *pages = form->findChild<QTabWidget *>(S("ProfileControl"));
+            pages->setCurrentWidget(form->findChild<QWidget *>(S("ClassesTab")));
+            TDataSet &cls = *EventMod->EClasses;
+            cls.Append();
+            cls.FieldByName(S("ECLASS"))->SetAsString(S("Open"));
+            cls.Post();
+            pages->setCurrentWidget(form->findChild<QWidget *>(S("SpecificsTab")));
+            form->findChild<QLineEdit *>(S("EName"))->setText(S("Fall Fling"));
+            form->findChild<QAbstractButton *>(S("OKBtn"))->click();
+        });
+        Dialogs::ShowModal(EventFrm);
+        QStringList said;
+        for (const TDialogRequest &r : dialogs.Shown)
+            if (r.kind != TDialogRequest::ModalForm)
+                said << r.text;
+        QVERIFY2(said.isEmpty(), qPrintable(said.join(u'|')));
+        QCOMPARE(EventValue("ENAME").toString(), S("Fall Fling"));
+        QVERIFY(EventValue("WEBUPD").toBool());
+        QCOMPARE(Column(S("EClasses"), S("ECLASS")), QVariantList{S("Open")});
+    }
+
+    // Escape leaves as the close box does: nothing asked, what was typed
+    // stored, the event marked for the upload, no OK.
+    void escapeStoresWhatWasTyped()
+    {
+        TConnected c;
+        MakeEventRow({{S("WEBUPD"), false}});
         EventFrm->RefreshEvent();
         TDialogRecorder dialogs;
         dialogs.FillForms([](QDialog *form) {
@@ -144,6 +180,7 @@ private slots:
             auto *name = form->findChild<QLineEdit *>(S("EName"));
             name->setFocus();
             QCoreApplication::processEvents();
+            QTest::keyClick(name, Qt::Key_End);
             QTest::keyClicks(name, S(" 2"));
             QTest::keyClick(name, Qt::Key_Escape);
         });
@@ -154,7 +191,8 @@ private slots:
                 said << r.text;
         QVERIFY2(said.isEmpty(), qPrintable(said.join(u'|')));
         QCOMPARE(GlobalObj->FrmResult, -1);
-        QCOMPARE(EventValue("ENAME").toString(), S("Spring Fling"));
+        QCOMPARE(EventValue("ENAME").toString(), S("Spring Fling 2"));
+        QVERIFY(EventValue("WEBUPD").toBool());
     }
 };
 

@@ -172,27 +172,35 @@ private slots:
         QCOMPARE(rnd.FieldByName(S("ETYPE"))->AsString(), S("Long"));
     }
 
-    // Names are stored as typed; only a product's name, which becomes a
-    // folder online, loses what no file name may hold. An empty name
-    // stores nothing.
-    void namesAreStoredAsTyped()
+    // Class and charge names lose what file names and quoted texts cannot
+    // hold, hyphens too; product and item names keep their hyphens. An
+    // empty name stores nothing.
+    void namesAreCleanedBeforeTheyAreStored()
     {
         TConnected c;
         OpenEvent();
         OpenClasses();
-        const QString typed = S("O'Day's \"Open\" 1D - Youth/Adult");
-        AddClass(EventMod->EClasses, typed);
+        AddClass(EventMod->EClasses, S("O'Day's \"Open\" 1D - Youth/Adult"));
         AddClass(EventMod->EClasses, S("   "));
-        QCOMPARE(Classes(S("EClasses")), QStringList{typed});
+        QCOMPARE(Classes(S("EClasses")), QStringList{S("ODays Open 1D  YouthAdult")});
+
+        Open(EventMod->Charges, S("AND Race = :Race"), {{S("Race"), false}}, S("EOrder"));
+        AddClass(EventMod->Charges, S("Stall: 3-nights?"));
+        OpenRounds(EventMod->ChargesDet, EventMod->Charges);
+        EventMod->ChargesDet->Append();
+        EventMod->ChargesDet->FieldByName(S("RNAME"))->SetAsString(S("Stall: 3 nights - <A>"));
+        EventMod->ChargesDet->Post();
 
         Open(EventMod->PClasses, S("AND Race = :Race"), {{S("Race"), false}}, S("EOrder"));
-        AddClass(EventMod->PClasses, S("Videos: 2026/May"));
-        QVERIFY(Classes(S("EClasses")).contains(S("Videos  2026-May")));
+        AddClass(EventMod->PClasses, S("Videos: 2026/May-June"));
+        QVERIFY(Classes(S("EClasses")).contains(S("Stall 3nights")));
+        QVERIFY(Classes(S("EClasses")).contains(S("Videos 2026May-June")));
         OpenRounds(EventMod->PClassesDet, EventMod->PClasses);
         EventMod->PClassesDet->Append();
         EventMod->PClassesDet->FieldByName(S("RNAME"))->SetAsString(S("Go 1 - \"Finals\""));
         EventMod->PClassesDet->Post();
-        QCOMPARE(Column(S("EClassesDet"), S("RNAME")), QVariantList{S("Go 1 -  Finals ")});
+        QCOMPARE(Column(S("EClassesDet"), S("RNAME"), QString(), {}, S("REC")),
+                 (QVariantList{S("Stall 3 nights - A"), S("Go 1 - Finals")}));
     }
 
     // "Select File" of the products grid's file cell stores the chosen path.

@@ -170,26 +170,27 @@ private slots:
             QVERIFY(Has(Lines(pdf.Path, p), S("Events Schedule cont.")));
     }
 
-    // Only the coming events of the association the producer works in.
-    void comingEventsOfTheAssociation()
+    // The coming events of every association, each dated by its last day.
+    void comingEvents()
     {
         TConnected c;
         Select(QString(), 0);
         const QDate soon = QDate::currentDate().addDays(3);
         for (const auto &[assoc, event, name, date] :
              {std::tuple{Assoc, 7, S("Spring Fling"), soon}, std::tuple{Assoc, 8, S("Last Year"), soon.addYears(-2)},
-              std::tuple{S("OTHER"), 9, S("Not Ours"), soon}})
+              std::tuple{S("OTHER"), 9, S("Other Show"), soon}})
             Put(S("Events"), {{S("REC"), Key()}, {S("USERNAME"), S("ADMIN")}, {S("ASSOCIATION"), assoc},
-                              {S("EVENT"), event}, {S("ENAME"), name}, {S("BDATE"), date}});
+                              {S("EVENT"), event}, {S("ENAME"), name}, {S("BDATE"), date},
+                              {S("EDATE"), date.addDays(1)}, {S("ETIME"), QTime(17, 30)}});
         MakeClass(S("Open"), 1);
         MakeRound(S("Open"), 1, {{S("ENTRIES"), 10}, {S("FEE"), 20}, {S("PAYPERCENT"), 50.0}, {S("ADDED"), 100}});
         TPdf pdf;
         EventObj->PrnEventClasses();
         const QStringList lines = Lines(pdf.Path);
-        QVERIFY(Has(lines, S("Spring Fling")));
+        QVERIFY(Has(lines, soon.addDays(1).toString(S("MM/dd/yy")) + S(" 05:30 PM Spring Fling")));
         QVERIFY(Has(lines, S("$200.00")));
         QVERIFY(!Has(lines, S("Last Year")));
-        QVERIFY(!Has(lines, S("Not Ours")));
+        QVERIFY(Has(lines, S("Other Show")));
     }
 };
 

@@ -219,9 +219,9 @@ private slots:
         QCOMPARE(Points(2), Ints({4, 1, 0}));
     }
 
-    // A record's placings reach each membership's totals once, and
-    // deleting the record leaves the totals exactly as they were, other
-    // associations' rows included.
+    // A record's placings reach each membership's totals once; deleting
+    // the record takes them out again, keeps the rows that come down to
+    // nothing and drops rows below nothing, of any association.
     void generateThenDeleteLeavesTotals()
     {
         TConnected c;
@@ -236,7 +236,7 @@ private slots:
                               {S("ECLASS"), Open}, {S("DIV"), S("1D")}, {S("POINTS"), 7}, {S("RMONEY"), 5}});
         Put(S("MembersDet"), {{S("REC"), Key()}, {S("ASSOCIATION"), S("Other")}, {S("RIDERID"), 9}, {S("MREC"), 9},
                               {S("ECLASS"), Open}, {S("DIV"), S("1D")}, {S("POINTS"), -1}, {S("RMONEY"), -1}});
-        const QStringList before = Totals();
+        const qsizetype before = Totals().size();
 
         const int header = Generate(Member, S("TX"));
         QVERIFY(header > 0);
@@ -247,10 +247,14 @@ private slots:
         QCOMPARE(Total(S("A-1")), S("3 120.00"));
         QCOMPARE(Total(S("A-2")), S("3 120.00"));
         QCOMPARE(Total(S("B-1")), S("10 5.00"));
-        QCOMPARE(Totals().size(), before.size() + 2);
+        QCOMPARE(Totals().size(), before + 2);
 
         EventObj->DelRidersPoints(header);
-        QCOMPARE(Totals(), before);
+        QCOMPARE(Total(S("A-1")), S("0 0.00"));
+        QCOMPARE(Total(S("A-2")), S("0 0.00"));
+        QCOMPARE(Total(S("B-1")), S("7 5.00"));
+        QCOMPARE(Totals().size(), before + 1);
+        QVERIFY(!Totals().join(u' ').contains(S("Other")));
         for (const char *t : {"MbrResults", "MbrResultsTime", "MbrResultsDet"})
             QVERIFY(Column(S(t), S("REC")).isEmpty());
     }

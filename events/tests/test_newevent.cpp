@@ -3,8 +3,10 @@
 // the dialog's checks, defaults saved from and loaded into an event, the
 // printed defaults, the profiles editor and the wizard.
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -19,6 +21,7 @@
 #include "events/EventWizardFrmU.h"
 #include "events/EventsU.h"
 #include "events/NewEventFrmU.h"
+#include "platform/DBGridU.h"
 #include "platform/PrinterU.h"
 #include "races/DescFrmU.h"
 #include "races/tests/RaceFixtureU.h"
@@ -165,6 +168,18 @@ private slots:
         DefClassesFrm->App = BarrelRace;
         DefClassesFrm->RefreshClasses();
         TDataSet &cls = *DefClassesFrm->Classes;
+        const auto titles = [](QAbstractItemView *g) {
+            QStringList out;
+            for (int i = 0; i < g->model()->columnCount(); ++i)
+                out << g->model()->headerData(i, Qt::Horizontal).toString();
+            return out;
+        };
+        QCOMPARE(titles(DefClassesFrm->ClassesGrid),
+                 (QStringList{"ORDER", "CLASS", "ACCOUNT", "RACE", "SCORING", "TYPE", "SEG", "FLDTYPE", "CARRYS",
+                              "PAYRULES", "RIDERS", "POINTS", "USE FEE", "FEE", "PICK", "FLOW", "COLOR", "EXEMPT"}));
+        QCOMPARE(titles(DefClassesFrm->ClassDetGrid),
+                 (QStringList{"ROUND", "ROUND NAME", "NOPAY", "SPLIT", "ALL", "RANK", "RIDERS", "%", "FEE", "ADDRULE",
+                              "FORMAT", "TYPE"}));
         QVERIFY(cls.Locate(S("ECLASS"), S("Youth 3D")));
         cls.Edit();
         cls.FieldByName(S("ECLASS"))->SetAsString(S("Youth/Junior 3D"));
@@ -348,8 +363,9 @@ private slots:
         AppFrm->CancelBtnClick();
     }
 
-    // The wizard's pages as its answers need them, and what it asked for
-    // lands on the event.
+    // The wizard's pages and buttons, and what it asked for lands on the
+    // event: Next refuses an empty name; with nothing asking for
+    // registrations, Next and Back pass their page by.
     void theWizardsAnswersMakeTheEvent()
     {
         TConnected c;
@@ -358,28 +374,24 @@ private slots:
         TEventWizardFrm &w = *EventWizardFrm;
         w.show();
         QCOMPARE(w.Page(), 1);
-        QVERIFY(!w.NextBtn->isEnabled() && !w.BackBtn->isEnabled() && !w.FinishedBtn->isEnabled());
-        w.NextBtnClick();
+        QVERIFY(w.NextBtn->isEnabled() && !w.BackBtn->isEnabled() && !w.FinishedBtn->isEnabled());
+        QVERIFY(!w.findChild<QLabel *>(S("BroadcastPicture"))->pixmap().isNull());
+        w.NextBtn->click();
         QCOMPARE(rec.Texts(), QStringList{S("An event name is required!")});
+        QCOMPARE(w.Page(), 1);
         w.EName->setText(S("Fall Classic"));
+        QVERIFY(w.NextBtn->isEnabled());
         auto *begin = w.findChild<QDateEdit *>(S("bDatePicker"));
         begin->setDate(QDate(2027, 3, 6));
         w.bDatePickerExit();
         QCOMPARE(w.findChild<QDateEdit *>(S("eDatePicker"))->date(), QDate(2027, 3, 6));
         w.NextBtn->click();
-        QCOMPARE(w.Page(), 2);
-        w.findChild<QCheckBox *>(S("MembersCk"))->setChecked(true);
-        w.findChild<QDateEdit *>(S("CDatePicker"))->setDate(QDate(2027, 3, 1));
-        w.NextBtn->click();
         QCOMPARE(w.Page(), 3);
-        QVERIFY(w.FinishedBtn->isEnabled() && !w.NextBtn->isEnabled());
-        w.BackBtn->click();
-        w.findChild<QCheckBox *>(S("TakeRegsCk"))->setChecked(false);
+        QVERIFY(w.FinishedBtn->isEnabled() && !w.NextBtn->isEnabled() && w.BackBtn->isEnabled());
         w.BackBtn->click();
         QCOMPARE(w.Page(), 1);
+        QVERIFY(!w.FinishedBtn->isEnabled());
         w.NextBtn->click();
-        QCOMPARE(w.Page(), 3); // no registrations to ask about
-        w.findChild<QCheckBox *>(S("TakeRegsCk"))->setChecked(true);
         w.FinishedBtn->click();
         QCOMPARE(GlobalObj->FrmResult, 1);
 
@@ -398,10 +410,9 @@ private slots:
         auto q = Select(S("SELECT * FROM Events WHERE Event = :E"), {{S("E"), SysObj->Event}});
         QCOMPARE(q->FieldByName(S("ENAME"))->AsString(), S("Fall Classic"));
         QCOMPARE(q->FieldByName(S("BDATE"))->AsDate(), QDate(2027, 3, 6));
-        QCOMPARE(q->FieldByName(S("CDATE"))->AsDate(), QDate(2027, 3, 1));
         QCOMPARE(q->FieldByName(S("BTIME"))->AsTime(), QTime(9, 0));
         QCOMPARE(q->FieldByName(S("ETIME"))->AsTime(), QTime(17, 0));
-        for (const char *on : {"TAKEREGS", "MEMBERS", "BROADCAST", "TIMED"})
+        for (const char *on : {"BROADCAST", "TIMED"})
             QVERIFY2(q->FieldByName(S(on))->AsBoolean(), on);
         for (const QVariant &d : EventColumn("EClassesDet", "RDATE", SysObj->Event))
             QCOMPARE(d.toDate(), QDate(2027, 3, 6));

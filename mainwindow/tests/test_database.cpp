@@ -869,6 +869,36 @@ private slots:
         QCOMPARE(Current(), QStringLiteral("Cy Carr"));
     }
 
+    // A box ticked in a contestant's row is asked about once; moving to
+    // another row asks nothing more, and the box is stored as answered.
+    void aTickedBoxIsAskedAboutOnce()
+    {
+        TConnectedWindow w;
+        ShowPage();
+        Become();
+        ThreeContestants();
+        RefreshContestants();
+        TDialogRecorder rec;
+        TDBGrid *g = MainFrm->NamesGrid;
+        int col = -1;
+        for (int c = 0; c < g->DataModel()->columnCount(); ++c)
+            if (g->DataModel()->FieldOfColumn(c)->FieldName == u"PAYSPONSOR")
+                col = c;
+        QVERIFY(col >= 0);
+        const QModelIndex ix = g->DataModel()->index(1, col); // Bo Baker
+        g->setFocus();
+        rec.Answer(mrYes);
+        g->setCurrentIndex(ix);
+        QTest::keyClick(g, Qt::Key_Space);
+        QCoreApplication::processEvents();
+        QTest::keyClick(g, Qt::Key_Down);
+        QCoreApplication::processEvents();
+        QCOMPARE(rec.Texts(), QStringList{"Accept changes to Bo Baker?"});
+        auto row = LocalQuery(QStringLiteral("SELECT PAYSPONSOR FROM AllNames WHERE RIDERID = 2"));
+        row->Open();
+        QVERIFY(row->Fields().at(0)->AsBoolean());
+    }
+
     // Cells with a list: the sponsor picked by keys from the association's
     // contestants brings that contestant's number; the ledger line's name
     // offers the contestant and the children; a team's age its classes.

@@ -135,14 +135,15 @@ private slots:
     }
 
     // Quotes and apostrophes are the user's text; a look without a change
-    // stores nothing, not even the mark for the next upload.
+    // keeps the row and marks the event for the next upload.
     void theEditorsRoundTripKeepsTheRow()
     {
         TConnectedWindow w;
         ShowWindow();
         Become();
         OpenEvent(With(Flags, {{S("CONTACT"), S("O'Day")}, {S("MEMO"), S("Bring \"good\" boots")}}));
-        const QStringList before = EventRow();
+        QStringList before = EventRow();
+        before.replaceInStrings(S("WEBUPD=False"), S("WEBUPD=True"));
         TDialogRecorder dialogs;
         dialogs.FillForms([](QDialog *form) { Click(form, "OKBtn"); });
         MainFrm->EditEventMnu->trigger();
@@ -160,23 +161,28 @@ private slots:
         QVERIFY(q->FieldByName(S("WEBUPD"))->AsBoolean());
     }
 
-    void cancelLeavesTheDatabaseAsItWas()
+    // The window has no Cancel: closing it any way stores what was typed,
+    // without OK, and the event is shown again.
+    void closingTheWindowStoresWhatWasTyped()
     {
         TConnectedWindow w;
         ShowWindow();
         Become();
         OpenEvent();
-        const QStringList before = EventRow();
         TDialogRecorder dialogs;
         dialogs.FillForms([](QDialog *form) {
+            QVERIFY(!form->findChild<QAbstractButton *>(S("CancelBtn")));
             Part<QLineEdit>(form, "EName")->setText(S("Renamed"));
-            Part<QPlainTextEdit>(form, "DBMemo")->setPlainText(S("typed, then thought better of"));
-            Click(form, "CancelBtn");
+            Part<QPlainTextEdit>(form, "DBMemo")->setPlainText(S("typed, then closed"));
+            form->close();
         });
         MainFrm->EditEventBtn->click();
         QCOMPARE(GlobalObj->FrmResult, -1);
-        QCOMPARE(EventRow(), before);
-        QCOMPARE(SysObj->EName, S("Spring Fling"));
+        const QStringList row = EventRow();
+        QVERIFY(row.contains(S("ENAME=Renamed")));
+        QVERIFY(row.contains(S("MEMO=typed, then closed")));
+        QVERIFY(row.contains(S("WEBUPD=True")));
+        QCOMPARE(SysObj->EName, S("Renamed"));
         QVERIFY(SysObj->IsEvent); // the event is shown again
     }
 

@@ -139,15 +139,15 @@ private slots:
         QStringList seen;
         rec.FillForms([&](QDialog *) {
             d.ListBox1->clearSelection();
-            // Words shown, the file's field names kept.
+            // The file's field names, as the list offers them.
             const auto item = [&d](const char *field) {
                 for (int i = 0; i < d.ListBox1->count(); ++i)
                     if (TImportDataFrm::FieldOf(d.ListBox1->item(i)) == S(field))
                         return d.ListBox1->item(i);
                 return static_cast<QListWidgetItem *>(nullptr);
             };
-            QCOMPARE(item("VScore")->text(), S("Visitor Score"));
-            QCOMPARE(item("Loc")->text(), S("Field"));
+            QCOMPARE(Items(d.ListBox1), (QStringList{"EClass", "RClass", "GDate", "GTime", "Pool", "Game", "VTeam", "Visitor",
+                                                     "VScore", "HTeam", "Home", "HScore", "Park", "Loc", "Price"}));
             for (const char *f : {"VScore", "EClass", "VTeam"}) // picked out of list order
                 item(f)->setSelected(true);
             d.AddFldBtn->click();
@@ -164,8 +164,8 @@ private slots:
             d.ListBox2->setCurrentRow(2);
             d.MoveUp->click(); // VScore before the first VTeam
             seen = d.Fields();
-            QCOMPARE(Items(d.ListBox2), (QStringList{"Class", "Visitor Score", "Visitor Team ID", "Visitor Team ID"}));
-            QCOMPARE(d.findChild<QLabel *>(S("Label2"))->text(), S("Fields To Export"));
+            QCOMPARE(Items(d.ListBox2), (QStringList{"EClass", "VScore", "VTeam", "VTeam"}));
+            QCOMPARE(d.findChild<QLabel *>(S("Label2"))->text(), S("Fields To Import"));
             d.OKBtn->click();
         });
         d.setWindowTitle(S("Export Games"));

@@ -167,8 +167,8 @@ private slots:
         QCOMPARE(dialogs.Texts(), (QStringList{NoneSelected, NoneSelected, S("You must select an event to delete.")}));
     }
 
-    // The selected record is deleted with its placings and totals; Clear
-    // takes the rest.
+    // The selected record is deleted with its placings, its points taken
+    // out of the totals, which stay at nothing; Clear takes the rest.
     void deleteAndClear()
     {
         TConnectedWindow w;
@@ -189,7 +189,7 @@ private slots:
         Click("DelMbrsBtn");
         QCOMPARE(dialogs.Texts(), QStringList{S("Delete selected points?")});
         QCOMPARE(Headers(), 0);
-        QVERIFY(Column(S("MembersDet"), S("REC")).isEmpty());
+        QCOMPARE(Column(S("MembersDet"), S("POINTS"), QString(), {}, S("RIDERID")), (QVariantList{0, 0, 0}));
         QVERIFY(Column(S("MbrResultsDet"), S("REC")).isEmpty());
 
         Pick(dialogs, QString());
