@@ -398,7 +398,11 @@ void TMainFrm::ShowRoundFigures()
     EntriesLbl->setText(field(QStringLiteral("ENTRIES"))->DisplayText());
     FeeLbl->setText(Money(field(QStringLiteral("FEE"))));
     TQuery &c = *QryMod->EClasses;
-    RidersLbl->setText(c.Active() && !c.IsEmpty() ? c.FieldByName(QStringLiteral("RIDERS"))->DisplayText() : QString());
+    // The riders that multiply the fee: an entry waiting alone for its team
+    // pays one, so the figures shown multiply to the purse.
+    RidersLbl->setText(c.Active() && !c.IsEmpty() && RaceObj
+                           ? RaceObj->RidersFactorText(field(QStringLiteral("ENTRIES"))->AsInteger())
+                           : QString());
     PayPercentLbl->setText(field(QStringLiteral("PAYPERCENT"))->DisplayText());
     AddedLbl->setText(Money(field(QStringLiteral("ADDED"))));
     RMoneyLbl->setText(Money(field(QStringLiteral("RMONEY"))));
