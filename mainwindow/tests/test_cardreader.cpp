@@ -85,7 +85,11 @@ struct TDesk : TConnectedWindow {
     void ReaderOn()
     {
         QVERIFY2(Pty.Ok(), qPrintable(Pty.Error()));
+        // The connection notice that ticking shows moves nothing below it.
+        const QPoint before = MainFrm->rCardReaderCk->mapTo(MainFrm, QPoint());
         MainFrm->rCardReaderCk->click();
+        QCoreApplication::processEvents();
+        QCOMPARE(MainFrm->rCardReaderCk->mapTo(MainFrm, QPoint()), before);
         QVERIFY(MainFrm->EnableReaderCk->isChecked());
         QVERIFY(MainFrm->Timer2->isActive());
     }
