@@ -476,6 +476,18 @@ private slots:
                      QStringList{QStringLiteral("20|CC Payment")});
         } else {
             QVERIFY(stayed);
+        }
+        // Paid up, the account is no longer due: stored and in the desk's
+        // list at once, without a click on her row.
+        QCOMPARE(LocalRows(QStringLiteral("SELECT DUE FROM AllNames WHERE RIDERID = %1").arg(Kim)),
+                 QStringList{approved && stored ? QStringLiteral("False") : QStringLiteral("True")});
+        {
+            TQuery &list = *QryMod->rNamesQry;
+            QVERIFY(list.Locate(QStringLiteral("RIDERID"), Kim));
+            QCOMPARE(list.FieldByName(QStringLiteral("DUE"))->AsBoolean(), !(approved && stored));
+        }
+        if (!approved) {
+            QVERIFY(stayed);
             QVERIFY2(banner.startsWith(QStringLiteral("Declined: ")), qPrintable(banner));
             QCOMPARE(GlobalObj->FrmResult, -1);
             QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE Debit > 0")), 0);
