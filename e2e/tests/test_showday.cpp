@@ -963,8 +963,7 @@ private slots:
         // account against the bank.
         QCOMPARE(LocalRows(S("SELECT Account, CAST(CAST(COALESCE(Debit, 0) - COALESCE(Credit, 0) AS NUMERIC(18,2)) AS VARCHAR(20)) FROM Journal "
                              "WHERE RMemo = 'ACH Charges'") + cup + S(" ORDER BY Account")),
-                 (QStringList{QString::number(SysObj->DrAccount) + S("|-2.00"),
-                              QString::number(SysObj->FeeAccount) + S("|2.00")}));
+                 (QStringList{S("1000|-2.00"), S("5050|2.00")}));
         // On the service: each transfer its winnings.
         QCOMPARE(ServiceRows(db, S("SELECT CustID, CAST(CAST(Amount AS NUMERIC(18,2)) AS VARCHAR(20)) FROM wChecks "
                                    "WHERE CustID <> 500 ORDER BY CustID")),
@@ -1132,6 +1131,9 @@ private slots:
         QCOMPARE(Sum(S("SELECT Balance FROM Accounts WHERE Association = 'MESA' AND Account = ")
                      + QString::number(SysObj->PoAccount)),
                  S("1500.00"));
+        // ... and the ACH fees the fee account's, 5050 Merchant Fees.
+        QCOMPARE(SysObj->FeeAccount, 5050);
+        QCOMPARE(Sum(S("SELECT Balance FROM Accounts WHERE Association = 'MESA' AND Account = 5050")), S("2.00"));
         for (const QString &pdf : {bsPdf, isPdf}) {
             QVERIFY2(QFileInfo::exists(pdf), qPrintable(pdf));
             QCOMPARE(RunProgram(S("pdftoppm"), {S("-png"), S("-r"), S("60"), S("-f"), S("1"), S("-l"), S("1"), S("-singlefile"),
