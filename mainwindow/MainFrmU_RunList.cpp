@@ -400,9 +400,12 @@ void TMainFrm::ShowRoundFigures()
     TQuery &c = *QryMod->EClasses;
     // The riders that multiply the fee: an entry waiting alone for its team
     // pays one, so the figures shown multiply to the purse.
-    RidersLbl->setText(c.Active() && !c.IsEmpty() && RaceObj
-                           ? RaceObj->RidersFactorText(field(QStringLiteral("ENTRIES"))->AsInteger())
-                           : QString());
+    if (!c.Active() || c.IsEmpty())
+        RidersLbl->clear();
+    else if (TField *riders = c.FieldByName(QStringLiteral("RIDERS")); riders->AsInteger() > 1 && RaceObj)
+        RidersLbl->setText(RaceObj->RidersFactorText(field(QStringLiteral("ENTRIES"))->AsInteger()));
+    else
+        RidersLbl->setText(riders->DisplayText());
     PayPercentLbl->setText(field(QStringLiteral("PAYPERCENT"))->DisplayText());
     AddedLbl->setText(Money(field(QStringLiteral("ADDED"))));
     RMoneyLbl->setText(Money(field(QStringLiteral("RMONEY"))));
