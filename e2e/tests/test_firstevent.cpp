@@ -188,7 +188,14 @@ private slots:
             TypeCell(f.NamesGrid, S("RNAME"), first + u' ' + last);
             if (i == Sponsored)
                 TypeCell(f.NamesGrid, S("SPONSOR"), SponsorName, Qt::Key_Return); // the row's last cell
-            f.HorsesGrid->setFocus(); // leaving the grid stores the row
+            // A click on the animal list leaves the grid, which stores the
+            // row, and takes the focus the first time.
+            QTest::mouseClick(f.HorsesGrid->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
+            QCoreApplication::processEvents();
+            QVERIFY2(QApplication::focusWidget() == f.HorsesGrid,
+                     qPrintable(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() + u' '
+                                                                  + QString::fromLatin1(QApplication::focusWidget()->metaObject()->className())
+                                                            : QString()));
             QTest::keyClick(f.HorsesGrid, Qt::Key_Insert);
             TypeCell(f.HorsesGrid, S("HORSE"), horse);
             f.LookUpName->setFocus();
