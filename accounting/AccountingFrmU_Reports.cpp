@@ -4,6 +4,7 @@
 #include "AccountingFrmU.h"
 
 #include <QAction>
+#include <QDir>
 #include <QItemSelectionModel>
 #include <QPushButton>
 
@@ -14,6 +15,7 @@
 #include "online/IOModU.h"
 #include "platform/DBGridU.h"
 #include "platform/DialogsU.h"
+#include "platform/PrinterU.h"
 
 namespace {
 
@@ -28,6 +30,16 @@ bool AccountsToPrint()
         return false;
     }
     return true;
+}
+
+// Where no printer is set up a report goes to a PDF file: the user is told
+// where (as for the main window's reports), and the Enter that closes the
+// message does not reach the window.
+void TellSaved()
+{
+    TPrinter *p = Printer();
+    if (p && !p->OutputFileName().isEmpty() && !p->Aborted())
+        Dialogs::ShowMessage(QStringLiteral("The report was saved to ") + QDir::toNativeSeparators(p->OutputFileName()));
 }
 
 } // namespace
@@ -66,20 +78,26 @@ void TAccountingFrm::ConnectPurchasingPrints()
 
 void TAccountingFrm::PrnAcctsMnuClick()
 {
-    if (AccountsToPrint() && IOMod->PrintDlg(QStringLiteral("Chart Of Accounts")))
+    if (AccountsToPrint() && IOMod->PrintDlg(QStringLiteral("Chart Of Accounts"))) {
         AcctObj->PrnAccts();
+        TellSaved();
+    }
 }
 
 void TAccountingFrm::IncomeStatementMnuClick()
 {
-    if (EventChosen() && AccountsToPrint() && IOMod->PrintDlg(QStringLiteral("Income Statement")))
+    if (EventChosen() && AccountsToPrint() && IOMod->PrintDlg(QStringLiteral("Income Statement"))) {
         AcctObj->PrnIS();
+        TellSaved();
+    }
 }
 
 void TAccountingFrm::BalanceSheetMnuClick()
 {
-    if (EventChosen() && AccountsToPrint() && IOMod->PrintDlg(QStringLiteral("Balance Sheet")))
+    if (EventChosen() && AccountsToPrint() && IOMod->PrintDlg(QStringLiteral("Balance Sheet"))) {
         AcctObj->PrnBS();
+        TellSaved();
+    }
 }
 
 void TAccountingFrm::PrnGJMnuClick()
@@ -93,8 +111,10 @@ void TAccountingFrm::PrnGJMnuClick()
         Say(QStringLiteral("There are no journal entries to print!"));
         return;
     }
-    if (IOMod->PrintDlg(QStringLiteral("General Journal")))
+    if (IOMod->PrintDlg(QStringLiteral("General Journal"))) {
         AcctObj->PrnGJ();
+        TellSaved();
+    }
 }
 
 void TAccountingFrm::VendPrintBtnClick()
@@ -107,8 +127,10 @@ void TAccountingFrm::VendPrintBtnClick()
     const bool parts = Dialogs::MessageBox(QStringLiteral("Include vendor parts in report?"), QStringLiteral("Stadivo"),
                                            TMsgButtons::YesNo, TMsgKind::Confirmation)
                        == mrYes;
-    if (IOMod->PrintDlg(QStringLiteral("Vendor Listing")))
+    if (IOMod->PrintDlg(QStringLiteral("Vendor Listing"))) {
         AcctObj->PrnVendors(parts);
+        TellSaved();
+    }
 }
 
 void TAccountingFrm::VendorListingMnuClick()
@@ -124,8 +146,10 @@ void TAccountingFrm::VPartsPrintBtnClick()
         Say(QStringLiteral("There are no vendor parts to print!"));
         return;
     }
-    if (IOMod->PrintDlg(QStringLiteral("Vendor Parts")))
+    if (IOMod->PrintDlg(QStringLiteral("Vendor Parts"))) {
         AcctObj->PrnVendorParts();
+        TellSaved();
+    }
 }
 
 void TAccountingFrm::InvPrintBtnClick()
@@ -135,8 +159,10 @@ void TAccountingFrm::InvPrintBtnClick()
         Say(QStringLiteral("There is no inventory to print!"));
         return;
     }
-    if (IOMod->PrintDlg(QStringLiteral("Inventory Listing")))
+    if (IOMod->PrintDlg(QStringLiteral("Inventory Listing"))) {
         AcctObj->PrnInventory();
+        TellSaved();
+    }
 }
 
 void TAccountingFrm::OrdersPrintBtnClick()
@@ -150,8 +176,10 @@ void TAccountingFrm::OrdersPrintBtnClick()
         Say(QStringLiteral("There are no records selected to print!"));
         return;
     }
-    if (IOMod->PrintDlg(QStringLiteral("Purchase Order")))
+    if (IOMod->PrintDlg(QStringLiteral("Purchase Order"))) {
         AcctObj->PrnAllOrders();
+        TellSaved();
+    }
 }
 
 void TAccountingFrm::PurchaseOrdersMnuClick()
@@ -163,8 +191,10 @@ void TAccountingFrm::PurchaseOrdersMnuClick()
         Say(QStringLiteral("There are no orders to print!"));
         return;
     }
-    if (IOMod->PrintDlg(QStringLiteral("Orders Listing")))
+    if (IOMod->PrintDlg(QStringLiteral("Orders Listing"))) {
         AcctObj->PrnOrdersList();
+        TellSaved();
+    }
 }
 
 void TAccountingFrm::Form1099MnuClick() { Dialogs::ShowModal(Form1099Frm); }

@@ -193,6 +193,11 @@ QString MoneyStr(Currency c, int Width = 6);
 QString PlainAmount(Currency c);
 // The service's fee for one transfer.
 Currency ACHFee();
+// The ACH charge of a transfer that is in the books through its checks,
+// into the books with it: the fee account debited, the bank credited, both
+// lines tied to the service's charge line (FeeRec), so that the download
+// never posts that line again. Nothing for a fee of 0.
+void BookACHFee(int FeeRec, Currency Fee, const QVariant &EClass, const QVariant &Round, const QString &Memo);
 // True when the user may move money: an administrator, or the
 // administrator's log-on confirmed in "Restricted Access".
 bool MayMoveMoney();
@@ -228,8 +233,9 @@ public:
     // The producer's side of a transfer from its bank: its line on Account
     // and request for Amount under Memo, then the ACH charge line and
     // request for Fee under FeeMemo. Cols holds the line's other columns.
-    void ProducerSide(QVariantHash Cols, int Invoice, const QString &Account, const QString &Memo, Currency Amount,
-                      const QString &FeeMemo, Currency Fee);
+    // Returns the charge line's record number.
+    int ProducerSide(QVariantHash Cols, int Invoice, const QString &Account, const QString &Memo, Currency Amount,
+                     const QString &FeeMemo, Currency Fee);
     void Totals(int Invoice, Currency Total);
     void Commit();
     // Commits the transfer, then Local (this workstation's marks that it

@@ -14,6 +14,7 @@
 #include "accounting/ACHpmtFrmU.h"
 #include "core/AdminFrmU.h"
 #include "core/Globals.h"
+#include "core/NextModU.h"
 #include "core/QryModU.h"
 #include "core/ServerModU.h"
 #include "core/SysObjU.h"
@@ -152,6 +153,33 @@ QString PlainAmount(Currency c)
 }
 
 Currency ACHFee() { return Currency::FromScaled(std::llround(ServerObj->Bill_Min * double(Currency::Scale))); }
+
+void BookACHFee(int FeeRec, Currency Fee, const QVariant &EClass, const QVariant &Round, const QString &Memo)
+{
+    if (Fee == Currency())
+        return;
+    auto ins = LocalQuery(QStringLiteral("INSERT INTO Journal (Rec, UserName, UserCode, Association, Event, EClass, "
+                                         "Round_Num, JDate, RName, RMemo, Account, Debit, Credit, wRec) VALUES (:Rec, "
+                                         ":UserName, :UserCode, :Association, :Event, :EClass, :Round_Num, :JDate, "
+                                         ":RName, :RMemo, :Account, :Debit, :Credit, :wRec)"));
+    for (const auto &[account, debit] : {std::pair{SysObj->FeeAccount, true}, std::pair{SysObj->DrAccount, false}}) {
+        ins->ParamByName(QStringLiteral("Rec")) = NextMod->NextGJRec();
+        ins->ParamByName(QStringLiteral("UserName")) = SysObj->UserName;
+        ins->ParamByName(QStringLiteral("UserCode")) = SysObj->UserCode.isEmpty() ? QVariant() : QVariant(SysObj->UserCode);
+        ins->ParamByName(QStringLiteral("Association")) = SysObj->Association;
+        ins->ParamByName(QStringLiteral("Event")) = SysObj->Event;
+        ins->ParamByName(QStringLiteral("EClass")) = EClass;
+        ins->ParamByName(QStringLiteral("Round_Num")) = Round;
+        ins->ParamByName(QStringLiteral("JDate")) = QDate::currentDate();
+        ins->ParamByName(QStringLiteral("RName")) = QStringLiteral("Stadivo");
+        ins->ParamByName(QStringLiteral("RMemo")) = Memo;
+        ins->ParamByName(QStringLiteral("Account")) = account;
+        ins->ParamByName(QStringLiteral("Debit")) = debit ? CurrencyToVariant(Fee) : QVariant();
+        ins->ParamByName(QStringLiteral("Credit")) = debit ? QVariant() : CurrencyToVariant(Fee);
+        ins->ParamByName(QStringLiteral("wRec")) = FeeRec;
+        ins->ExecSQL();
+    }
+}
 
 bool MayMoveMoney()
 {
@@ -309,8 +337,8 @@ void TACHWriter::Request(const QVariantHash &Cols, const TBankData &Bank)
     Insert(QStringLiteral("wChecks"), c, QString());
 }
 
-void TACHWriter::ProducerSide(QVariantHash Cols, int Invoice, const QString &Account, const QString &Memo,
-                              Currency Amount, const QString &FeeMemo, Currency Fee)
+int TACHWriter::ProducerSide(QVariantHash Cols, int Invoice, const QString &Account, const QString &Memo,
+                             Currency Amount, const QString &FeeMemo, Currency Fee)
 {
     const TBankData bank = ProducerData();
     Cols.insert(QStringLiteral("Memo"), Memo);
@@ -324,10 +352,11 @@ void TACHWriter::ProducerSide(QVariantHash Cols, int Invoice, const QString &Acc
     Cols.insert(QStringLiteral("Memo"), FeeMemo);
     Cols.insert(QStringLiteral("Debit"), CurrencyToVariant(Fee));
     Cols.insert(QStringLiteral("Account"), ServerObj->ACHCharges);
-    Line(Cols);
+    const int feeRec = Line(Cols);
     req.insert(QStringLiteral("Memo"), FeeMemo);
     req.insert(QStringLiteral("Amount"), CurrencyToVariant(Fee));
     Request(req, bank);
+    return feeRec;
 }
 
 void TACHWriter::Totals(int Invoice, Currency Total)
@@ -473,16 +502,22 @@ bool TAcctObj::ProcessCheckACH(int Rec)
                 throw EDatabaseError(QStringLiteral("the check is no longer open (another workstation paid it)."));
         };
         markPaid();
+        int feeRec = 0;
+        const auto booked = [&] {
+            markPaid();
+            BookACHFee(feeRec, fee, eclass, round, QStringLiteral("ACH Charge"));
+        };
         const QVariantHash producer{{QStringLiteral("CustID"), ServerObj->CustID}, {QStringLiteral("Vendor"), false},
                                     {QStringLiteral("Association"), assoc}, {QStringLiteral("Event"), SysObj->Event},
                                     {QStringLiteral("EClass"), eclass}, {QStringLiteral("Round"), round},
                                     {QStringLiteral("CCheck"), true}, {QStringLiteral("Invoice"), invoice},
                                     {QStringLiteral("RName"), QStringLiteral("Stadivo")}, {QStringLiteral("PmtType"), QStringLiteral("CH")},
                                     {QStringLiteral("CHBatch"), 0}, {QStringLiteral("Paid"), true}};
-        w.ProducerSide(producer, invoice, ServerObj->PPayments, QStringLiteral("ACH Payment"), amount,
-                       QStringLiteral("ACH Charge"), fee);
+        feeRec = w.ProducerSide(producer, invoice, ServerObj->PPayments, QStringLiteral("ACH Payment"), amount,
+                                QStringLiteral("ACH Charge"), fee);
+        BookACHFee(feeRec, fee, eclass, round, QStringLiteral("ACH Charge"));
         w.Totals(invoice, amount + fee);
-        w.CommitWith(local, markPaid,
+        w.CommitWith(local, booked,
                      QStringLiteral("The ACH payment of ") + MoneyStr(amount, 0).trimmed() + QStringLiteral(" to ") + name);
     } catch (const EDatabaseError &e) {
         SayNotSent(e.Message);

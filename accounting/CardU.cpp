@@ -13,6 +13,7 @@
 #include <stdexcept>
 
 #include "core/Globals.h"
+#include "core/LedgerBalancesU.h"
 #include "core/MainViewU.h"
 #include "core/NextModU.h"
 #include "core/QryModU.h"
@@ -372,6 +373,14 @@ bool TCardObj::RecordPmt()
     }
     Pending = false;
     QueuedRec = 0;
+    // The payer's DUE tick follows the stored balance at once, wherever the
+    // card was taken; should this fail, the next look-up sets it.
+    try {
+        TLocalWork due;
+        StoreLedgerBalances(SysObj->Association, SysObj->Event, {SysObj->RiderID});
+        due.Commit();
+    } catch (const EDatabaseError &) {
+    }
     return true;
 }
 

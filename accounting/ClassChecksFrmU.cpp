@@ -979,10 +979,12 @@ void TClassChecksFrm::ProcessACH()
                                     {QStringLiteral("CCheck"), true}, {QStringLiteral("Invoice"), invoice},
                                     {QStringLiteral("RName"), QStringLiteral("Stadivo")}, {QStringLiteral("PmtType"), QStringLiteral("CH")},
                                     {QStringLiteral("CHBatch"), 0}, {QStringLiteral("Paid"), true}};
-            w.ProducerSide(line, invoice, ServerObj->Payouts, QStringLiteral("ACH Payouts"), paid,
-                           QStringLiteral("ACH Charges"), fees);
+            const int feeRec = w.ProducerSide(line, invoice, ServerObj->Payouts, QStringLiteral("ACH Payouts"), paid,
+                                              QStringLiteral("ACH Charges"), fees);
             w.Totals(invoice, paid + fees);
             claim(done, QStringLiteral("Paid"));
+            // The fees go into the books with the payouts, once.
+            BookACHFee(feeRec, fees, last->EClass, last->Round, QStringLiteral("ACH Charges"));
             // Once the service holds the transfers, they are sent: a local
             // store that fails is tried again, never reported as not sent.
             marked = w.CommitWith(
@@ -990,6 +992,7 @@ void TClassChecksFrm::ProcessACH()
                 [&] {
                     claim(failed, QStringLiteral("Error"));
                     claim(done, QStringLiteral("Paid"));
+                    BookACHFee(feeRec, fees, last->EClass, last->Round, QStringLiteral("ACH Charges"));
                 },
                 QStringLiteral("The ACH payouts of ") + MoneyStr(paid, 0).trimmed());
         } else {

@@ -768,6 +768,25 @@ void ShowListedBalance()
     ShowMoney(Ctl("rBalance"), SysObj->Balance);
 }
 
+void ShowAccountDue()
+{
+    if (!AccountsListed())
+        return;
+    TQuery &names = *QryMod->rNamesQry;
+    TField *id = names.FindField(QStringLiteral("RIDERID")), *due = names.FindField(QStringLiteral("DUE"));
+    if (!id || !due || names.State() != TDataSetState::Browse)
+        return;
+    auto q = LocalQuery(QStringLiteral("SELECT DUE FROM AllNames WHERE Association = :Association AND RiderID = :RiderID"),
+                        {{QStringLiteral("Association"), SysObj->Association}, {QStringLiteral("RiderID"), SysObj->RiderID}});
+    q->Open();
+    if (q->IsEmpty())
+        return;
+    const QVariant stored = q->Fields().at(0)->IsNull() ? QVariant() : QVariant(q->Fields().at(0)->AsBoolean());
+    names.SetStoredValues(due->Index, [&](int row) {
+        return names.RowValue(row, id->Index).toInt() == SysObj->RiderID ? stored : names.RowValue(row, due->Index);
+    });
+}
+
 void ShowRiderBalance()
 {
     SysObj->Balance = Currency();

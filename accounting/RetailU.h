@@ -74,3 +74,6 @@ void ShowRiderAccount();
 void ShowRiderJournal();
 void ShowRiderBalance();
 void ShowListedBalance(); // of the lines the account sheet holds
+// The account list's DUE tick of the current account as stored now (after a
+// payment), without reading the list again.
+void ShowAccountDue();

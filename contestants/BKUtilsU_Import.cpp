@@ -38,6 +38,10 @@ const QString InsertHorse = QStringLiteral("INSERT INTO Horses (REC, USERNAME, A
 QString S(const char *text) { return QString::fromUtf8(text); }
 QVariant Opt(const QString &s) { return s.isEmpty() ? QVariant() : QVariant(s); }
 QVariant Opt(const QDate &d) { return d.isValid() ? QVariant(d) : QVariant(); }
+// An entry comes in undrawn ("0"), as one taken at the desk, so that the run
+// list's draws take it; one imported with its draw number is in the first
+// group of the draw.
+QString DrawGroup(const QVariant &draw) { return draw.toInt() > 0 ? S("1") : S("0"); }
 
 bool Confirmed(const QString &file)
 {
@@ -574,12 +578,12 @@ class TEntries {
 public:
     TEntries()
         : InsLine(LocalQuery(S("INSERT INTO Journal (REC, USERNAME, USERCODE, ASSOCIATION, EVENT, RIDERID, RNAME, JDATE, "
-                               "GOS, ECLASS, ROUND_NUM, HORSE, RMEMO, PRICE, CREDIT, ACCOUNT, DUNMERAL, RDRAW) VALUES "
+                               "GOS, ECLASS, ROUND_NUM, HORSE, RMEMO, PRICE, CREDIT, ACCOUNT, DUNMERAL, DGROUP, RDRAW) VALUES "
                                "(:Rec, :UserName, :UserCode, :Association, :Event, :RiderID, :RName, :JDate, 1, :EClass, "
-                               ":Round_Num, :Horse, :RMemo, :Price, :Credit, :Account, :Dunmeral, :RDraw)"))),
+                               ":Round_Num, :Horse, :RMemo, :Price, :Credit, :Account, :Dunmeral, :DGroup, :RDraw)"))),
           InsRider(LocalQuery(S("INSERT INTO Riders (REC, USERNAME, ASSOCIATION, EVENT, ECLASS, ROUND_NUM, RIDERID, "
-                                "RNAME, HORSE, GJREC, RDRAW) VALUES (:Rec, :UserName, :Association, :Event, :EClass, "
-                                ":Round_Num, :RiderID, :RName, :Horse, :GJRec, :RDraw)")))
+                                "RNAME, HORSE, GJREC, DGROUP, RDRAW) VALUES (:Rec, :UserName, :Association, :Event, :EClass, "
+                                ":Round_Num, :RiderID, :RName, :Horse, :GJRec, :DGroup, :RDraw)")))
     {
         auto classes = Opened(S("SELECT ECLASS, DESCRIPTION, ETYPE, USE, RACE, FEE FROM EClasses WHERE Association = "
                                 ":Association AND Event = :Event"),
@@ -676,7 +680,8 @@ public:
                         {S("RName"), rname}, {S("JDate"), QDate::currentDate()}, {S("EClass"), l.EClass},
                         {S("Round_Num"), l.Round}, {S("Horse"), Opt(l.Horse)}, {S("RMemo"), l.RMemo},
                         {S("Price"), CurrencyToVariant(l.Price)}, {S("Credit"), CurrencyToVariant(l.Price)},
-                        {S("Account"), l.Account}, {S("Dunmeral"), l.Dunmeral}, {S("RDraw"), l.Draw}});
+                        {S("Account"), l.Account}, {S("Dunmeral"), l.Dunmeral}, {S("DGroup"), DrawGroup(l.Draw)},
+                        {S("RDraw"), l.Draw}});
         InsLine->ExecSQL();
         Lines.insert(LineKey(l.EClass, l.Round, rider, rname, l.Horse, l.RMemo));
         ++LinesWritten;
@@ -689,7 +694,7 @@ public:
         Bind(*InsRider, {{S("Rec"), NextMod->NextRiderRec()}, {S("UserName"), SysObj->UserName},
                          {S("Association"), SysObj->Association}, {S("Event"), SysObj->Event}, {S("EClass"), eclass},
                          {S("Round_Num"), round}, {S("RiderID"), rider}, {S("RName"), rname}, {S("Horse"), Opt(horse)},
-                         {S("GJRec"), gjrec}, {S("RDraw"), draw}});
+                         {S("GJRec"), gjrec}, {S("DGroup"), DrawGroup(draw)}, {S("RDraw"), draw}});
         InsRider->ExecSQL();
         ++EntriesWritten;
         Runs.insert(RunKey(eclass, round, rider, horse));

@@ -10,7 +10,13 @@
 
 void StoreLedgerBalances(const QString &Association, int Event, const QList<int> &Riders)
 {
-    const QVariantHash assoc{{QStringLiteral("Association"), Association}};
+    // One contestant (a payment just taken) is read alone, not the whole
+    // association's ledger.
+    const bool one = Riders.size() == 1;
+    QVariantHash assoc{{QStringLiteral("Association"), Association}};
+    if (one)
+        assoc.insert(QStringLiteral("RiderID"), Riders.first());
+    const QString whose = one ? QStringLiteral(" AND RiderID = :RiderID") : QString();
     struct TSums {
         Currency Beginning, Balance;
     };
@@ -19,7 +25,8 @@ void StoreLedgerBalances(const QString &Association, int Event, const QList<int>
         // By contestant and event; each sum named, as the fields are found
         // by name.
         auto q = LocalQuery(QStringLiteral("SELECT RiderID, Event, SUM(Debit) AS Debits, SUM(Credit) AS Credits FROM Journal "
-                                           "WHERE Association = :Association AND RiderID IS NOT NULL GROUP BY RiderID, Event"),
+                                           "WHERE Association = :Association AND RiderID IS NOT NULL")
+                                + whose + QStringLiteral(" GROUP BY RiderID, Event"),
                             assoc);
         q->Open();
         for (; !q->Eof(); q->Next()) {
@@ -33,7 +40,8 @@ void StoreLedgerBalances(const QString &Association, int Event, const QList<int>
     }
     const QSet<int> only(Riders.begin(), Riders.end());
     auto names = LocalQuery(QStringLiteral("SELECT RIDERID, BEGINNING, BALANCE, DUE, PAYMENT FROM AllNames WHERE "
-                                           "Association = :Association"),
+                                           "Association = :Association")
+                                + whose,
                             assoc);
     names->Open();
     std::unique_ptr<TQuery> upd;

@@ -515,7 +515,10 @@ void TSetupFrm::OkBtnClick()
     if (!SaveGatewayInfo())
         return;
     try {
+        // Committed at once, as every other setting.
+        TLocalWork work;
         SaveSetupInfo();
+        work.Commit();
     } catch (const EDatabaseError &e) {
         ShowNotSaved(e.Message);
         return;
@@ -700,6 +703,13 @@ void TSetupFrm::UpdateCustIDBtnClick()
     // The sign-in copied the account's name and address to the producer:
     // show them, or OK would save the boxes' old text over them.
     ShowProducer();
+    // Its numbers are kept at once: another workstation sees them, and a
+    // crash before OK does not lose them.
+    try {
+        SetupObj->SaveAccountNumbers();
+    } catch (const EDatabaseError &e) {
+        ShowNotSaved(e.Message);
+    }
 }
 
 void TSetupFrm::GrantRoleBtnClick()

@@ -11,6 +11,7 @@
 #include "core/NextModU.h"
 #include "core/PrnObjects.h"
 #include "core/ProgressU.h"
+#include "core/QryModU.h"
 #include "core/ServerModU.h"
 #include "core/SysObjU.h"
 #include "online/ServerU.h"
@@ -258,6 +259,16 @@ void TSetupObj::SaveSetupDet()
          V("EMail", s.PMail), V("SingleSource", s.SingleSource), V("ECategory", s.ECategory), V("EType", s.EType),
          V("TimeZone", s.TimeZone), V("Association", s.Association)},
         false);
+}
+
+void TSetupObj::SaveAccountNumbers()
+{
+    TLocalWork work;
+    Run(QStringLiteral("UPDATE Setup SET CustID = :CustID WHERE Rec = :Rec"), {V("CustID", ServerObj->CustID), V("Rec", 1)},
+        false);
+    Run(QStringLiteral("UPDATE SetupDet SET ProducerID = :ProducerID WHERE Association = :Association"),
+        {V("ProducerID", ServerObj->ProducerID), V("Association", SysObj->Association)}, false);
+    work.Commit();
 }
 
 void TSetupObj::CheckDefaults()

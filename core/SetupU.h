@@ -15,6 +15,9 @@ public:
     // False (and nothing loaded or written) unless exactly one row is found.
     bool LoadSetupDet();
     void SaveSetupDet();
+    // The online account's customer number and the association's producer
+    // number alone, committed at once (after a sign-in).
+    void SaveAccountNumbers();
     // A SetupDet row for a new association, from "DEMO" or the default
     // chart; then CheckDefAccts.
     void CheckDefaults();

@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 
 #include "core/Globals.h"
+#include "core/SysObjU.h"
 #include "games/AdvanceTournamentFrmU.h"
 #include "games/GamesCalcU.h"
 #include "games/GamesU.h"
@@ -65,7 +66,12 @@ void TBracketsFrm::FormShow()
         HomeLabel[i]->setFixedHeight(25);
     }
     CalcTournamentSize();
-    PickedChampion.clear();
+    // The champion stays with his tournament until another one is shown.
+    const QString scope = SysObj->Association + u'|' + QString::number(SysObj->Event) + u'|' + SysObj->GClass + u'|'
+                          + SysObj->GDesc;
+    if (scope != ChampionScope)
+        PickedChampion.clear();
+    ChampionScope = scope;
     {
         const QSignalBlocker block(ScrollBar1);
         ScrollBar1->setMinimum(1);
@@ -133,18 +139,13 @@ void TBracketsFrm::ShowBrackets()
 
 void TBracketsFrm::ShowChampion(bool finalShown)
 {
+    // Only the final's advance makes a champion; a final still being played
+    // (or typed again) shows none.
     QString champion;
-    if (finalShown) {
+    if (finalShown && !PickedChampion.isEmpty()) {
         const std::vector<TGamesObj::TShownGame> last = GamesObj->FlightGames(iNumberofFlights);
-        if (!last.empty() && last.front().Status == u"Final") {
-            const TGamesObj::TShownGame &g = last.front();
-            switch (GamesCalc::Outcome({g.VScore, g.HScore}, false, false)) {
-            case GamesCalc::TOutcome::Visitor: champion = Text(g.VSeed) + u' ' + g.Visitor; break;
-            case GamesCalc::TOutcome::Home: champion = Text(g.HSeed) + u' ' + g.Home; break;
-            case GamesCalc::TOutcome::Level: champion = PickedChampion; break;
-            case GamesCalc::TOutcome::None: break;
-            }
-        }
+        if (!last.empty() && last.front().Status == u"Final")
+            champion = PickedChampion;
     }
     champion = champion.trimmed();
     Winner_Label->setText(champion.isEmpty() ? QStringLiteral("___________________________") : champion);

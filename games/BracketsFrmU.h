@@ -61,5 +61,6 @@ private:
     void ShowChampion(bool finalShown);
     // The side picked when a level final was advanced in this showing.
     QString PickedChampion;
+    QString ChampionScope; // the tournament PickedChampion belongs to
     std::unique_ptr<Ui::TBracketsFrm> ui;
 };

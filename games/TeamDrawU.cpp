@@ -75,15 +75,16 @@ public:
     {
         Rec = count > 0 ? NextMod->NextKeys(S("Riders"), S("REC"), count) : 0;
         TeamID = NextTeamID(r);
+        // The team's run and its money stand on its header's account.
         Insert = LocalQuery(S("INSERT INTO Riders (Rec, UserName, Association, Event, EClass, Round_Num, TeamID, RName, "
-                              "Horse, Header, Healer, Points, Riders, Ranks, Ledger, Drawn, Hash, DGroup, RDraw) VALUES (:Rec, "
-                              ":UserName, :Association, :Event, :EClass, :Round_Num, :TeamID, :Header, :Healer, :Header, "
-                              ":Healer, :Points, :Riders, :Ranks, :Ledger, :Drawn, :Hash, '0', 0)"));
+                              "Horse, Header, Healer, Points, Riders, Ranks, Ledger, Drawn, Hash, RiderID, DGroup, RDraw) "
+                              "VALUES (:Rec, :UserName, :Association, :Event, :EClass, :Round_Num, :TeamID, :Header, "
+                              ":Healer, :Header, :Healer, :Points, :Riders, :Ranks, :Ledger, :Drawn, :Hash, :RiderID, '0', 0)"));
         Insert->CountRows = false;
         // Found once: a draw writes tens of thousands of rows.
         int i = 0;
         for (const char *name : {"Rec", "UserName", "Association", "Event", "EClass", "Round_Num", "TeamID", "Header",
-                                 "Healer", "Points", "Riders", "Ranks", "Ledger", "Drawn", "Hash"})
+                                 "Healer", "Points", "Riders", "Ranks", "Ledger", "Drawn", "Hash", "RiderID"})
             P[i++] = &Insert->ParamByName(S(name));
     }
     int Write(const TTeam &t, bool ledger)
@@ -103,6 +104,8 @@ public:
         *P[12] = ledger;
         *P[13] = true;
         *P[14] = t.Hash;
+        const int rider = TeamRider(t.Riders);
+        *P[15] = rider > 0 ? QVariant(rider) : QVariant();
         Insert->ExecSQL();
         return TeamID++;
     }
@@ -111,7 +114,7 @@ private:
     const TRound &Round;
     int Rec = 0, TeamID = 0;
     std::unique_ptr<TQuery> Insert;
-    TParam *P[15] = {};
+    TParam *P[16] = {};
 };
 
 // The gauge window of a draw's step, hidden again however the step ends.

@@ -24,6 +24,14 @@ std::vector<int> Pieces(const QString &list)
     return out;
 }
 
+int TeamRider(const std::vector<int> &riders)
+{
+    for (int r : riders)
+        if (r > 0)
+            return r;
+    return 0;
+}
+
 QString ListText(const std::vector<int> &numbers)
 {
     QString s;

@@ -20,6 +20,9 @@ int HashStr(const QString &text);
 std::vector<int> Pieces(const QString &list);
 // Each number followed by ",".
 QString ListText(const std::vector<int> &numbers);
+// The contestant a team's row, its checks and its ledger stand on: its
+// first member (the header), or 0 for a team of nobody.
+int TeamRider(const std::vector<int> &riders);
 
 // Who is on a team: its positive person numbers. Two teams are the same
 // team when they hold the same people, in whatever order.

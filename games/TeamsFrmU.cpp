@@ -182,6 +182,10 @@ TTeamsFrm::TTeamsFrm(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui:
     };
     RidersQry->BeforePost = [](TDataSet &d) {
         d.FieldByName(S("HASH"))->SetAsInteger(HashStr(Str(d, "HEADER")) + HashStr(Str(d, "HEALER")));
+        // A team's run and its winnings stand on its header's account; a
+        // contestant's own run (no member list) keeps its contestant.
+        if (const int rider = TeamRider(Pieces(Str(d, "RIDERS"))); rider > 0)
+            d.FieldByName(S("RIDERID"))->SetAsInteger(rider);
     };
     RidersQry->AfterPost = [this](TDataSet &d) {
         if (!StoreDataSet(d))

@@ -4,6 +4,7 @@
 #include "mainwindow/DialogPanelU.h"
 
 #include <utility>
+#include <QLayout>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QComboBox>
@@ -121,6 +122,15 @@ void TMainFrm::BuildFrame()
     Ringtone = MakeTimer(this, "Ringtone", 4000);
 
     NoticePanel = ui->NoticePanel;
+    // The notice lies over the top of the window: opening it moves nothing,
+    // and clicks go through it, so a click aimed at a button still lands.
+    if (QWidget *host = NoticePanel->parentWidget(); host && host->layout())
+        host->layout()->removeWidget(NoticePanel);
+    NoticePanel->setMinimumHeight(0);
+    NoticePanel->setMaximumHeight(QWIDGETSIZE_MAX);
+    NoticePanel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    NoticePanel->setAutoFillBackground(true);
+    NoticePanel->hide();
     ProgressPanel = ui->ProgressPanel;
     ProgressBar1 = ui->ProgressBar1;
     ProgressBar2 = ui->ProgressBar2;
@@ -429,7 +439,7 @@ void TMainFrm::ShowWayOn()
 void TMainFrm::Timer4Timer()
 {
     Timer4->stop();
-    NoticePanel->setFixedHeight(0);
+    NoticePanel->hide();
 }
 
 void TMainFrm::EventStatsBtnClick()

@@ -154,7 +154,10 @@ void TMainFrm::InternetBtnClick()
     SysObj->InternetPrompt = f->PromptCk->isChecked();
     SysObj->InternetAccess = f->ConnectCk->isChecked();
     if (SysObj->InternetAccess) {
-        ServerObj->Logon();
+        // The service's account names and its ACH fee, as a start online
+        // reads them: the ACH payments and the download write and read them.
+        if (ServerObj->Logon() && ServerMod->CLConnected)
+            ServerObj->GetDefaults();
         const QString text = !ServerMod->Internet   ? QStringLiteral("Unable to Connect to Internet")
                              : ServerMod->CLConnected ? QStringLiteral("Connected to Stadivo Server")
                                                       : QStringLiteral("Connected to Internet");

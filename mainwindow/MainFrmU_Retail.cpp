@@ -324,6 +324,7 @@ void TMainFrm::rPaymentBtnClick()
     if (ShowRetailPayment(card))
         PrintThrough(SmReceiptTitle(CardLastFour(card)), [card] { EventObj->PrintSmReceipt(CardLastFour(card)); }, false);
     ShowRiderJournal();
+    ShowAccountDue();
 }
 
 bool TMainFrm::ShowRetailPayment(QString &CardNum)

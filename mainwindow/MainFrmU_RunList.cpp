@@ -398,7 +398,14 @@ void TMainFrm::ShowRoundFigures()
     EntriesLbl->setText(field(QStringLiteral("ENTRIES"))->DisplayText());
     FeeLbl->setText(Money(field(QStringLiteral("FEE"))));
     TQuery &c = *QryMod->EClasses;
-    RidersLbl->setText(c.Active() && !c.IsEmpty() ? c.FieldByName(QStringLiteral("RIDERS"))->DisplayText() : QString());
+    // The riders that multiply the fee: an entry waiting alone for its team
+    // pays one, so the figures shown multiply to the purse.
+    if (!c.Active() || c.IsEmpty())
+        RidersLbl->clear();
+    else if (TField *riders = c.FieldByName(QStringLiteral("RIDERS")); riders->AsInteger() > 1 && RaceObj)
+        RidersLbl->setText(RaceObj->RidersFactorText(field(QStringLiteral("ENTRIES"))->AsInteger()));
+    else
+        RidersLbl->setText(riders->DisplayText());
     PayPercentLbl->setText(field(QStringLiteral("PAYPERCENT"))->DisplayText());
     AddedLbl->setText(Money(field(QStringLiteral("ADDED"))));
     RMoneyLbl->setText(Money(field(QStringLiteral("RMONEY"))));

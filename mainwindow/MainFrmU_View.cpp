@@ -275,7 +275,10 @@ void TMainFrm::ClearLogonKey()
 void TMainFrm::OpenNotice(int Height)
 {
     Timer4->setInterval(std::max(1, SysObj->Messaging) * 1000);
-    NoticePanel->setFixedHeight(Height);
+    if (QWidget *host = NoticePanel->parentWidget())
+        NoticePanel->setGeometry(0, 0, host->width(), Height);
+    NoticePanel->raise();
+    NoticePanel->show();
     ClearNotice();
 }
 

@@ -430,16 +430,18 @@ void TwJournalFrm::MarkOpenBtnClick()
             // The local lines and their run-list row go together.
             TLocalWork work;
             // Only what a download wrote: the check of a winner paid by ACH
-            // carries the transfer's line too, and stays.
-            auto lines = LocalQuery(QStringLiteral("SELECT Rec FROM Journal WHERE wRec = :wRec AND Web = TRUE ORDER BY "
-                                                   "Rec ASC"),
+            // carries the transfer's line too (and is marked as the
+            // service's), and stays.
+            auto lines = LocalQuery(QStringLiteral("SELECT Rec FROM Journal WHERE wRec = :wRec AND Web = TRUE AND Payout "
+                                                   "IS NOT TRUE AND CCheck IS NOT TRUE ORDER BY Rec ASC"),
                                     {{QStringLiteral("wRec"), rec}});
             lines->Open();
             if (!lines->IsEmpty()) {
                 LocalQuery(QStringLiteral("DELETE FROM Riders WHERE GJRec = :GJRec"),
                            {{QStringLiteral("GJRec"), Int(*lines, "REC")}})
                     ->ExecSQL();
-                LocalQuery(QStringLiteral("DELETE FROM Journal WHERE wRec = :wRec AND Web = TRUE"),
+                LocalQuery(QStringLiteral("DELETE FROM Journal WHERE wRec = :wRec AND Web = TRUE AND Payout IS NOT "
+                                          "TRUE AND CCheck IS NOT TRUE"),
                            {{QStringLiteral("wRec"), rec}})
                     ->ExecSQL();
             }
@@ -839,8 +841,10 @@ QSet<int> TwJournalFrm::BookedTransfers(const QSet<int> &transfers)
     }
     if (recs.isEmpty())
         return booked;
-    TQuery &l = Local(QStringLiteral("SELECT DISTINCT wRec FROM Journal WHERE (Web IS NULL OR Web = FALSE) AND wRec")
-                      + KeyMarks());
+    // Any local line tied to one of the transfer's lines: the checks paid by
+    // it (an ACH payment's check is marked as the service's), its booked
+    // fee, or a line downloaded before.
+    TQuery &l = Local(QStringLiteral("SELECT DISTINCT wRec FROM Journal WHERE wRec") + KeyMarks());
     for (qsizetype from = 0; from < recs.size(); from += KeyPiece) {
         l.Close();
         BindKeys(l, recs, from);

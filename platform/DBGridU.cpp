@@ -218,7 +218,12 @@ bool TDataSetModel::setData(const QModelIndex &index, const QVariant &value, int
     if (!LastError.isEmpty())
         said << LastError;
     if (said.isEmpty()) {
-        Marks.remove(key);
+        // A mended cell takes its refusal off the status line too.
+        if (const auto was = Marks.constFind(key); was != Marks.constEnd()) {
+            const QString why = was->Message;
+            Marks.remove(key);
+            Dialogs::NoticeWithdrawn(why, qobject_cast<QWidget *>(QObject::parent()));
+        }
         return stored;
     }
     said.removeDuplicates();

@@ -288,6 +288,18 @@ void Notice(const QString &text, QWidget *near)
     QApplication::beep();
 }
 
+void NoticeWithdrawn(const QString &text, QWidget *near)
+{
+    if (answerer())
+        return;
+    auto *main = near ? qobject_cast<QMainWindow *>(near->window()) : nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (!main && w->isVisible())
+            main = qobject_cast<QMainWindow *>(w);
+    if (main && main->statusBar()->currentMessage() == QString(text).replace(u'\n', u' '))
+        main->statusBar()->clearMessage();
+}
+
 TNoticeRoute::TNoticeRoute(TNoticeSink sink) : Was(std::exchange(route(), std::move(sink))) {}
 TNoticeRoute::~TNoticeRoute() { route() = std::move(Was); }
 

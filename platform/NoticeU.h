@@ -14,6 +14,9 @@ namespace Dialogs {
 // A refusal that needs no answer, shown where it stops no one: in the status
 // line of near's window (or of the program's main window), with a sound.
 void Notice(const QString &text, QWidget *near = nullptr);
+// The refusal mended: its text leaves the status line (another text shown
+// since stays).
+void NoticeWithdrawn(const QString &text, QWidget *near = nullptr);
 
 // While a route is set (a typed value being stored), the dialog seam sends
 // messages with only an OK button to it instead of showing a box; routes

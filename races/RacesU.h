@@ -129,6 +129,12 @@ public:
     // entries: the round's entries as the caller has just counted them.
     void ChangeRound(std::optional<int> entries = std::nullopt);
     void ComputeMoney();
+    // The current round's entries that wait alone for a team (a contestant's
+    // own ledger entry in a class of teams): each pays one fee, not Riders.
+    int SinglesInRound(int Entries) const;
+    // The riders factor of the purse as the headers show it: the class's
+    // riders, 1 while every entry waits alone, both when some do.
+    QString RidersFactorText(int Entries) const;
     // Reopens the run list in the order of the round's state.
     void ShowRound();
 
@@ -342,3 +348,8 @@ private:
     std::unique_ptr<TCarryFrm> FCarryFrm;
     std::unique_ptr<TClearListFrm> FClearListFrm;
 };
+
+// The results and standings show the animal column when asked for, and
+// always in a roping, where it holds the heeler; its head.
+bool ReportPartners();
+QString ReportPartnerHead();

@@ -248,7 +248,8 @@ void TRaceObj::ViewRidersQry()
         if (players == u"riderhorse" && EventObj->Horses)
             show("HORSE");
     } else if (players == u"headerhealer") {
-        show("RNAME", false);
+        // Entries still waiting for their teams have a name and no header.
+        show("RNAME", SinglesInRound(q.RecordCount()) > 0);
         show("HEADER");
         show("HEALER");
     } else if (players == u"leaderriders") {

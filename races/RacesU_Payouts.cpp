@@ -74,18 +74,33 @@ void ShowProblems(const QString &caption, const QStringList &lines)
 
 } // namespace
 
-Currency RoundPurse(int Entries, int Riders, Currency Fee, double PayPercent, Currency Added)
+int TRaceObj::SinglesInRound(int Entries) const
 {
     // An entry made from a contestant's own ledger line and not yet in a
     // team is one contestant: the team draw replaces it by its team.
-    int singles = 0;
-    if (Riders > 1 && !(EClassObj && EClassObj->EType == u"Brackets")) {
-        auto q = LocalQuery(QStringLiteral("SELECT COUNT(*) FROM Riders") + RoundScopeWhere()
-                            + QStringLiteral(" AND GJRec IS NOT NULL AND COALESCE(TeamID, 0) = 0"));
-        BindRoundScope(*q);
-        q->Open();
-        singles = std::clamp(q->Fields().at(0)->AsInteger(), 0, std::max(Entries, 0));
-    }
+    if (EClassObj && EClassObj->EType == u"Brackets")
+        return 0;
+    auto q = LocalQuery(QStringLiteral("SELECT COUNT(*) FROM Riders") + RoundScopeWhere()
+                        + QStringLiteral(" AND GJRec IS NOT NULL AND COALESCE(TeamID, 0) = 0"));
+    BindRoundScope(*q);
+    q->Open();
+    return std::clamp(q->Fields().at(0)->AsInteger(), 0, std::max(Entries, 0));
+}
+
+QString TRaceObj::RidersFactorText(int Entries) const
+{
+    const int riders = EClassObj ? EClassObj->Riders : 0;
+    const int singles = riders > 1 ? SinglesInRound(Entries) : 0;
+    if (singles == 0)
+        return QString::number(riders);
+    if (singles >= Entries)
+        return QStringLiteral("1");
+    return QStringLiteral("%1 (%2 alone: 1)").arg(riders).arg(singles);
+}
+
+Currency RoundPurse(int Entries, int Riders, Currency Fee, double PayPercent, Currency Added)
+{
+    const int singles = Riders > 1 && RaceObj ? RaceObj->SinglesInRound(Entries) : 0;
     // The fees of the teams and of the contestants alone, as one count.
     return Purse((Entries - singles) * std::max(Riders, 1) + singles, 1, Fee, PayPercent, Added);
 }
@@ -557,15 +572,19 @@ void TRaceObj::PayoutHeader(bool NewPage)
         PrnObj->PrintHeader(QStringLiteral("(Entries  x  Riders  x  Fee  x  %) + Added = Money"));
         f.Underline = false;
         PrnObj->PrintHeader(QStringLiteral("(") + QString::number(Entries) + QStringLiteral("  X  ")
-                            + QString::number(EClassObj->Riders) + QStringLiteral("  X  ") + Fee.ToText()
+                            + RidersFactorText(Entries) + QStringLiteral("  X  ") + Fee.ToText()
                             + QStringLiteral("  X  ") + QString::number(PayPercent) + QStringLiteral("%) + ")
                             + Added.ToText() + QStringLiteral("  =  $") + RMoney.ToText());
+        // The format's own divisions only.
+        const int shown = FormatDivs > 0 ? std::min(FormatDivs, 4) : 4;
+        QStringList heads;
+        for (int n = 1; n <= shown; ++n)
+            heads << (n == 1 ? QStringLiteral("1D Time Paid  Places") : QStringLiteral("%1D Time  Paid Places").arg(n));
         f.Underline = true;
-        PrnObj->PrintHeader(QStringLiteral(
-            "1D Time Paid  Places | 2D Time  Paid Places | 3D Time  Paid Places | 4D Time  Paid Places"));
+        PrnObj->PrintHeader(heads.join(QStringLiteral(" | ")));
         f.Underline = false;
         QStringList divs;
-        for (int n = 1; n <= 4; ++n) {
+        for (int n = 1; n <= shown; ++n) {
             double start = 0;
             Currency paid;
             int places = 0;
@@ -597,8 +616,8 @@ void TRaceObj::PayoutColumnNames()
         else
             items << TPrnItem{EventObj->NamesCaption, 20};
     }
-    if (SysObj->ShowHorses)
-        items << TPrnItem{EventObj->HorsesCaption, 20};
+    if (ReportPartners())
+        items << TPrnItem{ReportPartnerHead(), 20};
     if (SysObj->Member && EventObj->Members)
         items << TPrnItem{QStringLiteral("Card#"), 6};
     if (EClassObj->EType == u"Judged")

@@ -250,6 +250,13 @@ int FirstDrag(int drag)
 
 } // namespace
 
+bool ReportPartners() { return HorsesOn() || (EventObj && EventObj->Players == u"HeaderHealer"); }
+
+QString ReportPartnerHead()
+{
+    return EventObj && EventObj->Players == u"HeaderHealer" ? QStringLiteral("Heeler") : EventObj->HorsesCaption;
+}
+
 // ---------------------------------------------------------------- layout
 
 namespace {
@@ -396,8 +403,8 @@ void TRaceObj::StandingsColNames()
         items << TPrnItem{QStringLiteral("TeamID"), 6} << TPrnItem{QStringLiteral("iPnts"), 6};
     if (EventObj->Names)
         NameHeads(items, 10, 20);
-    if (HorsesOn())
-        items << TPrnItem{EventObj->HorsesCaption, 24};
+    if (ReportPartners())
+        items << TPrnItem{ReportPartnerHead(), 24};
     if (MembersOn())
         items << TPrnItem{QStringLiteral("Card#"), 6};
     if (SysObj->Carryover)
@@ -511,7 +518,7 @@ void TRaceObj::PrintPayouts()
         if (Teams())
             items << TPrnItem{Num(r, "TEAMID"), 5} << TPrnItem{Num(r, "POINTS"), 5};
         names(items, r);
-        if (HorsesOn())
+        if (ReportPartners())
             items << TPrnItem{Str(r, "HORSE"), 20};
         if (MembersOn())
             items << TPrnItem{member(r), 6};
@@ -539,7 +546,7 @@ void TRaceObj::PrintPayouts()
             items << TPrnItem{QString(), 10};
         items << TPrnItem{QString(), 5};
         names(items, r);
-        if (HorsesOn())
+        if (ReportPartners())
             items << TPrnItem{Str(r, "HORSE"), 20};
         if (MembersOn())
             items << TPrnItem{member(r), 6};
@@ -620,7 +627,7 @@ void TRaceObj::PrintStandings()
                 items << TPrnItem{Num(r, "TEAMID"), 6} << TPrnItem{Num(r, "POINTS"), 6};
             if (EventObj->Names)
                 AddNameCells(items, r);
-            if (HorsesOn())
+            if (ReportPartners())
                 items << TPrnItem{Str(r, "HORSE"), 24};
             if (MembersOn())
                 items << TPrnItem{member(r), 6};

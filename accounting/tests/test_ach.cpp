@@ -31,6 +31,8 @@ int AchPayment(int riderId, const QString &name, double amount, const QVariantHa
 {
     return AddLine(With({{QStringLiteral("RIDERID"), riderId}, {QStringLiteral("RNAME"), name},
                          {QStringLiteral("CREDIT"), amount}, {QStringLiteral("PAYOUT"), true}, {QStringLiteral("ACH"), true},
+                         // as the payments of winners paid by ACH are written
+                         {QStringLiteral("WEB"), true},
                          {QStringLiteral("CCHECK"), false}, {QStringLiteral("STATUS"), QStringLiteral("Open")},
                          {QStringLiteral("ECLASS"), QStringLiteral("Open")}, {QStringLiteral("ROUND_NUM"), 1}},
                         more));
@@ -98,6 +100,8 @@ private slots:
     {
         TConnected c;
         TDialogRecorder rec;
+        SysObj->DrAccount = 1000;
+        SysObj->FeeAccount = 5050;
         SignOn(Online->Db(), 0.1);
         Payee(Online->Db(), 1, QStringLiteral("Ann Able"), QStringLiteral("222000111"), QStringLiteral("(555) 123-4567"));
         SysObj->Notifications = true;
@@ -121,6 +125,12 @@ private slots:
                                           "500|2|1|ACH Charge|0.10|111000025|99887766"}));
         QCOMPARE(Value(QStringLiteral("Journal"), QStringLiteral("STATUS"), check).toString(), QStringLiteral("Paid"));
         QCOMPARE(Value(QStringLiteral("Journal"), QStringLiteral("WREC"), check).toInt(), 1);
+        // Its fee into the books with it, tied to the charge line (3).
+        QCOMPARE(Column(QStringLiteral("Journal"),
+                        QStringLiteral("ACCOUNT || '|' || CAST(COALESCE(DEBIT, 0) - COALESCE(CREDIT, 0) AS NUMERIC(18,2))"),
+                        QStringLiteral("WHERE RMEMO = 'ACH Charge' AND WREC = 3"), {}, QStringLiteral("DEBIT")),
+                 (QVariantList{QStringLiteral("%1|-0.10").arg(SysObj->DrAccount),
+                               QStringLiteral("%1|0.10").arg(SysObj->FeeAccount)}));
         QCOMPARE(Server(QStringLiteral("SELECT To_Phone, Reason, TextBody FROM wMessages")),
                  QStringList{"15551234567|Notify ACH Payment|NBHA A payment for $25 has been ACH'd to your bank account."});
         QVERIFY(rec.Saw(QStringLiteral("ACH Payment has been submitted!")));
@@ -212,6 +222,9 @@ private slots:
     {
         TConnected c;
         TDialogRecorder rec;
+        // the association's bank and fee accounts, as its setup gives them
+        SysObj->DrAccount = 1000;
+        SysObj->FeeAccount = 5050;
         SignOn(Online->Db(), 1.0);
         Service(Online->Db(), QStringLiteral("UPDATE wDefaults SET Sales = 'Sales', CPayments = 'Card Payments'"));
         for (const auto &[id, name] : {std::pair{1, QStringLiteral("Ann")}, std::pair{2, QStringLiteral("Bo")}}) {
@@ -223,6 +236,22 @@ private slots:
         ProcessAll(rec);
         QCOMPARE(Column(QStringLiteral("Journal"), QStringLiteral("STATUS"), QStringLiteral("WHERE ACH")),
                  (QVariantList{"Paid", "Paid"}));
+        // The run's fees (2 x 1.00) are in the books with it: the fee account
+        // against the bank, tied to the service's charge line.
+        const QString feeLine = Server(QStringLiteral("SELECT Rec FROM wJournal WHERE Memo = 'ACH Charges'")).value(0);
+        const auto fees = [&] {
+            QStringList out;
+            for (const QVariant &v : Column(QStringLiteral("Journal"),
+                                            QStringLiteral("ACCOUNT || '|' || CAST(COALESCE(DEBIT, 0) - COALESCE(CREDIT, 0) "
+                                                           "AS NUMERIC(18,2)) || '|' || WREC"),
+                                            QStringLiteral("WHERE RMEMO = 'ACH Charges'"), {}, QStringLiteral("ACCOUNT")))
+                out << v.toString();
+            return out;
+        };
+        const QStringList booked{QStringLiteral("%1|-2.00|%2").arg(SysObj->DrAccount).arg(feeLine),
+                                 QStringLiteral("%1|2.00|%2").arg(SysObj->FeeAccount).arg(feeLine)};
+        const QStringList sorted = SysObj->DrAccount < SysObj->FeeAccount ? booked : QStringList{booked[1], booked[0]};
+        QCOMPARE(fees(), sorted);
         // The shop's sale of the day and its card payment.
         for (const auto &[rec, account, credit, pdebit] :
              {std::tuple{9001, "Sales", 17.82, 0.0}, std::tuple{9002, "Card Payments", 0.0, 17.82}})
@@ -250,9 +279,10 @@ private slots:
         });
         QVERIFY(wJournalFrm->DownloadTransactions());
         QCOMPARE(rec.Texts().last(), QStringLiteral("2 Transactions downloaded successfully."));
-        QCOMPARE(Column(QStringLiteral("Journal"), QStringLiteral("WREC"), QStringLiteral("WHERE WEB"), {},
+        QCOMPARE(Column(QStringLiteral("Journal"), QStringLiteral("WREC"), QStringLiteral("WHERE WEB AND NOT PAYOUT"), {},
                         QStringLiteral("WREC")),
                  (QVariantList{9001, 9002}));
+        QCOMPARE(fees().size(), 2); // not posted a second time
         const QVariantList sides = Column(QStringLiteral("Journal"),
                                           QStringLiteral("CAST(SUM(COALESCE(Debit, 0)) - SUM(COALESCE(Credit, 0)) AS "
                                                          "NUMERIC(18,2))"),
@@ -273,7 +303,8 @@ private slots:
         wJournalFrm->MarkOpenBtnClick();
         QCOMPARE(Column(QStringLiteral("Journal"), QStringLiteral("STATUS"), QStringLiteral("WHERE ACH AND PAYOUT")),
                  (QVariantList{"Paid", "Paid"}));
-        QVERIFY(Column(QStringLiteral("Journal"), QStringLiteral("REC"), QStringLiteral("WHERE WEB")).isEmpty());
+        QVERIFY(Column(QStringLiteral("Journal"), QStringLiteral("REC"), QStringLiteral("WHERE WEB AND NOT PAYOUT")).isEmpty());
+        QCOMPARE(fees().size(), 2);
         // ... and the next list marks the run's lines again: only the shop's.
         wJournalFrm->ShowOpenRb->setChecked(true);
         wJournalFrm->RefreshTransactions();

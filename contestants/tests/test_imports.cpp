@@ -254,6 +254,14 @@ private slots:
         QCOMPARE(All(runSql), runs);
         QCOMPARE(Count(S("SELECT COUNT(*) FROM AllNames")), 3);
         QVERIFY2(again.Memo.join(u'\n').contains(S("No run list was changed.")), qPrintable(again.Memo.join(u'\n')));
+
+        // Undrawn like entries taken at the desk, so a new draw takes them all.
+        QCOMPARE(All(S("SELECT DISTINCT DGROUP FROM Riders")), QStringList{S("0")});
+        Select(S("Barrels-Open"), 1);
+        RaceObj->NewDraw();
+        QCOMPARE(All(S("SELECT RNAME, DGROUP FROM Riders WHERE ECLASS = 'Barrels-Open' AND ROUND_NUM = 1 AND RDRAW > 0 "
+                       "ORDER BY RNAME")),
+                 (QStringList{S("Ann Lee|1"), S("Bo Peep|1")}));
     }
 
     // A round whose payouts are computed is changed only once the user
@@ -331,6 +339,8 @@ private slots:
         const QStringList rows{S("Ann Lee|Dash|2|25|4020|2|Poles"), S("Bo Peep||1|25|4020|1|Poles"),
                                S("Cy Dee|Red|3|25|4020|3|Poles")};
         QCOMPARE(All(sql), rows);
+        // Imported in draw order: the draw's first group.
+        QCOMPARE(All(S("SELECT DISTINCT DGROUP FROM Riders")), QStringList{S("1")});
         const QString memo = a.Memo.join(u'\n');
         QVERIFY2(memo.contains(S("Sheet \"Slack\", row 5: not read")) && memo.contains(S("Sheet \"Notes\", row 3: not read")),
                  qPrintable(memo));

@@ -188,7 +188,14 @@ private slots:
             TypeCell(f.NamesGrid, S("RNAME"), first + u' ' + last);
             if (i == Sponsored)
                 TypeCell(f.NamesGrid, S("SPONSOR"), SponsorName, Qt::Key_Return); // the row's last cell
-            f.HorsesGrid->setFocus(); // leaving the grid stores the row
+            // A click on the animal list leaves the grid, which stores the
+            // row, and takes the focus the first time.
+            QTest::mouseClick(f.HorsesGrid->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
+            QCoreApplication::processEvents();
+            QVERIFY2(QApplication::focusWidget() == f.HorsesGrid,
+                     qPrintable(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() + u' '
+                                                                  + QString::fromLatin1(QApplication::focusWidget()->metaObject()->className())
+                                                            : QString()));
             QTest::keyClick(f.HorsesGrid, Qt::Key_Insert);
             TypeCell(f.HorsesGrid, S("HORSE"), horse);
             f.LookUpName->setFocus();
@@ -301,6 +308,14 @@ private slots:
         QCOMPARE(f.RMoneyLbl->text(), S("980.00"));
         QCOMPARE(f.DivMoneyLbl[0]->text(), S("392.00"));
         QCOMPARE(f.DivMoneyLbl[3]->text(), S("98.00"));
+        // The README's worked example: each division starts at the best
+        // time (15.012) plus the split before it (0.5, 1.0, 1.5).
+        QCOMPARE(LocalRows(S("SELECT CAST(CAST(RTIME AS NUMERIC(9,3)) AS VARCHAR(12)) || ' ' || DIV || ' ' || "
+                             "CAST(CAST(COALESCE(RMONEY, 0) AS NUMERIC(9,2)) AS VARCHAR(12)) FROM Riders WHERE EClass = "
+                             "'Open 4D' AND RTIME < 900 ORDER BY RTIME")),
+                 (QStringList{"15.012 1D 196.00", "15.345 1D 98.00", "15.345 1D 98.00", "15.678 2D 182.28",
+                              "15.901 2D 111.72", "16.234 3D 121.52", "16.500 3D 74.48", "16.789 4D 49.00",
+                              "17.100 4D 29.40", "17.456 4D 19.60", "18.001 4D 0.00"}));
         const Currency paid = CurrencyFromVariant(
             Select(S("SELECT SUM(RMONEY) FROM Riders WHERE EClass = 'Open 4D'"))->Fields().at(0)->Value());
         QVERIFY(paid > Currency());

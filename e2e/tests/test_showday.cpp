@@ -190,18 +190,18 @@ private slots:
         NoInternet(); // until the desk connects
         QVERIFY2(Day->Service.Open() && Day->Service.Reset(), qPrintable(Day->Service.Error()));
         PointAtService(Peers().EchoPort);
-        // What the service holds before the day, as scripts/showday-online
-        // puts it in the stand-in: its defaults, the producer's account and
-        // producer row, the captains' accounts and the online shop's lines.
-        QFile day(SourceDir() + S("/scripts/showday-online.sql"));
-        QVERIFY2(day.open(QIODevice::ReadOnly | QIODevice::Text), qPrintable(day.fileName()));
-        int statements = 0;
-        for (const QString &line : QString::fromUtf8(day.readAll()).split(u'\n'))
-            if (line.startsWith(S("INSERT "))) {
-                Service(Day->Service.Db(), line.trimmed().chopped(1));
-                ++statements;
-            }
-        QCOMPARE(statements, 9);
+        // What the service holds before the day, put there as the README
+        // says: by scripts/showday-online itself (its defaults, the
+        // producer's account and producer row, the captains' accounts and
+        // the online shop's lines), on this run's own copy of the stand-in.
+        const TPeers p = Peers();
+        qputenv("ISC_USER", p.FbUser.toLocal8Bit());
+        qputenv("ISC_PASSWORD", p.FbPassword.toLocal8Bit());
+        QString said;
+        const int rc = RunProgram(SourceDir() + S("/scripts/showday-online"), {TOnlineService::DatabaseName()}, &said);
+        QVERIFY2(rc == 0, qPrintable(said));
+        QCOMPARE(ServiceRows(Day->Service.Db(), S("SELECT CAST(CAST(Bill_Min AS NUMERIC(9,2)) AS VARCHAR(20)) FROM wDefaults")),
+                 QStringList{S("1.00")});
     }
     void cleanupTestCase()
     {
@@ -599,6 +599,20 @@ private slots:
         TMainFrm &f = *MainFrm;
         ShowTab(f.RaceControl, S("RUN LISTS"));
         Choose(f.RaceClassCombo, Roping);
+        // Before the teams: the ropers' own entries by name, undrawn like
+        // desk entries, and the purse's factors multiplying to its total.
+        QCOMPARE(QryMod->RidersQry->RecordCount(), int(Ropers.size()));
+        {
+            const int name = ColumnOf(f.RidersGrid, S("RNAME"));
+            QVERIFY(name >= 0);
+            QStringList shown;
+            for (int r = 0; r < f.RidersGrid->DataModel()->rowCount(); ++r)
+                shown << Cell(f.RidersGrid, r, S("RNAME"));
+            shown.sort();
+            QCOMPARE(shown, Ropers);
+        }
+        QCOMPARE(Count(S("SELECT COUNT(*) FROM Riders WHERE EClass = 'Open Roping' AND DGroup = '0'")), int(Ropers.size()));
+        QCOMPARE(f.EntriesLbl->text() + u'|' + f.RidersLbl->text() + u'|' + f.RMoneyLbl->text(), S("10|1|1,000.00"));
         int teams = 0;
         you.On("DrawTeamsFrm", [&](QDialog *d) {
             Click(d, S("Draw from Ledger"));
@@ -614,6 +628,10 @@ private slots:
         Click(&f, S("Pick Teams"));
         QCOMPARE(teams, int(Ropers.size()) / 2);
         QCOMPARE(Count(S("SELECT COUNT(*) FROM Riders WHERE EClass = 'Open Roping' AND Round_Num = 1 AND TEAMID > 0")),
+                 teams);
+        // Each team's run stands on its header's account.
+        QCOMPARE(Count(S("SELECT COUNT(*) FROM Riders r JOIN AllNames n ON n.Association = r.Association AND n.RiderID = "
+                         "r.RiderID AND n.RName = r.Header WHERE r.EClass = 'Open Roping' AND r.TeamID > 0")),
                  teams);
 
         you.On("DrawOrderFrm", [&](QDialog *d) {
@@ -682,6 +700,11 @@ private slots:
         for (const Currency &c : won)
             total += c;
         QCOMPARE(checks.Format(2), total.Format(2));
+        // ... each on its header's account, where his ledger shows it.
+        QCOMPARE(LocalRows(S("SELECT j.Credit, TRIM(CASE WHEN n.RName = j.RName THEN 'his own' END) FROM Journal j LEFT JOIN "
+                             "AllNames n ON n.Association = j.Association AND n.RiderID = j.RiderID WHERE j.Payout AND "
+                             "j.CKey IS NULL AND j.EClass = 'Open Roping' ORDER BY j.Credit DESC")),
+                 (QStringList{S("500|his own"), S("300|his own"), S("200|his own")}));
         QCOMPARE(total.Format(2), purse);
         const QString text = Lines(checksPdf).join(u'\n');
         for (auto it = won.begin(); it != won.end(); ++it)
@@ -930,12 +953,17 @@ private slots:
         mark = you.Rec.Shown.size();
         Click(&f, S("Generate Payments"));
         QVERIFY2(sent.contains(S("ACH Payouts have been submitted!")), qPrintable(sent + you.Said(mark).join(u'|')));
-        QVERIFY2(sent.contains(S("Send 2 ACH payout(s) of 400.00 in all (fees 0.00)?")), qPrintable(sent));
+        QVERIFY2(sent.contains(S("Send 2 ACH payout(s) of 400.00 in all (fees 2.00)?")), qPrintable(sent));
         QVERIFY2(sent.contains(S("Comets has no bank account on Stadivo.")), qPrintable(sent));
         const QString cup = S(" AND Event = 2");
         QCOMPARE(LocalRows(S("SELECT RName, Status, Credit FROM Journal WHERE Payout AND ACH AND CKey IS NULL") + cup
                            + S(" ORDER BY RName")),
                  (QStringList{S("Aces|Paid|250"), S("Bolts|Paid|150"), S("Comets|Error|100")}));
+        // The fees are in the books with the payouts, once: the fee
+        // account against the bank.
+        QCOMPARE(LocalRows(S("SELECT Account, CAST(CAST(COALESCE(Debit, 0) - COALESCE(Credit, 0) AS NUMERIC(18,2)) AS VARCHAR(20)) FROM Journal "
+                             "WHERE RMemo = 'ACH Charges'") + cup + S(" ORDER BY Account")),
+                 (QStringList{S("1000|-2.00"), S("5050|2.00")}));
         // On the service: each transfer its winnings.
         QCOMPARE(ServiceRows(db, S("SELECT CustID, CAST(CAST(Amount AS NUMERIC(18,2)) AS VARCHAR(20)) FROM wChecks "
                                    "WHERE CustID <> 500 ORDER BY CustID")),
@@ -1007,8 +1035,16 @@ private slots:
         });
         qsizetype mark = you.Rec.Shown.size();
         Menu(S("Stadivo"), S("Download Transactions"));
+        // Only the shop's two lines: the ACH run of the cup is in the books
+        // through its payments, and no message asks to book it by hand.
+        QStringList shop = listed;
+        shop.sort();
+        QCOMPARE(shop, (QStringList{S("Card payment"), S("Shavings")}));
         QVERIFY2(you.Said(mark).contains(S("2 Transactions downloaded successfully.")),
                  qPrintable(listed.join(u',') + S(" / ") + you.Said(mark).join(u'|')));
+        QVERIFY2(!you.Said(mark).join(u'|').contains(S("Book it by hand")), qPrintable(you.Said(mark).join(u'|')));
+        QCOMPARE(ServiceRows(db, S("SELECT COUNT(*) FROM wJournal WHERE Posted IS DISTINCT FROM TRUE")), QStringList{S("0")});
+        QCOMPARE(Count(S("SELECT COUNT(*) FROM Journal WHERE RMemo = 'ACH Charges'")), 2);
         QCOMPARE(Count(S("SELECT COUNT(*) FROM Journal WHERE wRec IN (9001, 9002)")), 2);
         QCOMPARE(ServiceRows(db, S("SELECT Rec FROM wJournal WHERE Posted = TRUE AND Rec IN (9001, 9002) ORDER BY Rec")),
                  (QStringList{S("9001"), S("9002")}));
@@ -1069,7 +1105,11 @@ private slots:
         });
         qsizetype mark = you.Rec.Shown.size();
         Menu(S("Accounting"), S("Chart of Accounts"));
-        QCOMPARE(you.Said(mark), QStringList{S("This process could take a while, continue?")}); // Compute asks
+        // Compute asks; each report says where its file is.
+        QCOMPARE(you.Said(mark),
+                 (QStringList{S("This process could take a while, continue?"),
+                              S("The report was saved to ") + QDir::toNativeSeparators(bsPdf),
+                              S("The report was saved to ") + QDir::toNativeSeparators(isPdf)}));
         QCOMPARE(diff, S("0.00"));
         // The chart's debits are its credits; assets are what is owed and owned.
         auto sums = Select(S("SELECT COALESCE(SUM(Debit), 0), COALESCE(SUM(Credit), 0) FROM Accounts WHERE Association = 'MESA'"));
@@ -1091,6 +1131,9 @@ private slots:
         QCOMPARE(Sum(S("SELECT Balance FROM Accounts WHERE Association = 'MESA' AND Account = ")
                      + QString::number(SysObj->PoAccount)),
                  S("1500.00"));
+        // ... and the ACH fees the fee account's, 5050 Merchant Fees.
+        QCOMPARE(SysObj->FeeAccount, 5050);
+        QCOMPARE(Sum(S("SELECT Balance FROM Accounts WHERE Association = 'MESA' AND Account = 5050")), S("2.00"));
         for (const QString &pdf : {bsPdf, isPdf}) {
             QVERIFY2(QFileInfo::exists(pdf), qPrintable(pdf));
             QCOMPARE(RunProgram(S("pdftoppm"), {S("-png"), S("-r"), S("60"), S("-f"), S("1"), S("-l"), S("1"), S("-singlefile"),

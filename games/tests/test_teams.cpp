@@ -145,10 +145,11 @@ private slots:
         Draw(answers, TSource::Ledger, false, 1);
         // The teams replace the runs of their members; the unknown
         // contestant's run stays.
-        QCOMPARE(Rows(S("SELECT TeamID, Header, Healer, Riders, Points, Ledger, Drawn FROM Riders WHERE TeamID > 0 "
+        // Each team's run stands on its header's account, where its checks go.
+        QCOMPARE(Rows(S("SELECT TeamID, Header, Healer, Riders, Points, Ledger, Drawn, RiderID FROM Riders WHERE TeamID > 0 "
                         "ORDER BY TeamID")),
-                 (QStringList{"5|Roper 1|Roper 5|101,105,|6|True|True", "6|Roper 2|Roper 6|102,106,|8|True|True",
-                              "7|Roper 4|Roper 7|104,107,|11|True|True"}));
+                 (QStringList{"5|Roper 1|Roper 5|101,105,|6|True|True|101", "6|Roper 2|Roper 6|102,106,|8|True|True|102",
+                              "7|Roper 4|Roper 7|104,107,|11|True|True|104"}));
         QCOMPARE(Rows(S("SELECT RName FROM Riders WHERE TeamID IS NULL")), QStringList{S("Roper 3")});
         // The teams wait in draw group 0 for the run list's Draw, as an
         // entry's run does.
@@ -164,9 +165,9 @@ private slots:
         ServerMod->BKDatabase->ExecSQL(S("DELETE FROM Riders"));
         ServerMod->BKTransaction->CommitRetaining();
         Draw(answers, TSource::Ledger, false, 3);
-        QCOMPARE(Rows(S("SELECT TeamID, Riders, Ledger FROM Riders ORDER BY TeamID")),
-                 (QStringList{"5|101,105,|True", "6|102,106,|True", "7|104,107,|True", "8|101,106,|False",
-                              "9|102,107,|False"}));
+        QCOMPARE(Rows(S("SELECT TeamID, Riders, Ledger, RiderID FROM Riders ORDER BY TeamID")),
+                 (QStringList{"5|101,105,|True|101", "6|102,106,|True|102", "7|104,107,|True|104", "8|101,106,|False|101",
+                              "9|102,107,|False|102"}));
     }
 
     // Five hand-made teams, header round robin: twenty new teams, every
@@ -381,8 +382,9 @@ private slots:
         answers.Answer(mrYes);
         TeamsFrm->AddBtnClick();
         QVERIFY(answers.Saw(S("Points for TeamID exceed points for class!")));
-        QCOMPARE(Rows(S("SELECT Header, Healer, Riders, Points FROM Riders WHERE TeamID = 13")),
-                 QStringList{"Bob|Cal|2,3,|6"});
+        // A header put ahead of the healer takes the team's account over.
+        QCOMPARE(Rows(S("SELECT Header, Healer, Riders, Points, RiderID FROM Riders WHERE TeamID = 13")),
+                 QStringList{"Bob|Cal|2,3,|6|2"});
 
         answers.Answer(mrYes);
         TeamsFrm->DeleteBtnClick();

@@ -85,7 +85,11 @@ struct TDesk : TConnectedWindow {
     void ReaderOn()
     {
         QVERIFY2(Pty.Ok(), qPrintable(Pty.Error()));
+        // The connection notice that ticking shows moves nothing below it.
+        const QPoint before = MainFrm->rCardReaderCk->mapTo(MainFrm, QPoint());
         MainFrm->rCardReaderCk->click();
+        QCoreApplication::processEvents();
+        QCOMPARE(MainFrm->rCardReaderCk->mapTo(MainFrm, QPoint()), before);
         QVERIFY(MainFrm->EnableReaderCk->isChecked());
         QVERIFY(MainFrm->Timer2->isActive());
     }
@@ -471,6 +475,18 @@ private slots:
             QCOMPARE(LocalRows(QStringLiteral("SELECT DEBIT, RMEMO FROM Journal WHERE Debit > 0")),
                      QStringList{QStringLiteral("20|CC Payment")});
         } else {
+            QVERIFY(stayed);
+        }
+        // Paid up, the account is no longer due: stored and in the desk's
+        // list at once, without a click on her row.
+        QCOMPARE(LocalRows(QStringLiteral("SELECT DUE FROM AllNames WHERE RIDERID = %1").arg(Kim)),
+                 QStringList{approved && stored ? QStringLiteral("False") : QStringLiteral("True")});
+        {
+            TQuery &list = *QryMod->rNamesQry;
+            QVERIFY(list.Locate(QStringLiteral("RIDERID"), Kim));
+            QCOMPARE(list.FieldByName(QStringLiteral("DUE"))->AsBoolean(), !(approved && stored));
+        }
+        if (!approved) {
             QVERIFY(stayed);
             QVERIFY2(banner.startsWith(QStringLiteral("Declined: ")), qPrintable(banner));
             QCOMPARE(GlobalObj->FrmResult, -1);

@@ -248,8 +248,11 @@ private slots:
                 view->GameClick(5);
                 QCOMPARE(view->Winner_Label->text(), QStringLiteral("___________________________"));
             } else {
+                // A final scored and marked Final has no champion yet ...
+                QCOMPARE(view->Winner_Label->text(), QStringLiteral("___________________________"));
+                QCOMPARE(view->windowTitle(), QStringLiteral("Brackets"));
                 AdvanceBox(view, 9);
-                // Enter on the final fills the champion's slot.
+                // ... until Enter on the final fills the champion's slot.
                 QCOMPARE(view->Winner_Label->text(), QStringLiteral("4 Darts"));
                 QVERIFY(view->Winner_Label->font().underline());
             }

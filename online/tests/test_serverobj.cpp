@@ -376,6 +376,10 @@ private slots:
     // dialog links the account and the dialog shows its numbers.
     void setupLogin()
     {
+        // the workstation's setup row and the association's, as a start leaves them
+        Exec(QStringLiteral("UPDATE OR INSERT INTO Setup (Rec, CustID) VALUES (1, 0) MATCHING (Rec)"));
+        Exec(QStringLiteral("UPDATE OR INSERT INTO SetupDet (Association) VALUES (:A) MATCHING (Association)"),
+             {{QStringLiteral("A"), SysObj->Association}});
         AddAccount(42, QStringLiteral("wes@barw.com"), QStringLiteral("lariat9"));
         PointAtService(ClosedPort());
         SysObj->InternetAccess = true;
@@ -408,6 +412,16 @@ private slots:
         // The boxes show what the sign-in copied, so saving keeps it.
         QCOMPARE(SetupFrm->sName->text(), QStringLiteral("Bar W Productions"));
         QCOMPARE(SetupFrm->sEmail->text(), QStringLiteral("wes@barw.com"));
+        // Its numbers are stored and committed at once, before any OK:
+        // another workstation (or the next start after a crash) reads them.
+        TSideConnection side(*ServerMod->BKDatabase);
+        QSqlQuery q(side.Db());
+        QVERIFY(q.prepare(QStringLiteral("SELECT s.CustID, d.ProducerID FROM Setup s, SetupDet d WHERE s.Rec = 1 AND "
+                                         "d.Association = :Association")));
+        q.bindValue(QStringLiteral(":Association"), SysObj->Association);
+        QVERIFY2(q.exec() && q.next(), qPrintable(q.lastError().text()));
+        QCOMPARE(q.value(0).toInt(), 42);
+        QCOMPARE(q.value(1).toInt(), ServerObj->ProducerID);
     }
 
     // An account that holds no address: the sign-in keeps the producer's

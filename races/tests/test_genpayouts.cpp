@@ -342,7 +342,8 @@ private slots:
                                  QStringLiteral("Association: Barrel Racers"), QStringLiteral("Producer: Triple R"),
                                  QStringLiteral("Open Results"), QStringLiteral("Round: 1, Saturday, May 2, 2026"),
                                  QStringLiteral("(12 X 1 X 100.00 X 100%) + 0.00 = $1200.00"),
-                                 QStringLiteral("15.000 $600.00 4 | 15.500 $360.00 3 | 16.000 $240.00 2 | 17.000 $0.00 0"),
+                                 // the format's three divisions, not a fourth it does not have
+                                 QStringLiteral("3D Time Paid Places 15.000 $600.00 4 | 15.500 $360.00 3 | 16.000 $240.00 2 Place"),
                                  QStringLiteral("Place Rider Time Carry Money")})
             QVERIFY2(first.contains(t), qPrintable(t + QStringLiteral("\n---\n") + first));
         const QString second = PdfText(pdf, 2).simplified();

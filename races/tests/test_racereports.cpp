@@ -269,6 +269,20 @@ private slots:
         QCOMPARE(l.mid(heads + 1, expected.size()), expected);
         // The entry without any time is not listed.
         QCOMPARE(IndexOf(l, QStringLiteral("Rider 12")), -1);
+        // The division table has the format's three divisions only.
+        QVERIFY2(IndexOf(l, QStringLiteral("1D Time Paid Places | 2D Time Paid Places | 3D Time Paid Places")) > 0,
+                 qPrintable(l.join(u'\n')));
+        QCOMPARE(IndexOf(l, QStringLiteral("4D Time")), -1);
+
+        // A roping lists each team's heeler, animal names asked for or not.
+        EventObj->Players = QStringLiteral("HeaderHealer");
+        SysObj->ShowHorses = false;
+        TPdf roping(QStringLiteral("roping.pdf"));
+        RaceObj->PrintPayouts();
+        const QStringList r = Lines(roping.Path);
+        const int ropingHeads = IndexOf(r, QStringLiteral("Place NAME Heeler Time Money"));
+        QVERIFY2(ropingHeads > 0, qPrintable(r.join(u'\n')));
+        QCOMPARE(r.value(ropingHeads + 2), QStringLiteral("1 Rider 01 Horse 1 15.000 ") + won(1));
     }
 
     void standingsAndQualifiers()
