@@ -389,8 +389,9 @@ private slots:
         QTest::keyClicks(f.AmountFld, QStringLiteral("10000000"));
         f.OkBtn->click();
         QVERIFY(f.isVisible());
-        QCOMPARE(rec.Texts(), QStringList{QStringLiteral("The amount 10,000,000.00 is outside what an amount holds here "
-                                                         "(-9,999,999.99 to 9,999,999.99).")});
+        QCOMPARE(rec.Texts(),
+                 QStringList{QStringLiteral("The amount 10,000,000.00 is outside what an amount holds here "
+                                            "(-9,999,999.99 to 9,999,999.99).")});
         f.hide();
     }
 };
