@@ -431,6 +431,27 @@ private slots:
 
     // A name typed on the on-screen keyboard becomes an open account of the
     // section, with its tile; the view button walks its three states.
+    // A new account's name past what the column holds is refused in words;
+    // no account is half made.
+    void newAccountNameTooLong()
+    {
+        TShop shop;
+        Find<TSectionBtn>("Section_Barn_A")->click();
+        const int before = Count(QStringLiteral("SELECT COUNT(*) FROM AllNames"));
+        TDialogRecorder rec;
+        rec.FillForms([](QDialog *d) {
+            if (auto *kb = qobject_cast<TKeyboardFrm *>(d)) {
+                kb->KeyedText->setText(QString(61, u'A'));
+                kb->findChild<QPushButton *>(QStringLiteral("EnterBtn"))->click();
+            }
+        });
+        Find<QPushButton>("NewAcctBtn")->click();
+        QVERIFY2(rec.Texts().join(u'\n').contains(QStringLiteral("takes at most 60 characters; this has 61.")),
+                 qPrintable(rec.Texts().join(u'\n')));
+        QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM AllNames")), before);
+        QCOMPARE(QryMod->rNamesQry->State(), TDataSetState::Browse);
+    }
+
     void newAccountAndViews()
     {
         TShop shop;
