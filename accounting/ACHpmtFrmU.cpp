@@ -93,6 +93,13 @@ void TACHpmtFrm::accept()
         AmountFld->setFocus();
         return;
     }
+    // The amount, and with it its fee, are what the ledger's lines hold.
+    for (const Currency c : {Amount, Total})
+        if (const QString past = PastMoneyColumn(c); !past.isEmpty()) {
+            Dialogs::ShowMessage(past);
+            AmountFld->setFocus();
+            return;
+        }
     if (MaxAmount > Currency() && Amount > MaxAmount) {
         Dialogs::ShowMessage(QStringLiteral("The amount cannot be more than ") + MoneyStr(MaxAmount, 0).trimmed()
                              + QStringLiteral("."));

@@ -179,6 +179,8 @@ std::optional<Currency> ReadAmount(const QString &Text)
     auto c = Currency::Parse(t);
     if (c && negative)
         c = -*c;
+    if (c && !PastMoneyColumn(*c).isEmpty())
+        return std::nullopt; // no amount a payment holds
     return c;
 }
 
@@ -305,7 +307,8 @@ void TCardObj::InsertLine()
         {QStringLiteral("RiderID"), SysObj->RiderID},
         {QStringLiteral("UserCode"), SysObj->UserCode},
         {QStringLiteral("JDate"), QDate::currentDate()},
-        {QStringLiteral("RName"), Short(RName, 60)},
+        // The line is the contestant's, whoever holds the card.
+        {QStringLiteral("RName"), Short(SysObj->RName.isEmpty() ? RName : SysObj->RName, 60)},
         {QStringLiteral("RMemo"), PmtType + QStringLiteral(" Payment") + (pending ? QStringLiteral(" (pending)") : QString())},
         {QStringLiteral("Account"), SysObj->ArAccount},
         {QStringLiteral("Debit"), CurrencyToVariant(RoundCents(SysObj->PmtAmt))},

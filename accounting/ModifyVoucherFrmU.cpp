@@ -78,6 +78,18 @@ void TModifyVoucherFrm::OkBtnClick()
         AmountFld->selectAll();
         return;
     }
+    QString past;
+    try {
+        past = PastMoneyColumn(Currency::FromDouble(plain));
+    } catch (const ECurrencyError &) {
+        past = QStringLiteral("\"%1\" is not an amount.").arg(AmountFld->text());
+    }
+    if (!past.isEmpty()) {
+        Dialogs::MessageBox(past, Title);
+        AmountFld->setFocus();
+        AmountFld->selectAll();
+        return;
+    }
     if (Dialogs::MessageBox(QStringLiteral("Save modifications?"), Title, TMsgButtons::YesNo, TMsgKind::Confirmation) != mrYes)
         return;
     Account = AcctCombo->currentData().toInt();

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 
 #include "accounting/CardU.h"
 #include "core/Globals.h"
@@ -162,6 +163,14 @@ void TPmtFrm::ProcessBtnClick()
     const QString number = Swiped ? CardObj->CCNum : editCCNumber->text();
     if (number.isEmpty() || editCCExp->text().isEmpty()) {
         Say(QStringLiteral("Incomplete card information!"));
+        return;
+    }
+    // A keyed expiry is the month, a slash and the year; "1230" could be
+    // either way round and never goes to the gateway.
+    static const QRegularExpression expiry(QStringLiteral("^(0[1-9]|1[0-2])/[0-9]{2}$"));
+    if (!Swiped && !expiry.match(editCCExp->text().trimmed()).hasMatch()) {
+        Say(QStringLiteral("The expiration date must be the month and year, as 09/26."));
+        editCCExp->setFocus();
         return;
     }
     if (editCCcid->text().isEmpty()) {

@@ -19,6 +19,7 @@
 #include "core/MainViewU.h"
 #include "core/NextModU.h"
 #include "core/NumPadFrmU.h"
+#include "core/ProgressU.h"
 #include "core/QryModU.h"
 #include "core/ServerModU.h"
 #include "core/SysObjU.h"
@@ -583,10 +584,11 @@ void PostRetailCharge(TChargeBtn *Btn)
             return;
     }
     const int qty = SysObj->NumPadValue;
-    if (qty <= 0) {
+    if (qty <= 0 || qty > MaxRetailQty) {
         // In the status line, not a box: the next item's click and Enter
         // are the cashier's next sale, never this message's answer.
-        Dialogs::Notice(QStringLiteral("The quantity must be a whole number of 1 or more. Nothing was charged."));
+        Dialogs::Notice(
+            QStringLiteral("The quantity must be a whole number from 1 to %1. Nothing was charged.").arg(MaxRetailQty));
         return;
     }
     WriteRetailCharge(charge, qty);
@@ -595,7 +597,7 @@ void PostRetailCharge(TChargeBtn *Btn)
 bool WriteRetailCharge(const TRetailCharge &Btn, int Qty)
 {
     using namespace ChargeCalc;
-    if (Qty <= 0 || !AccountsListed())
+    if (Qty <= 0 || Qty > MaxRetailQty || !AccountsListed())
         return false;
     TWaitCursor wait;
     // The sheet lists this account's lines, with no change of its own pending.
@@ -688,7 +690,34 @@ bool WriteRetailCharge(const TRetailCharge &Btn, int Qty)
                 "Insert Into Riders (Rec, UserName, Association, Event, EClass, Round_Num, RiderID, RName, Horse, "
                 "GJRec) VALUES (:Rec, :UserName, :Association, :Event, :EClass, :Round_Num, :RiderID, :RName, "
                 ":Horse, :GJRec)"));
+            // Many rows take a while: the panel counts them and its Cancel
+            // drops the whole charge.
+            struct TShown {
+                TProgress P;
+                bool On;
+                explicit TShown(int qty) : On(qty > 20)
+                {
+                    if (!On)
+                        return;
+                    P.Start(QStringLiteral("Adding %1 run-list rows").arg(qty), qty);
+                    P.Cancellable(true);
+                }
+                ~TShown()
+                {
+                    if (!On)
+                        return;
+                    P.Cancellable(false);
+                    P.Finish();
+                }
+            } shownProgress(Qty);
+            TProgress &progress = shownProgress.P;
+            const bool shown = shownProgress.On;
             for (int i = 0; i < Qty; ++i) {
+                if (shown) {
+                    progress.Step();
+                    if (progress.Cancelled())
+                        throw EAbort();
+                }
                 run->ParamByName(QStringLiteral("Rec")) = NextMod->NextRiderRec();
                 run->ParamByName(QStringLiteral("UserName")) = SysObj->UserName;
                 run->ParamByName(QStringLiteral("Association")) = SysObj->Association;
@@ -707,6 +736,9 @@ bool WriteRetailCharge(const TRetailCharge &Btn, int Qty)
     } catch (const EDatabaseError &e) {
         QryMod->rJournalQry->CancelUpdates();
         ShowNotSaved(e.Message);
+    } catch (const EAbort &) {
+        QryMod->rJournalQry->CancelUpdates();
+        Dialogs::Notice(QStringLiteral("The charge was cancelled. Nothing was charged."));
     }
     if (stored)
         ShowListedBalance();

@@ -57,8 +57,12 @@ void ShowClassCharges(QObject *Sender);
 void ShowFirstClassPage(QObject *Sender);
 void PostChargeButton(QObject *Sender);
 
+// The most of one item a counter sells in one charge: a mistyped quantity
+// never writes millions of run-list rows.
+constexpr int MaxRetailQty = 999;
+
 // The quantity on the keypad, then the charge: nothing when the keypad is
-// cancelled or the quantity is not above 0.
+// cancelled or the quantity is not from 1 to MaxRetailQty.
 void PostRetailCharge(TChargeBtn *Btn);
 // What a charge button sells: its class (or item), memo and round.
 struct TRetailCharge {
@@ -66,8 +70,9 @@ struct TRetailCharge {
     int Round = 0;
 };
 // The charge for Qty, to the current account: its ledger line and, for a
-// class with "Update Run List" ticked, Qty run-list rows, all or none.
-// False (the user told why) when nothing was stored.
+// class with "Update Run List" ticked, Qty run-list rows, all or none,
+// under progress that can be cancelled. False (the user told why) when
+// nothing was stored.
 bool WriteRetailCharge(const TRetailCharge &Charge, int Qty);
 
 void ShowRiderAccount();

@@ -58,7 +58,7 @@ void RefuseName()
 bool OpenWorkbook(const QString &file, TWorkbook &wb)
 {
     try {
-        wb.Open(file);
+        wb.Open(file, ImportBound);
         return true;
     } catch (const EWorkbookError &e) {
         Dialogs::MessageBox(e.Message, Title, TMsgButtons::OK, TMsgKind::Warning);
@@ -361,7 +361,10 @@ std::vector<TSheetText> SheetTexts(const TWorkbook &wb, bool firstOnly)
         for (int r = 1; r <= rows; ++r) {
             QStringList cells;
             int last = 0;
-            for (int c = 1; c <= cols; ++c) {
+            // Only the cells the row stores: a sheet's width is that of its
+            // widest row, and one far cell must not widen every other row.
+            const int stored = qMin(cols, wb.StoredColumns(s, r));
+            for (int c = 1; c <= stored; ++c) {
                 cells << wb.Text(s, r, c);
                 if (!cells.back().isEmpty())
                     last = c;
@@ -1019,6 +1022,31 @@ void ImportLedgerXls(const QString &FileName)
     const TLedgerRows rows = LedgerSheet(sheets.front(), SysObj->Association);
     if (Refused(FileName, rows.Errors, rows.Lines.empty() && rows.Skipped.empty()))
         return;
+    // The import replaces whole ledgers: the user hears which, and how many
+    // stored lines go, before any of them does.
+    {
+        int stored = 0;
+        for (const QString &assoc : rows.Associations) {
+            auto n =
+                Opened(S("SELECT COUNT(*) FROM Journal WHERE Association = :Association"), {{S("Association"), assoc}});
+            stored += n->Fields().at(0)->AsInteger();
+        }
+        if (stored > 0
+            && Dialogs::MessageDlg(
+                   QStringLiteral("The import replaces the ledger of %1: its %2 stored lines are deleted "
+                                  "and the %3 lines of %4 take their place. Replace the ledger?")
+                       .arg([&] {
+                           QStringList names(rows.Associations.begin(), rows.Associations.end());
+                           names.sort();
+                           return names.join(S(", "));
+                       }())
+                       .arg(stored)
+                       .arg(rows.Lines.size())
+                       .arg(QFileInfo(FileName).fileName()),
+                   TMsgKind::Confirmation, TMsgButtons::YesNo)
+                   != mrYes)
+            return;
+    }
     // The screens that show ledger lines read them again when next shown.
     if (QryMod)
         QryMod->JournalQry->Close();

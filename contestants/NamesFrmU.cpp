@@ -27,6 +27,7 @@
 #include "platform/DBGridU.h"
 #include "platform/DBNavigatorU.h"
 #include "platform/DialogsU.h"
+#include "platform/NoticeU.h"
 #include "platform/PrinterU.h"
 #include "core/PrnObjects.h"
 
@@ -118,6 +119,13 @@ QDate TypedDate(const QString &Text)
         if (QDate d = QDate::fromString(t, QString::fromLatin1(f)); d.isValid())
             return d.year() < 1950 ? d.addYears(100) : d;
     return QDate();
+}
+
+static QString NotADateOfBirth(const QString &Text)
+{
+    return QStringLiteral("%1 is not a date, so the date of birth was not stored. Type it as month/day/year, "
+                          "for example 03/15/1990.")
+        .arg(Text.trimmed());
 }
 
 // ---------------------------------------------------------------- window
@@ -317,6 +325,11 @@ TNamesFrm::TNamesFrm(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui:
             PutPerson("DOB", QVariant());
         else if (d.isValid())
             PutPerson("DOB", d);
+        else {
+            // The typed text stays to be corrected; nothing is stored.
+            Dialogs::Notice(NotADateOfBirth(DOBFld->text()), this);
+            return;
+        }
         ShowPerson();
     });
     connect(BioFld, &QTextEdit::textChanged, this, [this] { PutPerson("BIO", BioFld->toPlainText().left(255)); });
@@ -482,7 +495,13 @@ void TNamesFrm::PutPerson(const char *field, const QVariant &value)
         return;
     if (NamesQry->State() == TDataSetState::Browse)
         NamesQry->Edit();
-    NamesQry->FieldByName(QString::fromLatin1(field))->SetValue(value);
+    try {
+        NamesQry->FieldByName(QString::fromLatin1(field))->SetValue(value);
+    } catch (const EDatabaseError &e) {
+        // Too long or too large for its column: told, not taken; the box
+        // keeps what was typed to be corrected.
+        Dialogs::Notice(e.Message, this);
+    }
 }
 
 void TNamesFrm::eSponsorBeforeDropDown()
@@ -509,6 +528,14 @@ void TNamesFrm::eSponsorExit()
 
 void TNamesFrm::OkBtnClick()
 {
+    // A date of birth that is no date keeps the window open to correct it.
+    if (!DOBFld->text().trimmed().isEmpty() && !TypedDate(DOBFld->text()).isValid()) {
+        Dialogs::MessageBox(NotADateOfBirth(DOBFld->text()), QStringLiteral("Stadivo"), TMsgButtons::OK,
+                            TMsgKind::Warning);
+        DOBFld->setFocus();
+        DOBFld->selectAll();
+        return;
+    }
     for (TQuery *q : {NamesQry, HorsesQry, MembersQry, JournalQry, TeamsQry}) {
         PostPending(*q);
         q->Close();

@@ -373,7 +373,15 @@ void AddRetailName(const QString &Name)
     if (q.State() != TDataSetState::Insert)
         return;
     q.FieldByName(QStringLiteral("DUE"))->SetAsBoolean(true);
-    q.FieldByName(QStringLiteral("RNAME"))->SetAsString(Name);
+    try {
+        q.FieldByName(QStringLiteral("RNAME"))->SetAsString(Name);
+    } catch (const EDatabaseError &e) {
+        // A name the column cannot hold: told, and no half-made account waits
+        // for the next store.
+        q.Cancel();
+        Dialogs::MessageBox(e.Message, QStringLiteral("Stadivo"));
+        return;
+    }
     q.Post();
     if (q.State() != TDataSetState::Browse || q.UpdatesPending())
         return; // not stored: no tile for it

@@ -226,6 +226,17 @@ QDate ParseDate(const QString &text)
     return ParseTypedDate(t);
 }
 
+// What a spreadsheet shows in a cell whose formula failed ("#DIV/0!").
+static bool IsSheetError(const QString &text)
+{
+    static const QStringList errors{QStringLiteral("#NULL!"),  QStringLiteral("#DIV/0!"),
+                                    QStringLiteral("#VALUE!"), QStringLiteral("#REF!"),
+                                    QStringLiteral("#NAME?"),  QStringLiteral("#NUM!"),
+                                    QStringLiteral("#N/A"),    QStringLiteral("#GETTING_DATA"),
+                                    QStringLiteral("#SPILL!"), QStringLiteral("#CALC!")};
+    return errors.contains(text.trimmed(), Qt::CaseInsensitive);
+}
+
 std::optional<Currency> ParseMoney(const QString &text)
 {
     const auto [neg, rest] = SplitTypedAmount(text.trimmed());
@@ -236,6 +247,8 @@ std::optional<Currency> ParseMoney(const QString &text)
     std::optional<Currency> c = Currency::Parse(t);
     if (c && neg)
         c = Currency() - *c;
+    if (c && !PastMoneyColumn(*c).isEmpty())
+        return std::nullopt; // no amount a ledger line holds
     return c;
 }
 
@@ -315,6 +328,14 @@ TContestantRows ContestantSheet(const TSheetText &sheet, const TContestantLayout
         }
         if (isPreset)
             f.Put(QStringLiteral("MemberHorse"), sheet.Cell(r, col).trimmed(), col);
+        if (IsSheetError(c.RName)) {
+            open = -1;
+            out.Skipped.push_back({sheet.Name, r, f.Col.value(QStringLiteral("Name"), 0),
+                                   QStringLiteral("the name cell holds the spreadsheet's error %1, not a name, and the "
+                                                  "row was passed over")
+                                       .arg(c.RName)});
+            continue;
+        }
         if (c.RName.isEmpty()) {
             if (open >= 0 && !person) {
                 AddHorseAndMembership(out.Rows[size_t(open)], r, f, sheet.Name, out.Errors);
@@ -387,17 +408,29 @@ TContestantRows ContestantText(const QString &text, const TContestantLayout &lay
     return out;
 }
 
+// A name as the contestant's edit leaves it (no quotes): "Al O'Brien"
+// typed in a sheet is the "Al OBrien" an edit stored.
+static QString NameKey(const QString &name)
+{
+    QString k = name;
+    k.remove(u'\'').remove(u'"');
+    return k.simplified();
+}
+
 void DropDuplicates(TContestantRows &rows, QSet<QString> existing, const QString &sheet)
 {
+    QSet<QString> keys;
+    for (const QString &name : existing)
+        keys.insert(NameKey(name));
     std::vector<TContestant> kept;
     kept.reserve(rows.Rows.size());
     for (TContestant &c : rows.Rows) {
-        if (existing.contains(c.RName)) {
+        if (keys.contains(NameKey(c.RName))) {
             rows.Skipped.push_back(
                 {sheet, c.Row, 0, QStringLiteral("%1 is a contestant already; the row added nothing").arg(c.RName)});
             continue;
         }
-        existing.insert(c.RName);
+        keys.insert(NameKey(c.RName));
         kept.push_back(std::move(c));
     }
     rows.Rows = std::move(kept);
@@ -494,6 +527,13 @@ TRegRows RegistrationSheet(const TSheetText &sheet, const std::vector<TRegColumn
         }
         if (!writes && !named)
             continue;
+        if (IsSheetError(row.Name)) {
+            out.Skipped.push_back({sheet.Name, r, nameCol,
+                                   QStringLiteral("the name cell holds the spreadsheet's error %1, not a name, and the "
+                                                  "row was passed over")
+                                       .arg(row.Name)});
+            continue;
+        }
         if (row.Name.isEmpty()) {
             out.Skipped.push_back({sheet.Name, r, nameCol, QStringLiteral("the row has no name and was passed over")});
             continue;

@@ -180,7 +180,7 @@ void TGamesObj::ImportGamesXls(const QString &fName)
     const QStringList names = FieldList();
     TWorkbook wb;
     try {
-        wb.Open(fName);
+        wb.Open(fName, ImportBound);
     } catch (const EWorkbookError &e) {
         Tell(S("Excel must be installed to create an xls file.\n") + e.Message);
         return;
@@ -297,7 +297,7 @@ void TGamesObj::ImportTeamsXls(const QString &fName)
     const QStringList names = FieldList();
     TWorkbook wb;
     try {
-        wb.Open(fName);
+        wb.Open(fName, ImportBound);
     } catch (const EWorkbookError &e) {
         Tell(S("Excel must be installed to open an xlsx file.\n") + e.Message);
         return;

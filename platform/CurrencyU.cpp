@@ -241,7 +241,45 @@ Currency CurrencyFromVariant(const QVariant &v)
     throw ECurrencyError(QStringLiteral("'%1' is not a valid currency value").arg(text).toStdString());
 }
 
-QVariant CurrencyToVariant(Currency c, int scale)
+Currency MostOfColumn(int precision, int scale)
 {
-    return c.RoundTo(scale).Format(scale);
+    scale = checkedDecimals(scale);
+    if (precision <= scale || precision - scale > 14)
+        return Currency::FromScaled(std::numeric_limits<int64_t>::max());
+    int64_t units = 1;
+    for (int i = 0; i < precision; ++i)
+        units *= 10;
+    return Currency::FromScaled((units - 1) * Pow10[4 - scale]);
+}
+
+QString GroupedMoney(Currency c, int decimals)
+{
+    QString s = c.Format(decimals);
+    const qsizetype dot = s.indexOf(u'.');
+    const qsizetype first = s.startsWith(u'-') ? 1 : 0;
+    for (qsizetype i = (dot < 0 ? s.size() : dot) - 3; i > first; i -= 3)
+        s.insert(i, u',');
+    return s;
+}
+
+namespace {
+QString PastColumn(Currency r, int precision, int scale)
+{
+    const Currency most = MostOfColumn(precision, scale);
+    if (r <= most && r >= -most)
+        return QString();
+    return QStringLiteral("The amount %1 is outside what an amount holds here (%2 to %3).")
+        .arg(GroupedMoney(r, scale), GroupedMoney(-most, scale), GroupedMoney(most, scale));
+}
+} // namespace
+
+QString PastMoneyColumn(Currency c) { return PastColumn(c.RoundTo(2), 9, 2); }
+
+QVariant CurrencyToVariant(Currency c, int scale, int precision)
+{
+    const Currency r = c.RoundTo(scale);
+    const QString past = PastColumn(r, precision > 0 ? precision : scale > 2 ? 18 : 9, scale);
+    if (!past.isEmpty())
+        throw ECurrencyError(past.toStdString());
+    return r.Format(scale);
 }

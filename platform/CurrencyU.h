@@ -125,10 +125,22 @@ private:
 // Throws ECurrencyError on text that is not a number.
 Currency CurrencyFromVariant(const QVariant &v);
 
-// Money for a bound parameter of a NUMERIC(p, scale) column: decimal text
-// already rounded to the column's scale (halves away from zero, as the engine
-// itself would). The driver turns NUMERIC parameters into doubles, which is
-// exact for values of up to 15 significant digits once they carry no more
-// decimals than the column; leaving the rounding to the driver would round
-// negative halves toward zero.
-QVariant CurrencyToVariant(Currency c, int scale = 2);
+// Money for a bound parameter of a NUMERIC(precision, scale) column: decimal
+// text already rounded to the column's scale (halves away from zero, as the
+// engine itself would). The driver turns NUMERIC parameters into doubles,
+// which is exact for values of up to 15 significant digits once they carry
+// no more decimals than the column; leaving the rounding to the driver would
+// round negative halves toward zero. An amount past the column's digits
+// throws ECurrencyError in the user's words: the driver would wrap it into
+// another amount.
+// Precision 0: the money columns' digits, 9 (18 for four decimals).
+QVariant CurrencyToVariant(Currency c, int scale = 2, int precision = 0);
+
+// The largest amount a NUMERIC(precision, scale) column holds (9,999,999.99
+// for the money columns); unbounded past what Currency holds.
+Currency MostOfColumn(int precision, int scale);
+// Why a typed amount cannot be stored in a money column (NUMERIC(9,2)), in
+// the user's words; empty when it can.
+QString PastMoneyColumn(Currency c);
+// "9,999,999.99": an amount with its thousands grouped.
+QString GroupedMoney(Currency c, int decimals = 2);

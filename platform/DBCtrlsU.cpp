@@ -7,7 +7,117 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSpinBox>
+#include <QKeyEvent>
+#include <QRegularExpression>
 #include <QTimeEdit>
+
+#include "platform/NoticeU.h"
+
+namespace {
+
+// The date box moves a day its month lacks into another month (02/31 turns
+// into a month with 31 days): the keys typed into it are followed, and a
+// date no calendar holds is refused in words, the box keeping the date it
+// had before the typing began.
+class TTypedDateWatch : public QObject {
+public:
+    explicit TTypedDateWatch(QDateEdit *box) : QObject(box), Box(box) { box->installEventFilter(this); }
+
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        // Only boxes read month first in digits, as the office types dates.
+        const QString format = Box->displayFormat();
+        if (!format.startsWith(u'M') || format.contains(QLatin1String("MMM")))
+            return false;
+        if (e->type() == QEvent::KeyPress) {
+            const auto *k = static_cast<QKeyEvent *>(e);
+            const QString t = k->text();
+            if (t.size() == 1 && (t[0].isDigit() || t == u"/" || t == u"-" || t == u".")) {
+                if (Typed.isEmpty())
+                    Before = Box->date();
+                Typed += t;
+                if (Complete()) {
+                    // The box's own reading of the keys may have moved the
+                    // day meanwhile: the date is the one typed, or none.
+                    if (!Possible())
+                        Refuse();
+                    else
+                        Take();
+                    return true;
+                }
+            } else if (k->key() == Qt::Key_Backspace)
+                Typed.chop(1);
+            else if (!Typed.isEmpty() && !Possible()) {
+                Refuse();
+                return true;
+            } else
+                Typed.clear();
+        } else if (e->type() == QEvent::FocusOut && !Typed.isEmpty()) {
+            if (!Possible())
+                Refuse();
+            Typed.clear();
+        }
+        return false;
+    }
+
+private:
+    QDateEdit *Box;
+    QString Typed;
+    QDate Before;
+
+    // Month, day and year as typed: with separators, or two digits each.
+    struct TTyped {
+        int Month = 0, Day = 0, Year = 0;
+        int Parts = 0, YearDigits = 0;
+    };
+    TTyped Read() const
+    {
+        static const QRegularExpression sep(QStringLiteral("[/.-]"));
+        const QStringList p =
+            Typed.contains(sep) ? Typed.split(sep) : QStringList{Typed.left(2), Typed.mid(2, 2), Typed.mid(4)};
+        TTyped t;
+        for (const QString &s : p)
+            if (!s.isEmpty())
+                ++t.Parts;
+        t.Month = p.value(0).toInt();
+        t.Day = p.value(1).toInt();
+        t.Year = p.value(2).toInt();
+        t.YearDigits = int(p.value(2).size());
+        return t;
+    }
+    bool Complete() const
+    {
+        const TTyped t = Read();
+        return t.Parts >= 3 && t.YearDigits == YearWidth();
+    }
+    int YearWidth() const { return Box->displayFormat().contains(QLatin1String("yyyy")) ? 4 : 2; }
+    bool Possible() const
+    {
+        const TTyped t = Read();
+        if (t.Parts < 2 || t.Month < 1 || t.Month > 12 || t.Day < 1)
+            return true; // the box itself refuses these keys
+        if (t.Parts >= 3 && t.YearDigits == YearWidth())
+            return QDate(t.YearDigits == 2 ? 2000 + t.Year : t.Year, t.Month, t.Day).isValid();
+        return t.Day <= QDate(2000, t.Month, 1).daysInMonth();
+    }
+    void Take()
+    {
+        const TTyped t = Read();
+        Typed.clear();
+        Box->setDate(QDate(t.YearDigits == 2 ? 2000 + t.Year : t.Year, t.Month, t.Day));
+    }
+    void Refuse()
+    {
+        const QString typed = Typed;
+        Typed.clear();
+        Box->setDate(Before);
+        Dialogs::Notice(QStringLiteral("%1 is not a date, so it was not taken; the date stays %2.")
+                            .arg(typed, Before.toString(Box->displayFormat())),
+                        Box);
+    }
+};
+
+} // namespace
 
 TFieldLink *TFieldLink::Bind(QWidget *widget, TDataSource *source, const QString &field)
 {
@@ -40,9 +150,10 @@ TFieldLink::TFieldLink(QWidget *widget, TDataSource *source, const QString &fiel
                 if (cb->findText(t) < 0 || !cb->itemData(cb->findText(t)).isValid())
                     UserChanged(t);
             });
-    } else if (auto *d = qobject_cast<QDateEdit *>(widget))
+    } else if (auto *d = qobject_cast<QDateEdit *>(widget)) {
         connect(d, &QDateEdit::dateChanged, this, [this](const QDate &v) { UserChanged(v); });
-    else if (auto *t = qobject_cast<QTimeEdit *>(widget))
+        new TTypedDateWatch(d);
+    } else if (auto *t = qobject_cast<QTimeEdit *>(widget))
         connect(t, &QTimeEdit::timeChanged, this, [this](const QTime &v) { UserChanged(v); });
     else if (auto *s = qobject_cast<QSpinBox *>(widget))
         connect(s, &QSpinBox::valueChanged, this, [this](int v) { UserChanged(v); });
@@ -115,6 +226,12 @@ void TFieldLink::UserChanged(const QVariant &value)
             f->SetAsString(value.toString());
         else
             f->SetValue(value);
+    } catch (const EDatabaseError &e) {
+        // A value the field cannot hold (too long, too large) is told where
+        // it is typed and not taken; the control keeps it to be corrected.
+        Loading = false;
+        Dialogs::Notice(e.Message, FWidget);
+        return;
     } catch (...) {
         Loading = false;
         throw;

@@ -13,12 +13,15 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlRecord>
 #include <QSqlDriver>
 #include <QMetaType>
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <bit>
 #include <stdexcept>
 #include <utility>
@@ -33,12 +36,35 @@ namespace {
 // be stale too, and the grids say so. Closing the dataset clears it.
 constexpr const char *ChangedElsewhere = "ChangedElsewhere";
 
+// The engine's words for a value its column cannot hold, which no user
+// should have to read.
+QString valueTooLargeInWords(const QString &db)
+{
+    const auto has = [&db](const char *words) { return db.contains(QLatin1String(words), Qt::CaseInsensitive); };
+    if (!has("numeric overflow, or string truncation") && !has("Integer overflow")
+        && !has("numeric value is out of range") && !has("string right truncation"))
+        return QString();
+    static const QRegularExpression lengths(QStringLiteral("expected length (\\d+), actual (\\d+)"));
+    const QRegularExpressionMatch m = lengths.match(db);
+    if (m.hasMatch())
+        return QStringLiteral("A text is longer than its field holds (at most %1 characters; this one has %2), so "
+                              "nothing was stored.")
+            .arg(m.captured(1), m.captured(2));
+    if (db.contains(QLatin1String("truncation"), Qt::CaseInsensitive)
+        && db.contains(QLatin1String("string"), Qt::CaseInsensitive)
+        && !db.contains(QLatin1String("numeric value"), Qt::CaseInsensitive))
+        return QStringLiteral("A text is longer than its field holds, so nothing was stored.");
+    return QStringLiteral("A number is larger than its field holds, so nothing was stored.");
+}
+
 QString errorText(const QSqlError &e)
 {
     QString db = e.databaseText().trimmed();
     QString drv = e.driverText().trimmed();
     if (db.isEmpty())
         return drv.isEmpty() ? QStringLiteral("Unknown database error") : drv;
+    if (const QString words = valueTooLargeInWords(db); !words.isEmpty())
+        return words;
     return db;
 }
 
@@ -273,7 +299,9 @@ QString ConnectFailureReason(const QString &engineMessage)
         return m.trimmed();
     if (has("No such file or directory"))
         return QStringLiteral("The database file was not found.");
-    if (has("not a valid database") || has("wrong page type") || has("unsupported on-disk structure"))
+    // A file shorter than the engine's first page reads as a failed read.
+    if (has("not a valid database") || has("wrong page type") || has("unsupported on-disk structure")
+        || has("File size is less than expected"))
         return QStringLiteral("The file is not a database.");
     if (has("read-only") || has("read-write access") || has("Permission denied") || has("Operation not permitted"))
         return QStringLiteral("The database file is read-only.");
@@ -556,6 +584,99 @@ QVariant TField::Value() const { return Index < 0 ? QVariant() : Owner->CurrentV
 QVariant TField::OldValue() const { return Index < 0 ? QVariant() : Owner->CurrentOldValue(Index); }
 bool TField::IsNull() const { return Value().isNull(); }
 
+// Digits grouped by thousands, as the office reads amounts.
+static QString Grouped(const QString &digits)
+{
+    const qsizetype dot = digits.indexOf(u'.');
+    QString whole = dot < 0 ? digits : digits.left(dot);
+    const QString rest = dot < 0 ? QString() : digits.mid(dot);
+    const bool negative = whole.startsWith(u'-');
+    if (negative)
+        whole.remove(0, 1);
+    for (qsizetype i = whole.size() - 3; i > 0; i -= 3)
+        whole.insert(i, u',');
+    return (negative ? QStringLiteral("-") : QString()) + whole + rest;
+}
+
+static QString PastRange(const TField &f, const QString &typed, bool tooLarge, const QString &bound)
+{
+    return tooLarge ? QStringLiteral("%1 is too large for \"%2\": it holds at most %3.").arg(typed, f.Title(), bound)
+                    : QStringLiteral("%1 is too small for \"%2\": it holds at least %3.").arg(typed, f.Title(), bound);
+}
+
+// A whole number as the column stores it; refused in words past its range,
+// which the driver would otherwise wrap into another number.
+static QVariant WholeNumberOf(const TField &f, const QVariant &v)
+{
+    const int bytes = f.DataType == TFieldType::LargeInt ? 8 : (f.Size == 2 ? 2 : 4);
+    const qint64 hi = bytes == 2 ? 32767 : bytes == 4 ? 2147483647LL : std::numeric_limits<qint64>::max();
+    const qint64 lo = -hi - 1;
+    bool ok = false;
+    qint64 n = 0;
+    bool large = false;
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) {
+        const double d = v.toDouble();
+        if (!std::isfinite(d) || d >= double(hi) + 1 || d < double(lo))
+            large = !(d < 0);
+        else {
+            n = qRound64(d);
+            ok = true;
+        }
+    } else if (v.typeId() == QMetaType::ULongLong) {
+        const quint64 u = v.toULongLong();
+        ok = u <= quint64(hi);
+        n = qint64(u);
+        large = true;
+    } else {
+        n = v.toLongLong(&ok);
+        if (!ok) {
+            // Text past every whole number: its sign tells which end it passed.
+            const QString t = v.toString().trimmed();
+            bool isNumber = false;
+            const double d = t.toDouble(&isNumber);
+            // Not a whole number, or one inside the range: as the column's
+            // own conversion reads it.
+            if (!isNumber || (d >= double(lo) && d < double(hi) + 1))
+                return bytes == 8 ? QVariant(v.toLongLong()) : QVariant(v.toInt());
+            large = d > 0;
+        }
+    }
+    if (ok && n >= lo && n <= hi)
+        return bytes == 8 ? QVariant(n) : QVariant(int(n));
+    if (ok)
+        large = n > hi;
+    const QString typed = v.typeId() == QMetaType::QString ? v.toString().trimmed() : v.toString();
+    throw EDatabaseError(PastRange(f, typed, large, Grouped(QString::number(large ? hi : lo))));
+}
+
+// Money as the column stores it, rounded to its decimals; refused in words
+// past the digits the column declares, so that nothing ever wraps.
+static QVariant MoneyOf(const TField &f, const QVariant &v)
+{
+    const int scale = std::min(f.Scale > 0 ? f.Scale : 2, 4);
+    Currency c;
+    bool past = false;
+    try {
+        c = CurrencyFromVariant(v).RoundTo(scale);
+    } catch (const ECurrencyError &) {
+        bool isNumber = false;
+        const double d = v.toString().trimmed().toDouble(&isNumber);
+        if (!isNumber)
+            throw EDatabaseError(
+                QStringLiteral("'%1' is not a valid value for field '%2'").arg(v.toString(), f.Title()));
+        past = true;
+        c = d < 0 ? -Currency::FromScaled(std::numeric_limits<int64_t>::max())
+                  : Currency::FromScaled(std::numeric_limits<int64_t>::max());
+    }
+    // Unknown digits: as many as Currency holds.
+    const Currency most = MostOfColumn(f.Precision > 0 ? f.Precision : 99, scale);
+    if (past || c > most || c < -most) {
+        const QString typed = v.typeId() == QMetaType::QString ? v.toString().trimmed() : c.Format(scale);
+        throw EDatabaseError(PastRange(f, typed, c > Currency(), GroupedMoney(c > Currency() ? most : -most, scale)));
+    }
+    return CurrencyToVariant(c, scale, f.Precision > 0 ? f.Precision : 99);
+}
+
 void TField::SetValue(const QVariant &v)
 {
     if (Index < 0)
@@ -564,24 +685,28 @@ void TField::SetValue(const QVariant &v)
     if (!v.isNull()) {
         // Keep the column's own type so that grids and comparisons agree.
         switch (DataType) {
-        case TFieldType::Integer: stored = v.toInt(); break;
-        case TFieldType::LargeInt: stored = v.toLongLong(); break;
+        case TFieldType::Integer:
+        case TFieldType::LargeInt:
+            stored = WholeNumberOf(*this, v);
+            break;
         case TFieldType::Float: stored = v.toDouble(); break;
         case TFieldType::Boolean: stored = v.toBool(); break;
         case TFieldType::String: stored = v.toString(); break;
         case TFieldType::Memo: stored = v.typeId() == QMetaType::QByteArray ? QString::fromUtf8(v.toByteArray()) : v.toString(); break;
         case TFieldType::BCD:
-            stored = CurrencyToVariant(CurrencyFromVariant(v), Scale > 0 ? Scale : 2);
+            stored = MoneyOf(*this, v);
             break;
         case TFieldType::Date: stored = v.toDate(); break;
         case TFieldType::Time: stored = v.toTime(); break;
         case TFieldType::DateTime: stored = v.toDateTime(); break;
         default: break;
         }
-        if (DataType == TFieldType::String && Size > 0 && stored.toString().size() > Size)
-            throw EDatabaseError(QStringLiteral("Value too long for field '%1' (at most %2 characters)")
-                                     .arg(FieldName)
-                                     .arg(Size));
+        // Characters, not bytes: a UTF-8 column of 60 takes 60 of any kind.
+        if (DataType == TFieldType::String && Size > 0 && stored.toString().size() > Size) {
+            const qsizetype typed = stored.toString().size();
+            throw EDatabaseError(
+                QStringLiteral("\"%1\" takes at most %2 characters; this has %3.").arg(Title()).arg(Size).arg(typed));
+        }
     }
     Owner->SetFieldValue(Index, stored);
     if (OnChange)
@@ -771,7 +896,7 @@ void TField::SetAsString(const QString &v)
 void TField::SetAsInteger(int v) { SetValue(v); }
 void TField::SetAsLargeInt(qint64 v) { SetValue(v); }
 void TField::SetAsFloat(double v) { SetValue(v); }
-void TField::SetAsCurrency(const Currency &v) { SetValue(CurrencyToVariant(v)); }
+void TField::SetAsCurrency(const Currency &v) { SetValue(v.ToText()); }
 void TField::SetAsBoolean(bool v) { SetValue(v); }
 void TField::SetAsDate(const QDate &v) { SetValue(v); }
 void TField::SetAsTime(const QTime &v) { SetValue(v); }
@@ -892,6 +1017,18 @@ QSqlQuery TDataSet::Run(const QString &sql, const QList<TParam> &params, bool se
     return q;
 }
 
+// The driver gives a text column's width in bytes of the connection's
+// character set.
+static int bytesPerCharacter(const QString &charSet)
+{
+    const QString c = charSet.toUpper();
+    if (c == u"UTF8" || c == u"UTF-8")
+        return 4;
+    if (c == u"UNICODE_FSS")
+        return 3;
+    return 1;
+}
+
 static TFieldType fieldTypeOf(const QSqlField &f, int *scale)
 {
     *scale = 0;
@@ -938,7 +1075,13 @@ void TDataSet::RebuildFields(const QSqlRecord &rec)
         int scale = 0;
         f->DataType = fieldTypeOf(sf, &scale);
         f->Scale = scale;
-        f->Size = f->DataType == TFieldType::String ? int(sf.length()) : 0;
+        f->Precision = 0;
+        if (f->DataType == TFieldType::String)
+            f->Size = int(sf.length()) / bytesPerCharacter(Database ? Database->CharSet : QString());
+        else if (f->DataType == TFieldType::Integer || f->DataType == TFieldType::LargeInt)
+            f->Size = int(sf.length());
+        else
+            f->Size = 0;
         f->Index = i;
         ActiveFields.push_back(f);
     }
@@ -964,6 +1107,12 @@ void TDataSet::Open()
         if (f->DataType == TFieldType::Float && sf.precision() > 0) {
             f->DataType = TFieldType::BCD;
             f->Scale = sf.precision();
+            // A table's column reports its declared digits; a computed one
+            // only the bytes it is held in.
+            f->Precision = !sf.tableName().isEmpty() ? int(sf.length())
+                           : sf.length() == 2        ? 4
+                           : sf.length() == 4        ? 9
+                                                     : 18;
         }
     }
     Rows.clear();

@@ -200,8 +200,9 @@ class TField {
 public:
     QString FieldName;
     TFieldType DataType = TFieldType::Unknown;
-    int Size = 0;       // text width
+    int Size = 0;       // text width in characters; bytes of a whole number (2, 4, 8)
     int Scale = 0;      // decimals of a numeric column
+    int Precision = 0;  // digits of a numeric column (NUMERIC(9,2): 9)
     int Index = -1;     // column of the open dataset, -1 when not in it
     // Display settings survive a reopen of the dataset.
     QString DisplayLabel;

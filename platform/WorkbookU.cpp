@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QStringEncoder>
 #include <QTemporaryFile>
@@ -241,7 +242,7 @@ void TWorkbook::New()
     FFileName.clear();
 }
 
-void TWorkbook::Open(const QString &fileName)
+void TWorkbook::Open(const QString &fileName, const TWorkbookBound &bound)
 {
     QFile f(fileName);
     if (!f.exists())
@@ -332,6 +333,16 @@ void TWorkbook::Open(const QString &fileName)
         TSheet sheet{e.Name, {}, 0};
         QXmlStreamReader x(data);
         int row = 0, col = 0;
+        qsizetype filled = 0;
+        const auto pastBound = [&](const QString &where) {
+            return EWorkbookError(
+                QStringLiteral("%1 was not read: its sheet \"%2\" holds %3, and a sheet is read only up to %4 rows, "
+                               "%5 columns and %6 filled cells. Delete what lies beyond the data, save the file and "
+                               "try again.")
+                    .arg(Shown(fileName), e.Name, where, QLocale(QLocale::English).toString(bound.Rows),
+                         QLocale(QLocale::English).toString(bound.Columns),
+                         QLocale(QLocale::English).toString(qlonglong(bound.Cells))));
+        };
         while (!x.atEnd()) {
             if (x.readNext() != QXmlStreamReader::StartElement)
                 continue;
@@ -406,6 +417,11 @@ void TWorkbook::Open(const QString &fileName)
                     cell.Str = formula;
                 }
                 if (cell.Kind != TCell::Empty) {
+                    // A formatted empty cell far out costs nothing and is no data.
+                    if (row > bound.Rows || col > bound.Columns)
+                        throw pastBound(QStringLiteral("a value at %1%2").arg(ColumnName(col)).arg(row));
+                    if (bound.Cells > 0 && ++filled > bound.Cells)
+                        throw pastBound(QStringLiteral("more filled cells"));
                     if (sheet.Rows.size() < size_t(row))
                         sheet.Rows.resize(size_t(row));
                     auto &cells = sheet.Rows[size_t(row - 1)];
@@ -486,6 +502,12 @@ int TWorkbook::RowCount(int sheet) const
             if (c.Kind != TCell::Empty)
                 return int(r);
     return 0;
+}
+
+int TWorkbook::StoredColumns(int sheet, int row) const
+{
+    const TSheet &s = SheetAt(sheet);
+    return row < 1 || size_t(row) > s.Rows.size() ? 0 : int(s.Rows[size_t(row - 1)].size());
 }
 
 int TWorkbook::ColumnCount(int sheet) const

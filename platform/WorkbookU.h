@@ -46,6 +46,17 @@ QDate ParseTypedDate(const QString &Text);
 struct lxw_workbook;
 struct lxw_format;
 
+// How much of a workbook a reader takes in. A sheet with a value past the
+// rows or columns, or with more filled cells, is refused whole while it is
+// read, before it can fill the memory.
+struct TWorkbookBound {
+    int Rows = 1048576;
+    int Columns = 16384;
+    qsizetype Cells = 0; // 0: no bound
+};
+// What an import reads of a sheet.
+constexpr TWorkbookBound ImportBound{250000, 256, 4000000};
+
 class TWorkbook {
 public:
     TWorkbook();
@@ -56,7 +67,7 @@ public:
     // Opens a workbook file: its sheets in file order, the first active. A
     // missing or unreadable file, an old-format (.xls) workbook, and a file
     // that is not a workbook or is damaged each raise their own message.
-    void Open(const QString &fileName);
+    void Open(const QString &fileName, const TWorkbookBound &bound = {});
     // An empty workbook with one empty sheet, "Sheet1".
     void New();
 
@@ -75,6 +86,10 @@ public:
     // The last row and column that hold anything (0 on an empty sheet).
     int RowCount(int sheet) const;
     int ColumnCount(int sheet) const;
+
+    // The columns of a row that hold a stored cell, empty or not: a reader
+    // walks these, never the sheet's full width.
+    int StoredColumns(int sheet, int row) const;
 
     const TCell &Cell(int sheet, int row, int col) const;
     // A cell as text: a number in plain decimal form, a date as M/d/yyyy,

@@ -64,6 +64,10 @@ void TEditPayoutsFrm::OkBtnClick()
                                 Dialogs::ProgramTitle(), TMsgButtons::OK, TMsgKind::Error);
             return; // the money stays to be corrected
         }
+        if (const QString past = PastMoneyColumn(*money); !past.isEmpty()) {
+            Dialogs::MessageBox(past, Dialogs::ProgramTitle(), TMsgButtons::OK, TMsgKind::Error);
+            return;
+        }
         try {
             r.Edit();
             r.FieldByName(QStringLiteral("RMONEY"))->SetAsCurrency(*money);

@@ -38,6 +38,8 @@ Currency MoneyOf(const QLineEdit *e)
     const auto v = Currency::Parse(t);
     if (!v)
         throw std::invalid_argument(QStringLiteral("'%1' is not a valid floating point value").arg(e->text()).toStdString());
+    if (const QString past = PastMoneyColumn(*v); !past.isEmpty())
+        throw std::invalid_argument(past.toStdString());
     return *v;
 }
 

@@ -750,6 +750,10 @@ void TRaceObj::PostClassPmt()
                             QStringLiteral("Stadivo"), TMsgButtons::OK, TMsgKind::Error);
         return;
     }
+    if (const QString past = PastMoneyColumn(*amount); !past.isEmpty()) {
+        Dialogs::MessageBox(past, QStringLiteral("Stadivo"), TMsgButtons::OK, TMsgKind::Error);
+        return;
+    }
     TLocalWork work;
     auto q = LocalQuery(QStringLiteral("INSERT INTO Journal (Rec, UserName, Association, Event, RiderID, UserCode, JDate, "
                                   "RName, RMemo, Account, Debit) VALUES (:Rec, :UserName, :Association, :Event, "

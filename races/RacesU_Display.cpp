@@ -313,6 +313,9 @@ void TRaceObj::ViewRidersQry()
     if (TField *f = field("RTIME"))
         f->MinValue = f->DisplayLabel.contains(QStringLiteral("TIME"), Qt::CaseInsensitive) ? std::optional<double>(0)
                                                                                                : std::nullopt;
+    // Draw numbers count from 1; a negative one orders no run.
+    if (TField *f = field("RDRAW"))
+        f->MinValue = 0;
     done();
 }
 

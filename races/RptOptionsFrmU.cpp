@@ -138,6 +138,22 @@ void TRptOptionsFrm::OkBtnClick()
             Start->setFocus();
         return;
     }
+    // A start or finish that is no draw number keeps the window open.
+    for (QLineEdit *e : {Start, Finish}) {
+        if (e->isHidden() || !e->isEnabled() || e->text().trimmed().isEmpty())
+            continue;
+        bool whole = false;
+        const int v = e->text().trimmed().toInt(&whole);
+        if (!whole || v < 1) {
+            Dialogs::MessageBox(
+                QStringLiteral("%1 must be a draw number of 1 or more; \"%2\" is not.")
+                    .arg(e == Start ? QStringLiteral("Start") : QStringLiteral("Finish"), e->text().trimmed()),
+                QStringLiteral("Stadivo"));
+            e->setFocus();
+            e->selectAll();
+            return;
+        }
+    }
     TSysObj &s = *SysObj;
     s.LastFirst = LastCk->isChecked();
     s.ByLast = ByLastCk->isChecked();

@@ -403,6 +403,28 @@ private slots:
         QCOMPARE(rec.Texts().join(u'|'), said);
         f.hide();
     }
+
+    // An amount past what the ledger holds is refused and the dialog stays.
+    void amountPastTheLedgerRefused()
+    {
+        TConnected c;
+        TDialogRecorder rec;
+        TACHpmtFrm &f = *ACHpmtFrm;
+        f.Amount = 20;
+        f.ACHFee = 1;
+        f.Total = 21;
+        f.MaxAmount = Currency();
+        f.AmountFld->setReadOnly(false);
+        f.show();
+        f.AmountFld->selectAll();
+        QTest::keyClicks(f.AmountFld, QStringLiteral("10000000"));
+        f.OkBtn->click();
+        QVERIFY(f.isVisible());
+        QCOMPARE(rec.Texts(),
+                 QStringList{QStringLiteral("The amount 10,000,000.00 is outside what an amount holds here "
+                                            "(-9,999,999.99 to 9,999,999.99).")});
+        f.hide();
+    }
 };
 
 QTEST_MAIN(TestACH)

@@ -316,14 +316,17 @@ private slots:
         CardObj->ProcessPmt();
         QCOMPARE(said.Texts(), QStringList{QStringLiteral("Charge 25.12 to the card ending 1111 of JO RIDER?")});
         QVERIFY(!CardObj->PaymentTaken);
-        // And Yes: the amount due to the cent, halves to even, with the tracks.
+        // And Yes: the amount due to the cent, halves to even, with the
+        // tracks; the line is booked under the contestant, not the card holder.
         said.Clear();
         swipe();
         said.Answer(mrYes);
+        SysObj->RName = QStringLiteral("Ann Owner");
         CardObj->ProcessPmt();
+        SysObj->RName.clear();
         QVERIFY(CardObj->PaymentTaken);
         QCOMPARE(CardObj->Last4, TestCardLast4);
-        QCOMPARE(JournalRows(), QStringList{QStringLiteral("JO RIDER|CC Payment|1200|25.12|0|%1|%2|Approved|12")
+        QCOMPARE(JournalRows(), QStringList{QStringLiteral("Ann Owner|CC Payment|1200|25.12|0|%1|%2|Approved|12")
                                                 .arg(CardObj->TransID, CardObj->AuthCode)});
         const QList<QJsonObject> got = Received(tag);
         QCOMPARE(got.size(), 1);

@@ -125,8 +125,14 @@ private slots:
         bool open = false;
         said.FillForms([&](QDialog *d) {
             auto *f = qobject_cast<TPmtFrm *>(d);
-            // No card code: refused before anything is sent.
+            // An expiry that is not month/year, then no card code: each
+            // refused before anything is sent.
             QTest::keyClicks(f->editCCNumber, TestCard);
+            QTest::keyClicks(f->editCCExp, QStringLiteral("1230"));
+            QTest::keyClicks(f->editCCcid, QStringLiteral("123"));
+            f->ProcessBtn->click();
+            f->editCCExp->clear();
+            f->editCCcid->clear();
             QTest::keyClicks(f->editCCExp, QStringLiteral("12/29"));
             f->ProcessBtn->click();
             QTest::keyClicks(f->editCCcid, QStringLiteral("123"));
@@ -136,6 +142,7 @@ private slots:
             f->CancelBtn->click();
         });
         Dialogs::ShowModal(PmtFrm);
+        QVERIFY(said.Saw(QStringLiteral("The expiration date must be the month and year, as 09/26.")));
         QVERIFY(said.Saw(QStringLiteral("Incomplete card ID # on back of card!")));
         QCOMPARE(banner, QStringLiteral("Declined: 2 - This transaction has been declined."));
         QVERIFY(open);

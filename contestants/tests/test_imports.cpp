@@ -7,6 +7,11 @@
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/WorkbookU.h"
 
 #include "contestants/BKUtilsU.h"
 #include "contestants/ImportRegFrmU.h"
@@ -39,6 +44,17 @@ struct TAnswers {
         Rec.Answer(mrYes);
     }
 };
+
+// "Ann Lee" in A1 and one value in a far cell, written by our own writer,
+// which stores only those two cells.
+void FarCellWorkbook(const QString &file, int row, int col)
+{
+    TWorkbook wb;
+    wb.New();
+    wb.SetText(1, 1, 1, S("Ann Lee"));
+    wb.SetText(1, row, col, S("far"));
+    wb.Save(file);
+}
 
 int Count(const QString &sql) { return LocalRows(sql).value(0).toInt(); }
 
@@ -127,6 +143,10 @@ private slots:
         QTest::newRow("empty workbook") << S("empty.xlsx") << S("holds no rows to import");
         QTest::newRow("long name") << S("long.xlsx") << S("the name is 75 characters long");
         QTest::newRow("unknown kind") << S("list.dat") << S("Unable to import file.");
+        QTest::newRow("a value in the last cell")
+            << S("last.xlsx")
+            << S("last.xlsx was not read: its sheet \"Sheet1\" holds a value at XFD1048576, and a sheet is read only up "
+                 "to 250,000 rows, 256 columns and 4,000,000 filled cells.");
     }
     void badFilesWriteNothing()
     {
@@ -143,6 +163,8 @@ private slots:
             Write(file, QByteArray::fromHex("D0CF11E0A1B11AE1") + QByteArray(512, '\0'));
         else if (tag == u"empty workbook")
             QVERIFY(MakeWorkbook(file, {{S("Sheet"), QJsonArray{}}}));
+        else if (tag == u"a value in the last cell")
+            FarCellWorkbook(file, 1048576, 16384);
         else if (tag == u"long name")
             QVERIFY(MakeWorkbook(file, {{S("S"), QJsonArray{QJsonArray{S("Ann Lee")}, QJsonArray{QString(70, u'x') + S(" Long")}}}}));
         else
@@ -154,6 +176,58 @@ private slots:
         const QString shown = a.Rec.Texts().join(u'\n') + a.Memo.join(u'\n');
         QVERIFY2(shown.contains(says), qPrintable(shown));
         QCOMPARE(Count(S("SELECT COUNT(*) FROM AllNames")), 0);
+    }
+
+    // A sheet is read by its stored cells: one far value inside the bound
+    // costs what its cells cost, under a limit on the address space that
+    // the whole sheet's width would pass by far; the last cell of a sheet is
+    // refused before anything is held.
+    void farCellsReadUnderAMemoryLimit()
+    {
+        QTemporaryDir dir;
+        const QString inside = dir.filePath(S("inside.xlsx")), last = dir.filePath(S("last.xlsx"));
+        FarCellWorkbook(inside, 250000, 256);
+        FarCellWorkbook(last, 1048576, 16384);
+        qint64 usedKb = 0;
+        {
+            QFile status(S("/proc/self/status"));
+            QVERIFY(status.open(QIODevice::ReadOnly));
+            for (const QByteArray &line : status.readAll().split('\n'))
+                if (line.startsWith("VmSize:"))
+                    usedKb = line.mid(7).trimmed().split(' ').value(0).toLongLong();
+        }
+        QVERIFY(usedKb > 0);
+        const pid_t child = fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            const rlimit limit{rlim_t(usedKb + 200 * 1024) * 1024, rlim_t(usedKb + 200 * 1024) * 1024};
+            setrlimit(RLIMIT_AS, &limit);
+            int code = 0;
+            try {
+                TWorkbook wb;
+                wb.Open(inside, ImportBound);
+                const auto sheets = SheetTexts(wb, true);
+                const auto &rows = sheets.front().Rows;
+                if (rows.size() != 250000 || rows.front() != QStringList{S("Ann Lee")} || rows.back().size() != 256
+                    || rows.back().back() != u"far" || !rows[1].isEmpty())
+                    code = 2;
+            } catch (...) {
+                code = 3;
+            }
+            try {
+                TWorkbook wb;
+                wb.Open(last, ImportBound);
+                code = code ? code : 4;
+            } catch (const EWorkbookError &) {
+            } catch (...) {
+                code = code ? code : 5;
+            }
+            _exit(code);
+        }
+        int status = 0;
+        QCOMPARE(waitpid(child, &status, 0), child);
+        QVERIFY2(WIFEXITED(status), "the reader was killed");
+        QCOMPARE(WEXITSTATUS(status), 0);
     }
 
     void contestantsFromAWindowsTextFile()
@@ -392,7 +466,20 @@ private slots:
         }
         QCOMPARE(All(S("SELECT REC, USERNAME, ASSOCIATION, RMEMO FROM Journal ORDER BY REC")).join(u';'), before);
 
+        // No to the replacement keeps the ledger as it was.
+        {
+            TAnswers no;
+            no.Rec.Answer(mrNo);
+            ImportLedger(good);
+            QVERIFY2(
+                no.Rec.Saw(S("The import replaces the ledger of NBHA: its 2 stored lines are deleted and the 2 lines "
+                             "of NBHA Ledger.xlsx take their place. Replace the ledger?")),
+                qPrintable(no.Rec.Texts().join(u'\n')));
+        }
+        QCOMPARE(All(S("SELECT REC, USERNAME, ASSOCIATION, RMEMO FROM Journal ORDER BY REC")).join(u';'), before);
+
         TAnswers a;
+        a.Rec.Answer(mrYes); // and Yes to replacing the ledger
         ImportLedger(good);
         QCOMPARE(All(S("SELECT REC, USERNAME, ASSOCIATION, RMEMO FROM Journal WHERE ASSOCIATION = 'WPRA'")),
                  QStringList{S("20|CLERK|WPRA|old 2")});

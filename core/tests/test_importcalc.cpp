@@ -131,6 +131,20 @@ private slots:
         QCOMPARE(ContestantSheet(Sheet({{"Jo Finished"}, {"Al"}}), Layout({"FirstLast"}, {})).Rows.size(), size_t(0));
     }
 
+    // A formula that failed leaves its error, never a contestant of that name.
+    void aFailedFormulaIsNoName()
+    {
+        const TContestantRows r =
+            ContestantSheet(Sheet({{"Jo Finn"}, {"#DIV/0!"}, {"#N/A"}, {"<Finished>"}}), Layout({"FirstLast"}, {}));
+        QCOMPARE(r.Rows.size(), size_t(1));
+        QCOMPARE(r.Skipped.size(), size_t(2));
+        QVERIFY2(
+            ProblemText(r.Skipped[0])
+                .endsWith(
+                    u"the name cell holds the spreadsheet's error #DIV/0!, not a name, and the row was passed over"),
+            qPrintable(ProblemText(r.Skipped[0])));
+    }
+
     void contestantComposedFields()
     {
         const TContestantLayout l =
@@ -176,6 +190,14 @@ private slots:
         QCOMPARE(r.Skipped.size(), size_t(2));
         QCOMPARE(r.Skipped[0].Row, 3);
         QCOMPARE(r.Skipped[1].Row, 4);
+
+        // An edit stores a name without its quotes: the sheet's own spelling
+        // is the same contestant, whichever way round.
+        TContestantRows q =
+            ContestantSheet(Sheet({{"Al O'Brien"}, {"Di \"Dot\" Ray"}, {"Ed Ng"}}), Layout({"FirstLast"}, {}));
+        DropDuplicates(q, {QStringLiteral("Al OBrien"), QStringLiteral("Di Dot Ray")}, QStringLiteral("Sheet1"));
+        QCOMPARE(q.Rows.size(), size_t(1));
+        QCOMPARE(q.Rows[0].RName, QStringLiteral("Ed Ng"));
     }
 
     void contestantTextFile()

@@ -145,6 +145,8 @@ private slots:
         QTest::addColumn<QString>("reason");
         QTest::newRow("missing file") << "missing" << "The database file was not found.";
         QTest::newRow("random bytes") << "random" << "The file is not a database.";
+        QTest::newRow("24 bytes") << "short"
+                                  << "The file is not a database.";
         QTest::newRow("read-only file") << "readonly" << "The database file is read-only.";
         QTest::newRow("closed port") << "closed" << "The database server could not be reached.";
         QTest::newRow("silent server") << "silent" << "The database server did not answer within 2 seconds.";
@@ -164,6 +166,9 @@ private slots:
             PointAtFile(file);
         } else if (world == QLatin1String("random")) {
             WriteFile(file, Garbage());
+            PointAtFile(file);
+        } else if (world == QLatin1String("short")) {
+            WriteFile(file, Garbage().left(24));
             PointAtFile(file);
         } else if (world == QLatin1String("readonly")) {
             PointAtFile(FreshDatabase(home.StadivoDir()));

@@ -531,7 +531,7 @@ private slots:
         auto paid = Select(S("SELECT DEBIT, RMEMO, TRANSID, STATUS, RNAME FROM Journal WHERE RIDERID = :R AND DEBIT > 0"),
                            {{S("R"), kim}});
         QVERIFY2(paid->RecordCount() == 1, qPrintable(approved + u'|' + you.Said(mark).join(u'|')));
-        QCOMPARE(paid->Fields().at(4)->AsString(), S("AL AVERY")); // on Kim's account, by the card holder
+        QCOMPARE(paid->Fields().at(4)->AsString(), S("Kim Ray")); // on Kim's account and in her name, whoever holds the card
         QCOMPARE(Money(paid->Fields().at(0)->Value()), S("24.00"));
         QCOMPARE(paid->Fields().at(1)->AsString(), S("CC Payment"));
         QVERIFY2(!paid->Fields().at(2)->AsString().isEmpty(), qPrintable(approved));

@@ -403,7 +403,9 @@ private slots:
         Open(EventMod->EItems, QString());
         TDialogRecorder dialogs;
         EventMod->EItems->Append();
-        // Longer than the column holds.
+        // Longer than the column holds, with the field's own check off: the
+        // database refuses the store.
+        EventMod->EItems->FieldByName(S("DESCRIPTION"))->Size = 0;
         EventMod->EItems->FieldByName(S("DESCRIPTION"))->SetAsString(QString(60, u'x'));
         EventMod->EItems->Post();
         QCOMPARE(dialogs.Shown.size(), 1);

@@ -407,6 +407,9 @@ private slots:
         Team(1, 1, 2);
         ShowTeams();
         TeamsFrm->RidersQry->Edit();
+        // Past what the column holds, with the field's own check off: the
+        // database refuses the store.
+        TeamsFrm->RidersQry->FieldByName(S("HEALER"))->Size = 0;
         TeamsFrm->RidersQry->FieldByName(S("HEALER"))->SetAsString(QString(150, u'x'));
         TeamsFrm->RidersQry->Post();
         QVERIFY(answers.Saw(S("Your change was not saved.")));

@@ -578,6 +578,55 @@ private slots:
         QVERIFY(Horses().contains(QStringLiteral("Bolt Jr")));
     }
 
+    // The editor refuses in words what its fields cannot hold and keeps the
+    // window open on a date of birth that is no date; nothing of it is stored.
+    void editorRefusesWhatItsFieldsCannotHold()
+    {
+        TConnectedWindow w;
+        ShowPage();
+        Become();
+        ThreeContestants();
+        RefreshContestants();
+        TDBGrid *g = MainFrm->NamesGrid;
+        g->setCurrentIndex(g->model()->index(2, 3)); // Cy Carr
+        TDialogRecorder rec;
+        bool openAfterBadDate = false;
+        rec.FillForms([&](QDialog *d) {
+            auto *f = qobject_cast<TNamesFrm *>(d);
+            if (!f)
+                return;
+            f->AddressFld->clear();
+            // Typed a key at a time (the test keyboard has no accented keys).
+            for (int n : {60, 61}) {
+                f->AddressFld->setText(QString(n, QChar(0x00E9)));
+                emit f->AddressFld->textEdited(f->AddressFld->text());
+            }
+            f->DOBFld->setText(QStringLiteral("31/02/2026"));
+            emit f->DOBFld->editingFinished();
+            QCOMPARE(f->DOBFld->text(), QStringLiteral("31/02/2026"));
+            f->OkBtn->click();
+            openAfterBadDate = f->isVisible();
+            f->DOBFld->setText(QStringLiteral("02/03/2026"));
+            emit f->DOBFld->editingFinished();
+            f->OkBtn->click();
+        });
+        MainFrm->NamesGridDblClick();
+        QVERIFY(openAfterBadDate);
+        const QString said = rec.Texts().join(u'\n');
+        QVERIFY2(said.contains(QStringLiteral("31/02/2026 is not a date, so the date of birth was not stored. Type it "
+                                              "as month/day/year, for example 03/15/1990.")),
+                 qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("takes at most 60 characters; this has 61.")), qPrintable(said));
+        QCOMPARE(Column(QStringLiteral("AllNames"), QStringLiteral("DOB"), QStringLiteral("WHERE RIDERID = 3"))
+                     .value(0)
+                     .toDate(),
+                 QDate(2026, 2, 3));
+        QCOMPARE(Column(QStringLiteral("AllNames"), QStringLiteral("ADDRESS"), QStringLiteral("WHERE RIDERID = 3"))
+                     .value(0)
+                     .toString(),
+                 QString(60, QChar(0x00E9)));
+    }
+
     // The editor's ledger tab keeps a comment on the contestant for the
     // event: typed, stored on OK, shown again next time; a cancelled
     // change is not stored.

@@ -283,6 +283,8 @@ private slots:
         QTest::newRow("zero") << "C0" << true;
         QTest::newRow("empty") << "C" << true;
         QTest::newRow("too large for a number") << "C99999999999" << true;
+        QTest::newRow("past what a counter sells") << "C1000" << true;
+        QTest::newRow("millions") << "C9999999" << true;
         QTest::newRow("cancelled") << "cancel" << false;
     }
     void refusedQuantities()
@@ -296,7 +298,35 @@ private slots:
         Charge("Charge_Shavings_1_Btn")->click();
         QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM Journal")), 0);
         QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM Riders")), 0);
-        QCOMPARE(rec.Saw(QStringLiteral("The quantity must be a whole number of 1 or more. Nothing was charged.")), told);
+        QCOMPARE(rec.Saw(QStringLiteral("The quantity must be a whole number from 1 to 999. Nothing was charged.")),
+                 told);
+    }
+
+    // The most a counter sells writes its run-list rows under the progress
+    // panel, whose Cancel drops the whole sale.
+    void longSaleShowsProgressAndCanBeCancelled()
+    {
+        TShop shop;
+        OpenKim();
+        TDialogRecorder rec;
+        Keypad(rec, QStringLiteral("C999"));
+        bool shown = false;
+        QTimer press;
+        press.setInterval(0);
+        QObject::connect(&press, &QTimer::timeout, [&] {
+            if (MainFrm->ProgressCancelBtn->isHidden())
+                return;
+            shown = true;
+            press.stop();
+            MainFrm->ProgressCancelBtn->click();
+        });
+        press.start();
+        Charge("Charge_Shavings_1_Btn")->click();
+        QVERIFY(shown);
+        QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM Journal")), 0);
+        QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM Riders")), 0);
+        QVERIFY(rec.Saw(QStringLiteral("The charge was cancelled. Nothing was charged.")));
+        QVERIFY(MainFrm->ProgressCancelBtn->isHidden());
     }
 
     // A refused quantity costs only itself: it is told in the status line
@@ -323,9 +353,11 @@ private slots:
         for (const TDialogRequest &r : rec.Shown)
             kinds << (Dialogs::IsNotice(r) ? QStringLiteral("notice: ") + r.text
                       : r.kind == TDialogRequest::ModalForm ? QStringLiteral("[keypad]") : QStringLiteral("box: ") + r.text);
-        QCOMPARE(kinds, (QStringList{QStringLiteral("[keypad]"),
-                                     QStringLiteral("notice: The quantity must be a whole number of 1 or more. Nothing was charged."),
-                                     QStringLiteral("[keypad]")}));
+        QCOMPARE(kinds,
+                 (QStringList{
+                     QStringLiteral("[keypad]"),
+                     QStringLiteral("notice: The quantity must be a whole number from 1 to 999. Nothing was charged."),
+                     QStringLiteral("[keypad]")}));
     }
 
     // The line and its run-list rows are one unit: a run-list row the
@@ -399,6 +431,27 @@ private slots:
 
     // A name typed on the on-screen keyboard becomes an open account of the
     // section, with its tile; the view button walks its three states.
+    // A new account's name past what the column holds is refused in words;
+    // no account is half made.
+    void newAccountNameTooLong()
+    {
+        TShop shop;
+        Find<TSectionBtn>("Section_Barn_A")->click();
+        const int before = Count(QStringLiteral("SELECT COUNT(*) FROM AllNames"));
+        TDialogRecorder rec;
+        rec.FillForms([](QDialog *d) {
+            if (auto *kb = qobject_cast<TKeyboardFrm *>(d)) {
+                kb->KeyedText->setText(QString(61, u'A'));
+                kb->findChild<QPushButton *>(QStringLiteral("EnterBtn"))->click();
+            }
+        });
+        Find<QPushButton>("NewAcctBtn")->click();
+        QVERIFY2(rec.Texts().join(u'\n').contains(QStringLiteral("takes at most 60 characters; this has 61.")),
+                 qPrintable(rec.Texts().join(u'\n')));
+        QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM AllNames")), before);
+        QCOMPARE(QryMod->rNamesQry->State(), TDataSetState::Browse);
+    }
+
     void newAccountAndViews()
     {
         TShop shop;

@@ -408,6 +408,31 @@ private slots:
         other.Close();
     }
 
+    // A draw number counts from 1: a negative one is refused in words and
+    // the row keeps its draw.
+    void negativeDrawRefused()
+    {
+        TTestHome home;
+        PointAtFile(FreshDatabase(home.StadivoDir()));
+        TWindow w;
+        ShowWindow();
+        QVERIFY(ServerMod->InitDatabase());
+        Become();
+        OneRound(3);
+        QryMod->RidersQry->First();
+        const int first = QryMod->RidersQry->FieldByName(QStringLiteral("REC"))->AsInteger();
+        const QVariant before = Value(QStringLiteral("Riders"), QStringLiteral("RDRAW"), first);
+        const int col = ColumnOf(QStringLiteral("RDRAW"));
+        QVERIFY(col >= 0);
+        TDialogRecorder rec;
+        TDataSetModel *m = MainFrm->RidersGrid->DataModel();
+        QVERIFY(!m->setData(m->index(0, col), QStringLiteral("-5")));
+        QCOMPARE(Seen(rec).size(), 1);
+        QVERIFY2(Seen(rec).first().startsWith(QStringLiteral("'-5' is not a valid value for field")),
+                 qPrintable(Seen(rec).first()));
+        QCOMPARE(Value(QStringLiteral("Riders"), QStringLiteral("RDRAW"), first), before);
+    }
+
     // Whatever is typed into TIME, the program goes on: a refused text stays
     // in the cell to be corrected, with the column's message, and nothing is
     // stored; an accepted one is stored and the cursor moves down.

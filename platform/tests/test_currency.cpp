@@ -220,6 +220,22 @@ void TestCurrency::variants()
     QCOMPARE(CurrencyToVariant(Currency::FromScaled(50)), QVariant(QStringLiteral("0.01")));
     QCOMPARE(CurrencyToVariant(Currency::FromScaled(-50)), QVariant(QStringLiteral("-0.01")));
     QCOMPARE(CurrencyToVariant(Currency::FromScaled(123456750), 4), QVariant(QStringLiteral("12345.6750")));
+
+    // An amount past the money column is refused, never handed to the
+    // driver, which wraps 21,474,836.48 into -21,474,836.48.
+    QCOMPARE(CurrencyToVariant(*Currency::Parse(u"9999999.994")), QVariant(QStringLiteral("9999999.99")));
+    for (const char *past : {"9999999.995", "21474836.48", "-10000000"}) {
+        try {
+            CurrencyToVariant(*Currency::Parse(QString::fromLatin1(past)));
+            QFAIL(past);
+        } catch (const ECurrencyError &e) {
+            QVERIFY2(QString::fromUtf8(e.what()).endsWith(
+                         u" is outside what an amount holds here (-9,999,999.99 to 9,999,999.99)."),
+                     e.what());
+        }
+    }
+    QCOMPARE(CurrencyToVariant(*Currency::Parse(u"21474836.48"), 4), QVariant(QStringLiteral("21474836.4800")));
+    QCOMPARE(GroupedMoney(*Currency::Parse(u"-1234567.5")), QStringLiteral("-1,234,567.50"));
 }
 
 void TestCurrency::numericColumnRoundTrip_data()

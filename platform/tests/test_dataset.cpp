@@ -5,9 +5,11 @@
 
 #include <QSignalSpy>
 #include <QSqlQuery>
+#include <QDateEdit>
 #include <QTest>
 #include <optional>
 
+#include "platform/DBCtrlsU.h"
 #include "platform/DBGridU.h"
 #include "platform/DataSetU.h"
 #include "platform/DialogsU.h"
@@ -800,6 +802,147 @@ private slots:
         QCOMPARE(dialogs.Texts(), message.isEmpty() ? QStringList() : QStringList{message});
         a.Qry.Cancel();
         QCOMPARE(Stored(b.Db), QStringList{QStringLiteral("1:Ann:") + stored});
+    }
+    // Typed values past what their column holds are refused in words and
+    // nothing is stored: no number wraps into another, a text's length
+    // counts characters, not the bytes of their encoding.
+    void typedValuePastItsColumnIsRefused_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("stored");
+        const QString e40(40, QChar(0x00E9));
+        QTest::newRow("money at most") << "AMOUNT"
+                                       << "9999999.99" << QString() << "1:Ann:9999999.99";
+        QTest::newRow("money past") << "AMOUNT"
+                                    << "10000000"
+                                    << "10000000 is too large for \"AMOUNT\": it holds at most 9,999,999.99."
+                                    << "1:Ann:1.00";
+        QTest::newRow("money where it wrapped")
+            << "AMOUNT"
+            << "21474836.48"
+            << "21474836.48 is too large for \"AMOUNT\": it holds at most 9,999,999.99."
+            << "1:Ann:1.00";
+        QTest::newRow("money below") << "AMOUNT"
+                                     << "-10000000.00"
+                                     << "-10000000.00 is too small for \"AMOUNT\": it holds at least -9,999,999.99."
+                                     << "1:Ann:1.00";
+        QTest::newRow("money past every number") << "AMOUNT"
+                                                 << "1e30"
+                                                 << "1e30 is too large for \"AMOUNT\": it holds at most 9,999,999.99."
+                                                 << "1:Ann:1.00";
+        QTest::newRow("whole number past") << "REC"
+                                           << "99999999999"
+                                           << "99999999999 is too large for \"REC\": it holds at most 2,147,483,647."
+                                           << "1:Ann:1.00";
+        QTest::newRow("whole number below") << "REC"
+                                            << "-2147483649"
+                                            << "-2147483649 is too small for \"REC\": it holds at least -2,147,483,648."
+                                            << "1:Ann:1.00";
+        QTest::newRow("whole number at most") << "REC"
+                                              << "2147483647" << QString() << "2147483647:Ann:1.00";
+        QTest::newRow("text of 40 wide characters") << "NAME" << e40 << QString() << "1:" + e40 + ":1.00";
+        QTest::newRow("text past") << "NAME" << e40 + u'x' << "\"NAME\" takes at most 40 characters; this has 41."
+                                   << "1:Ann:1.00";
+    }
+    void typedValuePastItsColumnIsRefused()
+    {
+        QFETCH(QString, column);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        QFETCH(QString, stored);
+        Testing::TDialogRecorder dialogs;
+        const QString name = NewLocalDatabase();
+        TStation a(name), b(name);
+        a.Qry.Open();
+        a.Add(1, QStringLiteral("Ann"), QStringLiteral("1"));
+        TField *f = a.Qry.FieldByName(column);
+
+        TDataSource src(QStringLiteral("TSrc"));
+        src.SetDataSet(&a.Qry);
+        TDBGrid grid;
+        grid.SetDataSource(&src);
+        TDataSetModel *m = grid.DataModel();
+        int col = 0;
+        while (m->FieldOfColumn(col) != f)
+            ++col;
+        QCOMPARE(m->setData(m->index(0, col), typed), message.isEmpty());
+        QCOMPARE(dialogs.Texts(), message.isEmpty() ? QStringList() : QStringList{message});
+        QCOMPARE(Stored(b.Db), QStringList{stored});
+    }
+    // A date box takes no date the calendar lacks: typed, 02/31/26 is
+    // refused in words and the field keeps its date; a real one is taken.
+    void dateBoxRefusesAnImpossibleDate_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<QDate>("field");
+        QTest::newRow("31 February") << "02/31/26"
+                                     << "02/31/26 is not a date, so it was not taken; the date stays 05/05/26."
+                                     << QDate(2026, 5, 5);
+        QTest::newRow("without separators") << "043026" << QString() << QDate(2026, 4, 30);
+        QTest::newRow("31 April") << "043126"
+                                  << "043126 is not a date, so it was not taken; the date stays 05/05/26."
+                                  << QDate(2026, 5, 5);
+        QTest::newRow("29 February of a common year")
+            << "02/29/27"
+            << "02/29/27 is not a date, so it was not taken; the date stays 05/05/26." << QDate(2026, 5, 5);
+        QTest::newRow("29 February of a leap year") << "02/29/28" << QString() << QDate(2028, 2, 29);
+    }
+    void dateBoxRefusesAnImpossibleDate()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, said);
+        QFETCH(QDate, field);
+        Testing::TDialogRecorder dialogs;
+        const QString name = NewLocalDatabase();
+        {
+            TDatabase db;
+            db.DatabaseName = name;
+            db.UserName = QStringLiteral("SYSDBA");
+            db.Open();
+            db.ExecSQL(QStringLiteral("ALTER TABLE T ADD BDATE DATE"));
+        }
+        TStation a(name);
+        a.Qry.Open();
+        a.Add(1, QStringLiteral("Ann"), QStringLiteral("1"));
+        a.Qry.Edit();
+        a.Qry.FieldByName(QStringLiteral("BDATE"))->SetAsDate(QDate(2026, 5, 5));
+        TDataSource src(QStringLiteral("TSrc"));
+        src.SetDataSet(&a.Qry);
+        QDateEdit box;
+        box.setDisplayFormat(QStringLiteral("MM/dd/yy"));
+        TFieldLink::Bind(&box, &src, QStringLiteral("BDATE"));
+        QCOMPARE(box.date(), QDate(2026, 5, 5));
+        box.setCurrentSection(QDateTimeEdit::MonthSection);
+        QTest::keyClicks(&box, typed);
+        QCOMPARE(dialogs.Texts(), said.isEmpty() ? QStringList() : QStringList{said});
+        QCOMPARE(a.Qry.FieldByName(QStringLiteral("BDATE"))->AsDate(), field);
+        QCOMPARE(box.date(), field);
+    }
+    // What the engine refuses as too long or too large reaches the user in
+    // words, not in the engine's.
+    void engineRefusalOfAValueInWords()
+    {
+        const QString name = NewLocalDatabase();
+        TStation a(name);
+        const auto refusal = [&a](const QString &sql, const QVariantHash &params) {
+            try {
+                a.Db.ExecSQL(sql, params);
+            } catch (const EDatabaseError &e) {
+                return e.Message;
+            }
+            return QString();
+        };
+        QCOMPARE(refusal(QStringLiteral("INSERT INTO T (REC, USERNAME, NAME) VALUES (1, 'A', :Name)"),
+                         {{QStringLiteral("Name"), QString(41, QChar(0x00E9))}}),
+                 QStringLiteral("A text is longer than its field holds (at most 40 characters; this one has 41), so "
+                                "nothing was stored."));
+        QCOMPARE(refusal(QStringLiteral(
+                             "INSERT INTO T (REC, USERNAME, AMOUNT) VALUES (2, 'A', CAST(:Big AS BIGINT) * 100000)"),
+                         {{QStringLiteral("Big"), qlonglong(1) << 50}}),
+                 QStringLiteral("A number is larger than its field holds, so nothing was stored."));
     }
 };
 

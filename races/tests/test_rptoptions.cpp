@@ -206,6 +206,45 @@ private slots:
         QCOMPARE(Dialogs::ShowModal(&f), int(mrOk));
     }
 
+    void badDrawStartKeepsTheDialogOpen_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("finish");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("letters") << "abc"
+                                 << "9"
+                                 << "Start must be a draw number of 1 or more; \"abc\" is not.";
+        QTest::newRow("negative") << "-5"
+                                  << "9"
+                                  << "Start must be a draw number of 1 or more; \"-5\" is not.";
+        QTest::newRow("finish") << "2"
+                                << "x9"
+                                << "Finish must be a draw number of 1 or more; \"x9\" is not.";
+    }
+    void badDrawStartKeepsTheDialogOpen()
+    {
+        QFETCH(QString, start);
+        QFETCH(QString, finish);
+        QFETCH(QString, said);
+        TProgram p;
+        TDialogRecorder rec;
+        TRptOptionsFrm &f = *RptOptionsFrm;
+        f.Prepare(TRptPreset::Scorekeeper);
+        SysObj->Start = 4;
+        bool stillOpen = false;
+        rec.FillForms([&](QDialog *) {
+            f.Start->setText(start);
+            f.Finish->setText(finish);
+            QTest::mouseClick(f.OkBtn, Qt::LeftButton);
+            stillOpen = f.isVisible();
+            QTest::mouseClick(f.CancelBtn, Qt::LeftButton);
+        });
+        Dialogs::ShowModal(&f);
+        QVERIFY(stillOpen);
+        QVERIFY2(rec.Saw(said), qPrintable(rec.Texts().join(u'\n')));
+        QCOMPARE(SysObj->Start, 4);
+    }
+
     void printRunListButtonRoutes_data()
     {
         QTest::addColumn<bool>("payouts");
