@@ -7,6 +7,8 @@
 #include <QCheckBox>
 #include <QItemSelectionModel>
 #include <QRadioButton>
+#include <QSet>
+#include <QHash>
 #include <QTabWidget>
 
 #include <algorithm>
@@ -21,6 +23,7 @@
 #include "platform/DBGridU.h"
 #include "platform/DialogsU.h"
 #include "races/ClearListFrmU.h"
+#include "races/PayoutCalcU.h"
 #include "races/RacesU.h"
 
 namespace {
@@ -77,6 +80,22 @@ void DeleteLine(const QVariant &rec, const QVariant &user)
     const QVariantHash key{{QStringLiteral("Rec"), rec}, {QStringLiteral("UserName"), user}};
     LocalQuery(QStringLiteral("DELETE FROM Riders WHERE GJRec = :Rec AND UserName = :UserName"), key)->ExecSQL();
     LocalQuery(QStringLiteral("DELETE FROM Journal WHERE Rec = :Rec AND UserName = :UserName"), key)->ExecSQL();
+}
+
+// The rounds a ledger line is part of: its entries' rounds, and its own
+// for a winner payment; "class|round" each.
+QSet<QString> RoundsOfLine(const QVariant &rec, const QVariant &user, bool payout, const QVariant &eclass,
+                           const QVariant &round)
+{
+    QSet<QString> out;
+    auto q = LocalQuery(QStringLiteral("SELECT DISTINCT EClass, Round_Num FROM Riders WHERE GJRec = :Rec AND UserName = "
+                                       ":UserName"),
+                        {{QStringLiteral("Rec"), rec}, {QStringLiteral("UserName"), user}});
+    for (q->Open(); !q->Eof(); q->Next())
+        out.insert(q->Fields().at(0)->AsString() + u'|' + q->Fields().at(1)->AsString());
+    if (payout)
+        out.insert(eclass.toString() + u'|' + round.toString());
+    return out;
 }
 
 } // namespace
@@ -290,15 +309,39 @@ void TEventObj::DeleteLedger()
     }
     std::sort(rows.begin(), rows.end());
     const int recIx = j.FieldByName(QStringLiteral("REC"))->Index, userIx = j.FieldByName(QStringLiteral("USERNAME"))->Index,
-              ckeyIx = j.FieldByName(QStringLiteral("CKEY"))->Index;
+              ckeyIx = j.FieldByName(QStringLiteral("CKEY"))->Index,
+              payoutIx = j.FieldByName(QStringLiteral("PAYOUT"))->Index,
+              classIx = j.FieldByName(QStringLiteral("ECLASS"))->Index,
+              roundIx = j.FieldByName(QStringLiteral("ROUND_NUM"))->Index;
     // A check's detail line is part of the check: it goes with the check's
-    // own window, never alone from here.
-    int kept = 0;
+    // own window, never alone from here. An entry or a payment of a round
+    // whose winnings are paid stays too: the paid money would no longer
+    // match the round's entries.
+    int kept = 0, keptPaid = 0;
+    QHash<QString, bool> paid;
+    QStringList paidRounds;
     try {
         TLocalWork work;
         for (int row : rows) {
             if (j.RowValue(row, ckeyIx).toInt() > 0) {
                 ++kept;
+                continue;
+            }
+            bool inPaid = false;
+            for (const QString &r : RoundsOfLine(j.RowValue(row, recIx), j.RowValue(row, userIx),
+                                                 j.RowValue(row, payoutIx).toBool(), j.RowValue(row, classIx),
+                                                 j.RowValue(row, roundIx))) {
+                if (!paid.contains(r))
+                    paid.insert(r, PaymentsWritten(r.section(u'|', 0, 0), r.section(u'|', 1).toInt()));
+                if (paid.value(r)) {
+                    inPaid = true;
+                    const QString name = r.section(u'|', 0, 0) + QStringLiteral(" Round ") + r.section(u'|', 1);
+                    if (!paidRounds.contains(name))
+                        paidRounds << name;
+                }
+            }
+            if (inPaid) {
+                ++keptPaid;
                 continue;
             }
             DeleteLine(j.RowValue(row, recIx), j.RowValue(row, userIx));
@@ -312,6 +355,11 @@ void TEventObj::DeleteLedger()
                                 + QStringLiteral(" line(s) of a check were kept: a check's lines are changed with the "
                                                  "check."),
                             Title);
+    if (keptPaid > 0)
+        Dialogs::MessageBox(QStringLiteral("%1 line(s) of %2 were kept, whose winnings are paid: %3")
+                                .arg(keptPaid)
+                                .arg(paidRounds.join(QStringLiteral(", ")), PayoutCalc::ChecksWrittenText),
+                            Title, TMsgButtons::OK, TMsgKind::Warning);
     ShowLedger();
 }
 
