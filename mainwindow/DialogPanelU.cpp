@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QCoreApplication>
+#include <QScreen>
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QTimer>
@@ -83,7 +85,35 @@ TDialogPanelCtl::~TDialogPanelCtl() = default;
 void TDialogPanelCtl::DialogBtnClick()
 {
     const bool opening = Panel->maximumHeight() <= 4;
-    Panel->setFixedHeight(opening ? OpenHeight : 0);
+    QWidget *win = Panel->window();
+    if (opening) {
+        // The panel takes what the window can give within the screen: the
+        // pages shrink to their least height before the window grows past
+        // the screen's bottom (its status line would be out of sight).
+        HeightBefore = win->height();
+        int height = OpenHeight;
+        if (const QScreen *screen = win->screen(); screen && !win->isMaximized() && !win->isFullScreen()) {
+            const int frame = win->frameGeometry().height() - win->height();
+            const int room = screen->availableGeometry().height() - frame - win->minimumSizeHint().height();
+            height = std::clamp(room, std::min(OpenHeight, 60), OpenHeight);
+        }
+        Panel->setFixedHeight(height);
+        if (const QScreen *screen = win->screen(); screen && win->isVisible()) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            const QRect avail = screen->availableGeometry();
+            const QRect frame = win->frameGeometry();
+            if (frame.bottom() > avail.bottom())
+                win->move(win->x(), std::max(avail.top(), win->y() - (frame.bottom() - avail.bottom())));
+        }
+    } else {
+        Panel->setFixedHeight(0);
+        // Closed, the window is as tall as it was before.
+        if (HeightBefore > 0 && win->height() > HeightBefore && !win->isMaximized() && !win->isFullScreen()) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            win->resize(win->width(), std::max(HeightBefore, win->minimumSizeHint().height()));
+        }
+        HeightBefore = -1;
+    }
     // Calls are looked for from the first opening on, unless disabled.
     if (opening && !Frm->DialogTimer->isActive() && !DialogObj.Answered && !AnswerBtn->isEnabled())
         SetTimer(TTimer::Dialog, true);
