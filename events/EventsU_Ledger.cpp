@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QItemSelectionModel>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSet>
 #include <QHash>
 #include <QTabWidget>
@@ -83,19 +84,30 @@ void DeleteLine(const QVariant &rec, const QVariant &user)
 }
 
 // The rounds a ledger line is part of: its entries' rounds, and its own
-// for a winner payment; "class|round" each.
+// for a winner payment; "class|round|event" each (the history view lists
+// other events' lines too).
 QSet<QString> RoundsOfLine(const QVariant &rec, const QVariant &user, bool payout, const QVariant &eclass,
-                           const QVariant &round)
+                           const QVariant &round, const QVariant &event)
 {
     QSet<QString> out;
-    auto q = LocalQuery(QStringLiteral("SELECT DISTINCT EClass, Round_Num FROM Riders WHERE GJRec = :Rec AND UserName = "
-                                       ":UserName"),
+    auto q = LocalQuery(QStringLiteral("SELECT DISTINCT EClass, Round_Num, Event FROM Riders WHERE GJRec = :Rec AND "
+                                       "UserName = :UserName"),
                         {{QStringLiteral("Rec"), rec}, {QStringLiteral("UserName"), user}});
     for (q->Open(); !q->Eof(); q->Next())
-        out.insert(q->Fields().at(0)->AsString() + u'|' + q->Fields().at(1)->AsString());
+        out.insert(q->Fields().at(0)->AsString() + u'|' + q->Fields().at(1)->AsString() + u'|'
+                   + q->Fields().at(2)->AsString());
     if (payout)
-        out.insert(eclass.toString() + u'|' + round.toString());
+        out.insert(eclass.toString() + u'|' + round.toString() + u'|' + event.toString());
     return out;
+}
+
+// Whether the winnings of a round of any event are paid.
+bool RoundPaid(const QString &key)
+{
+    const int shown = SysObj->Event;
+    const auto back = qScopeGuard([shown] { SysObj->Event = shown; });
+    SysObj->Event = key.section(u'|', 2, 2).toInt();
+    return PaymentsWritten(key.section(u'|', 0, 0), key.section(u'|', 1, 1).toInt());
 }
 
 } // namespace
@@ -312,7 +324,8 @@ void TEventObj::DeleteLedger()
               ckeyIx = j.FieldByName(QStringLiteral("CKEY"))->Index,
               payoutIx = j.FieldByName(QStringLiteral("PAYOUT"))->Index,
               classIx = j.FieldByName(QStringLiteral("ECLASS"))->Index,
-              roundIx = j.FieldByName(QStringLiteral("ROUND_NUM"))->Index;
+              roundIx = j.FieldByName(QStringLiteral("ROUND_NUM"))->Index,
+              eventIx = j.FieldByName(QStringLiteral("EVENT"))->Index;
     // A check's detail line is part of the check: it goes with the check's
     // own window, never alone from here. An entry or a payment of a round
     // whose winnings are paid stays too: the paid money would no longer
@@ -330,12 +343,12 @@ void TEventObj::DeleteLedger()
             bool inPaid = false;
             for (const QString &r : RoundsOfLine(j.RowValue(row, recIx), j.RowValue(row, userIx),
                                                  j.RowValue(row, payoutIx).toBool(), j.RowValue(row, classIx),
-                                                 j.RowValue(row, roundIx))) {
+                                                 j.RowValue(row, roundIx), j.RowValue(row, eventIx))) {
                 if (!paid.contains(r))
-                    paid.insert(r, PaymentsWritten(r.section(u'|', 0, 0), r.section(u'|', 1).toInt()));
+                    paid.insert(r, RoundPaid(r));
                 if (paid.value(r)) {
                     inPaid = true;
-                    const QString name = r.section(u'|', 0, 0) + QStringLiteral(" Round ") + r.section(u'|', 1);
+                    const QString name = r.section(u'|', 0, 0) + QStringLiteral(" Round ") + r.section(u'|', 1, 1);
                     if (!paidRounds.contains(name))
                         paidRounds << name;
                 }
