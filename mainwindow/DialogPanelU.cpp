@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QCoreApplication>
+#include <QLayout>
 #include <QScreen>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -80,39 +81,59 @@ TDialogPanelCtl::TDialogPanelCtl(TMainFrm *frm) : QObject(frm), Frm(frm), Panel(
 
 TDialogPanelCtl::~TDialogPanelCtl() = default;
 
+namespace {
+
+// The window's layout brought up to date with a panel's new height: each
+// level of the layout hears of it in turn.
+void Settle(QWidget *win)
+{
+    for (int level = 0; level < 8; ++level)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    if (win->layout())
+        win->layout()->activate();
+}
+
+} // namespace
+
 // ---------------------------------------------------------------- handlers
 
 void TDialogPanelCtl::DialogBtnClick()
 {
     const bool opening = Panel->maximumHeight() <= 4;
     QWidget *win = Panel->window();
+    const bool sized = !win->isMaximized() && !win->isFullScreen();
     if (opening) {
-        // The panel takes what the window can give within the screen: the
-        // pages shrink to their least height before the window grows past
-        // the screen's bottom (its status line would be out of sight).
         HeightBefore = win->height();
-        int height = OpenHeight;
-        if (const QScreen *screen = win->screen(); screen && !win->isMaximized() && !win->isFullScreen()) {
-            const int frame = win->frameGeometry().height() - win->height();
-            const int room = screen->availableGeometry().height() - frame - win->minimumSizeHint().height();
-            height = std::clamp(room, std::min(OpenHeight, 60), OpenHeight);
-        }
-        Panel->setFixedHeight(height);
-        if (const QScreen *screen = win->screen(); screen && win->isVisible()) {
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-            const QRect avail = screen->availableGeometry();
-            const QRect frame = win->frameGeometry();
-            if (frame.bottom() > avail.bottom())
-                win->move(win->x(), std::max(avail.top(), win->y() - (frame.bottom() - avail.bottom())));
-        }
+        Panel->setFixedHeight(OpenHeight);
+        // Once the layout has taken the panel: a window pushed past the
+        // screen's bottom (its status line out of sight) gives the panel
+        // less, and moves up for the rest.
+        if (sized)
+            QTimer::singleShot(0, this, [this, win] {
+                const QScreen *screen = win->screen();
+                if (!screen || Panel->maximumHeight() <= 4)
+                    return;
+                const QRect avail = screen->availableGeometry();
+                Settle(win);
+                if (const int over = win->frameGeometry().bottom() - avail.bottom(); over > 0 && win->height() > HeightBefore) {
+                    Panel->setFixedHeight(std::max(std::min(OpenHeight, 60), Panel->maximumHeight() - over));
+                    Settle(win);
+                    win->resize(win->width(), std::max(HeightBefore, win->minimumSizeHint().height()));
+                }
+                if (const int still = win->frameGeometry().bottom() - avail.bottom(); still > 0)
+                    win->move(win->x(), std::max(avail.top(), win->y() - still));
+            });
     } else {
         Panel->setFixedHeight(0);
         // Closed, the window is as tall as it was before.
-        if (HeightBefore > 0 && win->height() > HeightBefore && !win->isMaximized() && !win->isFullScreen()) {
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-            win->resize(win->width(), std::max(HeightBefore, win->minimumSizeHint().height()));
-        }
+        const int before = HeightBefore;
         HeightBefore = -1;
+        if (sized && before > 0)
+            QTimer::singleShot(0, this, [win, before] {
+                Settle(win);
+                if (win->height() > before)
+                    win->resize(win->width(), std::max(before, win->minimumSizeHint().height()));
+            });
     }
     // Calls are looked for from the first opening on, unless disabled.
     if (opening && !Frm->DialogTimer->isActive() && !DialogObj.Answered && !AnswerBtn->isEnabled())

@@ -297,6 +297,7 @@ private slots:
     {
         SignOnAs(Caller, QStringLiteral("Bar W"));
         MainFrm->DialogBtn->setEnabled(true);
+        MainFrm->MainControl->setCurrentWidget(MainFrm->EventsTab);
         if (MainFrm->DialogPanel->maximumHeight() > 4)
             MainFrm->DialogBtn->click();
         const QRect avail = MainFrm->screen()->availableGeometry();
