@@ -295,6 +295,25 @@ private slots:
                                    + PayoutCalc::ChecksWrittenText),
                  qPrintable(forms.Dialogs.Texts().join(u'|')));
 
+        // With View History another event's line is judged by its own
+        // event's round: the same class round there is unpaid, so it goes.
+        const int elsewhere = AddLine(KimLine(With(open1, {{QStringLiteral("EVENT"), Event + 1}, {QStringLiteral("GOS"), 1}})));
+        AddEntry(QStringLiteral("Open"), 1, QStringLiteral("Kim Ray"),
+                 {{QStringLiteral("GJREC"), elsewhere}, {QStringLiteral("EVENT"), Event + 1}});
+        MainFrm->ViewHistCk->setChecked(true);
+        OpenKim();
+        TQuery &j = *QryMod->JournalQry;
+        QVERIFY(j.Locate(QStringLiteral("REC"), elsewhere));
+        MainFrm->ReceiptsGrid->selectionModel()->clearSelection();
+        MainFrm->ReceiptsGrid->selectionModel()->select(MainFrm->ReceiptsGrid->model()->index(j.RecNo() - 1, 0),
+                                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        forms.Dialogs.Clear();
+        forms.Dialogs.Answer(mrOk);
+        forms.Dialogs.Answer(mrYes);
+        MainFrm->ClearLedgerBtnClick();
+        QCOMPARE(stored(), before);
+        MainFrm->ViewHistCk->setChecked(false);
+
         // The run list's Delete Records and the compare: refused first.
         forms.Dialogs.Clear();
         Select(QStringLiteral("Open"), 1);
