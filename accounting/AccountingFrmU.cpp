@@ -243,6 +243,13 @@ TAccountingFrm::TAccountingFrm(QWidget *parent) : QDialog(parent), ui(std::make_
     EventsQry = new TQuery(QStringLiteral("EventsQry"), this);
     EventsQry->ReadOnly = true;
     AccountsGrid->SetDataSource(AcctMod ? AcctMod->AccountsSrc : nullptr);
+    // The statements and closings select accounts by these words exactly.
+    AccountsGrid->SetPickList(QStringLiteral("CATEGORY"),
+                              TDBGrid::TPickList::Fixed({QStringLiteral("Current Asset"), QStringLiteral("Fixed Asset"),
+                                                         QStringLiteral("Current Liability"),
+                                                         QStringLiteral("Long-Term Liability"), QStringLiteral("Equity"),
+                                                         QStringLiteral("Income"), QStringLiteral("COGS"),
+                                                         QStringLiteral("Expense")}));
     GJGrid->SetDataSource(AcctMod ? AcctMod->JournalSrc : nullptr);
     GJGrid->SetColumns({QStringLiteral("WEB"), QStringLiteral("USERCODE"), QStringLiteral("JDATE"), QStringLiteral("RCHECK"),
                         QStringLiteral("INVOICE"), QStringLiteral("RNAME"), QStringLiteral("ACCOUNT"), QStringLiteral("RMEMO"),
@@ -604,8 +611,62 @@ void TAccountingFrm::ReLoadDefAcctsMnuClick()
     }
     if (!Ask(QStringLiteral("Load Default Accounts?")))
         return;
-    AcctObj->ClearAccts();
-    SetupObj->CheckDefaults();
+    // What the reload takes is said before anything goes: the accounts the
+    // default chart lacks are gone; the bank and check setup of the others
+    // comes back with them.
+    const QVariantHash assoc{{QStringLiteral("Association"), SysObj->Association}};
+    auto gone = LocalQuery(QStringLiteral("SELECT Account, Description FROM Accounts WHERE Association = :Association "
+                                          "AND Account NOT IN (SELECT Account FROM DefAccounts) ORDER BY Account"),
+                           assoc);
+    QStringList lost;
+    for (gone->Open(); !gone->Eof(); gone->Next())
+        lost << gone->Fields().at(0)->AsString() + u' ' + gone->Fields().at(1)->AsString();
+    QString question = QStringLiteral("The chart of accounts of %1 is deleted and the %2 default accounts are loaded in "
+                                      "its place; their descriptions and categories are the default ones.")
+                           .arg(SysObj->Association)
+                           .arg(defaults->Fields().at(0)->AsInteger());
+    if (!lost.isEmpty())
+        question += QStringLiteral(" These accounts are not in the default chart and will be gone: %1.")
+                        .arg(lost.join(QStringLiteral(", ")));
+    question += QStringLiteral(" The bank and check setup of the accounts that come back (online banking, bank, route "
+                               "and account number, starting check, check form, signatures) is kept. Continue?");
+    if (!Ask(question))
+        return;
+    static const QStringList setup{
+        QStringLiteral("BANK_ONLINE"), QStringLiteral("BANK_NAME"),      QStringLiteral("BANK_ROUTE"),
+        QStringLiteral("B_ADDRESS"),   QStringLiteral("B_CSZ"),          QStringLiteral("ACCOUNT_NAME"),
+        QStringLiteral("ACCOUNT_NUMBER"), QStringLiteral("SAVINGS"),     QStringLiteral("N_ADDRESS"),
+        QStringLiteral("N_CSZ"),       QStringLiteral("N_PHONE"),        QStringLiteral("N_DL"),
+        QStringLiteral("START_NUM"),   QStringLiteral("SIGNATURE1"),     QStringLiteral("SIGNATURE2"),
+        QStringLiteral("FORM")};
+    auto kept = LocalQuery(QStringLiteral("SELECT Account, ") + setup.join(QStringLiteral(", "))
+                               + QStringLiteral(" FROM Accounts WHERE Association = :Association AND Account IN "
+                                                "(SELECT Account FROM DefAccounts)"),
+                           assoc);
+    QList<QVariantHash> banks;
+    for (kept->Open(); !kept->Eof(); kept->Next()) {
+        QVariantHash row{{QStringLiteral("Account"), kept->Fields().at(0)->Value()}};
+        for (int i = 0; i < setup.size(); ++i)
+            row.insert(setup.at(i), kept->Fields().at(i + 1)->Value());
+        banks << row;
+    }
+    {
+        TLocalWork work;
+        AcctObj->ClearAccts();
+        SetupObj->CheckDefaults();
+        QStringList sets;
+        for (const QString &c : setup)
+            sets << c + QStringLiteral(" = :") + c;
+        auto restore = LocalQuery(QStringLiteral("UPDATE Accounts SET ") + sets.join(QStringLiteral(", "))
+                                  + QStringLiteral(" WHERE Association = :Association AND Account = :Account"));
+        for (const QVariantHash &row : banks) {
+            for (auto it = row.begin(); it != row.end(); ++it)
+                restore->ParamByName(it.key()) = it.value();
+            restore->ParamByName(QStringLiteral("Association")) = SysObj->Association;
+            restore->ExecSQL();
+        }
+        work.Commit();
+    }
     AcctObj->RefreshAccts();
     // The journal still names the accounts: their balances are computed
     // again as Compute does, when the period can be read.

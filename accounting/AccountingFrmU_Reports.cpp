@@ -103,10 +103,14 @@ void TAccountingFrm::BalanceSheetMnuClick()
 void TAccountingFrm::PrnGJMnuClick()
 {
     TQuery *j = AcctMod->JournalQry;
-    // The report prints what the General Journal page lists, read for the
-    // window's period when the page has not been shown yet.
-    if (!j->Active())
-        AcctObj->RefreshGJ();
+    // The report prints what is stored, read afresh with the page's choices:
+    // the page may have been read before checks or payments were written
+    // (a change typed into it is stored first).
+    if (j->Active() && j->State() != TDataSetState::Browse)
+        j->Post();
+    if (!EventChosen())
+        return;
+    AcctObj->RefreshGJ();
     if (!j->Active() || j->IsEmpty()) {
         Say(QStringLiteral("There are no journal entries to print!"));
         return;

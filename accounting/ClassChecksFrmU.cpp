@@ -288,10 +288,9 @@ TClassChecksFrm::TClassChecksFrm(QWidget *parent) : QDialog(parent), ui(std::mak
             (this->*refresh)();
     };
     connect(PrintACHRegistryMnu, &QAction::triggered, this, [this, printed, achTitle, fresh] {
-        printed(nullptr, {}, achTitle, [this, fresh] {
-            fresh(ACHTab, AchQry, &TClassChecksFrm::RefreshACH);
-            PrintACH();
-        });
+        // Read first, so that an empty register says so as the tab's Print does.
+        fresh(ACHTab, AchQry, &TClassChecksFrm::RefreshACH);
+        printed(AchQry, QStringLiteral("There are no ACH transactions to Print."), achTitle, [this] { PrintACH(); });
     });
     connect(ClearACHRegistryMnu, &QAction::triggered, this, [this] { DeletePayouts(true, false); });
     for (QObject *o : std::initializer_list<QObject *>{PrintCashBtn, PrintCashRegistryMnu}) {

@@ -885,7 +885,9 @@ void RefreshAssociation()
 QString MainCaption()
 {
     return QStringLiteral("Brennick9 v") + SysObj->AppVersion + QStringLiteral(" - ") + ServerMod->DBName
-           + QStringLiteral(" Logged in as: ") + SysObj->UserName + QStringLiteral(" | ") + SysObj->InternetMsg;
+           + QStringLiteral(" Logged in as: ") + SysObj->UserName + QStringLiteral(" | ")
+           // never "Online" over a link that is down
+           + (ServerMod->CLConnected ? SysObj->InternetMsg : QStringLiteral("Offline"));
 }
 
 void ShowCurrentEvent()

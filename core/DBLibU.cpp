@@ -107,13 +107,43 @@ bool TDBObj::CopyDB(const QString &Dest)
 
     bool made = false;
     bool replaceFailed = false;
+    QString refusal; // why no login was tried
     if (FbOnServer(source) || QFileInfo::exists(source)) {
         RemoveFile(partial);
         const TConnectionSettings s = TServerMod::ReadConnections_REG();
         LastError.clear();
         // The engine writes the whole backup or reports why not; only a
         // complete one replaces the folder's earlier backup.
-        if (FbBackup(source, partial, {s.SecUser, s.SecPassword}, &LastError) && QFileInfo(partial).size() > 0) {
+        bool written = FbBackup(source, partial, {s.SecUser, s.SecPassword}, &LastError);
+        // A server that refuses the settings' administrator login is asked
+        // for, as the logon asks: once, for this backup only.
+        if (!written && FbOnServer(source)
+            && ConnectFailureReason(LastError) == QStringLiteral("The database server refused the login.")) {
+            RemoveFile(partial);
+            bool ok = false;
+            const QString admin = Dialogs::InputText(
+                QStringLiteral("Database Server Administrator"),
+                QStringLiteral("Backing up a database on the server takes the server administrator's login, which this "
+                               "workstation's settings do not hold: the server refused it. Type the server "
+                               "administrator's name:"),
+                s.SecUser, &ok);
+            QString password;
+            if (ok && !admin.trimmed().isEmpty())
+                password = Dialogs::InputPassword(QStringLiteral("Database Server Administrator"),
+                                                  QStringLiteral("The password of ") + admin.trimmed()
+                                                      + QStringLiteral(" (used for this backup only, never stored):"),
+                                                  &ok);
+            if (ok && !admin.trimmed().isEmpty()) {
+                LastError.clear();
+                written = FbBackup(source, partial, {admin.trimmed(), password}, &LastError);
+            } else {
+                refusal = QStringLiteral("The backup needs the database server administrator's name and password. "
+                                         "Ask the person who keeps the server for them.");
+                LastError = refusal;
+            }
+            password.fill(u' ');
+        }
+        if (written && QFileInfo(partial).size() > 0) {
             const qint64 size = QFileInfo(partial).size();
             // The new copy takes the earlier one's place in one step, so the
             // folder never holds neither; the rest goes only after that.
@@ -135,10 +165,21 @@ bool TDBObj::CopyDB(const QString &Dest)
             RemoveFile(partial);
         }
     }
-    if (!made)
-        Dialogs::MessageBox(replaceFailed ? QStringLiteral("ERROR in CopyDB: Unable to set Write Attributes.")
-                                          : QStringLiteral("ERROR in CopyDB: Unable to copy database."),
+    if (!made) {
+        // The engine's reason in words under the message, so the user knows
+        // what to put right.
+        QString why;
+        if (replaceFailed)
+            why = QStringLiteral("The earlier backup in %1 could not be replaced.").arg(QDir::toNativeSeparators(Dest));
+        else if (!FbOnServer(source) && !QFileInfo::exists(source))
+            why = QStringLiteral("The database file %1 was not found.").arg(QDir::toNativeSeparators(source));
+        else if (!LastError.isEmpty())
+            why = refusal.isEmpty() ? ConnectFailureReason(LastError) : refusal;
+        Dialogs::MessageBox((replaceFailed ? QStringLiteral("ERROR in CopyDB: Unable to set Write Attributes.")
+                                           : QStringLiteral("ERROR in CopyDB: Unable to copy database."))
+                                + (why.isEmpty() ? QString() : QStringLiteral("\n\n") + why),
                             QStringLiteral("Stadivo"));
+    }
     gauge.Step();
     return made;
 }

@@ -305,8 +305,12 @@ TSetupFrm::TSetupFrm(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui:
     SectionsNav->SetDataSet(SectionsQry);
     for (const auto &[nav, grid] : {std::pair{UsersNav, UsersGrid}, std::pair{AssocNav, AssocGrid},
                                     std::pair{FormatsNav, FormatGrid}, std::pair{PlacesNav, PlacesGrid},
-                                    std::pair{HandicapNav, HandicapGrid}, std::pair{SectionsNav, SectionsGrid}})
+                                    std::pair{HandicapNav, HandicapGrid}, std::pair{SectionsNav, SectionsGrid}}) {
         nav->SetGrid(grid);
+        // A deletion here takes setup rows (an association its formats and
+        // places too): it asks first, as the main window's lists do.
+        nav->ConfirmDelete = QStringLiteral("Delete record?");
+    }
     for (TDBGrid *g : {UsersGrid, AssocGrid, FormatGrid, PlacesGrid, SectionsGrid})
         g->installEventFilter(this);
 

@@ -36,6 +36,8 @@ QVariantHash RoundScope()
 
 const QString RoundWhere = QStringLiteral(
     " WHERE Association = :Association AND Event = :Event AND EClass = :EClass AND Round_Num = :Round");
+// A winner's payment lines name the class round too, but are no entries.
+const QString EntryLines = QStringLiteral(" AND COALESCE(Payout, FALSE) = FALSE");
 
 QString NameAndAnimal(const QVariant &name, const QVariant &horse) { return name.toString() + u' ' + horse.toString(); }
 
@@ -76,7 +78,8 @@ void TEventObj::CompareLedger()
     BKMsgDlg->MsgMemo->clear();
     BKMsgDlg->MsgMemo->appendPlainText(QStringLiteral("Added "));
     const QVariantHash scope = RoundScope();
-    auto lines = LocalQuery(QStringLiteral("SELECT * FROM Journal") + RoundWhere + QStringLiteral(" ORDER BY Rec"), scope);
+    auto lines = LocalQuery(QStringLiteral("SELECT * FROM Journal") + RoundWhere + EntryLines + QStringLiteral(" ORDER BY Rec"),
+                            scope);
     lines->Open();
     TProgress gauge(TProgress::Gauge);
     gauge.Start(QStringLiteral("Comparing Ledger"), lines->RecordCount() + 1);
@@ -156,7 +159,7 @@ void TEventObj::CompareLedger()
     TDBGrid *grid = MainView ? MainView->Grid(TMainView::TGrid::Riders) : nullptr;
     if (grid && grid->selectionModel())
         grid->selectionModel()->clearSelection();
-    auto line = LocalQuery(QStringLiteral("SELECT RName, Horse FROM Journal") + RoundWhere
+    auto line = LocalQuery(QStringLiteral("SELECT RName, Horse FROM Journal") + RoundWhere + EntryLines
                            + QStringLiteral(" AND Rec = :Rec AND UserName = :UserName"));
     const int recIx = r.FieldByName(QStringLiteral("REC"))->Index, userIx = r.FieldByName(QStringLiteral("USERNAME"))->Index,
               gjIx = r.FieldByName(QStringLiteral("GJREC"))->Index, nameIx = r.FieldByName(QStringLiteral("RNAME"))->Index,
@@ -233,9 +236,9 @@ void TEventObj::CompareTeams()
     // Only the class round's own rows: a team of another class keeps its runs.
     auto runs = LocalQuery(QStringLiteral("SELECT Rec, UserName, GJRec FROM Riders") + RoundWhere
                            + QStringLiteral(" AND TeamID = :TeamID ORDER BY Rec"));
-    auto lines = LocalQuery(QStringLiteral("SELECT * FROM Journal") + RoundWhere
+    auto lines = LocalQuery(QStringLiteral("SELECT * FROM Journal") + RoundWhere + EntryLines
                             + QStringLiteral(" AND TeamID = :TeamID ORDER BY DGroup DESC, RDraw DESC"));
-    auto backing = LocalQuery(QStringLiteral("SELECT DGroup, RDraw, Carry FROM Journal") + RoundWhere
+    auto backing = LocalQuery(QStringLiteral("SELECT DGroup, RDraw, Carry FROM Journal") + RoundWhere + EntryLines
                               + QStringLiteral(" AND Rec = :Rec AND UserName = :UserName"));
     auto ins = LocalQuery(InsertRun);
     auto upd = LocalQuery(QStringLiteral("UPDATE Riders SET RName = :RName, Horse = :Horse, DGroup = :DGroup, RDraw = "

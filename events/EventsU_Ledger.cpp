@@ -7,6 +7,9 @@
 #include <QCheckBox>
 #include <QItemSelectionModel>
 #include <QRadioButton>
+#include <QScopeGuard>
+#include <QSet>
+#include <QHash>
 #include <QTabWidget>
 
 #include <algorithm>
@@ -21,6 +24,7 @@
 #include "platform/DBGridU.h"
 #include "platform/DialogsU.h"
 #include "races/ClearListFrmU.h"
+#include "races/PayoutCalcU.h"
 #include "races/RacesU.h"
 
 namespace {
@@ -77,6 +81,33 @@ void DeleteLine(const QVariant &rec, const QVariant &user)
     const QVariantHash key{{QStringLiteral("Rec"), rec}, {QStringLiteral("UserName"), user}};
     LocalQuery(QStringLiteral("DELETE FROM Riders WHERE GJRec = :Rec AND UserName = :UserName"), key)->ExecSQL();
     LocalQuery(QStringLiteral("DELETE FROM Journal WHERE Rec = :Rec AND UserName = :UserName"), key)->ExecSQL();
+}
+
+// The rounds a ledger line is part of: its entries' rounds, and its own
+// for a winner payment; "class|round|event" each (the history view lists
+// other events' lines too).
+QSet<QString> RoundsOfLine(const QVariant &rec, const QVariant &user, bool payout, const QVariant &eclass,
+                           const QVariant &round, const QVariant &event)
+{
+    QSet<QString> out;
+    auto q = LocalQuery(QStringLiteral("SELECT DISTINCT EClass, Round_Num, Event FROM Riders WHERE GJRec = :Rec AND "
+                                       "UserName = :UserName"),
+                        {{QStringLiteral("Rec"), rec}, {QStringLiteral("UserName"), user}});
+    for (q->Open(); !q->Eof(); q->Next())
+        out.insert(q->Fields().at(0)->AsString() + u'|' + q->Fields().at(1)->AsString() + u'|'
+                   + q->Fields().at(2)->AsString());
+    if (payout)
+        out.insert(eclass.toString() + u'|' + round.toString() + u'|' + event.toString());
+    return out;
+}
+
+// Whether the winnings of a round of any event are paid.
+bool RoundPaid(const QString &key)
+{
+    const int shown = SysObj->Event;
+    const auto back = qScopeGuard([shown] { SysObj->Event = shown; });
+    SysObj->Event = key.section(u'|', 2, 2).toInt();
+    return PaymentsWritten(key.section(u'|', 0, 0), key.section(u'|', 1, 1).toInt());
 }
 
 } // namespace
@@ -290,15 +321,40 @@ void TEventObj::DeleteLedger()
     }
     std::sort(rows.begin(), rows.end());
     const int recIx = j.FieldByName(QStringLiteral("REC"))->Index, userIx = j.FieldByName(QStringLiteral("USERNAME"))->Index,
-              ckeyIx = j.FieldByName(QStringLiteral("CKEY"))->Index;
+              ckeyIx = j.FieldByName(QStringLiteral("CKEY"))->Index,
+              payoutIx = j.FieldByName(QStringLiteral("PAYOUT"))->Index,
+              classIx = j.FieldByName(QStringLiteral("ECLASS"))->Index,
+              roundIx = j.FieldByName(QStringLiteral("ROUND_NUM"))->Index,
+              eventIx = j.FieldByName(QStringLiteral("EVENT"))->Index;
     // A check's detail line is part of the check: it goes with the check's
-    // own window, never alone from here.
-    int kept = 0;
+    // own window, never alone from here. An entry or a payment of a round
+    // whose winnings are paid stays too: the paid money would no longer
+    // match the round's entries.
+    int kept = 0, keptPaid = 0;
+    QHash<QString, bool> paid;
+    QStringList paidRounds;
     try {
         TLocalWork work;
         for (int row : rows) {
             if (j.RowValue(row, ckeyIx).toInt() > 0) {
                 ++kept;
+                continue;
+            }
+            bool inPaid = false;
+            for (const QString &r : RoundsOfLine(j.RowValue(row, recIx), j.RowValue(row, userIx),
+                                                 j.RowValue(row, payoutIx).toBool(), j.RowValue(row, classIx),
+                                                 j.RowValue(row, roundIx), j.RowValue(row, eventIx))) {
+                if (!paid.contains(r))
+                    paid.insert(r, RoundPaid(r));
+                if (paid.value(r)) {
+                    inPaid = true;
+                    const QString name = r.section(u'|', 0, 0) + QStringLiteral(" Round ") + r.section(u'|', 1, 1);
+                    if (!paidRounds.contains(name))
+                        paidRounds << name;
+                }
+            }
+            if (inPaid) {
+                ++keptPaid;
                 continue;
             }
             DeleteLine(j.RowValue(row, recIx), j.RowValue(row, userIx));
@@ -312,6 +368,11 @@ void TEventObj::DeleteLedger()
                                 + QStringLiteral(" line(s) of a check were kept: a check's lines are changed with the "
                                                  "check."),
                             Title);
+    if (keptPaid > 0)
+        Dialogs::MessageBox(QStringLiteral("%1 line(s) of %2 were kept, whose winnings are paid: %3")
+                                .arg(keptPaid)
+                                .arg(paidRounds.join(QStringLiteral(", ")), PayoutCalc::ChecksWrittenText),
+                            Title, TMsgButtons::OK, TMsgKind::Warning);
     ShowLedger();
 }
 

@@ -8,6 +8,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QCoreApplication>
+#include <QLayout>
+#include <QScreen>
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QTimer>
@@ -78,12 +81,60 @@ TDialogPanelCtl::TDialogPanelCtl(TMainFrm *frm) : QObject(frm), Frm(frm), Panel(
 
 TDialogPanelCtl::~TDialogPanelCtl() = default;
 
+namespace {
+
+// The window's layout brought up to date with a panel's new height: each
+// level of the layout hears of it in turn.
+void Settle(QWidget *win)
+{
+    for (int level = 0; level < 8; ++level)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    if (win->layout())
+        win->layout()->activate();
+}
+
+} // namespace
+
 // ---------------------------------------------------------------- handlers
 
 void TDialogPanelCtl::DialogBtnClick()
 {
     const bool opening = Panel->maximumHeight() <= 4;
-    Panel->setFixedHeight(opening ? OpenHeight : 0);
+    QWidget *win = Panel->window();
+    const bool sized = !win->isMaximized() && !win->isFullScreen();
+    if (opening) {
+        HeightBefore = win->height();
+        Panel->setFixedHeight(OpenHeight);
+        // Once the layout has taken the panel: a window pushed past the
+        // screen's bottom (its status line out of sight) gives the panel
+        // less, and moves up for the rest.
+        if (sized)
+            QTimer::singleShot(0, this, [this, win] {
+                const QScreen *screen = win->screen();
+                if (!screen || Panel->maximumHeight() <= 4)
+                    return;
+                const QRect avail = screen->availableGeometry();
+                Settle(win);
+                if (const int over = win->frameGeometry().bottom() - avail.bottom(); over > 0 && win->height() > HeightBefore) {
+                    Panel->setFixedHeight(std::max(std::min(OpenHeight, 60), Panel->maximumHeight() - over));
+                    Settle(win);
+                    win->resize(win->width(), std::max(HeightBefore, win->minimumSizeHint().height()));
+                }
+                if (const int still = win->frameGeometry().bottom() - avail.bottom(); still > 0)
+                    win->move(win->x(), std::max(avail.top(), win->y() - still));
+            });
+    } else {
+        Panel->setFixedHeight(0);
+        // Closed, the window is as tall as it was before.
+        const int before = HeightBefore;
+        HeightBefore = -1;
+        if (sized && before > 0)
+            QTimer::singleShot(0, this, [win, before] {
+                Settle(win);
+                if (win->height() > before)
+                    win->resize(win->width(), std::max(before, win->minimumSizeHint().height()));
+            });
+    }
     // Calls are looked for from the first opening on, unless disabled.
     if (opening && !Frm->DialogTimer->isActive() && !DialogObj.Answered && !AnswerBtn->isEnabled())
         SetTimer(TTimer::Dialog, true);

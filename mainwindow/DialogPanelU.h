@@ -72,6 +72,9 @@ public:
 private:
     TMainFrm *Frm;
     QFrame *Panel;
+    // The main window's height before the panel opened, given back when it
+    // closes; -1 when the panel did not make it taller.
+    int HeightBefore = -1;
     QTimer *Timer(TTimer timer) const;
     void Insert(const QString &text, TStyle style, bool top);
 };

@@ -58,8 +58,10 @@ void TEventStatsFrm::FormShow()
     auto rounds = LocalQuery(QStringLiteral("SELECT Round_Num, RDate, RTime, EType FROM EClassesDet "
                                             "WHERE Association = :Association AND Event = :Event AND EClass = :EClass "
                                             "ORDER BY Round_Num"));
+    // A winner's payment lines name the class round too; they are no entries.
     auto entries = LocalQuery(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE Association = :Association "
-                                             "AND Event = :Event AND EClass = :EClass AND Round_Num = :Round_Num"));
+                                             "AND Event = :Event AND EClass = :EClass AND Round_Num = :Round_Num "
+                                             "AND COALESCE(Payout, FALSE) = FALSE"));
     int row = 0;
     const auto cell = [this, &row](int column, const QString &text) {
         if (row >= StatsGrid->rowCount())

@@ -856,6 +856,14 @@ void TMainFrm::ContestantsWithBalancesMnuClick()
         Dialogs::MessageBox(QStringLiteral("There are no Contestants to print!"), Title);
         return;
     }
+    // Said before a printer is chosen: a page of heads alone tells nothing.
+    auto due = LocalQuery(QStringLiteral("SELECT COUNT(*) FROM AllNames WHERE Association = :Association AND Due = :Due"),
+                          {{QStringLiteral("Association"), SysObj->Association}, {QStringLiteral("Due"), true}});
+    due->Open();
+    if (due->Fields().at(0)->AsInteger() == 0) {
+        Dialogs::MessageBox(QStringLiteral("No contestant owes money: there are no balances to print."), Title);
+        return;
+    }
     if (PrinterChosen(QStringLiteral("Contestants with Balances")))
         PrintContestantBalances();
 }
@@ -924,6 +932,8 @@ void TMainFrm::CompareLedgertoRunListMnuClick()
 
 void TMainFrm::CompareTimesMnuClick()
 {
+    if (RefusedForPayments(SysObj->RClass, SysObj->RRound))
+        return;
     BKMsgDlg->MsgMemo->clear();
     BKMsgDlg->MsgMemo->appendPlainText(QStringLiteral("1. Compare should only be run before times have been entered."));
     BKMsgDlg->MsgMemo->appendPlainText(QStringLiteral(

@@ -80,7 +80,12 @@ void TMainFrm::DownloadUpdateBtnClick()
         ServerObj->DownloadUpdate();
 }
 
-void TMainFrm::ViewFeaturesHistoryCkClick() { ServerObj->CheckUpdate(); }
+void TMainFrm::ViewFeaturesHistoryCkClick()
+{
+    ServerObj->CheckUpdate();
+    if (!ServerMod->CLConnected)
+        ServerObj->NoServerMsg();
+}
 
 void TMainFrm::DownloadAppClassesMnuClick()
 {
@@ -94,20 +99,30 @@ void TMainFrm::DownloadAppClassesMnuClick()
     }
     TProgress progress;
     progress.Start(QStringLiteral("Downloading Apps"), 3);
-    ServerObj->DownloadApps();
+    const bool apps = ServerObj->DownloadApps();
     progress.Start(QStringLiteral("Downloading Cameras"), 1);
-    ServerObj->DownloadCameras();
+    const bool cameras = ServerObj->DownloadCameras();
     progress.Finish();
     const auto rows = [](const char *table) {
         auto q = LocalQuery(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(table));
         q->Open();
         return q->Fields().at(0)->AsInteger();
     };
-    Dialogs::MessageBox(QStringLiteral("Downloaded %1 apps with %2 classes and %3 cameras.")
-                            .arg(rows("Apps"))
-                            .arg(rows("AppClasses"))
-                            .arg(rows("Cameras")),
-                        QStringLiteral("Stadivo"));
+    const int a = rows("Apps"), c = rows("AppClasses"), k = rows("Cameras");
+    QString said;
+    if (apps && cameras)
+        said = QStringLiteral("Downloaded %1 apps with %2 classes and %3 cameras.").arg(a).arg(c).arg(k);
+    else
+        said = (apps ? QStringLiteral("Downloaded %1 apps with %2 classes.")
+                     : QStringLiteral("Stadivo holds no apps, so the %1 apps with %2 classes of this workstation were "
+                                      "kept."))
+                   .arg(a)
+                   .arg(c)
+               + u' '
+               + (cameras ? QStringLiteral("Downloaded %1 cameras.")
+                          : QStringLiteral("Stadivo holds no cameras, so the %1 cameras of this workstation were kept."))
+                     .arg(k);
+    Dialogs::MessageBox(said, QStringLiteral("Stadivo"));
 }
 
 void TMainFrm::DownloadGraphicsMnuClick()
@@ -166,7 +181,10 @@ void TMainFrm::InternetBtnClick()
         SysObj->Online = false;
         ServerMod->Internet = false;
         ServerMod->CLConnected = false;
+        SysObj->InternetMsg = QStringLiteral("Offline");
     }
+    // The title says the new state at once.
+    ShowTitle(MainCaption());
     SysObj->WriteProgram_REG();
     // The online commands, the Stadivo menu among them, follow the new state.
     WebObj->WebControls(EventObj && EventObj->TakeRegs);

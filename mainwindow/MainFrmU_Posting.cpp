@@ -157,8 +157,14 @@ bool TMainFrm::AskPostChoices(TPostChoicesFrm &Form)
 
 void TMainFrm::PostResultsMnuClick()
 {
-    if (Online() && Ask(QStringLiteral("Post results?")))
-        RaceObj->PostResults();
+    if (!Online() || !Ask(QStringLiteral("Post results?")))
+        return;
+    const QString round = QStringLiteral("%1 round %2").arg(SysObj->RClass).arg(SysObj->RRound);
+    const int posted = RaceObj->PostResults();
+    if (posted > 0)
+        Tell(QStringLiteral("Results posted: %1 runs of %2.").arg(posted).arg(round));
+    else if (posted == 0)
+        Tell(QStringLiteral("There are no results in %1 to post.").arg(round));
 }
 
 void TMainFrm::DownloadRunlistsMnuClick()

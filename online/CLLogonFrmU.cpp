@@ -218,7 +218,16 @@ void TCLLogonFrm::ForgotPasswordClick()
         Dialogs::ShowMessage(QStringLiteral("Please enter a valid email address!"));
         return;
     }
+    if (!ServerMod->CLConnected) {
+        ServerObj->NoServerMsg();
+        return;
+    }
     ServerObj->EmailPassword(email);
+    // The same words whether or not an account has the address: the
+    // answer tells nobody which addresses have accounts.
+    Dialogs::ShowMessage(QStringLiteral("If a Stadivo account has the address %1, a password reminder has been sent to "
+                                        "it.")
+                             .arg(email));
 }
 
 void TCLLogonFrm::EulaLabelClick() { ShowPage(EulaTab); }

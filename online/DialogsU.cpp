@@ -392,11 +392,21 @@ void LoadDialog(TDialogObj &obj, TDialogView &view, bool ascending)
 void DeleteDialogs(TDialogObj &, TDialogView &view)
 {
     const QString text = view.SubjectText();
-    if (text.isEmpty())
+    if (text.isEmpty()) {
+        Dialogs::MessageBox(view.SubjectItems().isEmpty() ? QStringLiteral("There are no dialogs to delete.")
+                                                          : QStringLiteral("Choose the dialog to delete in the list first."),
+                            QStringLiteral("Stadivo"));
         return;
+    }
     const int choice = view.AskDelete();
-    if (choice == 0 || !Connected())
+    if (choice == 0)
         return;
+    if (!Linked()) {
+        ServerObj->NoServerMsg();
+        return;
+    }
+    if (!Connected())
+        return; // the link said why
     auto q = Query(QStringLiteral("UPDATE wDialogs SET Deleted = TRUE WHERE Rec = :Rec AND ") + Party);
     const auto mark = [&](int rec) {
         q->ParamByName(QStringLiteral("Rec")) = rec;
@@ -404,8 +414,11 @@ void DeleteDialogs(TDialogObj &, TDialogView &view)
     };
     if (choice == 1) {
         const int rec = LeadingNumber(text);
-        if (rec <= 0)
+        if (rec <= 0) {
+            Dialogs::MessageBox(QStringLiteral("\"%1\" is not a stored dialog; nothing was deleted.").arg(text),
+                                QStringLiteral("Stadivo"));
             return;
+        }
         const bool done = mark(rec);
         TServerObj::Commit();
         if (!done) {

@@ -103,7 +103,9 @@ TSMTPForm::TSMTPForm(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui:
 {
     ui->setupUi(this);
     setObjectName(QStringLiteral("SMTPForm"));
-    setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    // Not kept above the others: the criteria and folder windows it opens
+    // must come in front of it.
+    setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     ProgressPanel = ui->ProgressPanel;
     ProgressBar1 = ui->ProgressBar1;
     DataPanel = ui->DataPanel;

@@ -185,8 +185,10 @@ public:
     void FixArchives();
 
     // The reference data of the service into the local tables.
-    void DownloadApps();
-    void DownloadCameras();
+    // Each replaces the local rows by the service's; a service that holds
+    // none leaves them as they are (false then).
+    bool DownloadApps();
+    bool DownloadCameras();
     void DownloadImages(int Ver, int OverWright);
     // The channel page's playlist, read again from the service.
     void RefreshPlaylist();

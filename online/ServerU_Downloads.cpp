@@ -82,12 +82,21 @@ QString Select(const QStringList &columns, const QString &from)
     return QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + from;
 }
 
+// An empty answer replaces nothing: a service that holds no rows (yet, or
+// any more) never empties the workstation's own.
+bool ServiceHolds(const QString &table)
+{
+    auto q = TServerObj::Query(QStringLiteral("SELECT COUNT(*) FROM ") + table);
+    q->Open();
+    return q->Fields().at(0)->AsInteger() > 0;
+}
+
 } // namespace
 
-void TServerObj::DownloadApps()
+bool TServerObj::DownloadApps()
 {
-    if (!ServerMod->CLConnected)
-        return;
+    if (!ServerMod->CLConnected || !ServiceHolds(QStringLiteral("wApps")))
+        return false;
     // All or nothing: a download that fails part-way leaves the profiles as
     // they were.
     TLocalWork work;
@@ -131,12 +140,13 @@ void TServerObj::DownloadApps()
     progress.Step();
     work.Commit();
     progress.Shown(false);
+    return true;
 }
 
-void TServerObj::DownloadCameras()
+bool TServerObj::DownloadCameras()
 {
-    if (!ServerMod->CLConnected)
-        return;
+    if (!ServerMod->CLConnected || !ServiceHolds(QStringLiteral("wCameras")))
+        return false;
     TLocalWork work;
     TProgress progress;
     LocalQuery(QStringLiteral("DELETE FROM Cameras"))->ExecSQL();
@@ -147,6 +157,7 @@ void TServerObj::DownloadCameras()
     CopyRows(Select(CameraUrlColumns, QStringLiteral("wCameraUrl ORDER BY Camera ASC")), QStringLiteral("CameraUrl"),
              CameraUrlColumns, HighestRec(QStringLiteral("CameraUrl")) + 1, progress, 0);
     work.Commit();
+    return true;
 }
 
 void TServerObj::DownloadImages(int Ver, int OverWright)

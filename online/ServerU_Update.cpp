@@ -97,6 +97,7 @@ void TServerObj::CheckUpdate()
             MainView->ShowFeatures(lines.join(u'\n'));
     };
     if (!ServerMod->CLConnected) {
+        lines << QStringLiteral("Not connected to Stadivo: no updates can be listed.");
         show();
         return;
     }
@@ -127,7 +128,11 @@ void TServerObj::CheckUpdate()
     if (!history)
         feats->ParamByName(QStringLiteral("FVersion")) = VersionNumber(SysObj->AppVersion);
     feats->Open();
-    if (!feats->IsEmpty()) {
+    if (feats->IsEmpty())
+        lines << (history ? QStringLiteral("No features are listed for the updates of this app.")
+                          : QStringLiteral("A new update v") + versions->FieldByName(QStringLiteral("VERSION"))->AsString()
+                                + QStringLiteral(" is available."));
+    else {
         lines << (history ? QStringLiteral("Here is the history of updates for this app.")
                           : QStringLiteral("A new update v") + versions->FieldByName(QStringLiteral("VERSION"))->AsString()
                                 + QStringLiteral(" is available with these features!"));

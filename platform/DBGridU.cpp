@@ -483,6 +483,20 @@ TDBGrid::TPickList TDBGrid::TPickList::Only(std::function<QStringList()> items)
     return pick;
 }
 
+void TDBGrid::CommitEditor()
+{
+    const QModelIndex ix = currentIndex();
+    QWidget *editor = ix.isValid() && state() == EditingState ? indexWidget(ix) : nullptr;
+    if (!editor)
+        return;
+    if (auto *d = qobject_cast<TDBGridDelegate *>(itemDelegateForIndex(ix)))
+        d->Commit(editor);
+    else {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
 void TDBGrid::EditFirstCell()
 {
     setFocus();

@@ -73,6 +73,8 @@ class TDBGridDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
     explicit TDBGridDelegate(TDBGrid *grid);
+    // What is typed in the open editor goes to its row, as Enter takes it.
+    void Commit(QWidget *editor) { Finish(editor, NoHint); }
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     void setEditorData(QWidget *editor, const QModelIndex &index) const override;
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
@@ -133,6 +135,9 @@ public:
     const TPickList *PickListOf(const TField *field) const;
     // The keyboard to the current row's first cell, in editing.
     void EditFirstCell();
+    // The open editor's typing taken into its row, as Enter takes it (a
+    // command such as the navigator's Post that comes without a key).
+    void CommitEditor();
     // The keyboard to the cell after (or before) the current one, in
     // editing, as Tab and Shift+Tab move it.
     void EditNextCell(bool forward);

@@ -112,7 +112,13 @@ void TDBNavigator::Act(TButton b)
                 ds->Delete();
             break;
         case Edit: ds->Edit(); break;
-        case Post: ds->Post(); break;
+        case Post:
+            // The value still in the grid's open editor is part of the row.
+            if (Grid)
+                Grid->CommitEditor();
+            if (Editing(*ds))
+                ds->Post();
+            break;
         case Cancel: ds->Cancel(); break;
         case Refresh:
             if (OnRefresh)

@@ -13,6 +13,9 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPointer>
+#include <QScopeGuard>
+#include <QWindow>
 
 namespace {
 
@@ -166,8 +169,43 @@ int MessageDlg(const QString &text, TMsgKind kind, TMsgButtons buttons)
     return box(TDialogRequest::MessageDlg, text, title, buttons, kind);
 }
 
+// The modal forms open now, innermost last.
+static QList<QPointer<QDialog>> &openForms()
+{
+    static QList<QPointer<QDialog>> forms;
+    return forms;
+}
+
+// A form opened from another window stays in front of it: the window
+// system keeps a transient window above the one it belongs to.
+static void inFrontOf(QDialog *form)
+{
+    QWidget *over = nullptr;
+    for (qsizetype i = openForms().size() - 1; i >= 0 && !over; --i)
+        if (QDialog *f = openForms().at(i); f && f != form && f->isVisible())
+            over = f;
+    if (!over)
+        over = QApplication::activeWindow();
+    if (!over || over == form || form->parentWidget())
+        return;
+    form->winId();
+    over->winId();
+    if (form->windowHandle() && over->windowHandle())
+        form->windowHandle()->setTransientParent(over->windowHandle());
+}
+
+QWidget *InFrontOf(const QDialog *form)
+{
+    return form && form->windowHandle() && form->windowHandle()->transientParent()
+               ? QWidget::find(form->windowHandle()->transientParent()->winId())
+               : nullptr;
+}
+
 int ShowModal(QDialog *form)
 {
+    inFrontOf(form);
+    openForms().append(form);
+    const auto done = qScopeGuard([] { openForms().removeLast(); });
     if (answerer()) {
         TDialogRequest r;
         r.kind = TDialogRequest::ModalForm;

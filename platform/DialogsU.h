@@ -76,6 +76,8 @@ int MessageDlg(const QString &text, TMsgKind kind, TMsgButtons buttons);
 
 // Shows a form modally and returns its modal result.
 int ShowModal(QDialog *form);
+// The window a form shown by ShowModal is kept in front of; null for none.
+QWidget *InFrontOf(const QDialog *form);
 
 // The printer dialog for the given printer; true when the user chose print.
 bool PrintDialog(QPrinter *printer, const QString &title = QString());

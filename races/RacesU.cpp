@@ -398,6 +398,10 @@ void TRaceObj::PickTeams()
 
 void TRaceObj::DeleteRiders()
 {
+    // A paid round keeps its entries: its payouts and printed results
+    // stand on them.
+    if (RefusedForPayments(SysObj->RClass, SysObj->RRound))
+        return;
     TClearListFrm *frm = ClearListForm();
     frm->NoTimesCk->setEnabled(true);
     frm->ClearListCk->setText(QStringLiteral("Clear Run List"));

@@ -79,6 +79,12 @@ struct TClassRec {
     QString EClass;
 };
 
+// Whether a winner payment of a round of the open event stands (of any
+// kind, not voided): its entries and money then change no more.
+bool PaymentsWritten(const QString &EClass, int Round);
+// The same said to the user, naming the round; false when none stands.
+bool RefusedForPayments(const QString &EClass, int Round);
+
 // The event's race classes in class order (draw-positions heading and report).
 extern std::vector<TClassRec> ClassList;
 
@@ -228,7 +234,8 @@ public:
     };
     TRunListPosting PostRunList();
     int PostRiders();
-    void PostResults();
+    // The rows posted, -1 when offline.
+    int PostResults();
     // "1st", "2nd", "3rd", otherwise the number and "th".
     static QString PlaceWord(int Place);
     // A payout line's text: class, division, place, then "with" the horse

@@ -362,6 +362,18 @@ struct TWaitCursor {
     ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
 };
 
+// An entry in a round whose winnings are paid would make the round's money
+// differ from what was paid: refused, and no fee is charged.
+bool EntryRefused(bool race, const QString &EClass, int Round)
+{
+    if (!race || !Ticked(TMainView::TOption::UpdRiders))
+        return false;
+    QApplication::setOverrideCursor(Qt::ArrowCursor);
+    const bool refused = RefusedForPayments(EClass, Round);
+    QApplication::restoreOverrideCursor();
+    return refused;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- charge buttons
@@ -424,6 +436,8 @@ void TRaceObj::PostBtnCharges(QObject *Sender)
         QApplication::restoreOverrideCursor();
         return;
     }
+    if ((!animals.isEmpty() || !picked.isEmpty()) && EntryRefused(true, name, round.Round))
+        return;
     // One line an animal or team, all or none.
     TLocalWork work;
     if (!animals.isEmpty()) {
@@ -556,6 +570,8 @@ void TRaceObj::PostRaceCharges(const QString &EClass, const QString &RMemo, int 
                 e.RClass = round.RName;
                 e.Rank = round.Rank;
             }
+            if (EntryRefused(cls.Race, e.EClass, e.Round))
+                return;
             int last = 0;
             PostLines(l, Qty, true, &e, cls.Race, &last);
             if (cls.Dunmeral && last) {
@@ -604,6 +620,8 @@ void TRaceObj::PostHorseCharges(const QString &EClass, const QString &RMemo, int
     }
     int last = 0;
     if (cls.Race) {
+        if (!animals.isEmpty() && EntryRefused(true, EClass, cls.Use ? 1 : round.Round))
+            return;
         for (int row : animals) {
             TLine a = l;
             a.Horse = RowField(horses, row, "HORSE").toString();
@@ -664,6 +682,8 @@ void TRaceObj::PostTeamCharges(const QString &EClass, const QString &RMemo, int 
     if (cls.Race) {
         TQuery &teams = *QryMod->TeamsQry;
         const QList<int> picked = PickedRows(TMainView::TGrid::Teams, teams);
+        if (!picked.isEmpty() && EntryRefused(true, EClass, round.Round))
+            return;
         TLocalWork work;
         for (int row : picked) {
             TLine t = l;
@@ -723,6 +743,8 @@ void TRaceObj::PostHeaderCharges(const QString &EClass, const QString &RMemo, in
     e.NickName = SysObj->NickName;
     e.Pool = EventObj && EventObj->PoolPlay;
     const bool entries = cls.EType != u"Function";
+    if (entries && !picked.isEmpty() && EntryRefused(cls.Race, e.EClass, e.Round))
+        return;
     for (int i = 0; i < picked.size(); ++i) {
         int last = 0;
         PostLines(l, Qty, true, entries ? &e : nullptr, cls.Race, &last);

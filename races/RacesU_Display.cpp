@@ -223,7 +223,13 @@ void TRaceObj::ViewRidersQry()
         MainView->ShowExpander(TMainView::TExpander::RideScores, false);
     }
 
-    show("GO", EClassObj->Rounds != 1);
+    // A round's marks to go show whenever it has any, also in a class of
+    // one round.
+    bool marked = false;
+    if (TField *go = field("GO"))
+        for (int i = 0; i < q.RecordCount() && !marked; ++i)
+            marked = q.RowValue(i, go->Index).toBool();
+    show("GO", EClassObj->Rounds != 1 || marked);
     show("RNAME");
     show("DGROUP");
     show("RDRAW");

@@ -266,6 +266,8 @@ void TRaceObj::AddDraw(int g, int b)
     gauge.Zero();
     gauge.Shown(false);
     SplitNotKept(unkept);
+    if (n == 0)
+        Dialogs::MessageBox(QStringLiteral("There are no new entries to draw; the draw is as it was."), Title);
 }
 
 void TRaceObj::OrderDraw(int i)

@@ -74,6 +74,33 @@ void ShowProblems(const QString &caption, const QStringList &lines)
 
 } // namespace
 
+bool PaymentsWritten(const QString &EClass, int Round)
+{
+    // Any winner payment of the round, of any kind, that was not voided:
+    // new payouts would pay the same places again. A voided one paid nothing.
+    auto checks = LocalQuery(QStringLiteral("SELECT COUNT(*) FROM Journal J WHERE J.Association = :Association AND "
+                                            "J.Event = :Event AND J.EClass = :EClass AND J.Round_Num = :Round_Num AND "
+                                            "J.Payout = :Payout AND COALESCE(J.Status, '') <> :Voided AND NOT EXISTS "
+                                            "(SELECT 1 FROM Journal H WHERE H.Rec = J.CKey AND H.Status = :Voided)"),
+                             {{QStringLiteral("Association"), SysObj->Association},
+                              {QStringLiteral("Event"), SysObj->Event},
+                              {QStringLiteral("EClass"), EClass},
+                              {QStringLiteral("Round_Num"), Round},
+                              {QStringLiteral("Payout"), true},
+                              {QStringLiteral("Voided"), QStringLiteral("Voided")}});
+    checks->Open();
+    return checks->Fields().at(0)->AsInteger() > 0;
+}
+
+bool RefusedForPayments(const QString &EClass, int Round)
+{
+    if (!PaymentsWritten(EClass, Round))
+        return false;
+    Dialogs::MessageBox(QStringLiteral("%1 Round %2: %3 Nothing was changed.").arg(EClass).arg(Round).arg(ChecksWrittenText),
+                        Title, TMsgButtons::OK, TMsgKind::Warning);
+    return true;
+}
+
 int TRaceObj::SinglesInRound(int Entries) const
 {
     // An entry made from a contestant's own ledger line and not yet in a
@@ -110,16 +137,7 @@ TPayoutInput TRaceObj::ReadPayoutInput(std::optional<int> roundRows)
     TPayoutInput in;
     EClassObj->PayRules = SysObj->Association;
 
-    // Any winner payment of the round, of any kind, that was not voided:
-    // new payouts would pay the same places again. A voided one paid nothing.
-    auto checks = LocalQuery(QStringLiteral("SELECT COUNT(*) FROM Journal J") + RoundScopeWhere()
-                             + QStringLiteral(" AND Payout = :Payout AND COALESCE(Status, '') <> :Voided AND NOT EXISTS "
-                                              "(SELECT 1 FROM Journal H WHERE H.Rec = J.CKey AND H.Status = :Voided)"));
-    BindRoundScope(*checks, SysObj->RRound);
-    checks->ParamByName(QStringLiteral("Payout")) = true;
-    checks->ParamByName(QStringLiteral("Voided")) = QStringLiteral("Voided");
-    checks->Open();
-    in.ChecksWritten = checks->Fields().at(0)->AsInteger() > 0;
+    in.ChecksWritten = PaymentsWritten(SysObj->RClass, SysObj->RRound);
 
     auto cls = LocalQuery(QStringLiteral("SELECT ETYPE, RIDERS, PAYRULES FROM EClasses") + ClassScopeWhere());
     BindClassScope(*cls);

@@ -254,11 +254,11 @@ int TRaceObj::PostRiders()
     return sent;
 }
 
-void TRaceObj::PostResults()
+int TRaceObj::PostResults()
 {
     if (!ServerMod->CLConnected) {
         ServerObj->NoServerMsg();
-        return;
+        return -1;
     }
     TWaitCursor wait;
     const bool texting = SysObj->Notifications && Ask(QStringLiteral("Do you want to notify the winners?"));
@@ -272,7 +272,8 @@ void TRaceObj::PostResults()
     TWork work(ServerMod->CLTransaction);
     DeleteServerRows(false);
     TServerRows server;
-    for (; !rows->Eof(); rows->Next()) {
+    int posted = 0;
+    for (; !rows->Eof(); rows->Next(), ++posted) {
         server.Insert(*rows);
         if (texting && HasMoney(*rows))
             WinnerText(*rows);
@@ -282,4 +283,5 @@ void TRaceObj::PostResults()
     work.Commit();
     progress.Finish();
     QCoreApplication::processEvents();
+    return posted;
 }

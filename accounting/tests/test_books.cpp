@@ -11,6 +11,8 @@
 #include <QAction>
 #include <QMenu>
 #include <QTest>
+#include <QApplication>
+#include <QTabWidget>
 
 #include "accounting/AccountingFrmU.h"
 #include "accounting/AcctModU.h"
@@ -19,6 +21,7 @@
 #include "accounting/ClassChecksFrmU.h"
 #include "core/NextModU.h"
 #include "core/QryModU.h"
+#include "platform/DBGridU.h"
 #include "testing/ProgramU.h"
 #include "testing/UrlCatcherU.h"
 
@@ -556,17 +559,45 @@ private slots:
         QCOMPARE(rows, QStringList({"10 0 0 Voided", "20 1 0 Voided", "30 0 0 Open"}));
     }
 
-    // Reloading the default chart asks, says what it loaded and computes the
-    // balances again from the journal; with no default chart it keeps the
-    // association's own.
+    // Reloading the default chart asks, names the accounts it takes before
+    // anything goes, keeps the bank's check setup, says what it loaded and
+    // computes the balances again from the journal; with no default chart
+    // it keeps the association's own.
     void reloadDefaultAccounts()
     {
         Chart();
         Line(Cash, 100, 0);
         Line(Feed, 0, 40);
+        Exec(QStringLiteral("UPDATE Accounts SET Bank_Online = TRUE, Bank_Name = 'First Bank', Bank_Route = '011000015', "
+                            "Account_Number = '12345678', Start_Num = 1001, Form = 'Laser3', Signature1 = :Sig "
+                            "WHERE Account = :N"),
+             {{QStringLiteral("N"), int(Cash)}, {QStringLiteral("Sig"), QByteArray("PNG-sig!")}});
+        Commit();
+        const QString chart = Figures();
         Shown->Answer(mrYes);
+        Shown->Answer(mrNo);
+        AccountingFrm->ReLoadDefAcctsMnu->trigger();
+        const QString asked = Shown->Texts().value(1);
+        QVERIFY2(asked.contains(QStringLiteral("will be gone: 4000 Account 4000."))
+                     && asked.contains(QStringLiteral("starting check")) && asked.endsWith(QStringLiteral("Continue?")),
+                 qPrintable(asked));
+        QCOMPARE(Figures(), chart);
+        QCOMPARE(Shown->Texts().size(), 2);
+
+        Shown->Clear();
         AccountingFrm->ReLoadDefAcctsMnu->trigger();
         QVERIFY2(Shown->Saw(QStringLiteral("Load Default Accounts?")), qPrintable(Shown->Texts().join(u'|')));
+        auto bank = Select(QStringLiteral("SELECT Bank_Online, Bank_Name, Bank_Route, Account_Number, Start_Num, Form, "
+                                          "Signature1, Description FROM Accounts WHERE Association = :A AND Account = :N"),
+                           {{QStringLiteral("A"), Assoc}, {QStringLiteral("N"), int(Cash)}});
+        QVERIFY(bank->Fields().at(0)->AsBoolean());
+        QStringList kept;
+        for (int i = 1; i < 8; ++i)
+            kept << (i == 6 ? QString::fromLatin1(bank->Fields().at(i)->Value().toByteArray()) : bank->Fields().at(i)->AsString());
+        QCOMPARE(kept, (QStringList{"First Bank", "011000015", "12345678", "1001", "Laser3", "PNG-sig!", "Checking"}));
+        QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM Accounts WHERE Association = :A AND Account = :N"),
+                       {{QStringLiteral("A"), Assoc}, {QStringLiteral("N"), int(Sales)}}),
+                 0);
         const int loaded = Count(QStringLiteral("SELECT COUNT(*) FROM DefAccounts WHERE Account > 0"));
         QVERIFY(Shown->Saw(QStringLiteral("The default accounts were loaded: %1 accounts.").arg(loaded)));
         QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM Accounts WHERE Association = :A"), {{QStringLiteral("A"), Assoc}}), loaded);
@@ -580,6 +611,53 @@ private slots:
         QVERIFY(Shown->Saw(QStringLiteral("There are no default accounts to load; the chart of accounts was left as it is.")));
         QVERIFY(!Shown->Saw(QStringLiteral("Load Default Accounts?")));
         QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM Accounts WHERE Association = :A"), {{QStringLiteral("A"), Assoc}}), loaded);
+    }
+
+    // An account's category is picked from the words the statements read:
+    // letters typed pick the first one they begin, a word of none is refused.
+    void categoryIsPickedFromTheList()
+    {
+        Chart();
+        AccountingFrm->show();
+        QApplication::setActiveWindow(AccountingFrm);
+        QVERIFY(QTest::qWaitForWindowActive(AccountingFrm));
+        AccountingFrm->PageControl->setCurrentWidget(AccountingFrm->AccountsTab);
+        AcctObj->RefreshAccts();
+        TDBGrid *g = AccountingFrm->AccountsGrid;
+        TQuery &a = *AcctMod->AccountsQry;
+        const TDBGrid::TPickList *pick = g->PickListOf(a.FieldByName(QStringLiteral("CATEGORY")));
+        QVERIFY(pick && pick->Items);
+        QCOMPARE(pick->Items(), (QStringList{"Current Asset", "Fixed Asset", "Current Liability", "Long-Term Liability",
+                                             "Equity", "Income", "COGS", "Expense"}));
+        int column = -1;
+        for (int c = 0; c < g->DataModel()->columnCount(); ++c)
+            if (g->DataModel()->FieldOfColumn(c)->FieldName == u"CATEGORY")
+                column = c;
+        QVERIFY(column >= 0);
+        const auto type = [&](int account, const QString &text) {
+            QVERIFY(a.Locate(QStringLiteral("ACCOUNT"), account));
+            const QModelIndex ix = g->DataModel()->index(a.RecNo() - 1, column);
+            g->setFocus();
+            g->setCurrentIndex(ix);
+            for (QChar c : text)
+                QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QCoreApplication::processEvents();
+            if (a.State() != TDataSetState::Browse)
+                a.Post();
+        };
+        const auto stored = [](int account) {
+            return Select(QStringLiteral("SELECT Category FROM Accounts WHERE Association = :A AND Account = :N"),
+                          {{QStringLiteral("A"), Assoc}, {QStringLiteral("N"), account}})
+                ->Fields()
+                .at(0)
+                ->AsString();
+        };
+        type(Sales, QStringLiteral("exp"));
+        QCOMPARE(stored(Sales), QStringLiteral("Expense"));
+        type(Ar, QStringLiteral("xyz"));
+        QCOMPARE(stored(Ar), QStringLiteral("Current Asset"));
+        AccountingFrm->hide();
     }
 
     // Help opens the program's manual, as the main window's Help does: the

@@ -644,6 +644,11 @@ private slots:
         rec.Clear();
         ClassChecksFrm->ClearACHRegistryMnu->trigger();
         QVERIFY(rec.Saw(QStringLiteral("There are no transactions to delete!")));
+        // An empty registry says so, as the tab's Print does, and asks for
+        // no printer.
+        rec.Clear();
+        ClassChecksFrm->PrintACHRegistryMnu->trigger();
+        QCOMPARE(rec.Texts(), QStringList{QStringLiteral("There are no ACH transactions to Print.")});
     }
 
     void registers()

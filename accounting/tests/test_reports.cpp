@@ -238,6 +238,17 @@ private slots:
                                      QRegularExpression::MultilineOption);
         QCOMPARE(pay.match(gj).captured(1), M("450"));
         QCOMPARE(gj.count(QStringLiteral("3/14/2026")), 12); // dates as the page shows them
+
+        // A check written after the page was read: the report prints it
+        // from what is stored, and the page shows it too.
+        Line(Cash, {}, QStringLiteral("75"), QStringLiteral("Bo Vendor"), QStringLiteral("Check 1001"));
+        Line(Feed, QStringLiteral("75"), {}, QStringLiteral("Bo Vendor"), QStringLiteral("Hay for check 1001"));
+        Commit();
+        const QString again = Print(w->PrnGJMnu);
+        QVERIFY2(again.contains(QStringLiteral("Hay for check 1001")) && again.contains(QStringLiteral("Check 1001")),
+                 qPrintable(again));
+        QCOMPARE(again.count(QStringLiteral("3/14/2026")), 14);
+        QCOMPARE(AcctMod->JournalQry->RecordCount(), 14);
     }
 
     // Assets equal liabilities and equity whatever the period, with the

@@ -17,6 +17,7 @@
 #include "core/ServerModU.h"
 #include "core/SysObjU.h"
 #include "online/SMTPFormU.h"
+#include "platform/DialogsU.h"
 #include "testing/ProgramU.h"
 #include "testing/WindowU.h"
 
@@ -70,6 +71,32 @@ private slots:
         cancel = true;
         SMTPForm->BuildNamesQryBtn->click();
         QCOMPARE(ListedNames(), QStringList{QStringLiteral("Rider 2")});
+    }
+
+    // The mail window's own windows (the contestant criteria, the video
+    // and PDF folders) come in front of it: it is not kept above them.
+    void theMailWindowsOwnWindowsOpenInFront()
+    {
+        TConnectedWindow window;
+        TDialogRecorder rec;
+        SysObj->Association = QStringLiteral("NBHA");
+        QVERIFY(!SMTPForm->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QStringList opened;
+        rec.FillForms([&opened](QDialog *form) {
+            if (form == SMTPForm) {
+                SMTPForm->BuildNamesQryBtn->click();
+                SMTPForm->VideoBrowseBtn->click();
+                SMTPForm->PDFBrowseBtn->click();
+                SMTPForm->reject();
+                return;
+            }
+            opened << form->windowTitle();
+            QCOMPARE(Dialogs::InFrontOf(form), static_cast<QWidget *>(SMTPForm));
+            form->reject();
+        });
+        Dialogs::ShowModal(SMTPForm);
+        QCOMPARE(opened.size(), 3);
+        QCOMPARE(opened.first(), QStringLiteral("Email Contestants"));
     }
 
     void theServiceObjectsComeFromTheRootsMakers()

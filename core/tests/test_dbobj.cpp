@@ -135,7 +135,10 @@ private slots:
         DBObj->DBName = QStringLiteral("NOSUCH.IB");
         DBObj->Database.clear();
         QVERIFY(!DBObj->BackupDB());
-        QCOMPARE(dialogs.Texts(), QStringList{QStringLiteral("ERROR in CopyDB: Unable to copy database.")});
+        // The routine's message, and why in words.
+        QCOMPARE(dialogs.Texts(), QStringList{QStringLiteral("ERROR in CopyDB: Unable to copy database.\n\nThe database file ")
+                                              + QDir::toNativeSeparators(DBObj->SysDir + DBObj->DBName)
+                                              + QStringLiteral(" was not found.")});
         QCOMPARE(Folders(root).size(), 11);
         QVERIFY(QFileInfo::exists(root + QStringLiteral("/261216/BKDATABASE.IB.fbk")));
     }
@@ -151,7 +154,9 @@ private slots:
         Touch(day + QStringLiteral("earlier.fbk"), "yesterday's");
         PointDBObj(root);
         QVERIFY(!DBObj->BackupDB());
-        QCOMPARE(dialogs.Texts(), QStringList{QStringLiteral("ERROR in CopyDB: Unable to set Write Attributes.")});
+        QCOMPARE(dialogs.Texts(), QStringList{QStringLiteral("ERROR in CopyDB: Unable to set Write Attributes.\n\nThe earlier "
+                                                             "backup in %1 could not be replaced.")
+                                                  .arg(QDir::toNativeSeparators(root + QStringLiteral("/261216")))});
         QVERIFY(QFileInfo::exists(day + QStringLiteral("earlier.fbk")));
         QVERIFY(QFileInfo::exists(day + QStringLiteral("BKDATABASE.IB.fbk/inside")));
         QVERIFY(QFileInfo(day + QStringLiteral("BKDATABASE.IB.fbk.partial")).size() > 0);
@@ -205,12 +210,33 @@ private slots:
         QVERIFY2(FbRestore(fbk, restored, {QStringLiteral("SYSDBA"), QString()}, &error), qPrintable(error));
         QCOMPARE(AssociationsOf(restored), QStringList{QStringLiteral("ON SERVER")});
 
-        // A wrong administrator password: no backup, and the earlier one stays.
+        // A wrong administrator password in the settings: the administrator
+        // is asked for, as the logon asks; without him no backup, the
+        // earlier one stays, and the message says why in words.
         WriteDatabaseValue(QStringLiteral("SecPassword"), QStringLiteral("wrong"));
+        dialogs.Clear();
+        dialogs.Answer(mrCancel);
         QVERIFY(!DBObj->BackupDB());
-        QVERIFY(dialogs.Saw(QStringLiteral("ERROR in CopyDB: Unable to copy database.")));
+        QCOMPARE(dialogs.Titles().value(0), QStringLiteral("Database Server Administrator"));
+        QCOMPARE(dialogs.Texts().last(),
+                 QStringLiteral("ERROR in CopyDB: Unable to copy database.\n\nThe backup needs the database server "
+                                "administrator's name and password. Ask the person who keeps the server for them."));
         QVERIFY(QFileInfo(fbk).size() > 0);
         QCOMPARE(QDir(root + QStringLiteral("/261216")).entryList(QDir::Files), QStringList{QStringLiteral("core_dbobj.fdb.fbk")});
+        // A wrong one typed: the server's refusal in words.
+        dialogs.Clear();
+        dialogs.Answer(mrOk, peers.FbUser);
+        dialogs.Answer(mrOk, QStringLiteral("wrong too"));
+        QVERIFY(!DBObj->BackupDB());
+        QCOMPARE(dialogs.Texts().last(),
+                 QStringLiteral("ERROR in CopyDB: Unable to copy database.\n\nThe database server refused the login."));
+        // The right one typed: the backup is made, and nothing is kept of it.
+        dialogs.Clear();
+        dialogs.Answer(mrOk, peers.FbUser);
+        dialogs.Answer(mrOk, peers.FbPassword);
+        QVERIFY2(DBObj->BackupDB(), qPrintable(DBObj->LastError + u'|' + dialogs.Texts().join(u'|')));
+        QCOMPARE(dialogs.Texts().size(), 2);
+        QCOMPARE(TServerMod::ReadConnections_REG().SecPassword, QStringLiteral("wrong"));
     }
 
     void restoreReplacesFilesOnlyWhenComplete()

@@ -297,8 +297,9 @@ private slots:
         QVERIFY(AsAdministrator(peers, {QStringLiteral("DROP TRIGGER KEEP_LOGIN")}));
     }
 
-    // Deleting an association takes its formats, places and handicaps, and
-    // nothing of another association; its sections stay.
+    // Deleting an association through its navigator asks first ("No" keeps
+    // it all), then takes its formats, places and handicaps, and nothing of
+    // another association; its sections stay.
     void deletingAnAssociationTakesItsRules()
     {
         AddAssociation(1, QStringLiteral("APRA"), QStringLiteral("race"), true);
@@ -312,7 +313,18 @@ private slots:
         QCOMPARE(SetupFrm->Places->RecordCount(), 1);
         QCOMPARE(SetupFrm->Handicap->RecordCount(), 1);
         QVERIFY(SetupFrm->Associations->Locate(QStringLiteral("ASSOCIATION"), QStringLiteral("APRA")));
-        SetupFrm->Associations->Delete();
+        QToolButton *del = SetupFrm->AssocNav->Button(TDBNavigator::Delete);
+        QVERIFY(del);
+        rec.Answer(mrNo);
+        del->click();
+        QCOMPARE(rec.Texts(), QStringList{QStringLiteral("Delete record?")});
+        QCOMPARE(Count(QStringLiteral("Associations")), 2);
+        QCOMPARE(Count(QStringLiteral("Formats")), 2);
+        rec.Clear();
+        rec.Answer(mrYes);
+        del->click();
+        QCOMPARE(rec.Texts(), QStringList{QStringLiteral("Delete record?")});
+        rec.Clear();
         const QVariantHash a{{QStringLiteral("A"), QStringLiteral("APRA")}};
         const QVariantHash b{{QStringLiteral("A"), QStringLiteral("BBRA")}};
         QCOMPARE(Count(QStringLiteral("Associations"), QStringLiteral("Association = :A"), a), 0);

@@ -16,6 +16,7 @@
 #include "events/EventsU.h"
 #include "mainwindow/MainFrmU.h"
 #include "platform/DBGridU.h"
+#include "races/PayoutCalcU.h"
 #include "races/RacesU.h"
 #include "races/ClearListFrmU.h"
 #include "races/tests/RaceFixtureU.h"
@@ -253,6 +254,82 @@ private slots:
         QCOMPARE(One(QStringLiteral("SELECT COUNT(*) FROM Riders WHERE ROUND_NUM = 2")).toInt(), 0);
         QCOMPARE(MainFrm->RidersGrid->selectionModel()->selectedRows().size(), 1);
         QCOMPARE(One(QStringLiteral("SELECT RTIME FROM Riders WHERE GJREC = :G"), {{QStringLiteral("G"), kept}}).toDouble(), 15.5);
+    }
+
+    // A round whose winnings are paid changes no more: its entry's line is
+    // kept by Delete Ledger Entries, and the run list's Delete Records and
+    // the compare are refused, each in words and before anything changes.
+    // A winner's payment lines are no entries: a compare of a round whose
+    // payment was voided adds no run for them.
+    void aPaidRoundKeepsItsEntries()
+    {
+        TWindowed w;
+        TFormAnswers forms;
+        const QVariantHash open1{{QStringLiteral("ECLASS"), QStringLiteral("Open")}, {QStringLiteral("ROUND_NUM"), 1}};
+        const int entry = AddLine(KimLine(With(open1, {{QStringLiteral("GOS"), 1}, {QStringLiteral("CREDIT"), 50}})));
+        const int run = AddEntry(QStringLiteral("Open"), 1, QStringLiteral("Kim Ray"),
+                                 {{QStringLiteral("GJREC"), entry}, {QStringLiteral("RIDERID"), Kim}, {QStringLiteral("RMONEY"), 80}});
+        const int check = AddLine(KimLine(With(open1, {{QStringLiteral("PAYOUT"), true}, {QStringLiteral("CCHECK"), true},
+                                                       {QStringLiteral("STATUS"), QStringLiteral("Printed")},
+                                                       {QStringLiteral("CREDIT"), 80}})));
+        AddLine(KimLine(With(open1, {{QStringLiteral("PAYOUT"), true}, {QStringLiteral("DEBIT"), 80},
+                                     {QStringLiteral("CKEY"), check}, {QStringLiteral("RIDERREC"), run}})));
+        const QString refusal = QStringLiteral("Open Round 1: ") + PayoutCalc::ChecksWrittenText
+                                + QStringLiteral(" Nothing was changed.");
+        const auto stored = [] {
+            return Column(QStringLiteral("Journal"), QStringLiteral("REC")) + Column(QStringLiteral("Riders"), QStringLiteral("REC"));
+        };
+        const QVariantList before = stored();
+
+        // Delete Ledger Entries on every line shown.
+        OpenKim();
+        QCOMPARE(QryMod->JournalQry->RecordCount(), 3);
+        for (int row = 0; row < 3; ++row)
+            MainFrm->ReceiptsGrid->selectionModel()->select(MainFrm->ReceiptsGrid->model()->index(row, 0),
+                                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        forms.Dialogs.Answer(mrOk);
+        forms.Dialogs.Answer(mrYes);
+        MainFrm->ClearLedgerBtnClick();
+        QCOMPARE(stored(), before);
+        QVERIFY2(forms.Dialogs.Saw(QStringLiteral("2 line(s) of Open Round 1 were kept, whose winnings are paid: ")
+                                   + PayoutCalc::ChecksWrittenText),
+                 qPrintable(forms.Dialogs.Texts().join(u'|')));
+
+        // With View History another event's line is judged by its own
+        // event's round: the same class round there is unpaid, so it goes.
+        const int elsewhere = AddLine(KimLine(With(open1, {{QStringLiteral("EVENT"), Event + 1}, {QStringLiteral("GOS"), 1}})));
+        AddEntry(QStringLiteral("Open"), 1, QStringLiteral("Kim Ray"),
+                 {{QStringLiteral("GJREC"), elsewhere}, {QStringLiteral("EVENT"), Event + 1}});
+        MainFrm->ViewHistCk->setChecked(true);
+        OpenKim();
+        TQuery &j = *QryMod->JournalQry;
+        QVERIFY(j.Locate(QStringLiteral("REC"), elsewhere));
+        MainFrm->ReceiptsGrid->selectionModel()->clearSelection();
+        MainFrm->ReceiptsGrid->selectionModel()->select(MainFrm->ReceiptsGrid->model()->index(j.RecNo() - 1, 0),
+                                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        forms.Dialogs.Clear();
+        forms.Dialogs.Answer(mrOk);
+        forms.Dialogs.Answer(mrYes);
+        MainFrm->ClearLedgerBtnClick();
+        QCOMPARE(stored(), before);
+        MainFrm->ViewHistCk->setChecked(false);
+
+        // The run list's Delete Records and the compare: refused first.
+        forms.Dialogs.Clear();
+        Select(QStringLiteral("Open"), 1);
+        RaceObj->ChangeRound();
+        MainFrm->RidersGrid->selectAll();
+        MainFrm->ClearBtnClick();
+        MainFrm->CompareTimesMnuClick();
+        QCOMPARE(forms.Dialogs.Texts(), (QStringList{refusal, refusal}));
+        QCOMPARE(stored(), before);
+
+        // Voided, the round is open again; its payment lines stay no entries.
+        Exec(QStringLiteral("UPDATE Journal SET STATUS = 'Voided' WHERE REC = :R"), {{QStringLiteral("R"), check}});
+        forms.Dialogs.Clear();
+        MainFrm->CompareTimesMnuClick();
+        QCOMPARE(BKMsgDlg->Lines().value(0), QStringLiteral("Added 0 Riders"));
+        QCOMPARE(Column(QStringLiteral("Riders"), QStringLiteral("GJREC")), QVariantList{entry});
     }
 
     // A round without a run list gets a row for every go a line bought.

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 #include <QTimer>
 
 #include "contestants/CommentsDlgU.h"
@@ -30,6 +31,7 @@
 #include "events/EventsU.h"
 #include "mainwindow/MainFrmU.h"
 #include "platform/DBGridU.h"
+#include "platform/DBNavigatorU.h"
 #include "platform/DialogsU.h"
 #include "platform/PrinterU.h"
 #include "races/tests/RaceFixtureU.h"
@@ -349,6 +351,29 @@ private slots:
         QVERIFY(BalanceText().contains(QStringLiteral("25.00")));
     }
 
+    // Contestants with Balances when nobody owes says so before a printer
+    // is chosen; with one who owes, the printer is asked for.
+    void balancesWithNobodyOwingSaySo()
+    {
+        TConnectedWindow w;
+        ShowPage();
+        Become();
+        MakeEvent();
+        AddContestant(1, QStringLiteral("Ann"), QStringLiteral("Able"));
+        RefreshContestants();
+        TDialogRecorder rec;
+        const QString none = QStringLiteral("No contestant owes money: there are no balances to print.");
+        MainFrm->ContestantsWithBalancesMnuClick();
+        QCOMPARE(rec.Texts(), QStringList{none});
+        Exec(QStringLiteral("UPDATE AllNames SET Due = TRUE, Balance = -20"));
+        rec.Clear();
+        rec.Answer(mrCancel);
+        MainFrm->ContestantsWithBalancesMnuClick();
+        QVERIFY(!rec.Saw(none));
+        QCOMPARE(rec.Shown.size(), 1);
+        QCOMPARE(rec.Shown.first().kind, TDialogRequest::PrintDialog);
+    }
+
     // Keys as a user types them into a list past its visible height: a new
     // contestant with a name gets the horse typed under it; a blank name
     // is refused with the row kept; a horse is deleted after a question,
@@ -408,7 +433,22 @@ private slots:
         QCOMPARE(rec.Texts(), QStringList{"Please type the contestant's name."});
         QCOMPARE(Column(QStringLiteral("AllNames"), QStringLiteral("COUNT(*)"), QString(), {}, QStringLiteral("1")),
                  QVariantList{42});
-        QryMod->NamesQry->Cancel();
+        // The navigator's Post takes the name still being typed, as Enter
+        // does.
+        rec.Clear();
+        g->setFocus();
+        for (QChar c : QStringLiteral("Pat Post"))
+            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+        QVERIFY(QApplication::focusWidget() != g);
+        auto *nav = MainFrm->findChild<TDBNavigator *>(QStringLiteral("NamesNav"));
+        QVERIFY(nav && nav->Button(TDBNavigator::Post));
+        nav->Button(TDBNavigator::Post)->click();
+        QCoreApplication::processEvents();
+        QVERIFY2(rec.Shown.isEmpty(), qPrintable(rec.Texts().join(u'|')));
+        QCOMPARE(QryMod->NamesQry->State(), TDataSetState::Browse);
+        QCOMPARE(Column(QStringLiteral("AllNames"), QStringLiteral("COUNT(*)"), QStringLiteral("WHERE RNAME = 'Pat Post'"),
+                        {}, QStringLiteral("1")),
+                 QVariantList{1});
 
         // Deleting a horse: asked first; a horse in a run list stays.
         QVERIFY(QryMod->NamesQry->Locate(QStringLiteral("RNAME"), QStringLiteral("Zed Zulu")));

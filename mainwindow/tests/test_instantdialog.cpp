@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
@@ -166,7 +167,9 @@ private slots:
 
         MainFrm->DialogBtn->setEnabled(true);
         QTest::mouseClick(MainFrm->DialogBtn, Qt::LeftButton);
-        QCOMPARE(MainFrm->DialogPanel->maximumHeight(), TDialogPanelCtl::OpenHeight);
+        // Open: as tall as the screen leaves room for.
+        QVERIFY(MainFrm->DialogPanel->maximumHeight() > 4
+                && MainFrm->DialogPanel->maximumHeight() <= TDialogPanelCtl::OpenHeight);
         QTest::mouseClick(Panel().ProducerDialogCk, Qt::LeftButton);
         // Nobody chosen: the call says so and nothing reaches the service.
         Panel().DialogCombo->setEditText(QString());
@@ -272,6 +275,45 @@ private slots:
         Panel().DeleteSubjectBtnClick();
         QCOMPARE(Rows(QStringLiteral("SELECT \"OPEN\", Ignored, Deleted FROM wDialogs")), QStringList{"true||"});
         QCOMPARE(Rows(QStringLiteral("SELECT COUNT(*) FROM wDialogsDet")), QStringList{"1"});
+    }
+
+    // Del Subject with no dialog stored, or none chosen, says so.
+    void delSubjectWithNothingToDeleteSaysSo()
+    {
+        SignOnAs(Caller, QStringLiteral("Bar W"));
+        Panel().DialogSubjectCombo->clear();
+        Panel().DialogSubjectCombo->setEditText(QString());
+        Panel().DeleteSubjectBtnClick();
+        QVERIFY(User->Saw(QStringLiteral("There are no dialogs to delete.")));
+        Panel().DialogSubjectCombo->addItem(QStringLiteral("5 Entries"));
+        Panel().DialogSubjectCombo->setEditText(QString());
+        Panel().DeleteSubjectBtnClick();
+        QVERIFY(User->Saw(QStringLiteral("Choose the dialog to delete in the list first.")));
+    }
+
+    // Opening the panel keeps the main window within the screen, its status
+    // line in sight; closing it gives the height back.
+    void panelKeepsTheWindowOnTheScreen()
+    {
+        SignOnAs(Caller, QStringLiteral("Bar W"));
+        MainFrm->DialogBtn->setEnabled(true);
+        MainFrm->MainControl->setCurrentWidget(MainFrm->EventsTab);
+        if (MainFrm->DialogPanel->maximumHeight() > 4)
+            MainFrm->DialogBtn->click();
+        const QRect avail = MainFrm->screen()->availableGeometry();
+        MainFrm->move(avail.topLeft());
+        MainFrm->resize(MainFrm->width(), std::max(MainFrm->minimumSizeHint().height(), avail.height() - 60));
+        QCoreApplication::processEvents();
+        const int before = MainFrm->height();
+        MainFrm->DialogBtn->click();
+        QCoreApplication::processEvents();
+        QVERIFY(MainFrm->DialogPanel->maximumHeight() > 4);
+        QVERIFY2(MainFrm->frameGeometry().bottom() <= avail.bottom() || MainFrm->minimumSizeHint().height() > avail.height(),
+                 qPrintable(QStringLiteral("%1 > %2").arg(MainFrm->frameGeometry().bottom()).arg(avail.bottom())));
+        MainFrm->DialogBtn->click();
+        QCoreApplication::processEvents();
+        QVERIFY(MainFrm->DialogPanel->maximumHeight() <= 4);
+        QCOMPARE(MainFrm->height(), before);
     }
 
     // From the keyboard a call is party, Tab, subject, Tab, message, Tab,

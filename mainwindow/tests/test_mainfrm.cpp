@@ -421,13 +421,17 @@ private slots:
             det->ParamByName(QStringLiteral("RDate")) = QDate(2026, 3, 5);
             det->ExecSQL();
         }
-        auto jr = LocalQuery(QStringLiteral("INSERT INTO Journal (Rec, UserName, Association, Event, EClass, Round_Num) "
-                                            "VALUES (:Rec, 'Brennick', 'ZZTEST', 7, :EClass, :Round)"));
-        const QList<std::tuple<int, QString, int>> entries{{1, "Open 4D", 1}, {2, "Open 4D", 1}, {3, "Open 4D", 2}};
-        for (const auto &[rec, name, round] : entries) {
+        auto jr = LocalQuery(QStringLiteral("INSERT INTO Journal (Rec, UserName, Association, Event, EClass, Round_Num, "
+                                            "Payout) VALUES (:Rec, 'Brennick', 'ZZTEST', 7, :EClass, :Round, :Payout)"));
+        // The last two are a winner's payment and its line: no entries.
+        const QList<std::tuple<int, QString, int, bool>> entries{
+            {1, "Open 4D", 1, false}, {2, "Open 4D", 1, false}, {3, "Open 4D", 2, false},
+            {4, "Open 4D", 1, true},  {5, "Open 4D", 1, true}};
+        for (const auto &[rec, name, round, payout] : entries) {
             jr->ParamByName(QStringLiteral("Rec")) = 8200 + rec;
             jr->ParamByName(QStringLiteral("EClass")) = name;
             jr->ParamByName(QStringLiteral("Round")) = round;
+            jr->ParamByName(QStringLiteral("Payout")) = payout;
             jr->ExecSQL();
         }
         frm.FormShow();

@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "core/AssocU.h"
 #include "core/LogonFrmU.h"
 #include "core/SetupU.h"
 #include "mainwindow/MainFrmU.h"
@@ -164,7 +165,7 @@ private slots:
         QVERIFY(f.windowTitle().endsWith(QStringLiteral(" | Offline")));
         QVERIFY(!SysObj->GotWebAccount);
         QCOMPARE(ServerObj->ProducerID, 0);
-        QCOMPARE(features->toPlainText(), QStringLiteral(" "));
+        QCOMPARE(features->toPlainText(), QStringLiteral(" \nNot connected to Stadivo: no updates can be listed."));
         QCOMPARE(f.MainControl->currentWidget(), f.EventsTab);
     }
 
@@ -180,8 +181,11 @@ private slots:
         auto *history = MainFrm->findChild<QCheckBox *>(QStringLiteral("ViewFeaturesHistoryCk"));
         SysObj->App = QStringLiteral("Brennick");
         SysObj->AppVersion = QStringLiteral("10");
-        ServerObj->CheckUpdate(); // offline: one blank line
-        QCOMPARE(features->toPlainText(), QStringLiteral(" "));
+        // Offline the box says so, and the click on View History too.
+        history->click();
+        QCOMPARE(features->toPlainText(), QStringLiteral(" \nNot connected to Stadivo: no updates can be listed."));
+        QCOMPARE(rec.Texts(), QStringList{QStringLiteral("Unable to process, you are not connected to Stadivo.")});
+        history->setChecked(false);
         SysObj->InternetAccess = true;
         QVERIFY(ServerObj->Logon());
         ServerObj->CheckUpdate();
@@ -255,9 +259,11 @@ private slots:
             InetPromptFrm->PromptCk->setChecked(true);
             InetPromptFrm->OkBtn->click();
         });
+        QVERIFY2(MainCaption().endsWith(QStringLiteral(" | Offline")), qPrintable(MainCaption()));
         f.InternetBtn->click();
         QCOMPARE(rec.Titles(), (QStringList{"Brennick9", "Stadivo"}));
         QCOMPARE(rec.Texts().last(), QStringLiteral("Connected to Stadivo Server"));
+        QVERIFY2(f.windowTitle().endsWith(QStringLiteral(" | Online")), qPrintable(f.windowTitle()));
         QVERIFY(ServerMod->Internet && ServerMod->CLConnected);
         QVERIFY(SysObj->InternetAccess && SysObj->InternetPrompt);
         QVERIFY(ProgramBool(QStringLiteral("InternetAccess")));
@@ -276,6 +282,7 @@ private slots:
         QCOMPARE(rec.Shown.size(), 1);
         QVERIFY(!ServerMod->Internet && !ServerMod->CLConnected && !SysObj->Online);
         QVERIFY(!ProgramBool(QStringLiteral("InternetAccess")));
+        QVERIFY2(f.windowTitle().endsWith(QStringLiteral(" | Offline")), qPrintable(f.windowTitle()));
 
         // Connect while the service does not answer.
         PointAtService(ClosedPort());

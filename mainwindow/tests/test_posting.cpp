@@ -202,6 +202,17 @@ private slots:
         QCOMPARE(Server(QStringLiteral("SELECT RName, Round FROM wRiders ORDER BY RName")), (QStringList{"Ann|1", "Bob|1"}));
         QCOMPARE(Server(QStringLiteral("SELECT Draw FROM wEvents")), QStringList{"true"});
         QCOMPARE(post(false, false), (QStringList{"Post run list?", "The draw and standings settings of the run list were posted."}));
+
+        // Post Results says what reached the service, or that there was nothing.
+        d.Clear();
+        d.OnForm = nullptr;
+        MainFrm->MenuItem(QStringLiteral("PostResultsMnu"))->trigger();
+        QCOMPARE(d.Texts(), (QStringList{"Post results?", "There are no results in Open round 2 to post."}));
+        Select(QStringLiteral("Open"), 1);
+        d.Clear();
+        MainFrm->MenuItem(QStringLiteral("PostResultsMnu"))->trigger();
+        QCOMPARE(d.Texts(), (QStringList{"Post results?", "Results posted: 2 runs of Open round 1."}));
+        QCOMPARE(Server(QStringLiteral("SELECT Results FROM wEvents")), QStringList{"true"});
         ServerMod->CLConnected = false;
     }
 };

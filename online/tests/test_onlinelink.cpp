@@ -518,9 +518,20 @@ private slots:
         QCOMPARE(ComboItems(type), (QStringList{"Barrels", "Roping"}));
     }
 
-    // Each download answers for itself, one after the other.
+    // Each download answers for itself, one after the other; a service that
+    // holds no apps or cameras leaves the workstation's own as they are.
     void downloadGraphicsAnswersForItself()
     {
+        Exec(QStringLiteral("INSERT INTO Cameras (Rec, UserName, Camera) VALUES (1, 'OLD', 'Barn')"));
+        const auto local = [] {
+            return LocalRows(QStringLiteral("SELECT ECategory, App FROM Apps ORDER BY Rec"))
+                   + LocalRows(QStringLiteral("SELECT EClass FROM AppClasses ORDER BY Rec"))
+                   + LocalRows(QStringLiteral("SELECT Camera FROM Cameras"));
+        };
+        const QStringList before = local();
+        const int apps = LocalRows(QStringLiteral("SELECT Rec FROM Apps")).size(),
+                  classes = LocalRows(QStringLiteral("SELECT Rec FROM AppClasses")).size();
+        QVERIFY(apps > 0);
         SignOn();
         Service(Db(), QStringLiteral("INSERT INTO wVersion (App, Version, Download) VALUES ('wImages', 4, FALSE)"));
         Rec->Clear();
@@ -528,9 +539,15 @@ private slots:
         MainFrm->DownloadAppClassesMnuClick();
         Rec->Answer(mrYes);
         MainFrm->DownloadGraphicsMnuClick();
-        QCOMPARE(Rec->Texts(), (QStringList{"Download AppClasses & IPCamera List?",
-                                            "Downloaded 0 apps with 0 classes and 0 cameras.", "Download Graphics?",
-                                            "Graphics cannot be downloaded at this time, check back later."}));
+        QCOMPARE(Rec->Texts(),
+                 (QStringList{"Download AppClasses & IPCamera List?",
+                              QStringLiteral("Stadivo holds no apps, so the %1 apps with %2 classes of this workstation "
+                                             "were kept. Stadivo holds no cameras, so the 1 cameras of this workstation "
+                                             "were kept.")
+                                  .arg(apps)
+                                  .arg(classes),
+                              "Download Graphics?", "Graphics cannot be downloaded at this time, check back later."}));
+        QCOMPARE(local(), before);
     }
 
     void downloadImagesFetchesTheMissingPictures()

@@ -295,6 +295,20 @@ private slots:
         QCOMPARE(ServiceRows(Db(), QStringLiteral("SELECT EMail_Msg, To_Email, Email_PassWord, Reason, "
                                                   "COALESCE(To_Password, '-') FROM wMessages")),
                  QStringList{"true|wes@barw.com|true|Forgot Password|-"});
+
+        // The sign-in's link says it was sent, in the same words whether or
+        // not the address has an account.
+        TCLLogonFrm form;
+        for (const char *address : {"wes@barw.com", "nobody@barw.com"}) {
+            Rec->Clear();
+            form.SigninEmail->setText(QLatin1String(address));
+            form.ForgotPasswordClick();
+            QCOMPARE(Rec->Texts(), QStringList{QStringLiteral("If a Stadivo account has the address %1, a password "
+                                                             "reminder has been sent to it.")
+                                                  .arg(QLatin1String(address))});
+        }
+        QCOMPARE(ServiceRows(Db(), QStringLiteral("SELECT To_Email FROM wMessages")),
+                 (QStringList{"wes@barw.com", "wes@barw.com"}));
     }
 
     void checkAppVersion_data()

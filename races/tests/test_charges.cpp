@@ -14,6 +14,7 @@
 #include "online/ServerU.h"
 #include "platform/DBGridU.h"
 #include "core/CtrlsU.h"
+#include "races/PayoutCalcU.h"
 #include "races/RacesU.h"
 #include "races/tests/RaceFixtureU.h"
 #include "testing/WindowU.h"
@@ -202,6 +203,43 @@ private slots:
         QCOMPARE(dialogs.Texts(), said);
         // the ledger shows what was posted
         QCOMPARE(QryMod->JournalQry->RecordCount(), lines.size());
+    }
+
+    // A round whose winnings are paid takes no new entry from a class
+    // button or the memo grid: refused in words, nothing charged; a voided
+    // payment paid nothing and keeps the round open.
+    void aPaidRoundTakesNoNewEntry()
+    {
+        TWindowed w;
+        TDialogRecorder dialogs;
+        const int check = AddLine(With(Scope(QStringLiteral("Open"), 1),
+                                       {{QStringLiteral("PAYOUT"), true}, {QStringLiteral("CCHECK"), true},
+                                        {QStringLiteral("STATUS"), QStringLiteral("Printed")}, {QStringLiteral("CREDIT"), 80},
+                                        {QStringLiteral("RIDERID"), 77}, {QStringLiteral("RNAME"), QStringLiteral("Bo Winner")}}));
+        const QStringList before = Lines();
+        PickAllAnimals();
+        int top = 2, left = 2;
+        TChargeBtn *btn = EventObj->NewRaceChargeBtn(EventObj->SetBtnSheet(QStringLiteral("cBtnSheet")), true,
+                                                     QStringLiteral("Open"), QStringLiteral("Open 1"),
+                                                     QStringLiteral("yellow"), 1, 1, top, left);
+        btn->click();
+        const QString refusal = QStringLiteral("Open Round 1: ") + PayoutCalc::ChecksWrittenText
+                                + QStringLiteral(" Nothing was changed.");
+        QCOMPARE(dialogs.Texts(), QStringList{refusal});
+        QCOMPARE(Lines(), before);
+        QCOMPARE(Column(QStringLiteral("Riders"), QStringLiteral("REC")), QVariantList{});
+        dialogs.Clear();
+        MemoRows({{QStringLiteral("Open"), 1, true, 1, QStringLiteral("Open 1")}});
+        RaceObj->PostMemoCharges();
+        QCOMPARE(dialogs.Texts(), QStringList{refusal});
+        QCOMPARE(Lines(), before);
+
+        Exec(QStringLiteral("UPDATE Journal SET STATUS = 'Voided' WHERE REC = :R"), {{QStringLiteral("R"), check}});
+        dialogs.Clear();
+        PickAllAnimals();
+        btn->click();
+        QCOMPARE(dialogs.Texts(), QStringList{});
+        EntriesLinkedOnePerLine(3);
     }
 
     // An item of 10.00 x 3 credits 30.00 on the line and on its online

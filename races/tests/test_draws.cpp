@@ -160,10 +160,12 @@ private slots:
             QVERIFY(rows[i].Name.startsWith(u"Late"));
             QCOMPARE(rows[i].Group, QStringLiteral("2"));
         }
-        // Nothing new to draw: no row changes.
+        // Nothing new to draw: no row changes, and the user is told.
+        rec.Clear();
         Draw(rec);
         QCOMPARE(Positions(Drawn()), OneTo(8));
         QCOMPARE(Drawn()[7].Group, QStringLiteral("2"));
+        QCOMPARE(rec.Texts().last(), QStringLiteral("There are no new entries to draw; the draw is as it was."));
     }
 
     void twelveGroupsRunInNumberOrder()

@@ -430,9 +430,20 @@ private slots:
         AddEntry(Open, 1, QStringLiteral("Ann"), Entry(QStringLiteral("2D"), 1, 15.0, 4, {{QStringLiteral("HORSE"), QStringLiteral("Dun")}}));
         AddEntry(Open, 1, QStringLiteral("Ann"), Entry(QStringLiteral("2D"), 2, 15.1, 5, {{QStringLiteral("HORSE"), QStringLiteral("Grey")}}));
         OpenRound(1);
+        TDialogRecorder rec;
         RaceObj->GenQualifiers(2);
         QCOMPARE(Column(QStringLiteral("Riders"), QStringLiteral("GO"), QString(), {}, QStringLiteral("RDRAW")),
                  (QVariantList{true, false, true, false, true}));
+        // What was marked is said, and shows in the run list's GO column
+        // also in a class of one round.
+        QCOMPARE(rec.Texts(), QStringList{QStringLiteral("3 entries were marked to go (GO).")});
+        QVERIFY(QryMod->RidersQry->FieldByName(QStringLiteral("GO"))->Visible);
+        // Nothing to mark: said too.
+        Exec(QStringLiteral("UPDATE Riders SET Div = 'NT'"));
+        rec.Clear();
+        RaceObj->GenQualifiers(2);
+        QCOMPARE(rec.Texts(), QStringList{QStringLiteral("No entry was marked to go: the round has no placed entry that "
+                                                         "did not qualify in an earlier round.")});
     }
 };
 
