@@ -185,10 +185,8 @@ TNamesFrm::TNamesFrm(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui:
         const bool renamed = !prior.isEmpty() && name != prior;
         const int riderID = d.FieldByName(QStringLiteral("RIDERID"))->AsInteger();
         // The contestant's entries and ledger lines take the new name with him.
-        if (!StoreTogether(d, [&] {
-                if (renamed)
-                    EventObj->CorrectName(riderID, name, prior);
-            })) {
+        if (!StoreTogether(d, renamed ? std::function<void()>([&] { EventObj->CorrectName(riderID, name, prior); })
+                                      : std::function<void()>())) {
             if (renamed)
                 EventObj->ShowLedger(); // the lines as stored
             return;
@@ -224,10 +222,8 @@ TNamesFrm::TNamesFrm(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui:
         // stored with the animal.
         const bool renamed = !prior.isEmpty() && !horse.isEmpty() && horse != prior;
         const int riderID = d.FieldByName(QStringLiteral("RIDERID"))->AsInteger();
-        if (!StoreTogether(d, [&] {
-                if (renamed)
-                    EventObj->CorrectHorse(riderID, horse, prior);
-            })) {
+        if (!StoreTogether(d, renamed ? std::function<void()>([&] { EventObj->CorrectHorse(riderID, horse, prior); })
+                                      : std::function<void()>())) {
             if (renamed)
                 EventObj->ShowLedger(); // the rows as stored
             return;

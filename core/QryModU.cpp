@@ -78,6 +78,8 @@ void FreshWork(const std::function<void()> &Work)
 bool StoreTogether(TDataSet &DataSet, const std::function<void()> &More)
 {
     TTransaction *tx = ServerMod ? ServerMod->BKTransaction : nullptr;
+    if (!More)
+        return StoreDataSet(DataSet); // nothing set off: the one store alone
     if (!tx || tx->WorkDepth() > 0) {
         if (!StoreDataSet(DataSet))
             return false;
@@ -103,7 +105,8 @@ bool StoreTogether(TDataSet &DataSet, const std::function<void()> &More)
                 key.emplace_back(f, f->Value());
     }
     // Statements run before the store (a before-delete's) wait in the
-    // transaction: a rollback loses them, so the work is not done again.
+    // transaction: a rollback loses them, so the work is not done again
+    // without them; an edited row refused alone still is, as before.
     const bool again = !tx->Active() || !tx->Dirty();
     QStringList said;
     const auto tell = [&said](TMsgKind kind) {
@@ -112,7 +115,7 @@ bool StoreTogether(TDataSet &DataSet, const std::function<void()> &More)
             Dialogs::MessageBox(text, QStringLiteral("Stadivo"), TMsgButtons::OK, kind);
     };
     QString why;
-    for (int attempt = 0; attempt < (again ? 2 : 1); ++attempt) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
         // Held until the work ends: the first attempt's words may not hold.
         said.clear();
         why.clear();
@@ -139,15 +142,24 @@ bool StoreTogether(TDataSet &DataSet, const std::function<void()> &More)
             tell(TMsgKind::Information);
             return true;
         }
-        if (!hadRows || DataSet.UpdatesPending())
+        if (!hadRows || DataSet.UpdatesPending()) {
+            if (!again)
+                break;
             continue;
+        }
         // The row itself was refused and shows what is stored now. Only a
-        // change of the columns typed here makes it the user's to decide.
-        bool same = attempt == 0 && again && !typed.empty() && !key.empty() && DataSet.Active() && !DataSet.IsEmpty();
+        // column the other workstation changed to something else than typed
+        // here makes it the user's to decide.
+        // A null and an empty text are the same to the user.
+        const auto alike = [](const QVariant &a, const QVariant &b) {
+            const auto empty = [](const QVariant &v) { return v.isNull() || v.toString().isEmpty(); };
+            return a == b || (empty(a) && empty(b));
+        };
+        bool same = attempt == 0 && !typed.empty() && !key.empty() && DataSet.Active() && !DataSet.IsEmpty();
         for (const auto &[f, v] : key)
             same = same && f->Value() == v;
         for (const TTyped &t : typed)
-            same = same && t.Field->Value() == t.Read;
+            same = same && (alike(t.Field->Value(), t.Read) || alike(t.Field->Value(), t.Typed));
         if (!same)
             break;
         // Put again as typed, the row's rules already run on it.

@@ -79,8 +79,9 @@ void FreshWork(const std::function<void()> &Work);
 // datasets show what is stored. What the user is told during the work
 // comes once, after it. Inside another unit it joins that one, whose end
 // decides; after statements of its own that wait in the transaction it is
-// not done again, as a rollback loses them. More holds local statements
-// only, as for FreshWork. True when stored.
+// not done again, as a rollback loses them. Without More it is the plain
+// store. More holds local statements only, as for FreshWork. True when
+// stored.
 bool StoreTogether(TDataSet &DataSet, const std::function<void()> &More = {});
 
 

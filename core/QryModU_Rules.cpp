@@ -221,10 +221,10 @@ void TQryMod::NamesQryAfterPost(TDataSet &DataSet)
     {
         TFlagGuard guard(SysObj->UpDating);
         // The contestant's entries and ledger lines take the new name with him.
-        stored = StoreTogether(DataSet, [&] {
-            if (renamed)
-                EventObj->CorrectName(riderID, name, storedName);
-        });
+        stored = StoreTogether(DataSet, renamed ? std::function<void()>([&] {
+            EventObj->CorrectName(riderID, name, storedName);
+        })
+                                                : std::function<void()>());
     }
     if (!stored && renamed)
         EventObj->ShowLedger(); // the lines as stored
@@ -329,10 +329,8 @@ void TQryMod::HorsesQryAfterPost(TDataSet &DataSet)
     // A cleared name removes the animal; its entries keep the name they had.
     const bool renamed = !prior.isEmpty() && !horse.isEmpty() && horse != prior;
     const int riderID = DataSet.FieldByName(QStringLiteral("RIDERID"))->AsInteger();
-    if (!StoreTogether(DataSet, [&] {
-            if (renamed)
-                EventObj->CorrectHorse(riderID, horse, prior);
-        })) {
+    if (!StoreTogether(DataSet, renamed ? std::function<void()>([&] { EventObj->CorrectHorse(riderID, horse, prior); })
+                                        : std::function<void()>())) {
         if (renamed)
             EventObj->ShowLedger(); // the rows as stored
         return; // the animal is not stored: nothing follows it

@@ -456,27 +456,14 @@ bool TEventMod::CheckName(TDataSet &d, const QString &oldName, bool restrict)
 // moves through the event's tables with it: all of it is stored, or none.
 bool TEventMod::StoreRow(TDataSet &d, const std::function<void()> &more)
 {
-    bool ok = true;
-    {
-        TLocalWork work;
-        ok = StoreDataSet(d);
-        try {
-            if (ok && more)
-                more();
-            if (ok && &d != EventQry)
-                LocalQuery(S("UPDATE Events SET WebUpd = :On WHERE Association = :Association AND Event = :Event"),
-                           {{S("On"), true}, {S("Association"), SysObj->Association}, {S("Event"), SysObj->Event}})
-                    ->ExecSQL();
-            if (ok)
-                work.Commit();
-        } catch (const EDatabaseError &e) {
-            ShowNotSaved(e.Message);
-            ok = false;
-        }
-    }
-    if (!ok)
-        d.CancelUpdates();
-    return ok;
+    return StoreTogether(d, [&] {
+        if (more)
+            more();
+        if (&d != EventQry)
+            LocalQuery(S("UPDATE Events SET WebUpd = :On WHERE Association = :Association AND Event = :Event"),
+                       {{S("On"), true}, {S("Association"), SysObj->Association}, {S("Event"), SysObj->Event}})
+                ->ExecSQL();
+    });
 }
 
 void TEventMod::StoreClassRow(TDataSet &d, QString &oldName)
