@@ -112,25 +112,6 @@ const QString Voided = QStringLiteral("Voided");
 
 } // namespace
 
-void FreshWork(const std::function<void()> &Work)
-{
-    for (int attempt = 0;; ++attempt) {
-        try {
-            if (ServerMod->BKTransaction->WorkDepth() == 0)
-                ServerMod->BKTransaction->Renew();
-            TLocalWork unit;
-            Work();
-            unit.Commit();
-            return;
-        } catch (const EDatabaseError &e) {
-            const bool conflict = dynamic_cast<const EUpdateConflict *>(&e) || IsUpdateConflict(e.Message);
-            if (!conflict || attempt >= 4)
-                throw;
-            QThread::msleep(unsigned(40 * (attempt + 1)));
-        }
-    }
-}
-
 bool KeptPayment(bool Check, bool ACH, const QString &Status)
 {
     return (Check && Status == u"Printed") || (ACH && Status == u"Paid");

@@ -127,12 +127,3 @@ bool KeptPayment(bool Check, bool ACH, const QString &Status);
 // statements wait for the caller's commit.
 void DeletePaymentGroup(int Rec);
 
-// Runs Work as one unit of work on a fresh snapshot, so that its conditions
-// read what the other workstations stored: money moves by conditional
-// changes of rows read there. Again when another workstation changed the
-// same rows at that moment (the engine's update conflict, or EUpdateConflict
-// thrown by Work when a conditional change found fewer rows than it read);
-// the last conflict goes to the caller. Work holds local statements only:
-// nothing in it goes to a peer (the service, the card gateway), so doing it
-// again after its rollback moves no money twice.
-void FreshWork(const std::function<void()> &Work);

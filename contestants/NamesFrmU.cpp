@@ -181,7 +181,7 @@ TNamesFrm::TNamesFrm(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui:
     JournalQry = make("JournalQry", "Journal", recUser, &JournalSrc);
 
     // Every post and delete is stored at once.
-    for (TQuery *q : {NamesQry, MembersQry, HorsesQry, TeamsQry, ChildrenQry, JournalQry})
+    for (TQuery *q : {NamesQry, MembersQry, HorsesQry, TeamsQry, ChildrenQry})
         q->AfterDelete = [](TDataSet &d) { StoreDataSet(d); };
     for (TQuery *q : {MembersQry, TeamsQry, ChildrenQry})
         q->AfterPost = [](TDataSet &d) { StoreDataSet(d); };
@@ -189,18 +189,19 @@ TNamesFrm::TNamesFrm(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui:
     NamesQry->BeforeEdit = [this](TDataSet &d) { PriorName = d.FieldByName(QStringLiteral("RNAME"))->AsString(); };
     NamesQry->BeforePost = [](TDataSet &d) { SplitContestantName(d, false); };
     NamesQry->AfterPost = [this](TDataSet &d) {
-        if (!StoreDataSet(d))
+        const QString name = d.FieldByName(QStringLiteral("RNAME"))->AsString(), prior = PriorName;
+        const bool renamed = !prior.isEmpty() && name != prior;
+        const int riderID = d.FieldByName(QStringLiteral("RIDERID"))->AsInteger();
+        // The contestant's entries and ledger lines take the new name with him.
+        if (!StoreTogether(d, renamed ? std::function<void()>([&] { EventObj->CorrectName(riderID, name, prior); })
+                                      : std::function<void()>())) {
+            if (renamed)
+                EventObj->ShowLedger(); // the lines as stored
             return;
-        const QString name = d.FieldByName(QStringLiteral("RNAME"))->AsString();
-        SysObj->RName = name;
-        if (PriorName.isEmpty() || name == PriorName)
-            return;
-        try {
-            EventObj->CorrectName(d.FieldByName(QStringLiteral("RIDERID"))->AsInteger(), name, PriorName);
-        } catch (const EDatabaseError &e) {
-            ShowNotSaved(e.Message);
         }
-        PriorName.clear();
+        SysObj->RName = name;
+        if (renamed)
+            PriorName.clear();
     };
     NamesQry->AfterScroll = [this](TDataSet &) { ShowPerson(); };
 
@@ -224,16 +225,16 @@ TNamesFrm::TNamesFrm(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui:
     };
     HorsesQry->BeforeEdit = [this](TDataSet &d) { PriorHorse = d.FieldByName(QStringLiteral("HORSE"))->AsString(); };
     HorsesQry->AfterPost = [this](TDataSet &d) {
-        if (!StoreDataSet(d))
+        const QString horse = d.FieldByName(QStringLiteral("HORSE"))->AsString(), prior = PriorHorse;
+        // A rename reaches this contestant's entries and ledger lines only,
+        // stored with the animal.
+        const bool renamed = !prior.isEmpty() && !horse.isEmpty() && horse != prior;
+        const int riderID = d.FieldByName(QStringLiteral("RIDERID"))->AsInteger();
+        if (!StoreTogether(d, renamed ? std::function<void()>([&] { EventObj->CorrectHorse(riderID, horse, prior); })
+                                      : std::function<void()>())) {
+            if (renamed)
+                EventObj->ShowLedger(); // the rows as stored
             return;
-        const QString horse = d.FieldByName(QStringLiteral("HORSE"))->AsString();
-        // A rename reaches this contestant's entries and ledger lines only.
-        if (!PriorHorse.isEmpty() && !horse.isEmpty() && horse != PriorHorse) {
-            try {
-                EventObj->CorrectHorse(d.FieldByName(QStringLiteral("RIDERID"))->AsInteger(), horse, PriorHorse);
-            } catch (const EDatabaseError &e) {
-                ShowNotSaved(e.Message);
-            }
         }
         PriorHorse.clear();
     };
@@ -257,10 +258,8 @@ TNamesFrm::TNamesFrm(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui:
         StoreDataSet(d);
         JournalBal();
     };
-    JournalQry->AfterDelete = [this](TDataSet &d) {
-        StoreDataSet(d);
-        JournalBal();
-    };
+    // The entries made from a deleted line go with it.
+    JournalQry->AfterDelete = [this](TDataSet &d) { QryMod->StoreLineDelete(d, [this] { JournalBal(); }); };
 
     MembersGrid->SetDataSource(MembersSrc);
     HorsesGrid->SetDataSource(HorsesSrc);

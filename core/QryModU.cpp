@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QThread>
 #include <QTime>
 #include <cmath>
 #include <stdexcept>
@@ -16,6 +17,7 @@
 #include "events/EventsU.h"
 #include "online/ServerU.h"
 #include "platform/DialogsU.h"
+#include "platform/NoticeU.h"
 #include "races/RacesU.h"
 
 namespace {
@@ -40,6 +42,149 @@ TField *Has(TDataSet &ds, const char *name)
 // ---------------------------------------------------------------- TLocalWork
 
 TLocalWork::TLocalWork() : Work(ServerMod ? ServerMod->BKTransaction : nullptr) {}
+
+void TLocalWork::KeepPending(const TDataSet *DataSet)
+{
+    // Read, and cleared, when the outermost unit of work ends.
+    if (ServerMod && ServerMod->BKTransaction)
+        ServerMod->BKTransaction->setProperty("brennickKeepPending", QVariant::fromValue(quintptr(DataSet)));
+}
+
+bool IsConflictOrLock(const QString &engineMessage)
+{
+    return IsUpdateConflict(engineMessage) || engineMessage.contains(QLatin1String("lock conflict"), Qt::CaseInsensitive)
+           || engineMessage.contains(QLatin1String("lock time-out"), Qt::CaseInsensitive);
+}
+
+void FreshWork(const std::function<void()> &Work)
+{
+    for (int attempt = 0;; ++attempt) {
+        try {
+            if (ServerMod->BKTransaction->WorkDepth() == 0)
+                ServerMod->BKTransaction->Renew();
+            TLocalWork unit;
+            Work();
+            unit.Commit();
+            return;
+        } catch (const EDatabaseError &e) {
+            const bool conflict = dynamic_cast<const EUpdateConflict *>(&e) || IsConflictOrLock(e.Message);
+            if (!conflict || attempt >= 4)
+                throw;
+            QThread::msleep(unsigned(40 * (attempt + 1)));
+        }
+    }
+}
+
+bool StoreTogether(TDataSet &DataSet, const std::function<void()> &More)
+{
+    TTransaction *tx = ServerMod ? ServerMod->BKTransaction : nullptr;
+    if (!More)
+        return StoreDataSet(DataSet); // nothing set off: the one store alone
+    if (!tx || tx->WorkDepth() > 0) {
+        if (!StoreDataSet(DataSet))
+            return false;
+        if (More)
+            More();
+        return true;
+    }
+    const bool hadRows = DataSet.UpdatesPending();
+    // What was typed into the row in view, to put again over the row as
+    // another workstation stored it when that one changed other columns.
+    struct TTyped {
+        TField *Field;
+        QVariant Read, Typed;
+    };
+    std::vector<TTyped> typed;
+    std::vector<std::pair<TField *, QVariant>> key;
+    if (hadRows && DataSet.State() == TDataSetState::Browse && !DataSet.IsEmpty()) {
+        for (TField *f : DataSet.Fields())
+            if (f->Value() != f->OldValue())
+                typed.push_back({f, f->OldValue(), f->Value()});
+        for (const char *k : {"REC", "USERNAME"})
+            if (TField *f = DataSet.FindField(QString::fromLatin1(k)); f && f->Index >= 0)
+                key.emplace_back(f, f->Value());
+    }
+    // Statements run before the store (a before-delete's) wait in the
+    // transaction: a rollback loses them, so the work is not done again
+    // without them; an edited row refused alone still is, as before.
+    const bool again = !tx->Active() || !tx->Dirty();
+    QStringList said;
+    const auto tell = [&said](TMsgKind kind) {
+        said.removeDuplicates();
+        for (const QString &text : std::exchange(said, {}))
+            Dialogs::MessageBox(text, QStringLiteral("Stadivo"), TMsgButtons::OK, kind);
+    };
+    QString why;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        // Held until the work ends: the first attempt's words may not hold.
+        said.clear();
+        why.clear();
+        bool stored = false;
+        try {
+            Dialogs::TNoticeRoute hold([&said](const QString &text) { said << text; });
+            TLocalWork unit;
+            unit.KeepPending(&DataSet);
+            if (StoreDataSet(DataSet)) {
+                if (More)
+                    More();
+                unit.Commit();
+                stored = true;
+            }
+        } catch (const EDatabaseError &e) {
+            why = e.Message;
+        } catch (...) {
+            // A refusal of the user's (EAbort) or a fault: nothing stays pending.
+            DataSet.CancelUpdates();
+            tell(TMsgKind::Error);
+            throw;
+        }
+        if (stored) {
+            tell(TMsgKind::Information);
+            return true;
+        }
+        if (!hadRows || DataSet.UpdatesPending()) {
+            if (!again)
+                break;
+            continue;
+        }
+        // The row itself was refused and shows what is stored now. Only a
+        // column the other workstation changed to something else than typed
+        // here makes it the user's to decide.
+        // A null and an empty text are the same to the user.
+        const auto alike = [](const QVariant &a, const QVariant &b) {
+            const auto empty = [](const QVariant &v) { return v.isNull() || v.toString().isEmpty(); };
+            return a == b || (empty(a) && empty(b));
+        };
+        bool same = attempt == 0 && !typed.empty() && !key.empty() && DataSet.Active() && !DataSet.IsEmpty();
+        for (const auto &[f, v] : key)
+            same = same && f->Value() == v;
+        for (const TTyped &t : typed)
+            same = same && (alike(t.Field->Value(), t.Read) || alike(t.Field->Value(), t.Typed));
+        if (!same)
+            break;
+        // Put again as typed, the row's rules already run on it.
+        const auto edit = std::exchange(DataSet.BeforeEdit, {}), post = std::exchange(DataSet.BeforePost, {}),
+                   posted = std::exchange(DataSet.AfterPost, {});
+        try {
+            DataSet.Edit();
+            for (const TTyped &t : typed)
+                t.Field->SetValue(t.Typed);
+            DataSet.Post();
+        } catch (const std::exception &) {
+            DataSet.Cancel();
+        }
+        DataSet.BeforeEdit = edit;
+        DataSet.BeforePost = post;
+        DataSet.AfterPost = posted;
+        if (!DataSet.UpdatesPending())
+            break;
+    }
+    DataSet.CancelUpdates();
+    if (said.isEmpty())
+        ShowNotSaved(why.isEmpty() ? QStringLiteral("The database refused the change, so it was not stored.") : why);
+    tell(TMsgKind::Error);
+    return false;
+}
 
 // ---------------------------------------------------------------- times
 
@@ -429,8 +574,7 @@ void TQryMod::rJournalQryBeforeDelete(TDataSet &DataSet) { JournalQryBeforeDelet
 
 void TQryMod::rJournalQryAfterDelete(TDataSet &DataSet)
 {
-    StoreDataSet(DataSet);
-    ShowRiderBalance();
+    StoreLineDelete(DataSet, [] { ShowRiderBalance(); });
 }
 
 void TQryMod::SectionsQryAfterInsert(TDataSet &DataSet)
@@ -689,19 +833,39 @@ void TQryMod::RidersQryBeforePost(TDataSet &DataSet)
     }
 }
 
+namespace {
+
+// A change of the run list unpays its round: the round's row, its winner
+// payments and the entry are stored together, or none of them. After a
+// failed store the window shows the round as stored again.
+bool StoreRunList(TDataSet &DataSet, bool results, const std::function<void()> &more = {})
+{
+    const bool stored = StoreTogether(DataSet, [&] {
+        if (results && RaceObj)
+            RaceObj->ResultsChanged();
+        if (more)
+            more();
+    });
+    if (!stored && results && RaceObj) {
+        RaceObj->ReadRoundState();
+        RaceObj->RaceControls(true);
+    }
+    return stored;
+}
+
+} // namespace
+
 void TQryMod::RidersQryAfterPost(TDataSet &DataSet)
 {
     bool results = false;
     for (const char *f : {"RTIME", "COWS"})
         if (TField *t = DataSet.FieldByName(QString::fromLatin1(f)); t->Value() != t->OldValue())
             results = true;
-    if (!StoreDataSet(DataSet))
-        return; // nothing was stored: nothing follows it
-    if (results && RaceObj)
-        RaceObj->ResultsChanged();
-    if (GlobalObj->UpdateRider) {
+    // The ledger line and the carried times go with the entry.
+    const bool stored = StoreRunList(DataSet, results, [&] {
+        if (!GlobalObj->UpdateRider)
+            return;
         if (DataSet.FieldByName(QStringLiteral("RDRAW"))->AsInteger() > 0) {
-            TLocalWork work;
             auto q = LocalQuery(QStringLiteral(
                 "UPDATE Journal SET DGroup = :DGroup, RDraw = :RDraw, VTime = :VTime WHERE Rec = :Rec"));
             q->ParamByName(QStringLiteral("DGroup")) = DataSet.FieldByName(QStringLiteral("DGROUP"))->Value();
@@ -709,11 +873,12 @@ void TQryMod::RidersQryAfterPost(TDataSet &DataSet)
             q->ParamByName(QStringLiteral("VTime")) = DataSet.FieldByName(QStringLiteral("VTIME"))->Value();
             q->ParamByName(QStringLiteral("Rec")) = DataSet.FieldByName(QStringLiteral("GJREC"))->Value();
             q->ExecSQL();
-            work.Commit();
         }
         if (DataSet.FieldByName(QStringLiteral("CARRYOVER"))->AsBoolean() && RaceObj)
             RaceObj->CarryTime();
-    }
+    });
+    if (!stored)
+        return; // nothing was stored: nothing follows it
     if (GlobalObj->DeleteRider) {
         GlobalObj->DeleteRider = false;
         DataSet.Delete();
@@ -722,23 +887,14 @@ void TQryMod::RidersQryAfterPost(TDataSet &DataSet)
 
 void TQryMod::RidersQryAfterDelete(TDataSet &DataSet)
 {
-    if (StoreDataSet(DataSet) && RaceObj)
-        RaceObj->ResultsChanged();
+    StoreRunList(DataSet, true);
     // The count follows the rows shown, stored or put back.
     if (RaceObj)
         RaceObj->ComputeMoney();
 }
 
-void TQryMod::RidesQryAfterPost(TDataSet &DataSet)
-{
-    if (StoreDataSet(DataSet) && RaceObj)
-        RaceObj->ResultsChanged();
-}
-void TQryMod::RidesQryAfterDelete(TDataSet &DataSet)
-{
-    if (StoreDataSet(DataSet) && RaceObj)
-        RaceObj->ResultsChanged();
-}
+void TQryMod::RidesQryAfterPost(TDataSet &DataSet) { StoreRunList(DataSet, true); }
+void TQryMod::RidesQryAfterDelete(TDataSet &DataSet) { StoreRunList(DataSet, true); }
 
 void TQryMod::ScoresQryAfterInsert(TDataSet &DataSet)
 {
@@ -751,16 +907,8 @@ void TQryMod::ScoresQryAfterInsert(TDataSet &DataSet)
         DataSet.FieldByName(QStringLiteral("RIDERREC"))->SetValue(RidersQry->FieldByName(QStringLiteral("REC"))->Value());
 }
 
-void TQryMod::ScoresQryAfterPost(TDataSet &DataSet)
-{
-    if (StoreDataSet(DataSet) && RaceObj)
-        RaceObj->ResultsChanged();
-}
-void TQryMod::ScoresQryAfterDelete(TDataSet &DataSet)
-{
-    if (StoreDataSet(DataSet) && RaceObj)
-        RaceObj->ResultsChanged();
-}
+void TQryMod::ScoresQryAfterPost(TDataSet &DataSet) { StoreRunList(DataSet, true); }
+void TQryMod::ScoresQryAfterDelete(TDataSet &DataSet) { StoreRunList(DataSet, true); }
 
 void TQryMod::PlayersQryAfterInsert(TDataSet &DataSet)
 {

@@ -48,10 +48,41 @@ class TLocalWork {
 public:
     TLocalWork();
     void Commit() { Work.Commit(); }
+    // Rolled back, this (outermost) unit leaves the rows of DataSet it
+    // stored pending, for the caller to store them again; the other datasets
+    // show what is stored.
+    void KeepPending(const TDataSet *DataSet);
 
 private:
     TWork Work;
 };
+
+// True for the engine's text of a change refused because another
+// workstation changed or held the same rows at that moment.
+bool IsConflictOrLock(const QString &engineMessage);
+
+// Runs Work as one unit of work on a fresh snapshot, so that its conditions
+// read what the other workstations stored: money moves by conditional
+// changes of rows read there. Again when another workstation changed or held
+// the same rows at that moment (the engine's update conflict or lock, or
+// EUpdateConflict thrown by Work when a conditional change found fewer rows
+// than it read); the last conflict goes to the caller. Work holds local
+// statements only: nothing in it goes to a peer (the service, the card
+// gateway), so doing it again after its rollback moves no money twice.
+void FreshWork(const std::function<void()> &Work);
+
+// Stores DataSet's pending rows and runs More (what they set off) in one
+// unit of work: all of it is stored, or none. A unit that fails (another
+// workstation held or changed a row it touches at that moment) is rolled
+// back whole and done once more on a fresh snapshot; failing again, the user
+// reads why in plain words (a typed value stays marked in its cell), and the
+// datasets show what is stored. What the user is told during the work
+// comes once, after it. Inside another unit it joins that one, whose end
+// decides; after statements of its own that wait in the transaction it is
+// not done again, as a rollback loses them. Without More it is the plain
+// store. More holds local statements only, as for FreshWork. True when
+// stored.
+bool StoreTogether(TDataSet &DataSet, const std::function<void()> &More = {});
 
 
 // One earlier round of the class as the running total sees it.
@@ -204,6 +235,9 @@ public:
     void JournalQryAfterPost(TDataSet &DataSet);
     void JournalQryBeforeDelete(TDataSet &DataSet);
     void JournalQryAfterDelete(TDataSet &DataSet);
+    // A ledger line's delete (after JournalQryBeforeDelete) stored with the
+    // entries made from the line and with Balance, the balance it moves.
+    bool StoreLineDelete(TDataSet &DataSet, const std::function<void()> &Balance);
     void JournalQryAfterScroll(TDataSet &DataSet);
     void MemoValBeforeEdit(TDataSet &DataSet);
     void MemoValBeforePost(TDataSet &DataSet);

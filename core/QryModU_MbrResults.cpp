@@ -108,8 +108,11 @@ void TQryMod::MbrResultsDetQryAfterDelete(TDataSet &DataSet)
 {
     const TPlacing gone = StoredPlacing;
     StoredPlacing = TPlacing();
-    if (StoreDataSet(DataSet) && gone.Valid)
-        AddToStandings(gone.RiderID, gone.Assoc, gone.District, gone.EClass, gone.Div, -gone.Points, -gone.Money);
+    // The standings lose the placing with it, in the same unit of work.
+    StoreTogether(DataSet, [&] {
+        if (gone.Valid)
+            AddToStandings(gone.RiderID, gone.Assoc, gone.District, gone.EClass, gone.Div, -gone.Points, -gone.Money);
+    });
 }
 
 // A placing counts once: a new one adds its points and money, an edited one
@@ -119,18 +122,19 @@ void TQryMod::MbrResultsDetQryAfterPost(TDataSet &DataSet)
 {
     const TPlacing before = StoredPlacing;
     StoredPlacing = TPlacing();
-    if (!StoreDataSet(DataSet))
-        return;
-    const TPlacing now = TPlacing::Of(DataSet);
-    if (before.Valid && before.SameStanding(now)) {
-        AddToStandings(now.RiderID, now.Assoc, now.District, now.EClass, now.Div, now.Points - before.Points,
-                       now.Money - before.Money);
-        return;
-    }
-    if (before.Valid)
-        AddToStandings(before.RiderID, before.Assoc, before.District, before.EClass, before.Div, -before.Points,
-                       -before.Money);
-    AddToStandings(now.RiderID, now.Assoc, now.District, now.EClass, now.Div, now.Points, now.Money);
+    // The placing and the standings it moves are stored together.
+    StoreTogether(DataSet, [&] {
+        const TPlacing now = TPlacing::Of(DataSet);
+        if (before.Valid && before.SameStanding(now)) {
+            AddToStandings(now.RiderID, now.Assoc, now.District, now.EClass, now.Div, now.Points - before.Points,
+                           now.Money - before.Money);
+            return;
+        }
+        if (before.Valid)
+            AddToStandings(before.RiderID, before.Assoc, before.District, before.EClass, before.Div, -before.Points,
+                           -before.Money);
+        AddToStandings(now.RiderID, now.Assoc, now.District, now.EClass, now.Div, now.Points, now.Money);
+    });
 }
 
 void TQryMod::AddToStandings(int RiderID, const QString &Assoc, const QString &District, const QString &EClass,

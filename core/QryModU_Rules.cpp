@@ -214,30 +214,41 @@ void TQryMod::NamesQryAfterPost(TDataSet &DataSet)
     // that), not as the window remembers it: another workstation may have
     // renamed the contestant since.
     const QString storedName = DataSet.FieldByName(QStringLiteral("RNAME"))->OldValue().toString();
+    const QString name = DataSet.FieldByName(QStringLiteral("RNAME"))->AsString();
+    const int riderID = DataSet.FieldByName(QStringLiteral("RIDERID"))->AsInteger();
+    const bool renamed = !byCode && !storedName.isEmpty() && name != storedName;
     bool stored;
     {
         TFlagGuard guard(SysObj->UpDating);
-        stored = StoreDataSet(DataSet);
+        // The contestant's entries and ledger lines take the new name with him.
+        stored = StoreTogether(DataSet, renamed ? std::function<void()>([&] {
+            EventObj->CorrectName(riderID, name, storedName);
+        })
+                                                : std::function<void()>());
     }
-    const QString name = DataSet.FieldByName(QStringLiteral("RNAME"))->AsString();
-    // A rename reaches the other tables only once the contestant is stored.
-    if (stored && !byCode && !storedName.isEmpty() && name != storedName) {
-        try {
-            EventObj->CorrectName(DataSet.FieldByName(QStringLiteral("RIDERID"))->AsInteger(), name, storedName);
-        } catch (const EDatabaseError &e) {
-            ShowNotSaved(e.Message);
-        }
-    }
+    if (!stored && renamed)
+        EventObj->ShowLedger(); // the lines as stored
     // The contestant just stored is the one in view: a new one's animals and
     // lines are typed under its own number, not the last one's.
-    if (stored && !byCode && DataSet.FieldByName(QStringLiteral("RIDERID"))->AsInteger() != SysObj->RiderID)
+    if (stored && !byCode && riderID != SysObj->RiderID)
         EventObj->ShowLedger();
     if (MainView)
         MainView->SetControlText(QStringLiteral("NamesTot"),
                                  QString::number(DataSet.RecordCount()) + QStringLiteral(" Contestants"));
 }
 
-// The contestant's other rows go with it; they are committed with the
+namespace {
+
+// What a delete takes with its row, from its before-delete to its after-delete.
+struct TWithRow {
+    QVariantHash Who;
+    QStringList Tables;
+} ContestantRows;
+QVariant LineRec;
+
+} // namespace
+
+// The contestant's other rows go with it; they are stored with the
 // contestant row by the after-delete rule. Posted money stays on the books:
 // a contestant with payments or checks is deleted only when the user says
 // so, and then every ledger line stays.
@@ -257,14 +268,20 @@ void TQryMod::NamesQryBeforeDelete(TDataSet &DataSet)
                        QStringLiteral("Horses"), QStringLiteral("Riders")};
     if (money > 0)
         tables.removeAll(QStringLiteral("Journal"));
-    for (const QString &t : tables)
-        LocalQuery(QStringLiteral("DELETE FROM ") + t + where, who)->ExecSQL();
+    ContestantRows = {who, tables};
 }
 
 void TQryMod::NamesQryAfterDelete(TDataSet &DataSet)
 {
+    const TWithRow rows = std::exchange(ContestantRows, {});
     TFlagGuard guard(SysObj->UpDating);
-    StoreDataSet(DataSet);
+    StoreTogether(DataSet, [&rows] {
+        for (const QString &t : rows.Tables)
+            LocalQuery(QStringLiteral("DELETE FROM ") + t
+                           + QStringLiteral(" WHERE Association = :Association and RiderID = :RiderID"),
+                       rows.Who)
+                ->ExecSQL();
+    });
     RefreshContestants();
 }
 
@@ -308,16 +325,15 @@ void TQryMod::HorsesQryAfterPost(TDataSet &DataSet)
 {
     // The name as stored before this change, as for contestants.
     const QString prior = DataSet.FieldByName(QStringLiteral("HORSE"))->OldValue().toString();
-    if (!StoreDataSet(DataSet))
-        return; // the animal is not stored: nothing follows it
     const QString horse = DataSet.FieldByName(QStringLiteral("HORSE"))->AsString();
     // A cleared name removes the animal; its entries keep the name they had.
-    if (!prior.isEmpty() && !horse.isEmpty() && horse != prior) {
-        try {
-            EventObj->CorrectHorse(DataSet.FieldByName(QStringLiteral("RIDERID"))->AsInteger(), horse, prior);
-        } catch (const EDatabaseError &e) {
-            ShowNotSaved(e.Message);
-        }
+    const bool renamed = !prior.isEmpty() && !horse.isEmpty() && horse != prior;
+    const int riderID = DataSet.FieldByName(QStringLiteral("RIDERID"))->AsInteger();
+    if (!StoreTogether(DataSet, renamed ? std::function<void()>([&] { EventObj->CorrectHorse(riderID, horse, prior); })
+                                        : std::function<void()>())) {
+        if (renamed)
+            EventObj->ShowLedger(); // the rows as stored
+        return; // the animal is not stored: nothing follows it
     }
     if (horse.isEmpty()) {
         DataSet.Delete();
@@ -510,12 +526,17 @@ void TQryMod::JournalQryBeforePost(TDataSet &DataSet)
 
 void TQryMod::JournalQryAfterPost(TDataSet &DataSet)
 {
-    if (!StoreDataSet(DataSet))
-        return; // the line is not stored: nothing follows it
-    // The balance shows the line at once, not at the next move.
-    EventObj->JournalBal();
+    // The balance and the entries made from the line go with it.
+    if (!StoreTogether(DataSet, [] {
+            // The balance shows the line at once, not at the next move.
+            EventObj->JournalBal();
+            EventObj->JournalAferPost();
+        })) {
+        EventObj->JournalBal(); // as stored
+        return;                 // the line is not stored: nothing follows it
+    }
+    // The online copy only once the line is stored here: it is sent once.
     try {
-        EventObj->JournalAferPost();
         const bool fromService = DataSet.FieldByName(QStringLiteral("WEB"))->AsBoolean() && DataSet.FieldByName(QStringLiteral("WREC"))->AsInteger() > 0;
         if (!Ticked(TMainView::TOption::UpdateSTV) || !SysObj->Online || !ServerMod->CLConnected || !SysObj->CanUpdate
             || !fromService)
@@ -552,23 +573,36 @@ void TQryMod::JournalQryAfterPost(TDataSet &DataSet)
                                SysObj->Association
                                    + QStringLiteral(" - We have just updated your account, please check your Ledger."));
     } catch (const EDatabaseError &e) {
-        // The line is stored; the follow-up's own guard undid its part.
+        // The line is stored here; the service kept its copy.
         ShowNotSaved(e.Message);
     }
 }
 
+// The entries made from the line go with it, stored by the after-delete.
 void TQryMod::JournalQryBeforeDelete(TDataSet &DataSet)
 {
     if (!MayDropLinkedRuns(DataSet.FieldByName(QStringLiteral("REC"))->Value()))
         Abort();
-    LocalQuery(QStringLiteral("DELETE FROM Riders WHERE GJRec = :GJRec"), {{QStringLiteral("GJRec"), DataSet.FieldByName(QStringLiteral("REC"))->Value()}})
-        ->ExecSQL();
+    LineRec = DataSet.FieldByName(QStringLiteral("REC"))->Value();
+}
+
+bool TQryMod::StoreLineDelete(TDataSet &DataSet, const std::function<void()> &Balance)
+{
+    const QVariant rec = std::exchange(LineRec, QVariant());
+    const bool stored = StoreTogether(DataSet, [&] {
+        if (!rec.isNull())
+            LocalQuery(QStringLiteral("DELETE FROM Riders WHERE GJRec = :GJRec"), {{QStringLiteral("GJRec"), rec}})
+                ->ExecSQL();
+        Balance();
+    });
+    if (!stored)
+        Balance(); // as stored
+    return stored;
 }
 
 void TQryMod::JournalQryAfterDelete(TDataSet &DataSet)
 {
-    StoreDataSet(DataSet);
-    EventObj->JournalBal();
+    StoreLineDelete(DataSet, [] { EventObj->JournalBal(); });
 }
 
 void TQryMod::JournalQryAfterScroll(TDataSet &) { EventObj->JournalBal(); }

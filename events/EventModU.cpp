@@ -444,29 +444,15 @@ bool TEventMod::CheckName(TDataSet &d, const QString &oldName, bool hyphens)
 // moves through the event's tables with it: all of it is stored, or none.
 bool TEventMod::StoreRow(TDataSet &d, const std::function<void()> &more)
 {
-    bool ok = true;
-    {
-        TLocalWork work;
-        ok = StoreDataSet(d);
-        try {
-            if (ok && more)
-                more();
-            // By a statement of its own, never through the event's row: a
-            // stored grid row would leave that row stale for its next post.
-            if (ok)
-                LocalQuery(S("UPDATE Events SET WebUpd = :On WHERE Association = :Association AND Event = :Event"),
-                           {{S("On"), true}, {S("Association"), SysObj->Association}, {S("Event"), SysObj->Event}})
-                    ->ExecSQL();
-            if (ok)
-                work.Commit();
-        } catch (const EDatabaseError &e) {
-            ShowNotSaved(e.Message);
-            ok = false;
-        }
-    }
-    if (!ok)
-        d.CancelUpdates();
-    return ok;
+    return StoreTogether(d, [&] {
+        if (more)
+            more();
+        // By a statement of its own, never through the event's row: a
+        // stored grid row would leave that row stale for its next post.
+        LocalQuery(S("UPDATE Events SET WebUpd = :On WHERE Association = :Association AND Event = :Event"),
+                   {{S("On"), true}, {S("Association"), SysObj->Association}, {S("Event"), SysObj->Event}})
+            ->ExecSQL();
+    });
 }
 
 void TEventMod::StoreClassRow(TDataSet &d, QString &oldName)

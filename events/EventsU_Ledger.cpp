@@ -270,8 +270,10 @@ void TEventObj::JournalAferPost()
             holds = holds || runs->Fields().at(2)->AsInteger() == 1;
         }
         if (holds && !Ask(QStringLiteral("The run-list entry of this line has a time, money or a payment mark. Delete "
-                                         "the entry anyway?")))
+                                         "the entry anyway?"))) {
+            work.Commit(); // nothing done: the line's own store goes on
             return;
+        }
         auto del = LocalQuery(QStringLiteral("DELETE FROM Riders WHERE Rec = :Rec AND UserName = :UserName"));
         for (const auto &[r, u] : drop) {
             del->ParamByName(QStringLiteral("Rec")) = r;

@@ -188,11 +188,11 @@ TTeamsFrm::TTeamsFrm(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui:
             d.FieldByName(S("RIDERID"))->SetAsInteger(rider);
     };
     RidersQry->AfterPost = [this](TDataSet &d) {
-        if (!StoreDataSet(d))
+        // The team's ledger lines take its names with it, or neither changes.
+        if (!StoreTogether(d, [this, &d] { UpdLedgerNames(d); }))
             return;
         if (iPoints > 0 && Int(d, "POINTS") > iPoints)
             Dialogs::MessageBox(S("Points for TeamID exceed points for class!"), Title);
-        UpdLedgerNames(d);
     };
     RidersQry->AfterDelete = [](TDataSet &d) { StoreDataSet(d); };
     for (TQuery *list : {HeadersQry, HealersQry}) {

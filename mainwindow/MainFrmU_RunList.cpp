@@ -446,7 +446,7 @@ void TMainFrm::RidersGridKeyPress(int Key)
                 r.Post();
         } catch (const EAbort &) {
         } catch (const std::exception &e) {
-            said << QString::fromUtf8(e.what());
+            said << DatabaseErrorInWords(QString::fromUtf8(e.what()));
         }
         if (Editing(r))
             r.Cancel();
@@ -454,7 +454,7 @@ void TMainFrm::RidersGridKeyPress(int Key)
             r.Next();
         } catch (const EAbort &) {
         } catch (const std::exception &e) {
-            said << QString::fromUtf8(e.what());
+            said << DatabaseErrorInWords(QString::fromUtf8(e.what()));
         }
     }
     if (!said.isEmpty())

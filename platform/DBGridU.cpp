@@ -206,9 +206,9 @@ bool TDataSetModel::setData(const QModelIndex &index, const QVariant &value, int
             stored = true;
         } catch (const EAbort &) {
         } catch (const EDatabaseError &e) {
-            LastError = e.Message;
+            LastError = DatabaseErrorInWords(e.Message);
         } catch (const std::exception &e) {
-            LastError = QString::fromUtf8(e.what());
+            LastError = DatabaseErrorInWords(QString::fromUtf8(e.what()));
         }
         // A refused value is lost, never stored by the next move; a row
         // being added keeps what was typed in its other cells.
@@ -561,7 +561,7 @@ bool TDBGrid::CancelNewRow()
         ds->Cancel();
     } catch (const EAbort &) {
     } catch (const std::exception &e) {
-        Dialogs::MessageBox(QString::fromUtf8(e.what()), Dialogs::ProgramTitle(), TMsgButtons::OK, TMsgKind::Error);
+        Dialogs::MessageBox(DatabaseErrorInWords(QString::fromUtf8(e.what())), Dialogs::ProgramTitle(), TMsgButtons::OK, TMsgKind::Error);
     }
     setFocus();
     return true;
@@ -735,7 +735,7 @@ void RefreshRows(TDataSet *ds)
             ds->SetRecNo(std::min(at, ds->RecordCount()));
     } catch (const EAbort &) {
     } catch (const std::exception &e) {
-        Dialogs::MessageBox(QString::fromUtf8(e.what()), Dialogs::ProgramTitle(), TMsgButtons::OK, TMsgKind::Error);
+        Dialogs::MessageBox(DatabaseErrorInWords(QString::fromUtf8(e.what())), Dialogs::ProgramTitle(), TMsgButtons::OK, TMsgKind::Error);
     }
 }
 
@@ -818,7 +818,7 @@ void TDBGrid::currentChanged(const QModelIndex &current, const QModelIndex &prev
         ds->SetRecNo(current.row() + 1);
     } catch (const EAbort &) {
     } catch (const std::exception &e) {
-        Dialogs::MessageBox(QString::fromUtf8(e.what()), Dialogs::ProgramTitle(), TMsgButtons::OK,
+        Dialogs::MessageBox(DatabaseErrorInWords(QString::fromUtf8(e.what())), Dialogs::ProgramTitle(), TMsgButtons::OK,
                             TMsgKind::Error);
     }
     Syncing = false;
@@ -857,7 +857,7 @@ void TDBGrid::keyPressEvent(QKeyEvent *event)
         ds->Insert();
     } catch (const EAbort &) {
     } catch (const std::exception &e) {
-        Dialogs::MessageBox(QString::fromUtf8(e.what()), Dialogs::ProgramTitle(), TMsgButtons::OK,
+        Dialogs::MessageBox(DatabaseErrorInWords(QString::fromUtf8(e.what())), Dialogs::ProgramTitle(), TMsgButtons::OK,
                             TMsgKind::Error);
     }
 }

@@ -485,10 +485,14 @@ void TTransaction::Restore()
 void TTransaction::EndWork(bool rolledBack)
 {
     const QList<QPointer<TDataSet>> restored = std::exchange(FRestored, {});
+    // A caller that stores the work again names its dataset in this
+    // property: its rows stay pending for that.
+    const auto *keep = reinterpret_cast<const TDataSet *>(property("brennickKeepPending").value<quintptr>());
+    setProperty("brennickKeepPending", QVariant());
     if (!rolledBack)
         return;
     for (const QPointer<TDataSet> &p : restored)
-        if (p)
+        if (p && p.data() != keep)
             p->CancelUpdates();
 }
 
@@ -534,7 +538,9 @@ TWork::~TWork()
 {
     if (Done || !Tx)
         return;
-    const bool outermost = --Tx->FWorkDepth == 0;
+    // The depth goes down after the rollback: what it puts back pending
+    // waits for EndWork, which may keep one dataset's rows pending.
+    const bool outermost = Tx->FWorkDepth == 1;
     Tx->FDoomed = !outermost;
     try {
         if (outermost)
@@ -544,6 +550,7 @@ TWork::~TWork()
     } catch (const EDatabaseError &) {
         // the error that brought us here is the one the caller reports
     }
+    --Tx->FWorkDepth;
     if (outermost)
         Tx->EndWork(true);
 }
@@ -553,8 +560,10 @@ void TWork::Commit()
     if (Done || !Tx)
         return;
     Done = true;
-    if (--Tx->FWorkDepth > 0)
+    if (Tx->FWorkDepth > 1) {
+        --Tx->FWorkDepth;
         return;
+    }
     // Every way out of here ends the transaction's work: committed, or rolled
     // back with the datasets showing what is stored.
     const auto rollBack = [this] {
@@ -563,6 +572,7 @@ void TWork::Commit()
         } catch (const EDatabaseError &) {
             // the first error is the one the caller reports
         }
+        --Tx->FWorkDepth;
         Tx->EndWork(true);
     };
     if (std::exchange(Tx->FDoomed, false)) {
@@ -575,6 +585,7 @@ void TWork::Commit()
         rollBack();
         throw;
     }
+    --Tx->FWorkDepth;
     Tx->EndWork(false);
 }
 
@@ -1721,6 +1732,32 @@ QString DatabaseErrorInWords(const QString &engineMessage)
         return QStringLiteral("Another workstation was changing the same record at the same moment, so nothing of this "
                               "change was stored. Look at the record again and make the change once more if it is "
                               "still needed.");
+    const auto has = [&engineMessage](const char *s) { return engineMessage.contains(QLatin1String(s), Qt::CaseInsensitive); };
+    static const struct {
+        const char *Engine[4];
+        const char *Words;
+    } known[] = {
+        {{"lock conflict", "lock time-out"},
+         "Another workstation was holding the same record, so nothing of this change was stored. Make the change "
+         "again in a moment."},
+        {{"PRIMARY or UNIQUE KEY"}, "Another record already has the same number or name, so this change was not stored."},
+        {{"FOREIGN KEY"}, "Another record depends on this one, so this change was not stored."},
+        {{"string truncation", "string right truncation", "numeric overflow", "arithmetic exception"},
+         "A value is too long or too large for its column, so this change was not stored."},
+        {{"validation error", "NOT NULL"}, "A value that must be filled in is empty, so this change was not stored."},
+        {{"data to the connection", "data from the connection", "connection shutdown", "network request"},
+         "The connection to the database was lost, so nothing of this change was stored."},
+    };
+    for (const auto &k : known)
+        for (const char *e : k.Engine)
+            if (e && has(e))
+                return QString::fromLatin1(k.Words);
+    // The engine writes its messages in lower case; this program's own
+    // sentences are already the user's words.
+    if (!engineMessage.isEmpty() && engineMessage.at(0).isLower()) {
+        qWarning("database: %s", qPrintable(engineMessage));
+        return QStringLiteral("The database refused the change, so it was not stored.");
+    }
     return engineMessage;
 }
 

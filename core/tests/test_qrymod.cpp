@@ -312,8 +312,9 @@ private slots:
         r.Post();
         QCOMPARE(dialogs.Shown.size(), 1);
         QVERIFY(dialogs.Texts().first().startsWith(QStringLiteral("Your change was not saved.")));
-        QVERIFY(dialogs.Texts().first().contains(QStringLiteral("PK_RIDERS"), Qt::CaseInsensitive)
-                || dialogs.Texts().first().contains(QStringLiteral("violation"), Qt::CaseInsensitive));
+        // Why, in the user's words: never the engine's text.
+        QVERIFY2(dialogs.Texts().first().contains(QStringLiteral("Another record already has the same number")),
+                 qPrintable(dialogs.Texts().first()));
         QVERIFY(Value(QStringLiteral("Riders"), QStringLiteral("RTIME"), ann).isNull());
         QCOMPARE(Value(QStringLiteral("Riders"), QStringLiteral("RDRAW"), ann).toInt(), 1);
         QCOMPARE(Value(QStringLiteral("Journal"), QStringLiteral("RDRAW"), line).toInt(), 1);

@@ -177,7 +177,9 @@ class TestDataSet : public QObject {
         }
         QCOMPARE(said.Shown.size(), 1);
         QVERIFY(said.Texts().first().startsWith(QStringLiteral("Your change was not saved.")));
-        QVERIFY2(said.Texts().first().contains(QStringLiteral("PRIMARY or UNIQUE KEY")), qPrintable(said.Texts().first()));
+        // The duplicate key in the user's words, not the engine's.
+        QVERIFY2(said.Texts().first().contains(QStringLiteral("Another record already has the same number")),
+                 qPrintable(said.Texts().first()));
         a.Db.ExecSQL(QStringLiteral("UPDATE T SET NAME = 'Other2' WHERE REC = 9"));
         a.Tx.CommitRetaining();
         QCOMPARE(Stored(b.Db), (QStringList{"2:Bea:1.00", "9:Other2:0.00"}));
@@ -541,7 +543,7 @@ private slots:
         a.Add(1, QStringLiteral("Duplicate"), QStringLiteral("2"));
         const QString events = a.Events.join(u'\n');
         QVERIFY2(events.contains(QStringLiteral("error:")), qPrintable(events));
-        QVERIFY2(events.contains(QStringLiteral("PRIMARY or UNIQUE KEY")), qPrintable(events));
+        QVERIFY2(events.contains(QStringLiteral("Another record already has the same number")), qPrintable(events));
         // The dataset shows the stored rows again and nothing is pending.
         QCOMPARE(a.Qry.RecordCount(), 1);
         QVERIFY(!a.Qry.UpdatesPending());
