@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "accounting/AcctPickU.h"
+#include "core/FTPunitU.h"
 #include "core/Globals.h"
 #include "core/NextModU.h"
 #include "core/ProgressU.h"

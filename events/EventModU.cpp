@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/FTPunitU.h"
 #include "core/Globals.h"
 #include "core/NextModU.h"
 #include "core/QryModU.h"
@@ -137,22 +138,6 @@ void ApplyPostingRules(QVariantHash &Row, bool PostToWeb)
         Row[S("SCHEDULE")] = false;
         Row[S("TESTMODE")] = false;
     }
-}
-
-bool IsForbiddenNameChar(QChar c)
-{
-    return c == u'\\' || c == u'/' || c == u':' || c == u'?' || c == u'"' || c == u'<' || c == u'>' || c == u'|';
-}
-
-QString FileSafeName(const QString &Name)
-{
-    QString out = Name;
-    for (QChar &c : out)
-        if (c == u'\\' || c == u'/')
-            c = u'-';
-        else if (IsForbiddenNameChar(c))
-            c = u' ';
-    return out;
 }
 
 void RenameClass(const QString &Association, int Event, const QString &OldName, const QString &NewName)

@@ -27,12 +27,8 @@ void ApplyFeatureRules(QVariantHash &Row, const TFeatureContext &Context);
 // posted online is neither listed nor in test mode there.
 void ApplyPostingRules(QVariantHash &Row, bool PostToWeb);
 
-// What becomes a file or folder name (an event's name, a product's name)
-// loses the characters that no file name may hold: slashes turn into
-// hyphens, the others into blanks, so the length stays. Apostrophes stay.
-QString FileSafeName(const QString &Name);
-// The characters that FileSafeName replaces, as the name box refuses them.
-bool IsForbiddenNameChar(QChar c);
+// FileSafeName and IsForbiddenNameChar, for the names that become file or
+// folder names, are in core/FTPunitU.h.
 
 // The tables whose rows name a class of an event, and the one step that
 // moves them all from OldName to NewName (no commit: the caller's unit of
