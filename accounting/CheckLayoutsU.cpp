@@ -17,6 +17,7 @@
 #include "core/SysObjU.h"
 #include "platform/DialogsU.h"
 #include "platform/PrinterU.h"
+#include "platform/SecretBoxU.h"
 
 // ---------------------------------------------------------------- words
 
@@ -708,7 +709,8 @@ void PrintVersaCheck(int Rec, int CheckNo)
             detail(1);
         Line({B(2)});
         C().Font.Name = QStringLiteral("Helvetica");
-        Text(500, Y(), u':' + BankText("BANK_ROUTE") + u':' + BankText("ACCOUNT_NUMBER"));
+        // The bank's line of the check carries the whole numbers.
+        Text(500, Y(), u':' + SecretBox::Reveal(BankText("BANK_ROUTE")) + u':' + SecretBox::Reveal(BankText("ACCOUNT_NUMBER")));
         Line({B(2)});
         Line({B(2)});
     });
