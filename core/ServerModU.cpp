@@ -255,26 +255,30 @@ QString TServerMod::DatabaseNameOf(const QString &protocol, const QString &path,
     return port.isEmpty() ? host + u':' + name : host + u'/' + port + u':' + name;
 }
 
-// A password setting: a sealed one is opened; one written in clear (by
-// hand, or before passwords were sealed) is used and sealed in the file.
-// The installed default is never written.
 namespace {
+// A password setting: a sealed one is opened, one in clear (written by
+// hand, or before passwords were sealed) is used as it is.
 QString PasswordSetting(const TRegistry *reg, const QString &name)
 {
     const QString v = Setting(reg, name);
-    if (SecretBox::IsSealed(v))
-        return SecretBox::Reveal(v);
-    if (reg && !v.isEmpty() && reg->ValueExists(name)) {
-        try {
-            TRegistry w;
-            w.SetRootKey(HKEY_LOCAL_MACHINE);
-            if (w.OpenKey(DatabaseKey, false))
-                w.WriteString(name, SecretBox::Seal(v));
-        } catch (const std::exception &) {
-            // sealed at a later start; the value works as it is
-        }
+    return SecretBox::IsSealed(v) ? SecretBox::Reveal(v) : v;
+}
+
+// A password of the settings file that has just let a connection in is
+// sealed there when it stands in clear; a wrong one is left as it was.
+void SealClearPassword(const QString &name)
+{
+    try {
+        TRegistry reg;
+        reg.SetRootKey(HKEY_LOCAL_MACHINE);
+        if (!reg.OpenKey(DatabaseKey, false) || !reg.ValueExists(name))
+            return;
+        const QString v = reg.ReadString(name);
+        if (!v.isEmpty() && !SecretBox::IsSealed(v))
+            reg.WriteString(name, SecretBox::Seal(v));
+    } catch (const std::exception &) {
+        // sealed after a later connection; the value works as it is
     }
-    return v;
 }
 } // namespace
 
@@ -506,6 +510,8 @@ bool TServerMod::InitDatabase()
         BKDatabase->Close();
         why = e.Message;
     }
+    if (DBConnected)
+        SealClearPassword(QStringLiteral("DBPassword"));
     if (DBConnected && WidenSealedColumns(*this))
         DBConnected = TryOpen(*BKDatabase, DBServer, user, password, &why);
     if (DBConnected && !BKTransaction->Active())
@@ -545,6 +551,8 @@ bool TServerMod::InitCaldrith()
         Caldrith->ConnectTimeout = s.ConnectTimeout;
         Caldrith->Open();
         CLConnected = Caldrith->Connected();
+        if (CLConnected)
+            SealClearPassword(QStringLiteral("CLPassword"));
     } catch (const EDatabaseError &) {
         CLConnected = false;
         Caldrith->Close();

@@ -150,7 +150,7 @@ class TestSealedSecrets : public QObject {
 private slots:
     void typedValuesAreNowhereInClear()
     {
-        REQUIRE_PEER(TOnlineService::Available(), "online service stand-in");
+        REQUIRE_PEER(TOnlineService::Available() && Peers().HasEcho(), "online service stand-in and echo");
         Online = std::make_unique<TOnlineService>();
         QVERIFY2(Online->Open(), qPrintable(Online->Error()));
         QVERIFY(Online->Reset());
@@ -158,12 +158,15 @@ private slots:
         const QString home = c->Home.Root();
         Become();
         TDialogRecorder rec;
-        // The settings file as a user may have written it, with the
-        // service's password in clear.
-        WriteDatabaseValue(QStringLiteral("CLPassword"), Password);
+        // The settings file as a user may have written it, readable by all,
+        // with the service's password in clear: the first connection seals it.
+        PointAtService(Peers().EchoPort);
+        const QString servicePassword = Peers().FbPassword;
         QFile::setPermissions(TRegistry::StoreFileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
                                                               | QFileDevice::ReadGroup | QFileDevice::ReadOther);
-        QCOMPARE(TServerMod::ReadConnections_REG().CLPassword, Password);
+        QVERIFY(ServerMod->InitCaldrith());
+        QVERIFY(!ReadAll(TRegistry::StoreFileName()).contains(servicePassword.toUtf8()));
+        QCOMPARE(TServerMod::ReadConnections_REG().CLPassword, servicePassword);
 
         Contestant(1, QStringLiteral("Ann Able"), QVariant());
         BankAccount(QVariant(), QVariant());
@@ -177,7 +180,6 @@ private slots:
         QCOMPARE(SecretBox::Reveal(Stored(QStringLiteral("SELECT Account_Number FROM Accounts"))), AccountNumber);
 
         // A registration on the service with the password.
-        Online->ConnectProgram();
         ServerObj->CustID = 0;
         CLLogonFrm->SigninOnly = false;
         rec.FillForms([](QDialog *d) {
@@ -243,7 +245,8 @@ private slots:
             QVERIFY2((p & others) == 0 && (p & QFileDevice::ReadOwner) && (p & QFileDevice::WriteOwner), qPrintable(file));
         }
         // The sealed service password still opens.
-        QCOMPARE(TServerMod::ReadConnections_REG().CLPassword, Password);
+        ServerMod->Caldrith->Close();
+        QVERIFY(ServerMod->InitCaldrith());
         c.reset();
     }
 
