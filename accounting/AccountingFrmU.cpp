@@ -35,6 +35,7 @@
 #include "platform/DBNavigatorU.h"
 #include "platform/PrinterU.h"
 #include "platform/DialogsU.h"
+#include "platform/SecretBoxU.h"
 
 namespace {
 
@@ -415,9 +416,9 @@ void TAccountingFrm::ShowBank()
     BankStartNum->setText(Text(b, "START_NUM"));
     BankForm->setText(Text(b, "FORM"));
     BankNameFld->setText(Text(b, "BANK_NAME"));
-    BankRouteFld->setText(MaskLastFour(Text(b, "BANK_ROUTE")));
+    BankRouteFld->setText(MaskLastFour(SecretBox::Reveal(Text(b, "BANK_ROUTE"))));
     AccountNameFld->setText(Text(b, "ACCOUNT_NAME"));
-    AccountNumberFld->setText(MaskLastFour(Text(b, "ACCOUNT_NUMBER")));
+    AccountNumberFld->setText(MaskLastFour(SecretBox::Reveal(Text(b, "ACCOUNT_NUMBER"))));
     BankOnlineCk->setChecked(Text(b, "BANK_ONLINE") == QStringLiteral("true"));
     SavingsBankCk->setChecked(Text(b, "SAVINGS") == QStringLiteral("true"));
     BankSignature1->setPixmap(Picture(b, "SIGNATURE1", BankSignature1->size() - QSize(4, 4)));

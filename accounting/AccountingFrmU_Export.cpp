@@ -7,6 +7,7 @@
 #include "AccountingFrmU.h"
 
 #include "accounting/AcctModU.h"
+#include "core/FTPunitU.h"
 #include "core/Globals.h"
 #include "core/ProgressU.h"
 #include "core/SysObjU.h"
@@ -19,7 +20,7 @@ void TAccountingFrm::ExpJournalMnuClick()
 {
     const QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     QString file = Dialogs::SaveFileName(QStringLiteral("Export General Journal"),
-                                         QDir(dir).filePath(SysObj->Association + QStringLiteral(" General Journal.xlsx")),
+                                         QDir(dir).filePath(FileSafeName(SysObj->Association + QStringLiteral(" General Journal.xlsx"))),
                                          QStringLiteral("Excel spreadsheet (*.xlsx);;All Files (*)"));
     if (file.isEmpty())
         return;

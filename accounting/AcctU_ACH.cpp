@@ -20,6 +20,7 @@
 #include "core/SysObjU.h"
 #include "online/ServerU.h"
 #include "platform/DialogsU.h"
+#include "platform/SecretBoxU.h"
 
 namespace {
 
@@ -42,9 +43,11 @@ TBankData BankOf(TDataSet &d)
 {
     TBankData b;
     b.Bank_Name = Text(d, "BANK_NAME").trimmed();
-    b.Bank_Route = Text(d, "BANK_ROUTE").trimmed();
+    // The local bank account keeps its numbers sealed; the service's rows
+    // hold them as its peer speaks them.
+    b.Bank_Route = SecretBox::Reveal(Text(d, "BANK_ROUTE")).trimmed();
     b.Account_Name = Text(d, "ACCOUNT_NAME").trimmed();
-    b.Account_Number = Text(d, "ACCOUNT_NUMBER").trimmed();
+    b.Account_Number = SecretBox::Reveal(Text(d, "ACCOUNT_NUMBER")).trimmed();
     TField *s = d.FindField(QStringLiteral("SAVINGS"));
     b.Savings = s && s->AsBoolean();
     return b;

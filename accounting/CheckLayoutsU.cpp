@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <exception>
+#include <stdexcept>
 
 #include "accounting/AcctModU.h"
 #include "core/AssocU.h"
@@ -17,6 +18,7 @@
 #include "core/SysObjU.h"
 #include "platform/DialogsU.h"
 #include "platform/PrinterU.h"
+#include "platform/SecretBoxU.h"
 
 // ---------------------------------------------------------------- words
 
@@ -649,6 +651,14 @@ void PrintSingleCheck(int Rec, int)
 void PrintVersaCheck(int Rec, int CheckNo)
 {
     Guarded([&] {
+        // A check without the bank's numbers would be printed in vain.
+        const QString route = SecretBox::Reveal(BankText("BANK_ROUTE")),
+                      account = SecretBox::Reveal(BankText("ACCOUNT_NUMBER"));
+        if ((route.isEmpty() && SecretBox::IsSealed(BankText("BANK_ROUTE")))
+            || (account.isEmpty() && SecretBox::IsSealed(BankText("ACCOUNT_NUMBER"))))
+            throw std::runtime_error("The bank account's numbers were stored on another workstation and cannot be read "
+                                     "here: copy that workstation's card.key to this one, or type them again in "
+                                     "Modify Bank Account Specifics.");
         const TSheet s = Begin();
         const TCheckData d = ReadCheck(Rec);
         const QString holder = BankText("ACCOUNT_NAME");
@@ -708,7 +718,8 @@ void PrintVersaCheck(int Rec, int CheckNo)
             detail(1);
         Line({B(2)});
         C().Font.Name = QStringLiteral("Helvetica");
-        Text(500, Y(), u':' + BankText("BANK_ROUTE") + u':' + BankText("ACCOUNT_NUMBER"));
+        // The bank's line of the check carries the whole numbers.
+        Text(500, Y(), u':' + route + u':' + account);
         Line({B(2)});
         Line({B(2)});
     });

@@ -24,6 +24,7 @@
 #include "platform/DataSetU.h"
 #include "platform/DialogsU.h"
 #include "platform/PrinterU.h"
+#include "platform/SecretBoxU.h"
 
 QList<T1099Payee> Payees1099(const QList<T1099Check> &Checks, Currency Threshold)
 {
@@ -63,7 +64,8 @@ bool FindPayee(int VendID, int RiderID, TPayee &p)
     if (q->RecordCount() != 1)
         return false;
     const QList<TField *> &f = q->Fields();
-    p = {f.at(0)->AsString(), f.at(1)->AsString(), f.at(2)->AsString(), f.at(3)->AsString()};
+    // The form carries the whole number; a contestant's is kept sealed.
+    p = {f.at(0)->AsString(), f.at(1)->AsString(), f.at(2)->AsString(), SecretBox::Reveal(f.at(3)->AsString())};
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include <QPixmap>
 #include <QPushButton>
 
+#include "accounting/AccountingFrmU.h"
 #include "accounting/CheckLayoutsU.h"
 #include "core/Globals.h"
 #include "core/NextModU.h"
@@ -20,6 +21,7 @@
 #include "core/ServerModU.h"
 #include "core/SysObjU.h"
 #include "platform/DialogsU.h"
+#include "platform/SecretBoxU.h"
 
 namespace {
 
@@ -43,6 +45,9 @@ TModifyBankFrm::TModifyBankFrm(QWidget *parent) : QDialog(parent), ui(std::make_
     BankRoute = ui->BankRoute;
     AccountName = ui->AccountName;
     BankAccount = ui->BankAccount;
+    // Kept sealed in a column of 255: a number of up to 60 fits sealed.
+    BankRoute->setMaxLength(60);
+    BankAccount->setMaxLength(60);
     CkFormsCombo = ui->CkFormsCombo;
     Signature1 = ui->Signature1;
     Signature2 = ui->Signature2;
@@ -110,9 +115,14 @@ void TModifyBankFrm::FormShow()
         CkFormsCombo->addItem(form);
     CkFormsCombo->setCurrentIndex(CkFormsCombo->findText(form));
     BankName->setText(text("BANK_NAME"));
-    BankRoute->setText(text("BANK_ROUTE"));
+    // The numbers are never shown whole: a new one is typed over the mask.
+    StoredRoute = SecretBox::Reveal(text("BANK_ROUTE"));
+    StoredAccount = SecretBox::Reveal(text("ACCOUNT_NUMBER"));
+    ShownRoute = MaskLastFour(StoredRoute);
+    ShownAccount = MaskLastFour(StoredAccount);
+    BankRoute->setText(ShownRoute);
     AccountName->setText(text("ACCOUNT_NAME"));
-    BankAccount->setText(text("ACCOUNT_NUMBER"));
+    BankAccount->setText(ShownAccount);
     Online_Banking->setChecked(found && q.FieldByName(QStringLiteral("BANK_ONLINE"))->AsBoolean());
     SavingsCk->setChecked(found && q.FieldByName(QStringLiteral("SAVINGS"))->AsBoolean());
     for (int n = 1; n <= 2; ++n) {
@@ -215,9 +225,13 @@ void TModifyBankFrm::OkBtnClick()
                 q.FieldByName(QStringLiteral("START_NUM"))->SetAsInteger(start);
             set("FORM", CkFormsCombo->currentText());
             set("BANK_NAME", BankName->text().trimmed());
-            set("BANK_ROUTE", BankRoute->text().trimmed());
+            // Kept sealed; a number stored before sealing is sealed now.
+            const auto typed = [](QLineEdit *box, const QString &shown, const QString &stored) {
+                return box->text() == shown ? stored : box->text().trimmed();
+            };
+            set("BANK_ROUTE", SecretBox::Seal(typed(BankRoute, ShownRoute, StoredRoute)));
             set("ACCOUNT_NAME", AccountName->text().trimmed());
-            set("ACCOUNT_NUMBER", BankAccount->text().trimmed());
+            set("ACCOUNT_NUMBER", SecretBox::Seal(typed(BankAccount, ShownAccount, StoredAccount)));
             q.FieldByName(QStringLiteral("BANK_ONLINE"))->SetAsBoolean(Online_Banking->isChecked());
             q.FieldByName(QStringLiteral("SAVINGS"))->SetAsBoolean(SavingsCk->isChecked());
             for (int n = 1; n <= 2; ++n) {

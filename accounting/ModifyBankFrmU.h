@@ -60,6 +60,9 @@ private:
     bool Changed() const;
     QByteArray Sig[2];
     QString Loaded;
+    // The stored numbers (opened) and their masks as the boxes show them: a
+    // box left at its mask keeps the stored number.
+    QString StoredRoute, StoredAccount, ShownRoute, ShownAccount;
     QString Snapshot() const;
     std::unique_ptr<Ui::TModifyBankFrm> ui;
 };

@@ -20,6 +20,7 @@
 #include "ExportCalcU.h"
 #include "platform/DataSetU.h"
 #include "platform/DialogsU.h"
+#include "platform/SecretBoxU.h"
 #include "platform/ReadAheadU.h"
 #include "platform/WorkbookU.h"
 
@@ -150,7 +151,7 @@ struct TContestantBlocks {
     {
         PutRow(wb, s, r, 1, *People, p, 1, {Text, Text, Text, Text, Text, Text, Date});
         if (withSS)
-            WorkbookExport::Put(wb, s, r, 8, People->RowValue(p, 8));
+            WorkbookExport::Put(wb, s, r, 8, SecretBox::Reveal(People->RowValue(p, 8).toString()));
         WorkbookExport::Put(wb, s, r, 9, People->RowValue(p, 9));
         int a = r;
         for (const int h : HorsesOfPerson(p)) {

@@ -22,6 +22,7 @@
 #include "core/SysObjU.h"
 #include "platform/DataSetU.h"
 #include "platform/DialogsU.h"
+#include "platform/SecretBoxU.h"
 #include "platform/WorkbookU.h"
 #include "races/ChargeCalcU.h"
 #include "races/PayoutCalcU.h"
@@ -308,7 +309,7 @@ void WriteContestants(const TContestantRows &rows, bool spreadsheet, TImportProg
         ++id;
         nameParams({++rec, SysObj->UserName, SysObj->Association, id, c.RName, Opt(c.FirstName), Opt(c.LastName),
                     spreadsheet ? Opt(c.Notes) : QVariant(), Opt(c.Address), Opt(c.CSZ), Opt(c.Phone), Opt(c.EMail),
-                    Opt(c.DOB), Opt(c.SS), Opt(c.Bio)});
+                    Opt(c.DOB), Opt(SecretBox::Seal(c.SS)), Opt(c.Bio)});
         name->ExecSQL();
         if (spreadsheet) {
             int order = 0;

@@ -29,6 +29,7 @@
 #include "platform/DialogsU.h"
 #include "platform/NoticeU.h"
 #include "platform/PrinterU.h"
+#include "platform/SecretBoxU.h"
 #include "core/PrnObjects.h"
 
 namespace {
@@ -187,7 +188,13 @@ TNamesFrm::TNamesFrm(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui:
         q->AfterPost = [](TDataSet &d) { StoreDataSet(d); };
 
     NamesQry->BeforeEdit = [this](TDataSet &d) { PriorName = d.FieldByName(QStringLiteral("RNAME"))->AsString(); };
-    NamesQry->BeforePost = [](TDataSet &d) { SplitContestantName(d, false); };
+    NamesQry->BeforePost = [](TDataSet &d) {
+        SplitContestantName(d, false);
+        // A number stored in clear before numbers were sealed is sealed now.
+        TField *ss = d.FieldByName(QStringLiteral("SS"));
+        if (!ss->AsString().isEmpty() && !SecretBox::IsSealed(ss->AsString()))
+            ss->SetAsString(SecretBox::Seal(ss->AsString()));
+    };
     NamesQry->AfterPost = [this](TDataSet &d) {
         const QString name = d.FieldByName(QStringLiteral("RNAME"))->AsString(), prior = PriorName;
         const bool renamed = !prior.isEmpty() && name != prior;
@@ -315,7 +322,7 @@ TNamesFrm::TNamesFrm(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui:
         if (SSFld->text().isEmpty())
             PutPerson("SS", QVariant());
         else if (!typed.isEmpty())
-            PutPerson("SS", typed);
+            PutPerson("SS", SecretBox::Seal(typed)); // kept sealed, like card numbers
         ShowPerson();
     });
     connect(DOBFld, &QLineEdit::editingFinished, this, [this] {
@@ -476,7 +483,7 @@ void TNamesFrm::ShowPerson()
     EMailFld->setText(str("EMAIL"));
     const QDate dob = row ? NamesQry->FieldByName(QStringLiteral("DOB"))->AsDate() : QDate();
     DOBFld->setText(dob.isValid() ? dob.toString(QStringLiteral("MM/dd/yyyy")) : QString());
-    SSFld->setText(MaskedSS(str("SS")));
+    SSFld->setText(MaskedSS(SecretBox::Reveal(str("SS"))));
     NotesFld->setText(str("NOTES"));
     if (BioFld->toPlainText() != str("BIO"))
         BioFld->setPlainText(str("BIO"));

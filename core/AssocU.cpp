@@ -34,6 +34,7 @@
 #include "online/WebU.h"
 #include "platform/DataSetU.h"
 #include "platform/DialogsU.h"
+#include "platform/SecretBoxU.h"
 #include "races/RacesU.h"
 
 // ---------------------------------------------------------------- built queries
@@ -567,7 +568,7 @@ void PrintContestantInfo(bool Detail, const TContestantPick &Pick)
     for (list.First(); !list.Eof() && !PrnObj->Aborted(); list.Next(), ++index) {
         if (selected[size_t(index)]) {
             PrnObj->PrintLine({{Text(list, "RNAME"), 15}, {Text(list, "ADDRESS"), 15}, {Text(list, "CSZ"), 15},
-                               {Text(list, "PHONE"), 15}, {Text(list, "EMAIL"), 30}, {MaskedSS(Text(list, "SS")), 15}},
+                               {Text(list, "PHONE"), 15}, {Text(list, "EMAIL"), 30}, {MaskedSS(SecretBox::Reveal(Text(list, "SS"))), 15}},
                               false);
             const std::vector<TNamesRec> table = ContestantTable(Detail, list);
             if (!table.empty()) {

@@ -74,6 +74,25 @@ QString ServerBaseName(const QString &name)
     return base;
 }
 
+bool IsForbiddenNameChar(QChar c)
+{
+    return c == u'\\' || c == u'/' || c == u':' || c == u'?' || c == u'"' || c == u'<' || c == u'>' || c == u'|';
+}
+
+QString FileSafeName(const QString &Name)
+{
+    QString out = Name;
+    for (QChar &c : out)
+        if (c == u'\\' || c == u'/')
+            c = u'-';
+        else if (IsForbiddenNameChar(c) || c.unicode() < 0x20 || c.unicode() == 0x7f)
+            c = u' ';
+    qsizetype lead = 0;
+    while (lead < out.size() && (out.at(lead) == u'.' || out.at(lead) == u' '))
+        ++lead;
+    return out.mid(lead);
+}
+
 bool ValidFileName(const QString &name)
 {
     if (name.isEmpty() || name.size() > 255 || name.count(u'.') == name.size())

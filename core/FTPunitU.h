@@ -47,6 +47,16 @@ QString ServerBaseName(const QString &name);
 // A name of one file or folder that may be put into a path: letters,
 // digits and a few marks, never "." or "..", no separator.
 bool ValidFileName(const QString &name);
+
+// What becomes a file or folder name from a name that was typed (an
+// event's, an association's, a class's, a product's) loses what could steer
+// the path or hide the file: slashes turn into hyphens, the other
+// characters no file name may hold (and control characters) into blanks,
+// and leading dots and blanks go, so "../x" is "-x" and never a hidden
+// file. Apostrophes stay.
+QString FileSafeName(const QString &Name);
+// The characters that FileSafeName replaces, as the name boxes refuse them.
+bool IsForbiddenNameChar(QChar c);
 // A folder path ("\" or "/" between its names) of valid names only; empty
 // is the login folder.
 bool ValidFolder(const QString &path);

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QStandardPaths>
 
+#include "core/FTPunitU.h"
 #include "core/Globals.h"
 #include "core/ServerModU.h"
 #include "core/SysObjU.h"
@@ -243,9 +244,7 @@ QString ReportFileName(const QString &Title, bool ClassReport)
         what += QStringLiteral(" - ") + SysObj->RClass + QStringLiteral(" - Round ") + QString::number(SysObj->RRound);
     else if (!ClassReport && !SysObj->EName.isEmpty())
         what = SysObj->EName + QStringLiteral(" - ") + Title;
-    QString name;
-    for (const QChar c : what)
-        name += c.isLetterOrNumber() || c == u' ' || c == u'-' || c == u'.' ? c : QChar(u'_');
+    const QString name = FileSafeName(what);
     QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (dir.isEmpty() || !QDir().mkpath(dir))
         dir = ServerMod ? ServerMod->TempDir : QDir::tempPath();

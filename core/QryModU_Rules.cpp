@@ -201,9 +201,10 @@ void TQryMod::NamesQryBeforePost(TDataSet &DataSet)
         return;
     // A row stored without a name before is asked about by its new one.
     const QString asked = SysObj->PriorName.trimmed().isEmpty() ? now.first() : SysObj->PriorName;
+    // No keeps the row as it was, the split first and last name and every
+    // other typed value too: the edit is cancelled and nothing is stored.
     if (!Ask(QStringLiteral("Accept changes to ") + asked + u'?'))
-        for (int i = 0; i < 11; ++i)
-            DataSet.FieldByName(QString::fromLatin1(NameFields[i]))->SetValue(PriorNameValues.at(i));
+        DataSet.Cancel();
 }
 
 void TQryMod::NamesQryAfterPost(TDataSet &DataSet)

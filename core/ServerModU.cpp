@@ -12,6 +12,7 @@
 #include "platform/DialogsU.h"
 #include "platform/EchoClientU.h"
 #include "platform/RegistryU.h"
+#include "platform/SecretBoxU.h"
 
 const QString DatabaseKey = QStringLiteral("SOFTWARE\\Stadivo");
 
@@ -254,6 +255,33 @@ QString TServerMod::DatabaseNameOf(const QString &protocol, const QString &path,
     return port.isEmpty() ? host + u':' + name : host + u'/' + port + u':' + name;
 }
 
+namespace {
+// A password setting: a sealed one is opened, one in clear (written by
+// hand, or before passwords were sealed) is used as it is.
+QString PasswordSetting(const TRegistry *reg, const QString &name)
+{
+    const QString v = Setting(reg, name);
+    return SecretBox::IsSealed(v) ? SecretBox::Reveal(v) : v;
+}
+
+// A password of the settings file that has just let a connection in is
+// sealed there when it stands in clear; a wrong one is left as it was.
+void SealClearPassword(const QString &name)
+{
+    try {
+        TRegistry reg;
+        reg.SetRootKey(HKEY_LOCAL_MACHINE);
+        if (!reg.OpenKey(DatabaseKey, false) || !reg.ValueExists(name))
+            return;
+        const QString v = reg.ReadString(name);
+        if (!v.isEmpty() && !SecretBox::IsSealed(v))
+            reg.WriteString(name, SecretBox::Seal(v));
+    } catch (const std::exception &) {
+        // sealed after a later connection; the value works as it is
+    }
+}
+} // namespace
+
 TConnectionSettings TServerMod::ReadConnections_REG()
 {
     TRegistry reg;
@@ -261,16 +289,17 @@ TConnectionSettings TServerMod::ReadConnections_REG()
     const TRegistry *r = reg.OpenKeyReadOnly(DatabaseKey) ? &reg : nullptr;
     TConnectionSettings s;
     s.DBUser = Setting(r, QStringLiteral("DBUser"));
-    s.DBPassword = Setting(r, QStringLiteral("DBPassword"));
+    TRegistry::KeepStorePrivate();
+    s.DBPassword = PasswordSetting(r, QStringLiteral("DBPassword"));
     s.DBRole = Setting(r, QStringLiteral("DBRole"));
     s.CLHost = Setting(r, QStringLiteral("CLHost"));
     s.CLPort = Setting(r, QStringLiteral("CLPort"));
     s.CLName = Setting(r, QStringLiteral("CLName"));
     s.CLUser = Setting(r, QStringLiteral("CLUser"));
-    s.CLPassword = Setting(r, QStringLiteral("CLPassword"));
+    s.CLPassword = PasswordSetting(r, QStringLiteral("CLPassword"));
     s.CLEchoPort = Setting(r, QStringLiteral("CLEchoPort"));
     s.SecUser = Setting(r, QStringLiteral("SecUser"));
-    s.SecPassword = Setting(r, QStringLiteral("SecPassword"));
+    s.SecPassword = PasswordSetting(r, QStringLiteral("SecPassword"));
     bool ok = false;
     const int timeout = Setting(r, QStringLiteral("ConnectTimeout")).trimmed().toInt(&ok);
     if (ok && timeout >= 0)
@@ -415,6 +444,53 @@ bool TServerMod::TryOpen(TDatabase &db, const QString &server, const QString &us
     return db.Connected();
 }
 
+namespace {
+// A database made before SS and bank numbers were kept sealed gets the
+// wider columns the sealed form needs; true when the connection was closed
+// for it (the caller opens it again).
+bool WidenSealedColumns(TServerMod &m)
+{
+    QStringList narrow;
+    try {
+        auto q = std::make_unique<TQuery>();
+        q->Database = m.BKDatabase;
+        q->Transaction = m.BKTransaction;
+        q->SetSQL(QStringLiteral(
+            "SELECT TRIM(r.RDB$RELATION_NAME), TRIM(r.RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS r JOIN RDB$FIELDS f "
+            "ON f.RDB$FIELD_NAME = r.RDB$FIELD_SOURCE WHERE f.RDB$CHARACTER_LENGTH < 255 AND "
+            "((r.RDB$RELATION_NAME = 'ALLNAMES' AND r.RDB$FIELD_NAME = 'SS') OR (r.RDB$RELATION_NAME = 'ACCOUNTS' "
+            "AND r.RDB$FIELD_NAME IN ('BANK_ROUTE', 'ACCOUNT_NUMBER')))"));
+        q->Open();
+        for (; !q->Eof(); q->Next())
+            narrow << QStringLiteral("ALTER TABLE %1 ALTER %2 TYPE VARCHAR(255)")
+                          .arg(q->Fields().at(0)->AsString(), q->Fields().at(1)->AsString());
+    } catch (const EDatabaseError &) {
+        return false;
+    }
+    if (narrow.isEmpty())
+        return false;
+    // The program's own user may not alter tables: the database server's
+    // administrator does it, with no other connection of ours open.
+    m.BKTransaction->Commit();
+    m.BKDatabase->Close();
+    const TConnectionSettings s = TServerMod::ReadConnections_REG();
+    TDatabase admin(QStringLiteral("BKWiden"));
+    admin.DatabaseName = m.DBServer;
+    admin.UserName = s.SecUser;
+    admin.Password = s.SecPassword;
+    admin.ConnectTimeout = s.ConnectTimeout;
+    try {
+        admin.Open();
+        for (const QString &sql : narrow)
+            admin.ExecSQL(sql);
+    } catch (const EDatabaseError &) {
+        // Left as they are: the numbers then stay as the database held them.
+    }
+    admin.Close();
+    return true;
+}
+} // namespace
+
 bool TServerMod::InitDatabase()
 {
     DBConnected = false;
@@ -434,11 +510,18 @@ bool TServerMod::InitDatabase()
         BKDatabase->Close();
         why = e.Message;
     }
+    if (DBConnected)
+        SealClearPassword(QStringLiteral("DBPassword"));
+    if (DBConnected && WidenSealedColumns(*this))
+        DBConnected = TryOpen(*BKDatabase, DBServer, user, password, &why);
+    if (DBConnected && !BKTransaction->Active())
+        BKTransaction->StartTransaction();
     if (!DBConnected)
         Dialogs::ShowMessage(QStringLiteral("Unable to connect to ") + DBName + QStringLiteral("!"),
                              why.isEmpty() ? QString() : ConnectFailureReason(why));
     return DBConnected;
 }
+
 
 bool TServerMod::EchoServer()
 {
@@ -468,6 +551,8 @@ bool TServerMod::InitCaldrith()
         Caldrith->ConnectTimeout = s.ConnectTimeout;
         Caldrith->Open();
         CLConnected = Caldrith->Connected();
+        if (CLConnected)
+            SealClearPassword(QStringLiteral("CLPassword"));
     } catch (const EDatabaseError &) {
         CLConnected = false;
         Caldrith->Close();

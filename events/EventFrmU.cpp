@@ -15,6 +15,7 @@
 
 #include "accounting/AcctPickU.h"
 #include "accounting/AcctU.h"
+#include "core/FTPunitU.h"
 #include "core/Globals.h"
 #include "core/NextModU.h"
 #include "core/ProgressU.h"

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/FTPunitU.h"
 #include "core/Globals.h"
 #include "core/NextModU.h"
 #include "core/QryModU.h"

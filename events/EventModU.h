@@ -27,9 +27,9 @@ void ApplyFeatureRules(QVariantHash &Row, const TFeatureContext &Context);
 // posted online is neither listed nor in test mode there.
 void ApplyPostingRules(QVariantHash &Row, bool PostToWeb);
 
-// What becomes a file or folder name (an event's name, a product's name)
-// loses the characters that no file name may hold: slashes turn into
-// hyphens, the others into blanks, so the length stays. Apostrophes stay.
+// FileSafeName and IsForbiddenNameChar, for the names that become file or
+// folder names, are in core/FTPunitU.h.
+
 // A class, charge, product or item name without the characters that file
 // names and quoted texts cannot hold; class and charge names lose their
 // hyphens too (lists join class names with hyphens).

@@ -40,6 +40,11 @@ class TMainFrm;
 // goes to a PDF file in the documents folder (MainFrmU_Reports.cpp).
 void PrintThrough(const QString &title, const std::function<void()> &print, bool classReport = true);
 
+// Whether an access level may run the commands kept for "Admin" and "Power"
+// users: draws, drags, next rounds, payouts, payments, team picking and the
+// events' own editing (MainFrmU_Access.cpp).
+bool PowerAccess(const QString &Access);
+
 class TMainFrm : public QMainWindow, public TMainView {
     Q_OBJECT
 public:
@@ -268,6 +273,10 @@ public:
     void ExpandRideScoresAfterCollapse();
     // The purse line and division panel from the round's row.
     void ShowRoundFigures();
+
+    // The guard of those commands, whatever button, menu item or key
+    // reached them: false, with a message, for any other user.
+    static bool PowerOnly();
 
     void GenDrawMnuClick();
     void GenDrawBtnClick();

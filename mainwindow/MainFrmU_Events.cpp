@@ -67,9 +67,17 @@ void TMainFrm::ConnectEvents()
         connect(hide, &QCheckBox::clicked, this, &TMainFrm::HideMemoCkClick);
 }
 
-void TMainFrm::EditEventBtnClick() { EventObj->EditEvent(); }
+void TMainFrm::EditEventBtnClick()
+{
+    if (PowerOnly())
+        EventObj->EditEvent();
+}
 
-void TMainFrm::EditEventMnuClick() { EventObj->EditEvent(); }
+void TMainFrm::EditEventMnuClick()
+{
+    if (PowerOnly())
+        EventObj->EditEvent();
+}
 
 void TMainFrm::RaceControlChange()
 {

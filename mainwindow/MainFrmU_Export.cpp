@@ -15,6 +15,7 @@
 
 #include "contestants/BKUtilsU.h"
 #include "contestants/ExpResultsFrmU.h"
+#include "core/FTPunitU.h"
 #include "core/Globals.h"
 #include "core/SysObjU.h"
 #include "platform/DialogsU.h"
@@ -61,7 +62,8 @@ void TMainFrm::ConnectExport()
 QString TMainFrm::SaveDlg(const QString &title, const QString &fileName)
 {
     const QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return Dialogs::SaveFileName(title, QDir(dir).filePath(fileName),
+    // The proposed name is built from typed names: it stays in the folder.
+    return Dialogs::SaveFileName(title, QDir(dir).filePath(FileSafeName(fileName)),
                                  QStringLiteral("Excel spreadsheet (*.xlsx);;All Files (*)"));
 }
 

@@ -18,6 +18,7 @@
 #include "MainFrmU.h"
 #include "ui_MainFrmU.h"
 #include "core/BKMsgDlgU.h"
+#include "core/FTPunitU.h"
 #include "core/Globals.h"
 #include "core/QryModU.h"
 #include "core/ServerModU.h"
@@ -355,7 +356,7 @@ void TMainFrm::ImportGamesMnuClick()
     }
     const QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     const QString file = Dialogs::OpenFileName(QStringLiteral("Import Games"),
-                                               QDir(dir).filePath(SysObj->EName + QStringLiteral(" games.xlsx")),
+                                               QDir(dir).filePath(FileSafeName(SysObj->EName + QStringLiteral(" games.xlsx"))),
                                                QStringLiteral("Excel (*.xl*)"));
     if (file.isEmpty())
         return;

@@ -15,6 +15,7 @@
 #include "contestants/ImportRegFrmU.h"
 #include "contestants/ImportSeqFrmU.h"
 #include "core/AssocU.h"
+#include "core/FTPunitU.h"
 #include "core/Globals.h"
 #include "core/SysObjU.h"
 #include "platform/DialogsU.h"
@@ -33,7 +34,7 @@ void TMainFrm::ConnectImport()
 QString TMainFrm::OpenDlg(const QString &title, const QString &fileName)
 {
     const QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return Dialogs::OpenFileName(title, QDir(dir).filePath(fileName),
+    return Dialogs::OpenFileName(title, QDir(dir).filePath(FileSafeName(fileName)),
                                  QStringLiteral("Excel (*.xlsx);;Text File (*.txt);;Data File (*.dat);;All Files (*)"));
 }
 

@@ -61,18 +61,20 @@ void TMainFrm::ShowNewEventControls()
 
 void TMainFrm::NewEventBtnClick()
 {
-    if (AskNewEvent())
+    if (PowerOnly() && AskNewEvent())
         EventObj->NewEvent();
 }
 
 void TMainFrm::NewEventMnuClick()
 {
-    if (AskNewEvent())
+    if (PowerOnly() && AskNewEvent())
         EventObj->NewEvent();
 }
 
 void TMainFrm::NewEventWizardMnuClick()
 {
+    if (!PowerOnly())
+        return;
     Dialogs::ShowModal(EventWizardFrm);
     if (GlobalObj->FrmResult != 1)
         return;

@@ -18,6 +18,8 @@ void TMainFrm::ConnectPayments()
 
 void TMainFrm::EditPaymentsBtnClick()
 {
+    if (!PowerOnly())
+        return;
     SysObj->UpDating = false;
     if (!ClassChecksFrm)
         return;

@@ -277,6 +277,8 @@ void TMainFrm::PrnPayoutsMnuClick()
 {
     if (SysObj->LoggingOn)
         return;
+    if (!PowerOnly())
+        return;
     if (RunListEmpty())
         RaceObj->ChangeClass();
     if (RunListEmpty()) {

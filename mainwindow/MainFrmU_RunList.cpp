@@ -570,6 +570,8 @@ void TMainFrm::GenDrawMnuClick()
 {
     if (SysObj->UpDating)
         return;
+    if (!PowerOnly())
+        return;
     if (RaceControl->currentWidget() != RacesTab) {
         Dialogs::ShowMessage(QStringLiteral("Please select the race from the Classes Tab!"));
         return;
@@ -582,6 +584,8 @@ void TMainFrm::GenDrawMnuClick()
 
 void TMainFrm::GenDrawBtnClick()
 {
+    if (!PowerOnly())
+        return;
     SysObj->UpDating = false;
     if (EClassObj->Seg != u"Heat")
         RaceObj->GenDraw();
@@ -589,10 +593,16 @@ void TMainFrm::GenDrawBtnClick()
         RaceObj->NewHeatDraw();
 }
 
-void TMainFrm::GenDragMnuClick() { RaceObj->SetDrag(); }
+void TMainFrm::GenDragMnuClick()
+{
+    if (PowerOnly())
+        RaceObj->SetDrag();
+}
 
 void TMainFrm::DragBtnClick()
 {
+    if (!PowerOnly())
+        return;
     SysObj->UpDating = false;
     RaceObj->SetDrag();
 }
@@ -679,12 +689,16 @@ void TMainFrm::GenNxtRndMnuClick()
 {
     if (SysObj->UpDating || RaceControl->currentWidget() != RacesTab)
         return;
+    if (!PowerOnly())
+        return;
     if (Ask(QStringLiteral("Generate Next Round?")))
         RaceObj->GenNextGo();
 }
 
 void TMainFrm::GenNxtRndBtnClick()
 {
+    if (!PowerOnly())
+        return;
     SysObj->UpDating = false;
     if (Ask(QStringLiteral("Generate Next Round?")))
         RaceObj->GenNextGo();
@@ -692,6 +706,8 @@ void TMainFrm::GenNxtRndBtnClick()
 
 void TMainFrm::PickTeamBtnClick()
 {
+    if (!PowerOnly())
+        return;
     SysObj->UpDating = false;
     RaceObj->PickTeams();
 }
@@ -763,6 +779,8 @@ void TMainFrm::GenStandingsBtnClick()
 
 void TMainFrm::GenPayoutsBtnClick()
 {
+    if (!PowerOnly())
+        return;
     SysObj->UpDating = false;
     if (Rows() <= 0)
         Notice(QStringLiteral("There are no riders to process!"));
@@ -774,6 +792,8 @@ void TMainFrm::GenPayoutMnuClick()
 {
     if (SysObj->UpDating)
         return;
+    if (!PowerOnly())
+        return;
     RaceControl->setCurrentWidget(RacesTab);
     if (Rows() < 2)
         Notice(QStringLiteral("There are no riders to process in this round!"));
@@ -783,6 +803,8 @@ void TMainFrm::GenPayoutMnuClick()
 
 void TMainFrm::GenPaymentsBtnClick()
 {
+    if (!PowerOnly())
+        return;
     SysObj->UpDating = false;
     if (Rows() <= 0)
         Notice(QStringLiteral("There are no riders to process!"));
@@ -793,6 +815,8 @@ void TMainFrm::GenPaymentsBtnClick()
 void TMainFrm::GenPaymentsMnuClick()
 {
     if (SysObj->UpDating)
+        return;
+    if (!PowerOnly())
         return;
     RaceControl->setCurrentWidget(RacesTab);
     RaceObj->GenPayments();
@@ -806,6 +830,8 @@ void TMainFrm::DeleteRecordsMnuClick() { RaceObj->DeleteRiders(); }
 
 void TMainFrm::EditPopMnuClick()
 {
+    if (!PowerOnly())
+        return;
     GlobalObj->FrmResult = 0;
     Dialogs::ShowModal(EditPayoutsFrm);
     TQuery &r = *QryMod->RidersQry;

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 
+#include "core/AssocU.h"
 #include "core/BKMsgDlgU.h"
 #include "core/Globals.h"
 #include "core/ServerModU.h"
@@ -104,9 +105,12 @@ void TCLAcctsFrm::LoadAcct()
     EMail->setText(o.EMail);
     Country->setCurrentText(o.Country.isEmpty() ? QStringLiteral("United States") : o.Country);
     BankNameFld->setText(o.Bank_Name);
-    BankRouteFld->setText(o.Bank_Route);
+    // Never shown whole: a new number is typed over the mask.
+    ShownRoute = MaskedSS(o.Bank_Route);
+    ShownAccount = MaskedSS(o.Account_Number);
+    BankRouteFld->setText(ShownRoute);
     AccountNameFld->setText(o.Account_Name);
-    AccountNumberFld->setText(o.Account_Number);
+    AccountNumberFld->setText(ShownAccount);
     SavingsCk->setChecked(o.Savings);
     Loading = false;
     for (QLineEdit *e : {PName, Zip, EMail})
@@ -153,6 +157,8 @@ bool TCLAcctsFrm::CheckFields()
 bool TCLAcctsFrm::SaveAcct()
 {
     TServerObj &o = *ServerObj;
+    const QString route = BankRouteFld->text() == ShownRoute ? o.Bank_Route : BankRouteFld->text().trimmed();
+    const QString account = AccountNumberFld->text() == ShownAccount ? o.Account_Number : AccountNumberFld->text().trimmed();
     try {
         TWork work(ServerMod->CLTransaction);
         QString sql = QStringLiteral(
@@ -175,14 +181,14 @@ bool TCLAcctsFrm::SaveAcct()
         q->ParamByName(QStringLiteral("Phone")) = Phone->text().trimmed();
         q->ParamByName(QStringLiteral("Country")) = Country->currentText().trimmed();
         q->ParamByName(QStringLiteral("Bank_Name")) = BankNameFld->text().trimmed();
-        q->ParamByName(QStringLiteral("Bank_Route")) = BankRouteFld->text().trimmed();
+        q->ParamByName(QStringLiteral("Bank_Route")) = route;
         q->ParamByName(QStringLiteral("Account_Name")) = AccountNameFld->text().trimmed();
-        q->ParamByName(QStringLiteral("Account_Number")) = AccountNumberFld->text().trimmed();
+        q->ParamByName(QStringLiteral("Account_Number")) = account;
         q->ParamByName(QStringLiteral("Savings")) = SavingsCk->isChecked();
         q->ParamByName(QStringLiteral("Question")) = Question;
         q->ParamByName(QStringLiteral("Answer")) = Answer;
         if (ChangedPassWord && !Password.isEmpty())
-            q->ParamByName(QStringLiteral("UPassword")) = Password;
+            q->ParamByName(QStringLiteral("UPassword")) = HashPassWord(Password); // a digest, never the password
         q->ParamByName(QStringLiteral("CustID")) = o.CustID;
         if (q->ExecSQL() != 1)
             throw EDatabaseError(QStringLiteral("The account ") + QString::number(o.CustID)
@@ -228,9 +234,9 @@ bool TCLAcctsFrm::SaveAcct()
     o.EMail = EMail->text().trimmed();
     o.Country = Country->currentText().trimmed();
     o.Bank_Name = BankNameFld->text().trimmed();
-    o.Bank_Route = BankRouteFld->text().trimmed();
+    o.Bank_Route = route;
     o.Account_Name = AccountNameFld->text().trimmed();
-    o.Account_Number = AccountNumberFld->text().trimmed();
+    o.Account_Number = account;
     o.Savings = SavingsCk->isChecked();
     o.Question = Question;
     o.Answer = Answer;

@@ -27,6 +27,9 @@ public:
     bool ChangedPassWord = false;
     // The working copy; an empty password means the stored one stays.
     QString Password;
+    // The bank numbers as the boxes show them (masked): a box left so keeps
+    // the account's number.
+    QString ShownRoute, ShownAccount;
     QString Question;
     QString Answer;
 

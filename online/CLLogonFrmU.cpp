@@ -263,12 +263,20 @@ bool TCLLogonFrm::Signin(const QString &EmailStr, const QString &PasswordStr)
         if (EmailStr.isEmpty()) {
             Dialogs::ShowMessage(QStringLiteral("Email not assigned!"));
         } else {
-            auto q = TServerObj::Query(QStringLiteral("SELECT CustID FROM wNames WHERE Email = :Email AND UPassword = :UPassword"));
+            // The service keeps what this program registers as a digest (an
+            // account it made itself may hold the password as typed): the
+            // password is checked here and never sent.
+            auto q = TServerObj::Query(QStringLiteral("SELECT CustID, UPassword FROM wNames WHERE Email = :Email"));
             q->ParamByName(QStringLiteral("Email")) = EmailStr.toLower();
-            q->ParamByName(QStringLiteral("UPassword")) = PasswordStr;
             q->Open();
-            if (q->RecordCount() == 1) {
-                ServerObj->CustID = q->FieldByName(QStringLiteral("CUSTID"))->AsInteger();
+            int found = 0, custID = 0;
+            for (q->First(); !q->Eof(); q->Next())
+                if (!PasswordStr.isEmpty() && PassWordMatches(S(*q, "UPASSWORD"), PasswordStr)) {
+                    ++found;
+                    custID = q->FieldByName(QStringLiteral("CUSTID"))->AsInteger();
+                }
+            if (found == 1) {
+                ServerObj->CustID = custID;
                 AccountExists = true;
             }
         }
@@ -321,23 +329,40 @@ void TCLLogonFrm::Stuff_WebObj()
     AccountExists = true;
 }
 
+// The account an address and a password name: 0 when no account has the
+// address, -1 when it is taken and the password is not exactly the one of
+// one of its accounts (a case-blind match would let anyone who guesses the
+// letters take the account over).
+int TCLLogonFrm::OwnerOf(const QString &EmailStr, const QString &PasswordStr)
+{
+    auto q = TServerObj::Query(QStringLiteral("SELECT CustID, UPassword FROM wNames WHERE Email = :Email"));
+    q->ParamByName(QStringLiteral("Email")) = EmailStr.toLower();
+    q->Open();
+    if (q->IsEmpty())
+        return 0;
+    int owner = -1;
+    for (q->First(); !q->Eof(); q->Next()) {
+        if (PasswordStr.isEmpty() || !PassWordMatches(S(*q, "UPASSWORD"), PasswordStr))
+            continue;
+        if (owner > 0)
+            return -1;
+        owner = q->FieldByName(QStringLiteral("CUSTID"))->AsInteger();
+    }
+    return owner;
+}
+
 bool TCLLogonFrm::CheckAcct(const QString &EmailStr, const QString &PasswordStr)
 {
     if (!ServerMod->CLConnected)
         return false;
-    auto q = TServerObj::Query(QStringLiteral("SELECT CustID, UPassword FROM wNames WHERE Email = :Email"));
-    q->ParamByName(QStringLiteral("Email")) = EmailStr.toLower();
-    q->Open();
-    if (q->RecordCount() != 1) {
-        AccountExists = false;
-        return true;
-    }
-    if (S(*q, "UPASSWORD").toLower() != PasswordStr.toLower()) {
+    const int owner = OwnerOf(EmailStr, PasswordStr);
+    if (owner < 0) {
         Dialogs::ShowMessage(QStringLiteral("That email is already being used by someone else with a different password!"));
         return false;
     }
-    ServerObj->CustID = q->FieldByName(QStringLiteral("CUSTID"))->AsInteger();
-    AccountExists = true;
+    AccountExists = owner > 0;
+    if (owner > 0)
+        ServerObj->CustID = owner;
     return true;
 }
 
@@ -356,6 +381,13 @@ bool TCLLogonFrm::RegisterAcct()
         return false;
     }
     const QString email = EmailFld->text().toLower();
+    // Only the account whose password was typed exactly is registered again;
+    // an address taken by another is never overwritten.
+    const int owner = OwnerOf(email, PasswordFld->text());
+    if (owner < 0) {
+        Dialogs::ShowMessage(QStringLiteral("That email is already being used by someone else with a different password!"));
+        return false;
+    }
     const auto lookup = [&email] {
         auto q = TServerObj::Query(QStringLiteral("SELECT CustID FROM wNames WHERE EMail = :EMail ORDER BY CustID"));
         q->ParamByName(QStringLiteral("EMail")) = email;
@@ -363,7 +395,7 @@ bool TCLLogonFrm::RegisterAcct()
         q->Last();
         return q;
     };
-    const auto fill = [this, &email](TQuery &q) {
+    const auto fill = [this, &email](TQuery &q, bool withPassword) {
         q.ParamByName(QStringLiteral("RName")) = NameFld->text();
         q.ParamByName(QStringLiteral("Address")) = AddressFld->text();
         q.ParamByName(QStringLiteral("Address2")) = Address2Fld->text();
@@ -373,7 +405,8 @@ bool TCLLogonFrm::RegisterAcct()
         q.ParamByName(QStringLiteral("Phone")) = PhoneFld->text();
         q.ParamByName(QStringLiteral("Country")) = CountryFld->currentText();
         q.ParamByName(QStringLiteral("EMail")) = email;
-        q.ParamByName(QStringLiteral("UPassword")) = PasswordFld->text();
+        if (withPassword)
+            q.ParamByName(QStringLiteral("UPassword")) = HashPassWord(PasswordFld->text());
         q.ParamByName(QStringLiteral("Flag")) = true;
         q.ParamByName(QStringLiteral("NoFlag")) = false;
         q.ParamByName(QStringLiteral("PDebit_Rate")) = 0.5;
@@ -382,17 +415,16 @@ bool TCLLogonFrm::RegisterAcct()
     };
     static const QString columns = QStringLiteral(
         "RName = :RName, Address = :Address, Address2 = :Address2, City = :City, State = :State, Zip = :Zip, "
-        "Phone = :Phone, Country = :Country, EMail = :EMail, UPassword = :UPassword, isContract = :Flag, "
+        "Phone = :Phone, Country = :Country, EMail = :EMail, isContract = :Flag, "
         "Bank_Online = :Flag, ACH_Commissions = :Flag, Producer = :Flag, Restricted = :NoFlag, "
         "BackOffice = :NoFlag, PDebit_Rate = :PDebit_Rate, Priv = :Priv, Terms = :Terms");
-    auto found = lookup();
-    if (found->RecordCount() != 1) {
+    if (owner == 0) {
         auto q = TServerObj::Query(QStringLiteral(
             "INSERT INTO wNames (RName, Address, Address2, City, State, Zip, Phone, Country, EMail, UPassword, "
             "isContract, Bank_Online, ACH_Commissions, Producer, Restricted, BackOffice, PDebit_Rate, Priv, Terms, "
             "Created) VALUES (:RName, :Address, :Address2, :City, :State, :Zip, :Phone, :Country, :EMail, "
             ":UPassword, :Flag, :Flag, :Flag, :Flag, :NoFlag, :NoFlag, :PDebit_Rate, :Priv, :Terms, :Created)"));
-        fill(*q);
+        fill(*q, true);
         q->ParamByName(QStringLiteral("Created")) = QDate::currentDate();
         q->ExecSQL();
         TServerObj::Commit();
@@ -401,9 +433,11 @@ bool TCLLogonFrm::RegisterAcct()
         if (!made->IsEmpty())
             ServerObj->CustID = made->FieldByName(QStringLiteral("CUSTID"))->AsInteger();
     } else {
-        ServerObj->CustID = found->FieldByName(QStringLiteral("CUSTID"))->AsInteger();
+        ServerObj->CustID = owner;
+        // The password was typed exactly as the service holds it: it is not
+        // sent again.
         auto q = TServerObj::Query(QStringLiteral("UPDATE wNames SET ") + columns + QStringLiteral(" WHERE CustID = :CustID"));
-        fill(*q);
+        fill(*q, false);
         q->ParamByName(QStringLiteral("CustID")) = ServerObj->CustID;
         q->ExecSQL();
         TServerObj::Commit();

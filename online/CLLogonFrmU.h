@@ -45,6 +45,7 @@ public:
     bool Signin(const QString &EmailStr, const QString &PasswordStr);
     bool CheckAcct(const QString &EmailStr, const QString &PasswordStr);
     bool RegisterAcct();
+    int OwnerOf(const QString &EmailStr, const QString &PasswordStr);
     void Stuff_WebObj();
 
     void FormShow();

@@ -10,6 +10,7 @@
 #include "platform/FtpClientU.h"
 #include "platform/DataSetU.h"
 #include "platform/DialogsU.h"
+#include "platform/SecretBoxU.h"
 
 namespace {
 
@@ -349,9 +350,10 @@ bool TServerObj::UpdAssociation(const QString &AssocStr)
     q->ParamByName(QStringLiteral("Phone")) = S(*setup, "PHONE");
     q->ParamByName(QStringLiteral("Bank_Online")) = hasBank && B(*bank, "BANK_ONLINE");
     q->ParamByName(QStringLiteral("Bank_Name")) = hasBank ? S(*bank, "BANK_NAME") : QString();
-    q->ParamByName(QStringLiteral("Bank_Route")) = hasBank ? S(*bank, "BANK_ROUTE") : QString();
+    // The service's ACH reads them whole; here they are kept sealed.
+    q->ParamByName(QStringLiteral("Bank_Route")) = hasBank ? SecretBox::Reveal(S(*bank, "BANK_ROUTE")) : QString();
     q->ParamByName(QStringLiteral("Account_Name")) = hasBank ? S(*bank, "ACCOUNT_NAME") : QString();
-    q->ParamByName(QStringLiteral("Account_Number")) = hasBank ? S(*bank, "ACCOUNT_NUMBER") : QString();
+    q->ParamByName(QStringLiteral("Account_Number")) = hasBank ? SecretBox::Reveal(S(*bank, "ACCOUNT_NUMBER")) : QString();
     q->ParamByName(QStringLiteral("Savings")) = hasBank && B(*bank, "SAVINGS");
     q->ExecSQL();
     Commit();

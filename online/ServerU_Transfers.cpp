@@ -226,7 +226,8 @@ bool TServerObj::FTPfeature(const QString &wDir, const QString &fSrce, const QSt
 QString TServerObj::GetLogo()
 {
     const QString name = SysObj->Association + QStringLiteral("_logo.png");
-    const QString local = ServerMod->GraphDir + name;
+    // The service names the file by the association; here it stays in the folder.
+    const QString local = ServerMod->GraphDir + FileSafeName(name);
     if (!QFileInfo::exists(local))
         FTPdownload(FTP_ImagesDir, name, local);
     return local;

@@ -34,6 +34,7 @@
 #include "online/WebRegFrmU.h"
 #include "platform/DBGridU.h"
 #include "platform/DialogsU.h"
+#include "platform/SecretBoxU.h"
 
 namespace {
 
@@ -1478,7 +1479,7 @@ int TwJournalFrm::DownloadName(int CustID)
                         {QStringLiteral("CSZ"), csz},
                         {QStringLiteral("PHONE"), a.Phone},
                         {QStringLiteral("EMAIL"), a.EMail},
-                        {QStringLiteral("SS"), a.SS},
+                        {QStringLiteral("SS"), SecretBox::Seal(a.SS)},
                         {QStringLiteral("BIO"), a.Bio},
                         {QStringLiteral("PAYBYACH"), true}};
     if (copied) {

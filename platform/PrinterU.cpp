@@ -3,6 +3,7 @@
 #include "DialogsU.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <algorithm>
 #include <QFontMetrics>
 #include <QImage>
@@ -317,6 +318,16 @@ void TPrinter::BeginDoc()
     if (Dev->outputFormat() == QPrinter::PdfFormat && Dev->outputFileName().isEmpty())
         throw EPrinter("There is no default printer currently selected");
     Dev->setDocName(Title);
+    // A report names contestants, payees and amounts: the file is its
+    // owner's alone from the start, also over a file that was there.
+    const QString pdf = OutputFileName();
+    const auto mine = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    if (!pdf.isEmpty()) {
+        QFile f(pdf);
+        if (f.open(QIODevice::WriteOnly | QIODevice::Append))
+            f.close();
+        QFile::setPermissions(pdf, mine);
+    }
     Paint = std::make_unique<QPainter>();
     if (!Paint->begin(Dev.get())) {
         Paint.reset();

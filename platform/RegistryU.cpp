@@ -186,6 +186,7 @@ bool TRegistry::createKey(const QString &path)
         return false;
     s.setValue(marker, QString());
     s.sync();
+    KeepStorePrivate();
     if (s.status() != QSettings::NoError) {
         s.remove(marker);
         return false;
@@ -252,6 +253,16 @@ QString TRegistry::readRaw(const QString &name, bool *found) const
     return v.toString();
 }
 
+void TRegistry::KeepStorePrivate()
+{
+    // The file holds the service's password: its owner's alone, whatever
+    // the umask made of it (QSettings writes a new file on each change).
+    const QString name = StoreFileName();
+    const auto mine = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    if (QFile::exists(name) && QFile::permissions(name) != mine)
+        QFile::setPermissions(name, mine);
+}
+
 bool TRegistry::ValueExists(const QString &name) const
 {
     bool found = false;
@@ -298,6 +309,7 @@ void TRegistry::writeRaw(const QString &name, const QString &stored)
     const QVariant old = had ? s.value(key) : QVariant();
     s.setValue(key, stored);
     s.sync();
+    KeepStorePrivate();
     if (s.status() != QSettings::NoError) {
         // Take the unstored change back, so this process keeps seeing what
         // the file holds.
@@ -341,6 +353,7 @@ bool TRegistry::DeleteValue(const QString &name)
         s.setValue(marker, QString());
     s.remove(key);
     s.sync();
+    KeepStorePrivate();
     if (s.status() != QSettings::NoError) {
         s.setValue(key, old);
         if (!hadMarker)

@@ -79,6 +79,9 @@ public:
 
     // The INI file, from the environment at the time of the call.
     static QString StoreFileName();
+    // Makes the store file readable and writable by its owner only (it
+    // holds passwords); every write does it.
+    static void KeepStorePrivate();
     // A store file that does not parse is renamed to
     // "Registry-broken-<yyyyMMdd-HHmmss>.ini" beside it, so the settings
     // start again from none; gives that name, or an empty string when the

@@ -84,6 +84,15 @@ QString KeyFileName()
 
 bool IsSealed(const QString &Text) { return Text.startsWith(Mark); }
 
+QString Reveal(const QString &Stored)
+{
+    if (!IsSealed(Stored))
+        return Stored;
+    QString plain;
+    Open(Stored, plain);
+    return plain;
+}
+
 QString Seal(const QString &Plain)
 {
     if (Plain.isEmpty())

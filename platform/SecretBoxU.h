@@ -24,6 +24,9 @@ QString Seal(const QString &Plain);
 bool Open(const QString &Sealed, QString &Plain);
 // A text that carries the sealed form's mark.
 bool IsSealed(const QString &Text);
+// The plain text of a stored value: a sealed one opened, one stored before
+// values were sealed as it is; empty when a sealed one cannot be opened.
+QString Reveal(const QString &Stored);
 
 // Overwrites the characters of a text before it is let go.
 void Wipe(QString &Text);

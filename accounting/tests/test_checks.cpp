@@ -28,6 +28,7 @@
 #include "platform/DBGridU.h"
 #include "platform/DataSetU.h"
 #include "platform/PrinterU.h"
+#include "platform/SecretBoxU.h"
 #include "testing/ProgramU.h"
 
 using namespace Testing;
@@ -457,7 +458,11 @@ private slots:
         auto row = Select(QStringLiteral("SELECT Form, Start_Num, Bank_Route, Account_Number, Signature2 FROM Accounts WHERE Account = 1000"));
         QCOMPARE(row->Fields().at(0)->AsString(), QStringLiteral("SingleCheck"));
         QCOMPARE(row->Fields().at(1)->AsInteger(), 2001);
-        QCOMPARE(row->Fields().at(2)->AsString(), QStringLiteral("123456789"));
+        // Kept sealed, shown masked.
+        QVERIFY(SecretBox::IsSealed(row->Fields().at(2)->AsString()));
+        QVERIFY(SecretBox::IsSealed(row->Fields().at(3)->AsString()));
+        QCOMPARE(SecretBox::Reveal(row->Fields().at(2)->AsString()), QStringLiteral("123456789"));
+        QCOMPARE(SecretBox::Reveal(row->Fields().at(3)->AsString()), QStringLiteral("000111222333"));
         QVERIFY(row->Fields().at(4)->IsNull());
         QCOMPARE(AccountingFrm->BankRouteFld->text(), QStringLiteral("XXXXX6789"));
         QCOMPARE(AccountingFrm->AccountNumberFld->text(), QStringLiteral("XXXXXXXX2333"));

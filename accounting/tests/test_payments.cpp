@@ -23,6 +23,7 @@
 #include "core/PrnObjects.h"
 #include "core/QryModU.h"
 #include "platform/PrinterU.h"
+#include "platform/SecretBoxU.h"
 #include "races/PayoutCalcU.h"
 #include "races/RacesU.h"
 #include "races/tests/RaceFixtureU.h"
@@ -558,6 +559,43 @@ private slots:
             QVERIFY2(first.contains(QStringLiteral("12 Mesa Road")) && first.contains(QStringLiteral("Taos, NM 87571")),
                      qPrintable(first));
         }
+    }
+
+    // A blank check stock carries the bank's numbers whole, opened from
+    // their sealed form; numbers sealed under another workstation's key
+    // stop the print in words, with no check drawn.
+    void checkStockWithSealedBankNumbers_data()
+    {
+        QTest::addColumn<bool>("readable");
+        QTest::newRow("sealed here") << true;
+        QTest::newRow("sealed on another workstation") << false;
+    }
+    void checkStockWithSealedBankNumbers()
+    {
+        QFETCH(bool, readable);
+        TConnected c;
+        TDialogRecorder rec;
+        TwoClasses();
+        BankAccount(QStringLiteral("VersaCheck 3000"), 1001);
+        const QString otherKey = QStringLiteral("v1:") + QString::fromLatin1(QByteArray(48, 'k').toBase64());
+        Exec(QStringLiteral("UPDATE Accounts SET Bank_Route = :R, Account_Number = :N WHERE Account = 1000"),
+             {{QStringLiteral("R"), readable ? SecretBox::Seal(QStringLiteral("271070801")) : otherKey},
+              {QStringLiteral("N"), SecretBox::Seal(QStringLiteral("80417293655"))}});
+        OpenCheck(QStringLiteral("Ann Lee"), 70.0);
+        ShowChecks();
+        TPdf pdf;
+        rec.Answer(mrNo);
+        ClassChecksFrm->PrintChecks();
+        if (readable) {
+            const QString text = Lines(pdf.Path, 1).join(u'\n');
+            QVERIFY2(text.contains(QStringLiteral(":271070801:80417293655")), qPrintable(text));
+            return;
+        }
+        QVERIFY2(rec.Texts().join(u'|').contains(QStringLiteral("stored on another workstation")),
+                 qPrintable(rec.Texts().join(u'|')));
+        // No check is drawn without the numbers.
+        if (QFile::exists(pdf.Path))
+            QVERIFY(!Lines(pdf.Path).join(u'\n').contains(QStringLiteral("Ann Lee")));
     }
 
     // A payment's STATUS cell drops down its page's words and a check's

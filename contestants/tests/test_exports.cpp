@@ -9,6 +9,7 @@
 
 #include "contestants/BKUtilsU.h"
 #include "events/EventsU.h"
+#include "platform/SecretBoxU.h"
 #include "contestants/ExportCalcU.h"
 #include "contestants/ImportSeqFrmU.h"
 #include "races/tests/RaceFixtureU.h"
@@ -142,8 +143,8 @@ private slots:
         const auto snapshot = [](const QString &assoc) {
             return QStringList{
                 LocalRows(S("SELECT RNAME || '/' || COALESCE(NOTES,'') || '/' || COALESCE(CSZ,'') || '/' || "
-                            "COALESCE(PHONE,'') || '/' || COALESCE(CAST(DOB AS VARCHAR(12)),'') || '/' || "
-                            "COALESCE(SS,'') FROM AllNames WHERE Association = '%1' ORDER BY RNAME").arg(assoc))
+                            "COALESCE(PHONE,'') || '/' || COALESCE(CAST(DOB AS VARCHAR(12)),'') "
+                            "FROM AllNames WHERE Association = '%1' ORDER BY RNAME").arg(assoc))
                     .join(u';'),
                 LocalRows(S("SELECT a.RNAME || '/' || h.HORDER || '/' || h.HORSE FROM Horses h JOIN AllNames a ON "
                             "a.RIDERID = h.RIDERID AND a.Association = h.Association WHERE h.Association = '%1' ORDER "
@@ -167,7 +168,11 @@ private slots:
         }
         const QStringList got = snapshot(S("OTHER"));
         QCOMPARE(got, source);
-        QCOMPARE(got.at(0), S("=1+1/007//1-2//;Ann Bee//05001//2001-02-03/123-45-6789;Cy Dee/////;Zed Zee/////"));
+        QCOMPARE(got.at(0), S("=1+1/007//1-2/;Ann Bee//05001//2001-02-03;Cy Dee////;Zed Zee////"));
+        // The SS number comes back whole, and is kept sealed.
+        const QString ss = LocalRows(S("SELECT SS FROM AllNames WHERE Association = 'OTHER' AND SS IS NOT NULL")).join(u';');
+        QVERIFY2(SecretBox::IsSealed(ss), qPrintable(ss));
+        QCOMPARE(SecretBox::Reveal(ss), S("123-45-6789"));
         QCOMPARE(got.at(1), S("Ann Bee/1/Dash;Ann Bee/2/Blue;Ann Bee/3/Rio;Cy Dee/1/Pepper"));
         QCOMPARE(got.at(2), S("Ann Bee/1/NBHA/007/;Cy Dee/1/NBHA/12/Pepper;Cy Dee/2/WPRA/W-9/"));
     }

@@ -241,7 +241,7 @@ private slots:
         QCOMPARE(MainFrm->NamesTot->text(), QStringLiteral("1 Contestants"));
     }
 
-    // An edit is asked about: No puts every saved field back; Yes stores
+    // An edit is asked about: No stores nothing of it; Yes stores
     // it, and a new name reaches the contestant's entries and lines.
     void editAskedAbout()
     {
@@ -249,7 +249,8 @@ private slots:
         TDialogRecorder dialogs;
         LedgerDefaults();
         MakeContestant(777, QStringLiteral("Kim Ray")); // a namesake, left alone
-        Exec(QStringLiteral("UPDATE AllNames SET PHONE = '555-0100', NOTES = 'calm', DOB = :D WHERE RIDERID = :R"),
+        Exec(QStringLiteral("UPDATE AllNames SET PHONE = '555-0100', NOTES = 'calm', DOB = :D, FIRST_NAME = 'Kim', "
+                            "LAST_NAME = 'Ray', NICKNAME = 'KR' WHERE RIDERID = :R"),
              {{QStringLiteral("D"), QDate(1990, 5, 1)}, {QStringLiteral("R"), Kim}});
         AddEntry(QStringLiteral("Open"), 1, QStringLiteral("Kim Ray"), {{QStringLiteral("RIDERID"), Kim}});
         AddEntry(QStringLiteral("Open"), 1, QStringLiteral("Kim Ray"), {{QStringLiteral("RIDERID"), 777}});
@@ -264,15 +265,22 @@ private slots:
         n.FieldByName(QStringLiteral("PHONE"))->SetAsString(QStringLiteral("555-0199"));
         n.FieldByName(QStringLiteral("NOTES"))->SetAsString(QStringLiteral("loud"));
         n.FieldByName(QStringLiteral("DOB"))->SetAsDate(QDate(1991, 1, 1));
+        n.FieldByName(QStringLiteral("NICKNAME"))->SetAsString(QStringLiteral("Kimmy"));
         n.FieldByName(QStringLiteral("RNAME"))->SetAsString(QStringLiteral("Kimberly Ray"));
         n.Post();
         QCOMPARE(dialogs.Texts(), QStringList{QStringLiteral("Accept changes to Kim Ray?")});
-        auto row = Testing::Select(QStringLiteral("SELECT RNAME, PHONE, NOTES, DOB FROM AllNames WHERE RIDERID = :R"),
+        auto row = Testing::Select(QStringLiteral("SELECT RNAME, PHONE, NOTES, DOB, FIRST_NAME, LAST_NAME, NICKNAME "
+                                                  "FROM AllNames WHERE RIDERID = :R"),
                                    {{QStringLiteral("R"), Kim}});
         QCOMPARE(row->Fields().at(0)->AsString(), QStringLiteral("Kim Ray"));
         QCOMPARE(row->Fields().at(1)->AsString(), QStringLiteral("555-0100"));
         QCOMPARE(row->Fields().at(2)->AsString(), QStringLiteral("calm"));
         QCOMPARE(row->Fields().at(3)->AsDate(), QDate(1990, 5, 1));
+        // The name split on the way in is not stored either.
+        QCOMPARE(row->Fields().at(4)->AsString() + u'|' + row->Fields().at(5)->AsString() + u'|'
+                     + row->Fields().at(6)->AsString(),
+                 QStringLiteral("Kim|Ray|KR"));
+        QCOMPARE(n.FieldByName(QStringLiteral("LAST_NAME"))->AsString(), QStringLiteral("Ray"));
 
         dialogs.Clear();
         dialogs.Answer(mrYes);

@@ -34,6 +34,7 @@
 #include "platform/DBNavigatorU.h"
 #include "platform/DialogsU.h"
 #include "platform/PrinterU.h"
+#include "platform/SecretBoxU.h"
 #include "races/tests/RaceFixtureU.h"
 #include "testing/WindowU.h"
 
@@ -605,7 +606,10 @@ private slots:
                  (QVariantList{"Bolt Jr", "Flash", "Zip"}));
         QCOMPARE(Column(QStringLiteral("Horses"), QStringLiteral("HORDER"), QStringLiteral("WHERE HORSE = 'Zip'")), QVariantList{2});
         QCOMPARE(Column(QStringLiteral("Children"), QStringLiteral("RNAME"), who), QVariantList{"Kid Carr"});
-        QCOMPARE(Column(QStringLiteral("AllNames"), QStringLiteral("SS"), who), QVariantList{"987-65-4321"});
+        // Kept sealed: a number stored in clear before reads as it is.
+        const QString ss = Column(QStringLiteral("AllNames"), QStringLiteral("SS"), who).value(0).toString();
+        QVERIFY2(SecretBox::IsSealed(ss), qPrintable(ss));
+        QCOMPARE(SecretBox::Reveal(ss), QStringLiteral("987-65-4321"));
         QCOMPARE(Column(QStringLiteral("AllNames"), QStringLiteral("PHONE"), who), QVariantList{"555-555-1234"});
         const QString said = rec.Texts().join(u'\n');
         QVERIFY2(said.contains(QStringLiteral("The phone number 5551234567 was not stored. Type it in one of these forms: "

@@ -4,11 +4,14 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "contestants/ExpResultsFrmU.h"
+#include "core/PrnObjects.h"
 #include "core/ServerModU.h"
 #include "core/SysObjU.h"
 #include "mainwindow/MainFrmU.h"
@@ -81,6 +84,45 @@ private slots:
         QVERIFY(save);
         QCOMPARE(save->title, title);
         QVERIFY2(save->value.endsWith(u'/' + proposed), qPrintable(save->value));
+    }
+
+    // A typed association or event name makes the proposed file name, in
+    // the documents folder, never a path above it nor a hidden file.
+    void namesNeverSteerThePath_data()
+    {
+        QTest::addColumn<QString>("association");
+        QTest::addColumn<QString>("event");
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("proposed");
+        QTest::newRow("association up two folders") << "../../evil" << "Spring Fling" << "ExpContestantsMnu"
+                                                   << "-..-evil Contestants.xlsx";
+        QTest::newRow("association with a folder") << "a/b" << "Spring Fling" << "ExpDBMnu" << "a-b Database.xlsx";
+        QTest::newRow("hidden event") << "NBHA" << ".hidden" << "ExpDrawMnu" << "hidden Draw.xlsx";
+        QTest::newRow("event report") << "NBHA" << "../../evil" << "" << "-..-evil - Event Info.pdf";
+    }
+    void namesNeverSteerThePath()
+    {
+        QFETCH(QString, association);
+        QFETCH(QString, event);
+        QFETCH(QString, entry);
+        QFETCH(QString, proposed);
+        TConnectedWindow w;
+        Current();
+        SysObj->Association = association;
+        SysObj->EName = event;
+        QString file;
+        if (entry.isEmpty()) {
+            file = ReportFileName(S("Event Info"));
+        } else {
+            TUser user;
+            user.Act = [](QDialog *) { return int(mrOk); };
+            MainFrm->MenuItem(entry)->trigger();
+            const TDialogRequest *save = user.Find(TDialogRequest::SaveFile);
+            QVERIFY(save);
+            file = save->value;
+        }
+        QCOMPARE(QFileInfo(file).fileName(), proposed);
+        QCOMPARE(QFileInfo(file).absolutePath(), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
     }
 
     void cancelledResultsWindowExportsNothing()

@@ -57,6 +57,7 @@ void ShowWindow()
 void Become()
 {
     SysObj->UserID = 1;
+    SysObj->UserAccess = QStringLiteral("Admin");
     SysObj->UInterface = QStringLiteral("Brennick");
     Select(QString(), 0);
     EventObj->Players = QStringLiteral("Competitors");
@@ -910,6 +911,74 @@ private slots:
         // Nothing refused or declined touched the round.
         QCOMPARE(Column(QStringLiteral("EClassesDet"), QStringLiteral("PAID")).value(0).toBool(), false);
         QCOMPARE(Column(QStringLiteral("EClassesDet"), QStringLiteral("STANDINGS")).value(0).toBool(), false);
+    }
+
+    // Each access level against each command kept for "Admin" and "Power":
+    // whichever button or menu item reaches it, any other level is refused
+    // in words and the round is left as it was (every question answered No).
+    void accessToGuardedCommands_data()
+    {
+        QTest::addColumn<QString>("access");
+        QTest::addColumn<QString>("command");
+        const QStringList commands{"GenPayoutsBtn",  "GenPayoutMnu", "GenPaymentsBtn",   "GenPaymentsMnu",
+                                   "EditPaymentsBtn", "EditPopMnu",  "PrnPayoutsMnu",    "PickTeamBtn",
+                                   "DragBtn",         "GenDragMnu",  "GenDrawBtn",       "GenDrawMnu",
+                                   "GenNxtRndBtn",    "GenNxtRndMnu", "NewEventBtn",     "NewEventMnu",
+                                   "NewEventWizardMnu", "EditEventBtn", "EditEventMnu"};
+        for (const char *access : {"Admin", "Power", "Guest", ""})
+            for (const QString &c : commands)
+                QTest::addRow("%s %s", *access ? access : "no level", qPrintable(c)) << QString::fromLatin1(access) << c;
+    }
+    void accessToGuardedCommands()
+    {
+        QFETCH(QString, access);
+        QFETCH(QString, command);
+        TTestHome home;
+        PointAtFile(FreshDatabase(home.StadivoDir()));
+        TWindow w;
+        QVERIFY(ServerMod->InitDatabase());
+        Become();
+        MakeEvent();
+        MakeClass(A, 1);
+        MakeRound(A, 1, {{QStringLiteral("RDRAW"), true}});
+        for (int i = 1; i <= 3; ++i)
+            AddEntry(A, 1, QStringLiteral("Rider %1").arg(i),
+                     {{QStringLiteral("RIDERID"), i}, {QStringLiteral("RDRAW"), i}, {QStringLiteral("RTIME"), 15.0 + i}});
+        ChooseClass(A);
+        MainFrm->RaceControl->setCurrentWidget(MainFrm->RacesTab);
+        SysObj->UserAccess = access;
+        TDialogRecorder rec;
+        for (int i = 0; i < 5; ++i)
+            rec.Answer(mrNo);
+        const QHash<QString, void (TMainFrm::*)()> handlers{
+            {"GenPayoutsBtn", &TMainFrm::GenPayoutsBtnClick},   {"GenPayoutMnu", &TMainFrm::GenPayoutMnuClick},
+            {"GenPaymentsBtn", &TMainFrm::GenPaymentsBtnClick}, {"GenPaymentsMnu", &TMainFrm::GenPaymentsMnuClick},
+            {"EditPaymentsBtn", &TMainFrm::EditPaymentsBtnClick}, {"EditPopMnu", &TMainFrm::EditPopMnuClick},
+            {"PrnPayoutsMnu", &TMainFrm::PrnPayoutsMnuClick},   {"PickTeamBtn", &TMainFrm::PickTeamBtnClick},
+            {"DragBtn", &TMainFrm::DragBtnClick},               {"GenDragMnu", &TMainFrm::GenDragMnuClick},
+            {"GenDrawBtn", &TMainFrm::GenDrawBtnClick},         {"GenDrawMnu", &TMainFrm::GenDrawMnuClick},
+            {"GenNxtRndBtn", &TMainFrm::GenNxtRndBtnClick},     {"GenNxtRndMnu", &TMainFrm::GenNxtRndMnuClick},
+            {"NewEventBtn", &TMainFrm::NewEventBtnClick},       {"NewEventMnu", &TMainFrm::NewEventMnuClick},
+            {"NewEventWizardMnu", &TMainFrm::NewEventWizardMnuClick},
+            {"EditEventBtn", &TMainFrm::EditEventBtnClick},     {"EditEventMnu", &TMainFrm::EditEventMnuClick}};
+        QVERIFY(handlers.contains(command));
+        (MainFrm->*handlers[command])();
+        const QString refusal = QStringLiteral("Only an Admin or Power user can do this.");
+        if (PowerAccess(access)) {
+            QVERIFY2(!Seen(rec).contains(refusal), qPrintable(Seen(rec).join(u'|')));
+            return;
+        }
+        QCOMPARE(Seen(rec), QStringList{refusal});
+        QCOMPARE(rec.Shown.first().title, QStringLiteral("Stadivo"));
+        QCOMPARE(Column(QStringLiteral("Riders"), QStringLiteral("RDRAW"), {}, {}, QStringLiteral("RIDERID")),
+                 (QVariantList{1, 2, 3}));
+        const QString one = QStringLiteral("1");
+        QCOMPARE(Column(QStringLiteral("Riders"), QStringLiteral("COUNT(*)"), QStringLiteral("WHERE RDRAG OR RMONEY > 0"),
+                        {}, one),
+                 QVariantList{0});
+        QCOMPARE(Column(QStringLiteral("Payouts"), QStringLiteral("COUNT(*)"), {}, {}, one), QVariantList{0});
+        QCOMPARE(Column(QStringLiteral("Events"), QStringLiteral("COUNT(*)"), {}, {}, one), QVariantList{1});
+        QCOMPARE(Column(QStringLiteral("EClassesDet"), QStringLiteral("PAID")).value(0).toBool(), false);
     }
 
     // The rebuild closes the event's lists; the run list shows again at

@@ -503,9 +503,13 @@ private slots:
         CLAcctsFrm->OkBtnClick();
         QVERIFY(!CLAcctsFrm->isVisible());
         QCOMPARE(GlobalObj->FrmResult, 1);
-        QCOMPARE(ServiceRows(Db(), QStringLiteral("SELECT Account_Number, UPassword, Question, Answer, Zip FROM wNames "
+        QCOMPARE(ServiceRows(Db(), QStringLiteral("SELECT Account_Number, Question, Answer, Zip FROM wNames "
                                                   "WHERE CustID = 42")),
-                 QStringList{"99887766|longer1|Your high school mascot|Mustangs|34470"});
+                 QStringList{"99887766|Your high school mascot|Mustangs|34470"});
+        // The new password reaches the service as a digest only.
+        const QString stored = ServiceRows(Db(), QStringLiteral("SELECT UPassword FROM wNames WHERE CustID = 42")).value(0);
+        QVERIFY(IsPassWordHash(stored));
+        QVERIFY(PassWordMatches(stored, QStringLiteral("longer1")));
         QCOMPARE(ServerObj->ProducerID, producer);
         QVERIFY(ServerObj->PassWord.isEmpty());
     }
@@ -537,12 +541,17 @@ private slots:
         QVERIFY(ServerObj->CustID > 0);
         QVERIFY(Rec->Saw(QStringLiteral("Your Stadivo account was registered: customer number %1. Press OK to use it.")
                              .arg(ServerObj->CustID)));
-        QCOMPARE(ServiceRows(Db(), QStringLiteral("SELECT CustID, RName, City, EMail, UPassword, Country, isContract, "
+        QCOMPARE(ServiceRows(Db(), QStringLiteral("SELECT CustID, RName, City, EMail, Country, isContract, "
                                                   "Producer, Restricted, Priv, Terms, Created FROM wNames")),
                  QStringList{QString::number(ServerObj->CustID)
-                             + QStringLiteral("|Bar W Productions|Ocala|wes@barw.com|Lariat9|United States|true|true|"
+                             + QStringLiteral("|Bar W Productions|Ocala|wes@barw.com|United States|true|true|"
                                               "false|Guest|Cash|")
                              + QDate::currentDate().toString(Qt::ISODate)});
+        // The password is kept as a digest, and it signs in.
+        const QString stored = ServiceRows(Db(), QStringLiteral("SELECT UPassword FROM wNames")).value(0);
+        QVERIFY2(IsPassWordHash(stored) && PassWordMatches(stored, QStringLiteral("Lariat9")), qPrintable(stored));
+        QVERIFY(CLLogonFrm->Signin(QStringLiteral("wes@barw.com"), QStringLiteral("Lariat9")));
+        QVERIFY(!CLLogonFrm->Signin(QStringLiteral("wes@barw.com"), QStringLiteral("lariat9")));
 
         // The same address with another password belongs to someone else.
         Rec->Clear();
@@ -575,6 +584,46 @@ private slots:
         Dialogs::ShowModal(CLLogonFrm);
         QVERIFY(Rec->Saw(QStringLiteral("Unable to connect to Stadivo!")));
         QCOMPARE(ServiceRows(Db(), QStringLiteral("SELECT COUNT(*) FROM wNames")), QStringList{"1"});
+    }
+
+    // "New Account" over an address that has an account: any password but
+    // exactly its own is refused and the account keeps its name and
+    // password; its own password registers the same account again.
+    void registerOverATakenAddress_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("owner");
+        QTest::newRow("in capitals") << QStringLiteral("LARIAT9") << false;
+        QTest::newRow("another") << QStringLiteral("rope-4") << false;
+        QTest::newRow("with a blank after it") << QStringLiteral("lariat9 ") << false;
+        QTest::newRow("exactly its own") << QStringLiteral("lariat9") << true;
+    }
+    void registerOverATakenAddress()
+    {
+        QFETCH(QString, password);
+        QFETCH(bool, owner);
+        AddAccount(500, QStringLiteral("wes@barw.com"), QStringLiteral("lariat9"));
+        SignOn();
+        ServerObj->CustID = 0;
+        CLLogonFrm->SigninOnly = false;
+        Rec->FillForms([password](QDialog *form) {
+            auto *f = qobject_cast<TCLLogonFrm *>(form);
+            f->GotoRegisterBtn->click();
+            f->NameFld->setText(QStringLiteral("Taken Over"));
+            f->EmailFld->setText(QStringLiteral("Wes@BarW.com"));
+            f->PasswordFld->setText(password);
+            f->EulaCk->setChecked(true);
+            f->RegisterBtn->click();
+            (f->OkBtn->isVisible() ? f->OkBtn : f->CancelBtn)->click();
+        });
+        Dialogs::ShowModal(CLLogonFrm);
+        QCOMPARE(Rec->Saw(QStringLiteral("That email is already being used by someone else with a different password!")),
+                 !owner);
+        QCOMPARE(GlobalObj->FrmResult, owner ? 1 : -1);
+        QCOMPARE(ServiceRows(Db(), QStringLiteral("SELECT CustID, RName, UPassword FROM wNames")),
+                 QStringList{owner ? QStringLiteral("500|Taken Over|lariat9")
+                                   : QStringLiteral("500|Bar W Productions|lariat9")});
+        QCOMPARE(ServerObj->CustID, owner ? 500 : 0);
     }
 
     // OK of the setup dialog saves here and then sends the producer.

@@ -421,6 +421,7 @@ private slots:
     void nothingToPrint()
     {
         TWindowed w;
+        SysObj->UserAccess = QStringLiteral("Admin"); // the payouts' print is not a Guest's
         MakeEvent();
         MakeClass(Open, 1);
         MakeRound(Open, 1);
