@@ -196,8 +196,11 @@ void TMainFrm::ConnectDatabase()
     FillLinesFromTypedMemo(ReceiptsGrid);
     ConnectPickLists(NamesGrid, TeamsGrid, Membersgrid, ReceiptsGrid);
 
-    // A double click opens the editor; typing starts a cell edit.
+    // A double click opens the editor; typing starts a cell edit. What is
+    // owed and the numbers the program and the online service give are no
+    // cells to type in: a new contestant is typed from the name.
     NamesGrid->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    NamesGrid->SetNotTyped({QStringLiteral("DUE"), QStringLiteral("RIDERID"), QStringLiteral("CUSTID")});
     NamesGrid->setSelectionMode(QAbstractItemView::ExtendedSelection);
     connect(NamesGrid, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &) { NamesGridDblClick(); });
     OnEnterKey(NamesGrid, this, [this] { NamesGridKeyPress(); });
