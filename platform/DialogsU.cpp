@@ -57,9 +57,8 @@ int fromQt(int button)
 
 // Keys already on their way when a box appears were typed for the cells
 // behind it: they go nowhere, and only a key pressed once the box could be
-// read answers it.
-// A question the typist expects (asked at each step) is answered by the
-// Enter typed for it, however soon it comes.
+// read answers it; but a question the typist expects (one asked at each
+// step) is answered by the Enter typed for it, however soon it comes.
 class TTypeAhead : public QObject {
 public:
     TTypeAhead(QObject *parent, bool expected) : QObject(parent), Expected(expected) { Shown.start(); }
