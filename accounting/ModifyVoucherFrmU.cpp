@@ -2,6 +2,7 @@
 
 #include "ui_ModifyVoucherFrmU.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QLocale>
@@ -11,6 +12,7 @@
 #include "core/ServerModU.h"
 #include "core/SysObjU.h"
 #include "platform/DialogsU.h"
+#include "platform/NoticeU.h"
 
 namespace {
 const QString Title = QStringLiteral("Stadivo");
@@ -51,6 +53,9 @@ void TModifyVoucherFrm::AcctComboDropDown()
 void TModifyVoucherFrm::FormShow()
 {
     AcctComboDropDown();
+    // The digits typed for the last line's account are no part of this
+    // one's: a typist fast enough would otherwise search for both.
+    AcctCombo->view()->keyboardSearch(QString());
     // The account given is shown with its own description.
     const int at = Account > 0 ? AcctCombo->findData(Account) : -1;
     AcctCombo->setCurrentIndex(at);
@@ -90,7 +95,7 @@ void TModifyVoucherFrm::OkBtnClick()
         AmountFld->selectAll();
         return;
     }
-    if (Dialogs::MessageBox(QStringLiteral("Save modifications?"), Title, TMsgButtons::YesNo, TMsgKind::Confirmation) != mrYes)
+    if (Dialogs::AskEachTime(QStringLiteral("Save modifications?"), Title) != mrYes)
         return;
     Account = AcctCombo->currentData().toInt();
     AcctDesc = AcctCombo->currentText().section(u' ', 1);

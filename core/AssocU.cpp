@@ -35,6 +35,7 @@
 #include "platform/DataSetU.h"
 #include "platform/DialogsU.h"
 #include "platform/SecretBoxU.h"
+#include "platform/NoticeU.h"
 #include "races/RacesU.h"
 
 // ---------------------------------------------------------------- built queries
@@ -1124,11 +1125,19 @@ bool MayDropLinkedRuns(const QVariant &GJRec)
                                              "ACH = TRUE OR Cash = TRUE)"),
                               {{QStringLiteral("GJRec"), GJRec}})
                            .toInt();
-    return marked == 0
-           || Dialogs::MessageBox(QStringLiteral("The run-list entry of this line has a time, money or a payment mark. Delete the "
-                                 "entry anyway?"),
-                                  QStringLiteral("Stadivo"), TMsgButtons::YesNo, TMsgKind::Confirmation)
-                  == mrYes;
+    if (marked == 0)
+        return true;
+    // Typed into the ledger, no question stops the keys that follow: the
+    // entry stays, and the typist reads why beside the cell.
+    if (Dialogs::NoticeRouted()) {
+        Dialogs::MessageBox(QStringLiteral("The run-list entry of this line has a time, money or a payment mark: it is kept."),
+                            QStringLiteral("Stadivo"));
+        return false;
+    }
+    return Dialogs::MessageBox(QStringLiteral("The run-list entry of this line has a time, money or a payment mark. Delete the "
+                                              "entry anyway?"),
+                               QStringLiteral("Stadivo"), TMsgButtons::YesNo, TMsgKind::Confirmation)
+           == mrYes;
 }
 
 void FillLineFromMemo(TDataSet &Line)

@@ -16,14 +16,19 @@
 #include "online/ServerU.h"
 #include "platform/DBGridU.h"
 #include "platform/DialogsU.h"
+#include "platform/NoticeU.h"
 
 namespace {
 
 const QString Title = QStringLiteral("Stadivo");
 
 
-bool Ask(const QString &text)
+// While a typed value is being stored no question may stop the keys that
+// follow: it takes the answer given, the typing's own.
+bool Ask(const QString &text, bool whileTyping = false)
 {
+    if (Dialogs::NoticeRouted())
+        return whileTyping;
     return Dialogs::MessageBox(text, Title, TMsgButtons::YesNo, TMsgKind::Confirmation) == mrYes;
 }
 
@@ -203,7 +208,7 @@ void TQryMod::NamesQryBeforePost(TDataSet &DataSet)
     const QString asked = SysObj->PriorName.trimmed().isEmpty() ? now.first() : SysObj->PriorName;
     // No keeps the row as it was, the split first and last name and every
     // other typed value too: the edit is cancelled and nothing is stored.
-    if (!Ask(QStringLiteral("Accept changes to ") + asked + u'?'))
+    if (!Ask(QStringLiteral("Accept changes to ") + asked + u'?', true))
         DataSet.Cancel();
 }
 
@@ -542,7 +547,7 @@ void TQryMod::JournalQryAfterPost(TDataSet &DataSet)
         if (!Ticked(TMainView::TOption::UpdateSTV) || !SysObj->Online || !ServerMod->CLConnected || !SysObj->CanUpdate
             || !fromService)
             return;
-        if (!Ask(QStringLiteral("Update entry on Stadivo?")))
+        if (!Ask(QStringLiteral("Update entry on Stadivo?"), true))
             return;
         TQuery upd;
         OnService(upd);

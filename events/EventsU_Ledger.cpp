@@ -23,6 +23,7 @@
 #include "online/WebU.h"
 #include "platform/DBGridU.h"
 #include "platform/DialogsU.h"
+#include "platform/NoticeU.h"
 #include "races/ClearListFrmU.h"
 #include "races/PayoutCalcU.h"
 #include "races/RacesU.h"
@@ -268,6 +269,14 @@ void TEventObj::JournalAferPost()
         for (int i = 0; i < have - gos && !runs->Eof(); ++i, runs->Next()) {
             drop << std::pair{runs->Fields().at(0)->Value(), runs->Fields().at(1)->Value()};
             holds = holds || runs->Fields().at(2)->AsInteger() == 1;
+        }
+        // Typed into the ledger, no question stops the keys that follow:
+        // the entry stays, and the typist reads why beside the cell.
+        if (holds && Dialogs::NoticeRouted()) {
+            Dialogs::MessageBox(QStringLiteral("The run-list entry of this line has a time, money or a payment mark: it is "
+                                               "kept."),
+                                Title);
+            return;
         }
         if (holds && !Ask(QStringLiteral("The run-list entry of this line has a time, money or a payment mark. Delete "
                                          "the entry anyway?"))) {

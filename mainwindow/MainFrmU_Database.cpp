@@ -196,8 +196,12 @@ void TMainFrm::ConnectDatabase()
     FillLinesFromTypedMemo(ReceiptsGrid);
     ConnectPickLists(NamesGrid, TeamsGrid, Membersgrid, ReceiptsGrid);
 
-    // A double click opens the editor; typing starts a cell edit.
+    // A double click opens the editor; typing starts a cell edit. What is
+    // owed and the program's own number are no cells to type in, so a new
+    // contestant is typed from the name; the online customer number (CID)
+    // is typed here, since the editor has no field for it.
     NamesGrid->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    NamesGrid->SetNotTyped({QStringLiteral("DUE"), QStringLiteral("RIDERID")});
     NamesGrid->setSelectionMode(QAbstractItemView::ExtendedSelection);
     connect(NamesGrid, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &) { NamesGridDblClick(); });
     OnEnterKey(NamesGrid, this, [this] { NamesGridKeyPress(); });

@@ -28,6 +28,7 @@
 #include "games/GamesU.h"
 #include "platform/DBGridU.h"
 #include "platform/DialogsU.h"
+#include "platform/NoticeU.h"
 
 namespace {
 
@@ -160,9 +161,36 @@ void TMainFrm::BuildBracketsTab()
     // the last goes to the next game; the teams, the game's number and its
     // place change through their own commands (or a double-click), never by
     // keys that run on from a score.
-    PoolGrid->SetNotTyped({QStringLiteral("GAME"), QStringLiteral("VISITOR"), QStringLiteral("HOME"), QStringLiteral("PARK"),
+    // The tournament's games the same, their seeds and next games too.
+    for (TDBGrid *grid : {PoolGrid, TourneyGrid}) {
+        grid->SetNotTyped({QStringLiteral("GAME"), QStringLiteral("VISITOR"), QStringLiteral("HOME"), QStringLiteral("PARK"),
                            QStringLiteral("LOC"), QStringLiteral("GDATE"), QStringLiteral("GTIME")});
-    PoolGrid->SetEnterMovesOn(true);
+        grid->SetEnterMovesOn(true);
+    }
+    TourneyGrid->SetNotTyped({QStringLiteral("NEXTGAME"), QStringLiteral("VSEED"), QStringLiteral("HSEED")});
+    // The teams' seeds are typed down the list, as times down the run
+    // list; what the standings compute and the team itself take no keys.
+    PlayersGrid->SetTabMovesDown(QStringLiteral("SEED"));
+    PlayersGrid->SetNotTyped({QStringLiteral("TEAMID"), QStringLiteral("RNAME"), QStringLiteral("WINS"), QStringLiteral("LOSSES"),
+                              QStringLiteral("GTIES"), QStringLiteral("RF"), QStringLiteral("RA"), QStringLiteral("DIV"),
+                              QStringLiteral("PLACE")});
+    connect(PlayersGrid, &TDBGrid::Entered, this, [] {
+        TQuery &q = *QryMod->PlayersQry;
+        if (!q.Active() || q.State() != TDataSetState::Browse)
+            return;
+        QStringList said;
+        {
+            Dialogs::TNoticeRoute route([&said](const QString &text) { said << text; });
+            try {
+                q.Next();
+            } catch (const EAbort &) {
+            } catch (const std::exception &e) {
+                said << QString::fromUtf8(e.what());
+            }
+        }
+        if (!said.isEmpty())
+            Dialogs::Notice(said.join(u'\n'));
+    });
     PoolGrid->SetPickList(QStringLiteral("PARK"),
                           TDBGrid::TPickList([] { return LocalColumn(QStringLiteral("SELECT Park FROM Parks ORDER BY Park")); },
                                              [](int) {

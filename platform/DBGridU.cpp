@@ -256,6 +256,74 @@ void TDataSetModel::ClearMarksOfRow(int row)
 
 namespace {
 
+// A row by the keys it is stored by (its record number, or the keys its
+// updates name), empty where it has none yet.
+QString RowKey(const TDataSetModel &model, int row)
+{
+    TDataSet *ds = model.DataSource() ? model.DataSource()->DataSet() : nullptr;
+    if (!ds || !ds->Active() || row < 0 || row >= ds->RecordCount())
+        return QString();
+    QStringList keys{QStringLiteral("REC")};
+    if (!ds->FindField(keys.first()) && ds->UpdateObject && !ds->UpdateObject->KeyFields.isEmpty())
+        keys = ds->UpdateObject->KeyFields;
+    QString key;
+    bool any = false;
+    for (const QString &k : keys)
+        if (const TField *kf = ds->FindField(k); kf && kf->Index >= 0) {
+            const QVariant v = ds->RowValue(row, kf->Index);
+            any = any || !v.isNull();
+            key += v.toString() + u'/';
+        }
+    return any ? key : QString();
+}
+
+int RowOfKey(const TDataSetModel &model, const QString &key)
+{
+    for (int r = 0; r < model.rowCount(); ++r)
+        if (RowKey(model, r) == key)
+            return r;
+    return -1;
+}
+
+// Insert: a new row, typed from its first cell that takes typing. A new
+// row that cannot be stored (left blank, or refused) is given up as Escape
+// does, so the next starts clean and its keys never land in the row before.
+void InsertRow(TDBGrid *grid)
+{
+    TDataSource *src = grid->DataSource();
+    TDataSet *ds = src ? src->DataSet() : nullptr;
+    if (!ds || !ds->Active())
+        return;
+    QStringList said;
+    {
+        Dialogs::TNoticeRoute route([&said](const QString &text) { said << text; });
+        try {
+            if (ds->State() == TDataSetState::Insert) {
+                try {
+                    ds->Post();
+                } catch (const EAbort &) {
+                } catch (const std::exception &e) {
+                    said << DatabaseErrorInWords(QString::fromUtf8(e.what()));
+                }
+                if (ds->State() == TDataSetState::Insert)
+                    grid->CancelNewRow();
+            }
+            ds->Insert();
+        } catch (const EAbort &) {
+        } catch (const std::exception &e) {
+            said << DatabaseErrorInWords(QString::fromUtf8(e.what()));
+        }
+    }
+    if (!said.isEmpty()) {
+        said.removeDuplicates();
+        Dialogs::Notice(said.join(u'\n'), grid);
+    }
+    // The new row is typed from its first cell, whatever column the row
+    // before ended in.
+    if (ds->State() == TDataSetState::Insert)
+        grid->EditFirstCell();
+}
+
 // Why a typed text is not taken in a list-only cell: a short list names its
 // items, a long one says where to find them.
 QString NotListed(const TField &field, const QComboBox &list, const QString &typed)
@@ -382,10 +450,18 @@ void TDBGridDelegate::destroyEditor(QWidget *editor, const QModelIndex &index) c
 bool TDBGridDelegate::Finish(QWidget *editor, EndEditHint hint, bool leaving)
 {
     QPointer<QWidget> ed(editor);
-    Grid->DataModel()->LastError.clear();
+    TDataSetModel *model = Grid->DataModel();
+    model->LastError.clear();
+    const int column = Grid->currentIndex().column();
+    const QString row = Grid->currentIndex().isValid() ? RowKey(*model, Grid->currentIndex().row()) : QString();
     Committing = true;
     emit commitData(editor);
     Committing = false;
+    // A store that read the rows again may have put the cursor on another
+    // row: the typist goes on in the row typed into, never in its neighbour.
+    if (!row.isEmpty() && Grid->currentIndex().isValid() && RowKey(*model, Grid->currentIndex().row()) != row)
+        if (const int at = RowOfKey(*model, row); at >= 0)
+            Grid->setCurrentIndex(model->index(at, std::max(0, column)));
     // Taken or refused, the typist goes on: a refusal stays marked in its
     // cell and the next value lands in the cell it is typed for. A store
     // that reset the model took the editor away with the old rows.
@@ -430,6 +506,13 @@ bool TDBGridDelegate::eventFilter(QObject *object, QEvent *event)
             [[fallthrough]];
         case Qt::Key_Backtab:
             Finish(editor, EditPreviousItem);
+            return true;
+        case Qt::Key_Insert:
+            if (e->modifiers() != Qt::NoModifier)
+                break;
+            // The value typed is stored as a Tab would, then the new row.
+            if (Finish(editor, NoHint))
+                InsertRow(Grid);
             return true;
         case Qt::Key_Escape:
             if (qobject_cast<QComboBox *>(editor) && static_cast<QComboBox *>(editor)->view()->isVisible())
@@ -499,21 +582,34 @@ void TDBGrid::CommitEditor()
 
 void TDBGrid::EditFirstCell()
 {
-    setFocus();
     const QModelIndex at = currentIndex();
     const int row = at.isValid() ? at.row() : 0;
     // The first cell that takes typing: a check box column would swallow
     // the code typed next, and a Tab would then carry the rest one column
     // to the left.
-    int column = 0;
-    for (int c = 0; c < model()->columnCount(); ++c) {
+    // In a new row, the first of them its defaults left empty: the order
+    // number or date a new row is given is no value the typist types first.
+    TDataSet *ds = DataSource() ? DataSource()->DataSet() : nullptr;
+    const bool fresh = ds && ds->Active() && ds->State() == TDataSetState::Insert;
+    int column = -1, blank = -1;
+    for (int c = 0; c < model()->columnCount() && blank < 0; ++c) {
         const TField *f = DataModel()->FieldOfColumn(c);
-        if (!isColumnHidden(c) && f && f->DataType != TFieldType::Boolean && Typed(model()->index(row, c))) {
+        if (isColumnHidden(c) || !f || f->DataType == TFieldType::Boolean || !Typed(model()->index(row, c)))
+            continue;
+        if (column < 0)
             column = c;
-            break;
-        }
+        if (!fresh || ds->RowValue(row, f->Index).toString().isEmpty())
+            blank = c;
     }
+    column = blank >= 0 ? blank : std::max(column, 0);
     const QModelIndex first = model()->index(row, column);
+    // Already open there (the Insert key opened it): taking the focus from
+    // it would store the row blank.
+    if (QWidget *open = indexWidget(first); open && open->isVisible()) {
+        open->setFocus();
+        return;
+    }
+    setFocus();
     setCurrentIndex(first);
     edit(first);
 }
@@ -530,10 +626,17 @@ void TDBGrid::EditNextCell(bool forward)
     // Tab lands in a cell that takes it.
     for (int seen = 0; seen < rows * columns; ++seen) {
         column += forward ? 1 : -1;
+        // Only a grid typed across its stored rows goes on into the next;
+        // in any other the keys after a row's last cell would change a
+        // stored row, or run a new one into it.
         if (column >= columns) {
+            if (!EnterOn)
+                return;
             column = 0;
             ++row;
         } else if (column < 0) {
+            if (!EnterOn)
+                return;
             column = columns - 1;
             --row;
         }
@@ -561,7 +664,7 @@ bool TDBGrid::CancelNewRow()
         ds->Cancel();
     } catch (const EAbort &) {
     } catch (const std::exception &e) {
-        Dialogs::MessageBox(DatabaseErrorInWords(QString::fromUtf8(e.what())), Dialogs::ProgramTitle(), TMsgButtons::OK, TMsgKind::Error);
+        Dialogs::Notice(DatabaseErrorInWords(QString::fromUtf8(e.what())), this);
     }
     setFocus();
     return true;
@@ -813,15 +916,22 @@ void TDBGrid::currentChanged(const QModelIndex &current, const QModelIndex &prev
     TDataSet *ds = src ? src->DataSet() : nullptr;
     if (!ds || !ds->Active() || ds->RecNo() == current.row() + 1)
         return;
+    // Moving on stores the row left: what that says is a notice, as the
+    // refusal of a typed value is.
     Syncing = true;
-    try {
-        ds->SetRecNo(current.row() + 1);
-    } catch (const EAbort &) {
-    } catch (const std::exception &e) {
-        Dialogs::MessageBox(DatabaseErrorInWords(QString::fromUtf8(e.what())), Dialogs::ProgramTitle(), TMsgButtons::OK,
-                            TMsgKind::Error);
+    QStringList said;
+    {
+        Dialogs::TNoticeRoute route([&said](const QString &text) { said << text; });
+        try {
+            ds->SetRecNo(current.row() + 1);
+        } catch (const EAbort &) {
+        } catch (const std::exception &e) {
+            said << DatabaseErrorInWords(QString::fromUtf8(e.what()));
+        }
     }
     Syncing = false;
+    if (!said.isEmpty())
+        Dialogs::Notice(said.join(u'\n'), this);
     if (ds->RecNo() != current.row() + 1)
         FollowDataSet(ds->RecNo() - 1);
 }
@@ -853,13 +963,7 @@ void TDBGrid::keyPressEvent(QKeyEvent *event)
         QTableView::keyPressEvent(event);
         return;
     }
-    try {
-        ds->Insert();
-    } catch (const EAbort &) {
-    } catch (const std::exception &e) {
-        Dialogs::MessageBox(DatabaseErrorInWords(QString::fromUtf8(e.what())), Dialogs::ProgramTitle(), TMsgButtons::OK,
-                            TMsgKind::Error);
-    }
+    InsertRow(this);
 }
 
 void LayOutGrid(TDBGrid *Grid, const QList<TGridColumn> &Columns)

@@ -60,28 +60,34 @@ int fromQt(int button)
 
 // Keys already on their way when a box appears were typed for the cells
 // behind it: they go nowhere, and only a key pressed once the box could be
-// read answers it.
+// read answers it; but a question the typist expects (one asked at each
+// step) is answered by the Enter typed for it, however soon it comes.
 class TTypeAhead : public QObject {
 public:
-    explicit TTypeAhead(QObject *parent) : QObject(parent) { Shown.start(); }
+    TTypeAhead(QObject *parent, bool expected) : QObject(parent), Expected(expected) { Shown.start(); }
     bool eventFilter(QObject *, QEvent *event) override
     {
         const auto t = event->type();
-        return (t == QEvent::KeyPress || t == QEvent::KeyRelease || t == QEvent::ShortcutOverride)
-               && Shown.elapsed() < ReadingMs;
+        if (t != QEvent::KeyPress && t != QEvent::KeyRelease && t != QEvent::ShortcutOverride)
+            return false;
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (Expected && (key == Qt::Key_Return || key == Qt::Key_Enter))
+            return false;
+        return Shown.elapsed() < ReadingMs;
     }
     static constexpr qint64 ReadingMs = 600;
 
 private:
     QElapsedTimer Shown;
+    bool Expected;
 };
 
 int realBox(const QString &text, const QString &title, TMsgButtons buttons, TMsgKind kind,
-            const QString &detail = QString())
+            const QString &detail = QString(), bool expected = false)
 {
     QMessageBox box(toIcon(kind), title, text, toQt(buttons), QApplication::activeWindow());
     box.setInformativeText(detail);
-    auto *guard = new TTypeAhead(&box);
+    auto *guard = new TTypeAhead(&box, expected);
     box.installEventFilter(guard);
     for (QWidget *w : box.findChildren<QWidget *>())
         w->installEventFilter(guard);
@@ -113,7 +119,7 @@ QString programTitle()
 
 // A message of any kind: to the answerer when one is installed, else on screen.
 int box(TDialogRequest::Kind what, const QString &text, const QString &title, TMsgButtons buttons, TMsgKind kind,
-        const QString &detail = QString())
+        const QString &detail = QString(), bool expected = false)
 {
     if (buttons == TMsgButtons::OK && route()) {
         route()(detail.isEmpty() ? text : text + u' ' + detail);
@@ -129,7 +135,7 @@ int box(TDialogRequest::Kind what, const QString &text, const QString &title, TM
         r.msgKind = kind;
         return answerer()(r).result;
     }
-    return realBox(text, title, buttons, kind, detail);
+    return realBox(text, title, buttons, kind, detail, expected);
 }
 
 } // namespace
@@ -142,6 +148,11 @@ bool HasAnswerer() { return bool(answerer()); }
 int MessageBox(const QString &text, const QString &title, TMsgButtons buttons, TMsgKind kind)
 {
     return box(TDialogRequest::Message, text, title, buttons, kind);
+}
+
+int AskEachTime(const QString &text, const QString &title)
+{
+    return box(TDialogRequest::Message, text, title, TMsgButtons::YesNo, TMsgKind::Confirmation, QString(), true);
 }
 
 void SetProgramTitle(const QString &title) { setTitle() = title; }

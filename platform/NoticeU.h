@@ -37,6 +37,12 @@ private:
 // refuse in a notice instead of asking.
 bool NoticeRouted();
 
+// A Yes/No question asked at each step of a routine (the save of every
+// voucher line): a typist types its Enter with the step's own keys, so an
+// Enter answers it however soon it comes; any other key typed as it
+// appeared still goes nowhere.
+int AskEachTime(const QString &text, const QString &title);
+
 // With a dialog answerer installed (tests), notices go to it as OK messages
 // that IsNotice tells apart from the boxes.
 bool IsNotice(const TDialogRequest &request);

@@ -23,6 +23,7 @@
 #include "online/ServerU.h"
 #include "platform/DBGridU.h"
 #include "platform/DialogsU.h"
+#include "platform/NoticeU.h"
 #include "core/CtrlsU.h"
 #include "races/ChargeCalcU.h"
 
@@ -768,8 +769,10 @@ void TRaceObj::PostClassPmt()
     const QString text = edit->text().trimmed();
     const std::optional<Currency> amount = Currency::Parse(text);
     if (!amount) {
-        Dialogs::MessageBox(QStringLiteral("'%1' is not a valid floating point value").arg(text),
-                            QStringLiteral("Stadivo"), TMsgButtons::OK, TMsgKind::Error);
+        // Said where it stops no one: the keys typed after the Enter are for
+        // the next contestant, and the box starts empty for them.
+        edit->clear();
+        Dialogs::Notice(QStringLiteral("'%1' is not a valid floating point value").arg(text), edit);
         return;
     }
     if (const QString past = PastMoneyColumn(*amount); !past.isEmpty()) {

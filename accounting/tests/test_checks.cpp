@@ -14,6 +14,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QApplication>
+#include <QScopeGuard>
 #include <QTest>
 
 #include "accounting/AccountingFrmU.h"
@@ -30,6 +31,7 @@
 #include "platform/PrinterU.h"
 #include "platform/SecretBoxU.h"
 #include "testing/ProgramU.h"
+#include "testing/TypistU.h"
 
 using namespace Testing;
 
@@ -394,6 +396,87 @@ private slots:
         Shown->Answer(mrYes);
         w->ChkDeleteBtnClick();
         QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM Journal")), 4); // check 60 and its lines
+    }
+
+    // Voucher lines typed at a typist's pace through the real dialog and
+    // its real "Save modifications?" box: the Enter typed for the box
+    // answers it, every line is stored as typed, and nothing is left open.
+    void voucherLinesTypedAtPace_data()
+    {
+        QTest::addColumn<int>("ms");
+        QTest::newRow("15 ms a key") << 15;
+        QTest::newRow("25 ms a key") << 25;
+        QTest::newRow("40 ms a key") << 40;
+    }
+    void voucherLinesTypedAtPace()
+    {
+        QFETCH(int, ms);
+        CheckFrm->show();
+        CheckFrm->FormShow();
+        QApplication::setActiveWindow(CheckFrm);
+        QVERIFY(QTest::qWaitForWindowActive(CheckFrm));
+        CheckFrm->NewBtn->click();
+        QTest::keyClicks(CheckFrm->PayToCombo->lineEdit(), QStringLiteral("Hay Barn"));
+        QTest::keyClicks(CheckFrm->CheckMemo, QStringLiteral("Show costs"));
+        CheckFrm->AddVoucherBtn->setFocus();
+        // The boxes on screen, as a user sees them; answered again by the
+        // recorder afterwards, whatever happens here.
+        Shown.reset();
+        const auto answered = qScopeGuard([this] {
+            for (int i = 0; i < 10 && QApplication::activeModalWidget(); ++i) {
+                QApplication::activeModalWidget()->close();
+                QCoreApplication::processEvents();
+            }
+            Shown = std::make_unique<TDialogRecorder>();
+        });
+        QString keys;
+        for (int i = 1; i <= 4; ++i)
+            keys += QStringLiteral("\n5\tLine %1\t%1.25\n\n").arg(i);
+        const bool typed = TypeAtPace(keys, ms);
+        QTest::qWait(100);
+        const bool left = QApplication::activeModalWidget();
+        QVERIFY(typed);
+        QVERIFY(!left);
+        const int rec = CheckFrm->ChecksQry->FieldByName(QStringLiteral("REC"))->AsInteger();
+        QStringList lines;
+        auto q = Select(QStringLiteral("SELECT Account, RMemo, Debit FROM Journal WHERE CKey = :R ORDER BY Rec"), {{QStringLiteral("R"), rec}});
+        for (q->First(); !q->Eof(); q->Next())
+            lines << QStringLiteral("%1|%2|%3").arg(q->Fields().at(0)->AsString(), q->Fields().at(1)->AsString(),
+                                                    q->Fields().at(2)->AsCurrency().Format(2));
+        QCOMPARE(lines, (QStringList{"5000|Line 1|1.25", "5000|Line 2|2.25", "5000|Line 3|3.25", "5000|Line 4|4.25"}));
+    }
+
+    // Journal lines typed one after the other with Insert, across each line
+    // and without a pause: every value in its own line, the stored line
+    // before them untouched, no box.
+    void journalLinesTypedOneAfterTheOther()
+    {
+        Exec(QStringLiteral("INSERT INTO GJEntry (Rec, UserID, JDate, RCheck, RName, Account, RMemo, Debit) VALUES "
+                            "(1, 1, :D, 100, 'Stored', :A, 'Kept', 9)"),
+             {{QStringLiteral("D"), QDate(2026, 3, 4)}, {QStringLiteral("A"), int(Rent)}});
+        Commit();
+        GJEntryFrm->show();
+        QApplication::setActiveWindow(GJEntryFrm);
+        QVERIFY(QTest::qWaitForWindowActive(GJEntryFrm));
+        TDBGrid *g = GJEntryFrm->EntryGrid;
+        g->setFocus();
+        g->setCurrentIndex(g->DataModel()->index(0, 0));
+        Shown->Clear();
+        for (int i = 1; i <= 4; ++i)
+            TypeText(Ins + QStringLiteral("10%1\t\t\tPayee %1\t\tLine %1\t%1.25\t\n").arg(i));
+        QCoreApplication::processEvents();
+        GJEntryFrm->hide();
+        QStringList stored;
+        auto q = Select(QStringLiteral("SELECT RCheck, RName, RMemo, Debit, Credit FROM GJEntry WHERE UserID = 1 ORDER BY Rec"));
+        for (q->First(); !q->Eof(); q->Next()) {
+            QStringList cells;
+            for (TField *f : q->Fields())
+                cells << f->AsString();
+            stored << cells.join(u'|');
+        }
+        QCOMPARE(stored, (QStringList{"100|Stored|Kept|9|", "101|Payee 1|Line 1|1.25|", "102|Payee 2|Line 2|2.25|",
+                                      "103|Payee 3|Line 3|3.25|", "104|Payee 4|Line 4|4.25|"}));
+        QVERIFY2(Shown->Shown.isEmpty(), qPrintable(Shown->Texts().join(u'|')));
     }
 
     void journalEntriesAreEachUsersAndPostOnce()

@@ -23,6 +23,7 @@
 #include "platform/DBNavigatorU.h"
 #include "platform/NoticeU.h"
 #include "testing/ProgramU.h"
+#include "testing/TypistU.h"
 
 using namespace Testing;
 
@@ -474,6 +475,114 @@ private slots:
         QVERIFY(rec.Saw(QStringLiteral("Access must be one of: Admin, Power, Guest.")));
         QCOMPARE(Select(QStringLiteral("SELECT ACCESS FROM BKUsers WHERE UNAME = 'Desk'"))->Fields().at(0)->AsString(),
                  QStringLiteral("Guest"));
+    }
+
+    // Users typed one after the other with Insert, across each row and
+    // without a pause: every value lands in its own user's cell, the
+    // stored administrator keeps his, and no box opens.
+    void usersTypedOneAfterTheOther_data()
+    {
+        QTest::addColumn<bool>("settle");
+        QTest::newRow("the loop runs between keys") << true;
+        QTest::newRow("keys before anything queued runs") << false;
+    }
+    void usersTypedOneAfterTheOther()
+    {
+        QFETCH(bool, settle);
+        ExecCommitted(QStringLiteral("DELETE FROM BKUsers"));
+        ExecCommitted(QStringLiteral("INSERT INTO BKUsers (USERID, UNAME, USERCODE, UPASS, UKEY, ACCESS, UINTERFACE, "
+                                     "ASSOCIATION) VALUES (1, 'Boss', 'BB', :P, :K, 'Admin', 'Brennick', 'DEMO')"),
+                      {{QStringLiteral("P"), HashPassWord(QStringLiteral("boss-pw"))},
+                       {QStringLiteral("K"), HashPassWord(QStringLiteral("9999"))}});
+        TDialogRecorder rec;
+        Open(SetupFrm->UserNameTab);
+        QApplication::setActiveWindow(SetupFrm);
+        QVERIFY(QTest::qWaitForWindowActive(SetupFrm));
+        TDBGrid *grid = SetupFrm->UsersGrid;
+        grid->setFocus();
+        grid->setCurrentIndex(grid->DataModel()->index(0, 0));
+        const QStringList names{QStringLiteral("Dee"), QStringLiteral("Al"), QStringLiteral("Cy"), QStringLiteral("Eve")};
+        for (int i = 0; i < names.size(); ++i) {
+            const QString n = QString::number(i + 1);
+            TypeKeys({Qt::Key_Insert, names[i], Qt::Key_Tab, n + n, Qt::Key_Tab, Qt::Key_Tab, n + n + n + n, Qt::Key_Tab,
+                      "pow", Qt::Key_Tab, "mer", Qt::Key_Return},
+                     settle);
+        }
+        QCoreApplication::processEvents();
+        QCOMPARE(SysMod->UsersQry->State(), TDataSetState::Browse);
+        const auto rows = [] {
+            QStringList out;
+            auto q = Select(QStringLiteral("SELECT UNAME, USERCODE, UPASS, UKEY, ACCESS, UINTERFACE FROM BKUsers ORDER BY UNAME"));
+            for (q->First(); !q->Eof(); q->Next()) {
+                QStringList cells;
+                for (int c = 0; c < 6; ++c)
+                    cells << q->Fields().at(c)->AsString();
+                // The digests, by what they stand for.
+                for (int c : {2, 3})
+                    for (const char *word : {"boss-pw", "9999", "1111", "2222", "3333", "4444"})
+                        if (!cells[c].isEmpty() && PassWordMatches(cells[c], QString::fromLatin1(word)))
+                            cells[c] = QString::fromLatin1(word);
+                out << cells.join(u'|');
+            }
+            return out;
+        };
+        QCOMPARE(rows(), (QStringList{QStringLiteral("Al|22||2222|Power|Merisand"), QStringLiteral("Boss|BB|boss-pw|9999|Admin|Brennick"),
+                                      QStringLiteral("Cy|33||3333|Power|Merisand"), QStringLiteral("Dee|11||1111|Power|Merisand"),
+                                      QStringLiteral("Eve|44||4444|Power|Merisand")}));
+        QVERIFY2(rec.Shown.isEmpty(), qPrintable(rec.Texts().join(u'|')));
+    }
+
+    // Rows typed across the association's grids with Insert, one after the
+    // other without a pause: each value in its own row and column, the
+    // stored row beside them untouched, no box.
+    void rowsTypedAcrossTheRulesGrids_data()
+    {
+        QTest::addColumn<QString>("grid");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("racing formats")
+            << "FormatGrid" << Ins + "2D\t60\t0.5\t40\n" + Ins + "3D\t50\t1\t30\t2\t20\n"
+            << "SELECT EFormat, D1, D1T, D2, D2T, D3 FROM Formats WHERE Association = 'DEMO' ORDER BY EFormat"
+            << QStringList{"1D|40||||", "2D|60|0.5|40||", "3D|50|1|30|2|20"};
+        QTest::newRow("places paid")
+            << "PlacesGrid" << Ins + "20\t\t3\t50\t30\t20\n" + Ins + "5\t\t1\t100\n"
+            << "SELECT Entries, RPlaces, P1, P2, P3 FROM Places WHERE Association = 'DEMO' ORDER BY Entries"
+            << QStringList{"5|1|100||", "10|2|60||", "20|3|50|30|20"};
+        QTest::newRow("sections")
+            << "SectionsGrid" << Ins + "Drinks\tred\tListed\n" + Ins + "Tack\tblue\tTiled\n"
+            << "SELECT SOrder, SName, SColor, Buttons FROM Sections WHERE Association = 'DEMO' ORDER BY SOrder"
+            << QStringList{"1|Snacks||", "2|Drinks|red|Listed", "3|Tack|blue|Tiled"};
+    }
+    void rowsTypedAcrossTheRulesGrids()
+    {
+        QFETCH(QString, grid);
+        QFETCH(QString, keys);
+        QFETCH(QString, sql);
+        QFETCH(QStringList, rows);
+        AddAssociation(1, QStringLiteral("DEMO"), QStringLiteral("race"), true);
+        AddRules(1, QStringLiteral("DEMO"), QStringLiteral("1D"));
+        TDialogRecorder rec;
+        auto *g = SetupFrm->findChild<TDBGrid *>(grid);
+        QVERIFY(g);
+        Open(grid == u"SectionsGrid" ? SetupFrm->SectionsTab : SetupFrm->SchedulesTab);
+        QApplication::setActiveWindow(SetupFrm);
+        QVERIFY(QTest::qWaitForWindowActive(SetupFrm));
+        QVERIFY(g->isVisible());
+        g->setFocus();
+        g->setCurrentIndex(g->DataModel()->index(0, 0));
+        TypeText(keys);
+        QCoreApplication::processEvents();
+        QStringList stored;
+        auto q = Select(sql);
+        for (q->First(); !q->Eof(); q->Next()) {
+            QStringList cells;
+            for (TField *f : q->Fields())
+                cells << f->AsString();
+            stored << cells.join(u'|');
+        }
+        QCOMPARE(stored, rows);
+        QVERIFY2(rec.Shown.isEmpty(), qPrintable(rec.Texts().join(u'|')));
     }
 
     // A format without a name is never stored; deleting a format takes only

@@ -17,6 +17,7 @@
 #include "mainwindow/MainFrmU.h"
 #include "platform/DBGridU.h"
 #include "races/PayoutCalcU.h"
+#include "platform/NoticeU.h"
 #include "races/RacesU.h"
 #include "races/ClearListFrmU.h"
 #include "races/tests/RaceFixtureU.h"
@@ -148,10 +149,12 @@ private slots:
         QTest::addColumn<int>("answer");       // to the question about a timed run
         QTest::addColumn<QStringList>("times");
         QTest::addColumn<bool>("asked");
-        QTest::newRow("2 -> 3") << QList<int>{3} << int(mrOk) << QStringList{"15.1", "15.2", ""} << false;
-        QTest::newRow("2 -> 3 -> 2") << QList<int>{3, 2} << int(mrOk) << QStringList{"15.1", "15.2"} << false;
-        QTest::newRow("2 -> 1, No") << QList<int>{1} << int(mrNo) << QStringList{"15.1", "15.2"} << true;
-        QTest::newRow("2 -> 1, Yes") << QList<int>{1} << int(mrYes) << QStringList{"15.1"} << true;
+        QTest::addColumn<bool>("typed"); // into the ledger's cell: no question stops the keys
+        QTest::newRow("2 -> 3") << QList<int>{3} << int(mrOk) << QStringList{"15.1", "15.2", ""} << false << false;
+        QTest::newRow("2 -> 3 -> 2") << QList<int>{3, 2} << int(mrOk) << QStringList{"15.1", "15.2"} << false << false;
+        QTest::newRow("2 -> 1, No") << QList<int>{1} << int(mrNo) << QStringList{"15.1", "15.2"} << true << false;
+        QTest::newRow("2 -> 1, Yes") << QList<int>{1} << int(mrYes) << QStringList{"15.1"} << true << false;
+        QTest::newRow("2 -> 1, typed") << QList<int>{1} << int(mrYes) << QStringList{"15.1", "15.2"} << false << true;
     }
     void goCount()
     {
@@ -159,6 +162,7 @@ private slots:
         QFETCH(int, answer);
         QFETCH(QStringList, times);
         QFETCH(bool, asked);
+        QFETCH(bool, typed);
         TWindowed w;
         TDialogRecorder dialogs;
         const int line = AddLine(KimLine({{QStringLiteral("ECLASS"), QStringLiteral("Open")}, {QStringLiteral("ROUND_NUM"), 1},
@@ -173,9 +177,22 @@ private slots:
             dialogs.Answer(answer);
             TQuery &j = *QryMod->JournalQry;
             QVERIFY(j.Locate(QStringLiteral("REC"), line));
+            if (typed) {
+                TDataSetModel *m = MainFrm->ReceiptsGrid->DataModel();
+                int col = 0;
+                while (m->FieldOfColumn(col)->FieldName != u"GOS")
+                    ++col;
+                m->setData(m->index(j.RecNo() - 1, col), QString::number(gos));
+                continue;
+            }
             j.Edit();
             j.FieldByName(QStringLiteral("GOS"))->SetAsInteger(gos);
             j.Post();
+        }
+        if (typed) {
+            QVERIFY(dialogs.Saw(QStringLiteral("The run-list entry of this line has a time, money or a payment mark: it is kept.")));
+            for (const TDialogRequest &r : dialogs.Shown)
+                QVERIFY2(Dialogs::IsNotice(r), qPrintable(r.text));
         }
         QStringList got;
         for (const QVariant &t : Column(QStringLiteral("Riders"), QStringLiteral("RTIME")))

@@ -33,9 +33,11 @@
 #include "platform/DBGridU.h"
 #include "platform/DBNavigatorU.h"
 #include "platform/DialogsU.h"
+#include "platform/NoticeU.h"
 #include "platform/PrinterU.h"
 #include "platform/SecretBoxU.h"
 #include "races/tests/RaceFixtureU.h"
+#include "testing/TypistU.h"
 #include "testing/WindowU.h"
 
 using namespace Testing;
@@ -479,6 +481,89 @@ private slots:
         del->click();
         QCOMPARE(rec.Texts(), QStringList{"Amy Horse is kept: it is used by\nthe run list of Open, Go 1 (1 row)"});
         QCOMPARE(Horses(), QStringList{"Amy Horse"});
+    }
+
+    // Ten contestants typed with Insert one after the other without a
+    // pause, one of them left blank: the blank one is refused in its cell
+    // with no box and given up at the next Insert, and every name typed is
+    // a contestant of its own, whole.
+    void contestantsTypedWithOneBlank()
+    {
+        TConnectedWindow w;
+        ShowPage();
+        Become();
+        ThreeContestants();
+        RefreshContestants();
+        TDBGrid *g = MainFrm->NamesGrid;
+        g->setFocus();
+        g->setCurrentIndex(g->model()->index(0, 3));
+        TDialogRecorder rec;
+        const QStringList names{"Dee Dunn", "Eli Ellis", "Fay Fox", "", "Gus Gray", "Hal Hill",
+                                "Ida Ives", "Jo Judd", "Kim Kerr", "Lu Lane"};
+        QString keys;
+        for (const QString &n : names)
+            keys += Ins + n + u'\n';
+        TypeText(keys);
+        QCoreApplication::processEvents();
+        QStringList expected{"Ann Able", "Bo Baker", "Cy Carr"};
+        for (const QString &n : names)
+            if (!n.isEmpty())
+                expected << n;
+        expected.sort();
+        QCOMPARE(LocalRows(QStringLiteral("SELECT RName FROM AllNames ORDER BY RName")), expected);
+        QCOMPARE(QryMod->NamesQry->State(), TDataSetState::Browse);
+        QVERIFY(rec.Saw(QStringLiteral("Please type the contestant's name.")));
+        for (const TDialogRequest &r : rec.Shown)
+            QVERIFY2(Dialogs::IsNotice(r), qPrintable(r.text));
+    }
+
+    // Payments typed for nine contestants as a cashier does (the name in
+    // the look-up, Enter to the ledger and on to the payment box, the
+    // amount, Enter), one amount no number: it is refused in the status
+    // line with no box, the box starts empty again, and every other
+    // payment is the contestant's it was typed for; no ledger line changes.
+    void paymentsTypedWithOneBadAmount()
+    {
+        TConnectedWindow w;
+        ShowPage();
+        Become();
+        MakeEvent();
+        const QStringList names{"Al Ames", "Bea Bell", "Cal Cole", "Dot Dale", "Eli Ellis",
+                                "Fay Fox", "Gus Gray", "Hal Hill", "Ida Ives"};
+        for (int i = 0; i < names.size(); ++i) {
+            AddContestant(i + 1, names[i].section(u' ', 0, 0), names[i].section(u' ', 1));
+            AddLine({{QStringLiteral("RIDERID"), i + 1}, {QStringLiteral("RNAME"), names[i]},
+                     {QStringLiteral("HORSE"), QStringLiteral("Echo")}, {QStringLiteral("CREDIT"), 60}});
+        }
+        RefreshContestants();
+        MainFrm->HideHorsesCk->click();
+        MainFrm->HideTeamsCk->click();
+        MainFrm->ChargesPanel->hide();
+        MainFrm->AutoPayCk->setChecked(false);
+        QApplication::setActiveWindow(MainFrm);
+        QVERIFY(QTest::qWaitForWindowActive(MainFrm));
+        TDialogRecorder rec;
+        QStringList expected;
+        for (int i = 0; i < names.size(); ++i) {
+            const QString amount = i == 4 ? QStringLiteral("abc") : QString::number(10 + i);
+            if (i != 4)
+                expected << QStringLiteral("%1|%2").arg(names[i]).arg(10 + i);
+            MainFrm->LookUpName->setFocus();
+            TypeText(names[i].left(3) + QStringLiteral("\n\n\n") + amount + u'\n');
+        }
+        QCoreApplication::processEvents();
+        QStringList paid;
+        auto q = Select(QStringLiteral("SELECT RName, Debit FROM Journal WHERE Debit IS NOT NULL ORDER BY RName"));
+        for (q->First(); !q->Eof(); q->Next())
+            paid << QStringLiteral("%1|%2").arg(q->Fields().at(0)->AsString(), q->Fields().at(1)->AsCurrency().Format(0));
+        QCOMPARE(paid, expected);
+        QCOMPARE(LocalRows(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE Credit = 60 AND Horse = 'Echo' AND RName IN "
+                                          "(SELECT RName FROM AllNames)")),
+                 QStringList{QStringLiteral("9")});
+        QVERIFY(MainFrm->Payment->text().isEmpty());
+        QVERIFY(rec.Saw(QStringLiteral("'abc' is not a valid floating point value")));
+        for (const TDialogRequest &r : rec.Shown)
+            QVERIFY2(Dialogs::IsNotice(r), qPrintable(r.text));
     }
 
     // A name typed and left by a click into the animal list: the name is
@@ -1022,10 +1107,10 @@ private slots:
             items << combo->itemText(i);
         QCOMPARE(items, (QStringList{"Ann Able", "Bo Baker", "Cy Carr"}));
         QTest::keyClicks(combo->lineEdit(), QStringLiteral("Cy Carr"));
-        rec.Answer(mrYes); // accept the changes to Bo
+        // Typed into the cell, the change stands: no question stops the keys.
         QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
         QCoreApplication::processEvents();
-        QCOMPARE(rec.Texts(), QStringList{"Accept changes to Bo Baker?"});
+        QVERIFY2(rec.Shown.isEmpty(), qPrintable(rec.Texts().join(u'|')));
         auto row = LocalQuery(QStringLiteral("SELECT SPONSOR, SPONSORID FROM AllNames WHERE RIDERID = 2"));
         row->Open();
         QCOMPARE(row->Fields().at(0)->AsString(), QStringLiteral("Cy Carr"));

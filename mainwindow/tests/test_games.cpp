@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSet>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTabWidget>
@@ -26,6 +27,7 @@
 #include "platform/DBGridU.h"
 #include "platform/DialogsU.h"
 #include "races/tests/RaceFixtureU.h"
+#include "testing/TypistU.h"
 #include "testing/WindowU.h"
 
 using namespace Testing;
@@ -424,6 +426,137 @@ private slots:
             row = cells.join(u'|');
         }
         QCOMPARE(LocalRows(teams), after);
+        QVERIFY2(answers.Shown.isEmpty(), qPrintable(answers.Texts().join(u'|')));
+    }
+
+    // A flight's games typed as the pool's are (VSCORE Tab HSCORE Tab
+    // STATUS Enter, on to the next game) without a pause: the scores and
+    // the status land in their own game, the seeds and teams are as drawn.
+    void tournamentFlightTypedAsThePool()
+    {
+        TConnectedWindow w;
+        TDialogRecorder answers;
+        TeamEvent();
+        const char *more[] = {"Eagles", "Flames", "Giants", "Hawks"};
+        for (int t = 0; t < 4; ++t)
+            AddEntry(Cls, 1, QString::fromLatin1(more[t]),
+                     {{QStringLiteral("RCLASS"), QStringLiteral("Pool Play")}, {QStringLiteral("POOL"), true},
+                      {QStringLiteral("TEAMID"), 25 + t}, {QStringLiteral("RIDERID"), 0}});
+        ServerMod->BKDatabase->ExecSQL(QStringLiteral("UPDATE Riders SET Go = TRUE, Seed = TeamID - 20"));
+        ServerMod->BKTransaction->CommitRetaining();
+        ChooseClass();
+        MainFrm->BracketsControl->setCurrentWidget(Find<QWidget>("PlayersTab"));
+        if (Find<QCheckBox>("PoolPlayCk")->isChecked())
+            Find<QCheckBox>("PoolPlayCk")->click();
+        answers.Answer(mrYes);
+        Click("GenTourneyBtn");
+        MainFrm->BracketsControl->setCurrentWidget(Find<QWidget>("TourneyTab"));
+        answers.Answer(mrYes);
+        Click("DrawTourneyBtn");
+        TDBGrid *g = MainFrm->TourneyGrid;
+        QCOMPARE(g->DataModel()->rowCount(), 4);
+        const QString games = QStringLiteral("SELECT Game, VSeed, Visitor, VScore, HSeed, Home, HScore, Status FROM Games "
+                                             "WHERE Pool = FALSE ORDER BY Game");
+        QSet<int> shown;
+        for (int r = 0; r < 4; ++r)
+            shown.insert(g->DataModel()->index(r, 0).data().toInt());
+        QStringList expected;
+        for (QString row : LocalRows(games)) {
+            QStringList cells = row.split(u'|');
+            if (!shown.contains(cells[0].toInt())) {
+                expected << row; // a later flight's, not typed into
+                continue;
+            }
+            cells[3] = QString::number(cells[0].toInt() + 10);
+            cells[6] = QString::number(cells[0].toInt());
+            cells[7] = QStringLiteral("Final");
+            expected << cells.join(u'|');
+        }
+        int vscore = -1;
+        for (int c = 0; c < g->DataModel()->columnCount(); ++c)
+            if (g->DataModel()->FieldOfColumn(c)->FieldName == u"VSCORE")
+                vscore = c;
+        QVERIFY(vscore >= 0);
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->DataModel()->index(0, vscore)).center());
+        answers.Clear();
+        QString keys;
+        for (int r = 0; r < 4; ++r) {
+            const int game = g->DataModel()->index(r, 0).data().toInt();
+            keys += QStringLiteral("%1\t%2\tFinal\n").arg(game + 10).arg(game);
+        }
+        TypeText(keys);
+        TypeText(QStringLiteral("\x1b"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(LocalRows(games), expected);
+        // Keys on a seed or a team open nothing there.
+        for (const QString &field : {QStringLiteral("VSEED"), QStringLiteral("HOME"), QStringLiteral("NEXTGAME")}) {
+            int c = 0;
+            while (g->DataModel()->FieldOfColumn(c)->FieldName != field)
+                ++c;
+            g->setFocus();
+            g->setCurrentIndex(g->DataModel()->index(1, c));
+            TypeText(QStringLiteral("9\n"));
+        }
+        QCOMPARE(LocalRows(games), expected);
+        QVERIFY2(answers.Shown.isEmpty(), qPrintable(answers.Texts().join(u'|')));
+    }
+
+    // Seeds typed down the TEAMS list, with Tab or with Enter, without a
+    // pause: each team gets the seed typed on its row; the team's number,
+    // name and results take no keys.
+    void seedsTypedDownTheTeams_data()
+    {
+        QTest::addColumn<QString>("after");
+        QTest::newRow("Tab") << "\t";
+        QTest::newRow("Enter") << "\n";
+    }
+    void seedsTypedDownTheTeams()
+    {
+        QFETCH(QString, after);
+        TConnectedWindow w;
+        TDialogRecorder answers;
+        TeamEvent();
+        AddEntry(Cls, 1, QStringLiteral("Eagles"),
+                 {{QStringLiteral("RCLASS"), QStringLiteral("Pool Play")}, {QStringLiteral("POOL"), true},
+                  {QStringLiteral("TEAMID"), 25}, {QStringLiteral("RIDERID"), 0}});
+        ServerMod->BKDatabase->ExecSQL(QStringLiteral("UPDATE Riders SET Wins = TeamID - 20, Losses = 1"));
+        ServerMod->BKTransaction->CommitRetaining();
+        ChooseClass();
+        MainFrm->BracketsControl->setCurrentWidget(Find<QWidget>("PlayersTab"));
+        if (!Find<QCheckBox>("PoolPlayCk")->isChecked())
+            Find<QCheckBox>("PoolPlayCk")->click();
+        TDBGrid *p = MainFrm->PlayersGrid;
+        QCOMPARE(p->DataModel()->rowCount(), 5);
+        int seed = -1;
+        QMap<QString, int> col;
+        for (int c = 0; c < p->DataModel()->columnCount(); ++c)
+            col[p->DataModel()->FieldOfColumn(c)->FieldName] = c;
+        seed = col.value(QStringLiteral("SEED"), -1);
+        QVERIFY(seed >= 0);
+        QStringList expected;
+        QString keys;
+        for (int r = 0; r < 5; ++r) {
+            const QString name = p->DataModel()->index(r, col[QStringLiteral("RNAME")]).data().toString();
+            const QString id = p->DataModel()->index(r, col[QStringLiteral("TEAMID")]).data().toString();
+            expected << QStringLiteral("%1|%2|%3|%4").arg(id, name).arg(5 - r).arg(id.toInt() - 20);
+            keys += QString::number(5 - r) + after;
+        }
+        expected.sort();
+        const QString teams = QStringLiteral("SELECT TeamID, RName, Seed, Wins FROM Riders WHERE Pool = TRUE ORDER BY TeamID");
+        QTest::mouseClick(p->viewport(), Qt::LeftButton, {}, p->visualRect(p->DataModel()->index(0, seed)).center());
+        answers.Clear();
+        TypeText(keys);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(LocalRows(teams), expected);
+        // The team and what the standings computed take no keys.
+        for (const char *field : {"TEAMID", "RNAME", "WINS", "LOSSES", "RF", "RA"}) {
+            if (!col.contains(QString::fromLatin1(field)))
+                continue;
+            p->setFocus();
+            p->setCurrentIndex(p->DataModel()->index(2, col[QString::fromLatin1(field)]));
+            TypeText(QStringLiteral("7\n"));
+        }
+        QCOMPARE(LocalRows(teams), expected);
         QVERIFY2(answers.Shown.isEmpty(), qPrintable(answers.Texts().join(u'|')));
     }
 
