@@ -191,6 +191,14 @@ QStringList TSecurityService::DisplayUsers()
     return users;
 }
 
+// The role the local connection took (an older database's may differ
+// from the setting's).
+QString TSecurityService::RoleInUse() const
+{
+    const QString taken = Owner->BKDatabase ? Owner->BKDatabase->Role : QString();
+    return taken.isEmpty() ? TServerMod::ReadConnections_REG().DBRole : taken;
+}
+
 // User names and passwords cannot be parameters of these statements, so
 // they go in quoted: a name as a delimited identifier, a password as a
 // string literal, each with its quotes doubled.
@@ -200,14 +208,18 @@ void TSecurityService::AddUser(const QString &userName, const QString &password)
         return;
     const QString user = QuotedName(userName.toUpper());
     Run({QStringLiteral("CREATE USER %1 PASSWORD %2").arg(user, QuotedText(password)),
-         QStringLiteral("GRANT %1 TO %2").arg(QuotedName(TServerMod::ReadConnections_REG().DBRole.toUpper()), user)});
+         QStringLiteral("GRANT %1 TO %2").arg(QuotedName(RoleInUse().toUpper()), user)});
 }
 
 void TSecurityService::ModifyUser(const QString &userName, const QString &password)
 {
     if (!OnServer())
         return;
-    Run({QStringLiteral("ALTER USER %1 PASSWORD %2").arg(QuotedName(userName.toUpper()), QuotedText(password))});
+    // The role is the database's: a server user of another database gets it
+    // here too.
+    const QString user = QuotedName(userName.toUpper());
+    Run({QStringLiteral("ALTER USER %1 PASSWORD %2").arg(user, QuotedText(password)),
+         QStringLiteral("GRANT %1 TO %2").arg(QuotedName(RoleInUse().toUpper()), user)});
 }
 
 void TSecurityService::DeleteUser(const QString &userName)
@@ -406,6 +418,22 @@ bool TServerMod::TryOpen(TDatabase &db, const QString &server, const QString &us
     db.ConnectTimeout = s.ConnectTimeout;
     try {
         db.Open();
+        // A database made before the role was renamed holds the rights in
+        // the role of the old name, which clashed with the first user's
+        // server login: such a database goes on working under that role.
+        if (db.Connected() && db.Role.compare(ConnectionDefaults().value(QStringLiteral("DBRole")), Qt::CaseInsensitive) == 0) {
+            TQuery q;
+            q.Database = &db;
+            q.SetSQL(QStringLiteral("SELECT CURRENT_ROLE FROM RDB$DATABASE"));
+            q.Open();
+            const bool none = q.Fields().at(0)->AsString().trimmed().compare(QStringLiteral("NONE"), Qt::CaseInsensitive) == 0;
+            q.Close();
+            if (none) {
+                db.Close();
+                db.Role = QStringLiteral("BRENNICK");
+                db.Open();
+            }
+        }
     } catch (const EDatabaseError &e) {
         db.Close();
         if (why)
