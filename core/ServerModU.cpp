@@ -238,6 +238,12 @@ TServerMod::TServerMod(QObject *parent) : QObject(parent)
     BKTransaction = new TTransaction(BKDatabase, this);
     BKTransaction->setObjectName(QStringLiteral("BKTransaction"));
     BKDatabase->DefaultTransaction = BKTransaction;
+    // A server outage costs nothing typed and needs no restart.
+    BKDatabase->ReconnectWhenLost = true;
+    BKDatabase->LostNotice = QStringLiteral(
+        "The database server cannot be reached. What you type is kept on this workstation, not yet stored; the "
+        "program reconnects by itself and stores it when the server is back.");
+    BKDatabase->BackNotice = QStringLiteral("The database server is back: what was typed meanwhile is stored.");
     Caldrith = new TDatabase(QStringLiteral("Caldrith"), this);
     CLTransaction = new TTransaction(Caldrith, this);
     CLTransaction->setObjectName(QStringLiteral("CLTransaction"));
