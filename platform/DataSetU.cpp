@@ -2213,7 +2213,10 @@ bool StoreDataSet(TDataSet &DataSet)
             QString beside;
             if (row && !inWork)
                 for (const auto &[i, v] : typed)
-                    if (!sameValue(v, row->Values[size_t(i)])) {
+                    if (!sameValue(v, row->Values[size_t(i)])
+                        && DataSet.ActiveFields[size_t(i)]->DisplayTextOf(v)
+                               != DataSet.ActiveFields[size_t(i)]->DisplayTextOf(row->Values[size_t(i)])) {
+                        // (what shows the same to the user is no difference)
                         const TField *f = DataSet.ActiveFields[size_t(i)];
                         beside += QStringLiteral("\n%1: yours \"%2\", stored \"%3\"")
                                       .arg(f->Title(), f->DisplayTextOf(v), f->DisplayTextOf(row->Values[size_t(i)]));

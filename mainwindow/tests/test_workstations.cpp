@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
 #include <QFileInfo>
@@ -24,6 +25,7 @@
 #include <QMenu>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -150,6 +152,49 @@ void SelectRound(const QString &cls, int round)
     RaceObj->ChangeRound();
 }
 
+// The contestants' page of the event, with its ledger.
+void DatabasePage()
+{
+    SysObj->Association = RaceFixture::Assoc;
+    SysObj->Event = RaceFixture::Event;
+    MainFrm->MainControl->setCurrentWidget(MainFrm->EventsTab);
+    MainFrm->MainPage->setCurrentWidget(MainFrm->CompetitionTab);
+    MainFrm->RaceControl->setCurrentWidget(MainFrm->DatabaseTab);
+    if (MainFrm->LedgerControl->isHidden()) {
+        MainFrm->LedgerCk->setChecked(false);
+        MainFrm->LedgerCkClick();
+    }
+    if (auto *pages = qobject_cast<QTabWidget *>(MainFrm->LedgerControl))
+        pages->setCurrentWidget(pages->findChild<QWidget *>(QStringLiteral("FeesTab")));
+    SysObj->Scrolling = false; // as once the look-up box is left
+}
+
+// A click on her row in the list, from another row.
+bool Click(int rider)
+{
+    TQuery &n = Names();
+    if (!n.Active() || n.IsEmpty())
+        return false;
+    n.FieldByName(QStringLiteral("RIDERID"))->AsInteger() == rider ? n.Last() : n.First();
+    if (n.FieldByName(QStringLiteral("RIDERID"))->AsInteger() == rider)
+        n.First();
+    return n.Locate(QStringLiteral("RIDERID"), rider);
+}
+
+// The contestant every panel shows: the list's row, the selection, her
+// ledger's lines and her balance.
+QString ShownContestant()
+{
+    TQuery &j = *QryMod->JournalQry;
+    QSet<int> ledger;
+    for (int r = 0; j.Active() && r < j.RecordCount(); ++r)
+        ledger << j.RowValue(r, j.FieldByName(QStringLiteral("RIDERID"))->Index).toInt();
+    const QWidget *balance = MainView->Control(QStringLiteral("Balance"));
+    return Names().FieldByName(QStringLiteral("RNAME"))->AsString() + u';' + QString::number(SysObj->RiderID) + u';'
+           + QStringList(ledger.size() == 1 ? QStringList{QString::number(*ledger.begin())} : QStringList{}).join(u',')
+           + u';' + (balance ? balance->property("text").toString().trimmed() : QString());
+}
+
 // One collision command of the other desk: its answer after "DONE|".
 QString Command(const QStringList &c, TDialogRecorder &rec)
 {
@@ -169,6 +214,20 @@ QString Command(const QStringList &c, TDialogRecorder &rec)
                     + Names().FieldByName(QStringLiteral("NOTES"))->AsString();
             if (c[2] != u"RNAME" && c[2] != u"NOTES")
                 shown += u';' + Names().FieldByName(c[2])->AsString();
+        }
+    } else if (c[0] == u"CLICK") { // riderid: the contestant clicked in the list
+        DatabasePage();
+        if (Click(c[1].toInt()))
+            shown = ShownContestant();
+    } else if (c[0] == u"CHARGE") { // riderid, memo, amount: a line typed into her ledger
+        DatabasePage();
+        if (Click(c[1].toInt()) && QryMod->JournalQry->Active()) {
+            TQuery &j = *QryMod->JournalQry;
+            j.Append();
+            j.FieldByName(QStringLiteral("RMEMO"))->SetAsString(c[2]);
+            j.FieldByName(QStringLiteral("CREDIT"))->SetAsString(c[3]);
+            j.Post();
+            shown = Names().Locate(QStringLiteral("RIDERID"), c[1].toInt()) ? QStringLiteral("listed") : QStringLiteral("gone");
         }
     } else if (c[0] == u"ROUND") { // class, round
         SelectRound(c[1], c[2].toInt());
@@ -512,7 +571,8 @@ private slots:
         for (const char *k : {"same contestant edited on both", "both add a contestant", "draw here, times there",
                               "payouts here, a time there", "refused store, then the next",
                               "different fields of one contestant", "class opened after the other's store",
-                              "logon there as this desk's user", "logon by name as another user"})
+                              "logon there as this desk's user", "logon by name as another user",
+                              "click on a contestant the other changed", "entry for a contestant deleted there"})
             QTest::newRow(k) << QString::fromLatin1(k);
     }
 
@@ -715,6 +775,46 @@ private slots:
             // And this desk goes on choosing.
             SelectRound(QStringLiteral("Held"), 1);
             ShowCurrentEvent();
+        } else if (kind.startsWith(u"click on a contestant")) {
+            PutContestant(531, QStringLiteral("Ada Adams"));
+            PutContestant(532, QStringLiteral("Cora Cole"));
+            QCOMPARE(UnstoredOf(Other(QStringLiteral("NAMES|"))), Settled);
+            DatabasePage();
+            RefreshContestants();
+            QVERIFY(Names().Locate(QStringLiteral("RIDERID"), 531));
+            // Charged 24.00 meanwhile, and looked at on the other desk.
+            AddLine({{QStringLiteral("RIDERID"), 531}, {QStringLiteral("RNAME"), QStringLiteral("Ada Adams")},
+                     {QStringLiteral("RMEMO"), QStringLiteral("Stall")}, {QStringLiteral("CREDIT"), 24.0}});
+            ServerMod->BKTransaction->CommitRetaining();
+            QStringList a = Other(QStringLiteral("CLICK|531"));
+            QVERIFY2(a[0].isEmpty(), qPrintable(a[0]));
+            QCOMPARE(a[1], QStringLiteral("Ada Adams;531;531;-24.00"));
+            QCOMPARE(UnstoredOf(a), Settled);
+            // Clicked here: nobody typed into her row, so no question, and
+            // every panel shows the contestant highlighted.
+            rec.Clear();
+            QVERIFY(Names().Locate(QStringLiteral("RIDERID"), 532));
+            QVERIFY(Names().Locate(QStringLiteral("RIDERID"), 531));
+            QVERIFY2(rec.Texts().isEmpty(), qPrintable(rec.Texts().join(u'|')));
+            QCOMPARE(ShownContestant(), QStringLiteral("Ada Adams;531;531;-24.00"));
+            QVERIFY(Names().Locate(QStringLiteral("RIDERID"), 532));
+            QCOMPARE(ShownContestant().section(u';', 0, 1), QStringLiteral("Cora Cole;532"));
+            a = Other(QStringLiteral("CLICK|532"));
+            QVERIFY2(a[0].isEmpty(), qPrintable(a[0]));
+            QCOMPARE(UnstoredOf(a), Settled);
+        } else if (kind.startsWith(u"entry for a contestant")) {
+            PutContestant(541, QStringLiteral("Gil Gone"));
+            QCOMPARE(UnstoredOf(Other(QStringLiteral("NAMES|"))), Settled);
+            Exec(QStringLiteral("DELETE FROM AllNames WHERE RiderID = 541"));
+            ServerMod->BKTransaction->CommitRetaining();
+            const QStringList a = Other(QStringLiteral("CHARGE|541|Stall|50"));
+            QVERIFY2(a[0].contains(QStringLiteral("The contestant Gil Gone was deleted on another workstation, so "
+                                                  "nothing of this entry was stored.")),
+                     qPrintable(a[0]));
+            QVERIFY2(!a[0].contains(QStringLiteral("not saved")), qPrintable(a[0]));
+            QCOMPARE(a[1], QStringLiteral("gone"));
+            QCOMPARE(UnstoredOf(a), Settled);
+            QCOMPARE(Stored(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE RiderID = 541")), QStringList{"0"});
         } else if (kind.startsWith(u"logon by name")) {
             const QString mine = Stand->User;
             MainFrm->LogoffBtnClick();
