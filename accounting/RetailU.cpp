@@ -708,10 +708,8 @@ bool WriteRetailCharge(const TRetailCharge &Btn, int Qty)
         QryMod->rJournalQry->CancelUpdates();
         ShowNotSaved(e.Message);
     }
-    if (stored)
-        ShowListedBalance();
-    else
-        ShowRiderJournal();
+    // The sheet as stored: the other workstations sell on the same account.
+    ShowRiderJournal();
     return stored;
 }
 
