@@ -608,6 +608,11 @@ bool WriteRetailCharge(const TRetailCharge &Btn, int Qty)
     if (!lines.Active())
         return false;
     bool stored = false;
+    // The sheet's newest line: a new line numbered right after it means no
+    // other workstation wrote a line meanwhile, and the sheet is as stored.
+    int newest = 0, added = 0;
+    for (int row = 0; row < lines.RecordCount(); ++row)
+        newest = std::max(newest, lines.RowValue(row, lines.FieldByName(QStringLiteral("REC"))->Index).toInt());
     try {
         TLocalWork work;
         // The class, its round and the class's account in one read.
@@ -683,6 +688,7 @@ bool WriteRetailCharge(const TRetailCharge &Btn, int Qty)
         j.Post();
         j.ApplyUpdates();
         const int rec = j.FieldByName(QStringLiteral("REC"))->AsInteger();
+        added = rec;
         if (runs) {
             auto run = LocalQuery(QStringLiteral(
                 "Insert Into Riders (Rec, UserName, Association, Event, EClass, Round_Num, RiderID, RName, Horse, "
@@ -709,7 +715,10 @@ bool WriteRetailCharge(const TRetailCharge &Btn, int Qty)
         ShowNotSaved(e.Message);
     }
     // The sheet as stored: the other workstations sell on the same account.
-    ShowRiderJournal();
+    if (stored && newest > 0 && added == newest + 1)
+        ShowListedBalance();
+    else
+        ShowRiderJournal();
     return stored;
 }
 
