@@ -43,9 +43,11 @@
 #include "mainwindow/MainFrmU.h"
 #include "online/BrowseDBFrmU.h"
 #include "platform/DBGridU.h"
+#include "platform/NoticeU.h"
 #include "platform/RegistryU.h"
 #include "testing/ProcessAnswerU.h"
 #include "testing/ProgramU.h"
+#include "testing/ServerOutageU.h"
 #include "testing/WindowU.h"
 
 using namespace Testing;
@@ -562,6 +564,63 @@ private slots:
         QVERIFY(!settings.isEmpty());
         QVERIFY(!settings.contains(peers.FbPassword.toUtf8()));
         QVERIFY(settings.contains("not-the-servers"));
+        MainFrm->hide();
+    }
+
+    // The server stops and starts again under an open desk: stores before,
+    // during the outage (kept, told once, no box) and after; the desk
+    // reconnects by itself and nothing typed is lost. A new contestant
+    // needs a record number from the server: refused meanwhile, in the
+    // same notice.
+    void serverOutageUnderTheDesk()
+    {
+        const TPeers peers = Peers();
+        REQUIRE_PEER(peers.HasFirebird(), "Firebird server");
+        const QString target = ServerDatabase(QStringLiteral("mainwindow_outage.fdb"));
+        TServerOutage server(peers.FbHost, peers.FbPort);
+        TTestHome home;
+        PointAtServer(server.Address(target.section(u':', 1)));
+        Settings();
+        TDialogRecorder rec;
+        Answer(rec, nullptr);
+        TWindow w;
+        MainFrm->show();
+        MainFrm->Timer1Timer();
+        QVERIFY(ServerMod->DBConnected);
+        SysObj->Association = Assoc;
+        RefreshContestants();
+        AddContestant(QStringLiteral("Before Outage"));
+        AddContestant(QStringLiteral("During Outage"));
+        QVERIFY(!Names().UpdatesPending());
+
+        server.Stop();
+        rec.Clear();
+        Edit(Names(), QStringLiteral("RNAME"), QStringLiteral("During Outage"), QStringLiteral("NOTES"), QStringLiteral("Typed"));
+        QVERIFY(Names().UpdatesPending());
+        Edit(Names(), QStringLiteral("RNAME"), QStringLiteral("Before Outage"), QStringLiteral("NOTES"), QStringLiteral("Late"));
+        try {
+            AddContestant(QStringLiteral("Refused Outage"));
+        } catch (const EDatabaseError &e) {
+            QVERIFY2(IsConnectionLost(e.Message), qPrintable(e.Message));
+            Names().Cancel();
+        }
+        // Shown as typed.
+        QVERIFY(Names().Locate(QStringLiteral("RNAME"), QStringLiteral("Before Outage")));
+        QCOMPARE(Names().FieldByName(QStringLiteral("NOTES"))->AsString(), QStringLiteral("Late"));
+        QCOMPARE(rec.Texts().count(ServerMod->BKDatabase->LostNotice), 1);
+        // Besides the edit's own question, no box.
+        for (const TDialogRequest &r : rec.Shown)
+            QVERIFY2(Dialogs::IsNotice(r) || r.text.startsWith(QStringLiteral("Accept changes to ")), qPrintable(r.text));
+
+        server.Start();
+        QTRY_VERIFY_WITH_TIMEOUT(!ServerMod->BKDatabase->Lost() && !Names().UpdatesPending(), 30000);
+        QVERIFY(rec.Saw(ServerMod->BKDatabase->BackNotice));
+        AddContestant(QStringLiteral("After Outage"));
+        QVERIFY(!Names().UpdatesPending());
+        QCOMPARE(Stored(QStringLiteral("SELECT RName || ';' || COALESCE(Notes, '') FROM AllNames WHERE RName LIKE "
+                                       "'% Outage' ORDER BY RName")),
+                 (QStringList{"After Outage;", "Before Outage;Late", "During Outage;Typed"}));
+        QCOMPARE(Unstored(), Settled);
         MainFrm->hide();
     }
 
