@@ -10,11 +10,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QThread>
 
 #include "accounting/AccountingFrmU.h"
 #include "accounting/AcctModU.h"
 #include "accounting/AcctU.h"
 #include "accounting/CheckLayoutsU.h"
+#include "accounting/ClassChecksFrmU.h"
 #include "accounting/CkSearchFrmU.h"
 #include "accounting/ModifyVoucherFrmU.h"
 #include "core/Globals.h"
@@ -431,18 +433,7 @@ void TCheckFrm::PayToComboChange(int index)
 
 int TCheckFrm::NextCheckNo() const
 {
-    auto q = LocalQuery(QStringLiteral("SELECT FIRST 1 RCheck FROM Journal WHERE Association = :Association AND CCheck = :CCheck "
-                                       "AND Account = :Account AND RCheck IS NOT NULL ORDER BY RCheck DESC"),
-                        {{QStringLiteral("Association"), SysObj->Association}, {QStringLiteral("CCheck"), true},
-                         {QStringLiteral("Account"), Bank}});
-    q->Open();
-    if (!q->IsEmpty())
-        return q->Fields().at(0)->AsInteger() + 1;
-    // The first check of an account is its starting number.
-    const int start = AcctsQry->Active() && !AcctsQry->IsEmpty()
-                          ? AcctsQry->FieldByName(QStringLiteral("START_NUM"))->AsInteger()
-                          : 0;
-    return start > 0 ? start : 1;
+    return NextCheckNumber(SysObj->Association, Bank);
 }
 
 void TCheckFrm::SetReadOnly(bool ReadOnly)
@@ -503,33 +494,42 @@ bool TCheckFrm::Post()
                 CkNo->setFocus();
                 return false;
             }
-            // Another workstation may have taken the number meanwhile.
-            auto taken =
-                LocalQuery(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE Association = :Association AND CCheck = "
-                                          ":CCheck AND Account = :Account AND RCheck = :RCheck AND Rec <> :Rec"),
-                           {{QStringLiteral("Association"), SysObj->Association},
-                            {QStringLiteral("CCheck"), true},
-                            {QStringLiteral("Account"), Bank},
-                            {QStringLiteral("RCheck"), no->AsInteger()},
-                            {QStringLiteral("Rec"), h.FieldByName(QStringLiteral("REC"))->AsInteger()}});
-            taken->Open();
-            if (taken->Fields().at(0)->AsInteger() > 0) {
-                if (NumberTyped || h.State() != TDataSetState::Insert) {
-                    Say(QStringLiteral("Check number %1 is already used on this bank account.").arg(no->AsInteger()));
-                    CkNo->setFocus();
-                    return false;
+            // The number is claimed from the account's counter in the unit
+            // that stores the check: an offered number another workstation
+            // took meanwhile gives way to the next one; a typed or kept one
+            // must be free and moves the counter past it.
+            for (int attempt = 0;; ++attempt) {
+                try {
+                    if (ServerMod->BKTransaction->WorkDepth() == 0)
+                        ServerMod->BKTransaction->Renew();
+                    TLocalWork work;
+                    if (h.State() == TDataSetState::Insert && !NumberTyped) {
+                        no->SetAsInteger(ClaimCheckNumbers(SysObj->Association, Bank, 1));
+                    } else {
+                        KeepCheckNumbersPast(SysObj->Association, Bank, no->AsInteger());
+                        if (CheckNumberUsed(SysObj->Association, Bank, no->AsInteger(),
+                                            h.FieldByName(QStringLiteral("REC"))->AsInteger())) {
+                            Say(QStringLiteral("Check number %1 is already used on this bank account.").arg(no->AsInteger()));
+                            CkNo->setFocus();
+                            return false;
+                        }
+                    }
+                    h.Post();
+                    // The lines keep the check's date and event.
+                    LocalQuery(QStringLiteral("UPDATE Journal SET JDate = :JDate, Event = :Event WHERE CKey = :Rec"),
+                               {{QStringLiteral("JDate"), h.FieldByName(QStringLiteral("JDATE"))->Value()},
+                                {QStringLiteral("Event"), h.FieldByName(QStringLiteral("EVENT"))->Value()},
+                                {QStringLiteral("Rec"), h.FieldByName(QStringLiteral("REC"))->Value()}})
+                        ->ExecSQL();
+                    work.Commit();
+                    break;
+                } catch (const EDatabaseError &e) {
+                    // Another workstation claimed a number at that moment.
+                    if (attempt >= 4 || h.State() == TDataSetState::Browse || !IsUpdateConflict(e.Message))
+                        throw;
+                    QThread::msleep(unsigned(40 * (attempt + 1)));
                 }
-                no->SetAsInteger(NextCheckNo());
             }
-            TLocalWork work;
-            h.Post();
-            // The lines keep the check's date and event.
-            LocalQuery(QStringLiteral("UPDATE Journal SET JDate = :JDate, Event = :Event WHERE CKey = :Rec"),
-                       {{QStringLiteral("JDate"), h.FieldByName(QStringLiteral("JDATE"))->Value()},
-                        {QStringLiteral("Event"), h.FieldByName(QStringLiteral("EVENT"))->Value()},
-                        {QStringLiteral("Rec"), h.FieldByName(QStringLiteral("REC"))->Value()}})
-                ->ExecSQL();
-            work.Commit();
             NumberTyped = false;
         }
         if (ChecksDetQry->Active())

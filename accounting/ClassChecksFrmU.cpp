@@ -112,6 +112,106 @@ const QString Voided = QStringLiteral("Voided");
 
 } // namespace
 
+namespace {
+
+QVariantHash AccountKey(const QString &Association, int Account)
+{
+    return {{QStringLiteral("Association"), Association}, {QStringLiteral("Account"), Account}};
+}
+
+// The highest check number stored on the account, 0 when none is.
+int HighestStored(const QString &Association, int Account)
+{
+    QVariantHash key = AccountKey(Association, Account);
+    key.insert(QStringLiteral("Yes"), true);
+    auto stored = LocalQuery(QStringLiteral("SELECT MAX(RCheck) FROM Journal") + BankWhere
+                                 + QStringLiteral(" AND CCheck = :Yes AND CKey IS NULL"),
+                             key);
+    stored->Open();
+    return stored->Fields().at(0)->AsInteger();
+}
+
+int Counter(const QString &Association, int Account)
+{
+    auto start = LocalQuery(QStringLiteral("SELECT START_NUM FROM Accounts") + BankWhere, AccountKey(Association, Account));
+    start->Open();
+    return start->IsEmpty() ? 0 : start->Fields().at(0)->AsInteger();
+}
+
+// The counter, or the highest number stored on the account plus one when
+// that is higher.
+int NextOf(const QString &Association, int Account)
+{
+    return std::max({Counter(Association, Account), HighestStored(Association, Account) + 1, 1});
+}
+
+// Holds the bank row until the unit's commit; false when the account has
+// no row to hold.
+bool HoldBankRow(const QString &Association, int Account)
+{
+    return LocalQuery(QStringLiteral("UPDATE Accounts SET START_NUM = START_NUM") + BankWhere,
+                      AccountKey(Association, Account))
+               ->ExecSQL()
+           > 0;
+}
+
+void SetCounter(const QString &Association, int Account, int Next)
+{
+    QVariantHash key = AccountKey(Association, Account);
+    key.insert(QStringLiteral("Next"), Next);
+    LocalQuery(QStringLiteral("UPDATE Accounts SET START_NUM = :Next") + BankWhere, key)->ExecSQL();
+}
+
+} // namespace
+
+int NextCheckNumber(const QString &Association, int Account)
+{
+    if (ServerMod->BKTransaction->WorkDepth() == 0)
+        ServerMod->BKTransaction->Renew();
+    return NextOf(Association, Account);
+}
+
+int ClaimCheckNumbers(const QString &Association, int Account, int Count)
+{
+    const bool row = HoldBankRow(Association, Account);
+    const int first = NextOf(Association, Account);
+    if (row && Count > 0)
+        SetCounter(Association, Account, first + Count);
+    return first;
+}
+
+void KeepCheckNumbersPast(const QString &Association, int Account, int No)
+{
+    if (HoldBankRow(Association, Account) && NextOf(Association, Account) <= No)
+        SetCounter(Association, Account, No + 1);
+}
+
+void GiveBackCheckNumbers(const QString &Association, int Account, const QList<int> &Numbers)
+{
+    if (Numbers.isEmpty() || !HoldBankRow(Association, Account))
+        return;
+    const int counter = Counter(Association, Account);
+    // Only while nobody was given a number after them.
+    if (counter != *std::max_element(Numbers.begin(), Numbers.end()) + 1)
+        return;
+    const int back = std::max(*std::min_element(Numbers.begin(), Numbers.end()), HighestStored(Association, Account) + 1);
+    if (back < counter)
+        SetCounter(Association, Account, back);
+}
+
+bool CheckNumberUsed(const QString &Association, int Account, int No, int Rec)
+{
+    QVariantHash key = AccountKey(Association, Account);
+    key.insert(QStringLiteral("Yes"), true);
+    key.insert(QStringLiteral("No"), No);
+    key.insert(QStringLiteral("Rec"), Rec);
+    auto q = LocalQuery(QStringLiteral("SELECT COUNT(*) FROM Journal") + BankWhere
+                            + QStringLiteral(" AND CCheck = :Yes AND CKey IS NULL AND RCheck = :No AND Rec <> :Rec"),
+                        key);
+    q->Open();
+    return q->Fields().at(0)->AsInteger() > 0;
+}
+
 bool KeptPayment(bool Check, bool ACH, const QString &Status)
 {
     return (Check && Status == u"Printed") || (ACH && Status == u"Paid");
@@ -475,6 +575,19 @@ void TClassChecksFrm::HeadBeforePost(TDataSet &d)
         for (TField *f : d.Fields())
             f->SetValue(f->OldValue());
     }
+    TField *no = d.FieldByName(QStringLiteral("RCHECK"));
+    if (&d == ChecksQry && !Printing && no->AsInteger() > 0 && no->Value() != no->OldValue()) {
+        // A number typed into the list: free on the account, and the
+        // counter moves past it with the store.
+        if (CheckNumberUsed(SysObj->Association, SysObj->DrAccount, no->AsInteger(),
+                            d.FieldByName(QStringLiteral("REC"))->AsInteger())) {
+            Dialogs::MessageBox(QStringLiteral("Check number %1 is already used on this bank account.").arg(no->AsInteger()),
+                                Title);
+            no->SetValue(no->OldValue());
+        } else {
+            KeepCheckNumbersPast(SysObj->Association, SysObj->DrAccount, no->AsInteger());
+        }
+    }
     StatusBeforePost(d);
 }
 
@@ -615,11 +728,7 @@ void TClassChecksFrm::DeletePayouts(bool ACH, bool Checks)
 
 int TClassChecksFrm::StoredStartNum()
 {
-    ServerMod->BKTransaction->Renew();
-    auto q = LocalQuery(QStringLiteral("SELECT START_NUM FROM Accounts") + BankWhere, BankKey());
-    q->Open();
-    const int n = q->IsEmpty() ? 0 : q->Fields().at(0)->AsInteger();
-    return n > 0 ? n : 1;
+    return NextCheckNumber(SysObj->Association, SysObj->DrAccount);
 }
 
 int TClassChecksFrm::TakeCheckNumbers(int Count)
@@ -628,19 +737,7 @@ int TClassChecksFrm::TakeCheckNumbers(int Count)
         return StoredStartNum();
     if (AcctMod && AcctMod->AcctsQry->Active())
         AcctMod->AcctsQry->CheckBrowseMode();
-    const int first = OnBankRow([Count] {
-        // The update holds the row until the commit: nobody else reads the
-        // same numbers in between.
-        auto upd = LocalQuery(QStringLiteral("UPDATE Accounts SET START_NUM = (CASE WHEN START_NUM > 0 THEN START_NUM "
-                                             "ELSE 1 END) + :Count") + BankWhere,
-                              BankKey());
-        upd->ParamByName(QStringLiteral("Count")) = Count;
-        if (upd->ExecSQL() == 0)
-            return 1;
-        auto q = LocalQuery(QStringLiteral("SELECT START_NUM FROM Accounts") + BankWhere, BankKey());
-        q->Open();
-        return q->Fields().at(0)->AsInteger() - Count;
-    });
+    const int first = OnBankRow([Count] { return ClaimCheckNumbers(SysObj->Association, SysObj->DrAccount, Count); });
     ReloadBankRow();
     return first;
 }
@@ -663,11 +760,8 @@ void TClassChecksFrm::ReturnCheckNumbers(int First, int Count)
 void TClassChecksFrm::KeepCheckNumbersAbove(int Next)
 {
     OnBankRow([=] {
-        auto upd = LocalQuery(QStringLiteral("UPDATE Accounts SET START_NUM = :Next") + BankWhere
-                                  + QStringLiteral(" AND (START_NUM IS NULL OR START_NUM < :Next)"),
-                              BankKey());
-        upd->ParamByName(QStringLiteral("Next")) = Next;
-        return upd->ExecSQL();
+        KeepCheckNumbersPast(SysObj->Association, SysObj->DrAccount, Next - 1);
+        return 0;
     });
     ReloadBankRow();
 }
@@ -713,19 +807,28 @@ void TClassChecksFrm::ClearNumbers()
         return;
     TProgress progress(TProgress::Gauge);
     progress.Start(QStringLiteral("Clearing numbers"), q.RecordCount() + 1);
+    QList<int> cleared;
     {
         TLocalWork work;
         Printing = true;
         for (q.First(); !q.Eof(); q.Next()) {
-            q.Edit();
-            q.FieldByName(QStringLiteral("RCHECK"))->Clear();
-            q.Post();
+            TField *no = q.FieldByName(QStringLiteral("RCHECK"));
+            const QString status = q.FieldByName(QStringLiteral("STATUS"))->AsString();
+            // A printed or voided check keeps the number its paper carries.
+            if (!no->IsNull() && status != u"Printed" && status != Voided) {
+                cleared << no->AsInteger();
+                q.Edit();
+                no->Clear();
+                q.Post();
+            }
             progress.Step();
         }
+        GiveBackCheckNumbers(SysObj->Association, SysObj->DrAccount, cleared);
         Printing = false;
         work.Commit();
     }
     progress.Finish();
+    ReloadBankRow();
     q.First();
 }
 

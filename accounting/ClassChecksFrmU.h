@@ -127,3 +127,19 @@ bool KeptPayment(bool Check, bool ACH, const QString &Status);
 // statements wait for the caller's commit.
 void DeletePaymentGroup(int Rec);
 
+// One check-number counter a bank account, whichever window writes the
+// check: the account's START_NUM, kept above every number stored on the
+// account. The next number as the counter and the stored checks say.
+int NextCheckNumber(const QString &Association, int Account);
+// The first of Count numbers, the counter moved past them. Runs inside the
+// caller's unit of work, which holds the bank row until its commit: a
+// workstation claiming at the same time gets the engine's update conflict
+// and claims again on a fresh snapshot.
+int ClaimCheckNumbers(const QString &Association, int Account, int Count);
+// The counter past No (a number typed or kept), in the caller's unit.
+void KeepCheckNumbersPast(const QString &Association, int Account, int No);
+// Numbers cleared from checks, given back in the caller's unit: the counter
+// returns below them while nobody was given a number after them.
+void GiveBackCheckNumbers(const QString &Association, int Account, const QList<int> &Numbers);
+// True when No is stored on another check of the account than Rec.
+bool CheckNumberUsed(const QString &Association, int Account, int No, int Rec);

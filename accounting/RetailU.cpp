@@ -610,6 +610,11 @@ bool WriteRetailCharge(const TRetailCharge &Btn, int Qty)
     if (!lines.Active())
         return false;
     bool stored = false;
+    // The sheet's newest line: a new line numbered right after it means no
+    // other workstation wrote a line meanwhile, and the sheet is as stored.
+    int newest = 0, added = 0;
+    for (int row = 0; row < lines.RecordCount(); ++row)
+        newest = std::max(newest, lines.RowValue(row, lines.FieldByName(QStringLiteral("REC"))->Index).toInt());
     try {
         TLocalWork work;
         // The class, its round and the class's account in one read.
@@ -685,6 +690,7 @@ bool WriteRetailCharge(const TRetailCharge &Btn, int Qty)
         j.Post();
         j.ApplyUpdates();
         const int rec = j.FieldByName(QStringLiteral("REC"))->AsInteger();
+        added = rec;
         if (runs) {
             auto run = LocalQuery(QStringLiteral(
                 "Insert Into Riders (Rec, UserName, Association, Event, EClass, Round_Num, RiderID, RName, Horse, "
@@ -740,7 +746,8 @@ bool WriteRetailCharge(const TRetailCharge &Btn, int Qty)
         QryMod->rJournalQry->CancelUpdates();
         Dialogs::Notice(QStringLiteral("The charge was cancelled. Nothing was charged."));
     }
-    if (stored)
+    // The sheet as stored: the other workstations sell on the same account.
+    if (stored && newest > 0 && added == newest + 1)
         ShowListedBalance();
     else
         ShowRiderJournal();

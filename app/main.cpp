@@ -27,7 +27,9 @@ public:
             return QApplication::notify(receiver, event);
         } catch (const EAbort &) {
         } catch (const EDatabaseError &e) {
-            Dialogs::ShowMessage(DatabaseErrorInWords(e.Message));
+            // A broken connection was told once, in the notice line.
+            if (!IsConnectionLost(e.Message))
+                Dialogs::ShowMessage(DatabaseErrorInWords(e.Message));
         } catch (const std::exception &e) {
             Dialogs::ShowMessage(QString::fromLocal8Bit(e.what()));
         }

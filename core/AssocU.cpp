@@ -316,6 +316,29 @@ void TakeShownContestant()
     SysObj->EMail = q.FieldByName(QStringLiteral("EMAIL"))->AsString();
 }
 
+bool ContestantStillStored(TDataSet *Entry)
+{
+    // Only a contestant this workstation read can have gone meanwhile.
+    TQuery &names = *QryMod->NamesQry;
+    if (SysObj->RiderID <= 0 || !names.Active() || names.IsEmpty()
+        || names.FieldByName(QStringLiteral("RIDERID"))->AsInteger() != SysObj->RiderID)
+        return true;
+    if (ServerMod->BKTransaction->WorkDepth() == 0)
+        ServerMod->BKTransaction->Renew();
+    auto q = LocalQuery(QStringLiteral("SELECT COUNT(*) FROM AllNames WHERE Association = :Association AND RiderID = :RiderID"),
+                        {{QStringLiteral("Association"), SysObj->Association}, {QStringLiteral("RiderID"), SysObj->RiderID}});
+    q->Open();
+    if (q->Fields().at(0)->AsInteger() > 0)
+        return true;
+    if (Entry)
+        Entry->Cancel();
+    Dialogs::MessageBox(QStringLiteral("The contestant ") + SysObj->RName
+                            + QStringLiteral(" was deleted on another workstation, so nothing of this entry was stored."),
+                        QStringLiteral("Stadivo"), TMsgButtons::OK, TMsgKind::Warning);
+    RefreshContestants();
+    return false;
+}
+
 void RefreshNamesLookup()
 {
     TQuery &q = *QryMod->NamesLuQry;

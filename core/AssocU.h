@@ -77,6 +77,11 @@ void RefreshContestants();
 // selection that its panes and commands act on, whatever another page (a
 // run list's saved round, a look-up) left there.
 void TakeShownContestant();
+// False, after saying so and showing the stored list, when the selected
+// contestant was deleted on another workstation since this one read him:
+// an entry for him is refused whole (the one being inserted into Entry is
+// cancelled first).
+bool ContestantStillStored(TDataSet *Entry = nullptr);
 void RefreshNamesLookup();
 void RefreshHorsesLookup();
 // Reopens the point-of-sale names by the view button's caption ("Open",

@@ -76,6 +76,9 @@ int TNextMod::NextKeyBlock(const QString &table, const QString &column, int coun
         throw std::invalid_argument("NextKey: not a plain table and column name");
     if (!db || !db->Connected())
         throw EDatabaseError(QStringLiteral("Database not connected"));
+    // No key while the server cannot be reached: no wait on a broken line.
+    if (db->Lost())
+        throw EDatabaseError(QStringLiteral("The database server cannot be reached."));
 
     const bool inTransaction = db->DefaultTransaction && db->DefaultTransaction->Active();
     if (found == Statements.end() || (*found)->Connection != db->ConnectionName()
@@ -118,6 +121,8 @@ int TNextMod::NextKeyBlock(const QString &table, const QString &column, int coun
     if (!q.exec() || !q.next()) {
         const QString error = ErrorText(q.lastError());
         Statements.erase(found);
+        if (IsConnectionLost(error))
+            db->MarkLost();
         throw EDatabaseError(error);
     }
     const qint64 n = q.value(0).toLongLong();
@@ -136,6 +141,8 @@ int TNextMod::NewKey(const QString &table, const QString &column, int count)
             TDatabase *db = ServerMod ? ServerMod->BKDatabase : nullptr;
             if (!db || !db->Connected())
                 throw; // nothing is being entered
+            if (db->Lost())
+                throw; // said once; what waits to be stored stays
             if (attempt < Tries)
                 continue;
             if (db->DefaultTransaction && db->DefaultTransaction->Active())

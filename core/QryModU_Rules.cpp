@@ -467,6 +467,8 @@ void TQryMod::JournalQryBeforeEdit(TDataSet &DataSet)
 
 void TQryMod::JournalQryBeforePost(TDataSet &DataSet)
 {
+    if (DataSet.State() == TDataSetState::Insert && !ContestantStillStored(&DataSet))
+        return;
     DataSet.FieldByName(QStringLiteral("USERCODE"))->SetAsString(SysObj->UserCode);
     TField *debit = DataSet.FieldByName(QStringLiteral("DEBIT")), *credit = DataSet.FieldByName(QStringLiteral("CREDIT")), *account = DataSet.FieldByName(QStringLiteral("ACCOUNT")),
            *memo = DataSet.FieldByName(QStringLiteral("RMEMO")), *eclass = DataSet.FieldByName(QStringLiteral("ECLASS"));

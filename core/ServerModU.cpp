@@ -192,6 +192,14 @@ QStringList TSecurityService::DisplayUsers()
     return users;
 }
 
+// The role the local connection took (an older database's may differ
+// from the setting's).
+QString TSecurityService::RoleInUse() const
+{
+    const QString taken = Owner->BKDatabase ? Owner->BKDatabase->Role : QString();
+    return taken.isEmpty() ? TServerMod::ReadConnections_REG().DBRole : taken;
+}
+
 // User names and passwords cannot be parameters of these statements, so
 // they go in quoted: a name as a delimited identifier, a password as a
 // string literal, each with its quotes doubled.
@@ -201,14 +209,18 @@ void TSecurityService::AddUser(const QString &userName, const QString &password)
         return;
     const QString user = QuotedName(userName.toUpper());
     Run({QStringLiteral("CREATE USER %1 PASSWORD %2").arg(user, QuotedText(password)),
-         QStringLiteral("GRANT %1 TO %2").arg(QuotedName(TServerMod::ReadConnections_REG().DBRole.toUpper()), user)});
+         QStringLiteral("GRANT %1 TO %2").arg(QuotedName(RoleInUse().toUpper()), user)});
 }
 
 void TSecurityService::ModifyUser(const QString &userName, const QString &password)
 {
     if (!OnServer())
         return;
-    Run({QStringLiteral("ALTER USER %1 PASSWORD %2").arg(QuotedName(userName.toUpper()), QuotedText(password))});
+    // The role is the database's: a server user of another database gets it
+    // here too.
+    const QString user = QuotedName(userName.toUpper());
+    Run({QStringLiteral("ALTER USER %1 PASSWORD %2").arg(user, QuotedText(password)),
+         QStringLiteral("GRANT %1 TO %2").arg(QuotedName(RoleInUse().toUpper()), user)});
 }
 
 void TSecurityService::DeleteUser(const QString &userName)
@@ -227,6 +239,12 @@ TServerMod::TServerMod(QObject *parent) : QObject(parent)
     BKTransaction = new TTransaction(BKDatabase, this);
     BKTransaction->setObjectName(QStringLiteral("BKTransaction"));
     BKDatabase->DefaultTransaction = BKTransaction;
+    // A server outage costs nothing typed and needs no restart.
+    BKDatabase->ReconnectWhenLost = true;
+    BKDatabase->LostNotice = QStringLiteral(
+        "The database server cannot be reached. What you type is kept on this workstation, not yet stored; the "
+        "program reconnects by itself and stores it when the server is back.");
+    BKDatabase->BackNotice = QStringLiteral("The database server is back: what was typed meanwhile is stored.");
     Caldrith = new TDatabase(QStringLiteral("Caldrith"), this);
     CLTransaction = new TTransaction(Caldrith, this);
     CLTransaction->setObjectName(QStringLiteral("CLTransaction"));
@@ -435,6 +453,22 @@ bool TServerMod::TryOpen(TDatabase &db, const QString &server, const QString &us
     db.ConnectTimeout = s.ConnectTimeout;
     try {
         db.Open();
+        // A database made before the role was renamed holds the rights in
+        // the role of the old name, which clashed with the first user's
+        // server login: such a database goes on working under that role.
+        if (db.Connected() && db.Role.compare(ConnectionDefaults().value(QStringLiteral("DBRole")), Qt::CaseInsensitive) == 0) {
+            TQuery q;
+            q.Database = &db;
+            q.SetSQL(QStringLiteral("SELECT CURRENT_ROLE FROM RDB$DATABASE"));
+            q.Open();
+            const bool none = q.Fields().at(0)->AsString().trimmed().compare(QStringLiteral("NONE"), Qt::CaseInsensitive) == 0;
+            q.Close();
+            if (none) {
+                db.Close();
+                db.Role = QStringLiteral("BRENNICK");
+                db.Open();
+            }
+        }
     } catch (const EDatabaseError &e) {
         db.Close();
         if (why)

@@ -65,6 +65,8 @@ public:
     void UseAdministrator(const QString &userName, const QString &password);
     void ForgetAdministrator();
 
+    QString RoleInUse() const;
+
 private:
     void Run(const QStringList &statements);
     // Points db at the server with the administrator's login.

@@ -964,13 +964,22 @@ bool IsServerUser(const QString &userName, const QString &password)
     db.UserName = userName.toUpper();
     db.Password = password;
     db.ConnectTimeout = TServerMod::ReadConnections_REG().ConnectTimeout;
+    // A user of this database: he holds its role here, not only a login.
+    db.Role = ServerMod->BKDatabase->Role;
+    bool held = false;
     try {
         db.Open();
+        TQuery q;
+        q.Database = &db;
+        q.SetSQL(QStringLiteral("SELECT CURRENT_ROLE FROM RDB$DATABASE"));
+        q.Open();
+        held = db.Role.isEmpty() || q.Fields().at(0)->AsString().trimmed().compare(db.Role, Qt::CaseInsensitive) == 0;
+        q.Close();
     } catch (const EDatabaseError &) {
         return false; // refused, or not reached: making him one says why
     }
     db.Close();
-    return true;
+    return held;
 }
 
 } // namespace

@@ -212,13 +212,33 @@ void TEventObj::JournalBal()
         const bool owes = t.Balance < Currency();
         if (beg->IsNull() || beg->AsCurrency() != t.Beginning || !pay->IsNull() || bal->IsNull()
             || bal->AsCurrency() != t.Balance || due->IsNull() || due->AsBoolean() != owes) {
+            // Figures of the ledger, not typing: written by themselves, so
+            // the row is no change of the user's, and what another
+            // workstation wrote of them is never compared with them.
+            try {
+                TLocalWork work;
+                LocalQuery(QStringLiteral("UPDATE AllNames SET Beginning = :Beginning, Payment = NULL, Balance = :Balance, "
+                                          "Due = :Due WHERE Rec = :Rec AND UserName = :UserName"),
+                           {{QStringLiteral("Beginning"), CurrencyToVariant(t.Beginning)},
+                            {QStringLiteral("Balance"), CurrencyToVariant(t.Balance)},
+                            {QStringLiteral("Due"), owes},
+                            {QStringLiteral("Rec"), names.FieldByName(QStringLiteral("REC"))->Value()},
+                            {QStringLiteral("UserName"), names.FieldByName(QStringLiteral("USERNAME"))->Value()}})
+                    ->ExecSQL();
+                work.Commit();
+            } catch (const EDatabaseError &) {
+                // written again at the next look at the ledger
+            }
+            const int cur = names.RecNo() - 1;
+            const std::pair<TField *, QVariant> shown[] = {{beg, CurrencyToVariant(t.Beginning)},
+                                                           {pay, QVariant()},
+                                                           {bal, CurrencyToVariant(t.Balance)},
+                                                           {due, owes}};
             TFlagGuard guard(SysObj->UpDating);
-            names.Edit();
-            beg->SetAsCurrency(t.Beginning);
-            pay->Clear();
-            bal->SetAsCurrency(t.Balance);
-            due->SetAsBoolean(owes);
-            names.Post();
+            names.DisableControls();
+            for (const auto &[f, v] : shown)
+                names.SetStoredValues(f->Index, [&names, f, &v, cur](int row) { return row == cur ? v : names.RowValue(row, f->Index); });
+            names.EnableControls();
         }
     }
     if (MainView) {

@@ -584,8 +584,18 @@ void TMainFrm::FormClose()
         return;
     FObjectsMade = false;
     if (ServerMod->DBConnected) {
-        SysObj->SaveUser();
+        // A server that cannot be reached keeps nobody from leaving.
+        try {
+            SysObj->SaveUser();
+        } catch (const EDatabaseError &) {
+            if (!ServerMod->BKDatabase->Lost())
+                throw;
+        }
         QryMod->CommitDB();
+        if (ServerMod->BKDatabase->Lost())
+            Dialogs::MessageBox(QStringLiteral("The database server cannot be reached: what was typed since it went "
+                                               "away is not stored."),
+                                QStringLiteral("Stadivo"), TMsgButtons::OK, TMsgKind::Warning);
         QryMod->CloseQrys();
     }
     DestroyDomainObjects();

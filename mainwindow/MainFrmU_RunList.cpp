@@ -371,6 +371,8 @@ void TMainFrm::RaceClassComboKeyPress()
 void TMainFrm::RefreshBtnClick()
 {
     SysObj->UpDating = false;
+    // What is stored, without the refused typing kept in its cells.
+    RidersGrid->DataModel()->ClearMarks();
     QryMod->RidersQry->Close();
     // A fresh snapshot, and the transaction goes on: ended here, every unit
     // of work after it would store its steps one by one.

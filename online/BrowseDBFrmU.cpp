@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 
 #include "core/ServerModU.h"
@@ -41,7 +42,13 @@ TBrowseDBFrm::TBrowseDBFrm(QWidget *parent) : QDialog(parent), ui(std::make_uniq
     DBPasswordFld = ui->DBPasswordFld;
     OkBtn = ui->OkBtn;
     CancelBtn = ui->CancelBtn;
-    connect(OkBtn, &QPushButton::clicked, this, &QDialog::accept);
+    // What is typed in the Database box counts, also when OK is pressed
+    // without leaving it.
+    connect(OkBtn, &QPushButton::clicked, this, [this] {
+        ServerNameExit();
+        accept();
+    });
+    connect(ServerName, &QLineEdit::editingFinished, this, &TBrowseDBFrm::ServerNameExit);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
     connect(BrowseBtn, &QPushButton::clicked, this, &TBrowseDBFrm::BrowseBtnClick);
     connect(Host, &QLineEdit::editingFinished, this, &TBrowseDBFrm::HostExit);
@@ -104,6 +111,36 @@ void TBrowseDBFrm::BrowseBtnClick()
     const QFileInfo fi(chosen);
     DBName = fi.fileName();
     DBPath = fi.path() + u'/';
+    BuildServer();
+}
+
+void TBrowseDBFrm::ServerNameExit()
+{
+    const QString typed = ServerName->text().trimmed();
+    if (typed == DBServer)
+        return;
+    static const QRegularExpression onServer(QStringLiteral("^([A-Za-z0-9._-]+)(?:/([0-9]+))?:(.+)$"));
+    if (const QRegularExpressionMatch m = onServer.match(typed); m.hasMatch() && m.captured(1).size() > 1) {
+        // Named as the server knows it, whole.
+        DBServerType = QStringLiteral("IBServer");
+        DBProtocol = QStringLiteral("TCP");
+        DBHost = m.captured(1);
+        DBPort = m.captured(2);
+        DBPath.clear();
+        DBName = m.captured(3);
+        ShowValue(ServerTypeCombo, DBServerType);
+        ShowValue(ProtocolCombo, DBProtocol);
+        Host->setText(DBHost);
+        Port->setText(DBPort);
+    } else if (!typed.isEmpty()) {
+        const QFileInfo fi(typed);
+        DBProtocol = QStringLiteral("Local");
+        ShowValue(ProtocolCombo, DBProtocol);
+        DBName = fi.fileName();
+        DBPath = fi.path() + u'/';
+    } else {
+        DBName.clear();
+    }
     BuildServer();
 }
 

@@ -47,6 +47,9 @@ public:
     void BuildServer();
     void BrowseBtnClick();
     void HostExit();
+    // A database typed into the Database box: a file's path, or
+    // "host/port:path" (or "host:path") on a server.
+    void ServerNameExit();
     void PortExit();
     void ProtocolComboChange();
     void ServerTypeComboChange();

@@ -941,7 +941,11 @@ void TDBGrid::keyPressEvent(QKeyEvent *event)
     TDataSource *src = Model->DataSource();
     TDataSet *ds = src ? src->DataSet() : nullptr;
     if (event->key() == Qt::Key_F5 && event->modifiers() == Qt::NoModifier) {
+        // What is stored, without the refused typing kept in its cells.
+        if (ds && ds->Active() && ds->State() == TDataSetState::Browse)
+            Model->ClearMarks();
         RefreshRows(ds);
+        viewport()->update();
         return;
     }
     const bool typing = ds && ds->Active() && (editTriggers() & AnyKeyPressed);

@@ -68,6 +68,24 @@ QString errorText(const QSqlError &e)
     return db;
 }
 
+const QString LostText = QStringLiteral("The database server cannot be reached.");
+
+// The engine's text; a broken connection is given up on at once.
+QString errorText(const QSqlError &e, TDatabase *db)
+{
+    const QString text = errorText(e);
+    if (db && db->ReconnectWhenLost && IsConnectionLost(text))
+        db->MarkLost();
+    return text;
+}
+
+// Statements on a broken connection fail without a try.
+void refuseWhenLost(const TDatabase *db)
+{
+    if (db && db->Lost())
+        throw EDatabaseError(LostText);
+}
+
 QString uniqueConnectionName(const QString &name)
 {
     static QAtomicInt counter;
@@ -336,11 +354,12 @@ bool TDatabase::Connected() const
 
 void TDatabase::ExecSQL(const QString &sql, const QVariantHash &params)
 {
+    refuseWhenLost(this);
     TParsedSql p = TParsedSql::Parse(sql);
     forgetLayoutsOnSchemaChange(ConnName, sql);
     QSqlQuery q(Connection());
     if (!q.prepare(p.Sql))
-        throw EDatabaseError(errorText(q.lastError()));
+        throw EDatabaseError(errorText(q.lastError(), this));
     for (const QString &n : p.Names) {
         QVariant v;
         for (auto it = params.begin(); it != params.end(); ++it)
@@ -351,7 +370,84 @@ void TDatabase::ExecSQL(const QString &sql, const QVariantHash &params)
     if (DefaultTransaction && DefaultTransaction->Active())
         DefaultTransaction->MarkDirty();
     if (!q.exec())
-        throw EDatabaseError(errorText(q.lastError()));
+        throw EDatabaseError(errorText(q.lastError(), this));
+}
+
+void TDatabase::MarkLost()
+{
+    if (FLost || !ReconnectWhenLost)
+        return;
+    FLost = true;
+    if (!LostNotice.isEmpty())
+        Dialogs::Notice(LostNotice);
+    if (!FRetry) {
+        FRetry = new QTimer(this);
+        connect(FRetry, &QTimer::timeout, this, &TDatabase::RetryNow);
+    }
+    FRetry->start(std::max(1, RetrySeconds) * 1000);
+}
+
+void TDatabase::KeepWaiting(TDataSet *ds)
+{
+    for (const QPointer<TDataSet> &p : FWaiting)
+        if (p == ds)
+            return;
+    FWaiting.append(ds);
+}
+
+bool TDatabase::Reconnect()
+{
+    if (DefaultTransaction)
+        for (TDataSet *ds : DefaultTransaction->Abandon())
+            KeepWaiting(ds);
+    // The broken connection is left behind whole, with what was prepared on
+    // it: the server has forgotten it, and the driver cannot attach it again.
+    forgetLayouts(ConnName);
+    {
+        QSqlDatabase db = QSqlDatabase::database(ConnName, false);
+        if (db.isOpen())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(ConnName);
+    ConnName = uniqueConnectionName(objectName());
+    ++FGeneration;
+    FLost = false;
+    try {
+        Open();
+        if (DefaultTransaction && !DefaultTransaction->Active())
+            DefaultTransaction->StartTransaction();
+    } catch (const EDatabaseError &) {
+        FLost = true;
+        return false;
+    }
+    return true;
+}
+
+void TDatabase::RetryNow()
+{
+    // Never under a unit of work or another try (a slow attach lets the
+    // window work meanwhile).
+    if (!FLost) {
+        if (FRetry)
+            FRetry->stop();
+        return;
+    }
+    if (FReconnecting || (DefaultTransaction && DefaultTransaction->WorkDepth() > 0))
+        return;
+    FReconnecting = true;
+    const bool back = Reconnect();
+    FReconnecting = false;
+    if (!back)
+        return;
+    FRetry->stop();
+    // What was typed meanwhile is stored now, each dataset as its window
+    // stores it (a row changed elsewhere meanwhile asks as usual).
+    const QList<QPointer<TDataSet>> waiting = std::exchange(FWaiting, {});
+    for (const QPointer<TDataSet> &p : waiting)
+        if (p && p->Active() && p->UpdatesPending())
+            StoreDataSet(*p);
+    if (!BackNotice.isEmpty() && !FLost)
+        Dialogs::Notice(BackNotice);
 }
 
 // ---------------------------------------------------------------- TTransaction
@@ -373,13 +469,14 @@ static QSqlDatabase txDb(TDatabase *db)
 {
     if (!db || !db->Connected())
         throw EDatabaseError(QStringLiteral("Database not connected"));
+    refuseWhenLost(db);
     return db->Connection();
 }
 
 void TTransaction::Begin(QSqlDatabase &db)
 {
     if (!db.transaction())
-        throw EDatabaseError(errorText(db.lastError()));
+        throw EDatabaseError(errorText(db.lastError(), DefaultDatabase));
     FActive = true;
     FDirty = false;
     ++DefaultDatabase->FGeneration;
@@ -399,7 +496,7 @@ void TTransaction::Commit()
     if (!FActive)
         return;
     if (!db.commit())
-        throw EDatabaseError(errorText(db.lastError()));
+        throw EDatabaseError(errorText(db.lastError(), DefaultDatabase));
     FActive = false;
     FDirty = false;
     Settle();
@@ -414,7 +511,7 @@ void TTransaction::Rollback()
     FDirty = false;
     Restore();
     if (!db.rollback())
-        throw EDatabaseError(errorText(db.lastError()));
+        throw EDatabaseError(errorText(db.lastError(), DefaultDatabase));
 }
 
 void TTransaction::CommitRetaining()
@@ -423,7 +520,7 @@ void TTransaction::CommitRetaining()
     if (!FActive)
         throw EDatabaseError(QStringLiteral("Transaction is not active"));
     if (!db.commit())
-        throw EDatabaseError(errorText(db.lastError()));
+        throw EDatabaseError(errorText(db.lastError(), DefaultDatabase));
     FActive = false;
     Settle();
     Begin(db);
@@ -437,8 +534,21 @@ void TTransaction::RollbackRetaining()
     FActive = false;
     Restore();
     if (!db.rollback())
-        throw EDatabaseError(errorText(db.lastError()));
+        throw EDatabaseError(errorText(db.lastError(), DefaultDatabase));
     Begin(db);
+}
+
+QList<TDataSet *> TTransaction::Abandon()
+{
+    FActive = false;
+    FDirty = false;
+    QList<TDataSet *> kept;
+    for (const QPointer<TDataSet> &p : std::exchange(FApplied, {}))
+        if (p) {
+            p->RestoreApplied();
+            kept << p.data();
+        }
+    return kept;
 }
 
 void TTransaction::Renew()
@@ -1003,6 +1113,7 @@ QSqlDatabase TDataSet::Db() const
 {
     if (!Database || !Database->Connected())
         throw EDatabaseError(QStringLiteral("Database not connected"));
+    refuseWhenLost(Database);
     return Database->Connection();
 }
 
@@ -1015,7 +1126,7 @@ QSqlQuery TDataSet::Run(const QString &sql, const QList<TParam> &params, bool se
     q.setForwardOnly(true);
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!q.prepare(p.Sql))
-        throw EDatabaseError(errorText(q.lastError()));
+        throw EDatabaseError(errorText(q.lastError(), Database));
     for (const QString &n : p.Names) {
         QVariant v;
         for (const TParam &x : params)
@@ -1024,7 +1135,7 @@ QSqlQuery TDataSet::Run(const QString &sql, const QList<TParam> &params, bool se
         q.addBindValue(v);
     }
     if (!q.exec())
-        throw EDatabaseError(errorText(q.lastError()));
+        throw EDatabaseError(errorText(q.lastError(), Database));
     return q;
 }
 
@@ -1231,7 +1342,7 @@ int TDataSet::ExecSQL()
         p.Query->setForwardOnly(true);
         p.BoundAll = false;
         if (!p.Query->prepare(p.Parsed.Sql)) {
-            const QString err = errorText(p.Query->lastError());
+            const QString err = errorText(p.Query->lastError(), Database);
             p.Query.reset();
             throw EDatabaseError(err);
         }
@@ -1252,7 +1363,7 @@ int TDataSet::ExecSQL()
     }
     p.BoundAll = true;
     if (!q.exec())
-        throw EDatabaseError(errorText(q.lastError()));
+        throw EDatabaseError(errorText(q.lastError(), Database));
     const int n = CountRows ? q.numRowsAffected() : -1;
     keepReturned(q);
     // Only a cursor needs closing: the driver's close of a statement that
@@ -1672,7 +1783,7 @@ QSqlQuery &TUpdateSql::Prepared(TPrepared &p, const QString &sql, TDatabase *db)
         // thrown away, many rows wide, on every run.
         p.Query->setForwardOnly(true);
         if (!p.Query->prepare(p.Parsed.Sql)) {
-            const QString err = errorText(p.Query->lastError());
+            const QString err = errorText(p.Query->lastError(), db);
             p.Query.reset();
             throw EDatabaseError(err);
         }
@@ -1720,6 +1831,20 @@ bool sameForUser(const QVariant &a, const QVariant &b)
 
 } // namespace
 
+bool IsConnectionLost(const QString &engineMessage)
+{
+    static const char *const said[] = {"Error reading data from the connection",
+                                        "Error writing data to the connection",
+                                        "connection lost to database",
+                                        "connection shutdown",
+                                        "Unable to complete network request",
+                                        "The database server cannot be reached"};
+    for (const char *s : said)
+        if (engineMessage.contains(QLatin1String(s), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
 bool IsUpdateConflict(const QString &engineMessage)
 {
     return engineMessage.contains(QLatin1String("update conflicts with concurrent update"), Qt::CaseInsensitive)
@@ -1732,6 +1857,9 @@ QString DatabaseErrorInWords(const QString &engineMessage)
         return QStringLiteral("Another workstation was changing the same record at the same moment, so nothing of this "
                               "change was stored. Look at the record again and make the change once more if it is "
                               "still needed.");
+    if (IsConnectionLost(engineMessage))
+        return QStringLiteral("The database server cannot be reached, so this was not stored. What was typed stays on "
+                              "this workstation; the program reconnects by itself when the server is back.");
     const auto has = [&engineMessage](const char *s) { return engineMessage.contains(QLatin1String(s), Qt::CaseInsensitive); };
     static const struct {
         const char *Engine[4];
@@ -1805,13 +1933,13 @@ void TDataSet::ReadRowAgain(quint64 serial)
     q.setForwardOnly(true);
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!q.prepare(p.Sql))
-        throw EDatabaseError(errorText(q.lastError()));
+        throw EDatabaseError(errorText(q.lastError(), Database));
     for (const QString &n : p.Names) {
         const TField *f = FieldIndex.value(n.startsWith(QStringLiteral("OLD_")) && !FieldIndex.contains(n) ? n.mid(4) : n);
         q.addBindValue(f && f->Index >= 0 ? row.Values[size_t(f->Index)] : UpdateObject->Params.value(n));
     }
     if (!q.exec())
-        throw EDatabaseError(errorText(q.lastError()));
+        throw EDatabaseError(errorText(q.lastError(), Database));
     if (!property(ChangedElsewhere).toBool()) {
         setProperty(ChangedElsewhere, true);
         Notify(TDataSource::State);
@@ -1849,7 +1977,7 @@ void TDataSet::ApplyUpdates()
     auto savepoint = [&](TUpdateSql::TPrepared &p, const QString &sql) {
         QSqlQuery &q = UpdateObject->Prepared(p, sql, db);
         if (!q.exec())
-            throw EDatabaseError(errorText(q.lastError()));
+            throw EDatabaseError(errorText(q.lastError(), Database));
     };
     // Without an open transaction each statement would commit on its own.
     const bool guarded = tx && tx->Active();
@@ -1964,7 +2092,7 @@ void TDataSet::ApplyUpdates()
             QSqlQuery &q = UpdateObject->Prepared(*prep, text, db);
             bindRow(q, *prep, *row);
             if (!q.exec()) {
-                const QString err = errorText(q.lastError());
+                const QString err = errorText(q.lastError(), Database);
                 if (row->St != TRow::Inserted && IsUpdateConflict(err))
                     throw EUpdateConflict(RecordName(*row), row->Serial);
                 throw EDatabaseError(err);
@@ -2002,7 +2130,7 @@ void TDataSet::ApplyUpdates()
                 QSqlQuery &r = UpdateObject->Prepared(UpdateObject->Ref, UpdateObject->RefreshSQL, db);
                 bindRow(r, UpdateObject->Ref, *row);
                 if (!r.exec())
-                    throw EDatabaseError(errorText(r.lastError()));
+                    throw EDatabaseError(errorText(r.lastError(), Database));
                 if (r.next())
                     takeRow(r, UpdateObject->Ref, row);
                 r.finish();
@@ -2164,6 +2292,11 @@ void TDataSet::CancelUpdates()
 
 void ShowNotSaved(const QString &reason)
 {
+    // The broken connection was told once; no box stops the typing.
+    if (IsConnectionLost(reason)) {
+        Dialogs::Notice(DatabaseErrorInWords(reason));
+        return;
+    }
     Dialogs::MessageBox(QStringLiteral("Your change was not saved.\n\n") + DatabaseErrorInWords(reason), QStringLiteral("Stadivo"),
                         TMsgButtons::OK, TMsgKind::Error);
 }
@@ -2266,7 +2399,10 @@ bool StoreDataSet(TDataSet &DataSet)
             QString beside;
             if (row && !inWork)
                 for (const auto &[i, v] : typed)
-                    if (!sameValue(v, row->Values[size_t(i)])) {
+                    if (!sameValue(v, row->Values[size_t(i)])
+                        && DataSet.ActiveFields[size_t(i)]->DisplayTextOf(v)
+                               != DataSet.ActiveFields[size_t(i)]->DisplayTextOf(row->Values[size_t(i)])) {
+                        // (what shows the same to the user is no difference)
                         const TField *f = DataSet.ActiveFields[size_t(i)];
                         beside += QStringLiteral("\n%1: yours \"%2\", stored \"%3\"")
                                       .arg(f->Title(), f->DisplayTextOf(v), f->DisplayTextOf(row->Values[size_t(i)]));
@@ -2306,6 +2442,17 @@ bool StoreDataSet(TDataSet &DataSet)
             DataSet.Notify(TDataSource::RowChanged, DataSet.RowIndex(row));
             fresh = true; // just read again
         } catch (const EDatabaseError &e) {
+            TDatabase *db = DataSet.Database;
+            if (db && db->ReconnectWhenLost && (db->Lost() || IsConnectionLost(e.Message))) {
+                // Kept as typed, pending, for the new connection to store;
+                // the notice said so once.
+                db->MarkLost();
+                if (tx)
+                    for (TDataSet *ds : tx->Abandon())
+                        db->KeepWaiting(ds);
+                db->KeepWaiting(&DataSet);
+                return false;
+            }
             rollBack();
             if (!inWork)
                 DataSet.CancelUpdates();

@@ -50,6 +50,10 @@ public:
 // True for the engine's text of two transactions changing one row.
 bool IsUpdateConflict(const QString &engineMessage);
 
+// True for the engine's text of a connection that broke under a statement:
+// the server stopped or the network went.
+bool IsConnectionLost(const QString &engineMessage);
+
 // A database error's text as the user reads it: the engine's text of two
 // workstations changing one record becomes words saying so.
 QString DatabaseErrorInWords(const QString &engineMessage);
@@ -67,6 +71,7 @@ public:
 };
 [[noreturn]] void Abort();
 
+class QTimer;
 class TTransaction;
 class TDataSet;
 class TDataSource;
@@ -112,8 +117,30 @@ public:
     // Runs one statement that returns no rows.
     void ExecSQL(const QString &sql, const QVariantHash &params = {});
 
+    // With this set, a connection that breaks under a statement is given up
+    // at once: statements then fail without waiting, the datasets keep what
+    // was typed (pending, not stored), and a new connection is tried every
+    // RetrySeconds; once it opens, what waited is stored. The two notices
+    // are shown once each time (nothing when empty).
+    bool ReconnectWhenLost = false;
+    int RetrySeconds = 3;
+    QString LostNotice, BackNotice;
+    bool Lost() const { return FLost; }
+    // Called where a statement met a broken connection.
+    void MarkLost();
+    // Drops the broken connection and opens a new one with its transaction;
+    // true when the server took it.
+    bool Reconnect();
+    // A dataset whose changes wait for the connection to come back.
+    void KeepWaiting(TDataSet *ds);
+
 private:
     friend class TTransaction;
+    void RetryNow();
+    bool FLost = false;
+    bool FReconnecting = false;
+    QTimer *FRetry = nullptr;
+    QList<QPointer<TDataSet>> FWaiting;
     enum class TAttemptResult { Opened, Failed, TimedOut, Ending };
     TAttemptResult Attempt(QSqlDatabase &db);
     QString ConnName;
@@ -147,6 +174,10 @@ public:
     void MarkDirty() { FDirty = true; }
     // Takes a fresh snapshot when there is nothing to lose by it.
     void Renew();
+    // The connection broke: the transaction is gone without a word to the
+    // server, and the rows applied under it are pending again, kept. The
+    // datasets they belong to.
+    QList<TDataSet *> Abandon();
 
     // Units of work (TWork) open on this transaction.
     int WorkDepth() const { return FWorkDepth; }

@@ -7,9 +7,12 @@
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QStatusBar>
+#include <algorithm>
 #include <utility>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLabel>
+#include <QScreen>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -285,6 +288,31 @@ QString SaveFileName(const QString &title, const QString &start, const QString &
     return pick(TDialogRequest::SaveFile, title, start, filter);
 }
 
+namespace {
+
+// A long prompt wraps, so the box and its buttons fit on the screen.
+QString askText(const QString &title, const QString &prompt, QLineEdit::EchoMode mode, const QString &value, bool *ok)
+{
+    QInputDialog box(QApplication::activeWindow());
+    box.setWindowTitle(title);
+    box.setLabelText(prompt);
+    box.setTextEchoMode(mode);
+    box.setTextValue(value);
+    const QScreen *screen = box.screen() ? box.screen() : QGuiApplication::primaryScreen();
+    const int widest = std::min(640, screen ? screen->availableGeometry().width() * 3 / 4 : 640);
+    for (QLabel *label : box.findChildren<QLabel *>()) {
+        label->setWordWrap(true);
+        label->setMaximumWidth(widest);
+    }
+    box.setMaximumWidth(widest + 60);
+    const bool taken = box.exec() == QDialog::Accepted;
+    if (ok)
+        *ok = taken;
+    return taken ? box.textValue() : QString();
+}
+
+} // namespace
+
 QString InputText(const QString &title, const QString &prompt, const QString &value, bool *ok)
 {
     if (answerer()) {
@@ -298,7 +326,7 @@ QString InputText(const QString &title, const QString &prompt, const QString &va
             *ok = a.result == mrOk;
         return a.result == mrOk ? a.value : value;
     }
-    return QInputDialog::getText(QApplication::activeWindow(), title, prompt, QLineEdit::Normal, value, ok);
+    return askText(title, prompt, QLineEdit::Normal, value, ok);
 }
 
 QString InputPassword(const QString &title, const QString &prompt, bool *ok)
@@ -313,7 +341,7 @@ QString InputPassword(const QString &title, const QString &prompt, bool *ok)
             *ok = a.result == mrOk;
         return a.result == mrOk ? a.value : QString();
     }
-    return QInputDialog::getText(QApplication::activeWindow(), title, prompt, QLineEdit::Password, QString(), ok);
+    return askText(title, prompt, QLineEdit::Password, QString(), ok);
 }
 
 void Notice(const QString &text, QWidget *near)

@@ -386,6 +386,8 @@ void TRaceObj::PostBtnCharges(QObject *Sender)
         return;
     TWaitCursor wait;
     TakeShownContestant();
+    if (!ContestantStillStored())
+        return;
     const QString name = btn->EClassName, memo = btn->EClassMemo;
     const int rnd = btn->EClassRnd, qty = btn->EClassQty;
     const int dnSales = SetupDNSalesAccount();
@@ -483,6 +485,8 @@ void TRaceObj::PostMemoCharges()
     TWaitCursor wait;
     SysObj->CanUpdate = false;
     TakeShownContestant();
+    if (!ContestantStillStored())
+        return;
     const QString players = EventObj ? EventObj->Players : QString();
     for (memo.First(); !memo.Eof(); memo.Next()) {
         if (!memo.FieldByName(QStringLiteral("PUT"))->AsBoolean())
@@ -766,6 +770,8 @@ void TRaceObj::PostClassPmt()
     if (!edit || edit->text().trimmed().isEmpty())
         return;
     TakeShownContestant();
+    if (!ContestantStillStored())
+        return;
     const QString text = edit->text().trimmed();
     const std::optional<Currency> amount = Currency::Parse(text);
     if (!amount) {

@@ -371,7 +371,8 @@ void TRaceObj::GenPayouts()
         go = Dialogs::MessageBox(ProceedQuestion, Title, TMsgButtons::YesNo, TMsgKind::Confirmation) == mrYes;
     if (!go) {
         TProgress().Finish();
-        ShowProblems(CheckCaption, check.Problems);
+        // Paid checks are a refusal in words, not a routine's error.
+        ShowProblems(check.Problems == QStringList{ChecksWrittenText} ? Title : CheckCaption, check.Problems);
     } else {
         TPayoutSetup &s = check.Setup;
         // The purse as the round selection counts it.

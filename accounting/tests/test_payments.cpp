@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -407,8 +408,9 @@ private slots:
         const QStringList printed3{"Printed", "Printed", "Printed"};
         QTest::newRow("from 1001") << QVariantList{0, 0, 0} << open3 << true << true << QVariantList{1001, 1002, 1003}
                                    << printed3 << 1004;
+        // A number stored on the account is past the one counter.
         QTest::newRow("a check of 1500") << QVariantList{0, 1500, 0} << open3 << true << true
-                                         << QVariantList{1001, 1500, 1002} << printed3 << 1501;
+                                         << QVariantList{1501, 1500, 1502} << printed3 << 1503;
         QTest::newRow("answered No") << QVariantList{0, 0, 0} << open3 << false << true << QVariantList{0, 0, 0} << open3
                                      << 1001;
         QTest::newRow("not numbering") << QVariantList{0, 0, 0} << open3 << true << false << QVariantList{0, 0, 0}
@@ -493,6 +495,48 @@ private slots:
         QCOMPARE(Column(QStringLiteral("Journal"), QStringLiteral("RCHECK"), QStringLiteral("WHERE CCHECK")),
                  (QVariantList{1013, 1014, 1015}));
         QCOMPARE(StartNum(), 1016);
+    }
+
+    // Clear Numbers gives the numbers of the open checks back: the next
+    // number returns below them while nobody was given one after them; a
+    // printed check keeps the number its paper carries.
+    void clearNumbersGivesThemBack_data()
+    {
+        QTest::addColumn<bool>("usedAfter"); // a number taken after them meanwhile
+        QTest::addColumn<QVariantList>("after");
+        QTest::addColumn<int>("startAfter");
+        QTest::newRow("nothing used after them") << false << QVariantList{0, 0, 1500} << 1501;
+        QTest::newRow("a number used after them") << true << QVariantList{0, 0, 1500} << 1504;
+    }
+    void clearNumbersGivesThemBack()
+    {
+        QFETCH(bool, usedAfter);
+        QFETCH(QVariantList, after);
+        QFETCH(int, startAfter);
+        TConnected c;
+        TDialogRecorder rec;
+        TwoClasses();
+        BankAccount(QStringLiteral("NebsLA104C"), 1001);
+        OpenCheck(QStringLiteral("Payee 1"), 10);
+        OpenCheck(QStringLiteral("Payee 2"), 11);
+        OpenCheck(QStringLiteral("Printed"), 12, {{QStringLiteral("STATUS"), QStringLiteral("Printed")},
+                                                  {QStringLiteral("RCHECK"), 1500}});
+        ShowChecks();
+        rec.Answer(mrYes);
+        ClassChecksFrm->NumberChecks();
+        QVERIFY(rec.Saw(QStringLiteral("Number checks starting with 1501?")));
+        QCOMPARE(StartNum(), 1503);
+        if (usedAfter)
+            QCOMPARE(TClassChecksFrm::TakeCheckNumbers(1), 1503);
+        rec.Answer(mrYes);
+        ClassChecksFrm->ClearNumbers();
+        QVERIFY(rec.Saw(QStringLiteral("Clear check numbers?")));
+        QVariantList got;
+        for (const QVariant &v : Column(QStringLiteral("Journal"), QStringLiteral("RCHECK"), QStringLiteral("WHERE CCHECK")))
+            got << (v.isNull() ? 0 : v.toInt());
+        QCOMPARE(got, after);
+        QCOMPARE(StartNum(), startAfter);
+        QCOMPARE(ClassChecksFrm->StartCheck->text(), QString::number(startAfter));
     }
 
     // Four open checks: three to a page on a check stock, a page each on a

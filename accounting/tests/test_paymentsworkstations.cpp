@@ -8,18 +8,25 @@
 // "VOID|<rec>" ticks the check's VOID in Event Payments and presses OK;
 // "GENPAY|hold" generates the payments, says "HELD|<rows>|<recs>" once Pay Winnings
 // shows and waits for a line before "Pay Checks" and OK ("GENPAY|go" does
-// not wait); each answered "DONE|" with the messages the user read.
+// not wait); "WRITE|<payee>|<n>" writes n checks in Write Checks and prints
+// the last; "PRINT" prints Event Payments' open checks; each answered
+// "DONE|" with the messages the user read.
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QProcess>
+#include <QSet>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
 
 #include "accounting/AcctU.h"
+#include "accounting/CheckFrmU.h"
 #include "accounting/ClassChecksFrmU.h"
+#include "accounting/ModifyVoucherFrmU.h"
 #include "accounting/PayoutsFrmU.h"
 #include "core/NextModU.h"
 #include "core/QryModU.h"
@@ -37,7 +44,7 @@ using namespace RaceFixture;
 namespace {
 
 const QString Open = QStringLiteral("Open");
-enum : int { Bank = 1000, Winnings = 5000 };
+enum : int { Bank = 1000, Winnings = 5000, Feed = 5100 };
 
 // The round both windows pay.
 void Scope()
@@ -61,6 +68,10 @@ void Round()
          {QStringLiteral("ASSOCIATION"), Assoc}, {QStringLiteral("ACCOUNT"), int(Bank)},
          {QStringLiteral("DESCRIPTION"), QStringLiteral("Checking")}, {QStringLiteral("CATEGORY"), QStringLiteral("Asset")},
          {QStringLiteral("FORM"), QStringLiteral("NebsLA104C")}, {QStringLiteral("START_NUM"), 1001}});
+    Put(QStringLiteral("Accounts"),
+        {{QStringLiteral("REC"), NextMod->NextAcctRec()}, {QStringLiteral("USERNAME"), QStringLiteral("ADMIN")},
+         {QStringLiteral("ASSOCIATION"), Assoc}, {QStringLiteral("ACCOUNT"), int(Feed)},
+         {QStringLiteral("DESCRIPTION"), QStringLiteral("Feed")}, {QStringLiteral("CATEGORY"), QStringLiteral("Expense")}});
     const QStringList names{"Ann", "Bo"};
     for (int i = 0; i < names.size(); ++i)
         AddEntry(Open, 1, names[i],
@@ -111,6 +122,39 @@ int CheckOf(const QString &name, const QString &status = QStringLiteral("Open"))
     return q->IsEmpty() ? 0 : q->Fields().at(0)->AsInteger();
 }
 
+// Checks written in Write Checks as the user writes them: New, payee, one
+// voucher line, Post; the last one printed. Their numbers.
+QList<int> WriteChecks(TDialogRecorder &rec, const QString &payee, int n)
+{
+    Scope();
+    SysObj->DrDescription = QStringLiteral("Checking");
+    TCheckFrm *w = CheckFrm;
+    w->show();
+    w->FormShow();
+    rec.FillForms([](QDialog *d) {
+        if (d != ModifyVoucherFrm)
+            return d->reject();
+        ModifyVoucherFrm->AcctCombo->setCurrentIndex(ModifyVoucherFrm->AcctCombo->findData(int(Feed)));
+        ModifyVoucherFrm->MemoFld->setText(QStringLiteral("Hay"));
+        ModifyVoucherFrm->AmountFld->setText(QStringLiteral("35.00"));
+        ModifyVoucherFrm->OkBtn->click();
+    });
+    QList<int> numbers;
+    QTemporaryDir dir;
+    Printer()->SetOutputFileName(dir.filePath(QStringLiteral("check.pdf")));
+    for (int i = 0; i < n; ++i) {
+        w->NewBtn->click();
+        QTest::keyClicks(w->PayToCombo->lineEdit(), payee);
+        w->AddVoucherBtn->click();
+        w->PostBtn->click();
+        numbers << w->ChecksQry->FieldByName(QStringLiteral("RCHECK"))->AsInteger();
+        w->PrintBtn->click();
+    }
+    rec.OnForm = nullptr;
+    w->OkBtn->click();
+    return numbers;
+}
+
 QString Joined(const TDialogRecorder &rec) { return rec.Texts().join(QStringLiteral(" / ")).replace(u'\n', u' '); }
 
 // The rows Pay Winnings shows: their count and records.
@@ -123,6 +167,8 @@ QString Shown()
     return QString::number(q.RecordCount()) + u'|' + recs.join(u',');
 }
 
+QString PrintHere(TDialogRecorder &rec, const std::function<void()> &during = {});
+
 int Workstation(const QString &target)
 {
     TTestHome home;
@@ -133,13 +179,13 @@ int Workstation(const QString &target)
         out << "FAILED" << Qt::endl;
         return 1;
     }
-    TDialogRecorder rec;
+    auto rec = std::make_unique<TDialogRecorder>();
     QTextStream in(stdin);
     out << "READY" << Qt::endl;
     for (QString line = in.readLine(); !line.isNull() && line != u"QUIT"; line = in.readLine()) {
         const QStringList c = line.split(u'|');
-        rec.Clear();
-        rec.Answers.clear();
+        rec->Clear();
+        rec->Answers.clear();
         if (c[0] == u"VOID") {
             ShowChecks();
             TQuery &q = *ClassChecksFrm->ChecksQry;
@@ -149,15 +195,29 @@ int Workstation(const QString &target)
                 q.Post();
             }
             ClassChecksFrm->OkBtnClick();
+        } else if (c[0] == u"WRITE") {
+            QStringList numbers;
+            for (int no : WriteChecks(*rec, c.value(1), c.value(2).toInt()))
+                numbers << QString::number(no);
+            out << "WROTE|" << numbers.join(u',') << Qt::endl;
+        } else if (c[0] == u"PRINT") {
+            ShowChecks();
+            PrintHere(*rec);
+            // The print's answerer goes: a recorder answers again.
+            const QString said = Joined(*rec);
+            rec.reset();
+            rec = std::make_unique<TDialogRecorder>();
+            out << "DONE|" << said << Qt::endl;
+            continue;
         } else if (c[0] == u"GENPAY") {
             const bool hold = c.value(1) == u"hold";
-            GenPay(rec, [&] {
+            GenPay(*rec, [&] {
                 out << "HELD|" << Shown() << Qt::endl;
                 if (hold)
                     in.readLine();
             });
         }
-        out << "DONE|" << Joined(rec) << Qt::endl;
+        out << "DONE|" << Joined(*rec) << Qt::endl;
     }
     return 0;
 }
@@ -216,7 +276,7 @@ TBooks Books()
 
 // Prints the checks here, to a PDF; during runs between the print and the
 // answer Yes to "Did checks print correctly?". The PDF's text.
-QString PrintHere(TDialogRecorder &rec, const std::function<void()> &during = {})
+QString PrintHere(TDialogRecorder &rec, const std::function<void()> &during)
 {
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("checks.pdf"));
@@ -328,6 +388,54 @@ private slots:
         TDialogRecorder again;
         PayAgain(again);
         PaidOnce();
+    }
+
+    // Checks written in Write Checks and printed in Event Payments, on both
+    // desks, one after the other and at the same moment: one counter for
+    // the bank account, every number on one check, and a printed Write
+    // Checks check is marked printed.
+    void checkNumbersOncePerAccount()
+    {
+        REQUIRE_PEER(Peers().HasFirebird(), "Firebird server");
+        TTwo two;
+        QVERIFY(two.Start(QStringLiteral("accounting_pay_numbers.fdb")));
+        TDialogRecorder rec;
+        GenPay(rec);
+        QString there = Answer(two.Other, "WRITE|Ada Adams|1");
+        QCOMPARE(there, QStringLiteral("WROTE|1001"));
+        QVERIFY2(Answer(two.Other).startsWith(QStringLiteral("DONE|")), qPrintable(there));
+        QCOMPARE(WriteChecks(rec, QStringLiteral("Eve Ellis"), 1), QList<int>{1002});
+        // The winners' checks printed on the other desk: numbered after them.
+        QVERIFY(Answer(two.Other, "PRINT").startsWith(QStringLiteral("DONE|")));
+        QCOMPARE(LocalRows(QStringLiteral("SELECT RName || ' ' || RCheck FROM Journal WHERE CCheck AND Payout AND "
+                                          "CKey IS NULL ORDER BY RCheck")),
+                 (QStringList{"Ann 1003", "Bo 1004"}));
+        QCOMPARE(WriteChecks(rec, QStringLiteral("Ada Adams"), 1), QList<int>{1005});
+
+        // Both desks writing at the same moment.
+        two.Other.write("WRITE|Cora Cole|6\n");
+        const QList<int> here = WriteChecks(rec, QStringLiteral("Dee Dunn"), 6);
+        there = Answer(two.Other);
+        QVERIFY2(there.startsWith(QStringLiteral("WROTE|")), qPrintable(there));
+        there += u'|' + Answer(two.Other);
+        QVERIFY2(!there.contains(QStringLiteral("already used")) && !rec.Saw(QStringLiteral("not saved")),
+                 qPrintable(there + u'|' + Joined(rec)));
+
+        ServerMod->BKTransaction->CommitRetaining();
+        const QStringList numbers = LocalRows(QStringLiteral(
+            "SELECT RCheck FROM Journal WHERE CCheck AND CKey IS NULL AND Account = 1000 ORDER BY RCheck"));
+        QCOMPARE(numbers.size(), 2 + 3 + 12); // the winners' checks, then Write Checks'
+        QCOMPARE(QSet<QString>(numbers.begin(), numbers.end()).size(), numbers.size());
+        QVERIFY2(!numbers.contains(QString()), qPrintable(numbers.join(u',')));
+        for (int no : here)
+            QVERIFY(numbers.contains(QString::number(no)));
+        // Every Write Checks check that was printed is marked so.
+        QCOMPARE(LocalRows(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE CCheck AND CKey IS NULL AND NOT "
+                                          "COALESCE(Payout, FALSE) AND Status = 'Printed'")),
+                 QStringList{"15"});
+        // The counter is past every number.
+        QCOMPARE(LocalRows(QStringLiteral("SELECT START_NUM FROM Accounts WHERE Account = 1000")),
+                 QStringList{QString::number(numbers.last().toInt() + 1)});
     }
 
     // Generate Payments on both windows at once: the second shows the

@@ -50,7 +50,7 @@ QStringList AssociationsOf(const QString &path)
     TDatabase db(QStringLiteral("Restored"));
     db.DatabaseName = path;
     db.UserName = QStringLiteral("QUORVEL");
-    db.Role = QStringLiteral("BRENNICK");
+    db.Role = QStringLiteral("BRENNICK_DB");
     TTransaction tx(&db);
     db.Open();
     tx.StartTransaction();

@@ -88,7 +88,7 @@ bool ServerLogonWorks(const QString &user, const QString &password)
         db.DatabaseName = ServerMod->DBServer;
         db.UserName = user;
         db.Password = password;
-        db.Role = QStringLiteral("BRENNICK");
+        db.Role = QStringLiteral("BRENNICK_DB");
         db.Open();
         TQuery q;
         q.Database = &db;
@@ -459,6 +459,39 @@ private slots:
         QCOMPARE(rec.Shown.size(), 1);
         QVERIFY(rec.Shown[0].text.contains(QStringLiteral("letter case")));
         QVERIFY(ServerLogonWorks(upper, QStringLiteral("second-pw")));
+    }
+
+    // The first user, named like the program, on a database that
+    // scripts/makedb made: mirrored once, then he logs on like anyone
+    // else, with no administrator asked for (the server refuses a login
+    // named like a role).
+    void brennickOnAMadeDatabase()
+    {
+        const TPeers peers = Peers();
+        REQUIRE_PEER(peers.HasFirebird(), "Firebird server");
+        C.reset();
+        C = std::make_unique<TConnected>(false);
+        SysObj->App = QStringLiteral("Brennick");
+        PointAtServer(ServerDatabase(QStringLiteral("core_logon_brennick.fdb")));
+        WriteDatabaseValue(QStringLiteral("SecPassword"), peers.FbPassword);
+        QVERIFY(ServerMod->InitDatabase());
+        LocalQuery(QStringLiteral("DELETE FROM BKUsers"))->ExecSQL();
+        ServerMod->BKTransaction->CommitRetaining();
+        AddUser(1, QStringLiteral("Brennick"), HashPassWord(QStringLiteral("office-pw")));
+        TDialogRecorder rec;
+        TypeTries(rec, {{QStringLiteral("Brennick"), QStringLiteral("office-pw")}});
+        QVERIFY2(SysObj->LogonUser(), qPrintable(Messages(rec).join(u'|')));
+        QVERIFY(ServerLogonWorks(QStringLiteral("BRENNICK"), QStringLiteral("office-pw")));
+
+        // The settings' administrator login no longer works: not needed.
+        WriteDatabaseValue(QStringLiteral("SecPassword"), QStringLiteral("not-the-password"));
+        for (int logon = 0; logon < 2; ++logon) {
+            rec.Clear();
+            TypeTries(rec, {{QStringLiteral("Brennick"), QStringLiteral("office-pw")}});
+            QVERIFY2(SysObj->LogonUser(), qPrintable(Messages(rec).join(u'|')));
+            for (const TDialogRequest &r : rec.Shown)
+                QVERIFY2(r.title != u"Database Server Administrator" && r.kind != TDialogRequest::Input, qPrintable(r.text));
+        }
     }
 
     // Each post and delete of the users dataset is stored and committed;

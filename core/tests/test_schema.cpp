@@ -24,7 +24,7 @@ namespace {
 // The connection user's defaults and the role the database grants to.
 const QString kUser = QStringLiteral("QUORVEL");
 const QString kPassword = QStringLiteral("k7wq3m");
-const QString kRole = QStringLiteral("BRENNICK");
+const QString kRole = QStringLiteral("BRENNICK_DB");
 
 // Every local table.
 const QStringList kTables = {
@@ -530,7 +530,7 @@ private slots:
             const auto rights = withRole.Rows(QStringLiteral(
                 "SELECT TRIM(P.RDB$USER), COUNT(*) FROM RDB$USER_PRIVILEGES P "
                 "JOIN RDB$RELATIONS R ON R.RDB$RELATION_NAME = P.RDB$RELATION_NAME "
-                "WHERE COALESCE(R.RDB$SYSTEM_FLAG, 0) = 0 AND P.RDB$USER IN ('BRENNICK', 'PUBLIC', 'QUORVEL') "
+                "WHERE COALESCE(R.RDB$SYSTEM_FLAG, 0) = 0 AND P.RDB$USER IN ('BRENNICK_DB', 'PUBLIC', 'QUORVEL') "
                 "GROUP BY 1"));
             QCOMPARE(rights.size(), 1);
             QCOMPARE(rights[0].value(0).toString(), kRole);

@@ -216,7 +216,7 @@ private slots:
         Testing::TTestHome home;
         TConnectionSettings s = TServerMod::ReadConnections_REG();
         QCOMPARE(s.DBUser, QStringLiteral("QUORVEL"));
-        QCOMPARE(s.DBRole, QStringLiteral("BRENNICK"));
+        QCOMPARE(s.DBRole, QStringLiteral("BRENNICK_DB"));
         QCOMPARE(s.CLPort, QStringLiteral("3060"));
         QCOMPARE(s.CLName, QStringLiteral("Caldrith"));
         QCOMPARE(s.CLUser, QStringLiteral("SYSDBA"));
@@ -349,7 +349,7 @@ private slots:
             db.DatabaseName = ServerMod->DBServer;
             db.UserName = name.toUpper();
             db.Password = QStringLiteral("changed");
-            db.Role = QStringLiteral("BRENNICK");
+            db.Role = QStringLiteral("BRENNICK_DB");
             db.Open();
             TQuery q;
             q.Database = &db;

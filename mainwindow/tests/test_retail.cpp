@@ -257,6 +257,26 @@ private slots:
         QVERIFY(text.contains(QStringLiteral("Cash")));
     }
 
+    // Another desk sells on the same account meanwhile: after a sale here
+    // the sheet and its balance show the account as stored, both desks'
+    // lines.
+    void sheetShowsTheSharedAccount()
+    {
+        TShop shop;
+        OpenKim();
+        TDialogRecorder rec;
+        Keypad(rec, QStringLiteral("1"));
+        Charge("Charge_Stall_1_Btn")->click();
+        AddLine({{QStringLiteral("RIDERID"), int(Kim)}, {QStringLiteral("RNAME"), QStringLiteral("Kim Ray")},
+                 {QStringLiteral("ECLASS"), QStringLiteral("Shavings")}, {QStringLiteral("CREDIT"), 8.91}});
+        ServerMod->BKTransaction->CommitRetaining();
+        Keypad(rec, QStringLiteral("1"));
+        Charge("Charge_Shavings_1_Btn")->click();
+        QCOMPARE(QryMod->rJournalQry->RecordCount(), 3);
+        QVERIFY2(Find<QLineEdit>("rBalance")->text().contains(QStringLiteral("46.41")),
+                 qPrintable(Find<QLineEdit>("rBalance")->text()));
+    }
+
     // The desk's keyboard types the quantity as the pad's keys do.
     void typedQuantity()
     {

@@ -382,6 +382,16 @@ private slots:
         QCOMPARE(QryMod->RidersQry->RecNo(), 4);
         QVERIFY(MainFrm->RidersGrid->DataModel()->IsMarked(
             MainFrm->RidersGrid->DataModel()->index(2, ColumnOf(QStringLiteral("RTIME")))));
+        // F5 shows what is stored: the refused typing leaves its cells.
+        {
+            const QModelIndex refused = MainFrm->RidersGrid->DataModel()->index(2, ColumnOf(QStringLiteral("RTIME")));
+            QTest::keyClick(MainFrm->RidersGrid, Qt::Key_F5);
+            QVERIFY(!MainFrm->RidersGrid->DataModel()->IsMarked(refused));
+            QVERIFY(!MainFrm->RidersGrid->DataModel()->IsMarked(
+                MainFrm->RidersGrid->DataModel()->index(1, ColumnOf(QStringLiteral("RTIME")))));
+            QCOMPARE(refused.data().toString().toDouble(), 16.5);
+            QCOMPARE(QryMod->RidersQry->RecNo(), 4);
+        }
         const int fourth = QryMod->RidersQry->FieldByName(QStringLiteral("REC"))->AsInteger();
         rec.Clear();
         TypeTime(QStringLiteral("RTIME"), QStringLiteral("15.5"));

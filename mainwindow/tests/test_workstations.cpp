@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
 #include <QFileInfo>
@@ -24,6 +25,7 @@
 #include <QMenu>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -41,9 +43,11 @@
 #include "mainwindow/MainFrmU.h"
 #include "online/BrowseDBFrmU.h"
 #include "platform/DBGridU.h"
+#include "platform/NoticeU.h"
 #include "platform/RegistryU.h"
 #include "testing/ProcessAnswerU.h"
 #include "testing/ProgramU.h"
+#include "testing/ServerOutageU.h"
 #include "testing/WindowU.h"
 
 using namespace Testing;
@@ -150,6 +154,49 @@ void SelectRound(const QString &cls, int round)
     RaceObj->ChangeRound();
 }
 
+// The contestants' page of the event, with its ledger.
+void DatabasePage()
+{
+    SysObj->Association = RaceFixture::Assoc;
+    SysObj->Event = RaceFixture::Event;
+    MainFrm->MainControl->setCurrentWidget(MainFrm->EventsTab);
+    MainFrm->MainPage->setCurrentWidget(MainFrm->CompetitionTab);
+    MainFrm->RaceControl->setCurrentWidget(MainFrm->DatabaseTab);
+    if (MainFrm->LedgerControl->isHidden()) {
+        MainFrm->LedgerCk->setChecked(false);
+        MainFrm->LedgerCkClick();
+    }
+    if (auto *pages = qobject_cast<QTabWidget *>(MainFrm->LedgerControl))
+        pages->setCurrentWidget(pages->findChild<QWidget *>(QStringLiteral("FeesTab")));
+    SysObj->Scrolling = false; // as once the look-up box is left
+}
+
+// A click on her row in the list, from another row.
+bool Click(int rider)
+{
+    TQuery &n = Names();
+    if (!n.Active() || n.IsEmpty())
+        return false;
+    n.FieldByName(QStringLiteral("RIDERID"))->AsInteger() == rider ? n.Last() : n.First();
+    if (n.FieldByName(QStringLiteral("RIDERID"))->AsInteger() == rider)
+        n.First();
+    return n.Locate(QStringLiteral("RIDERID"), rider);
+}
+
+// The contestant every panel shows: the list's row, the selection, her
+// ledger's lines and her balance.
+QString ShownContestant()
+{
+    TQuery &j = *QryMod->JournalQry;
+    QSet<int> ledger;
+    for (int r = 0; j.Active() && r < j.RecordCount(); ++r)
+        ledger << j.RowValue(r, j.FieldByName(QStringLiteral("RIDERID"))->Index).toInt();
+    const QWidget *balance = MainView->Control(QStringLiteral("Balance"));
+    return Names().FieldByName(QStringLiteral("RNAME"))->AsString() + u';' + QString::number(SysObj->RiderID) + u';'
+           + QStringList(ledger.size() == 1 ? QStringList{QString::number(*ledger.begin())} : QStringList{}).join(u',')
+           + u';' + (balance ? balance->property("text").toString().trimmed() : QString());
+}
+
 // One collision command of the other desk: its answer after "DONE|".
 QString Command(const QStringList &c, TDialogRecorder &rec)
 {
@@ -169,6 +216,20 @@ QString Command(const QStringList &c, TDialogRecorder &rec)
                     + Names().FieldByName(QStringLiteral("NOTES"))->AsString();
             if (c[2] != u"RNAME" && c[2] != u"NOTES")
                 shown += u';' + Names().FieldByName(c[2])->AsString();
+        }
+    } else if (c[0] == u"CLICK") { // riderid: the contestant clicked in the list
+        DatabasePage();
+        if (Click(c[1].toInt()))
+            shown = ShownContestant();
+    } else if (c[0] == u"CHARGE") { // riderid, memo, amount: a line typed into her ledger
+        DatabasePage();
+        if (Click(c[1].toInt()) && QryMod->JournalQry->Active()) {
+            TQuery &j = *QryMod->JournalQry;
+            j.Append();
+            j.FieldByName(QStringLiteral("RMEMO"))->SetAsString(c[2]);
+            j.FieldByName(QStringLiteral("CREDIT"))->SetAsString(c[3]);
+            j.Post();
+            shown = Names().Locate(QStringLiteral("RIDERID"), c[1].toInt()) ? QStringLiteral("listed") : QStringLiteral("gone");
         }
     } else if (c[0] == u"ROUND") { // class, round
         SelectRound(c[1], c[2].toInt());
@@ -506,13 +567,71 @@ private slots:
         MainFrm->hide();
     }
 
+    // The server stops and starts again under an open desk: stores before,
+    // during the outage (kept, told once, no box) and after; the desk
+    // reconnects by itself and nothing typed is lost. A new contestant
+    // needs a record number from the server: refused meanwhile, in the
+    // same notice.
+    void serverOutageUnderTheDesk()
+    {
+        const TPeers peers = Peers();
+        REQUIRE_PEER(peers.HasFirebird(), "Firebird server");
+        const QString target = ServerDatabase(QStringLiteral("mainwindow_outage.fdb"));
+        TServerOutage server(peers.FbHost, peers.FbPort);
+        TTestHome home;
+        PointAtServer(server.Address(target.section(u':', 1)));
+        Settings();
+        TDialogRecorder rec;
+        Answer(rec, nullptr);
+        TWindow w;
+        MainFrm->show();
+        MainFrm->Timer1Timer();
+        QVERIFY(ServerMod->DBConnected);
+        SysObj->Association = Assoc;
+        RefreshContestants();
+        AddContestant(QStringLiteral("Before Outage"));
+        AddContestant(QStringLiteral("During Outage"));
+        QVERIFY(!Names().UpdatesPending());
+
+        server.Stop();
+        rec.Clear();
+        Edit(Names(), QStringLiteral("RNAME"), QStringLiteral("During Outage"), QStringLiteral("NOTES"), QStringLiteral("Typed"));
+        QVERIFY(Names().UpdatesPending());
+        Edit(Names(), QStringLiteral("RNAME"), QStringLiteral("Before Outage"), QStringLiteral("NOTES"), QStringLiteral("Late"));
+        try {
+            AddContestant(QStringLiteral("Refused Outage"));
+        } catch (const EDatabaseError &e) {
+            QVERIFY2(IsConnectionLost(e.Message), qPrintable(e.Message));
+            Names().Cancel();
+        }
+        // Shown as typed.
+        QVERIFY(Names().Locate(QStringLiteral("RNAME"), QStringLiteral("Before Outage")));
+        QCOMPARE(Names().FieldByName(QStringLiteral("NOTES"))->AsString(), QStringLiteral("Late"));
+        QCOMPARE(rec.Texts().count(ServerMod->BKDatabase->LostNotice), 1);
+        // Besides the edit's own question, no box.
+        for (const TDialogRequest &r : rec.Shown)
+            QVERIFY2(Dialogs::IsNotice(r) || r.text.startsWith(QStringLiteral("Accept changes to ")), qPrintable(r.text));
+
+        server.Start();
+        QTRY_VERIFY_WITH_TIMEOUT(!ServerMod->BKDatabase->Lost() && !Names().UpdatesPending(), 30000);
+        QVERIFY(rec.Saw(ServerMod->BKDatabase->BackNotice));
+        AddContestant(QStringLiteral("After Outage"));
+        QVERIFY(!Names().UpdatesPending());
+        QCOMPARE(Stored(QStringLiteral("SELECT RName || ';' || COALESCE(Notes, '') FROM AllNames WHERE RName LIKE "
+                                       "'% Outage' ORDER BY RName")),
+                 (QStringList{"After Outage;", "Before Outage;Late", "During Outage;Typed"}));
+        QCOMPARE(Unstored(), Settled);
+        MainFrm->hide();
+    }
+
     void collisions_data()
     {
         QTest::addColumn<QString>("kind");
         for (const char *k : {"same contestant edited on both", "both add a contestant", "draw here, times there",
                               "payouts here, a time there", "refused store, then the next",
                               "different fields of one contestant", "class opened after the other's store",
-                              "logon there as this desk's user", "logon by name as another user"})
+                              "logon there as this desk's user", "logon by name as another user",
+                              "click on a contestant the other changed", "entry for a contestant deleted there"})
             QTest::newRow(k) << QString::fromLatin1(k);
     }
 
@@ -715,6 +834,46 @@ private slots:
             // And this desk goes on choosing.
             SelectRound(QStringLiteral("Held"), 1);
             ShowCurrentEvent();
+        } else if (kind.startsWith(u"click on a contestant")) {
+            PutContestant(531, QStringLiteral("Ada Adams"));
+            PutContestant(532, QStringLiteral("Cora Cole"));
+            QCOMPARE(UnstoredOf(Other(QStringLiteral("NAMES|"))), Settled);
+            DatabasePage();
+            RefreshContestants();
+            QVERIFY(Names().Locate(QStringLiteral("RIDERID"), 531));
+            // Charged 24.00 meanwhile, and looked at on the other desk.
+            AddLine({{QStringLiteral("RIDERID"), 531}, {QStringLiteral("RNAME"), QStringLiteral("Ada Adams")},
+                     {QStringLiteral("RMEMO"), QStringLiteral("Stall")}, {QStringLiteral("CREDIT"), 24.0}});
+            ServerMod->BKTransaction->CommitRetaining();
+            QStringList a = Other(QStringLiteral("CLICK|531"));
+            QVERIFY2(a[0].isEmpty(), qPrintable(a[0]));
+            QCOMPARE(a[1], QStringLiteral("Ada Adams;531;531;-24.00"));
+            QCOMPARE(UnstoredOf(a), Settled);
+            // Clicked here: nobody typed into her row, so no question, and
+            // every panel shows the contestant highlighted.
+            rec.Clear();
+            QVERIFY(Names().Locate(QStringLiteral("RIDERID"), 532));
+            QVERIFY(Names().Locate(QStringLiteral("RIDERID"), 531));
+            QVERIFY2(rec.Texts().isEmpty(), qPrintable(rec.Texts().join(u'|')));
+            QCOMPARE(ShownContestant(), QStringLiteral("Ada Adams;531;531;-24.00"));
+            QVERIFY(Names().Locate(QStringLiteral("RIDERID"), 532));
+            QCOMPARE(ShownContestant().section(u';', 0, 1), QStringLiteral("Cora Cole;532"));
+            a = Other(QStringLiteral("CLICK|532"));
+            QVERIFY2(a[0].isEmpty(), qPrintable(a[0]));
+            QCOMPARE(UnstoredOf(a), Settled);
+        } else if (kind.startsWith(u"entry for a contestant")) {
+            PutContestant(541, QStringLiteral("Gil Gone"));
+            QCOMPARE(UnstoredOf(Other(QStringLiteral("NAMES|"))), Settled);
+            Exec(QStringLiteral("DELETE FROM AllNames WHERE RiderID = 541"));
+            ServerMod->BKTransaction->CommitRetaining();
+            const QStringList a = Other(QStringLiteral("CHARGE|541|Stall|50"));
+            QVERIFY2(a[0].contains(QStringLiteral("The contestant Gil Gone was deleted on another workstation, so "
+                                                  "nothing of this entry was stored.")),
+                     qPrintable(a[0]));
+            QVERIFY2(!a[0].contains(QStringLiteral("not saved")), qPrintable(a[0]));
+            QCOMPARE(a[1], QStringLiteral("gone"));
+            QCOMPARE(UnstoredOf(a), Settled);
+            QCOMPARE(Stored(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE RiderID = 541")), QStringList{"0"});
         } else if (kind.startsWith(u"logon by name")) {
             const QString mine = Stand->User;
             MainFrm->LogoffBtnClick();

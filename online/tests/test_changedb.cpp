@@ -139,6 +139,48 @@ private slots:
         QCOMPARE(f.ServerName->text(), QStringLiteral("/srv/data/EVENTS.IB"));
     }
 
+    // A database typed into the Database box and left (or OK pressed):
+    // the settings follow it.
+    void typedDatabase_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("protocol");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("a file") << "/srv/data/EVENTS.IB" << "Local" << "" << "" << "/srv/data/" << "EVENTS.IB";
+        QTest::newRow("on a server") << "dbhost/3050:/srv/EVENTS.fdb" << "TCP" << "dbhost" << "3050" << "" << "/srv/EVENTS.fdb";
+        QTest::newRow("on a server, its port") << "db.example:EVENTS" << "TCP" << "db.example" << "" << "" << "EVENTS";
+    }
+    void typedDatabase()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, protocol);
+        QFETCH(QString, host);
+        QFETCH(QString, port);
+        QFETCH(QString, path);
+        QFETCH(QString, name);
+        TTestHome home;
+        TBrowseDBFrm f;
+        f.DBServerType = QStringLiteral("IBEmbedded");
+        f.DBProtocol = QStringLiteral("Local");
+        f.DBPath = QStringLiteral("/home/office/");
+        f.DBName = QStringLiteral("BKDATABASE.IB");
+        f.FormShow();
+        f.ServerName->selectAll();
+        QTest::keyClicks(f.ServerName, typed);
+        QTest::mouseClick(f.OkBtn, Qt::LeftButton);
+        QCOMPARE(f.DBProtocol, protocol);
+        QCOMPARE(f.ProtocolCombo->currentText(), protocol);
+        QCOMPARE(f.DBHost, host);
+        QCOMPARE(f.DBPort, port);
+        QCOMPARE(f.DBPath, path);
+        QCOMPARE(f.DBName, name);
+        QCOMPARE(f.DBServer, typed);
+        QCOMPARE(f.ServerName->text(), typed);
+    }
+
     void toAnotherFile()
     {
         TConnected c;

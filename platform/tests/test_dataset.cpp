@@ -13,7 +13,9 @@
 #include "platform/DBGridU.h"
 #include "platform/DataSetU.h"
 #include "platform/DialogsU.h"
+#include "platform/NoticeU.h"
 #include "testing/FixtureU.h"
+#include "testing/ServerOutageU.h"
 
 namespace {
 
@@ -764,6 +766,67 @@ private slots:
         QCOMPARE(a.Qry.FieldByName(QStringLiteral("NAME"))->AsString(), QStringLiteral("none"));
         QCOMPARE(a.Qry.FieldByName(QStringLiteral("AMOUNT"))->DisplayText(), QStringLiteral("12.35"));
         QCOMPARE(Stored(a.Db), QStringList{"1:none:12.35"});
+    }
+
+    // The server goes away under two workstations and comes back: a store
+    // during the outage keeps the typing (pending, not stored) and says so
+    // once; each workstation reconnects by itself and stores what waited,
+    // and stores go on afterwards.
+    void serverOutageCostsNothingTyped()
+    {
+        const Testing::TPeers p = Testing::Peers();
+        REQUIRE_PEER(p.HasFirebird(), "Firebird server");
+        const QString target = NewServerDatabase(p, QStringLiteral("outage"));
+        const QString path = target.section(u':', 1);
+        Testing::TServerOutage server(p.FbHost, p.FbPort);
+        Testing::TDialogRecorder said;
+        TStation a(server.Address(path), p.FbUser, p.FbPassword), b(server.Address(path), p.FbUser, p.FbPassword);
+        for (TStation *s : {&a, &b}) {
+            s->Db.ReconnectWhenLost = true;
+            s->Db.RetrySeconds = 1;
+            s->Db.LostNotice = QStringLiteral("lost:") + s->Db.DatabaseName;
+            s->Db.BackNotice = QStringLiteral("back");
+            s->Qry.Open();
+        }
+        TDatabase direct;
+        direct.DatabaseName = target;
+        direct.UserName = p.FbUser;
+        direct.Password = p.FbPassword;
+        direct.Open();
+
+        a.Add(1, QStringLiteral("Ann"), QStringLiteral("1"));
+        server.Stop();
+        a.Add(2, QStringLiteral("Bea"), QStringLiteral("2"));
+        a.Add(3, QStringLiteral("Cy"), QStringLiteral("3"));
+        b.Add(4, QStringLiteral("Dee"), QStringLiteral("4"));
+        QVERIFY(a.Db.Lost() && b.Db.Lost());
+        QVERIFY(a.Qry.UpdatesPending() && b.Qry.UpdatesPending());
+        // Shown as typed, told once a workstation, no box.
+        QCOMPARE(a.Qry.RecordCount(), 3);
+        QCOMPARE(said.Texts().count(QStringLiteral("lost:") + a.Db.DatabaseName), 2);
+        for (const TDialogRequest &r : said.Shown)
+            QVERIFY2(Dialogs::IsNotice(r), qPrintable(r.text));
+        QCOMPARE(Stored(direct), QStringList{"1:Ann:1.00"});
+
+        server.Start();
+        QTRY_VERIFY_WITH_TIMEOUT(!a.Db.Lost() && !b.Db.Lost() && !a.Qry.UpdatesPending() && !b.Qry.UpdatesPending(),
+                                 20000);
+        QCOMPARE(Stored(direct), (QStringList{"1:Ann:1.00", "2:Bea:2.00", "3:Cy:3.00", "4:Dee:4.00"}));
+        QCOMPARE(said.Texts().count(QStringLiteral("back")), 2);
+        a.Events.clear();
+        b.Events.clear();
+        a.Add(5, QStringLiteral("Eve"), QStringLiteral("5"));
+        QVERIFY(b.Qry.Locate(QStringLiteral("REC"), 4));
+        b.Qry.Edit();
+        b.Qry.FieldByName(QStringLiteral("NAME"))->SetAsString(QStringLiteral("Deb"));
+        b.Qry.Post();
+        QVERIFY2(!(a.Events + b.Events).join(u' ').contains(QStringLiteral("error:")),
+                 qPrintable((a.Events + b.Events).join(u'\n')));
+        QCOMPARE(Stored(direct), (QStringList{"1:Ann:1.00", "2:Bea:2.00", "3:Cy:3.00", "4:Deb:4.00", "5:Eve:5.00"}));
+        a.Db.Close();
+        b.Db.Close();
+        direct.Close();
+        DropServerDatabase(p, target);
     }
 
     // A field with a least value refuses less typed text, naming the column

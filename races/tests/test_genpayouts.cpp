@@ -233,7 +233,7 @@ private slots:
         RaceObj->GenPayouts();
         QCOMPARE(answers.Dialogs.Saw(PayoutCalc::ProceedQuestion), asked);
         QCOMPARE(answers.Lines, lines);
-        QCOMPARE(answers.Title, PayoutCalc::CheckCaption);
+        QCOMPARE(answers.Title, checks ? QStringLiteral("Stadivo") : PayoutCalc::CheckCaption);
         QCOMPARE(RoundValue(QStringLiteral("PAID")).toBool(), false);
         QCOMPARE(Money(recs).first(), QStringLiteral("5.00"));
     }
