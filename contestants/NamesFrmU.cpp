@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QMenu>
 #include <QHeaderView>
 #include <QLabel>
@@ -14,6 +15,7 @@
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include "contestants/CommentsDlgU.h"
 #include "core/AssocU.h"
@@ -92,6 +94,29 @@ const QList<TGridColumn> LedgerColumns{
     {"HORSE", 16, "ANIMAL"}, {"RMEMO", 16, "Memo"}, {"RLOC", 5, "LOC"},    {"DGROUP", 6, "GROUP"},
     {"RDRAW", 6, "DRAW"},  {"GOS", 5, "GOS"},     {"PRICE", 8, "PRICE"},   {"DEBIT", 8, "PMTS"},
     {"CREDIT", 8, "FEES"}, {"ROUND_NUM", 0, "Round"}, {"CARRY", 0, "CARRY"}};
+
+// The larger editor of a rich-text box: true with the text changed on OK.
+bool EditRichText(QWidget *parent, QString &text)
+{
+    QDialog d(parent);
+    d.setWindowTitle(QStringLiteral("Edit Rich Text"));
+    d.resize(520, 360);
+    auto *edit = new QTextEdit(&d);
+    edit->setObjectName(QStringLiteral("RichTextEdit"));
+    edit->setAcceptRichText(false);
+    edit->setPlainText(text);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &d);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &d, [&d] { d.done(mrOk); });
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &d, [&d] { d.done(mrCancel); });
+    auto *layout = new QVBoxLayout(&d);
+    layout->addWidget(edit);
+    layout->addWidget(buttons);
+    edit->setFocus();
+    if (Dialogs::ShowModal(&d) != mrOk)
+        return false;
+    text = edit->toPlainText();
+    return true;
+}
 
 } // namespace
 
@@ -279,6 +304,26 @@ TNamesFrm::TNamesFrm(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui:
     LayOutGrid(ChildrenGrid, ChildrenColumns);
     LayOutGrid(ReceiptsGrid, LedgerColumns);
     FillLinesFromTypedMemo(ReceiptsGrid);
+    // The memberships offer the active associations and the contestant's
+    // animals, each asked afresh; a team's age and rank come from lists.
+    MembersGrid->SetPickList(QStringLiteral("ASSOC"), TDBGrid::TPickList([] {
+                                 return LocalColumn(QStringLiteral("SELECT Association FROM Associations WHERE "
+                                                                   "Active_Now = TRUE ORDER BY Association ASC"));
+                             }));
+    MembersGrid->SetPickList(
+        QStringLiteral("HORSE"), TDBGrid::TPickList([] {
+            return LocalColumn(
+                QStringLiteral("SELECT Horse FROM Horses WHERE Association = "
+                               ":Association AND RiderID = :RiderID ORDER BY HOrder"),
+                {{QStringLiteral("Association"), SysObj->Association}, {QStringLiteral("RiderID"), SysObj->RiderID}});
+        }));
+    TeamsGrid->SetPickList(
+        QStringLiteral("TCLASS"),
+        TDBGrid::TPickList::Fixed(QStringLiteral("5U 6U 7U 8U 9U 10U 11U 12U 13U 14U 15U 16U 17U 18U").split(u' ')));
+    TeamsGrid->SetPickList(
+        QStringLiteral("RANK"),
+        TDBGrid::TPickList::Fixed({QStringLiteral("All-Star"), QStringLiteral("Major"), QStringLiteral("Minor"),
+                                   QStringLiteral("AAA"), QStringLiteral("AA"), QStringLiteral("A")}));
     const std::pair<TDBNavigator *, TDataSet *> navs[] = {{ui->MembersNav, MembersQry},
                                                           {ui->HorsesNav, HorsesQry},
                                                           {ui->TeamsNav, TeamsQry},
@@ -339,6 +384,8 @@ TNamesFrm::TNamesFrm(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui:
         ShowPerson();
     });
     connect(BioFld, &QTextEdit::textChanged, this, [this] { PutPerson("BIO", BioFld->toPlainText().left(255)); });
+    BioFld->setToolTip(QStringLiteral("Double-click to edit in a larger window"));
+    BioFld->viewport()->installEventFilter(this);
     auto flag = [this](QCheckBox *b, const char *field) {
         connect(b, &QCheckBox::clicked, this, [this, field](bool on) { PutPerson(field, on); });
     };
@@ -376,6 +423,12 @@ TNamesFrm::~TNamesFrm() = default;
 
 bool TNamesFrm::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == BioFld->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        QString text = BioFld->toPlainText();
+        if (EditRichText(this, text) && text != BioFld->toPlainText())
+            BioFld->setPlainText(text);
+        return true;
+    }
     if (event->type() == QEvent::FocusOut) {
         auto *grid = qobject_cast<TDBGrid *>(watched);
         // Leaving for a cell's own editor keeps the row in editing.

@@ -23,7 +23,6 @@ TPrnNamesFrm::TPrnNamesFrm(QWidget *parent) : QDialog(parent), ui(std::make_uniq
     StudentsCk = ui->StudentsCk;
     TeachersCk = ui->TeachersCk;
     AlumniCk = ui->AlumniCk;
-    AdminCk = ui->AdminCk;
     OkBtn = ui->OkBtn;
     CancelBtn = ui->CancelBtn;
     connect(OkBtn, &QPushButton::clicked, this, [this] { done(mrOk); });

@@ -23,7 +23,7 @@ public:
 
     QLineEdit *Last, *CSZ, *District;
     QComboBox *AssocCombo;
-    QCheckBox *ParentsCk, *StudentsCk, *TeachersCk, *AlumniCk, *AdminCk;
+    QCheckBox *ParentsCk, *StudentsCk, *TeachersCk, *AlumniCk;
     QPushButton *OkBtn, *CancelBtn;
 
     // The active associations, in order; the typed text stays.

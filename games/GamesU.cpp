@@ -401,6 +401,14 @@ void TGamesObj::ChangeRound()
         RefreshPoolGames();
     else if (name == u"TourneyTab")
         RefreshFlight();
+    else if (name == u"GServerTab") {
+        auto *web = ControlOf<QTabWidget>("wGamesControl");
+        QWidget *shown = web ? web->currentWidget() : nullptr;
+        if (shown && shown->objectName() == u"wGamesTab")
+            RefreshWebGames();
+        else
+            ShowWebBrackets();
+    }
 }
 
 void TGamesObj::GameControls()
@@ -464,6 +472,7 @@ void TGamesObj::RefreshPlayers(const QString &AFieldName)
         q.Open();
     }
     ViewPlayersQry();
+    RaceObj->RaceControls(true);
 }
 
 void TGamesObj::RefreshPoolGames()
@@ -608,7 +617,7 @@ void GameTitles(TQuery &q, const char *grid, bool tourney)
     for (const QString &c : order)
         if (TField *f = q.FindField(c))
             f->Visible = true;
-    title("GAME", EClassObj->Seg.isEmpty() ? S("GAME") : EClassObj->Seg.toUpper());
+    title("GAME", EClassObj->Seg.isEmpty() ? S("GAME") : EClassObj->Seg);
     title("VISITOR", S("VISITOR"));
     title("VNICKNAME", S("VNICKNAME"));
     title("VSCORE", S("VSCORE"));
@@ -1022,13 +1031,20 @@ void TGamesObj::GenTournament()
         RefreshPlayers();
         return;
     }
+    if (existing) {
+        TLocalWork work;
+        auto del = LocalQuery(S("DELETE FROM Riders") + ByNumber + S(" AND Pool = :Pool"));
+        BindNumber(*del);
+        del->ParamByName(S("Pool")) = false;
+        del->ExecSQL();
+        work.Commit();
+    }
     auto go = LocalQuery(S("SELECT * FROM Riders") + ByNumber + S(" AND Pool = :Pool AND Go = :Go ORDER BY RName ASC, Rec ASC"));
     BindNumber(*go);
     go->ParamByName(S("Pool")) = true;
     go->ParamByName(S("Go")) = true;
     go->Open();
     if (go->IsEmpty()) {
-        // Nobody goes on: the tournament players stay as they were.
         Dialogs::ShowMessage(S("No records processed, check Go for each record going to Tournament Play."));
         RefreshPlayers();
         return;
@@ -1037,12 +1053,6 @@ void TGamesObj::GenTournament()
     p.Start(S("Generating Tournament"), go->RecordCount() + 1);
     {
         TLocalWork work;
-        if (existing) {
-            auto del = LocalQuery(S("DELETE FROM Riders") + ByNumber + S(" AND Pool = :Pool"));
-            BindNumber(*del);
-            del->ParamByName(S("Pool")) = false;
-            del->ExecSQL();
-        }
         auto ins = TournamentInsert();
         for (; !go->Eof(); go->Next()) {
             CopyToTournament(*ins, *go);
@@ -1075,9 +1085,10 @@ void TGamesObj::GenSeededDraw()
         size_t a = asc.size() % 2 ? 1 : 0, d = 0;
         while (a < asc.size() && d < desc.size()) {
             const TPlayer &v = asc[a], &h = desc[d];
-            if (v.Seed > h.Seed || (v.Seed == h.Seed && v.Rec != h.Rec))
+            if (v.Seed > h.Seed)
                 break;
-            const bool alone = v.Rec == h.Rec;
+            // One player, or two sharing a seed, in the middle: the visitor alone.
+            const bool alone = v.Seed == h.Seed;
             BindNewRow(*ins, NextMod->NextGameRec(), false);
             ins->ParamByName(S("Flight")) = 1;
             ins->ParamByName(S("Game")) = game++;
@@ -1123,7 +1134,12 @@ void TGamesObj::GenTourneyStandings()
         p.Start(S("Generating Tournament Standings"), int(players.size()) + 1);
         TallyPlayers(players, false);
         // The tournament's own rows, by record: the pool row of the same
-        // team keeps its pool results, and the seeds stay for a new draw.
+        // team keeps its pool results. The bracket's games keep the seeds.
+        auto seeds = LocalQuery(S("UPDATE Riders SET Seed = :Seed") + ByNumber + S(" AND Pool = :Pool"));
+        BindNumber(*seeds);
+        seeds->ParamByName(S("Seed")) = 0;
+        seeds->ParamByName(S("Pool")) = false;
+        seeds->ExecSQL();
         WriteTally(players);
         work.Commit();
     }

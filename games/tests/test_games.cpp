@@ -165,10 +165,12 @@ private slots:
 
         // Every game each team played, the byes none.
         GamesObj->GenTourneyStandings();
-        const QStringList got = LocalRows(QStringLiteral("SELECT Seed, Wins, Losses, GTies FROM Riders WHERE Pool = FALSE ORDER BY Seed"));
+        // The standings clear the players' seeds; the teams were numbered by seed.
+        const QStringList got = LocalRows(
+            QStringLiteral("SELECT Seed, Wins, Losses, GTies FROM Riders WHERE Pool = FALSE ORDER BY TeamID"));
         QCOMPARE(got.size(), teams);
-        QCOMPARE(got[0], teams == 16 ? QStringLiteral("1|4|0|0") : QStringLiteral("1|3|0|0"));
-        QCOMPARE(got[1], teams == 16 ? QStringLiteral("2|3|1|0") : QStringLiteral("2|2|1|0"));
+        QCOMPARE(got[0], teams == 16 ? QStringLiteral("0|4|0|0") : QStringLiteral("0|3|0|0"));
+        QCOMPARE(got[1], teams == 16 ? QStringLiteral("0|3|1|0") : QStringLiteral("0|2|1|0"));
         int games = 0;
         for (const QString &r : got)
             games += r.section(u'|', 1, 1).toInt() + r.section(u'|', 2, 2).toInt();
@@ -216,12 +218,49 @@ private slots:
         QVERIFY(answers.Shown.isEmpty()); // no tournament players yet: nothing asked
         QCOMPARE(LocalRows(QStringLiteral("SELECT RName, Seed, RClass FROM Riders WHERE Pool = FALSE ORDER BY Rec")),
                  (QStringList{"Aces|1|Pool Play", "Cobras|2|Pool Play"}));
-        // Yes with nobody marked to go on deletes nothing.
+        // No to the deletion leaves the tournament as it was.
+        answers.Answer(mrNo);
+        GamesObj->GenTournament();
+        QVERIFY(answers.Saw(QStringLiteral("Delete existing tournament Players?")));
+        QCOMPARE(LocalRows(QStringLiteral("SELECT COUNT(*) FROM Riders WHERE Pool = FALSE")), (QStringList{"2"}));
+        // Yes deletes them, even with nobody marked to go on.
         ServerMod->BKDatabase->ExecSQL(QStringLiteral("UPDATE Riders SET Go = FALSE"));
         answers.Answer(mrYes);
         GamesObj->GenTournament();
         QVERIFY(answers.Saw(QStringLiteral("No records processed, check Go for each record going to Tournament Play.")));
-        QCOMPARE(LocalRows(QStringLiteral("SELECT COUNT(*) FROM Riders WHERE Pool = FALSE")), (QStringList{"2"}));
+        QCOMPARE(LocalRows(QStringLiteral("SELECT COUNT(*) FROM Riders WHERE Pool = FALSE")), (QStringList{"0"}));
+    }
+
+    void seededDrawMeetsHighestAndLowest_data()
+    {
+        QTest::addColumn<QList<int>>("seeds");
+        QTest::addColumn<QStringList>("games");
+        QTest::newRow("one") << QList<int>{1} << QStringList{};
+        QTest::newRow("two") << QList<int>{1, 2} << QStringList{"T1 v T2"};
+        QTest::newRow("four") << QList<int>{3, 1, 4, 2} << QStringList{"T1 v T4", "T2 v T3"};
+        QTest::newRow("five: the best seed plays none")
+            << QList<int>{1, 2, 3, 4, 5} << QStringList{"T2 v T5", "T3 v T4"};
+        QTest::newRow("a shared seed meets no one") << QList<int>{1, 2, 2, 3} << QStringList{"T1 v T3", "T2 v "};
+    }
+
+    void seededDrawMeetsHighestAndLowest()
+    {
+        QFETCH(QList<int>, seeds);
+        QFETCH(QStringList, games);
+        TConnected c;
+        TDialogRecorder answers;
+        GamesRound();
+        for (int i = 0; i < seeds.size(); ++i)
+            AddTeam(QStringLiteral("T%1").arg(seeds[i]), 100 + i, true, {{QStringLiteral("SEED"), seeds[i]}});
+        GamesObj->GenSeededDraw();
+        QVERIFY(answers.Saw(QStringLiteral("%1 Tournament records have been created!").arg(games.size())));
+        QStringList got;
+        for (const QString &r : LocalRows(QStringLiteral(
+                 "SELECT Visitor, COALESCE(Home, ''), Flight, Status FROM Games WHERE Pool = FALSE ORDER BY Game"))) {
+            QCOMPARE(r.section(u'|', 2), QStringLiteral("1|Pending"));
+            got << r.section(u'|', 0, 0) + QStringLiteral(" v ") + r.section(u'|', 1, 1);
+        }
+        QCOMPARE(got, games);
     }
 
     void purseIsPaidByPoolPlacesEachTeamOnce()

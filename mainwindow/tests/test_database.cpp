@@ -650,13 +650,30 @@ private slots:
         RefreshContestants();
         TDBGrid *g = MainFrm->NamesGrid;
         g->setCurrentIndex(g->model()->index(2, 3));
+        int assocRec = 9000;
+        for (const char *a : {"ZZ Youth", "ZZ Closed", "ZZ Open"})
+            ServerMod->BKDatabase->ExecSQL(
+                QStringLiteral("INSERT INTO Associations (Rec, UserName, Association, Active_Now) "
+                               "VALUES (%1, 'ADMIN', '%2', %3)")
+                    .arg(++assocRec)
+                    .arg(QString::fromLatin1(a), a[3] == 'C' ? QStringLiteral("FALSE") : QStringLiteral("TRUE")));
 
         TDialogRecorder rec;
         QString shownSS;
         rec.FillForms([&](QDialog *d) {
+            // The bio's larger editor: what is typed there goes to the bio on OK.
+            if (d->windowTitle() == u"Edit Rich Text") {
+                auto *edit = d->findChild<QTextEdit *>();
+                QVERIFY(edit);
+                edit->setPlainText(edit->toPlainText() + QStringLiteral("Rides since 1990."));
+                d->done(mrOk);
+                return;
+            }
             auto *f = qobject_cast<TNamesFrm *>(d);
             QVERIFY(f);
             QCOMPARE(f->RNameFld->text(), QStringLiteral("Cy Carr"));
+            QTest::mouseDClick(f->BioFld->viewport(), Qt::LeftButton);
+            QCOMPARE(f->BioFld->toPlainText(), QStringLiteral("Rides since 1990."));
             shownSS = f->SSFld->text();
             f->SSFld->setText(QStringLiteral("987-65-4321"));
             emit f->SSFld->editingFinished();
@@ -677,6 +694,24 @@ private slots:
             f->HorsesQry->Edit();
             f->HorsesQry->FieldByName(QStringLiteral("HORSE"))->SetAsString(QStringLiteral("Bolt Jr"));
             f->HorsesQry->Post();
+            // The cells' lists: active associations, the contestant's own
+            // animals as they now stand, a team's ages and ranks.
+            const auto items = [](TDBGrid *grid, TDataSet *ds, const char *field) {
+                const TDBGrid::TPickList *pick = grid->PickListOf(ds->FieldByName(QString::fromLatin1(field)));
+                return pick ? pick->Items() : QStringList{QStringLiteral("no list")};
+            };
+            const QStringList assocs = items(f->MembersGrid, f->MembersQry, "ASSOC");
+            QVERIFY(!assocs.contains(QStringLiteral("ZZ Closed")));
+            QCOMPARE(assocs.mid(assocs.indexOf(QStringLiteral("ZZ Open"))), (QStringList{"ZZ Open", "ZZ Youth"}));
+            QStringList animals = items(f->MembersGrid, f->MembersQry, "HORSE");
+            animals.sort();
+            QCOMPARE(animals, (QStringList{"Bolt Jr", "Flash", "Zip"}));
+            const QStringList ages = items(f->TeamsGrid, f->TeamsQry, "TCLASS");
+            QCOMPARE(ages.size(), 14);
+            QCOMPARE(ages.first() + u' ' + ages.last(), QStringLiteral("5U 18U"));
+            QCOMPARE(items(f->TeamsGrid, f->TeamsQry, "RANK"),
+                     (QStringList{"All-Star", "Major", "Minor", "AAA", "AA", "A"}));
+            QVERIFY(f->TeamsGrid->PickListOf(f->TeamsQry->FieldByName(QStringLiteral("RANK")))->ListOnly);
             f->ChildrenQry->Append();
             f->ChildrenQry->FieldByName(QStringLiteral("RNAME"))->SetAsString(QStringLiteral("Kid Carr"));
             // Left pending: closing the window stores it.
@@ -696,6 +731,7 @@ private slots:
         QVERIFY2(SecretBox::IsSealed(ss), qPrintable(ss));
         QCOMPARE(SecretBox::Reveal(ss), QStringLiteral("987-65-4321"));
         QCOMPARE(Column(QStringLiteral("AllNames"), QStringLiteral("PHONE"), who), QVariantList{"555-555-1234"});
+        QCOMPARE(Column(QStringLiteral("AllNames"), QStringLiteral("BIO"), who), QVariantList{"Rides since 1990."});
         const QString said = rec.Texts().join(u'\n');
         QVERIFY2(said.contains(QStringLiteral("The phone number 5551234567 was not stored. Type it in one of these forms: "
                                               "(555) 555-1234, 555-555-1234")),

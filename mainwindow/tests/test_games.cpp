@@ -429,6 +429,36 @@ private slots:
         QVERIFY2(answers.Shown.isEmpty(), qPrintable(answers.Texts().join(u'|')));
     }
 
+    // The games lists take the class's segment name as it stands and the
+    // place titles of the event type; the players list brings the race
+    // controls of the event with it.
+    void gamesListsFollowTheClassAndTheEvent()
+    {
+        TConnectedWindow w;
+        TDialogRecorder answers;
+        TeamEvent();
+        ChooseClass();
+        const struct {
+            const char *type, *park, *loc;
+        } types[] = {{"Pool", "VENUE", "TABLE"},    {"FoosBall", "VENUE", "TABLE"},      {"Darts", "VENUE", "BOARD"},
+                     {"Baseball", "PARK", "FIELD"}, {"Basketball", "FACILITY", "COURT"}, {"Rodeo", "PARK", "FIELD"}};
+        MainFrm->BracketsControl->setCurrentWidget(Find<QWidget>("PoolPlayTab"));
+        for (const auto &t : types) {
+            EventObj->EType = QString::fromLatin1(t.type);
+            GamesObj->ChangeRound();
+            TQuery &q = *QryMod->PoolQry;
+            QCOMPARE(q.FindField(QStringLiteral("GAME"))->DisplayLabel, QStringLiteral("Game"));
+            QCOMPARE(q.FindField(QStringLiteral("PARK"))->DisplayLabel, QString::fromLatin1(t.park));
+            QCOMPARE(q.FindField(QStringLiteral("LOC"))->DisplayLabel, QString::fromLatin1(t.loc));
+        }
+        MainFrm->BracketsControl->setCurrentWidget(Find<QWidget>("PlayersTab"));
+        for (const bool on : {false, true}) {
+            EventObj->Standings = on;
+            GamesObj->RefreshPlayers();
+            QCOMPARE(MainFrm->GenStandingsBtn->isHidden(), !on);
+        }
+    }
+
     // A flight's games typed as the pool's are (VSCORE Tab HSCORE Tab
     // STATUS Enter, on to the next game) without a pause: the scores and
     // the status land in their own game, the seeds and teams are as drawn.

@@ -168,7 +168,14 @@ private slots:
         web->setCurrentWidget(Find<QWidget>("wGamesTab"));
         Click("RefreshWebGamesBtn");
         QCOMPARE(Find<TDBGrid>("wGamesGrid")->DataModel()->rowCount(), 1);
+        // The page reloads with the round: the list as it stands online.
+        Service(Online->Db(), QStringLiteral("UPDATE wGames SET VScore = 7"));
+        GamesObj->ChangeRound();
+        QCOMPARE(CLWebMod->wGames->FieldByName(QStringLiteral("VSCORE"))->AsInteger(), 7);
         web->setCurrentWidget(Find<QWidget>("wBracketsTab"));
+        QVERIFY(!Find<QLabel>("wBrackets")->pixmap().isNull());
+        Find<QLabel>("wBrackets")->clear();
+        GamesObj->ChangeRound();
         QVERIFY(!Find<QLabel>("wBrackets")->pixmap().isNull());
 
         // The online grid's park and field lists are the office's own.
