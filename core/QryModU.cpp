@@ -121,7 +121,7 @@ bool StoreTogether(TDataSet &DataSet, const std::function<void()> &More)
         why.clear();
         bool stored = false;
         try {
-            Dialogs::TNoticeRoute hold([&said](const QString &text) { said << text; });
+            Dialogs::TNoticeRoute hold([&said](const QString &text) { said << text; }, false);
             TLocalWork unit;
             unit.KeepPending(&DataSet);
             if (StoreDataSet(DataSet)) {

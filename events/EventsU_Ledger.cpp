@@ -215,6 +215,9 @@ void TEventObj::JournalBal()
             // Figures of the ledger, not typing: written by themselves, so
             // the row is no change of the user's, and what another
             // workstation wrote of them is never compared with them.
+            // Inside a line's unit of work the figures are part of it: a
+            // conflict there undoes the line too, and the unit tries again.
+            const bool inUnit = ServerMod && ServerMod->BKTransaction->WorkDepth() > 0;
             try {
                 TLocalWork work;
                 LocalQuery(QStringLiteral("UPDATE AllNames SET Beginning = :Beginning, Payment = NULL, Balance = :Balance, "
@@ -227,6 +230,8 @@ void TEventObj::JournalBal()
                     ->ExecSQL();
                 work.Commit();
             } catch (const EDatabaseError &) {
+                if (inUnit)
+                    throw;
                 // written again at the next look at the ledger
             }
             const int cur = names.RecNo() - 1;

@@ -377,10 +377,24 @@ void NoticeWithdrawn(const QString &text, QWidget *near)
         main->statusBar()->clearMessage();
 }
 
-TNoticeRoute::TNoticeRoute(TNoticeSink sink) : Was(std::exchange(route(), std::move(sink))) {}
-TNoticeRoute::~TNoticeRoute() { route() = std::move(Was); }
+namespace {
+int TypingRoutes = 0;
+}
 
-bool NoticeRouted() { return bool(route()); }
+TNoticeRoute::TNoticeRoute(TNoticeSink sink, bool typing) : Was(std::exchange(route(), std::move(sink))), Typing(typing)
+{
+    if (Typing)
+        ++TypingRoutes;
+}
+
+TNoticeRoute::~TNoticeRoute()
+{
+    route() = std::move(Was);
+    if (Typing)
+        --TypingRoutes;
+}
+
+bool NoticeRouted() { return TypingRoutes > 0; }
 
 bool IsNotice(const TDialogRequest &request)
 {

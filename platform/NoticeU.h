@@ -22,19 +22,22 @@ void NoticeWithdrawn(const QString &text, QWidget *near = nullptr);
 // messages with only an OK button to it instead of showing a box; routes
 // nest, the latest one hears.
 using TNoticeSink = std::function<void(const QString &text)>;
+// A route that only holds what a unit of work says until it ends (Typing
+// false) is no typist's: questions asked under it are still asked.
 class TNoticeRoute {
 public:
-    explicit TNoticeRoute(TNoticeSink sink);
+    explicit TNoticeRoute(TNoticeSink sink, bool Typing = true);
     ~TNoticeRoute();
     TNoticeRoute(const TNoticeRoute &) = delete;
     TNoticeRoute &operator=(const TNoticeRoute &) = delete;
 
 private:
     TNoticeSink Was;
+    bool Typing;
 };
 
-// Whether a route is set: a question would then stop a typist, so callers
-// refuse in a notice instead of asking.
+// Whether a typed value is being stored: a question would then stop a
+// typist, so callers refuse in a notice instead of asking.
 bool NoticeRouted();
 
 // A Yes/No question asked at each step of a routine (the save of every

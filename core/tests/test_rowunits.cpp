@@ -391,7 +391,7 @@ private slots:
                                        << "Another record already has";
         QTest::newRow("too long") << "arithmetic exception, numeric overflow, or string truncation string right truncation"
                                   << "A value is too long";
-        QTest::newRow("lost connection") << "Error writing data to the connection." << "The connection to the database was lost";
+        QTest::newRow("lost connection") << "Error writing data to the connection." << "The database server cannot be reached";
         QTest::newRow("any other") << "invalid request BLR at offset 52" << "The database refused the change";
         QTest::newRow("our own words") << "A step of this work failed, so none of it was saved."
                                        << "A step of this work failed, so none of it was saved.";
