@@ -146,7 +146,7 @@ void TMainFrm::DownloadGraphicsMnuClick()
         }
     }
     if (!download) {
-        Dialogs::MessageBox(QStringLiteral("Graphics cannot be downloaded at this time, check back later."),
+        Dialogs::MessageBox(QStringLiteral("Classes cannot be downloaded at this time, check back later."),
                             QStringLiteral("Stadivo"));
         return;
     }

@@ -170,19 +170,6 @@ void TWebObj::NewChannel()
     double price = 0;
     if (!SeasonPrice(f.SeasonAmt->text(), price))
         return;
-    // A second channel of the same description could not be told apart in
-    // the box: refused, and the current channel stays.
-    {
-        auto same = Run(QStringLiteral("SELECT COUNT(*) FROM wChannels WHERE CustID = :CustID AND Description = "
-                                       ":Description"),
-                        {{QStringLiteral("CustID"), ServerObj->CustID}, {QStringLiteral("Description"), description}});
-        same->Open();
-        if (same->Fields().at(0)->AsInteger() > 0) {
-            Tell(QStringLiteral("You already have a channel named \"") + description +
-                 QStringLiteral("\", unable to create channel."));
-            return;
-        }
-    }
     auto ins = Run(QStringLiteral("INSERT INTO wChannels (CustID, Description, PaySeason, PaySeasonAmt, SeasonEndDt) "
                                   "VALUES (:CustID, :Description, :PaySeason, :PaySeasonAmt, :SeasonEndDt) RETURNING "
                                   "Channel"),
@@ -195,13 +182,19 @@ void TWebObj::NewChannel()
     ins->ExecSQL();
     const int channel = ins->Returned().toInt();
     TServerObj::Commit();
-    if (channel <= 0)
-        return;
-    ServerObj->Channel = channel;
-    if (QComboBox *box = ChannelCombo()) {
-        box->addItem(ItemText(channel, description));
-        box->setCurrentIndex(box->count() - 1);
+    // Made current only when its description names it alone; beside another
+    // channel of that description the current channel stays.
+    auto same = Run(QStringLiteral("SELECT COUNT(*) FROM wChannels WHERE CustID = :CustID AND Description = :Description"),
+                    {{QStringLiteral("CustID"), ServerObj->CustID}, {QStringLiteral("Description"), description}});
+    same->Open();
+    if (channel > 0 && same->Fields().at(0)->AsInteger() == 1) {
+        ServerObj->Channel = channel;
+        if (QComboBox *box = ChannelCombo()) {
+            box->addItem(ItemText(channel, description));
+            box->setCurrentIndex(box->count() - 1);
+        }
     }
+    same->Close();
     RefreshChannel(QStringLiteral("BDate"), QStringLiteral("DESC"));
 }
 
@@ -229,10 +222,6 @@ void TWebObj::ModifyChannel()
     if (Dialogs::ShowModal(&f) != mrOk)
         return;
     const QString description = f.Description->text().trimmed();
-    if (description.isEmpty()) {
-        Tell(QStringLiteral("Channel must have a description, unable to modify channel."));
-        return;
-    }
     double price = 0;
     if (!SeasonPrice(f.SeasonAmt->text(), price))
         return;
@@ -261,40 +250,15 @@ void TWebObj::DeleteChannel()
         ServerObj->NoServerMsg();
         return;
     }
-    const int channel = ServerObj->Channel;
-    const QVariantHash key{{QStringLiteral("Channel"), channel}, {QStringLiteral("CustID"), ServerObj->CustID}};
-    {
-        // The channel's events, its two lists and their items go with it.
-        TWork work(ServerMod->CLTransaction);
-        auto lists = Run(QStringLiteral("SELECT PlayRec, FeatRec FROM wChannels WHERE Channel = :Channel AND CustID = "
-                                        ":CustID"),
-                         key);
-        lists->Open();
-        if (lists->RecordCount() != 1) {
-            Tell(QStringLiteral("The channel was not deleted: it is not one of your channels."));
-            return;
-        }
-        const int play = lists->Fields().at(0)->AsInteger();
-        const int feat = lists->Fields().at(1)->AsInteger();
-        lists->Close();
-        for (int list : {play, feat}) {
-            if (list <= 0)
-                continue;
-            const QVariantHash owned{{QStringLiteral("Rec"), list}, {QStringLiteral("CustID"), ServerObj->CustID}};
-            Exec(QStringLiteral("DELETE FROM wPlayListDet WHERE PlayRec = :Rec AND EXISTS (SELECT 1 FROM wPlayList WHERE "
-                                "wPlayList.Rec = :Rec AND wPlayList.CustID = :CustID)"),
-                 owned);
-            Exec(QStringLiteral("DELETE FROM wPlayList WHERE Rec = :Rec AND CustID = :CustID"), owned);
-        }
-        Exec(QStringLiteral("DELETE FROM wChannelsDet WHERE Channel = :Channel AND EXISTS (SELECT 1 FROM wChannels "
-                            "WHERE wChannels.Channel = :Channel AND wChannels.CustID = :CustID)"),
-             key);
-        Exec(QStringLiteral("DELETE FROM wChannels WHERE Channel = :Channel AND CustID = :CustID"), key);
-        work.Commit();
+    // Only the channel goes: its events and its two playlists stay, and the
+    // current number stays until the page reads the box again.
+    const int n = Exec(QStringLiteral("DELETE FROM wChannels WHERE Channel = :Channel AND CustID = :CustID"),
+                       {{QStringLiteral("Channel"), ServerObj->Channel}, {QStringLiteral("CustID"), ServerObj->CustID}});
+    TServerObj::Commit();
+    if (n != 1) {
+        Tell(QStringLiteral("The channel was not deleted: it is not one of your channels."));
+        return;
     }
-    ServerObj->Channel = 0;
-    SysObj->PlayRec = 0;
-    SysObj->FeatRec = 0;
     CloseChannelViews();
     FillChannels();
     if (QComboBox *box = ChannelCombo()) {

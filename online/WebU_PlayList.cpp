@@ -31,18 +31,18 @@ bool OwnList(int PlayRec)
     return q->Fields().at(0)->AsInteger() == 1;
 }
 
-// The editor's files on the file server, in the channel folder (the upload
-// adds the producer's folder itself); false (and the row is not written)
-// when one did not get there.
+// The editor's files on the file server, under the producer's channel
+// folder (the upload adds a producer folder of its own inside it); false
+// (and the row is not written) when one did not get there.
 bool Upload(const TPlayListRecFrm &f)
 {
     if (f.UploadImage && !f.LocalFImage.isEmpty() &&
-        !ServerObj->FTPupload(ServerObj->FTP_ChannelsDir, f.LocalFImage, f.FImage))
+        !ServerObj->FTPupload(ServerObj->FTP_ChannelsPubDir, f.LocalFImage, f.FImage))
         return false;
     // Only an uploaded file sends its video: a live event, an archive or a
     // highlight plays from the service.
     if (f.ItemType == u"File" && f.UploadFile && !f.LocalFName.isEmpty() &&
-        !ServerObj->FTPupload(ServerObj->FTP_ChannelsDir, f.LocalFName, f.FName))
+        !ServerObj->FTPupload(ServerObj->FTP_ChannelsPubDir, f.LocalFName, f.FName))
         return false;
     return true;
 }

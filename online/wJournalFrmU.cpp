@@ -493,11 +493,10 @@ void TwJournalFrm::PrintTransactions()
 {
     if (!wJournal->Active())
         return;
-    // With rows selected only those print; otherwise the whole view.
-    QList<int> rows = SelectedRows();
-    if (rows.isEmpty())
-        for (int r = 0; r < wJournal->RecordCount(); ++r)
-            rows << r;
+    // The whole view prints, whatever is selected.
+    QList<int> rows;
+    for (int r = 0; r < wJournal->RecordCount(); ++r)
+        rows << r;
     TWaitCursor wait;
     PrnObj->BeginReport(QStringLiteral("Registrations"), poLandscape);
     TProgress progress(TProgress::Abort);

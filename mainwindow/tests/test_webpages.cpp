@@ -93,15 +93,17 @@ class TestWebPages : public QObject {
         ServerObj->FTP_Username = p.FtpUser;
         ServerObj->FTP_Password = p.FtpPassword;
         ServerObj->FTP_ChannelsDir = Folder;
-        ServerObj->FTP_ChannelsPubDir = Folder;
+        ServerObj->FTP_ChannelsPubDir = Folder + QStringLiteral("\\PID_7");
         ServerObj->FTP_BannersDir = Folder;
         ServerObj->FTP_UploadsDir = QStringLiteral("uploads");
         ServerObj->FTP_ImagesDir = QStringLiteral("images");
         QVERIFY(QDir().mkpath(p.FtpRoot + u'/' + Folder));
     }
+    // Playlist media: the upload's producer folder inside the producer's
+    // channel folder.
     QString Uploaded(const QString &name) const
     {
-        return Peers().FtpRoot + u'/' + Folder + QStringLiteral("/PID_7/") + name;
+        return Peers().FtpRoot + u'/' + Folder + QStringLiteral("/PID_7/PID_7/") + name;
     }
 
 private slots:
@@ -166,14 +168,17 @@ private slots:
         MainFrm->RefreshChannelsBtnClick();
         QCOMPARE(Rows("SELECT COUNT(*) FROM wPlayList"), QStringList{"2"});
 
-        // The same description again: refused, the current channel stays.
+        // The same description again: the row is made, the current channel
+        // and the box stay.
         Rec->Clear();
         ChannelForm(QStringLiteral("Finals"));
         Rec->Answer(mrYes);
         MainFrm->NewChannelBtnClick();
-        QCOMPARE(Rows("SELECT COUNT(*) FROM wChannels"), QStringList{"1"});
+        QCOMPARE(Rows("SELECT COUNT(*) FROM wChannels WHERE Description = 'Finals'"), QStringList{"2"});
         QCOMPARE(ServerObj->Channel, channel);
-        QVERIFY(Rec->Saw(QStringLiteral("You already have a channel named \"Finals\", unable to create channel.")));
+        QCOMPARE(MainFrm->ChannelCombo->count(), 1);
+        QCOMPARE(MainFrm->ChannelCombo->currentText(), QString::number(channel) + QStringLiteral(" Finals"));
+        Service(Db(), QStringLiteral("DELETE FROM wChannels WHERE Channel <> ?"), {channel});
 
         // Modified: the program's date format is left alone.
         const QString dateFormat = QLocale().dateFormat(QLocale::ShortFormat);
@@ -184,18 +189,30 @@ private slots:
         QCOMPARE(MainFrm->ChannelCombo->currentText(), QString::number(channel) + QStringLiteral(" Finals 2026"));
         QCOMPARE(QLocale().dateFormat(QLocale::ShortFormat), dateFormat);
 
-        // Deleting the only channel empties the box and the playlist.
+        // An empty description is taken on a change.
+        ChannelForm(QString());
+        Rec->Answer(mrYes);
+        MainFrm->ModifyChannelBtnClick();
+        QCOMPARE(Rows("SELECT Description FROM wChannels"), QStringList{""});
+        ChannelForm(QStringLiteral("Finals 2026"));
+        Rec->Answer(mrYes);
+        MainFrm->ModifyChannelBtnClick();
+
+        // Deleting the only channel empties the box; its events and
+        // playlists stay, and so does the number until the page reads the box.
         Service(Db(), QStringLiteral("INSERT INTO wPlayListDet (PlayRec, VSlot, VideoTitle) VALUES (?, 1, 'Clip')"),
                 {SysObj->PlayRec});
+        Service(Db(), QStringLiteral("INSERT INTO wChannelsDet (Channel, ProducerID, Event) VALUES (?, 7, 3)"), {channel});
         WebObj->RefreshPlayListItems();
         QCOMPARE(CLWebMod->DataSet("ChPlayList")->RecordCount(), 1);
         Rec->Answer(mrYes); // "Delete Channel?"
         MainFrm->DelChannelBtnClick();
-        for (const char *t : {"wChannels", "wPlayList", "wPlayListDet", "wChannelsDet"})
-            QCOMPARE(Rows(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(t)), QStringList{"0"});
+        QCOMPARE(Rows("SELECT COUNT(*) FROM wChannels"), QStringList{"0"});
+        for (const char *t : {"wPlayList", "wPlayListDet", "wChannelsDet"})
+            QVERIFY(Rows(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(t)) != QStringList{"0"});
         QCOMPARE(MainFrm->ChannelCombo->count(), 0);
         QVERIFY(MainFrm->ChannelCombo->currentText().isEmpty());
-        QCOMPARE(ServerObj->Channel, 0);
+        QCOMPARE(ServerObj->Channel, channel);
         QVERIFY(!CLWebMod->DataSet("ChPlayList")->Active());
         // With no channel the commands say so.
         Rec->Clear();

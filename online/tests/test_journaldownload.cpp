@@ -14,6 +14,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
 #include <QThread>
@@ -22,6 +23,7 @@
 #include <chrono>
 #include <thread>
 
+#include "core/PrnObjects.h"
 #include "online/JournalPostU.h"
 #include "platform/DBGridU.h"
 #include "online/ServerU.h"
@@ -714,6 +716,24 @@ private slots:
         QVERIFY(LocalRows(QStringLiteral("SELECT Rec FROM Journal")).isEmpty());
         QVERIFY(LocalRows(QStringLiteral("SELECT Rec FROM Riders")).isEmpty());
         QVERIFY(Posted().isEmpty());
+    }
+    // The list prints the whole view, not only the rows picked for download.
+    void printsTheWholeView()
+    {
+        Line(QStringLiteral("Cash"), 0, 10);
+        Line(QStringLiteral("Sales"), 0, 50, 0, QStringLiteral("OPEN 4D"), 502, 901);
+        wJournalFrm->FormShow();
+        wJournalFrm->SelectRow(0, true);
+        QTemporaryDir out;
+        const QString pdf = out.path() + QStringLiteral("/registrations.pdf");
+        Printer()->SetOutputFileName(pdf);
+        Rec->FillForms([](QDialog *) {});
+        wJournalFrm->PrintBtnClick();
+        const QString text = PdfText(pdf);
+        QVERIFY2(text.contains(QStringLiteral("Stadivo Registrations")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("Online entry")) && text.contains(QStringLiteral("OPEN 4D")),
+                 qPrintable(text));
+        QCOMPARE(wJournalFrm->SelectedRows().size(), 1);
     }
 };
 

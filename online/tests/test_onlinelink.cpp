@@ -546,7 +546,7 @@ private slots:
                                              "were kept.")
                                   .arg(apps)
                                   .arg(classes),
-                              "Download Graphics?", "Graphics cannot be downloaded at this time, check back later."}));
+                              "Download Graphics?", "Classes cannot be downloaded at this time, check back later."}));
         QCOMPARE(local(), before);
     }
 
