@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -18,6 +19,7 @@
 
 #include "accounting/AcctModU.h"
 #include "accounting/AcctU.h"
+#include "accounting/CheckLayoutsU.h"
 #include "core/AssocU.h"
 #include "core/PrnObjects.h"
 #include "core/Globals.h"
@@ -220,6 +222,17 @@ TAccountingFrm::TAccountingFrm(QWidget *parent) : QDialog(parent), ui(std::make_
     for (QWidget *b : std::initializer_list<QWidget *>{BankStartNum, BankForm, BankNameFld, BankRouteFld, AccountNameFld,
                                                        AccountNumberFld, BankSignature1, BankSignature2, ModifyBtn})
         b->setMaximumWidth(360);
+    // The bank account's plain specifics are edited here; leaving a field
+    // posts what was changed.
+    BankForm->addItems(CheckForms());
+    if (AcctMod) {
+        for (auto [w, f] : std::initializer_list<std::pair<QWidget *, const char *>>{
+                 {BankStartNum, "START_NUM"}, {BankForm, "FORM"}, {BankNameFld, "BANK_NAME"},
+                 {AccountNameFld, "ACCOUNT_NAME"}, {BankOnlineCk, "BANK_ONLINE"}, {SavingsBankCk, "SAVINGS"}}) {
+            TFieldLink::Bind(w, AcctMod->AcctsSrc, QString::fromLatin1(f));
+            w->installEventFilter(this);
+        }
+    }
     resize(1250, 760);
     CksGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     CksGrid->verticalHeader()->setVisible(false);
@@ -257,6 +270,60 @@ TAccountingFrm::TAccountingFrm(QWidget *parent) : QDialog(parent), ui(std::make_
                         QStringLiteral("DEBIT"), QStringLiteral("CREDIT"), QStringLiteral("FOLIO"), QStringLiteral("TFBATCH"),
                         QStringLiteral("CHBATCH"), QStringLiteral("ACH"), QStringLiteral("REFUNDED"), QStringLiteral("CHARGE"),
                         QStringLiteral("AD"), QStringLiteral("DEPOSIT")});
+    // A journal line's name is picked among the contestants, which ties the
+    // line to the one picked; its account among the chart's, whose
+    // description becomes the line's memo.
+    {
+        auto ids = std::make_shared<QList<int>>();
+        GJGrid->SetPickList(
+            QStringLiteral("RNAME"),
+            TDBGrid::TPickList(
+                [ids] {
+                    QStringList names;
+                    ids->clear();
+                    auto n = LocalQuery(QStringLiteral("SELECT RNAME, RIDERID FROM AllNames WHERE Association = :Association "
+                                                       "ORDER BY RName ASC"),
+                                        {{QStringLiteral("Association"), SysObj->Association}});
+                    n->Open();
+                    for (; !n->Eof(); n->Next()) {
+                        names << n->FieldByName(QStringLiteral("RNAME"))->AsString();
+                        ids->append(n->FieldByName(QStringLiteral("RIDERID"))->AsInteger());
+                    }
+                    return names;
+                },
+                [ids](int at) {
+                    if (at >= 0 && at < ids->size())
+                        AcctMod->JournalQry->FieldByName(QStringLiteral("RIDERID"))->SetValue(ids->at(at));
+                }));
+        auto accounts = std::make_shared<QList<std::pair<QString, QString>>>();
+        TDBGrid::TPickList acct(
+            [accounts] {
+                QStringList items;
+                accounts->clear();
+                auto a = LocalQuery(QStringLiteral("SELECT ACCOUNT, DESCRIPTION FROM Accounts WHERE Association = :Association "
+                                                   "ORDER BY Account ASC"),
+                                    {{QStringLiteral("Association"), SysObj->Association}});
+                a->Open();
+                for (; !a->Eof(); a->Next()) {
+                    accounts->append({a->FieldByName(QStringLiteral("ACCOUNT"))->AsString(),
+                                      a->FieldByName(QStringLiteral("DESCRIPTION"))->AsString()});
+                    items << accounts->last().first + QStringLiteral("  ") + accounts->last().second;
+                }
+                return items;
+            },
+            [accounts](int at) {
+                if (at >= 0 && at < accounts->size())
+                    AcctMod->JournalQry->FieldByName(QStringLiteral("RMEMO"))->SetAsString(accounts->at(at).second);
+            });
+        acct.Keys = [accounts] {
+            QStringList keys;
+            for (const auto &a : *accounts)
+                keys << a.first;
+            return keys;
+        };
+        acct.ListOnly = true;
+        GJGrid->SetPickList(QStringLiteral("ACCOUNT"), std::move(acct));
+    }
     for (QTabWidget *t : {PageControl})
         for (QWidget *hidden : {InventoryTab, DefaultsTab, OnlineBankingTab})
             t->setTabVisible(t->indexOf(hidden), false);
@@ -410,19 +477,27 @@ void TAccountingFrm::DefPickerChosen(int row, int index)
     }
 }
 
+bool TAccountingFrm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusOut && AcctMod && AcctMod->AcctsQry->Active()) {
+        try {
+            AcctMod->AcctsQry->CheckBrowseMode();
+        } catch (const EAbort &) {
+            // told already
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 void TAccountingFrm::ShowBank()
 {
     TQuery &b = *AcctMod->AcctsQry;
-    BankStartNum->setText(Text(b, "START_NUM"));
-    BankForm->setText(Text(b, "FORM"));
-    BankNameFld->setText(Text(b, "BANK_NAME"));
     BankRouteFld->setText(MaskLastFour(SecretBox::Reveal(Text(b, "BANK_ROUTE"))));
-    AccountNameFld->setText(Text(b, "ACCOUNT_NAME"));
     AccountNumberFld->setText(MaskLastFour(SecretBox::Reveal(Text(b, "ACCOUNT_NUMBER"))));
-    BankOnlineCk->setChecked(Text(b, "BANK_ONLINE") == QStringLiteral("true"));
-    SavingsBankCk->setChecked(Text(b, "SAVINGS") == QStringLiteral("true"));
     BankSignature1->setPixmap(Picture(b, "SIGNATURE1", BankSignature1->size() - QSize(4, 4)));
     BankSignature2->setPixmap(Picture(b, "SIGNATURE2", BankSignature2->size() - QSize(4, 4)));
+    // A stock recognised when stored but not offered still shows.
+    BankForm->setPlaceholderText(Text(b, "FORM"));
     if (!b.Active() || b.IsEmpty())
         BankForm->setPlaceholderText(QStringLiteral("No bank account %1 in the chart").arg(SysObj->DrAccount));
 }
@@ -466,7 +541,8 @@ void TAccountingFrm::FormShow()
 
 void TAccountingFrm::FormClose()
 {
-    for (TQuery *q : {AcctMod->AccountsQry, AcctMod->JournalQry, AcctMod->InventoryQry, AcctMod->VendorsQry, AcctMod->SetupDet})
+    for (TQuery *q : {AcctMod->AccountsQry, AcctMod->JournalQry, AcctMod->InventoryQry, AcctMod->VendorsQry, AcctMod->SetupDet,
+                      AcctMod->AcctsQry})
         if (q->State() == TDataSetState::Edit) {
             try {
                 q->Post();

@@ -50,7 +50,8 @@ public:
     QTableWidget *CksGrid;
     TDBNavigator *AccountsNav;
     // The Online Banking page: the bank account as stored, numbers masked.
-    QLineEdit *BankStartNum, *BankForm, *BankNameFld, *BankRouteFld, *AccountNameFld, *AccountNumberFld;
+    QLineEdit *BankStartNum, *BankNameFld, *BankRouteFld, *AccountNameFld, *AccountNumberFld;
+    QComboBox *BankForm;
     QLabel *BankSignature1, *BankSignature2;
     QCheckBox *BankOnlineCk, *SavingsBankCk;
     // The default accounts page: a number and a picker per posting kind.
@@ -155,6 +156,7 @@ public slots:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void done(int result) override;
 
 private:

@@ -403,31 +403,38 @@ void TAccountingFrm::LookupVendorMnuClick()
     TQuery *v = AcctMod->VendorsQry;
     QVariant remembered = Current(v, "VENDID");
     QVariantHash chosen;
-    if (Dialogs::ShowModal(VendorsFrm) == QDialog::Accepted && VendorsFrm->Chosen(chosen)
-        && Ask(QStringLiteral("Do you want to add this vendor?"))) {
+    if (Dialogs::ShowModal(VendorsFrm) == QDialog::Accepted && VendorsFrm->Chosen(chosen)) {
+        // Yes adds the account as a new vendor; No copies it over the vendor
+        // that was current, when there was one.
+        const bool add = Ask(QStringLiteral("Do you want to add this vendor?"));
         const auto text = [&chosen](const char *c) { return chosen.value(QString::fromLatin1(c)).toString().trimmed(); };
         QString csz = text("CITY");
         if (!text("STATE").isEmpty() || !text("ZIP").isEmpty())
             csz += QStringLiteral(", ") + text("STATE") + u' ' + text("ZIP");
-        try {
-            TLocalWork work;
-            const int id = NextMod->NextKey(QStringLiteral("Vendors"), QStringLiteral("VENDID"));
-            // The tax number is the vendor's own to give: none is copied from the service.
-            LocalQuery(QStringLiteral("INSERT INTO Vendors (VendID, Association, CustID, RName, Address, CSZ, Phone, Email) "
-                                      "VALUES (:VendID, :Association, :CustID, :RName, :Address, :CSZ, :Phone, :Email)"),
-                       {{QStringLiteral("VendID"), id},
-                        {QStringLiteral("Association"), SysObj->Association},
-                        {QStringLiteral("CustID"), chosen.value(QStringLiteral("CUSTID"))},
-                        {QStringLiteral("RName"), text("RNAME").left(30)},
-                        {QStringLiteral("Address"), text("ADDRESS").left(30)},
-                        {QStringLiteral("CSZ"), csz.trimmed().left(30)},
-                        {QStringLiteral("Phone"), text("PHONE").left(15)},
-                        {QStringLiteral("Email"), text("EMAIL").left(30)}})
-                ->ExecSQL();
-            work.Commit();
-            remembered = id;
-        } catch (const EDatabaseError &e) {
-            ShowNotSaved(e.Message);
+        if (add || remembered.toInt() > 0) {
+            try {
+                TLocalWork work;
+                const int id = add ? NextMod->NextKey(QStringLiteral("Vendors"), QStringLiteral("VENDID")) : remembered.toInt();
+                // The tax number is the vendor's own to give: none is copied from the service.
+                const QString sql =
+                    add ? QStringLiteral("INSERT INTO Vendors (VendID, Association, CustID, RName, Address, CSZ, Phone, Email) "
+                                         "VALUES (:VendID, :Association, :CustID, :RName, :Address, :CSZ, :Phone, :Email)")
+                        : QStringLiteral("UPDATE Vendors SET CustID = :CustID, RName = :RName, Address = :Address, CSZ = :CSZ, "
+                                         "Phone = :Phone, Email = :Email WHERE VendID = :VendID AND Association = :Association");
+                LocalQuery(sql, {{QStringLiteral("VendID"), id},
+                                 {QStringLiteral("Association"), SysObj->Association},
+                                 {QStringLiteral("CustID"), chosen.value(QStringLiteral("CUSTID"))},
+                                 {QStringLiteral("RName"), text("RNAME").left(30)},
+                                 {QStringLiteral("Address"), text("ADDRESS").left(30)},
+                                 {QStringLiteral("CSZ"), csz.trimmed().left(30)},
+                                 {QStringLiteral("Phone"), text("PHONE").left(15)},
+                                 {QStringLiteral("Email"), text("EMAIL").left(30)}})
+                    ->ExecSQL();
+                work.Commit();
+                remembered = id;
+            } catch (const EDatabaseError &e) {
+                ShowNotSaved(e.Message);
+            }
         }
     }
     AcctObj->RefreshVendors();

@@ -503,8 +503,9 @@ void TAcctObj::ComputeAcctBal()
     TQuery *j = AcctMod->JournalQry;
     if (!chart->Active())
         RefreshAccts();
-    // Dates never count the prior amounts, whatever the events list shows.
-    const bool fiscal = !AccountingFrm || (!AccountingFrm->DateBtn->isChecked() && AccountingFrm->FiscalYear());
+    // The prior amounts count whenever the events list reads the fiscal
+    // year, by dates too: the balance is then the one at the range's end.
+    const bool fiscal = !AccountingFrm || AccountingFrm->FiscalYear();
 
     TProgress progress(TProgress::Gauge);
     progress.Start(QStringLiteral("Refresh Accounts"), chart->RecordCount() + 1);

@@ -209,8 +209,8 @@ void AccountColumns()
 void JournalColumns()
 {
     PrnObj->SetFont(8, true, true);
-    PrnObj->PrintLine({{QStringLiteral("Date"), 10}, {QStringLiteral("Account"), 6}, {QStringLiteral("Name"), 15},
-                       {QStringLiteral("Memo"), 29}, {QStringLiteral("Debit"), 9}, {QStringLiteral("Credit"), 10}},
+    PrnObj->PrintLine({{QStringLiteral("Date"), 8}, {QStringLiteral("Account"), 6}, {QStringLiteral("Name"), 15},
+                       {QStringLiteral("Memo"), 31}, {QStringLiteral("Debit"), 9}, {QStringLiteral("Credit"), 10}},
                       false);
     PrnObj->DrawLine();
     PrnObj->SetFont(8);
@@ -457,11 +457,10 @@ void TAcctObj::PrnGJ()
               debit = j->FieldByName(QStringLiteral("DEBIT"))->Index, credit = j->FieldByName(QStringLiteral("CREDIT"))->Index;
     for (int r = 0; r < rows && !PrnObj->Aborted(); ++r) {
         const QDate d = j->RowValue(r, date).toDate();
-        // dates as the journal page shows them
-        PrnObj->PrintLine({{d.isValid() ? d.toString(QStringLiteral("M/d/yyyy")) : QString(), 10},
+        PrnObj->PrintLine({{d.isValid() ? d.toString(QStringLiteral("dd/MM/yy")) : QString(), 8},
                            {j->RowValue(r, acct).toString(), 6},
                            {j->RowValue(r, name).toString(), 15},
-                           {j->RowValue(r, memo).toString(), 28},
+                           {j->RowValue(r, memo).toString(), 30},
                            {MoneyCell(j->RowValue(r, debit)), 10},
                            {MoneyCell(j->RowValue(r, credit)), 10}},
                           false);

@@ -304,6 +304,9 @@ bool TCardObj::ParseTrack1()
 void TCardObj::TakeSwipe(const TSwipe &Swipe)
 {
     ClearCard();
+    // Without track 1 there is no card to speak of: the read is ignored.
+    if (Swipe.Track1.isEmpty())
+        return;
     FSwipe = &Swipe;
     const bool whole = ReadTrack1() && ReadTrack2();
     FSwipe = nullptr;

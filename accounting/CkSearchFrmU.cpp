@@ -2,14 +2,18 @@
 
 #include "ui_CkSearchFrmU.h"
 
+#include <QCheckBox>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QRadioButton>
 
 #include "core/Globals.h"
+#include "core/OrderFrmU.h"
 #include "core/QryModU.h"
 #include "core/ServerModU.h"
 #include "core/SysObjU.h"
 #include "platform/DBGridU.h"
+#include "platform/DialogsU.h"
 
 TCkSearchFrm::TCkSearchFrm(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::TCkSearchFrm>())
 {
@@ -24,16 +28,12 @@ TCkSearchFrm::TCkSearchFrm(QWidget *parent) : QDialog(parent), ui(std::make_uniq
     ChecksQry = MakeDataSet(this, spec, nullptr, &ChecksSrc);
     ChecksQry->ReadOnly = true;
     ChecksQry->AfterOpen = [](TDataSet &d) {
-        const char *titles[][2] = {{"JDATE", "DATE"}, {"RCHECK", "Check"}, {"RNAME", "Name"}, {"RMEMO", "Memo"},
-                                   {"CREDIT", "CREDIT"}, {"VOID", "Void"}, {"PRINT", "Print"}, {"STATUS", "Status"}};
-        for (auto &t : titles)
-            d.FieldByName(QString::fromLatin1(t[0]))->DisplayLabel = QString::fromLatin1(t[1]);
         d.FieldByName(QStringLiteral("CREDIT"))->DisplayFormat = QStringLiteral("0.00");
         d.FieldByName(QStringLiteral("JDATE"))->DisplayFormat = QStringLiteral("MM/dd/yy");
     };
     CksGrid->SetDataSource(ChecksSrc);
-    CksGrid->SetColumns({QStringLiteral("JDATE"), QStringLiteral("RCHECK"), QStringLiteral("RNAME"), QStringLiteral("RMEMO"),
-                         QStringLiteral("CREDIT"), QStringLiteral("VOID"), QStringLiteral("PRINT"), QStringLiteral("STATUS")});
+    LayOutGrid(CksGrid, {{"JDATE", 10, "DATE"}, {"RCHECK", 8, "Check"}, {"RNAME", 20, "Name"}, {"RMEMO", 40, "Memo"},
+                         {"CREDIT", 10, "CREDIT"}, {"VOID", 5, "Void"}, {"PRINT", 5, "Print"}, {"STATUS", 7, "Status"}});
     CksGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     CksGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     CksGrid->horizontalHeader()->setSectionsClickable(true);
@@ -105,9 +105,18 @@ void TCkSearchFrm::CksGridTitleButtonClick(int column)
         by = QStringLiteral("Credit %1");
     else
         return;
-    // The same column again sorts the other way.
-    const QString asc = QStringLiteral("ORDER BY ") + by.arg(QStringLiteral("ASC"));
+    // The direction is asked; the dialog's other choices mean nothing here.
+    OrderFrm->AscendingCk->setChecked(true);
+    const std::initializer_list<QWidget *> unused{OrderFrm->SequentialCk, OrderFrm->ClearCk, OrderFrm->ComputeAvgCk};
+    for (QWidget *w : unused)
+        w->setEnabled(false);
+    GlobalObj->FrmResult = 0;
+    Dialogs::ShowModal(OrderFrm);
+    for (QWidget *w : unused)
+        w->setEnabled(true);
+    if (GlobalObj->FrmResult != 1)
+        return;
     const int rec = ChecksQry->IsEmpty() ? 0 : ChecksQry->FieldByName(QStringLiteral("REC"))->AsInteger();
-    Open(Order == asc ? QStringLiteral("ORDER BY ") + by.arg(QStringLiteral("DESC")) : asc);
+    Open(QStringLiteral("ORDER BY ") + by.arg(OrderFrm->AscendingCk->isChecked() ? QStringLiteral("ASC") : QStringLiteral("DESC")));
     ChecksQry->Locate(QStringLiteral("REC"), rec);
 }

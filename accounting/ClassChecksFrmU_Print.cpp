@@ -49,7 +49,7 @@ QString Money7(Currency c)
 }
 
 // In the date format of the program's other reports.
-QString Date(const TField *f) { return f->IsNull() ? QString() : QLocale::c().toString(f->AsDate(), QStringLiteral("MM/dd/yy")); }
+QString Date(const TField *f) { return f->IsNull() ? QString() : QLocale::c().toString(f->AsDate(), QStringLiteral("dd/MM/yy")); }
 
 // A check still to be printed: open, and not marked to be voided.
 const QString StillToPrint = QStringLiteral("Status = :Open AND COALESCE(Void, :No) = :No");
@@ -420,8 +420,7 @@ void TClassChecksFrm::PrintRegister(TQuery &Heads, const QString &RegTitle, int 
                                {Heads.FieldByName(QStringLiteral("RNAME"))->AsString(), 11}, {Heads.FieldByName(QStringLiteral("ACCOUNT"))->AsString(), 6},
                                {Heads.FieldByName(QStringLiteral("RMEMO"))->AsString(), 33}, {Money7(credit->AsCurrency()), 6},
                                {Heads.FieldByName(QStringLiteral("STATUS"))->AsString(), 5},
-                               // Waiting to be printed, or nothing.
-                               {Heads.FieldByName(QStringLiteral("PRINT"))->AsBoolean() ? QStringLiteral("Yes") : QString(), 4}},
+                               {Heads.FieldByName(QStringLiteral("PRINT"))->AsBoolean() ? QStringLiteral("True") : QStringLiteral("False"), 4}},
                               false);
         total += credit->AsCurrency();
         lines->Close();

@@ -17,7 +17,7 @@
 namespace {
 
 // The columns the look-up reads: never the tax number or the bank data.
-const QString Columns = QStringLiteral("SELECT FIRST 200 n.CustID, n.RName, n.Address, n.City, n.State, n.Zip, n.Phone, "
+const QString Columns = QStringLiteral("SELECT n.CustID, n.RName, n.Address, n.City, n.State, n.Zip, n.Phone, "
                                        "n.Email FROM wNames n WHERE ");
 // Vendors of the service, or accounts with a line in this producer's ledger.
 const QString Ours = QStringLiteral("(n.Vendor = TRUE OR EXISTS (SELECT 1 FROM wJournal j WHERE j.CustID = n.CustID AND "
@@ -55,8 +55,11 @@ TVendorsFrm::TVendorsFrm(QWidget *parent) : QDialog(parent), ui(std::make_unique
     connect(VendorsBtn, &QRadioButton::clicked, this, &TVendorsFrm::VendorSearch);
     connect(EmailBtn, &QRadioButton::clicked, this, &TVendorsFrm::EmailSearch);
     connect(LookupName, &QLineEdit::textChanged, this, [this] {
-        VendorsBtn->setChecked(true);
-        VendorSearch();
+        if (!VendorsBtn->isChecked()) {
+            VendorsBtn->setChecked(true);
+            VendorSearch();
+        }
+        MoveToName();
     });
     connect(LookupEmail, &QLineEdit::textChanged, this, [this] {
         EmailBtn->setChecked(true);
@@ -83,38 +86,51 @@ void TVendorsFrm::FormShow()
         EmailSearch();
 }
 
-void TVendorsFrm::VendorSearch() { Search(QStringLiteral("n.RName"), LookupName->text()); }
+void TVendorsFrm::VendorSearch()
+{
+    if (Open(QStringLiteral("n.Vendor = TRUE ORDER BY n.RName"), {}))
+        MoveToName();
+}
 
-void TVendorsFrm::EmailSearch() { Search(QStringLiteral("n.Email"), LookupEmail->text()); }
+// An empty edit lists every account that has an e-mail.
+void TVendorsFrm::EmailSearch()
+{
+    Open(Ours + QStringLiteral(" AND n.Email CONTAINING :Term AND n.Email <> '' ORDER BY n.RName"),
+         LookupEmail->text().trimmed());
+}
 
-void TVendorsFrm::Search(const QString &Column, const QString &Term)
+bool TVendorsFrm::Open(const QString &Where, const QString &Term)
 {
     wNames->Close();
-    const QString term = Term.trimmed();
-    if (term.isEmpty()) {
-        PromptLbl->setText(Column == u"n.RName" ? QStringLiteral("Type a part of the vendor's name to look it up.")
-                                                 : QStringLiteral("Type a part of the vendor's e-mail to look it up."));
-        return;
-    }
     if (!ServerMod->CLConnected) {
         PromptLbl->setText(QStringLiteral("Unable to process, you are not connected to Stadivo."));
-        return;
+        return false;
     }
     if (!ServerMod->CLTransaction->Active())
         ServerMod->CLTransaction->StartTransaction();
     OnService(*wNames);
-    wNames->SetSQL(Columns + Ours + QStringLiteral(" AND ") + Column + QStringLiteral(" CONTAINING :Term ORDER BY n.RName"));
-    wNames->ParamByName(QStringLiteral("ProducerID")) = ServerObj ? ServerObj->ProducerID : 0;
-    wNames->ParamByName(QStringLiteral("Term")) = term;
+    wNames->SetSQL(Columns + Where);
+    if (Where.contains(QStringLiteral(":ProducerID")))
+        wNames->ParamByName(QStringLiteral("ProducerID")) = ServerObj ? ServerObj->ProducerID : 0;
+    if (Where.contains(QStringLiteral(":Term")))
+        wNames->ParamByName(QStringLiteral("Term")) = Term;
     wNames->Open();
-    // the name typed moves to the first account that begins with it
-    if (Column == u"n.RName")
-        for (int r = 0; r < wNames->RecordCount(); ++r)
-            if (wNames->RowValue(r, wNames->FieldByName(QStringLiteral("RNAME"))->Index).toString().startsWith(term, Qt::CaseInsensitive)) {
-                wNames->SetRecNo(r + 1);
-                break;
-            }
-    PromptLbl->setText(wNames->IsEmpty() ? QStringLiteral("No vendor account matches \"%1\".").arg(term) : QString());
+    PromptLbl->setText(wNames->IsEmpty() ? QStringLiteral("No vendor account is listed.") : QString());
+    return true;
+}
+
+// The name typed moves to the first listed account that begins with it.
+void TVendorsFrm::MoveToName()
+{
+    const QString term = LookupName->text().trimmed();
+    if (term.isEmpty() || !wNames->Active())
+        return;
+    const int name = wNames->FieldByName(QStringLiteral("RNAME"))->Index;
+    for (int r = 0; r < wNames->RecordCount(); ++r)
+        if (wNames->RowValue(r, name).toString().startsWith(term, Qt::CaseInsensitive)) {
+            wNames->SetRecNo(r + 1);
+            break;
+        }
 }
 
 bool TVendorsFrm::Chosen(QVariantHash &Row) const
@@ -129,7 +145,7 @@ bool TVendorsFrm::Chosen(QVariantHash &Row) const
 void TVendorsFrm::OkBtnClick()
 {
     if (!wNames->Active() || wNames->IsEmpty()) {
-        Dialogs::MessageBox(QStringLiteral("Type a name or an e-mail and choose the vendor from the list."), QStringLiteral("Stadivo"));
+        Dialogs::MessageBox(QStringLiteral("Choose the vendor from the list."), QStringLiteral("Stadivo"));
         return;
     }
     accept();

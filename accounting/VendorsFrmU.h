@@ -36,7 +36,8 @@ public:
     TDataSource *wNamesSrc;
 
     void FormShow();
-    // The accounts whose name holds the typed name.
+    // The vendors of the service, by name; the typed name moves to the first
+    // that begins with it.
     void VendorSearch();
     // The accounts whose e-mail holds the typed text.
     void EmailSearch();
@@ -49,6 +50,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void Search(const QString &Column, const QString &Term);
+    bool Open(const QString &Where, const QString &Term);
+    void MoveToName();
     std::unique_ptr<Ui::TVendorsFrm> ui;
 };

@@ -91,12 +91,13 @@ std::pair<QString, QString> ChartSums()
 }
 
 // The window's period: the fiscal year, or the dates of March 2026 (with an
-// event in the list, so that no prior amounts count).
-void Period(bool dates)
+// event in the list, so that no prior amounts count, unless the list still
+// reads the fiscal year).
+void Period(bool dates, bool fiscalListed = false)
 {
     TAccountingFrm *w = AccountingFrm;
     w->EventsCombo->clear();
-    w->EventsCombo->addItem(dates ? QStringLiteral("7   03/01/26 Spring Show") : Fiscal);
+    w->EventsCombo->addItem(dates && !fiscalListed ? QStringLiteral("7   03/01/26 Spring Show") : Fiscal);
     (dates ? w->DateBtn : w->EventBtn)->setChecked(true);
     w->BeginDate->setDate(QDate(2026, 3, 1));
     w->EndDate->setDate(QDate(2026, 3, 31));
@@ -195,6 +196,9 @@ private slots:
         QTest::newRow("net credit") << "Current Liability" << 0.0 << false << int(Cash) << "70.00" << "70.00" << "" << "70.00";
         QTest::newRow("prior carries") << "Expense" << 500.0 << false << int(Cash) << "570.00" << "" << "70.00" << "-70.00";
         QTest::newRow("no prior by dates") << "Expense" << 500.0 << true << int(Cash) << "70.00" << "" << "70.00" << "-70.00";
+        // by dates with the list on the fiscal year: the balance at the end
+        QTest::newRow("prior by dates in the year") << "Current Asset" << 2500.0 << true << int(Cash) << "2570.00" << ""
+                                                    << "70.00" << "-70.00";
         QTest::newRow("unknown account") << "Income" << 0.0 << false << 7777 << "" << "" << "70.00" << "-70.00";
         QTest::newRow("empty journal") << "Income" << 0.0 << false << 0 << "" << "" << "0.00" << "0.00";
     }
@@ -217,10 +221,11 @@ private slots:
         }
         Line(Sales, 0, 5, {{QStringLiteral("JDATE"), QDate(2025, 12, 1)}}); // outside the dates
         Line(Sales, 5, 0, {{QStringLiteral("JDATE"), QDate(2025, 12, 1)}});
-        Period(dates);
+        const bool listed = !dates || QByteArray(QTest::currentDataTag()).endsWith("in the year");
+        Period(dates, listed);
         AcctObj->ShowAccts();
 
-        QCOMPARE(Money(Cash, "BALANCE"), lineAccount == Cash ? balance : (prior && !dates ? "500.00" : ""));
+        QCOMPARE(Money(Cash, "BALANCE"), lineAccount == Cash ? balance : (prior && listed ? "500.00" : ""));
         if (lineAccount == 7777) {
             QCOMPARE(Money(7777, "BALANCE"), QStringLiteral("-70.00")); // made, with no category: a credit balance
             QCOMPARE(Money(7777, "DEBIT"), QStringLiteral("100.00"));
@@ -230,9 +235,43 @@ private slots:
         QCOMPARE(Money(Ar, "BALANCE"), arBalance);
         const auto [debits, credits] = ChartSums();
         QCOMPARE(debits, credits);
-        QCOMPARE(AcctMod->AccountsQry->FieldByName(QStringLiteral("PRIOR"))->Visible, !dates);
+        QCOMPARE(AcctMod->AccountsQry->FieldByName(QStringLiteral("PRIOR"))->Visible, listed);
         // another association's chart is left alone
         QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM Accounts WHERE Association = 'OTHER' AND Balance IS NULL")), 1);
+    }
+
+    // A journal line's name is picked among the contestants and ties the
+    // line to the one picked; a picked account puts its description in
+    // the memo.
+    void journalGridPicksNameAndAccount()
+    {
+        Account(Feed, QStringLiteral("Expense"));
+        Account(Sales, QStringLiteral("Income"));
+        for (int i = 0; i < 2; ++i)
+            Exec(QStringLiteral("INSERT INTO AllNames (REC, USERNAME, ASSOCIATION, RIDERID, RNAME) VALUES (:R, 'ADMIN', :A, :I, :N)"),
+                 {{QStringLiteral("R"), i + 1}, {QStringLiteral("A"), Assoc}, {QStringLiteral("I"), 41 + i},
+                  {QStringLiteral("N"), i ? QStringLiteral("Bo Diaz") : QStringLiteral("Ann Lee")}});
+        Line(Sales, 0, 20, {{QStringLiteral("RNAME"), QStringLiteral("Ann Lee")}, {QStringLiteral("RIDERID"), 41},
+                            {QStringLiteral("EVENT"), 7}});
+        AccountingFrm->GJRefreshBtn->click();
+        TDBGrid *g = AccountingFrm->GJGrid;
+        const auto pick = [g](const QString &field, const QString &text) {
+            int col = 0;
+            while (g->DataModel()->FieldOfColumn(col)->FieldName != field)
+                ++col;
+            const QModelIndex ix = g->DataModel()->index(0, col);
+            g->setCurrentIndex(ix);
+            g->edit(ix);
+            auto *combo = qobject_cast<QComboBox *>(g->indexWidget(ix));
+            QVERIFY2(combo, qPrintable(field));
+            combo->setCurrentIndex(combo->findText(text));
+            QTest::keyClick(combo, Qt::Key_Return);
+        };
+        pick(QStringLiteral("RNAME"), QStringLiteral("Bo Diaz"));
+        pick(QStringLiteral("ACCOUNT"), QStringLiteral("5000  Account 5000"));
+        AcctMod->JournalQry->CheckBrowseMode();
+        QCOMPARE(LocalRows(QStringLiteral("SELECT RNAME, RIDERID, ACCOUNT, RMEMO FROM Journal")),
+                 QStringList{QStringLiteral("Bo Diaz|42|5000|Account 5000")});
     }
 
     void receivablesAreMadeWhenMissing()

@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QDateEdit>
 #include <QImage>
 #include <QLineEdit>
@@ -21,10 +22,12 @@
 #include "accounting/AcctModU.h"
 #include "accounting/AcctU.h"
 #include "accounting/CheckFrmU.h"
+#include "accounting/CkSearchFrmU.h"
 #include "accounting/GJEntryFrmU.h"
 #include "accounting/ModifyBankFrmU.h"
 #include "accounting/ModifyVoucherFrmU.h"
 #include "core/NextModU.h"
+#include "core/OrderFrmU.h"
 #include "core/QryModU.h"
 #include "platform/DBGridU.h"
 #include "platform/DataSetU.h"
@@ -549,13 +552,82 @@ private slots:
         QVERIFY(row->Fields().at(4)->IsNull());
         QCOMPARE(AccountingFrm->BankRouteFld->text(), QStringLiteral("XXXXX6789"));
         QCOMPARE(AccountingFrm->AccountNumberFld->text(), QStringLiteral("XXXXXXXX2333"));
-        QCOMPARE(AccountingFrm->BankForm->text(), QStringLiteral("SingleCheck"));
+        QCOMPARE(AccountingFrm->BankForm->currentText(), QStringLiteral("SingleCheck"));
 
         // a guest changes nothing
         SysObj->UserAccess = QStringLiteral("Guest");
         Shown->Clear();
         AccountingFrm->ModifyBtnClick();
         QCOMPARE(Shown->Texts(), QStringList{QStringLiteral("Only an Admin or Power user can do this.")});
+    }
+
+    // A title click of the search asks the direction; Cancel keeps the
+    // list as it was, and only the bank account's checks are ever listed.
+    void searchSortsByTheClickedTitle()
+    {
+        const QStringList payees{"Cy", "Al", "Bo"};
+        for (int i = 0; i < payees.size(); ++i)
+            Exec(QStringLiteral("INSERT INTO Journal (Rec, UserName, Association, CCheck, Account, RCheck, RName) "
+                                "VALUES (:R, 'ADMIN', :A, TRUE, :B, :N, :P)"),
+                 {{QStringLiteral("R"), NextMod->NextGJRec()}, {QStringLiteral("A"), Assoc},
+                  {QStringLiteral("B"), i == 2 ? int(Feed) : int(Bank)}, {QStringLiteral("N"), i + 1},
+                  {QStringLiteral("P"), payees[i]}});
+        Exec(QStringLiteral("INSERT INTO Journal (Rec, UserName, Association, CCheck, Account, RCheck, RName) "
+                            "VALUES (:R, 'ADMIN', :A, TRUE, :B, 4, 'Bo')"),
+             {{QStringLiteral("R"), NextMod->NextGJRec()}, {QStringLiteral("A"), Assoc}, {QStringLiteral("B"), int(Bank)}});
+        Commit();
+        TCkSearchFrm *f = CkSearchFrm;
+        f->Account = Bank;
+        f->CKey = 0;
+        f->FormShow();
+        const auto names = [f] {
+            QStringList out;
+            for (f->ChecksQry->First(); !f->ChecksQry->Eof(); f->ChecksQry->Next())
+                out << f->ChecksQry->FieldByName(QStringLiteral("RNAME"))->AsString();
+            return out;
+        };
+        QCOMPARE(names(), (QStringList{"Cy", "Al", "Bo"}));
+        const auto sortByName = [&](bool descending, bool ok) {
+            Shown->FillForms([&](QDialog *d) {
+                QCOMPARE(d, static_cast<QDialog *>(OrderFrm));
+                QVERIFY(OrderFrm->AscendingCk->isChecked() && !OrderFrm->SequentialCk->isEnabled());
+                (descending ? OrderFrm->DescendingCk : OrderFrm->AscendingCk)->setChecked(true);
+                (ok ? OrderFrm->OkBtn : OrderFrm->CancelBtn)->click();
+            });
+            emit f->CksGrid->horizontalHeader()->sectionClicked(2);
+        };
+        sortByName(false, true);
+        QCOMPARE(names(), (QStringList{"Al", "Bo", "Cy"}));
+        sortByName(true, true);
+        QCOMPARE(names(), (QStringList{"Cy", "Bo", "Al"}));
+        sortByName(false, false);
+        QCOMPARE(names(), (QStringList{"Cy", "Bo", "Al"}));
+        QVERIFY(Shown->Titles().contains(QStringLiteral("Sort Order")));
+    }
+
+    // The Online Banking page shows the stored ticks and keeps what is
+    // edited there once the field is left.
+    void onlineBankingPageEditsTheBankAccount()
+    {
+        Exec(QStringLiteral("UPDATE Accounts SET Bank_Online = TRUE, Savings = TRUE WHERE Account = 1000"));
+        Commit();
+        AccountingFrm->FormShow();
+        QVERIFY(AccountingFrm->BankOnlineCk->isChecked());
+        QVERIFY(AccountingFrm->SavingsBankCk->isChecked());
+        const auto leave = [](QWidget *w) {
+            QFocusEvent out(QEvent::FocusOut);
+            QApplication::sendEvent(w, &out);
+        };
+        AccountingFrm->BankNameFld->setText(QStringLiteral("Prairie Bank"));
+        leave(AccountingFrm->BankNameFld);
+        AccountingFrm->BankStartNum->setText(QStringLiteral("3001"));
+        AccountingFrm->AccountNameFld->setText(QStringLiteral("Show Office"));
+        AccountingFrm->BankForm->setCurrentText(QStringLiteral("SingleCheck"));
+        AccountingFrm->SavingsBankCk->setChecked(false);
+        leave(AccountingFrm->SavingsBankCk);
+        QCOMPARE(LocalRows(QStringLiteral("SELECT Bank_Name, Start_Num, Account_Name, Form, Bank_Online, Savings "
+                                          "FROM Accounts WHERE Account = 1000")),
+                 QStringList{QStringLiteral("Prairie Bank|3001|Show Office|SingleCheck|True|False")});
     }
 };
 

@@ -679,6 +679,32 @@ private slots:
         QCOMPARE(dropDown(QStringLiteral("STATUS")),
                  (QStringList{"Open", "Paid", "Printed", "Voided", "Error", "shows Open"}));
         QCOMPARE(dropDown(QStringLiteral("RNAME")), (QStringList{"Ann Lee", "Bo Diaz", "shows Bo Diaz"}));
+        // Picking another payee ties the payment to that contestant, in the
+        // check list and in the cash list.
+        const int cash = OpenCheck(QStringLiteral("Bo Diaz"), 30.0,
+                                   {{QStringLiteral("RIDERID"), 42}, {QStringLiteral("CCHECK"), false},
+                                    {QStringLiteral("PRINT"), false}});
+        const auto pick = [](TDBGrid *g, TQuery *q, const QString &name) {
+            int col = 0;
+            while (g->DataModel()->FieldOfColumn(col)->FieldName != QStringLiteral("RNAME"))
+                ++col;
+            const QModelIndex ix = g->DataModel()->index(0, col);
+            g->setCurrentIndex(ix);
+            g->edit(ix);
+            auto *combo = qobject_cast<QComboBox *>(g->indexWidget(ix));
+            QVERIFY(combo);
+            combo->setCurrentIndex(combo->findText(name));
+            QTest::keyClick(combo, Qt::Key_Return);
+            q->CheckBrowseMode();
+        };
+        pick(grid, ClassChecksFrm->ChecksQry, QStringLiteral("Ann Lee"));
+        QCOMPARE(LocalRows(QStringLiteral("SELECT RNAME, RIDERID FROM Journal WHERE CCHECK")), (QStringList{"Ann Lee|41"}));
+        SysObj->Checks = false;
+        SysObj->Cash = true;
+        ClassChecksFrm->FormShow();
+        pick(ClassChecksFrm->CashGrid, ClassChecksFrm->CashQry, QStringLiteral("Ann Lee"));
+        QCOMPARE(LocalRows(QStringLiteral("SELECT RNAME, RIDERID FROM Journal WHERE REC = ") + QString::number(cash)),
+                 (QStringList{"Ann Lee|41"}));
         ClassChecksFrm->hide();
         QVERIFY(rec.Shown.isEmpty());
     }
@@ -751,6 +777,7 @@ private slots:
             QVERIFY2(text.contains(QStringLiteral("Cash Payouts")), qPrintable(text));
             QVERIFY2(text.contains(QStringLiteral("Open 1D: 1st Place with Ann's Horse")), qPrintable(text));
             QVERIFY2(QRegularExpression(QStringLiteral("Total +\\$?170\\.00")).match(text).hasMatch(), qPrintable(text));
+            QVERIFY2(text.contains(QLocale::c().toString(QDate::currentDate(), QStringLiteral("dd/MM/yy"))), qPrintable(text));
         }
         ShowChecks();
         {
@@ -760,11 +787,16 @@ private slots:
             QVERIFY2(text.contains(QStringLiteral("Check Register")), qPrintable(text));
             QVERIFY2(text.contains(QStringLiteral("Youth 1D: 1st Place")), qPrintable(text));
             QVERIFY2(QRegularExpression(QStringLiteral("Total +\\$?50\\.25")).match(text).hasMatch(), qPrintable(text));
-            // Dates as the other reports print them, the headings apart, no
-            // raw flag.
-            QVERIFY2(text.contains(QLocale::c().toString(QDate::currentDate(), QStringLiteral("MM/dd/yy"))), qPrintable(text));
+            // Dates day first, the headings apart, the print mark in words
+            // (a winner check waits to be printed).
+            const QString today = QLocale::c().toString(QDate::currentDate(), QStringLiteral("dd/MM/yy"));
+            QVERIFY2(text.contains(today), qPrintable(text));
             QVERIFY2(text.contains(QStringLiteral("Date Check Name Account Memo Amount Status Print")), qPrintable(text));
-            QVERIFY2(!text.contains(QStringLiteral("False")) && !text.contains(QStringLiteral("True")), qPrintable(text));
+            QVERIFY2(QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(today) + QStringLiteral(" .* True$"),
+                                        QRegularExpression::MultilineOption)
+                         .match(text)
+                         .hasMatch(),
+                     qPrintable(text));
         }
     }
 };

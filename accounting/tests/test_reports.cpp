@@ -231,13 +231,13 @@ private slots:
         AcctMod->JournalQry->Close();
         const QString gj = Print(w->PrnGJMnu);
         QVERIFY2(gj.contains(QStringLiteral("General Journal")), qPrintable(gj));
-        const QRegularExpression fee(QStringLiteral("^\\s*3/14/2026\\s+4000\\s+Ann Rider\\s+Open 4D fees\\s+(\\S+)\\s*$"),
+        const QRegularExpression fee(QStringLiteral("^\\s*14/03/26\\s+4000\\s+Ann Rider\\s+Open 4D fees\\s+(\\S+)\\s*$"),
                                      QRegularExpression::MultilineOption);
         QCOMPARE(fee.match(gj).captured(1), M("500"));
-        const QRegularExpression pay(QStringLiteral("^\\s*3/14/2026\\s+1000\\s+Ann Rider\\s+Payment\\s+(\\S+)\\s*$"),
+        const QRegularExpression pay(QStringLiteral("^\\s*14/03/26\\s+1000\\s+Ann Rider\\s+Payment\\s+(\\S+)\\s*$"),
                                      QRegularExpression::MultilineOption);
         QCOMPARE(pay.match(gj).captured(1), M("450"));
-        QCOMPARE(gj.count(QStringLiteral("3/14/2026")), 12); // dates as the page shows them
+        QCOMPARE(gj.count(QStringLiteral("14/03/26")), 12); // dates day first
 
         // A check written after the page was read: the report prints it
         // from what is stored, and the page shows it too.
@@ -247,7 +247,7 @@ private slots:
         const QString again = Print(w->PrnGJMnu);
         QVERIFY2(again.contains(QStringLiteral("Hay for check 1001")) && again.contains(QStringLiteral("Check 1001")),
                  qPrintable(again));
-        QCOMPARE(again.count(QStringLiteral("3/14/2026")), 14);
+        QCOMPARE(again.count(QStringLiteral("14/03/26")), 14);
         QCOMPARE(AcctMod->JournalQry->RecordCount(), 14);
     }
 

@@ -46,7 +46,7 @@ private slots:
     }
     void init() { QVERIFY(Online->Reset()); }
 
-    void listsOnlyVendorsForATermAndAddsWithoutTaxNumber()
+    void listsVendorsMovesToTheNameAndAddsOrUpdates()
     {
         TConnected c;
         TDialogRecorder rec;
@@ -60,6 +60,7 @@ private slots:
                                    "(302, 'Hay Day Rider', 'rider@hayday.test', FALSE)"));
         Service(db, QStringLiteral("INSERT INTO wNames (CustID, RName, Email, Vendor) VALUES "
                                    "(303, 'Hayes Arena', 'office@hayes.test', FALSE)"));
+        Service(db, QStringLiteral("INSERT INTO wNames (CustID, RName, Vendor) VALUES (304, 'Acme Tack', TRUE)"));
         // the arena once dealt with this producer
         Service(db, QStringLiteral("INSERT INTO wJournal (Rec, UserName, CustID, ProducerID) VALUES (1, 'ADMIN', 303, 41)"));
         PointAtService(Peers().EchoPort);
@@ -71,30 +72,36 @@ private slots:
         ServerMod->BKTransaction->CommitRetaining();
 
         TVendorsFrm *f = VendorsFrm;
+        const auto current = [f] { return f->wNames->FieldByName(QStringLiteral("RNAME"))->AsString(); };
+        // By e-mail at first: every account of ours that has one.
+        QVERIFY(f->EmailBtn->isChecked());
         f->show();
-        QVERIFY2(f->PromptLbl->text().contains(QStringLiteral("Type a part")), qPrintable(f->PromptLbl->text()));
-        QVERIFY(!f->wNames->Active());
-        QCOMPARE(Listed(f->LookupName, QStringLiteral("hay")), (QStringList{"Hay Barn Supply", "Hayes Arena"}));
-        QVERIFY(f->VendorsBtn->isChecked());
+        QCOMPARE(Listed(f->LookupEmail, QString()), (QStringList{"Hay Barn Supply", "Hayes Arena"}));
         QCOMPARE(Listed(f->LookupEmail, QStringLiteral("haybarn")), QStringList{"Hay Barn Supply"});
-        QCOMPARE(Listed(f->LookupEmail, QString()), QStringList());
-        QVERIFY(f->PromptLbl->text().contains(QStringLiteral("e-mail")));
+        // The vendors, listed before anything is typed; a typed name moves.
+        f->VendorsBtn->click();
+        QCOMPARE(Listed(f->LookupName, QString()), (QStringList{"Acme Tack", "Hay Barn Supply"}));
+        QCOMPARE(current(), QStringLiteral("Acme Tack"));
+        QCOMPARE(Listed(f->LookupName, QStringLiteral("hay")), (QStringList{"Acme Tack", "Hay Barn Supply"}));
+        QCOMPARE(current(), QStringLiteral("Hay Barn Supply"));
         f->hide();
 
-        // OK on the supply house, then No: nothing is written
+        // OK on the supply house, then No: the current vendor takes its data
         AccountingFrm->PageControl->setCurrentWidget(AccountingFrm->VendorsTab);
         AcctObj->RefreshVendors();
+        QCOMPARE(AcctMod->VendorsQry->FieldByName(QStringLiteral("VENDID"))->AsInteger(), 4);
         int answer = mrNo; // to "Do you want to add this vendor?"
         rec.FillForms([this, &rec, &answer](QDialog *d) {
             QCOMPARE(d, static_cast<QDialog *>(VendorsFrm));
-            Listed(VendorsFrm->LookupName, QStringLiteral("Barn"));
+            VendorsFrm->VendorsBtn->click();
+            Listed(VendorsFrm->LookupName, QStringLiteral("Hay B"));
             VendorsFrm->OkBtn->click();
             rec.Answer(answer);
         });
         AccountingFrm->LookupVendorMnu->trigger();
         QVERIFY(rec.Saw(QStringLiteral("Do you want to add this vendor?")));
-        QCOMPARE(LocalRows(QStringLiteral("SELECT VendID, RName, CustID FROM Vendors ORDER BY VendID")),
-                 (QStringList{"4|Tack Shop|", "9|Feed Co|"}));
+        QCOMPARE(LocalRows(QStringLiteral("SELECT VendID, RName, CustID, CSZ, SS FROM Vendors ORDER BY VendID")),
+                 (QStringList{"4|Hay Barn Supply|301|Ocala, FL 34470|", "9|Feed Co|||"}));
 
         // Yes adds it after every association's vendors, joined address, no tax number
         answer = mrYes;

@@ -257,9 +257,9 @@ private slots:
                         if (Plain(a->text()) == S("Online Banking"))
                             a->trigger();
             QCOMPARE(AccountingFrm->PageControl->currentWidget(), AccountingFrm->OnlineBankingTab);
-            QCOMPARE(AccountingFrm->BankForm->text(), S("NebsLT103C"));
+            QCOMPARE(AccountingFrm->BankForm->currentText(), S("NebsLT103C"));
             QTest::mouseClick(AccountingFrm->ModifyBtn, Qt::LeftButton);
-            QCOMPARE(AccountingFrm->BankForm->text(), S("NebsLA104C"));
+            QCOMPARE(AccountingFrm->BankForm->currentText(), S("NebsLA104C"));
             QTest::mouseClick(AccountingFrm->OkBtn, Qt::LeftButton);
         });
         you.On("ModifyBankFrm", [&](QDialog *) {

@@ -138,6 +138,10 @@ private slots:
             if (!f)
                 return;
             QCOMPARE(f->PmtAmount->text(), QStringLiteral("20.00"));
+            // A read without track 1 is ignored: nothing said, nothing filled.
+            QVERIFY(desk.Pty.Send(TReaderPty::Swipe(QString(), T2)));
+            QTest::qWait(1800);
+            QVERIFY(f->editCCNumber->text().isEmpty() && !rec.Saw(QStringLiteral("Invalid card!")));
             QVERIFY(desk.Pty.SendSplit(TReaderPty::Swipe(T1, T2), 3, 200));
             QVERIFY(PumpUntil([f] { return !f->editCCNumber->text().isEmpty(); }));
             QCOMPARE(f->editFirstName->text(), QStringLiteral("JOHN"));
@@ -158,8 +162,8 @@ private slots:
         QCOMPARE(rec.Texts().filter(QStringLiteral("Invalid card!")).size(), 0);
     }
 
-    // A read that is cut short, garbled, of two cards or without track 1 is
-    // refused and changes nothing in the dialog.
+    // A read that is cut short, garbled or of two cards is refused and
+    // changes nothing in the dialog.
     void badReadsAreRefused_data()
     {
         QTest::addColumn<QByteArray>("bytes");
@@ -167,7 +171,6 @@ private slots:
         QTest::newRow("track 2 cut short") << QByteArray("%" + T1.toLatin1() + "?;" + T2.toLatin1().left(6));
         QTest::newRow("garbled number") << TReaderPty::Swipe(QStringLiteral("B4111111111111112^DOE/JOHN^2612"), QString());
         QTest::newRow("two cards") << TReaderPty::Swipe(T1, Other + QStringLiteral("=2612101"));
-        QTest::newRow("track 2 only") << TReaderPty::Swipe(QString(), T2);
     }
     void badReadsAreRefused()
     {
