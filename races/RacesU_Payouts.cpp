@@ -392,19 +392,32 @@ void TRaceObj::GenPayouts()
             panel.Range(int(entries.size()) + 1, 1);
         }
         // The ties pass shows in the progress window: a rider read on the
-        // first bar, a tie written on the second.
+        // first bar, a tie written on the second. It works in memory, so
+        // the bars move a hundred times a pass at most.
         TProgress gauge(TProgress::Gauge);
         bool tiesShown = false;
+        int read = 0, written = 0, readEvery = 1, writtenEvery = 1;
         TTiesProgress ties;
         ties.Riders = [&](int riders) {
             tiesShown = true;
+            readEvery = std::max(1, riders / 100);
             gauge.Start(QStringLiteral("Checking for Ties"), riders);
             gauge.SecondShown(true);
             gauge.Range(0, 1);
         };
-        ties.Rider = [&] { gauge.Step(); };
-        ties.Ties = [&](int n) { gauge.Range(n, 1); };
-        ties.Tie = [&] { gauge.Step(1); };
+        ties.Rider = [&] {
+            if (++read % readEvery == 0)
+                gauge.Position(read);
+        };
+        ties.Ties = [&](int n) {
+            gauge.Fill();
+            writtenEvery = std::max(1, n / 100);
+            gauge.Range(n, 1);
+        };
+        ties.Tie = [&] {
+            if (++written % writtenEvery == 0)
+                gauge.Position(written, 1);
+        };
         const TPayoutResult result = ComputePayouts(s, entries, &ties);
         if (tiesShown) {
             gauge.Fill(1);
