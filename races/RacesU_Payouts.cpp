@@ -476,12 +476,15 @@ void TRaceObj::GenPayments()
     // The payee as the contestant's record gives it now: a sponsor paid
     // is paid by the sponsor's name, the winner (with the animal for a
     // team) kept beside it.
+    // The list keeps 60 characters of a name, where the run list keeps
+    // more: a long team name or animal is cut, never a refusal of the list.
     const bool teams = EventObj && EventObj->Players == u"Teams";
-    const QString payee = QStringLiteral("CASE WHEN n.PaySponsor THEN COALESCE(n.Sponsor, '') ELSE COALESCE(r.RName, '') END");
-    const QString sponsored = QStringLiteral("CASE WHEN n.PaySponsor THEN ")
+    const QString payee = QStringLiteral("SUBSTRING(CASE WHEN n.PaySponsor THEN COALESCE(n.Sponsor, '') ELSE "
+                                         "COALESCE(r.RName, '') END FROM 1 FOR 60)");
+    const QString sponsored = QStringLiteral("SUBSTRING(CASE WHEN n.PaySponsor THEN ")
                               + (teams ? QStringLiteral("COALESCE(r.RName, '') || ',' || COALESCE(r.Horse, '')")
                                        : QStringLiteral("COALESCE(r.RName, '')"))
-                              + QStringLiteral(" END");
+                              + QStringLiteral(" END FROM 1 FOR 60)");
     int winnings = 0;
     TProgress().Start(QStringLiteral("Generating Payouts"), 2);
     try {
@@ -525,7 +528,7 @@ void TRaceObj::GenPayments()
                                "ROW_NUMBER() OVER (ORDER BY r.Div ASC, r.Place ASC) - 1, r.UserName, r.Association, r.Event, "
                                "r.EClass, r.RiderID, r.Rec, ")
                 + payee + QStringLiteral(", ") + sponsored
-                + QStringLiteral(", r.Horse, r.Div, r.Place, r.RMoney, COALESCE(n.PayByACH, FALSE), "
+                + QStringLiteral(", SUBSTRING(r.Horse FROM 1 FOR 60), r.Div, r.Place, r.RMoney, COALESCE(n.PayByACH, FALSE), "
                                  "COALESCE(n.PayByCheck, FALSE), COALESCE(n.PayByCash, FALSE)")
                 + winners + missing);
             bindWinners(*ins);

@@ -311,7 +311,11 @@ private slots:
         QCOMPARE(Column(QStringLiteral("Payouts"), QStringLiteral("RIDERREC"), {}, {}, order).value(0).toInt(), recs[0]);
 
         // The payees change after the list was made: the sponsor set on the
-        // second winner and cleared on the first show at once.
+        // second winner and cleared on the first show at once. The second
+        // rides an animal whose name is longer than the list keeps.
+        const QString animal = QStringLiteral("Horse 2 ") + QString(70, u'x');
+        ServerMod->BKDatabase->ExecSQL(QStringLiteral("UPDATE Riders SET HORSE = :H WHERE REC = :R"),
+                                       {{QStringLiteral("H"), animal}, {QStringLiteral("R"), recs[1]}});
         ServerMod->BKDatabase->ExecSQL(
             QStringLiteral("UPDATE AllNames SET PAYSPONSOR = (RIDERID = 101), SPONSOR = 'Tack Shop' WHERE RIDERID = 101 "
                            "OR RIDERID = 100"),
@@ -322,7 +326,9 @@ private slots:
         QCOMPARE(payees.mid(0, 2), (QVariantList{"Rider 01", "Tack Shop"}));
         const QVariantList sponsoredNow = Column(QStringLiteral("Payouts"), QStringLiteral("SPONSORED"), {}, {}, order);
         QVERIFY(sponsoredNow.value(0).isNull());
-        QCOMPARE(sponsoredNow.value(1).toString(), QStringLiteral("Rider 02,Horse 2"));
+        QCOMPARE(sponsoredNow.value(1).toString(), (QStringLiteral("Rider 02,") + animal).left(60));
+        QCOMPARE(Column(QStringLiteral("Payouts"), QStringLiteral("HORSE"), {}, {}, order).value(1).toString(),
+                 animal.left(60));
         QCOMPARE(payees.size(), 8);
 
         // Everything paid: no winnings, and the table is emptied all the same.
