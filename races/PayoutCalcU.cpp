@@ -701,18 +701,31 @@ namespace {
 
 // Riders of one division with equal cows and time share the place of the
 // first and the money they won together.
-void MergeTies(std::vector<TEntry> &entries, int tformat, bool roundValues)
+void MergeTies(std::vector<TEntry> &entries, int tformat, bool roundValues, const TTiesProgress *progress)
 {
+    const auto tell = [](const auto &hook, auto... args) {
+        if (hook)
+            hook(args...);
+    };
     std::map<std::tuple<QString, int, int64_t>, std::vector<size_t>> groups;
+    if (progress)
+        tell(progress->Riders, int(entries.size()));
     for (size_t i = 0; i < entries.size(); ++i) {
         const TEntry &e = entries[i];
         const std::optional<double> &t = roundValues ? e.VTime : e.RTime1;
         if (DivNumber(e.Div) > 0 && realTime(t))
             groups[{e.Div, roundValues ? e.Cows : e.Cows1, timeKey(*t, tformat)}].push_back(i);
+        if (progress)
+            tell(progress->Rider);
     }
+    if (progress)
+        tell(progress->Ties, int(std::count_if(groups.begin(), groups.end(),
+                                               [](const auto &g) { return g.second.size() > 1; })));
     for (auto &[key, ix] : groups) {
         if (ix.size() < 2)
             continue;
+        if (progress)
+            tell(progress->Tie);
         std::stable_sort(ix.begin(), ix.end(), [&](size_t a, size_t b) {
             return std::tie(entries[a].RunOrder, entries[a].Rec) < std::tie(entries[b].RunOrder, entries[b].Rec);
         });
@@ -736,11 +749,17 @@ void MergeTies(std::vector<TEntry> &entries, int tformat, bool roundValues)
 
 } // namespace
 
-void CheckForTies(std::vector<TEntry> &entries, int tformat) { MergeTies(entries, tformat, true); }
+void CheckForTies(std::vector<TEntry> &entries, int tformat, const TTiesProgress *progress)
+{
+    MergeTies(entries, tformat, true, progress);
+}
 
-void CheckCowTies(std::vector<TEntry> &entries, int tformat, bool useTime) { MergeTies(entries, tformat, useTime); }
+void CheckCowTies(std::vector<TEntry> &entries, int tformat, bool useTime)
+{
+    MergeTies(entries, tformat, useTime, nullptr);
+}
 
-TPayoutResult ComputePayouts(const TPayoutSetup &s, std::vector<TEntry> &entries)
+TPayoutResult ComputePayouts(const TPayoutSetup &s, std::vector<TEntry> &entries, const TTiesProgress *ties)
 {
     TPayoutResult r;
     r.Missing = MissingPlaces(s);
@@ -778,7 +797,7 @@ TPayoutResult ComputePayouts(const TPayoutSetup &s, std::vector<TEntry> &entries
             PayTimedRound(entries, r.Divisions, row, s.Rule.Method, s.Judged(), tformat);
         PayExtra(entries, r.Divisions, s);
     }
-    CheckForTies(entries, tformat);
+    CheckForTies(entries, tformat, ties);
     return r;
 }
 

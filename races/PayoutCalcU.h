@@ -11,6 +11,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -204,9 +205,17 @@ void PaySameDiv(std::vector<TEntry> &entries, std::vector<TDivision> &divs, int 
                 Currency money, const std::vector<TPlacesRow> &places);
 // Money of empty divisions and unpaid rests, by the rule's Empty and UnPaid.
 void PayExtra(std::vector<TEntry> &entries, std::vector<TDivision> &divs, const TPayoutSetup &s);
+// What the ties pass tells while it runs: the riders it reads, then the
+// ties it writes, each counted before and stepped one by one.
+struct TTiesProgress {
+    std::function<void(int riders)> Riders;
+    std::function<void()> Rider;
+    std::function<void(int ties)> Ties;
+    std::function<void()> Tie;
+};
 // Merges equal results of a division (same head count and time at `tformat`
 // decimals): the best place for all, the pooled money shared in cents.
-void CheckForTies(std::vector<TEntry> &entries, int tformat);
+void CheckForTies(std::vector<TEntry> &entries, int tformat, const TTiesProgress *progress = nullptr);
 // The same for a round counted in cattle: equal Cows and time, the round's
 // own (useTime) or the accumulated ones (Cows1 and RTime1).
 void CheckCowTies(std::vector<TEntry> &entries, int tformat, bool useTime);
@@ -219,7 +228,8 @@ struct TPayoutResult {
 };
 // Steps 4 to 7 of the run: clear, divisions, standings, paying, ties. With a
 // missing schedule the entries are left as they were.
-TPayoutResult ComputePayouts(const TPayoutSetup &s, std::vector<TEntry> &entries);
+TPayoutResult ComputePayouts(const TPayoutSetup &s, std::vector<TEntry> &entries,
+                             const TTiesProgress *ties = nullptr);
 
 enum class TStandingsKind { Timed, Teams, Judged, Pool, Tourney, None };
 TStandingsKind StandingsKind(const QString &classType, const QString &players, bool poolPlay);

@@ -403,7 +403,46 @@ void TRaceObj::GenPayouts()
                 e.ACH = e.RCheck = e.Cash = false;
             }
         }
-        const TPayoutResult result = ComputePayouts(s, entries);
+        if (s.Rule.Method == 2) {
+            // Covering the fee pays division by division.
+            TProgress panel;
+            panel.Caption(QStringLiteral("Paying Round") + QString::number(SysObj->RRound));
+            panel.Range(s.Divs + 1);
+            panel.Range(int(entries.size()) + 1, 1);
+        }
+        // The ties pass shows in the progress window: a rider read on the
+        // first bar, a tie written on the second. It works in memory, so
+        // the bars move a hundred times a pass at most.
+        TProgress gauge(TProgress::Gauge);
+        bool tiesShown = false;
+        int read = 0, written = 0, readEvery = 1, writtenEvery = 1;
+        TTiesProgress ties;
+        ties.Riders = [&](int riders) {
+            tiesShown = true;
+            readEvery = std::max(1, riders / 100);
+            gauge.Start(QStringLiteral("Checking for Ties"), riders);
+            gauge.SecondShown(true);
+            gauge.Range(0, 1);
+        };
+        ties.Rider = [&] {
+            if (++read % readEvery == 0)
+                gauge.Position(read);
+        };
+        ties.Ties = [&](int n) {
+            gauge.Fill();
+            writtenEvery = std::max(1, n / 100);
+            gauge.Range(n, 1);
+        };
+        ties.Tie = [&] {
+            if (++written % writtenEvery == 0)
+                gauge.Position(written, 1);
+        };
+        const TPayoutResult result = ComputePayouts(s, entries, &ties);
+        if (tiesShown) {
+            gauge.Fill(1);
+            gauge.Finish();
+            QCoreApplication::processEvents();
+        }
         entries.insert(entries.end(), aside.begin(), aside.end());
         if (!result.Paid()) {
             // No schedule row: nothing paid, the round stays unpaid.
@@ -441,7 +480,7 @@ void TRaceObj::GenPayments()
     // A class's list of payments is made once, whatever the workstations:
     // under the class's row, so that a second workstation waits and then
     // reads the list the first made, with its marks. Only rows whose place
-    // was paid or whose money changed since go, and only the unpaid
+    // was paid or whose money or payee changed since go, and only the unpaid
     // winners the list lacks come in.
     const QString winners = QStringLiteral(
         " FROM Riders r LEFT JOIN AllNames n ON n.Association = r.Association AND n.RiderID = r.RiderID WHERE "
@@ -453,6 +492,18 @@ void TRaceObj::GenPayments()
         BindRoundScope(q, SysObj->RRound);
         q.ParamByName(QStringLiteral("No")) = false;
     };
+    // The payee as the contestant's record gives it now: a sponsor paid
+    // is paid by the sponsor's name, the winner (with the animal for a
+    // team) kept beside it.
+    // The list keeps 60 characters of a name, where the run list keeps
+    // more: a long team name or animal is cut, never a refusal of the list.
+    const bool teams = EventObj && EventObj->Players == u"Teams";
+    const QString payee = QStringLiteral("SUBSTRING(CASE WHEN n.PaySponsor THEN COALESCE(n.Sponsor, '') ELSE "
+                                         "COALESCE(r.RName, '') END FROM 1 FOR 60)");
+    const QString sponsored = QStringLiteral("SUBSTRING(CASE WHEN n.PaySponsor THEN ")
+                              + (teams ? QStringLiteral("COALESCE(r.RName, '') || ',' || COALESCE(r.Horse, '')")
+                                       : QStringLiteral("COALESCE(r.RName, '')"))
+                              + QStringLiteral(" END FROM 1 FOR 60)");
     int winnings = 0;
     TProgress().Start(QStringLiteral("Generating Payouts"), 2);
     try {
@@ -460,13 +511,19 @@ void TRaceObj::GenPayments()
             auto hold = LocalQuery(QStringLiteral("UPDATE EClasses SET EClass = EClass") + ClassScopeWhere());
             BindClassScope(*hold);
             hold->ExecSQL();
-            auto stale = LocalQuery(QStringLiteral(
-                "DELETE FROM Payouts p WHERE p.Association = :Association AND p.Event = :Event AND p.EClass = :EClass AND "
-                "(NOT EXISTS (SELECT 1 FROM Riders r WHERE r.Rec = p.RiderRec AND r.Association = p.Association AND "
-                "r.Event = p.Event AND r.EClass = p.EClass AND r.Round_Num = :Round_Num AND r.RMoney > 0 AND "
-                "r.RMoney = p.Amount AND r.ACH = :No AND r.RCheck = :No AND r.Cash = :No) OR EXISTS (SELECT 1 FROM "
-                "Payouts d WHERE d.Association = p.Association AND d.Event = p.Event AND d.EClass = p.EClass AND "
-                "d.RiderRec = p.RiderRec AND d.Rec < p.Rec))"));
+            // A row whose payee changed since (a sponsor set or cleared on
+            // the contestant) goes too, and comes back with the new payee.
+            auto stale = LocalQuery(
+                QStringLiteral(
+                    "DELETE FROM Payouts p WHERE p.Association = :Association AND p.Event = :Event AND p.EClass = :EClass "
+                    "AND (NOT EXISTS (SELECT 1 FROM Riders r LEFT JOIN AllNames n ON n.Association = r.Association AND "
+                    "n.RiderID = r.RiderID WHERE r.Rec = p.RiderRec AND r.Association = p.Association AND "
+                    "r.Event = p.Event AND r.EClass = p.EClass AND r.Round_Num = :Round_Num AND r.RMoney > 0 AND "
+                    "r.RMoney = p.Amount AND r.ACH = :No AND r.RCheck = :No AND r.Cash = :No AND COALESCE(p.RName, '') = ")
+                + payee + QStringLiteral(" AND p.Sponsored IS NOT DISTINCT FROM ") + sponsored
+                + QStringLiteral(") OR EXISTS (SELECT 1 FROM "
+                                 "Payouts d WHERE d.Association = p.Association AND d.Event = p.Event AND d.EClass = p.EClass AND "
+                                 "d.RiderRec = p.RiderRec AND d.Rec < p.Rec))"));
             bindWinners(*stale);
             stale->ExecSQL();
             auto won = LocalQuery(QStringLiteral("SELECT COUNT(*)") + winners);
@@ -484,19 +541,13 @@ void TRaceObj::GenPayments()
             // The winners with their payee's payment choices, copied by one
             // statement with their keys from one block: a contestant number
             // is one name at most.
-            const bool teams = EventObj && EventObj->Players == u"Teams";
-            // A payee who has a sponsor paid is paid by the sponsor's name,
-            // the winner (with the animal for a team) kept beside it.
-            const QString sponsored = teams ? QStringLiteral("COALESCE(r.RName, '') || ',' || COALESCE(r.Horse, '')")
-                                            : QStringLiteral("COALESCE(r.RName, '')");
             auto ins = LocalQuery(
                 QStringLiteral("INSERT INTO Payouts (Rec, UserName, Association, Event, EClass, RiderID, RiderRec, RName, "
                                "Sponsored, Horse, Div, Place, Amount, ACH, RCheck, Cash) SELECT CAST(:First AS INTEGER) + "
                                "ROW_NUMBER() OVER (ORDER BY r.Div ASC, r.Place ASC) - 1, r.UserName, r.Association, r.Event, "
-                               "r.EClass, r.RiderID, r.Rec, CASE WHEN n.PaySponsor THEN COALESCE(n.Sponsor, '') ELSE "
-                               "COALESCE(r.RName, '') END, CASE WHEN n.PaySponsor THEN ")
-                + sponsored
-                + QStringLiteral(" END, r.Horse, r.Div, r.Place, r.RMoney, COALESCE(n.PayByACH, FALSE), "
+                               "r.EClass, r.RiderID, r.Rec, ")
+                + payee + QStringLiteral(", ") + sponsored
+                + QStringLiteral(", SUBSTRING(r.Horse FROM 1 FOR 60), r.Div, r.Place, r.RMoney, COALESCE(n.PayByACH, FALSE), "
                                  "COALESCE(n.PayByCheck, FALSE), COALESCE(n.PayByCash, FALSE)")
                 + winners + missing);
             bindWinners(*ins);

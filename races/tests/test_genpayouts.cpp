@@ -3,10 +3,12 @@
 // payments table built from the paid round.
 
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "core/BKMsgDlgU.h"
+#include "core/GaugeFormU.h"
 #include "core/PrnObjects.h"
 #include "core/QryModU.h"
 #include "events/EventsU.h"
@@ -128,6 +130,15 @@ private slots:
                                                "139.20", "100.80", "0.00", "0.00", "0.00"}));
             // The stale payment flags of the earlier payout are gone.
             QCOMPARE(Column(QStringLiteral("Riders"), QStringLiteral("COUNT(*)"), QStringLiteral("WHERE RCHECK"), {}, QStringLiteral("1")).value(0).toInt(), 0);
+
+            // The ties pass showed its own progress: the twelve riders read,
+            // the one tie (the 1D second places) written.
+            QCOMPARE(GaugeForm->windowTitle(), QStringLiteral("Checking for Ties"));
+            QCOMPARE(GaugeForm->Gauge1->maximum(), 12);
+            QCOMPARE(GaugeForm->Gauge1->value(), 12);
+            QCOMPARE(GaugeForm->Gauge2->maximum(), 1);
+            QCOMPARE(GaugeForm->Gauge2->value(), 1);
+            QVERIFY(!GaugeForm->isVisible());
 
             QCOMPARE(RoundValue(QStringLiteral("PAID")).toBool(), true);
             QCOMPARE(RoundValue(QStringLiteral("ENTRIES")).toInt(), 12);
@@ -298,6 +309,27 @@ private slots:
                      .Format(2),
                  QStringLiteral("240.00"));
         QCOMPARE(Column(QStringLiteral("Payouts"), QStringLiteral("RIDERREC"), {}, {}, order).value(0).toInt(), recs[0]);
+
+        // The payees change after the list was made: the sponsor set on the
+        // second winner and cleared on the first show at once. The second
+        // rides an animal whose name is longer than the list keeps.
+        const QString animal = QStringLiteral("Horse 2 ") + QString(70, u'x');
+        ServerMod->BKDatabase->ExecSQL(QStringLiteral("UPDATE Riders SET HORSE = :H WHERE REC = :R"),
+                                       {{QStringLiteral("H"), animal}, {QStringLiteral("R"), recs[1]}});
+        ServerMod->BKDatabase->ExecSQL(
+            QStringLiteral("UPDATE AllNames SET PAYSPONSOR = (RIDERID = 101), SPONSOR = 'Tack Shop' WHERE RIDERID = 101 "
+                           "OR RIDERID = 100"),
+            {});
+        ServerMod->BKTransaction->CommitRetaining();
+        RaceObj->GenPayments();
+        const QVariantList payees = Column(QStringLiteral("Payouts"), QStringLiteral("RNAME"), {}, {}, order);
+        QCOMPARE(payees.mid(0, 2), (QVariantList{"Rider 01", "Tack Shop"}));
+        const QVariantList sponsoredNow = Column(QStringLiteral("Payouts"), QStringLiteral("SPONSORED"), {}, {}, order);
+        QVERIFY(sponsoredNow.value(0).isNull());
+        QCOMPARE(sponsoredNow.value(1).toString(), (QStringLiteral("Rider 02,") + animal).left(60));
+        QCOMPARE(Column(QStringLiteral("Payouts"), QStringLiteral("HORSE"), {}, {}, order).value(1).toString(),
+                 animal.left(60));
+        QCOMPARE(payees.size(), 8);
 
         // Everything paid: no winnings, and the table is emptied all the same.
         ServerMod->BKDatabase->ExecSQL(QStringLiteral("UPDATE Riders SET ACH = TRUE"), {});
