@@ -197,11 +197,12 @@ void TMainFrm::ConnectDatabase()
     ConnectPickLists(NamesGrid, TeamsGrid, Membersgrid, ReceiptsGrid);
 
     // A double click opens the editor; typing starts a cell edit. What is
-    // owed and the program's own number are no cells to type in, so a new
-    // contestant is typed from the name; the online customer number (CID)
-    // is typed here, since the editor has no field for it.
+    // owed and the program's own number are no cells to type in; the online
+    // customer number (CID) is typed here, since the editor has no field
+    // for it, but a new contestant starts at his name.
     NamesGrid->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     NamesGrid->SetNotTyped({QStringLiteral("DUE"), QStringLiteral("RIDERID")});
+    NamesGrid->SetNotFirst({QStringLiteral("CUSTID")});
     NamesGrid->setSelectionMode(QAbstractItemView::ExtendedSelection);
     connect(NamesGrid, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &) { NamesGridDblClick(); });
     OnEnterKey(NamesGrid, this, [this] { NamesGridKeyPress(); });

@@ -191,7 +191,9 @@ bool TDataSetModel::setData(const QModelIndex &index, const QVariant &value, int
     const QString key = MarkKey(index.row(), f);
     const bool wasEditing = ds->State() == TDataSetState::Edit || ds->State() == TDataSetState::Insert;
     {
-        Dialogs::TNoticeRoute route([&said](const QString &text) { said << text; });
+        // A box ticked is one deliberate act, not a stream of keys: what the
+        // row's rules ask about it they may ask.
+        Dialogs::TNoticeRoute route([&said](const QString &text) { said << text; }, role != Qt::CheckStateRole);
         try {
             if (ds->RecNo() != index.row() + 1)
                 ds->SetRecNo(index.row() + 1);
@@ -594,7 +596,8 @@ void TDBGrid::EditFirstCell()
     int column = -1, blank = -1;
     for (int c = 0; c < model()->columnCount() && blank < 0; ++c) {
         const TField *f = DataModel()->FieldOfColumn(c);
-        if (isColumnHidden(c) || !f || f->DataType == TFieldType::Boolean || !Typed(model()->index(row, c)))
+        if (isColumnHidden(c) || !f || f->DataType == TFieldType::Boolean || !Typed(model()->index(row, c))
+            || NotFirst.contains(f->FieldName.toUpper()))
             continue;
         if (column < 0)
             column = c;
@@ -670,6 +673,12 @@ bool TDBGrid::CancelNewRow()
     return true;
 }
 
+void TDBGrid::SetNotFirst(const QStringList &fields)
+{
+    for (const QString &f : fields)
+        NotFirst.insert(f.toUpper());
+}
+
 void TDBGrid::SetNotTyped(const QStringList &fields)
 {
     for (const QString &f : fields)
@@ -684,7 +693,11 @@ bool TDBGrid::Typed(const QModelIndex &index) const
 
 bool TDBGrid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
 {
-    if (trigger == AnyKeyPressed && index.isValid() && !Typed(index))
+    // A check box takes the space bar through its delegate, unless its field
+    // takes no keys.
+    const TField *f = index.isValid() ? Model->FieldOfColumn(index.column()) : nullptr;
+    const bool box = f && f->DataType == TFieldType::Boolean && !NotTyped.contains(f->FieldName.toUpper());
+    if (trigger == AnyKeyPressed && index.isValid() && !box && !Typed(index))
         return false;
     return QTableView::edit(index, trigger, event);
 }
@@ -934,6 +947,10 @@ void TDBGrid::currentChanged(const QModelIndex &current, const QModelIndex &prev
         Dialogs::Notice(said.join(u'\n'), this);
     if (ds->RecNo() != current.row() + 1)
         FollowDataSet(ds->RecNo() - 1);
+    else if (!currentIndex().isValid() && current.row() < Model->rowCount())
+        // What the move set off showed the rows again: the cell moved to
+        // stays the current one.
+        FollowDataSet(current.row(), current.column());
 }
 
 void TDBGrid::keyPressEvent(QKeyEvent *event)

@@ -157,6 +157,8 @@ public:
     // own commands): a key opens no editor there and Tab passes them by.
     void SetNotTyped(const QStringList &fields);
     bool Typed(const QModelIndex &index) const;
+    // Cells of these fields take typing, but a new row does not start there.
+    void SetNotFirst(const QStringList &fields);
     // Enter stores and goes on as Tab does, from a row's last typed cell to
     // the next row's first, for a row typed across.
     void SetEnterMovesOn(bool on) { EnterOn = on; }
@@ -196,6 +198,7 @@ private:
     QHash<QString, TPickList> Picks;
     QSet<QString> TabDown;
     QSet<QString> NotTyped;
+    QSet<QString> NotFirst;
     bool TabAlwaysDown = false;
     bool EnterOn = false;
     QStringList Fitted;

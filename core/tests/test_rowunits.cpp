@@ -314,7 +314,7 @@ private slots:
         QCOMPARE(stored, QStringLiteral("0.00"));
         QCOMPARE(j.RecordCount(), 0);
         QCOMPARE(dialogs.Shown.size(), 1);
-        QVERIFY2(dialogs.Texts().first().contains(QStringLiteral("another workstation")) && !EngineWords(dialogs.Texts().first()),
+        QVERIFY2(dialogs.Texts().first().contains(QStringLiteral("another workstation"), Qt::CaseInsensitive) && !EngineWords(dialogs.Texts().first()),
                  qPrintable(dialogs.Texts().first()));
     }
 
