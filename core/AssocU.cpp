@@ -14,6 +14,7 @@
 #include <functional>
 #include <vector>
 
+#include "accounting/AcctU.h"
 #include "accounting/ChargesU.h"
 #include "accounting/RetailU.h"
 #include "core/AppObjU.h"
@@ -664,7 +665,7 @@ void PrintContestantBalances()
     int lines = 0;
     for (q->First(); !q->Eof() && !PrnObj->Aborted(); q->Next()) {
         PrnObj->PrintLine({{Text(*q, "RNAME"), 15}, {Text(*q, "PHONE"), 10}, {Text(*q, "EMAIL"), 20},
-                           {Money(*q, "BALANCE"), 8}},
+                           {MoneyStr(q->FieldByName(QStringLiteral("BALANCE"))->AsCurrency()), 8}},
                           false);
         PrnObj->DrawLine();
         ++lines;

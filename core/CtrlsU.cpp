@@ -117,6 +117,14 @@ QColor ColorOfName(const QString &Name)
     return pal.color(system.value(Name, QPalette::Button));
 }
 
+const QStringList &ColorNames()
+{
+    static const QStringList names = QStringLiteral("Black Maroon Green Olive Navy Purple Teal Gray Silver Red Lime "
+                                                    "Yellow Blue Fuchsia Aqua White MoneyGreen SkyBlue HotLight")
+                                         .split(u' ');
+    return names;
+}
+
 QString TextColorName(const QString &ColorName, bool ClassButton)
 {
     const QString color = ColorName.isEmpty() ? QStringLiteral("clBtnFace") : ColorName;

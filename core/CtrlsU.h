@@ -5,6 +5,7 @@
 
 #include <QPushButton>
 #include <QString>
+#include <QStringList>
 
 class QColor;
 class QTabWidget;
@@ -78,6 +79,9 @@ public:
 // ("clBtnFace", "clWindow" ...) the palette's roles. Unknown or empty: the
 // button face.
 QColor ColorOfName(const QString &Name);
+// The colours a user picks for a class, an item or a sale section, as
+// stored without the "cl" the painter puts in front ("Red" for "clRed").
+const QStringList &ColorNames();
 // The name of the text colour on a button of that colour: class buttons
 // count "clSkyBlue" dark, the others light.
 QString TextColorName(const QString &ColorName, bool ClassButton);

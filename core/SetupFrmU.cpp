@@ -24,6 +24,7 @@
 #include <tuple>
 
 #include "accounting/CardU.h"
+#include "core/CtrlsU.h"
 #include "core/DisclaimerFrmU.h"
 #include "core/Globals.h"
 #include "core/NextModU.h"
@@ -323,7 +324,7 @@ TSetupFrm::TSetupFrm(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui:
     UsersGrid->SetPickList(QStringLiteral("UINTERFACE"), TPick::Fixed(InterfaceWords));
     const QStringList formats = Numbered(QString(), 1, 6, QStringLiteral("D"));
     FormatGrid->SetPickList(QStringLiteral("EFORMAT"), TPick([formats] { return formats; }));
-    SectionsGrid->SetPickList(QStringLiteral("SCOLOR"), TPick([] { return QColor::colorNames(); }));
+    SectionsGrid->SetPickList(QStringLiteral("SCOLOR"), TPick::Fixed(ColorNames()));
     SectionsGrid->SetPickList(QStringLiteral("BUTTONS"),
                               TPick([] { return QStringList{QStringLiteral("Listed"), QStringLiteral("Tiled")}; }));
 

@@ -248,17 +248,30 @@ bool TSetupObj::LoadSetupDet()
 void TSetupObj::SaveSetupDet()
 {
     const TSysObj &s = *SysObj;
-    Run(QStringLiteral("UPDATE SetupDet SET ProducerID = :ProducerID, Channel = :Channel, PName = :PName, "
-                       "Address = :Address, Address2 = :Address2, City = :City, State = :State, Zip = :Zip, "
-                       "Country = :Country, Phone = :Phone, Notifications = :Notifications, EMail = :EMail, "
-                       "SingleSource = :SingleSource, ECategory = :ECategory, EType = :EType, TimeZone = :TimeZone "
-                       "WHERE Association = :Association"),
-        {V("ProducerID", ServerObj->ProducerID), V("Channel", ServerObj->Channel), V("PName", s.PName),
-         V("Address", s.PAddress), V("Address2", s.PAddress2), V("City", s.PCity), V("State", s.PState),
-         V("Zip", s.PZip), V("Country", s.PCountry), V("Phone", s.PPhone), V("Notifications", s.Notifications),
-         V("EMail", s.PMail), V("SingleSource", s.SingleSource), V("ECategory", s.ECategory), V("EType", s.EType),
-         V("TimeZone", s.TimeZone), V("Association", s.Association)},
-        false);
+    const TValues values{V("ProducerID", ServerObj->ProducerID), V("Channel", ServerObj->Channel), V("PName", s.PName),
+                         V("Address", s.PAddress), V("Address2", s.PAddress2), V("City", s.PCity),
+                         V("State", s.PState), V("Zip", s.PZip), V("Country", s.PCountry), V("Phone", s.PPhone),
+                         V("Notifications", s.Notifications), V("EMail", s.PMail), V("SingleSource", s.SingleSource),
+                         V("ECategory", s.ECategory), V("EType", s.EType), V("TimeZone", s.TimeZone),
+                         V("Association", s.Association)};
+    auto q = LocalQuery(QStringLiteral("UPDATE SetupDet SET ProducerID = :ProducerID, Channel = :Channel, PName = :PName, "
+                                       "Address = :Address, Address2 = :Address2, City = :City, State = :State, Zip = :Zip, "
+                                       "Country = :Country, Phone = :Phone, Notifications = :Notifications, EMail = :EMail, "
+                                       "SingleSource = :SingleSource, ECategory = :ECategory, EType = :EType, "
+                                       "TimeZone = :TimeZone WHERE Association = :Association"));
+    for (const auto &[name, value] : values)
+        q->ParamByName(name) = value;
+    if (q->ExecSQL() != 0 || s.Association.isEmpty())
+        return;
+    // The model association gets no row of its own at first use; what the
+    // producer types for it must still be there after a restart. The row it
+    // gets then is the model new associations copy, so it carries the
+    // default chart as theirs would.
+    TValues row = values;
+    for (const TDefAcct &a : DefAccts)
+        row << qMakePair(AccountCol(a), QVariant(a.Number))
+            << qMakePair(DescriptionCol(a), QVariant(QString::fromLatin1(a.Name)));
+    Run(Insert(QStringLiteral("SetupDet"), row), row, false);
 }
 
 void TSetupObj::SaveAccountNumbers()

@@ -15,6 +15,7 @@
 
 #include "accounting/AcctPickU.h"
 #include "accounting/AcctU.h"
+#include "core/CtrlsU.h"
 #include "core/FTPunitU.h"
 #include "core/Globals.h"
 #include "core/NextModU.h"
@@ -59,13 +60,7 @@ void Guarded(const std::function<void()> &op)
     }
 }
 
-const QStringList &Colors()
-{
-    static const QStringList names = S("Black Maroon Green Olive Navy Purple Teal Gray Silver Red Lime Yellow Blue "
-                                       "Fuchsia Aqua White MoneyGreen SkyBlue HotLight")
-                                         .split(u' ');
-    return names;
-}
+const QStringList &Colors() { return ColorNames(); }
 
 
 QString CurrentClassRules()

@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <QPageSize>
 #include <QTemporaryDir>
+#include <QLocale>
 #include <QTest>
 
 #include "core/AssocU.h"
@@ -343,6 +344,7 @@ private slots:
 
     void contestantsWithBalances()
     {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         TConnected c;
         QTemporaryDir out;
         SysObj->Association = QStringLiteral("NBHA");
@@ -351,12 +353,16 @@ private slots:
         AddName(1, QStringLiteral("NBHA"), QStringLiteral("Owes"), QStringLiteral("Ann"), QString());
         AddName(2, QStringLiteral("NBHA"), QStringLiteral("Paid"), QStringLiteral("Bob"), QString());
         AddName(3, QStringLiteral("WPRA"), QStringLiteral("Elsewhere"), QStringLiteral("Cy"), QString());
+        AddName(4, QStringLiteral("NBHA"), QStringLiteral("Credit"), QStringLiteral("Dee"), QString());
         ServerMod->BKDatabase->ExecSQL(QStringLiteral("UPDATE AllNames SET Due = TRUE, Balance = 12.5 WHERE RiderID IN (1, 3)"));
+        ServerMod->BKDatabase->ExecSQL(QStringLiteral("UPDATE AllNames SET Due = TRUE, Balance = -1280 WHERE RiderID = 4"));
         const QString pdf = PrintTo(out.path(), QStringLiteral("balances"));
         PrintContestantBalances();
         const QString text = PdfText(pdf);
         QVERIFY(text.contains(QStringLiteral("Contestants with Balances")));
-        QCOMPARE(LinesWith(text, QStringLiteral("Ann Owes")), QStringList{QStringLiteral("Ann Owes 555 ann@mail.test 12.50")});
+        // The balance is money in the user's currency form.
+        QCOMPARE(LinesWith(text, QStringLiteral("Ann Owes")), QStringList{QStringLiteral("Ann Owes 555 ann@mail.test $12.50")});
+        QCOMPARE(LinesWith(text, QStringLiteral("Dee Credit")), QStringList{QStringLiteral("Dee Credit 555 dee@mail.test ($1,280.00)")});
         QVERIFY(!text.contains(QStringLiteral("Bob Paid")));
         QVERIFY(!text.contains(QStringLiteral("Cy Elsewhere")));
     }

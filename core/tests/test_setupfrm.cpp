@@ -3,6 +3,7 @@
 // category and type checks, and what closing keeps.
 
 #include <QApplication>
+#include <QColor>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QImage>
@@ -16,6 +17,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "core/CtrlsU.h"
 #include "core/DisclaimerFrmU.h"
 #include "core/SetupFrmU.h"
 #include "core/SysModU.h"
@@ -658,6 +660,15 @@ private slots:
         QVERIFY(q->FieldByName(QStringLiteral("SECTION"))->AsInteger() > 40);
         q->Next();
         QCOMPARE(q->FieldByName(QStringLiteral("SORDER"))->AsInteger(), 2);
+
+        // Every colour offered is one the point of sale paints ("cl" + the
+        // stored name), never the plain button face.
+        const TDBGrid::TPickList *pick = SetupFrm->SectionsGrid->PickListOf(s->FieldByName(QStringLiteral("SCOLOR")));
+        QVERIFY(pick && pick->Items);
+        const QStringList colours = pick->Items();
+        QVERIFY(colours.contains(QStringLiteral("Red")));
+        for (const QString &c : colours)
+            QVERIFY2(ColorOfName(QStringLiteral("cl") + c) != ColorOfName(QStringLiteral("clBtnFace")), qPrintable(c));
 
         SetupFrm->sAssocCombo->setEditText(QString());
         SetupFrm->RefreshSectionsBtnClick();

@@ -201,6 +201,29 @@ private slots:
         QCOMPARE(SysObj->PName, QStringLiteral("Previous Producer"));
     }
 
+    // The model association has no row until its producer data is saved;
+    // then it gets one, which new associations copy.
+    void savingTheModelAssociationKeepsItsData()
+    {
+        SysObj->Association = QStringLiteral("DEMO");
+        SysObj->PName = QStringLiteral("Demo Typed Co");
+        SysObj->PCity = QStringLiteral("Ocala");
+        ServerObj->ProducerID = 0;
+        SetupObj->SaveSetupDet();
+        SysObj->PName.clear();
+        SysObj->PCity.clear();
+        QVERIFY(SetupObj->LoadSetupDet());
+        QCOMPARE(SysObj->PName, QStringLiteral("Demo Typed Co"));
+        QCOMPARE(SysObj->PCity, QStringLiteral("Ocala"));
+        QCOMPARE(SysObj->PoAccount, 5000);
+        SetupObj->SaveSetupDet(); // a second save updates the one row
+        QCOMPARE(Count(QStringLiteral("SetupDet"), QStringLiteral("DEMO")), 1);
+
+        SysObj->Association = QStringLiteral("NBHA");
+        QVERIFY(SetupObj->LoadSetupDet());
+        QCOMPARE(SysObj->PName, QStringLiteral("Demo Typed Co"));
+    }
+
     void saveSetupDetRoundTrip()
     {
         QVERIFY(SetupObj->LoadSetupDet());
