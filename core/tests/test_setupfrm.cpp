@@ -554,7 +554,7 @@ private slots:
         QTest::newRow("sections")
             << "SectionsGrid" << Ins + "Drinks\tred\tListed\n" + Ins + "Tack\tblue\tTiled\n"
             << "SELECT SOrder, SName, SColor, Buttons FROM Sections WHERE Association = 'DEMO' ORDER BY SOrder"
-            << QStringList{"1|Snacks||", "2|Drinks|red|Listed", "3|Tack|blue|Tiled"};
+            << QStringList{"1|Snacks||", "2|Drinks|Red|Listed", "3|Tack|Blue|Tiled"};
     }
     void rowsTypedAcrossTheRulesGrids()
     {
