@@ -18,6 +18,7 @@
 #include <QHeaderView>
 
 #include "accounting/AcctModU.h"
+#include "accounting/AcctPickU.h"
 #include "accounting/AcctU.h"
 #include "accounting/CheckLayoutsU.h"
 #include "core/AssocU.h"
@@ -274,27 +275,7 @@ TAccountingFrm::TAccountingFrm(QWidget *parent) : QDialog(parent), ui(std::make_
     // line to the one picked; its account among the chart's, whose
     // description becomes the line's memo.
     {
-        auto ids = std::make_shared<QList<int>>();
-        GJGrid->SetPickList(
-            QStringLiteral("RNAME"),
-            TDBGrid::TPickList(
-                [ids] {
-                    QStringList names;
-                    ids->clear();
-                    auto n = LocalQuery(QStringLiteral("SELECT RNAME, RIDERID FROM AllNames WHERE Association = :Association "
-                                                       "ORDER BY RName ASC"),
-                                        {{QStringLiteral("Association"), SysObj->Association}});
-                    n->Open();
-                    for (; !n->Eof(); n->Next()) {
-                        names << n->FieldByName(QStringLiteral("RNAME"))->AsString();
-                        ids->append(n->FieldByName(QStringLiteral("RIDERID"))->AsInteger());
-                    }
-                    return names;
-                },
-                [ids](int at) {
-                    if (at >= 0 && at < ids->size())
-                        AcctMod->JournalQry->FieldByName(QStringLiteral("RIDERID"))->SetValue(ids->at(at));
-                }));
+        GJGrid->SetPickList(QStringLiteral("RNAME"), ContestantPick([] { return AcctMod->JournalQry; }));
         auto accounts = std::make_shared<QList<std::pair<QString, QString>>>();
         TDBGrid::TPickList acct(
             [accounts] {

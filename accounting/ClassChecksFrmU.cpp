@@ -18,6 +18,7 @@
 #include <algorithm>
 
 #include "accounting/AcctModU.h"
+#include "accounting/AcctPickU.h"
 #include "accounting/AcctU.h"
 #include "accounting/DelPmtsFrmU.h"
 #include "core/Globals.h"
@@ -432,27 +433,8 @@ TClassChecksFrm::TClassChecksFrm(QWidget *parent) : QDialog(parent), ui(std::mak
     CashGrid->SetPickList(QStringLiteral("STATUS"), TDBGrid::TPickList::Fixed({QStringLiteral("Open"), QStringLiteral("Paid"),
                                                                              QStringLiteral("Voided")}));
     // The pick ties the payment to the picked contestant, not only to the name.
-    for (auto [g, q] : {std::pair{ChecksGrid, &ChecksQry}, std::pair{CashGrid, &CashQry}}) {
-        auto ids = std::make_shared<QList<int>>();
-        const auto contestants = [ids] {
-            QStringList names;
-            ids->clear();
-            auto n = LocalQuery(QStringLiteral("SELECT RNAME, RIDERID FROM AllNames WHERE Association = :Association "
-                                               "ORDER BY RName ASC"),
-                                {{QStringLiteral("Association"), SysObj->Association}});
-            n->Open();
-            for (; !n->Eof(); n->Next()) {
-                names << n->FieldByName(QStringLiteral("RNAME"))->AsString();
-                ids->append(n->FieldByName(QStringLiteral("RIDERID"))->AsInteger());
-            }
-            return names;
-        };
-        const auto chosen = [ids, q](int at) {
-            if (at >= 0 && at < ids->size() && *q)
-                (*q)->FieldByName(QStringLiteral("RIDERID"))->SetValue(ids->at(at));
-        };
-        g->SetPickList(QStringLiteral("RNAME"), TDBGrid::TPickList(contestants, chosen));
-    }
+    for (auto [g, q] : {std::pair{ChecksGrid, &ChecksQry}, std::pair{CashGrid, &CashQry}})
+        g->SetPickList(QStringLiteral("RNAME"), ContestantPick([q] { return static_cast<TDataSet *>(*q); }));
     // A title click ends the list's edits and goes back to its first payment.
     for (TDBGrid *g : {ACHGrid, ChecksGrid})
         connect(g->horizontalHeader(), &QHeaderView::sectionClicked, this, [this] {
