@@ -272,7 +272,8 @@ void TRaceObj::ComputeMoney()
     // The class's riders per entry, as the payout counts them: the purse
     // shown is the one paid.
     const int riders = EClassObj ? EClassObj->Riders : 1;
-    RMoney = AllRiders ? Purse(Entries, riders, Fee, PayPercent, Added) : RoundPurse(Entries, riders, Fee, PayPercent, Added);
+    RMoney = AllRiders ? Purse(Entries, riders, Fee, PayPercent, Added)
+                       : RoundPurse(Entries, riders, Fee, PayPercent, Added);
 }
 
 // ---------------------------------------------------------------- entries

@@ -713,8 +713,8 @@ void TRaceObj::PostTeamCharges(const QString &EClass, const QString &RMemo, int 
     if (cls.Dunmeral && last) {
         const TOnlineAccount acct = FindOnlineAccount(0, NamesRowText("EMAIL"));
         if (acct.CustID > 0)
-            WriteOnline({acct.CustID, EClass, RMemo, round.EType, QVariant(), true, 1, p.Price, SetupDNSalesAccount(),
-                         last});
+            WriteOnline(
+                {acct.CustID, EClass, RMemo, round.EType, QVariant(), true, 1, p.Price, SetupDNSalesAccount(), last});
     }
 }
 

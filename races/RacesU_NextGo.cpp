@@ -334,9 +334,10 @@ void TRaceObj::GenNextGo()
     bool clearNext = false;
     const int waiting = RoundEntries(next, QString(), QStringLiteral("Rec"))->RecordCount();
     if (waiting > 0)
-        clearNext = Dialogs::MessageBox(QStringLiteral("There are already riders in the next round. Delete these Riders?"),
-                                        Title, TMsgButtons::YesNoCancel, TMsgKind::Confirmation)
-                    == mrYes;
+        clearNext =
+            Dialogs::MessageBox(QStringLiteral("There are already riders in the next round. Delete these Riders?"),
+                                Title, TMsgButtons::YesNoCancel, TMsgKind::Confirmation)
+            == mrYes;
 
     TQualifyingFrm &f = *QualifyingFrm;
     f.AllCk->setEnabled(true);

@@ -291,9 +291,12 @@ private slots:
 
         // A team or header fee priced from its class still takes the pay
         // kind of the round it read.
-        MakeClass(QStringLiteral("Team Fee"), 3, {{QStringLiteral("USE"), true}, {QStringLiteral("FEE"), 30},
-                                                  {QStringLiteral("RACE"), false}, {QStringLiteral("DUNMERAL"), true},
-                                                  {QStringLiteral("ETYPE"), QStringLiteral("Charge")}});
+        MakeClass(QStringLiteral("Team Fee"), 3,
+                  {{QStringLiteral("USE"), true},
+                   {QStringLiteral("FEE"), 30},
+                   {QStringLiteral("RACE"), false},
+                   {QStringLiteral("DUNMERAL"), true},
+                   {QStringLiteral("ETYPE"), QStringLiteral("Charge")}});
         MakeRound(QStringLiteral("Team Fee"), 1, {{QStringLiteral("ETYPE"), QStringLiteral("PayTeam")}});
         RaceObj->PostTeamCharges(QStringLiteral("Team Fee"), QStringLiteral("Team fee"), 1, 1);
         QVERIFY(q.exec(QStringLiteral("SELECT PAYTEAM, PRICE, QTY FROM wJournal WHERE ECLASS = 'Team Fee'")));

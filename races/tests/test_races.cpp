@@ -142,7 +142,8 @@ private slots:
         TConnected c;
         // The class has the round's riders unless the row says otherwise.
         const QVariant classRiders = round.take(QStringLiteral("CLASSRIDERS"));
-        const QVariantHash cls{{QStringLiteral("RIDERS"), classRiders.isValid() ? classRiders : round.value(QStringLiteral("RIDERS"))}};
+        const QVariantHash cls{
+            {QStringLiteral("RIDERS"), classRiders.isValid() ? classRiders : round.value(QStringLiteral("RIDERS"))}};
         PurseRound(round, entries, 5, cls);
         OpenRound(Open, 1);
         // A rollback of whatever comes later cannot take them back.
