@@ -1,9 +1,12 @@
 // The start-up sequence from the end of the main window's 3000 ms timer to
 // the window ready on its event, offscreen, on a local database with 10,000
 // contestants and 50 events (the user's event with classes, entries and
-// ledger lines). Each run makes the program's objects and window afresh, as
-// a new start of the program does. Goal: under 0.5 s. Prints the best of
-// three; --stages also prints what each routine of the sequence takes.
+// ledger lines), then on one with ten times the contestants. Each run makes
+// the program's objects and window afresh, as a new start of the program
+// does. Goals: under 0.4 s at 10,000, at most 1.5 times that at 100,000,
+// and a peak resident memory under 250 MB at 100,000. Prints the best of
+// three and the peak memory at each size; --stages also prints what each
+// routine of the sequence takes.
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -12,6 +15,7 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTimer>
+#include <sys/resource.h>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -36,7 +40,7 @@ using namespace RaceFixture;
 
 namespace {
 
-const int Contestants = 10000;
+int Contestants = 10000;
 const int Events = 50;
 const QString PassWord = QStringLiteral("arena-7");
 
@@ -200,11 +204,23 @@ double OneStart(Testing::TDialogRecorder &rec)
     return s;
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+// The process's peak resident memory so far, in MB; sizes are measured
+// smallest first, so it is the peak of the size just measured.
+double PeakMB()
 {
-    Bench::TApplication app(argc, argv);
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss / 1024.0;
+}
+
+struct TSize {
+    double Best = 1e9;
+    double Peak = 0;
+};
+
+TSize Measure(int contestants, bool stages)
+{
+    Contestants = contestants;
     Testing::TTestHome home;
     Testing::PointAtFile(Testing::FreshDatabase(home.StadivoDir()));
     NoInternet();
@@ -215,25 +231,42 @@ int main(int argc, char **argv)
         QElapsedTimer t;
         t.start();
         Fill();
-        std::printf("database filled in %.1f s\n", t.nsecsElapsed() / 1e9);
+        std::printf("database of %d contestants filled in %.1f s\n", Contestants, t.nsecsElapsed() / 1e9);
     }
 
     Testing::TDialogRecorder rec;
-    double best = 1e9;
+    TSize size;
     for (int i = 0; i < 3; ++i)
-        best = std::min(best, OneStart(rec));
-    Stages = argc > 1 && QByteArray(argv[1]) == "--stages";
+        size.Best = std::min(size.Best, OneStart(rec));
+    Stages = stages;
     if (Stages) {
-        std::printf("stages, once more on a started program:\n");
+        std::printf("stages at %d contestants, once more on a started program:\n", Contestants);
         OneStart(rec);
     }
+    Stages = false;
+    size.Peak = PeakMB();
     QStringList asked;
     for (const TDialogRequest &r : rec.Shown)
         if (r.kind != TDialogRequest::ModalForm)
             asked << r.text;
     if (!asked.isEmpty())
         std::printf("messages shown: %s\n", qPrintable(asked.join(QStringLiteral(" | "))));
-    std::printf("StartUp to the window ready, %d contestants, %d events: %.3f s (goal < 0.5 s)\n", Contestants,
-                Events, best);
-    return best < 0.5 ? 0 : 1;
+    std::printf("StartUp to the window ready, %d contestants, %d events: %.3f s; peak memory %.0f MB\n", Contestants,
+                Events, size.Best, size.Peak);
+    return size;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    Bench::TApplication app(argc, argv);
+    const bool stages = argc > 1 && QByteArray(argv[1]) == "--stages";
+    const TSize small = Measure(10000, stages);
+    const TSize large = Measure(100000, stages);
+    const double growth = large.Best / small.Best;
+    std::printf("10,000 contestants: %.3f s (goal < 0.4 s); 100,000: %.3f s, growth %.2f (goal <= 1.5); peak memory "
+                "%.0f MB / %.0f MB (goal < 250 MB at 100,000)\n",
+                small.Best, large.Best, growth, small.Peak, large.Peak);
+    return small.Best < 0.4 && growth <= 1.5 && large.Peak < 250 ? 0 : 1;
 }
