@@ -21,6 +21,7 @@
 #include "accounting/AcctModU.h"
 #include "accounting/AcctU.h"
 #include "bench/BenchU.h"
+#include "bench/FillU.h"
 #include "core/Globals.h"
 #include "core/ServerModU.h"
 #include "core/SysObjU.h"
@@ -30,63 +31,9 @@
 
 namespace {
 
-const int Accounts = 40;
-int Rec = 0;
-
-void Fill(const QString &assoc, int lines)
-{
-    QSqlQuery a(ServerMod->BKDatabase->Connection());
-    a.prepare(QStringLiteral("INSERT INTO Accounts (REC, USERNAME, ASSOCIATION, ACCOUNT, DESCRIPTION, CATEGORY) "
-                             "VALUES (?, 'ADMIN', ?, ?, ?, ?)"));
-    const char *categories[] = {"Current Asset", "Current Liability", "Equity", "Income", "Expense"};
-    for (int i = 0; i < Accounts; ++i) {
-        a.addBindValue(++Rec);
-        a.addBindValue(assoc);
-        a.addBindValue(1000 + 100 * i);
-        a.addBindValue(QStringLiteral("Account %1").arg(i));
-        a.addBindValue(QString::fromLatin1(categories[i % 5]));
-        if (!a.exec())
-            qFatal("account insert failed");
-    }
-    QSqlQuery j(ServerMod->BKDatabase->Connection());
-    j.prepare(
-        QStringLiteral("INSERT INTO Journal (REC, USERNAME, ASSOCIATION, ACCOUNT, JDATE, RNAME, RMEMO, DEBIT, CREDIT) "
-                       "VALUES (?, 'ADMIN', ?, ?, ?, ?, ?, ?, ?)"));
-    const QDate first(QDate::currentDate().year(), 1, 1);
-    for (int i = 0; i < lines; ++i) {
-        j.addBindValue(++Rec);
-        j.addBindValue(assoc);
-        j.addBindValue(1000 + 100 * (i % Accounts));
-        j.addBindValue(first.addDays(i % 360));
-        j.addBindValue(QStringLiteral("Rider%1 Family%2").arg(i % 5000).arg(i % 997));
-        j.addBindValue(QStringLiteral("Open %1D entry").arg(i % 4 + 1));
-        const bool debit = i % 3 != 0;
-        j.addBindValue(debit ? QVariant(QStringLiteral("%1.%2").arg(i % 997).arg(i % 100, 2, 10, QChar(u'0')))
-                             : QVariant());
-        j.addBindValue(debit ? QVariant() : QVariant(QStringLiteral("%1.25").arg(i % 1499)));
-        if (!j.exec())
-            qFatal("journal insert failed");
-    }
-    ServerMod->BKTransaction->CommitRetaining();
-}
-
 double RawView(const QString &assoc)
 {
-    return Bench::Seconds([&assoc] {
-        QSqlQuery q(ServerMod->BKDatabase->Connection());
-        q.setForwardOnly(true);
-        q.prepare(QStringLiteral("SELECT * FROM Journal WHERE Association = ? ORDER BY JDate DESC"));
-        q.addBindValue(assoc);
-        if (!q.exec())
-            qFatal("raw select failed");
-        const int columns = q.record().count();
-        qint64 n = 0;
-        while (q.next())
-            for (int c = 0; c < columns; ++c)
-                n += q.value(c).isValid();
-        if (n == 0)
-            qFatal("no lines");
-    });
+    return Bench::RawSelect(QStringLiteral("SELECT * FROM Journal WHERE Association = ? ORDER BY JDate DESC"), {assoc});
 }
 
 double RawSums(const QString &assoc)
@@ -175,8 +122,8 @@ int main(int argc, char **argv)
     SysObj->UserName = QStringLiteral("ADMIN");
     SysObj->UserAccess = QStringLiteral("Admin");
     SysObj->ArAccount = 1000;
-    Fill(QStringLiteral("SMALL"), large / 10);
-    Fill(QStringLiteral("LARGE"), large);
+    Bench::FillBooks(QStringLiteral("SMALL"), large / 10);
+    Bench::FillBooks(QStringLiteral("LARGE"), large);
     const TSize a = Measure(QStringLiteral("SMALL"), dialogs);
     const TSize b = Measure(QStringLiteral("LARGE"), dialogs);
     Print("small year", large / 10, a);

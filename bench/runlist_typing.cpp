@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bench/BenchU.h"
+#include "bench/FillU.h"
 #include "core/QryModU.h"
 #include "races/RacesU.h"
 #include "races/tests/RaceFixtureU.h"
@@ -24,51 +25,12 @@ using namespace RaceFixture;
 
 namespace {
 
-void Fill(const QString &cls, int entries)
-{
-    MakeClass(cls, 1);
-    MakeRound(cls, 1,
-              {{QStringLiteral("FEE"), 25},
-               {QStringLiteral("PAYPERCENT"), 80.0},
-               {QStringLiteral("ADDED"), 100},
-               {QStringLiteral("RDRAW"), true}});
-    QSqlQuery q(ServerMod->BKDatabase->Connection());
-    q.prepare(QStringLiteral("INSERT INTO Riders (REC, USERNAME, ASSOCIATION, EVENT, ECLASS, ROUND_NUM, RNAME, HORSE, "
-                             "DGROUP, RDRAW, RTIME) VALUES (?, 'ADMIN', ?, ?, ?, 1, ?, ?, ?, ?, ?)"));
-    for (int i = 0; i < entries; ++i) {
-        q.bindValue(0, NextMod->NextRiderRec());
-        q.bindValue(1, Assoc);
-        q.bindValue(2, Event);
-        q.bindValue(3, cls);
-        q.bindValue(4, QStringLiteral("Rider %1").arg(entries - i));
-        q.bindValue(5, QStringLiteral("Horse %1").arg(i % 97));
-        q.bindValue(6, QString::number(1 + i % 4));
-        q.bindValue(7, i / 4 + 1);
-        q.bindValue(8, i % 3 == 0 ? QVariant() : QVariant(14.0 + (i % 1000) / 100.0));
-        if (!q.exec())
-            qFatal("insert failed");
-    }
-    ServerMod->BKTransaction->CommitRetaining();
-}
-
 double RawOpen(const QString &cls)
 {
-    return Bench::Seconds([&cls] {
-        QSqlQuery q(ServerMod->BKDatabase->Connection());
-        q.setForwardOnly(true);
-        q.prepare(QStringLiteral("SELECT * FROM Riders WHERE Association = ? AND Event = ? AND EClass = ? AND "
-                                 "Round_Num = 1 ORDER BY DGroup, RDraw"));
-        q.addBindValue(Assoc);
-        q.addBindValue(Event);
-        q.addBindValue(cls);
-        if (!q.exec())
-            qFatal("raw select failed");
-        const int columns = q.record().count();
-        qint64 n = 0;
-        while (q.next())
-            for (int c = 0; c < columns; ++c)
-                n += q.value(c).isValid();
-    });
+    return Bench::RawSelect(
+        QStringLiteral("SELECT * FROM Riders WHERE Association = ? AND Event = ? AND EClass = ? AND "
+                       "Round_Num = 1 ORDER BY DGroup, RDraw"),
+        {Assoc, Event, cls});
 }
 
 double RawUpdate(int rec, double time)
@@ -136,8 +98,8 @@ int main(int argc, char **argv)
     Testing::TConnected c;
     Testing::TDialogRecorder dialogs; // no window may wait for a click
     MakeEvent();
-    Fill(QStringLiteral("Small"), small);
-    Fill(QStringLiteral("Large"), small * 10);
+    Bench::FillRound(QStringLiteral("Small"), small, true);
+    Bench::FillRound(QStringLiteral("Large"), small * 10, true);
     const TSize a = Measure(QStringLiteral("Small"));
     const TSize b = Measure(QStringLiteral("Large"));
     Print(a);

@@ -212,19 +212,7 @@ void Choose(const QString &assoc)
 
 double RawList()
 {
-    return Bench::Seconds([] {
-        QSqlQuery q(ServerMod->BKDatabase->Connection());
-        q.setForwardOnly(true);
-        q.prepare(QStringLiteral("SELECT * FROM AllNames WHERE Association = ? ORDER BY RName ASC"));
-        q.addBindValue(Assoc);
-        if (!q.exec())
-            qFatal("raw select failed");
-        const int columns = q.record().count();
-        qint64 n = 0;
-        while (q.next())
-            for (int c = 0; c < columns; ++c)
-                n += q.value(c).isValid();
-    });
+    return Bench::RawSelect(QStringLiteral("SELECT * FROM AllNames WHERE Association = ? ORDER BY RName ASC"), {Assoc});
 }
 
 void TimeSwitching()
