@@ -56,42 +56,33 @@ void Run(QSqlQuery &q)
         qFatal("insert failed: %s", qPrintable(q.lastQuery()));
 }
 
+// An association and its contestants, "First<i> Family<i mod families>".
+void FillAssociation(QSqlQuery &q, const QString &assoc, int contestants, const QString &first, int families)
+{
+    Put(QStringLiteral("Associations"), {{QStringLiteral("REC"), NextMod->NextAssocRec()},
+                                         {QStringLiteral("USERNAME"), QStringLiteral("ADMIN")},
+                                         {QStringLiteral("ASSOCIATION"), assoc},
+                                         {QStringLiteral("APPTYPE"), QStringLiteral("race")},
+                                         {QStringLiteral("ACTIVE_NOW"), true}});
+    q.prepare(QStringLiteral("INSERT INTO AllNames (REC, USERNAME, ASSOCIATION, RIDERID, RNAME, LAST_NAME, "
+                             "FIRST_NAME, PHONE) VALUES (?, 'ADMIN', ?, ?, ?, ?, ?, '555-0100')"));
+    for (int i = 0; i < contestants; ++i) {
+        q.bindValue(0, NextMod->NextNameRec());
+        q.bindValue(1, assoc);
+        q.bindValue(2, NextMod->NextRiderID());
+        q.bindValue(3, first + QStringLiteral("%1 Family%2").arg(i).arg(i % families));
+        q.bindValue(4, QStringLiteral("Family%1").arg(i % families));
+        q.bindValue(5, first + QString::number(i));
+        Run(q);
+    }
+}
+
 void Fill()
 {
     QSqlQuery q(ServerMod->BKDatabase->Connection());
-    Put(QStringLiteral("Associations"), {{QStringLiteral("REC"), NextMod->NextAssocRec()},
-                                         {QStringLiteral("USERNAME"), QStringLiteral("ADMIN")},
-                                         {QStringLiteral("ASSOCIATION"), Assoc},
-                                         {QStringLiteral("APPTYPE"), QStringLiteral("race")},
-                                         {QStringLiteral("ACTIVE_NOW"), true}});
-    q.prepare(QStringLiteral("INSERT INTO AllNames (REC, USERNAME, ASSOCIATION, RIDERID, RNAME, LAST_NAME, "
-                             "FIRST_NAME, PHONE) VALUES (?, 'ADMIN', ?, ?, ?, ?, ?, '555-0100')"));
-    for (int i = 0; i < Contestants; ++i) {
-        q.bindValue(0, NextMod->NextNameRec());
-        q.bindValue(1, Assoc);
-        q.bindValue(2, NextMod->NextRiderID());
-        q.bindValue(3, QStringLiteral("Rider%1 Family%2").arg(i).arg(i % 997));
-        q.bindValue(4, QStringLiteral("Family%1").arg(i % 997));
-        q.bindValue(5, QStringLiteral("Rider%1").arg(i));
-        Run(q);
-    }
+    FillAssociation(q, Assoc, Contestants, QStringLiteral("Rider"), 997);
     // A second, smaller association to switch to and back from.
-    Put(QStringLiteral("Associations"), {{QStringLiteral("REC"), NextMod->NextAssocRec()},
-                                         {QStringLiteral("USERNAME"), QStringLiteral("ADMIN")},
-                                         {QStringLiteral("ASSOCIATION"), Other},
-                                         {QStringLiteral("APPTYPE"), QStringLiteral("race")},
-                                         {QStringLiteral("ACTIVE_NOW"), true}});
-    q.prepare(QStringLiteral("INSERT INTO AllNames (REC, USERNAME, ASSOCIATION, RIDERID, RNAME, LAST_NAME, "
-                             "FIRST_NAME, PHONE) VALUES (?, 'ADMIN', ?, ?, ?, ?, ?, '555-0100')"));
-    for (int i = 0; i < Contestants / 10; ++i) {
-        q.bindValue(0, NextMod->NextNameRec());
-        q.bindValue(1, Other);
-        q.bindValue(2, NextMod->NextRiderID());
-        q.bindValue(3, QStringLiteral("Other%1 Family%2").arg(i).arg(i % 97));
-        q.bindValue(4, QStringLiteral("Family%1").arg(i % 97));
-        q.bindValue(5, QStringLiteral("Other%1").arg(i));
-        Run(q);
-    }
+    FillAssociation(q, Other, Contestants / 10, QStringLiteral("Other"), 97);
     q.prepare(QStringLiteral("INSERT INTO Events (REC, USERNAME, ASSOCIATION, EVENT, ENAME, BDATE, PLAYERS) "
                              "VALUES (?, 'ADMIN', ?, ?, ?, ?, 'Competitors')"));
     for (int e = 1; e <= Events; ++e) {
