@@ -44,6 +44,33 @@ void PostPending(TQuery &q)
         q.Post();
 }
 
+// The "Open" cell of an account reads True or False, large enough for a
+// finger; a tap on it toggles the account (the grid's click handler).
+class TDueCells : public TDBGridDelegate {
+public:
+    using TDBGridDelegate::TDBGridDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        TDBGridDelegate::initStyleOption(option, index);
+        const QVariant state = index.data(Qt::CheckStateRole);
+        if (!state.isValid())
+            return;
+        option->features &= ~QStyleOptionViewItem::HasCheckIndicator;
+        option->features |= QStyleOptionViewItem::HasDisplay;
+        option->text = state.toInt() == Qt::Checked ? QStringLiteral("True") : QStringLiteral("False");
+        option->displayAlignment = Qt::AlignCenter;
+    }
+    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
+                     const QModelIndex &index) override
+    {
+        if (index.data(Qt::CheckStateRole).isValid())
+            return false;
+        return TDBGridDelegate::editorEvent(event, model, option, index);
+    }
+};
+
 void OnKey(QWidget *w, QKeySequence key, QObject *ctx, std::function<void()> act)
 {
     auto *s = new QShortcut(key, w);
@@ -87,6 +114,7 @@ void TMainFrm::ConnectRetail()
         g->setEditTriggers(QAbstractItemView::NoEditTriggers);
         g->setSelectionBehavior(QAbstractItemView::SelectRows);
     }
+    rNamesGrid->setItemDelegate(new TDueCells(rNamesGrid));
     rLedgerGrid->setFont(big);
     rLedgerGrid->verticalHeader()->setDefaultSectionSize(36);
     connect(rNamesGrid, &QAbstractItemView::clicked, this, [this](const QModelIndex &ix) {

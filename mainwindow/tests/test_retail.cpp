@@ -29,6 +29,7 @@
 #include "mainwindow/KeyboardFrmU.h"
 #include "mainwindow/MainFrmU.h"
 #include "mainwindow/YesNoFrmU.h"
+#include "platform/DBGridU.h"
 #include "platform/NoticeU.h"
 #include "platform/PrinterU.h"
 #include "races/tests/RaceFixtureU.h"
@@ -210,6 +211,22 @@ private slots:
         QCOMPARE(QryMod->rNamesQry->RecordCount(), 1);
         MainFrm->rmDueBtnClick();
         QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM AllNames WHERE RiderID = 503 AND Due = FALSE")), 1);
+        // A tap on the "Open" cell turns it back, once.
+        TDBGrid *grid = MainFrm->rNamesGrid;
+        int due = -1;
+        for (int c = 0; c < grid->model()->columnCount(); ++c)
+            if (TField *f = grid->DataModel()->FieldOfColumn(c); f && f->FieldName == u"DUE")
+                due = c;
+        QVERIFY(due >= 0);
+        QVERIFY(grid->model()->index(0, due).data(Qt::CheckStateRole).isValid());
+        ShowWindowForRetail();
+        MainFrm->MainPage->setCurrentWidget(MainFrm->RetailTab);
+        MainFrm->RetailControl->setCurrentWidget(MainFrm->SalesTab);
+        MainFrm->SalesControl->setCurrentWidget(MainFrm->rMainSheet);
+        QVERIFY(QTest::qWaitForWindowExposed(MainFrm));
+        QVERIFY(grid->isVisible());
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, due)).center());
+        QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM AllNames WHERE RiderID = 503 AND Due = TRUE")), 1);
         MainFrm->rmNameBtnClick();
         QCOMPARE(MainFrm->SalesControl->currentWidget(), MainFrm->rAccountSheet);
         QCOMPARE(Find<QLabel>("raHeader")->text(), QStringLiteral("Camp - Sam Cole"));
