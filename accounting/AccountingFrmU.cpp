@@ -207,11 +207,7 @@ TAccountingFrm::TAccountingFrm(QWidget *parent) : QDialog(parent), ui(std::make_
     reports->addActions({IncomeStatementMnu, BalanceSheetMnu, PrnGJMnu, PrnAcctsMnu, DefAcctInfoMnu, CkRegisterMnu,
                          VendorListingMnu, PurchaseOrdersMnu, InventoryListingMnu, Form1099Mnu});
     MainMenu1->addAction(CloseYearMnu);
-    // Help drops down as every menu of the bar does.
-    HelpMnu->setText(QStringLiteral("Brennick Manual"));
-    QMenu *help = MainMenu1->addMenu(QStringLiteral("&Help"));
-    help->setObjectName(QStringLiteral("HelpMenu"));
-    help->addAction(HelpMnu);
+    MainMenu1->addAction(HelpMnu);
     layout()->setMenuBar(MainMenu1);
 
     AccountsNav->setObjectName(QStringLiteral("AccountsNav"));
