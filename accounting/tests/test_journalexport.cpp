@@ -1,5 +1,5 @@
-// General Journal > Export Journal: the listed lines in their order, typed
-// cells, read back by openpyxl; a closed list exports nothing.
+// General Journal > Export Journal: the listed lines in their order, every
+// cell a text, read back by openpyxl; a closed list exports nothing.
 
 #include <QAction>
 #include <QMenu>
@@ -18,6 +18,7 @@ using namespace Testing;
 
 namespace {
 QString S(const char *t) { return QString::fromUtf8(t); }
+QString ShortDate(QDate d) { return d.toString(S("MM/dd/yy")); }
 
 void Line(const QVariantHash &more)
 {
@@ -63,8 +64,8 @@ private slots:
         QCOMPARE(SheetNames(book).at(0), S("General Journal"));
         QCOMPARE(SheetGrid(book.at(0)),
                  (QStringList{S("Web|Ref|Chrg|Ad|User|Date|Dep|Check|Folio|Inv|TFB|RName|Account|Memo|Debit|Credit"),
-                              S("FALSE|FALSE|FALSE|FALSE||@2026-03-09|FALSE|||#44|||#4000|||#12.5"),
-                              S("TRUE|FALSE|FALSE|FALSE|AD|@2026-03-01|FALSE|#1001||||=1+1|#1000|007|#12.5")}));
+                              S("False|False|False|False||%1|False|||44|||4000|||12.5").arg(ShortDate(QDate(2026, 3, 9))),
+                              S("True|False|False|False|AD|%1|False|1001||||=1+1|1000|007|12.5").arg(ShortDate(QDate(2026, 3, 1)))}));
     }
 
     void theEntryIsOnTheMenu()
