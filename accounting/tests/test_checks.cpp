@@ -504,7 +504,7 @@ private slots:
             QAbstractItemModel *m = GJEntryFrm->EntryGrid->model();
             for (int i = 0; i < m->columnCount(); ++i)
                 titles << m->headerData(i, Qt::Horizontal).toString();
-            QCOMPARE(titles, (QStringList{"DATE", "CHECK", "VENDOR", "CONTESTANT", "NAME", "ACCOUNT", "MEMO", "DEBIT", "CREDIT"}));
+            QCOMPARE(titles, (QStringList{"DATE", "CHECK", "VENDID", "RIDERID", "NAME", "ACCOUNT", "MEMO", "DEBIT", "CREDIT"}));
         }
         // a line typed in the grid, as the navigator leaves it
         GJEntryFrm->GJEntryQry->Append();
