@@ -23,6 +23,7 @@
 #include "accounting/RetailU.h"
 #include "core/AssocU.h"
 #include "core/CtrlsU.h"
+#include "core/NextModU.h"
 #include "core/NumPadFrmU.h"
 #include "core/QryModU.h"
 #include "events/EventsU.h"
@@ -428,6 +429,38 @@ private slots:
 
     // An account with a ledger line stays, and the user reads why; one
     // without goes with its tile. "No" deletes nothing.
+    // "Del" asks and deletes a sale; a card payment the gateway took stays.
+    void deleteLines()
+    {
+        TShop shop;
+        OpenKim();
+        TDialogRecorder rec;
+        Keypad(rec, QStringLiteral("1"));
+        Charge("Charge_Shavings_1_Btn")->click();
+        LocalQuery(QStringLiteral("INSERT INTO Journal (Rec, UserName, Association, Event, RiderID, RName, RMemo, Account, "
+                                  "Debit, TransID, Status) VALUES (:Rec, 'ADMIN', :Association, :Event, :RiderID, 'Kim Ray', "
+                                  "'CC Payment', 1200, 12.50, '60123', 'Approved')"),
+                   {{QStringLiteral("Rec"), NextMod->NextGJRec()},
+                    {QStringLiteral("Association"), SysObj->Association},
+                    {QStringLiteral("Event"), SysObj->Event},
+                    {QStringLiteral("RiderID"), Kim}})
+            ->ExecSQL();
+        ShowRiderJournal();
+        TQuery &lines = *QryMod->rJournalQry;
+        QCOMPARE(lines.RecordCount(), 2);
+        lines.Last();
+        rec.Clear();
+        MainFrm->rDelLineBtnClick();
+        QVERIFY(rec.Saw(QStringLiteral("transaction 60123")));
+        QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE TransID = '60123'")), 1);
+        lines.First();
+        rec.Answer(mrYes);
+        MainFrm->rDelLineBtnClick();
+        QVERIFY(rec.Saw(QStringLiteral("Delete Shavings bag?")));
+        QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM Journal")), 1);
+        QVERIFY2(Find<QLineEdit>("rBalance")->text().contains(QStringLiteral("12.50")), qPrintable(Find<QLineEdit>("rBalance")->text()));
+    }
+
     void deleteAccount()
     {
         TShop shop;
