@@ -31,9 +31,9 @@ void TAccountingFrm::ExpJournalMnuClick()
     ExportJournal(file);
 }
 
-// A journal value as the sheet's text: "True"/"False" for a mark, the short
-// date the program shows, numbers and amounts in plain decimals, nothing
-// for a missing value.
+// A journal value as the sheet's text, as its field gives it: "True"/"False"
+// for a mark, the short date, numbers and amounts in plain decimals,
+// nothing for a missing value.
 QString JournalCellText(const QVariant &Value, WorkbookExport::TKind Kind)
 {
     using namespace WorkbookExport;
@@ -44,7 +44,7 @@ QString JournalCellText(const QVariant &Value, WorkbookExport::TKind Kind)
         return Value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     case Date: {
         const QDate d = Value.typeId() == QMetaType::QDateTime ? Value.toDateTime().date() : Value.toDate();
-        return d.isValid() ? d.toString(QStringLiteral("MM/dd/yy")) : QString();
+        return d.isValid() ? d.toString(QStringLiteral("M/d/yyyy")) : QString();
     }
     case Number: {
         switch (Value.typeId()) {

@@ -18,7 +18,6 @@ using namespace Testing;
 
 namespace {
 QString S(const char *t) { return QString::fromUtf8(t); }
-QString ShortDate(QDate d) { return d.toString(S("MM/dd/yy")); }
 
 void Line(const QVariantHash &more)
 {
@@ -64,8 +63,8 @@ private slots:
         QCOMPARE(SheetNames(book).at(0), S("General Journal"));
         QCOMPARE(SheetGrid(book.at(0)),
                  (QStringList{S("Web|Ref|Chrg|Ad|User|Date|Dep|Check|Folio|Inv|TFB|RName|Account|Memo|Debit|Credit"),
-                              S("False|False|False|False||%1|False|||44|||4000|||12.5").arg(ShortDate(QDate(2026, 3, 9))),
-                              S("True|False|False|False|AD|%1|False|1001||||=1+1|1000|007|12.5").arg(ShortDate(QDate(2026, 3, 1)))}));
+                              S("False|False|False|False||3/9/2026|False|||44|||4000|||12.5"),
+                              S("True|False|False|False|AD|3/1/2026|False|1001||||=1+1|1000|007|12.5")}));
     }
 
     void theEntryIsOnTheMenu()
