@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QDateEdit>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
@@ -16,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QApplication>
 #include <QScopeGuard>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QTest>
 
 #include "accounting/AccountingFrmU.h"
@@ -628,6 +631,15 @@ private slots:
         QCOMPARE(LocalRows(QStringLiteral("SELECT Bank_Name, Start_Num, Account_Name, Form, Bank_Online, Savings "
                                           "FROM Accounts WHERE Account = 1000")),
                  QStringList{QStringLiteral("Prairie Bank|3001|Show Office|SingleCheck|True|False")});
+        // A signature is pasted onto its place and kept.
+        QImage sig(120, 40, QImage::Format_RGB32);
+        sig.fill(Qt::white);
+        QGuiApplication::clipboard()->setImage(sig);
+        AccountingFrm->BankSignature2->actions().at(0)->trigger();
+        const QImage kept = QImage::fromData(
+            Select(QStringLiteral("SELECT Signature2 FROM Accounts WHERE Account = 1000"))->Fields().at(0)->Value().toByteArray());
+        QCOMPARE(kept.size(), QSize(120, 40));
+        QVERIFY(!AccountingFrm->BankSignature2->pixmap().isNull());
     }
 };
 
