@@ -100,9 +100,15 @@ TGJEntryFrm::TGJEntryFrm(QWidget *parent) : QDialog(parent), ui(std::make_unique
 
     EntryGrid->SetDataSource(GJEntrySrc);
     // The vendor and contestant cells are look-ups by name.
-    LayOutGrid(EntryGrid, {{"JDATE", 10, "DATE"}, {"RCHECK", 8, "CHECK"}, {"VENDID", 10, "VENDID"},
-                           {"RIDERID", 12, "RIDERID"}, {"RNAME", 24, "NAME"}, {"ACCOUNT", 8, "ACCOUNT"},
-                           {"RMEMO", 30, "MEMO"}, {"DEBIT", 10, "DEBIT"}, {"CREDIT", 10, "CREDIT"}});
+    LayOutGrid(EntryGrid, {{"JDATE", 10, "DATE"},
+                           {"RCHECK", 8, "CHECK"},
+                           {"VENDID", 10, "VENDID"},
+                           {"RIDERID", 12, "RIDERID"},
+                           {"RNAME", 24, "NAME"},
+                           {"ACCOUNT", 8, "ACCOUNT"},
+                           {"RMEMO", 30, "MEMO"},
+                           {"DEBIT", 10, "DEBIT"},
+                           {"CREDIT", 10, "CREDIT"}});
     GJEntryNav->SetButtons({TDBNavigator::Insert, TDBNavigator::Delete, TDBNavigator::Edit, TDBNavigator::Post,
                             TDBNavigator::Cancel});
     GJEntryNav->SetDataSet(GJEntryQry);
@@ -150,34 +156,40 @@ void TGJEntryFrm::RefreshBtnClick()
                 TQuery &q = *GJEntryQry;
                 if (q.State() == TDataSetState::Browse)
                     q.Edit();
-                q.FieldByName(QString::fromLatin1(nameField))->SetAsString(nameField == QByteArray("RMEMO")
-                                                                                ? shown->Shown.at(at).section(u' ', 1)
-                                                                                : shown->Shown.at(at));
+                q.FieldByName(QString::fromLatin1(nameField))
+                    ->SetAsString(nameField == QByteArray("RMEMO") ? shown->Shown.at(at).section(u' ', 1)
+                                                                   : shown->Shown.at(at));
             });
         p.Keys = [shown] { return shown->Stored; };
         EntryGrid->SetPickList(field, p);
     };
     const QVariantHash assoc{{QStringLiteral("Association"), SysObj->Association}};
-    pick(QStringLiteral("VENDID"),
-         [this, assoc] {
-             Reopen(*VendorsQry, QStringLiteral("SELECT VendID, RName FROM Vendors WHERE Association = :Association ORDER BY RName"),
-                    assoc);
-             return Lookup(*VendorsQry, "VENDID", "RNAME", false);
-         },
-         "RNAME");
-    pick(QStringLiteral("RIDERID"),
-         [this, assoc] {
-             Reopen(*NamesQry, QStringLiteral("SELECT RiderID, RName FROM AllNames WHERE Association = :Association ORDER BY RName"),
-                    assoc);
-             return Lookup(*NamesQry, "RIDERID", "RNAME", false);
-         },
-         "RNAME");
-    pick(QStringLiteral("ACCOUNT"),
-         [] {
-             AcctObj->RefreshAcctsLuQry();
-             return Lookup(*AcctMod->AccountsLuQry, "ACCOUNT", "DESCRIPTION", true);
-         },
-         "RMEMO");
+    pick(
+        QStringLiteral("VENDID"),
+        [this, assoc] {
+            Reopen(*VendorsQry,
+                   QStringLiteral("SELECT VendID, RName FROM Vendors WHERE Association = :Association ORDER BY RName"),
+                   assoc);
+            return Lookup(*VendorsQry, "VENDID", "RNAME", false);
+        },
+        "RNAME");
+    pick(
+        QStringLiteral("RIDERID"),
+        [this, assoc] {
+            Reopen(
+                *NamesQry,
+                QStringLiteral("SELECT RiderID, RName FROM AllNames WHERE Association = :Association ORDER BY RName"),
+                assoc);
+            return Lookup(*NamesQry, "RIDERID", "RNAME", false);
+        },
+        "RNAME");
+    pick(
+        QStringLiteral("ACCOUNT"),
+        [] {
+            AcctObj->RefreshAcctsLuQry();
+            return Lookup(*AcctMod->AccountsLuQry, "ACCOUNT", "DESCRIPTION", true);
+        },
+        "RMEMO");
     ShowTotals();
 }
 

@@ -489,8 +489,14 @@ void TPaymentsFrm::PrintBtnClick()
 }
 
 namespace {
-enum : int { PayFNameWidth = 15, PayLNameWidth = 15, PayMemoWidth = 25, PayAmountWidth = 10, PayStatusWidth = 15,
-             PayStatusChars = 22 };
+enum : int {
+    PayFNameWidth = 15,
+    PayLNameWidth = 15,
+    PayMemoWidth = 25,
+    PayAmountWidth = 10,
+    PayStatusWidth = 15,
+    PayStatusChars = 22
+};
 
 QStringList WrapWords(const QString &text, int chars)
 {

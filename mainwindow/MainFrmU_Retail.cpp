@@ -212,10 +212,11 @@ void TMainFrm::rDelLineBtnClick()
         return;
     // A card charge the gateway took stays in the books: the card was paid.
     if (TField *trans = l.FindField(QStringLiteral("TRANSID")); trans && !trans->AsString().trimmed().isEmpty()) {
-        Dialogs::MessageBox(QStringLiteral("This card payment was charged through the card gateway (transaction %1) and "
-                                           "cannot be deleted.")
-                                .arg(trans->AsString().trimmed()),
-                            Title, TMsgButtons::OK, TMsgKind::Warning);
+        Dialogs::MessageBox(
+            QStringLiteral("This card payment was charged through the card gateway (transaction %1) and "
+                           "cannot be deleted.")
+                .arg(trans->AsString().trimmed()),
+            Title, TMsgButtons::OK, TMsgKind::Warning);
         return;
     }
     if (Dialogs::MessageBox(QStringLiteral("Delete ") + l.FieldByName(QStringLiteral("RMEMO"))->AsString()

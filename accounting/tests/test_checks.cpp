@@ -507,7 +507,8 @@ private slots:
             QAbstractItemModel *m = GJEntryFrm->EntryGrid->model();
             for (int i = 0; i < m->columnCount(); ++i)
                 titles << m->headerData(i, Qt::Horizontal).toString();
-            QCOMPARE(titles, (QStringList{"DATE", "CHECK", "VENDID", "RIDERID", "NAME", "ACCOUNT", "MEMO", "DEBIT", "CREDIT"}));
+            QCOMPARE(titles,
+                     (QStringList{"DATE", "CHECK", "VENDID", "RIDERID", "NAME", "ACCOUNT", "MEMO", "DEBIT", "CREDIT"}));
         }
         // a line typed in the grid, as the navigator leaves it
         GJEntryFrm->GJEntryQry->Append();
@@ -636,8 +637,12 @@ private slots:
         sig.fill(Qt::white);
         QGuiApplication::clipboard()->setImage(sig);
         AccountingFrm->BankSignature2->actions().at(0)->trigger();
-        const QImage kept = QImage::fromData(
-            Select(QStringLiteral("SELECT Signature2 FROM Accounts WHERE Account = 1000"))->Fields().at(0)->Value().toByteArray());
+        const QImage kept =
+            QImage::fromData(Select(QStringLiteral("SELECT Signature2 FROM Accounts WHERE Account = 1000"))
+                                 ->Fields()
+                                 .at(0)
+                                 ->Value()
+                                 .toByteArray());
         QCOMPARE(kept.size(), QSize(120, 40));
         QVERIFY(!AccountingFrm->BankSignature2->pixmap().isNull());
     }

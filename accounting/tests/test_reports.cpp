@@ -398,7 +398,8 @@ private slots:
         QVERIFY(PdfPageCount(pdf) >= 2);
         const QString page2 = PdfText(pdf, 2);
         // The chart goes on under its continuation heading alone.
-        QVERIFY2(page2.contains(QStringLiteral("Chart Of Accounts cont.")) && page2.contains(QStringLiteral("Show expense"))
+        QVERIFY2(page2.contains(QStringLiteral("Chart Of Accounts cont."))
+                     && page2.contains(QStringLiteral("Show expense"))
                      && !page2.contains(QStringLiteral("Description")),
                  qPrintable(page2));
 

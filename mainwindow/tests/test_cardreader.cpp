@@ -170,7 +170,8 @@ private slots:
         QTest::addColumn<bool>("said");
         QTest::newRow("track 1 cut short") << QByteArray("%" + T1.toLatin1().left(25)) << false;
         QTest::newRow("track 2 cut short") << QByteArray("%" + T1.toLatin1() + "?;" + T2.toLatin1().left(6)) << false;
-        QTest::newRow("garbled number") << TReaderPty::Swipe(QStringLiteral("B4111111111111112^DOE/JOHN^2612"), QString())
+        QTest::newRow("garbled number") << TReaderPty::Swipe(QStringLiteral("B4111111111111112^DOE/JOHN^2612"),
+                                                             QString())
                                         << true;
         QTest::newRow("two cards") << TReaderPty::Swipe(T1, Other + QStringLiteral("=2612101")) << true;
     }

@@ -226,7 +226,8 @@ private slots:
         MainFrm->SalesControl->setCurrentWidget(MainFrm->rMainSheet);
         QVERIFY(QTest::qWaitForWindowExposed(MainFrm));
         QVERIFY(grid->isVisible());
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, due)).center());
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                          grid->visualRect(grid->model()->index(0, due)).center());
         QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM AllNames WHERE RiderID = 503 AND Due = TRUE")), 1);
         MainFrm->rmNameBtnClick();
         QCOMPARE(MainFrm->SalesControl->currentWidget(), MainFrm->rAccountSheet);
@@ -437,13 +438,14 @@ private slots:
         TDialogRecorder rec;
         Keypad(rec, QStringLiteral("1"));
         Charge("Charge_Shavings_1_Btn")->click();
-        LocalQuery(QStringLiteral("INSERT INTO Journal (Rec, UserName, Association, Event, RiderID, RName, RMemo, Account, "
-                                  "Debit, TransID, Status) VALUES (:Rec, 'ADMIN', :Association, :Event, :RiderID, 'Kim Ray', "
-                                  "'CC Payment', 1200, 12.50, '60123', 'Approved')"),
-                   {{QStringLiteral("Rec"), NextMod->NextGJRec()},
-                    {QStringLiteral("Association"), SysObj->Association},
-                    {QStringLiteral("Event"), SysObj->Event},
-                    {QStringLiteral("RiderID"), Kim}})
+        LocalQuery(
+            QStringLiteral("INSERT INTO Journal (Rec, UserName, Association, Event, RiderID, RName, RMemo, Account, "
+                           "Debit, TransID, Status) VALUES (:Rec, 'ADMIN', :Association, :Event, :RiderID, 'Kim Ray', "
+                           "'CC Payment', 1200, 12.50, '60123', 'Approved')"),
+            {{QStringLiteral("Rec"), NextMod->NextGJRec()},
+             {QStringLiteral("Association"), SysObj->Association},
+             {QStringLiteral("Event"), SysObj->Event},
+             {QStringLiteral("RiderID"), Kim}})
             ->ExecSQL();
         ShowRiderJournal();
         TQuery &lines = *QryMod->rJournalQry;
@@ -458,7 +460,8 @@ private slots:
         MainFrm->rDelLineBtnClick();
         QVERIFY(rec.Saw(QStringLiteral("Delete Shavings bag?")));
         QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM Journal")), 1);
-        QVERIFY2(Find<QLineEdit>("rBalance")->text().contains(QStringLiteral("12.50")), qPrintable(Find<QLineEdit>("rBalance")->text()));
+        QVERIFY2(Find<QLineEdit>("rBalance")->text().contains(QStringLiteral("12.50")),
+                 qPrintable(Find<QLineEdit>("rBalance")->text()));
     }
 
     void deleteAccount()
