@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QDateEdit>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
@@ -16,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QApplication>
 #include <QScopeGuard>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QTest>
 
 #include "accounting/AccountingFrmU.h"
@@ -504,7 +507,8 @@ private slots:
             QAbstractItemModel *m = GJEntryFrm->EntryGrid->model();
             for (int i = 0; i < m->columnCount(); ++i)
                 titles << m->headerData(i, Qt::Horizontal).toString();
-            QCOMPARE(titles, (QStringList{"DATE", "CHECK", "VENDOR", "CONTESTANT", "NAME", "ACCOUNT", "MEMO", "DEBIT", "CREDIT"}));
+            QCOMPARE(titles,
+                     (QStringList{"DATE", "CHECK", "VENDID", "RIDERID", "NAME", "ACCOUNT", "MEMO", "DEBIT", "CREDIT"}));
         }
         // a line typed in the grid, as the navigator leaves it
         GJEntryFrm->GJEntryQry->Append();
@@ -628,6 +632,19 @@ private slots:
         QCOMPARE(LocalRows(QStringLiteral("SELECT Bank_Name, Start_Num, Account_Name, Form, Bank_Online, Savings "
                                           "FROM Accounts WHERE Account = 1000")),
                  QStringList{QStringLiteral("Prairie Bank|3001|Show Office|SingleCheck|True|False")});
+        // A signature is pasted onto its place and kept.
+        QImage sig(120, 40, QImage::Format_RGB32);
+        sig.fill(Qt::white);
+        QGuiApplication::clipboard()->setImage(sig);
+        AccountingFrm->BankSignature2->actions().at(0)->trigger();
+        const QImage kept =
+            QImage::fromData(Select(QStringLiteral("SELECT Signature2 FROM Accounts WHERE Account = 1000"))
+                                 ->Fields()
+                                 .at(0)
+                                 ->Value()
+                                 .toByteArray());
+        QCOMPARE(kept.size(), QSize(120, 40));
+        QVERIFY(!AccountingFrm->BankSignature2->pixmap().isNull());
     }
 };
 
