@@ -666,8 +666,12 @@ void TAccountingFrm::GJRefreshBtnClick()
 
 void TAccountingFrm::GJRefreshMnuClick()
 {
+    // Entering the page for the first time reads the view already: once is
+    // enough for a year of lines.
+    const bool readOnEntering = PageControl->currentWidget() != JournalTab && !AcctObj->JournalHasRun;
     PageControl->setCurrentWidget(JournalTab);
-    GJRefreshBtnClick();
+    if (!readOnEntering || !AcctObj->JournalHasRun)
+        GJRefreshBtnClick();
 }
 
 void TAccountingFrm::ClearJournalMnuClick()
