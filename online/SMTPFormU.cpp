@@ -73,7 +73,7 @@ bool TBulkQueue::Add(const QString &to)
     Insert->ParamByName(QStringLiteral("Msg_Sent")) = false;
     Insert->ParamByName(QStringLiteral("ProducerID")) = ServerObj->ProducerID;
     Insert->ParamByName(QStringLiteral("From_Email")) = FromEmail;
-    Insert->ParamByName(QStringLiteral("To_Email")) = to;
+    Insert->ParamByName(QStringLiteral("To_Email")) = Recipients.Accepted.last();
     Insert->ParamByName(QStringLiteral("Mail_Rec")) = MailRec;
     Insert->ParamByName(QStringLiteral("Reason")) = QStringLiteral("Producer Email");
     Insert->ExecSQL();
