@@ -281,7 +281,8 @@ void TSMTPForm::FormShow()
 {
     EditFrom->setText(SysObj->PMail);
     InitVideo();
-    OpenNamesQry(NamesSQL);
+    // Every showing starts from all contestants, whatever list was left.
+    OpenNamesQry({});
 }
 
 void TSMTPForm::done(int r)

@@ -250,6 +250,26 @@ private slots:
         QVERIFY2(Rec->Saw(QStringLiteral("1 Email sent!")), qPrintable(Rec->Texts().join(u'|')));
     }
 
+    // Each showing lists all contestants again, whatever list the caller
+    // or "Query List" left.
+    void everyShowingListsAllContestants()
+    {
+        Contestants({QStringLiteral("a@ranch.com"), QStringLiteral("b@ranch.com")});
+        Exec(QStringLiteral("INSERT INTO AllNames (REC, USERNAME, ASSOCIATION, RIDERID, RNAME) VALUES (9, 'ADMIN', "
+                            "'WPRA', 9, 'Other Rider')"),
+             {});
+        ServerMod->BKTransaction->CommitRetaining();
+        for (int showing = 0; showing < 2; ++showing) {
+            SMTPForm->NamesSQL = {QStringLiteral("SELECT * FROM AllNames WHERE Association = :Association"),
+                                  {{QStringLiteral("Association"), QStringLiteral("NBHA")}}};
+            Open();
+            QCOMPARE(SMTPForm->NamesQry->RecordCount(), 3);
+            SMTPForm->NamesQry->First();
+            QCOMPARE(SMTPForm->NamesQry->FieldByName(QStringLiteral("RNAME"))->AsString(), QStringLiteral("Other Rider"));
+            SMTPForm->hide();
+        }
+    }
+
     // A mail that reaches no one leaves nothing on the service.
     // The list is the contestants: a typed address is stored, Insert adds
     // a contestant with the next numbers, Ctrl+Delete removes one after a
