@@ -282,7 +282,8 @@ private slots:
         Action("SendSMS1")->trigger();
         QCOMPARE(Server(QStringLiteral("SELECT To_Phone, Reason, TextBody, SMS_Msg, ProducerID FROM wMessages")),
                  QStringList{queued + QStringLiteral("|Message Contestant|Your draw is up|true|41")});
-        QVERIFY2(d.Saw(QStringLiteral("A text message holds at most 140 characters; this one has 141.")), qPrintable(d.Texts().join(u'|')));
+        QVERIFY2(d.Saw(QStringLiteral("A text message holds at most 140 characters; this one has 141.")),
+                 qPrintable(d.Texts().join(u'|')));
 
         // Offline nothing is queued, and the user hears why.
         d.Clear();

@@ -265,7 +265,8 @@ private slots:
             Open();
             QCOMPARE(SMTPForm->NamesQry->RecordCount(), 3);
             SMTPForm->NamesQry->First();
-            QCOMPARE(SMTPForm->NamesQry->FieldByName(QStringLiteral("RNAME"))->AsString(), QStringLiteral("Other Rider"));
+            QCOMPARE(SMTPForm->NamesQry->FieldByName(QStringLiteral("RNAME"))->AsString(),
+                     QStringLiteral("Other Rider"));
             SMTPForm->hide();
         }
     }
