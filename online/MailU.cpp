@@ -190,10 +190,18 @@ QString BulkMailBody(const TBulkBody &b)
 
 void SortRecipient(TBulkRecipients &r, const QString &address)
 {
-    if (address.trimmed().isEmpty())
+    if (address.trimmed().isEmpty()) {
         ++r.Empty;
-    else if (ValidEmail(address))
-        r.Accepted << address;
+        return;
+    }
+    // The slips a list holds most: one stray space, a comma typed for the period.
+    QString mended = address;
+    if (const qsizetype at = mended.indexOf(u' '); at >= 0)
+        mended.remove(at, 1);
+    if (const qsizetype at = mended.indexOf(u','); at >= 0)
+        mended[at] = u'.';
+    if (ValidEmail(mended))
+        r.Accepted << mended;
     else
         r.Rejected << address;
 }

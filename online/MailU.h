@@ -63,8 +63,9 @@ struct TBulkBody {
 };
 QString BulkMailBody(const TBulkBody &b);
 
-// The addresses of the picked recipients sorted out: those taken as they
-// stand, those refused (as typed, in order) and how many were empty.
+// The addresses of the picked recipients sorted out: those taken (with a
+// typed space and a comma for the period mended: the first of each), those
+// refused (as typed, in order) and how many were empty.
 struct TBulkRecipients {
     QStringList Accepted;
     QStringList Rejected;

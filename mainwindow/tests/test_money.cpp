@@ -270,6 +270,11 @@ private slots:
             QVERIFY(sms);
             QCOMPARE(sms->windowTitle(), QStringLiteral("Send SMS"));
             QCOMPARE(sms->ToNumberEdit->text(), offered);
+            // Longer than the queue holds: refused, the window stays.
+            sms->MessageEdit->setPlainText(QString(141, u'x'));
+            QTest::mouseClick(sms->SendButton, Qt::LeftButton);
+            QVERIFY(sms->isVisible());
+            sms->MessageEdit->clear();
             QTest::keyClicks(sms->MessageEdit, QStringLiteral("Your draw is up"));
             QTest::keyClick(sms->MessageEdit, Qt::Key_Return); // no new line
             QTest::mouseClick(sms->SendButton, Qt::LeftButton);
@@ -277,6 +282,8 @@ private slots:
         Action("SendSMS1")->trigger();
         QCOMPARE(Server(QStringLiteral("SELECT To_Phone, Reason, TextBody, SMS_Msg, ProducerID FROM wMessages")),
                  QStringList{queued + QStringLiteral("|Message Contestant|Your draw is up|true|41")});
+        QVERIFY2(d.Saw(QStringLiteral("A text message holds at most 140 characters; this one has 141.")),
+                 qPrintable(d.Texts().join(u'|')));
 
         // Offline nothing is queued, and the user hears why.
         d.Clear();
