@@ -392,7 +392,15 @@ void TCheckFrm::DrAcctComboChange(int index)
         return;
     }
     RefreshBankAcct(account);
-    RefreshChecks();
+    // Another account's checks read in date order, from the first.
+    Loading = true;
+    Reopen(*ChecksQry,
+           QStringLiteral("SELECT * FROM Journal WHERE Association = :Association AND CCheck = :CCheck AND Account = :Account "
+                          "ORDER BY JDate Asc, RCheck Asc"),
+           {{QStringLiteral("Association"), SysObj->Association}, {QStringLiteral("CCheck"), true}, {QStringLiteral("Account"), Bank}});
+    ChecksQry->First();
+    Loading = false;
+    RefreshDetails();
 }
 
 void TCheckFrm::PayToComboDropDown()
@@ -834,8 +842,8 @@ void TCheckFrm::OkBtnClick()
 
 void TCheckFrm::CancelBtnClick()
 {
-    if (!SaveChanges())
-        return;
+    // Cancel leaves: what was not posted is dropped, what was stays.
+    Entry = false;
     FormClose();
     done(QDialog::Rejected);
 }

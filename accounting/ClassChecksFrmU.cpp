@@ -21,6 +21,7 @@
 #include "accounting/AcctPickU.h"
 #include "accounting/AcctU.h"
 #include "accounting/DelPmtsFrmU.h"
+#include "core/CtrlsU.h"
 #include "core/Globals.h"
 #include "online/ServerU.h"
 #include "core/ProgressU.h"
@@ -438,6 +439,14 @@ TClassChecksFrm::TClassChecksFrm(QWidget *parent) : QDialog(parent), ui(std::mak
     // A title click ends the list's edits and goes back to its first payment.
     for (TDBGrid *g : {ACHGrid, ChecksGrid})
         connect(g->horizontalHeader(), &QHeaderView::sectionClicked, this, [this] {
+            // The round's flags row, made when missing, and its flags read.
+            if (CtrlsObj && !SysObj->RClass.isEmpty()) {
+                try {
+                    CtrlsObj->Controls(false);
+                } catch (const EDatabaseError &) {
+                    // the flags stay as they were; nothing of the lists depends on them
+                }
+            }
             for (TQuery *q : {ChecksQry, CkDetailQry})
                 if (q->Active())
                     q->CheckBrowseMode();

@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -605,6 +606,34 @@ private slots:
         }
     }
 
+    // A voucher with more lines than its first stub holds runs the stub on
+    // and prints the check below its last line, never over it.
+    void longStubRunsOn_data()
+    {
+        QTest::addColumn<QString>("form");
+        for (const char *f : {"NebsLM108C", "NebsLM140C", "NebsLM145C", "SafeGuard SFMS00053"})
+            QTest::newRow(f) << QString::fromLatin1(f);
+    }
+    void longStubRunsOn()
+    {
+        QFETCH(QString, form);
+        TConnected c;
+        TDialogRecorder rec;
+        TwoClasses();
+        BankAccount(form, 1001);
+        const int head = OpenCheck(QStringLiteral("Ann Lee"), 26.0);
+        for (int i = 2; i <= 26; ++i)
+            AddLine({{QStringLiteral("CKEY"), head}, {QStringLiteral("PAYOUT"), true}, {QStringLiteral("DEBIT"), 1.0},
+                     {QStringLiteral("ACCOUNT"), int(Winnings)}, {QStringLiteral("RMEMO"), QStringLiteral("Line %1").arg(i)}});
+        ShowChecks();
+        TPdf pdf;
+        rec.Answer(mrNo);
+        ClassChecksFrm->PrintChecks();
+        const QString text = Lines(pdf.Path, 1).join(u'\n');
+        const qsizetype last = text.indexOf(QStringLiteral("Line 26")), words = text.indexOf(QStringLiteral("Twenty-Six & 00/100"));
+        QVERIFY2(last >= 0 && words > last, qPrintable(text));
+    }
+
     // A blank check stock carries the bank's numbers whole, opened from
     // their sealed form; numbers sealed under another workstation's key
     // stop the print in words, with no check drawn.
@@ -705,6 +734,15 @@ private slots:
         pick(ClassChecksFrm->CashGrid, ClassChecksFrm->CashQry, QStringLiteral("Ann Lee"));
         QCOMPARE(LocalRows(QStringLiteral("SELECT RNAME, RIDERID FROM Journal WHERE REC = ") + QString::number(cash)),
                  (QStringList{"Ann Lee|41"}));
+        // A title click of the check list makes the round's flags row and
+        // returns the list to its first payment.
+        SysObj->Cash = false;
+        SysObj->Checks = true;
+        ClassChecksFrm->FormShow();
+        ClassChecksFrm->ChecksQry->Last();
+        emit ClassChecksFrm->ChecksGrid->horizontalHeader()->sectionClicked(2);
+        QCOMPARE(ClassChecksFrm->ChecksQry->RecNo(), 1);
+        QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM Ctrls WHERE EClass = 'Open' AND Round_Num = 1")), 1);
         ClassChecksFrm->hide();
         QVERIFY(rec.Shown.isEmpty());
     }
