@@ -391,21 +391,22 @@ private slots:
         NothingOnTheService();
     }
 
+    // Typing never opens a box; OK refuses what cannot be sent.
     void amountDialog_data()
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("total");
-        QTest::addColumn<QString>("said");
+        QTest::addColumn<QString>("onOk");
         QTest::newRow("amount") << "25.50" << "26.50" << "";
         QTest::newRow("with symbol and separator") << "$1,025.00" << "1026.00" << "";
-        QTest::newRow("zero gives the fee") << "0" << "1.00" << "";
+        QTest::newRow("zero gives the fee") << "0" << "1.00" << "The amount must be more than 0.";
         QTest::newRow("negative") << "-5" << "21.00" << "Amount must be positive!";
     }
     void amountDialog()
     {
         QFETCH(QString, typed);
         QFETCH(QString, total);
-        QFETCH(QString, said);
+        QFETCH(QString, onOk);
         TConnected c;
         TDialogRecorder rec;
         TACHpmtFrm &f = *ACHpmtFrm;
@@ -417,11 +418,13 @@ private slots:
         f.AmountFld->selectAll();
         QTest::keyClicks(f.AmountFld, typed);
         QCOMPARE(f.Total.Format(2), total);
-        QCOMPARE(rec.Texts().join(u'|'), said);
+        QCOMPARE(rec.Texts(), QStringList());
+        f.OkBtn->click();
+        QCOMPARE(rec.Texts().join(u'|'), onOk);
+        QCOMPARE(f.isVisible(), !onOk.isEmpty());
         f.hide();
     }
 
-    // An amount past what the ledger holds is refused and the dialog stays.
     void amountPastTheLedgerRefused()
     {
         TConnected c;
