@@ -696,8 +696,8 @@ void TCheckFrm::DeleteBtnClick()
     const int rec = h.FieldByName(QStringLiteral("REC"))->AsInteger();
     try {
         TLocalWork work;
-        LocalQuery(QStringLiteral("DELETE FROM Journal WHERE CKey = :Rec"), {{QStringLiteral("Rec"), rec}})->ExecSQL();
-        LocalQuery(QStringLiteral("DELETE FROM Journal WHERE Rec = :Rec"), {{QStringLiteral("Rec"), rec}})->ExecSQL();
+        // A winner check's places become payable again with it.
+        DeletePaymentGroup(rec);
         work.Commit();
     } catch (const EDatabaseError &e) {
         ShowNotSaved(e.Message);

@@ -16,6 +16,7 @@
 
 #include "accounting/AcctModU.h"
 #include "accounting/AcctU.h"
+#include "accounting/CheckFrmU.h"
 #include "accounting/CheckLayoutsU.h"
 #include "accounting/ClassChecksFrmU.h"
 #include "accounting/DelPmtsFrmU.h"
@@ -396,6 +397,28 @@ private slots:
 
     // Numbers are given to the checks of this run only, from the bank's
     // next number on; No gives everything back.
+    // A winner check deleted in Write Checks makes its places payable again.
+    void writeChecksDeletesAWinnerCheck()
+    {
+        TConnected c;
+        TDialogRecorder rec;
+        TwoClasses();
+        BankAccount(QStringLiteral("NebsLA104C"));
+        PayClass(rec, Open, &TPayoutsFrm::PayChecksBtn);
+        QCOMPARE(Column(QStringLiteral("Riders"), QStringLiteral("RNAME"), QStringLiteral("WHERE RCHECK")),
+                 (QVariantList{"Ann", "Bo"}));
+        CheckFrm->show();
+        CheckFrm->FormShow();
+        QVERIFY(CheckFrm->ChecksQry->Locate(QStringLiteral("RNAME"), QStringLiteral("Bo")));
+        rec.Clear();
+        rec.Answer(mrYes);
+        CheckFrm->DeleteBtn->click();
+        CheckFrm->hide();
+        QVERIFY(rec.Saw(QStringLiteral("Delete this check?")));
+        QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE RNAME = 'Bo'")), 0);
+        QCOMPARE(Column(QStringLiteral("Riders"), QStringLiteral("RNAME"), QStringLiteral("WHERE RCHECK")), (QVariantList{"Ann"}));
+    }
+
     void numberingOnConfirmation_data()
     {
         QTest::addColumn<QVariantList>("numbers"); // of the checks before printing, 0 for none
