@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QGuiApplication>
+#include <QScopeGuard>
 #include <QThread>
 
 #include "accounting/AccountingFrmU.h"
@@ -762,7 +764,30 @@ void TCheckFrm::PrintCheck()
     SetButtons();
 }
 
-void TCheckFrm::VoidChecks() { AcctObj->VoidChecks(); }
+void TCheckFrm::VoidChecks()
+{
+    // The checks of this bank account marked "Void"; a voided winner check
+    // paid nothing, so its places are payable again.
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+    const QVariantHash key{{QStringLiteral("Association"), SysObj->Association}, {QStringLiteral("CCheck"), true},
+                           {QStringLiteral("Account"), Bank}, {QStringLiteral("Yes"), true},
+                           {QStringLiteral("Voided"), QStringLiteral("Voided")}};
+    const QString marked = QStringLiteral("Association = :Association AND CCheck = :CCheck AND Account = :Account AND "
+                                          "Void = :Yes AND COALESCE(Status, '') <> :Voided");
+    try {
+        TLocalWork work;
+        LocalQuery(QStringLiteral("UPDATE Riders SET RCheck = FALSE, ACH = FALSE, Cash = FALSE WHERE Rec IN (SELECT l.RiderRec "
+                                  "FROM Journal l WHERE l.RiderRec IS NOT NULL AND l.CKey IN (SELECT Rec FROM Journal WHERE ")
+                       + marked + QStringLiteral("))"),
+                   key)
+            ->ExecSQL();
+        LocalQuery(QStringLiteral("UPDATE Journal SET Void = FALSE, Print = FALSE, Status = :Voided WHERE ") + marked, key)->ExecSQL();
+        work.Commit();
+    } catch (const EDatabaseError &e) {
+        ShowNotSaved(e.Message);
+    }
+}
 
 int TCheckFrm::VoucherDialog(const QString &caption, int account, const QString &memo, Currency amount)
 {

@@ -417,6 +417,23 @@ private slots:
         QVERIFY(rec.Saw(QStringLiteral("Delete this check?")));
         QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE RNAME = 'Bo'")), 0);
         QCOMPARE(Column(QStringLiteral("Riders"), QStringLiteral("RNAME"), QStringLiteral("WHERE RCHECK")), (QVariantList{"Ann"}));
+
+        // Voided on OK, its places payable again; a check of another bank
+        // account marked Void is that account's to void.
+        const int other = OpenCheck(QStringLiteral("Cy"), 5.0, {{QStringLiteral("ACCOUNT"), 1010}, {QStringLiteral("VOID"), true}});
+        CheckFrm->show();
+        CheckFrm->FormShow();
+        QVERIFY(CheckFrm->ChecksQry->Locate(QStringLiteral("RNAME"), QStringLiteral("Ann")));
+        CheckFrm->EditBtn->click();
+        QTest::keyClicks(CheckFrm->CkNo, QStringLiteral("2001")); // a check is stored with its number
+        CheckFrm->VoidCk->click();
+        CheckFrm->PostBtn->click();
+        CheckFrm->OkBtn->click();
+        QCOMPARE(Column(QStringLiteral("Journal"), QStringLiteral("STATUS"), QStringLiteral("WHERE CCHECK AND RNAME = 'Ann'")),
+                 (QVariantList{"Voided"}));
+        QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM Riders WHERE RCHECK")), 0);
+        QCOMPARE(Column(QStringLiteral("Journal"), QStringLiteral("STATUS"), QStringLiteral("WHERE REC = %1").arg(other)),
+                 (QVariantList{"Open"}));
     }
 
     void numberingOnConfirmation_data()
