@@ -291,8 +291,13 @@ void TAcctObj::PrnCkRegister()
     for (const TRegCheck &c : checks) {
         if (PrnObj->Aborted())
             break;
-        PrnObj->PrintLine({{c.Date.toString(QStringLiteral("MM/dd/yy")), 7}, {c.Check, 6}, {c.Name, 10}, {c.Memo, 36},
-                           {Money(c.Credit), 8}, {QString(), 1}, {c.Status, 6},
+        PrnObj->PrintLine({{c.Date.toString(QStringLiteral("MM/dd/yy")), 7},
+                           {c.Check, 6},
+                           {c.Name, 10},
+                           {c.Memo, 36},
+                           {Money(c.Credit), 8},
+                           {QString(), 1},
+                           {c.Status, 6},
                            {c.Print ? QStringLiteral("True") : QStringLiteral("False"), 5}},
                           false);
         for (const TRegLine &l : c.Lines) {

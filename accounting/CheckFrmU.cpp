@@ -397,9 +397,12 @@ void TCheckFrm::DrAcctComboChange(int index)
     // Another account's checks read in date order, from the first.
     Loading = true;
     Reopen(*ChecksQry,
-           QStringLiteral("SELECT * FROM Journal WHERE Association = :Association AND CCheck = :CCheck AND Account = :Account "
-                          "ORDER BY JDate Asc, RCheck Asc"),
-           {{QStringLiteral("Association"), SysObj->Association}, {QStringLiteral("CCheck"), true}, {QStringLiteral("Account"), Bank}});
+           QStringLiteral(
+               "SELECT * FROM Journal WHERE Association = :Association AND CCheck = :CCheck AND Account = :Account "
+               "ORDER BY JDate Asc, RCheck Asc"),
+           {{QStringLiteral("Association"), SysObj->Association},
+            {QStringLiteral("CCheck"), true},
+            {QStringLiteral("Account"), Bank}});
     ChecksQry->First();
     Loading = false;
     RefreshDetails();
@@ -770,19 +773,24 @@ void TCheckFrm::VoidChecks()
     // paid nothing, so its places are payable again.
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
-    const QVariantHash key{{QStringLiteral("Association"), SysObj->Association}, {QStringLiteral("CCheck"), true},
-                           {QStringLiteral("Account"), Bank}, {QStringLiteral("Yes"), true},
+    const QVariantHash key{{QStringLiteral("Association"), SysObj->Association},
+                           {QStringLiteral("CCheck"), true},
+                           {QStringLiteral("Account"), Bank},
+                           {QStringLiteral("Yes"), true},
                            {QStringLiteral("Voided"), QStringLiteral("Voided")}};
     const QString marked = QStringLiteral("Association = :Association AND CCheck = :CCheck AND Account = :Account AND "
                                           "Void = :Yes AND COALESCE(Status, '') <> :Voided");
     try {
         TLocalWork work;
-        LocalQuery(QStringLiteral("UPDATE Riders SET RCheck = FALSE, ACH = FALSE, Cash = FALSE WHERE Rec IN (SELECT l.RiderRec "
-                                  "FROM Journal l WHERE l.RiderRec IS NOT NULL AND l.CKey IN (SELECT Rec FROM Journal WHERE ")
+        LocalQuery(QStringLiteral(
+                       "UPDATE Riders SET RCheck = FALSE, ACH = FALSE, Cash = FALSE WHERE Rec IN (SELECT l.RiderRec "
+                       "FROM Journal l WHERE l.RiderRec IS NOT NULL AND l.CKey IN (SELECT Rec FROM Journal WHERE ")
                        + marked + QStringLiteral("))"),
                    key)
             ->ExecSQL();
-        LocalQuery(QStringLiteral("UPDATE Journal SET Void = FALSE, Print = FALSE, Status = :Voided WHERE ") + marked, key)->ExecSQL();
+        LocalQuery(QStringLiteral("UPDATE Journal SET Void = FALSE, Print = FALSE, Status = :Voided WHERE ") + marked,
+                   key)
+            ->ExecSQL();
         work.Commit();
     } catch (const EDatabaseError &e) {
         ShowNotSaved(e.Message);

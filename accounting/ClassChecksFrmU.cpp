@@ -1134,8 +1134,7 @@ void TClassChecksFrm::ProcessACH()
     if (errors.isEmpty())
         Dialogs::ShowMessage(done);
     else
-        Dialogs::ShowMessage(done + QStringLiteral(" These payees were not paid:"),
-                             errors.join(u'\n'));
+        Dialogs::ShowMessage(done + QStringLiteral(" These payees were not paid:"), errors.join(u'\n'));
 }
 
 void TClassChecksFrm::OkBtnClick()

@@ -148,8 +148,10 @@ private slots:
         QTest::addColumn<int>("custId");
         QTest::addColumn<QString>("status");
         QTest::addColumn<QString>("why");
-        QTest::newRow("no bank data") << 905 << "Error" << "Ed has no bank account on Stadivo.";
-        QTest::newRow("no online account") << 0 << "Open" << "Ed has no Stadivo account.";
+        QTest::newRow("no bank data") << 905 << "Error"
+                                      << "Ed has no bank account on Stadivo.";
+        QTest::newRow("no online account") << 0 << "Open"
+                                           << "Ed has no Stadivo account.";
     }
     void writtenCheckWithoutBank()
     {
@@ -159,9 +161,12 @@ private slots:
         TConnected c;
         TDialogRecorder rec;
         SignOn(Online->Db(), 0.1);
-        Put(QStringLiteral("AllNames"), {{QStringLiteral("REC"), 1}, {QStringLiteral("USERNAME"), QStringLiteral("ADMIN")},
-                                         {QStringLiteral("ASSOCIATION"), Assoc}, {QStringLiteral("RIDERID"), 5},
-                                         {QStringLiteral("CUSTID"), custId}, {QStringLiteral("RNAME"), QStringLiteral("Ed")}});
+        Put(QStringLiteral("AllNames"), {{QStringLiteral("REC"), 1},
+                                         {QStringLiteral("USERNAME"), QStringLiteral("ADMIN")},
+                                         {QStringLiteral("ASSOCIATION"), Assoc},
+                                         {QStringLiteral("RIDERID"), 5},
+                                         {QStringLiteral("CUSTID"), custId},
+                                         {QStringLiteral("RNAME"), QStringLiteral("Ed")}});
         Service(Online->Db(), QStringLiteral("INSERT INTO wNames (CustID, RName) VALUES (905, 'Ed')"));
         const int check = AchPayment(5, QStringLiteral("Ed"), 25, {{QStringLiteral("PAYOUT"), false}});
         rec.FillForms([](QDialog *d) { d->accept(); });
@@ -226,9 +231,11 @@ private slots:
                                    .arg(MoneyStr(Currency::FromDouble(175.5), 0).trimmed(), MoneyStr(Currency(3), 0).trimmed())));
         const TDialogRequest &end = rec.Shown.last();
         QVERIFY(end.text.startsWith(QStringLiteral("ACH Payouts have been submitted!")));
-        QVERIFY2(end.detail.contains(QStringLiteral("Bo has a bank route that is not 9 characters long. Marked Error.")),
+        QVERIFY2(
+            end.detail.contains(QStringLiteral("Bo has a bank route that is not 9 characters long. Marked Error.")),
+            qPrintable(end.detail));
+        QVERIFY2(end.detail.contains(QStringLiteral("Gus has no Stadivo account. It stays Open.")),
                  qPrintable(end.detail));
-        QVERIFY2(end.detail.contains(QStringLiteral("Gus has no Stadivo account. It stays Open.")), qPrintable(end.detail));
     }
 
     // Two winners paid by ACH, then the day's download: the ACH run's lines
@@ -399,7 +406,9 @@ private slots:
         QTest::addColumn<QString>("onOk");
         QTest::newRow("amount") << "25.50" << "26.50" << "";
         QTest::newRow("with symbol and separator") << "$1,025.00" << "1026.00" << "";
-        QTest::newRow("zero gives the fee") << "0" << "1.00" << "The amount must be more than 0.";
+        QTest::newRow("zero gives the fee") << "0"
+                                            << "1.00"
+                                            << "The amount must be more than 0.";
         QTest::newRow("negative") << "-5" << "21.00" << "Amount must be positive!";
     }
     void amountDialog()

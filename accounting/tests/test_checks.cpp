@@ -271,9 +271,13 @@ private slots:
         const std::tuple<int, int, QDate> checks[] = {
             {901, 7, QDate(2026, 3, 1)}, {902, 5, QDate(2026, 4, 1)}, {903, 6, QDate(2026, 2, 1)}};
         for (const auto &[rec, no, date] : checks)
-            Exec(QStringLiteral("INSERT INTO Journal (Rec, UserName, Association, CCheck, Account, RCheck, JDate, Status) "
-                                "VALUES (:R, 'ADMIN', :A, TRUE, 1010, :N, :D, 'Open')"),
-                 {{QStringLiteral("R"), rec}, {QStringLiteral("A"), Assoc}, {QStringLiteral("N"), no}, {QStringLiteral("D"), date}});
+            Exec(QStringLiteral(
+                     "INSERT INTO Journal (Rec, UserName, Association, CCheck, Account, RCheck, JDate, Status) "
+                     "VALUES (:R, 'ADMIN', :A, TRUE, 1010, :N, :D, 'Open')"),
+                 {{QStringLiteral("R"), rec},
+                  {QStringLiteral("A"), Assoc},
+                  {QStringLiteral("N"), no},
+                  {QStringLiteral("D"), date}});
         Commit();
         CheckFrm->show();
         CheckFrm->FormShow();
@@ -423,7 +427,8 @@ private slots:
         const QString page1 = PdfText(pdf, 1);
         QVERIFY2(page1.contains(QStringLiteral("03/02/26")) && page1.contains(QStringLiteral("Payee 1 ")), qPrintable(page1));
         QVERIFY2(QRegularExpression(QStringLiteral("30\\.00 +Open +True")).match(page1).hasMatch(), qPrintable(page1));
-        QVERIFY2(QRegularExpression(QStringLiteral("Amount +Status +Print")).match(page1).hasMatch(), qPrintable(page1));
+        QVERIFY2(QRegularExpression(QStringLiteral("Amount +Status +Print")).match(page1).hasMatch(),
+                 qPrintable(page1));
 
         // deleting the register of the period takes the checks and their lines
         w->EndDate->setDate(QDate(2026, 3, 30));

@@ -416,11 +416,13 @@ private slots:
         CheckFrm->hide();
         QVERIFY(rec.Saw(QStringLiteral("Delete this check?")));
         QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE RNAME = 'Bo'")), 0);
-        QCOMPARE(Column(QStringLiteral("Riders"), QStringLiteral("RNAME"), QStringLiteral("WHERE RCHECK")), (QVariantList{"Ann"}));
+        QCOMPARE(Column(QStringLiteral("Riders"), QStringLiteral("RNAME"), QStringLiteral("WHERE RCHECK")),
+                 (QVariantList{"Ann"}));
 
         // Voided on OK, its places payable again; a check of another bank
         // account marked Void is that account's to void.
-        const int other = OpenCheck(QStringLiteral("Cy"), 5.0, {{QStringLiteral("ACCOUNT"), 1010}, {QStringLiteral("VOID"), true}});
+        const int other =
+            OpenCheck(QStringLiteral("Cy"), 5.0, {{QStringLiteral("ACCOUNT"), 1010}, {QStringLiteral("VOID"), true}});
         CheckFrm->show();
         CheckFrm->FormShow();
         QVERIFY(CheckFrm->ChecksQry->Locate(QStringLiteral("RNAME"), QStringLiteral("Ann")));
@@ -429,11 +431,13 @@ private slots:
         CheckFrm->VoidCk->click();
         CheckFrm->PostBtn->click();
         CheckFrm->OkBtn->click();
-        QCOMPARE(Column(QStringLiteral("Journal"), QStringLiteral("STATUS"), QStringLiteral("WHERE CCHECK AND RNAME = 'Ann'")),
+        QCOMPARE(Column(QStringLiteral("Journal"), QStringLiteral("STATUS"),
+                        QStringLiteral("WHERE CCHECK AND RNAME = 'Ann'")),
                  (QVariantList{"Voided"}));
         QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM Riders WHERE RCHECK")), 0);
-        QCOMPARE(Column(QStringLiteral("Journal"), QStringLiteral("STATUS"), QStringLiteral("WHERE REC = %1").arg(other)),
-                 (QVariantList{"Open"}));
+        QCOMPARE(
+            Column(QStringLiteral("Journal"), QStringLiteral("STATUS"), QStringLiteral("WHERE REC = %1").arg(other)),
+            (QVariantList{"Open"}));
     }
 
     void numberingOnConfirmation_data()
@@ -663,14 +667,18 @@ private slots:
         BankAccount(form, 1001);
         const int head = OpenCheck(QStringLiteral("Ann Lee"), 26.0);
         for (int i = 2; i <= 26; ++i)
-            AddLine({{QStringLiteral("CKEY"), head}, {QStringLiteral("PAYOUT"), true}, {QStringLiteral("DEBIT"), 1.0},
-                     {QStringLiteral("ACCOUNT"), int(Winnings)}, {QStringLiteral("RMEMO"), QStringLiteral("Line %1").arg(i)}});
+            AddLine({{QStringLiteral("CKEY"), head},
+                     {QStringLiteral("PAYOUT"), true},
+                     {QStringLiteral("DEBIT"), 1.0},
+                     {QStringLiteral("ACCOUNT"), int(Winnings)},
+                     {QStringLiteral("RMEMO"), QStringLiteral("Line %1").arg(i)}});
         ShowChecks();
         TPdf pdf;
         rec.Answer(mrNo);
         ClassChecksFrm->PrintChecks();
         const QString text = Lines(pdf.Path, 1).join(u'\n');
-        const qsizetype last = text.indexOf(QStringLiteral("Line 26")), words = text.indexOf(QStringLiteral("Twenty-Six & 00/100"));
+        const qsizetype last = text.indexOf(QStringLiteral("Line 26")),
+                        words = text.indexOf(QStringLiteral("Twenty-Six & 00/100"));
         QVERIFY2(last >= 0 && words > last, qPrintable(text));
     }
 

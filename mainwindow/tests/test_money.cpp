@@ -115,8 +115,8 @@ private slots:
         QTest::newRow("a charge") << "charge" << true << "" << "This entry is not a payment."
                                   << QStringList{"Entry||30|False"} << QStringList{};
         // Offline an ACH payment is refunded here, as cash is.
-        QTest::newRow("ACH offline") << "ach" << false << "" << "" << QStringList{pay, "Refund||40|False"}
-                                     << QStringList{};
+        QTest::newRow("ACH offline") << "ach" << false << ""
+                                     << "" << QStringList{pay, "Refund||40|False"} << QStringList{};
     }
     void refund()
     {
