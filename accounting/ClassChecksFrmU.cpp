@@ -21,6 +21,7 @@
 #include "accounting/AcctPickU.h"
 #include "accounting/AcctU.h"
 #include "accounting/DelPmtsFrmU.h"
+#include "core/CtrlsU.h"
 #include "core/Globals.h"
 #include "online/ServerU.h"
 #include "core/ProgressU.h"
@@ -438,6 +439,14 @@ TClassChecksFrm::TClassChecksFrm(QWidget *parent) : QDialog(parent), ui(std::mak
     // A title click ends the list's edits and goes back to its first payment.
     for (TDBGrid *g : {ACHGrid, ChecksGrid})
         connect(g->horizontalHeader(), &QHeaderView::sectionClicked, this, [this] {
+            // The round's flags row, made when missing, and its flags read.
+            if (CtrlsObj && !SysObj->RClass.isEmpty()) {
+                try {
+                    CtrlsObj->Controls(false);
+                } catch (const EDatabaseError &) {
+                    // the flags stay as they were; nothing of the lists depends on them
+                }
+            }
             for (TQuery *q : {ChecksQry, CkDetailQry})
                 if (q->Active())
                     q->CheckBrowseMode();
@@ -894,6 +903,7 @@ void TClassChecksFrm::ProcessACH()
         Currency Credit;
         TBankData Bank;
         QString Why; // why it cannot be paid
+        bool StaysOpen = false; // no online account yet: sent once it has one
         QVariant WRec; // its line on the service, once written
     };
     std::vector<TRow> rows;
@@ -949,6 +959,7 @@ void TClassChecksFrm::ProcessACH()
         for (TRow &r : rows) {
             if (r.CustID < 1) {
                 r.Why = QStringLiteral("has no Stadivo account");
+                r.StaysOpen = true;
                 continue;
             }
             const auto b = banks.constFind(r.CustID);
@@ -970,7 +981,8 @@ void TClassChecksFrm::ProcessACH()
             fees += fee;
             ++payable;
         } else {
-            errors << r.RName + u' ' + r.Why + u'.';
+            errors << r.RName + u' ' + r.Why
+                          + (r.StaysOpen ? QStringLiteral(". It stays Open.") : QStringLiteral(". Marked Error."));
         }
     }
     if (payable > 0
@@ -1022,7 +1034,7 @@ void TClassChecksFrm::ProcessACH()
         };
         std::vector<std::pair<int, QVariant>> failed, done;
         for (const TRow &r : rows)
-            if (!r.Why.isEmpty())
+            if (!r.Why.isEmpty() && !r.StaysOpen)
                 failed.push_back({r.Rec, QVariant()});
         claim(failed, QStringLiteral("Error"));
         if (payable > 0) {
@@ -1100,7 +1112,8 @@ void TClassChecksFrm::ProcessACH()
     if (marked && q.Active()) {
         std::map<int, const TRow *> byRow;
         for (const TRow &r : rows)
-            byRow[r.ListRow] = &r;
+            if (!r.StaysOpen)
+                byRow[r.ListRow] = &r;
         const auto stored = [&q, &byRow](const char *name, const std::function<QVariant(const TRow &)> &value) {
             const int col = q.FieldByName(QString::fromLatin1(name))->Index;
             q.SetStoredValues(col, [&](int row) {
@@ -1121,8 +1134,7 @@ void TClassChecksFrm::ProcessACH()
     if (errors.isEmpty())
         Dialogs::ShowMessage(done);
     else
-        Dialogs::ShowMessage(done + QStringLiteral(" These payees were not paid and are marked Error:"),
-                             errors.join(u'\n'));
+        Dialogs::ShowMessage(done + QStringLiteral(" These payees were not paid:"), errors.join(u'\n'));
 }
 
 void TClassChecksFrm::OkBtnClick()

@@ -114,9 +114,9 @@ private slots:
                                           << QStringList{pay} << QStringList{};
         QTest::newRow("a charge") << "charge" << true << "" << "This entry is not a payment."
                                   << QStringList{"Entry||30|False"} << QStringList{};
+        // Offline an ACH payment is refunded here, as cash is.
         QTest::newRow("ACH offline") << "ach" << false << ""
-                                     << "You must be Online to refund an ACH payment; nothing was refunded."
-                                     << QStringList{"Entry|40||False"} << QStringList{};
+                                     << "" << QStringList{pay, "Refund||40|False"} << QStringList{};
     }
     void refund()
     {
@@ -160,6 +160,8 @@ private slots:
 
         if (!said.isEmpty())
             QCOMPARE(d.Texts().last(), said);
+        else // a refund here asks nothing and says nothing
+            QVERIFY2(d.Shown.isEmpty(), qPrintable(d.Texts().join(u'|')));
         QStringList ledger;
         for (const QString &r : LocalRows(QStringLiteral("SELECT RMEMO, DEBIT, CREDIT, REFUNDED FROM Journal WHERE RIDERID = 1 "
                                                          "ORDER BY REC")))
