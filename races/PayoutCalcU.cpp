@@ -289,9 +289,9 @@ std::vector<const TEntry *> ChangedEntries(const std::vector<TEntry> &entries, c
     std::vector<const TEntry *> out;
     for (const TEntry &e : entries) {
         const TEntry *b = before.value({e.Rec, e.UserName});
-        if (!b || b->Div != e.Div || b->Place != e.Place || b->RMoney != e.RMoney || b->MoneySet != e.MoneySet || b->ACH != e.ACH
-            || b->RCheck != e.RCheck || b->Cash != e.Cash || b->RTime != e.RTime || b->VTime != e.VTime
-            || b->RTime1 != e.RTime1)
+        if (!b || b->Div != e.Div || b->Place != e.Place || b->RMoney != e.RMoney || b->MoneySet != e.MoneySet
+            || b->ACH != e.ACH || b->RCheck != e.RCheck || b->Cash != e.Cash || b->RTime != e.RTime
+            || b->VTime != e.VTime || b->RTime1 != e.RTime1)
             out.push_back(&e);
     }
     return out;
