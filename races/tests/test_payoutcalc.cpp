@@ -430,8 +430,8 @@ private slots:
     {
         TRuleRow rule;
         rule.UnPaid = 5;
-        const TPayoutSetup s = setupOf(round(4, 100, 100, 0, format(QStringLiteral("1D"), {100}, {None}),
-                                             {places(20, {100, 0})}, rule));
+        const TPayoutSetup s =
+            setupOf(round(4, 100, 100, 0, format(QStringLiteral("1D"), {100}, {None}), {places(20, {100, 0})}, rule));
         std::vector<TEntry> v = entries({15, 16, 17, 950});
         v[2].RMoney = money(5);
         v[2].MoneySet = true; // an earlier run's money goes
