@@ -303,10 +303,12 @@ std::vector<TEntry> TRaceObj::ReadEntries(std::vector<TEntry> &stored)
         e.Place = place->AsInteger();
         // A row with a result left empty is not known as stored: it is
         // written again, with values.
+        // An empty money is a result of its own: no money won.
         if (!place->IsNull()
-            && std::none_of(std::begin(marks), std::end(marks), [](const TField *f) { return f->IsNull(); })) {
+            && std::none_of(std::begin(marks) + 1, std::end(marks), [](const TField *f) { return f->IsNull(); })) {
             TEntry was = e;
             was.RMoney = marks[0]->AsCurrency();
+            was.MoneySet = !marks[0]->IsNull();
             was.ACH = marks[1]->AsBoolean();
             was.RCheck = marks[2]->AsBoolean();
             was.Cash = marks[3]->AsBoolean();
@@ -326,7 +328,10 @@ void TRaceObj::WriteEntries(const std::vector<TEntry> &entries, const std::vecto
     for (const TEntry *e : ChangedEntries(entries, stored)) {
         upd->ParamByName(QStringLiteral("Div")) = e->Div.isEmpty() ? QVariant() : QVariant(e->Div);
         upd->ParamByName(QStringLiteral("Place")) = e->Place;
-        upd->ParamByName(QStringLiteral("RMoney")).SetAsCurrency(e->RMoney);
+        if (e->MoneySet)
+            upd->ParamByName(QStringLiteral("RMoney")).SetAsCurrency(e->RMoney);
+        else
+            upd->ParamByName(QStringLiteral("RMoney")) = QVariant();
         upd->ParamByName(QStringLiteral("ACH")) = e->ACH;
         upd->ParamByName(QStringLiteral("RCheck")) = e->RCheck;
         upd->ParamByName(QStringLiteral("Cash")) = e->Cash;
