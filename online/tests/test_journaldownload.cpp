@@ -176,7 +176,8 @@ class TestJournalDownload : public QObject {
         CountDialog(*Rec, limit);
         other.write("GO\n");
         wJournalFrm->DownloadTransactions();
-        QVERIFY2(other.waitForFinished(120000), heard.constData());
+        // The other may have ended while this one's run let events in.
+        QVERIFY2(other.state() == QProcess::NotRunning || other.waitForFinished(120000), heard.constData());
         heard += other.readAll();
         QVERIFY2(other.exitStatus() == QProcess::NormalExit && other.exitCode() == 0, heard.constData());
     }
