@@ -13,6 +13,16 @@ bool ValidEmail(const QString &address)
     return shape.match(address).hasMatch();
 }
 
+QString MendedAddress(const QString &address)
+{
+    QString mended = address;
+    if (const qsizetype at = mended.indexOf(u' '); at >= 0)
+        mended.remove(at, 1);
+    if (const qsizetype at = mended.indexOf(u','); at >= 0)
+        mended[at] = u'.';
+    return mended;
+}
+
 void TMailMessage::ClearHeader()
 {
     From = {};
@@ -194,12 +204,7 @@ void SortRecipient(TBulkRecipients &r, const QString &address)
         ++r.Empty;
         return;
     }
-    // The slips a list holds most: one stray space, a comma typed for the period.
-    QString mended = address;
-    if (const qsizetype at = mended.indexOf(u' '); at >= 0)
-        mended.remove(at, 1);
-    if (const qsizetype at = mended.indexOf(u','); at >= 0)
-        mended[at] = u'.';
+    const QString mended = MendedAddress(address);
     if (ValidEmail(mended))
         r.Accepted << mended;
     else

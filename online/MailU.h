@@ -12,6 +12,9 @@
 // whose labels are letters, digits and hyphens; any top-level domain. The
 // address is taken as typed: nothing is repaired.
 bool ValidEmail(const QString &address);
+// The slips an address holds most, mended: its first space goes and its first
+// comma becomes a period.
+QString MendedAddress(const QString &address);
 
 struct TMailAddress {
     QString Name;
