@@ -12,6 +12,7 @@
 #include "platform/DBCtrlsU.h"
 #include "platform/DBGridU.h"
 #include "platform/DataSetU.h"
+#include "platform/DateTextU.h"
 #include "platform/DialogsU.h"
 #include "platform/NoticeU.h"
 #include "testing/FixtureU.h"
@@ -986,6 +987,59 @@ private slots:
         QCOMPARE(a.Qry.FieldByName(QStringLiteral("BDATE"))->AsDate(), field);
         QCOMPARE(box.date(), field);
     }
+    // A grid shows the short date "MM/dd/yy"; its editor opens with the
+    // whole year, and text read back as shown never moves a stored date to
+    // another century.
+    void dateKeepsItsCenturyThroughTheGrid_data()
+    {
+        QTest::addColumn<QDate>("stored");
+        QTest::addColumn<QString>("typed"); // empty: the editor's own text
+        QTest::addColumn<QDate>("kept");
+        QTest::newRow("birth year shown") << QDate(1950, 5, 1) << QString() << QDate(1950, 5, 1);
+        QTest::newRow("far future shown") << QDate(2099, 1, 2) << QString() << QDate(2099, 1, 2);
+        QTest::newRow("two digits, this century") << QDate(1950, 5, 1) << QStringLiteral("12/19/26") << QDate(2026, 12, 19);
+        QTest::newRow("two digits, far ahead is past") << QDate(2026, 1, 1) << QStringLiteral("3/4/61") << QDate(1961, 3, 4);
+        QTest::newRow("whole year") << QDate(2026, 1, 1) << QStringLiteral("03/04/1961") << QDate(1961, 3, 4);
+        QTest::newRow("display text of old date") << QDate(1948, 7, 9) << QStringLiteral("07/09/48") << QDate(1948, 7, 9);
+    }
+    void dateKeepsItsCenturyThroughTheGrid()
+    {
+        QFETCH(QDate, stored);
+        QFETCH(QString, typed);
+        QFETCH(QDate, kept);
+        const QString name = NewLocalDatabase();
+        {
+            TDatabase db;
+            db.DatabaseName = name;
+            db.UserName = QStringLiteral("SYSDBA");
+            db.Open();
+            db.ExecSQL(QStringLiteral("ALTER TABLE T ADD BDATE DATE"));
+        }
+        TStation a(name);
+        a.Upd.ModifySQL = QStringLiteral("UPDATE T SET NAME = :NAME, BDATE = :BDATE "
+                                         "WHERE REC = :OLD_REC AND USERNAME = :OLD_USERNAME");
+        a.Qry.Open();
+        a.Add(1, QStringLiteral("Ann"), QStringLiteral("1"));
+        a.Qry.Edit();
+        a.Qry.FieldByName(QStringLiteral("BDATE"))->SetAsDate(stored);
+        a.Qry.Post();
+        TDataSource src(QStringLiteral("TSrc"));
+        src.SetDataSet(&a.Qry);
+        TDBGrid grid;
+        grid.SetDataSource(&src);
+        TDataSetModel *m = grid.DataModel();
+        int col = -1;
+        for (int c = 0; c < m->columnCount(); ++c)
+            if (m->FieldOfColumn(c)->FieldName == u"BDATE")
+                col = c;
+        QVERIFY(col >= 0);
+        QCOMPARE(m->data(m->index(0, col)).toString(), stored.toString(QStringLiteral("MM/dd/yy")));
+        QCOMPARE(m->data(m->index(0, col), Qt::EditRole).toString(), stored.toString(QStringLiteral("MM/dd/yyyy")));
+        QVERIFY(m->setData(m->index(0, col), typed.isEmpty() ? m->data(m->index(0, col), Qt::EditRole) : QVariant(typed)));
+        QCOMPARE(a.Qry.FieldByName(QStringLiteral("BDATE"))->AsDate(), kept);
+        QCOMPARE(DateFromText(QStringLiteral("2/30/26")), QDate());
+    }
+
     // What the engine refuses as too long or too large reaches the user in
     // words, not in the engine's.
     void engineRefusalOfAValueInWords()
