@@ -1285,12 +1285,16 @@ private slots:
             QVERIFY(BalanceText().contains(QStringLiteral("25.00")));
         }
 
-        for (Qt::Key key : {Qt::Key_Return, Qt::Key_Tab, Qt::Key_Enter}) {
-            MainFrm->AutoPayCk->setFocus();
-            QTest::keyClick(MainFrm->AutoPayCk, key);
-            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(MainFrm->LookUpName));
-        }
+        // Enter and Tab on "Auto Pay" or "View History" go on to the look-up
+        // and leave the box as it was.
+        for (QCheckBox *box : {MainFrm->AutoPayCk, MainFrm->ViewHistCk})
+            for (Qt::Key key : {Qt::Key_Return, Qt::Key_Tab, Qt::Key_Enter}) {
+                box->setFocus();
+                QTest::keyClick(box, key);
+                QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(MainFrm->LookUpName));
+            }
         QVERIFY(MainFrm->AutoPayCk->isChecked());
+        QVERIFY(!MainFrm->ViewHistCk->isChecked());
     }
 
     // "Update Stadivo" warns when it is ticked while not signed in to the
