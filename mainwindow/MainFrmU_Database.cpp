@@ -569,10 +569,10 @@ void TMainFrm::LedgerCkClick()
         LedgerControl->hide();
         return;
     }
-    // The charge buttons keep their place above the ledger.
-    ChargesPanel->hide();
+    // The charges above the ledger come back as "Hide Charges" has them:
+    // the class buttons of an event that uses them, else the memo panel.
     LedgerControl->show();
-    ChargesPanel->setVisible(!HideMemoCk->isChecked());
+    HideCharges(HideMemoCk->isChecked());
     EventObj->ShowLedger();
 }
 

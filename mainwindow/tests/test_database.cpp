@@ -399,6 +399,12 @@ private slots:
             return b && b->isVisibleTo(MainFrm) ? b : nullptr;
         };
         QVERIFY(classButton());
+        // "Hide Ledger" ticked and unticked brings back the buttons, not the memo.
+        MainFrm->LedgerCk->click();
+        MainFrm->LedgerCk->click();
+        QVERIFY(!MainFrm->LedgerControl->isHidden());
+        QVERIFY(classButton());
+        QVERIFY(MainFrm->ChargesPanel->isHidden());
 
         rec.Answer(mrNo); // no event to make
         MainFrm->AssociationCombo->setEditText(QStringLiteral("EMPTY"));
