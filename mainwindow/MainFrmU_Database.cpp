@@ -210,7 +210,8 @@ void TMainFrm::ConnectDatabase()
         OnEnterKey(g, this, [this] { HorsesGridKeyPress(); });
     OnEnterKey(ReceiptsGrid, this, [this] { ReceiptsGridKeyPress(); });
     connect(ReceiptsGrid, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &) { ReceiptsGridDblClick(); });
-    for (QWidget *w : std::initializer_list<QWidget *>{NamesGrid, HorsesGrid, TeamsGrid, MemoGrid, ReceiptsGrid, LookUpName, Payment, AutoPayCk, ViewHistCk})
+    for (QWidget *w : std::initializer_list<QWidget *>{NamesGrid, HorsesGrid, TeamsGrid, MemoGrid, ReceiptsGrid,
+                                                       LookUpName, Payment, AutoPayCk, ViewHistCk})
         w->installEventFilter(this);
     if (QryMod)
         connect(QryMod->NamesSrc, &TDataSource::Scrolled, this, [this](int) { NamesGridRowChanged(); });

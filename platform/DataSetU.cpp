@@ -1046,7 +1046,8 @@ QString TField::DisplayTextOf(const QVariant &v) const
         return (v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate()).toString(ShortDateFormat);
     case TFieldType::Time:
         return (v.typeId() == QMetaType::QDateTime ? v.toDateTime().time() : v.toTime()).toString(QStringLiteral("h:mm:ss AP"));
-    case TFieldType::DateTime: return v.toDateTime().toString(ShortDateFormat + QStringLiteral(" h:mm:ss AP"));
+    case TFieldType::DateTime:
+        return v.toDateTime().toString(ShortDateFormat + QStringLiteral(" h:mm:ss AP"));
     case TFieldType::Boolean: return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     default:
         return v.typeId() == QMetaType::QByteArray ? QString::fromUtf8(v.toByteArray()) : v.toString();
@@ -1077,9 +1078,12 @@ QString EditTextOf(const TField &field, const QVariant &v)
         return field.DisplayTextOf(v);
     switch (field.DataType) {
     case TFieldType::Date:
-        return (v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate()).toString(QStringLiteral("MM/dd/yyyy"));
-    case TFieldType::DateTime: return v.toDateTime().toString(QStringLiteral("MM/dd/yyyy h:mm:ss AP"));
-    default: return field.DisplayTextOf(v);
+        return (v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate())
+            .toString(QStringLiteral("MM/dd/yyyy"));
+    case TFieldType::DateTime:
+        return v.toDateTime().toString(QStringLiteral("MM/dd/yyyy h:mm:ss AP"));
+    default:
+        return field.DisplayTextOf(v);
     }
 }
 

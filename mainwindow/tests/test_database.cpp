@@ -370,7 +370,8 @@ private slots:
         ShowPage();
         Become();
         ThreeContestants();
-        Exec(QStringLiteral("UPDATE Events SET UseBtns = TRUE, Ledger = TRUE, Timed = TRUE, HorsesOn = TRUE, Contestants = TRUE"));
+        Exec(QStringLiteral(
+            "UPDATE Events SET UseBtns = TRUE, Ledger = TRUE, Timed = TRUE, HorsesOn = TRUE, Contestants = TRUE"));
         MakeClass(QStringLiteral("Open"), 1);
         MakeRound(QStringLiteral("Open"), 1, {{QStringLiteral("FEE"), 50}, {QStringLiteral("NOPAY"), false}});
         for (const QString &a : {Assoc, QStringLiteral("EMPTY")})

@@ -997,10 +997,13 @@ private slots:
         QTest::addColumn<QDate>("kept");
         QTest::newRow("birth year shown") << QDate(1950, 5, 1) << QString() << QDate(1950, 5, 1);
         QTest::newRow("far future shown") << QDate(2099, 1, 2) << QString() << QDate(2099, 1, 2);
-        QTest::newRow("two digits, this century") << QDate(1950, 5, 1) << QStringLiteral("12/19/26") << QDate(2026, 12, 19);
-        QTest::newRow("two digits, far ahead is past") << QDate(2026, 1, 1) << QStringLiteral("3/4/61") << QDate(1961, 3, 4);
+        QTest::newRow("two digits, this century")
+            << QDate(1950, 5, 1) << QStringLiteral("12/19/26") << QDate(2026, 12, 19);
+        QTest::newRow("two digits, far ahead is past")
+            << QDate(2026, 1, 1) << QStringLiteral("3/4/61") << QDate(1961, 3, 4);
         QTest::newRow("whole year") << QDate(2026, 1, 1) << QStringLiteral("03/04/1961") << QDate(1961, 3, 4);
-        QTest::newRow("display text of old date") << QDate(1948, 7, 9) << QStringLiteral("07/09/48") << QDate(1948, 7, 9);
+        QTest::newRow("display text of old date")
+            << QDate(1948, 7, 9) << QStringLiteral("07/09/48") << QDate(1948, 7, 9);
     }
     void dateKeepsItsCenturyThroughTheGrid()
     {
@@ -1035,7 +1038,8 @@ private slots:
         QVERIFY(col >= 0);
         QCOMPARE(m->data(m->index(0, col)).toString(), stored.toString(QStringLiteral("MM/dd/yy")));
         QCOMPARE(m->data(m->index(0, col), Qt::EditRole).toString(), stored.toString(QStringLiteral("MM/dd/yyyy")));
-        QVERIFY(m->setData(m->index(0, col), typed.isEmpty() ? m->data(m->index(0, col), Qt::EditRole) : QVariant(typed)));
+        QVERIFY(
+            m->setData(m->index(0, col), typed.isEmpty() ? m->data(m->index(0, col), Qt::EditRole) : QVariant(typed)));
         QCOMPARE(a.Qry.FieldByName(QStringLiteral("BDATE"))->AsDate(), kept);
         QCOMPARE(DateFromText(QStringLiteral("2/30/26")), QDate());
     }
