@@ -308,8 +308,18 @@ void RefreshContestants()
 void TakeShownContestant()
 {
     TQuery &q = *QryMod->NamesQry;
-    if (!q.Active() || q.IsEmpty())
+    if (!q.Active())
         return;
+    if (q.IsEmpty()) {
+        // An association without contestants: nobody is current, so no
+        // charge or payment goes to a contestant of the one shown before.
+        SysObj->CustID = 0;
+        SysObj->RiderID = 0;
+        SysObj->RName.clear();
+        SysObj->NickName.clear();
+        SysObj->EMail.clear();
+        return;
+    }
     SysObj->CustID = q.FieldByName(QStringLiteral("CUSTID"))->AsInteger();
     SysObj->RiderID = q.FieldByName(QStringLiteral("RIDERID"))->AsInteger();
     SysObj->RName = q.FieldByName(QStringLiteral("RNAME"))->AsString();
@@ -869,12 +879,22 @@ void RefreshAssociation()
             }
         } else {
             QStringList items;
+            // The first event is the first the list shows: one without a
+            // name is never listed, so never current unasked.
+            int firstEvent = 0;
+            QDate firstDate;
+            QString firstName;
             for (q->First(); !q->Eof(); q->Next()) {
                 const QString name = q->FieldByName(QStringLiteral("ENAME"))->AsString();
                 if (name.isEmpty())
                     continue;
                 const int event = q->FieldByName(QStringLiteral("EVENT"))->AsInteger();
                 const QDate bdate = q->FieldByName(QStringLiteral("BDATE"))->AsDate();
+                if (items.isEmpty()) {
+                    firstEvent = event;
+                    firstDate = bdate;
+                    firstName = name;
+                }
                 items << EventItemText(event, bdate, name);
                 if (event == SysObj->Event) {
                     EventObj->BDate = bdate;
@@ -886,10 +906,9 @@ void RefreshAssociation()
                 MainView->ListEvents(items);
             if (!items.isEmpty()) {
                 if (!userEvent) {
-                    q->First();
-                    SysObj->Event = q->FieldByName(QStringLiteral("EVENT"))->AsInteger();
-                    EventObj->BDate = q->FieldByName(QStringLiteral("BDATE"))->AsDate();
-                    SysObj->EName = q->FieldByName(QStringLiteral("ENAME"))->AsString();
+                    SysObj->Event = firstEvent;
+                    EventObj->BDate = firstDate;
+                    SysObj->EName = firstName;
                 }
                 if (MainView)
                     MainView->ShowEvent(userEvent ? EventItemText(SysObj->Event, EventObj->BDate, SysObj->EName)
@@ -944,8 +963,22 @@ void ShowCurrentEvent()
                 RefreshRetailScreen();
             else
                 EventObj->ChangeRaceEvent();
+            // A ledger closed while no event was current opens on this one.
+            if (!QryMod->JournalQry->Active())
+                EventObj->ShowLedger();
             SysObj->SaveUser();
         } else {
+            // Without an event nothing of the event shown before stays: its
+            // ledger lines and its class buttons.
+            EventObj->UseBtns = false;
+            if (MainView && CtrlsObj)
+                if (auto *buttons = qobject_cast<QTabWidget *>(MainView->Control(QStringLiteral("ChargeBtnsControl"))))
+                    CtrlsObj->ClearCtrl(buttons);
+            if (TQuery &j = *QryMod->JournalQry; j.Active()) {
+                if (j.State() == TDataSetState::Edit || j.State() == TDataSetState::Insert)
+                    j.Post();
+                j.Close();
+            }
             ChargesObj->ChargesControls(false);
             RaceObj->PointsControls(false);
             EventObj->EventControls(false);

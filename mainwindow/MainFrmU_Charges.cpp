@@ -82,7 +82,10 @@ void TMainFrm::PaymentKeyPress()
     // The new line shows in the ledger, with the balance.
     if (QryMod)
         EventObj->ShowLedger();
-    focusNextChild();
+    // On to the next contestant's name: the typist's next keys are a name,
+    // never a space on "Auto Pay".
+    if (LookUpName && LookUpName->isVisible() && LookUpName->isEnabled())
+        LookUpName->setFocus();
 }
 
 void TMainFrm::PostChargesMnuClick()

@@ -210,7 +210,8 @@ void TMainFrm::ConnectDatabase()
         OnEnterKey(g, this, [this] { HorsesGridKeyPress(); });
     OnEnterKey(ReceiptsGrid, this, [this] { ReceiptsGridKeyPress(); });
     connect(ReceiptsGrid, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &) { ReceiptsGridDblClick(); });
-    for (QWidget *w : std::initializer_list<QWidget *>{NamesGrid, HorsesGrid, TeamsGrid, MemoGrid, ReceiptsGrid, LookUpName, Payment, AutoPayCk})
+    for (QWidget *w : std::initializer_list<QWidget *>{NamesGrid, HorsesGrid, TeamsGrid, MemoGrid, ReceiptsGrid,
+                                                       LookUpName, Payment, AutoPayCk, ViewHistCk})
         w->installEventFilter(this);
     if (QryMod)
         connect(QryMod->NamesSrc, &TDataSource::Scrolled, this, [this](int) { NamesGridRowChanged(); });
@@ -336,7 +337,7 @@ bool TMainFrm::DatabaseEvent(QObject *watched, QEvent *event)
         }
         return true;
     }
-    if (event->type() == QEvent::KeyPress && watched == AutoPayCk) {
+    if (event->type() == QEvent::KeyPress && (watched == AutoPayCk || watched == ViewHistCk)) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab) {
             AutoPayCkKeyPress();
@@ -569,10 +570,10 @@ void TMainFrm::LedgerCkClick()
         LedgerControl->hide();
         return;
     }
-    // The charge buttons keep their place above the ledger.
-    ChargesPanel->hide();
+    // The charges above the ledger come back as "Hide Charges" has them:
+    // the class buttons of an event that uses them, else the memo panel.
     LedgerControl->show();
-    ChargesPanel->setVisible(!HideMemoCk->isChecked());
+    HideCharges(HideMemoCk->isChecked());
     EventObj->ShowLedger();
 }
 

@@ -1,4 +1,5 @@
 #include "DBGridU.h"
+#include "DateTextU.h"
 
 #include <algorithm>
 #include <vector>
@@ -144,7 +145,7 @@ QVariant TDataSetModel::data(const QModelIndex &index, int role) const
         return QVariant();
     if (f->Masked && role == Qt::EditRole)
         return QString();
-    return role == Qt::EditRole ? f->EditTextOf(v) : f->DisplayTextOf(v);
+    return role == Qt::EditRole ? EditTextOf(*f, v) : f->DisplayTextOf(v);
 }
 
 QVariant TDataSetModel::headerData(int section, Qt::Orientation orientation, int role) const

@@ -1,4 +1,5 @@
 #include "DataSetU.h"
+#include "DateTextU.h"
 
 #include <bit>
 #include "DialogsU.h"
@@ -974,7 +975,10 @@ void TField::SetAsString(const QString &v)
             Clear();
             return;
         }
-        static const char *dateFormats[] = {"M/d/yyyy", "M/d/yy", "yyyy-MM-dd"};
+        // The text shown is the stored value: a two-digit year read back
+        // never moves it to another century.
+        if (!IsNull() && (t == DisplayText() || t == EditTextOf(*this, Value())))
+            return;
         static const char *timeFormats[] = {"h:mm:ss AP", "h:mm AP", "H:mm:ss", "H:mm"};
         if (DataType == TFieldType::Time) {
             for (const char *f : timeFormats) {
@@ -987,23 +991,18 @@ void TField::SetAsString(const QString &v)
         } else {
             QDateTime dt = QDateTime::fromString(t, Qt::ISODate);
             if (!dt.isValid()) {
-                for (const char *f : dateFormats) {
-                    const QString fs = QString::fromLatin1(f);
-                    for (const char *tf : timeFormats) {
-                        dt = QDateTime::fromString(t, fs + u' ' + QString::fromLatin1(tf));
-                        if (dt.isValid())
+                // A date, then perhaps a time after the first blank.
+                const qsizetype blank = t.indexOf(u' ');
+                const QDate d = DateFromText(blank < 0 ? t : t.left(blank));
+                QTime tm(0, 0);
+                if (d.isValid() && blank >= 0) {
+                    tm = QTime();
+                    for (const char *tf : timeFormats)
+                        if (tm = QTime::fromString(t.mid(blank + 1).trimmed(), QString::fromLatin1(tf)); tm.isValid())
                             break;
-                    }
-                    if (!dt.isValid())
-                        if (QDate d = QDate::fromString(t, fs); d.isValid())
-                            dt = QDateTime(d, QTime(0, 0));
-                    if (dt.isValid()) {
-                        // Two-digit years read from 1950 on: "12/31/26" is 2026, never 1926.
-                        if (!fs.contains(QStringLiteral("yyyy")) && dt.date().year() < 1950)
-                            dt = dt.addYears(100);
-                        break;
-                    }
                 }
+                if (d.isValid() && tm.isValid())
+                    dt = QDateTime(d, tm);
             }
             if (dt.isValid()) {
                 SetValue(DataType == TFieldType::Date ? QVariant(dt.date()) : QVariant(dt));
@@ -1045,22 +1044,46 @@ QString TField::DisplayTextOf(const QVariant &v) const
     }
     case TFieldType::Date:
         return (v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate())
-            .toString(DisplayFormat.isEmpty() ? QStringLiteral("M/d/yyyy") : DisplayFormat);
+            .toString(DisplayFormat.isEmpty() ? ShortDateFormat : DisplayFormat);
     case TFieldType::Time:
         return (v.typeId() == QMetaType::QDateTime ? v.toDateTime().time() : v.toTime()).toString(QStringLiteral("h:mm:ss AP"));
-    case TFieldType::DateTime: return v.toDateTime().toString(QStringLiteral("M/d/yyyy h:mm:ss AP"));
+    case TFieldType::DateTime:
+        return v.toDateTime().toString(ShortDateFormat + QStringLiteral(" h:mm:ss AP"));
     case TFieldType::Boolean: return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     default:
         return v.typeId() == QMetaType::QByteArray ? QString::fromUtf8(v.toByteArray()) : v.toString();
     }
 }
 
-QString TField::EditTextOf(const QVariant &v) const
+QDate DateFromText(const QString &text)
 {
-    if (DataType == TFieldType::Date && !DisplayFormat.isEmpty() && !v.isNull())
+    const QString t = text.trimmed();
+    if (const QDate iso = QDate::fromString(t, Qt::ISODate); iso.isValid())
+        return iso;
+    static const QRegularExpression mdy(QStringLiteral("^(\\d{1,2})/(\\d{1,2})/(\\d{2}|\\d{4})$"));
+    const QRegularExpressionMatch m = mdy.match(t);
+    if (!m.hasMatch())
+        return QDate();
+    int year = m.captured(3).toInt();
+    // Two-digit years from 1950 on: "12/31/26" is 2026, "1/5/50" is 1950.
+    if (m.captured(3).size() == 2)
+        year += year < 50 ? 2000 : 1900;
+    return QDate(year, m.captured(1).toInt(), m.captured(2).toInt());
+}
+
+QString EditTextOf(const TField &field, const QVariant &v)
+{
+    if (v.isNull() || field.Masked)
+        return field.DisplayTextOf(v);
+    switch (field.DataType) {
+    case TFieldType::Date:
         return (v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate())
-            .toString(QStringLiteral("M/d/yyyy"));
-    return DisplayTextOf(v);
+            .toString(QStringLiteral("MM/dd/yyyy"));
+    case TFieldType::DateTime:
+        return v.toDateTime().toString(QStringLiteral("MM/dd/yyyy h:mm:ss AP"));
+    default:
+        return field.DisplayTextOf(v);
+    }
 }
 
 void TParam::SetAsCurrency(const Currency &v) { Value = CurrencyToVariant(v); }
@@ -2411,12 +2434,12 @@ bool StoreDataSet(TDataSet &DataSet)
             if (row && !inWork)
                 for (const auto &[i, v] : typed)
                     if (!sameValue(v, row->Values[size_t(i)])
-                        && DataSet.ActiveFields[size_t(i)]->DisplayTextOf(v)
-                               != DataSet.ActiveFields[size_t(i)]->DisplayTextOf(row->Values[size_t(i)])) {
+                        && EditTextOf(*DataSet.ActiveFields[size_t(i)], v)
+                               != EditTextOf(*DataSet.ActiveFields[size_t(i)], row->Values[size_t(i)])) {
                         // (what shows the same to the user is no difference)
                         const TField *f = DataSet.ActiveFields[size_t(i)];
                         beside += QStringLiteral("\n%1: yours \"%2\", stored \"%3\"")
-                                      .arg(f->Title(), f->DisplayTextOf(v), f->DisplayTextOf(row->Values[size_t(i)]));
+                                      .arg(f->Title(), EditTextOf(*f, v), EditTextOf(*f, row->Values[size_t(i)]));
                     }
             const QString told = e.Record + QStringLiteral(" was changed on another workstation since this window read it.");
             if (beside.isEmpty() && row && !typed.empty() && !inWork)

@@ -281,8 +281,6 @@ public:
     // The text a grid shows, of this row's value or of any value of the column.
     QString DisplayText() const { return DisplayTextOf(Value()); }
     QString DisplayTextOf(const QVariant &v) const;
-    // The text an editor opens with: a date whole, whatever form it shows in.
-    QString EditTextOf(const QVariant &v) const;
     TDataSet *DataSet() const { return Owner; }
 
     // Called after the value changed through SetValue.

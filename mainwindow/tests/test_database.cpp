@@ -354,6 +354,80 @@ private slots:
         QVERIFY(BalanceText().contains(QStringLiteral("25.00")));
     }
 
+    // A switch to an association with no contestants (with no event, or
+    // with an event of its own) shows none of the old association's ledger,
+    // balance or class buttons, and charges nobody.
+    void associationSwitchLeavesNothingOfTheOld_data()
+    {
+        QTest::addColumn<bool>("withEvent");
+        QTest::newRow("no events") << false;
+        QTest::newRow("an event, no contestants") << true;
+    }
+    void associationSwitchLeavesNothingOfTheOld()
+    {
+        QFETCH(bool, withEvent);
+        TConnectedWindow w;
+        ShowPage();
+        Become();
+        ThreeContestants();
+        Exec(QStringLiteral(
+            "UPDATE Events SET UseBtns = TRUE, Ledger = TRUE, Timed = TRUE, HorsesOn = TRUE, Contestants = TRUE"));
+        MakeClass(QStringLiteral("Open"), 1);
+        MakeRound(QStringLiteral("Open"), 1, {{QStringLiteral("FEE"), 50}, {QStringLiteral("NOPAY"), false}});
+        for (const QString &a : {Assoc, QStringLiteral("EMPTY")})
+            Put(QStringLiteral("Associations"), {{QStringLiteral("REC"), a == Assoc ? 801 : 802},
+                                                 {QStringLiteral("USERNAME"), QStringLiteral("ADMIN")},
+                                                 {QStringLiteral("ASSOCIATION"), a},
+                                                 {QStringLiteral("ACTIVE_NOW"), true}});
+        if (withEvent)
+            Put(QStringLiteral("Events"), {{QStringLiteral("REC"), NextMod->NextEventRec()},
+                                           {QStringLiteral("USERNAME"), QStringLiteral("ADMIN")},
+                                           {QStringLiteral("ASSOCIATION"), QStringLiteral("EMPTY")},
+                                           {QStringLiteral("EVENT"), 2},
+                                           {QStringLiteral("ENAME"), QStringLiteral("Empty Show")},
+                                           {QStringLiteral("LEDGER"), true},
+                                           {QStringLiteral("CONTESTANTS"), true},
+                                           {QStringLiteral("USEBTNS"), true}});
+        TDialogRecorder rec;
+        MainFrm->AssociationCombo->setEditText(Assoc);
+        RefreshAssociation();
+        ShowPage();
+        MainFrm->NamesGrid->setCurrentIndex(MainFrm->NamesGrid->model()->index(0, 3));
+        QCOMPARE(Current(), QStringLiteral("Ann Able"));
+        QCOMPARE(MainFrm->ReceiptsGrid->model()->rowCount(), 1);
+        const auto classButton = [] {
+            auto *b = MainFrm->ChargeBtnsControl->findChild<QPushButton *>(QStringLiteral("Charge_Open_1_Btn"));
+            return b && b->isVisibleTo(MainFrm) ? b : nullptr;
+        };
+        QVERIFY(classButton());
+        // "Hide Ledger" ticked and unticked brings back the buttons, not the memo.
+        MainFrm->LedgerCk->click();
+        MainFrm->LedgerCk->click();
+        QVERIFY(!MainFrm->LedgerControl->isHidden());
+        QVERIFY(classButton());
+        QVERIFY(MainFrm->ChargesPanel->isHidden());
+
+        rec.Answer(mrNo); // no event to make
+        MainFrm->AssociationCombo->setEditText(QStringLiteral("EMPTY"));
+        RefreshAssociation();
+        ShowPage();
+        QCOMPARE(SysObj->Association, QStringLiteral("EMPTY"));
+        QCOMPARE(MainFrm->NamesGrid->model()->rowCount(), 0);
+        QCOMPARE(MainFrm->ReceiptsGrid->model()->rowCount(), 0);
+        QCOMPARE(SysObj->RiderID, 0);
+        QVERIFY(SysObj->RName.isEmpty());
+        QVERIFY(BalanceText().isEmpty());
+        QVERIFY(!classButton());
+        QCOMPARE(Column(QStringLiteral("Journal"), QStringLiteral("REC")).size(), 3);
+
+        // And back: the first association's contestant, ledger and buttons.
+        MainFrm->AssociationCombo->setEditText(Assoc);
+        RefreshAssociation();
+        ShowPage();
+        QCOMPARE(MainFrm->ReceiptsGrid->model()->rowCount(), 1);
+        QVERIFY(classButton());
+    }
+
     // Contestants with Balances when nobody owes says so before a printer
     // is chosen; with one who owes, the printer is asked for.
     void balancesWithNobodyOwingSaySo()
@@ -548,8 +622,11 @@ private slots:
             const QString amount = i == 4 ? QStringLiteral("abc") : QString::number(10 + i);
             if (i != 4)
                 expected << QStringLiteral("%1|%2").arg(names[i]).arg(10 + i);
-            MainFrm->LookUpName->setFocus();
+            // After the payment's Enter the keys go on in the look-up.
+            if (i == 0)
+                MainFrm->LookUpName->setFocus();
             TypeText(names[i].left(3) + QStringLiteral("\n\n\n") + amount + u'\n');
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(MainFrm->LookUpName));
         }
         QCoreApplication::processEvents();
         QStringList paid;
@@ -1215,12 +1292,16 @@ private slots:
             QVERIFY(BalanceText().contains(QStringLiteral("25.00")));
         }
 
-        for (Qt::Key key : {Qt::Key_Return, Qt::Key_Tab, Qt::Key_Enter}) {
-            MainFrm->AutoPayCk->setFocus();
-            QTest::keyClick(MainFrm->AutoPayCk, key);
-            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(MainFrm->LookUpName));
-        }
+        // Enter and Tab on "Auto Pay" or "View History" go on to the look-up
+        // and leave the box as it was.
+        for (QCheckBox *box : {MainFrm->AutoPayCk, MainFrm->ViewHistCk})
+            for (Qt::Key key : {Qt::Key_Return, Qt::Key_Tab, Qt::Key_Enter}) {
+                box->setFocus();
+                QTest::keyClick(box, key);
+                QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(MainFrm->LookUpName));
+            }
         QVERIFY(MainFrm->AutoPayCk->isChecked());
+        QVERIFY(!MainFrm->ViewHistCk->isChecked());
     }
 
     // "Update Stadivo" warns when it is ticked while not signed in to the

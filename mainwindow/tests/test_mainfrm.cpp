@@ -339,7 +339,8 @@ private slots:
         QTest::addColumn<int>("event");
         QTest::addColumn<QString>("shown");
         QTest::newRow("user's event") << 42 << 42 << QStringLiteral("42  03/05/26 Spring Open");
-        QTest::newRow("newest row") << 5 << 123 << QStringLiteral("42  03/05/26 Spring Open");
+        // The newest row has no name, so the newest listed event is current.
+        QTest::newRow("newest listed") << 5 << 42 << QStringLiteral("42  03/05/26 Spring Open");
     }
     void eventSelection()
     {

@@ -12,6 +12,7 @@
 #include "platform/DBCtrlsU.h"
 #include "platform/DBGridU.h"
 #include "platform/DataSetU.h"
+#include "platform/DateTextU.h"
 #include "platform/DialogsU.h"
 #include "platform/NoticeU.h"
 #include "testing/FixtureU.h"
@@ -986,9 +987,66 @@ private slots:
         QCOMPARE(a.Qry.FieldByName(QStringLiteral("BDATE"))->AsDate(), field);
         QCOMPARE(box.date(), field);
     }
+    // A grid shows the short date "MM/dd/yy"; its editor opens with the
+    // whole year, and text read back as shown never moves a stored date to
+    // another century.
+    void dateKeepsItsCenturyThroughTheGrid_data()
+    {
+        QTest::addColumn<QDate>("stored");
+        QTest::addColumn<QString>("typed"); // empty: the editor's own text
+        QTest::addColumn<QDate>("kept");
+        QTest::newRow("birth year shown") << QDate(1950, 5, 1) << QString() << QDate(1950, 5, 1);
+        QTest::newRow("far future shown") << QDate(2099, 1, 2) << QString() << QDate(2099, 1, 2);
+        QTest::newRow("two digits, this century")
+            << QDate(1950, 5, 1) << QStringLiteral("12/19/26") << QDate(2026, 12, 19);
+        QTest::newRow("two digits, far ahead is past")
+            << QDate(2026, 1, 1) << QStringLiteral("3/4/61") << QDate(1961, 3, 4);
+        QTest::newRow("whole year") << QDate(2026, 1, 1) << QStringLiteral("03/04/1961") << QDate(1961, 3, 4);
+        QTest::newRow("display text of old date")
+            << QDate(1948, 7, 9) << QStringLiteral("07/09/48") << QDate(1948, 7, 9);
+    }
+    void dateKeepsItsCenturyThroughTheGrid()
+    {
+        QFETCH(QDate, stored);
+        QFETCH(QString, typed);
+        QFETCH(QDate, kept);
+        const QString name = NewLocalDatabase();
+        {
+            TDatabase db;
+            db.DatabaseName = name;
+            db.UserName = QStringLiteral("SYSDBA");
+            db.Open();
+            db.ExecSQL(QStringLiteral("ALTER TABLE T ADD BDATE DATE"));
+        }
+        TStation a(name);
+        a.Upd.ModifySQL = QStringLiteral("UPDATE T SET NAME = :NAME, BDATE = :BDATE "
+                                         "WHERE REC = :OLD_REC AND USERNAME = :OLD_USERNAME");
+        a.Qry.Open();
+        a.Add(1, QStringLiteral("Ann"), QStringLiteral("1"));
+        a.Qry.Edit();
+        a.Qry.FieldByName(QStringLiteral("BDATE"))->SetAsDate(stored);
+        a.Qry.Post();
+        TDataSource src(QStringLiteral("TSrc"));
+        src.SetDataSet(&a.Qry);
+        TDBGrid grid;
+        grid.SetDataSource(&src);
+        TDataSetModel *m = grid.DataModel();
+        int col = -1;
+        for (int c = 0; c < m->columnCount(); ++c)
+            if (m->FieldOfColumn(c)->FieldName == u"BDATE")
+                col = c;
+        QVERIFY(col >= 0);
+        QCOMPARE(m->data(m->index(0, col)).toString(), stored.toString(QStringLiteral("MM/dd/yy")));
+        QCOMPARE(m->data(m->index(0, col), Qt::EditRole).toString(), stored.toString(QStringLiteral("MM/dd/yyyy")));
+        QVERIFY(
+            m->setData(m->index(0, col), typed.isEmpty() ? m->data(m->index(0, col), Qt::EditRole) : QVariant(typed)));
+        QCOMPARE(a.Qry.FieldByName(QStringLiteral("BDATE"))->AsDate(), kept);
+        QCOMPARE(DateFromText(QStringLiteral("2/30/26")), QDate());
+    }
+
     // A date typed into a grid's cell: a two-digit year is read from 1950 on,
-    // a four-digit one as typed; the column shows its own form, and its
-    // editor opens on the whole date.
+    // a four-digit one as typed; the column shows the short date or its own
+    // form, and its editor opens on the whole date.
     void dateTypedIntoACell_data()
     {
         QTest::addColumn<QString>("typed");
@@ -996,13 +1054,13 @@ private slots:
         QTest::addColumn<QString>("format");
         QTest::addColumn<QString>("shown");
         QTest::newRow("two digits, this century") << "12/31/26" << QDate(2026, 12, 31) << ""
-                                                  << "12/31/2026";
+                                                  << "12/31/26";
         QTest::newRow("two digits, last before 2050") << "1/5/49" << QDate(2049, 1, 5) << ""
-                                                      << "1/5/2049";
+                                                      << "01/05/49";
         QTest::newRow("two digits, first of 1950") << "1/5/50" << QDate(1950, 1, 5) << ""
-                                                   << "1/5/1950";
+                                                   << "01/05/50";
         QTest::newRow("four digits of 1926") << "12/31/1926" << QDate(1926, 12, 31) << ""
-                                             << "12/31/1926";
+                                             << "12/31/26";
         QTest::newRow("month and day in two digits") << "1/5/2026" << QDate(2026, 1, 5) << "MM/dd/yyyy"
                                                      << "01/05/2026";
         QTest::newRow("its own form typed back") << "01/05/2026" << QDate(2026, 1, 5) << "MM/dd/yyyy"
@@ -1045,7 +1103,7 @@ private slots:
         QCOMPARE(m->data(m->index(0, col), Qt::DisplayRole).toString(), shown);
         // The editor holds the year whole, so a cell left as it opened keeps its date.
         const QString edit = m->data(m->index(0, col), Qt::EditRole).toString();
-        QCOMPARE(edit, stored.toString(QStringLiteral("M/d/yyyy")));
+        QCOMPARE(edit, stored.toString(QStringLiteral("MM/dd/yyyy")));
         QVERIFY(m->setData(m->index(0, col), edit));
         QCOMPARE(a.Qry.FieldByName(QStringLiteral("BDATE"))->AsDate(), stored);
     }

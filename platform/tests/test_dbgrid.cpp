@@ -563,7 +563,7 @@ private slots:
         const int margins = 2 * (grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1);
         for (int c = 0; c < 2; ++c) {
             const QString text = grid.DataModel()->index(0, c).data().toString();
-            QCOMPARE(text.size(), 10);
+            QCOMPARE(text, c == 0 ? S("12/28/26") : S("9999999.99")); // the short date format
             const int needed = grid.fontMetrics().horizontalAdvance(text) + margins;
             QVERIFY2(grid.horizontalHeader()->sectionSize(c) >= needed,
                      qPrintable(S("%1: %2 < %3").arg(text).arg(grid.horizontalHeader()->sectionSize(c)).arg(needed)));
