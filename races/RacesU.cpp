@@ -275,9 +275,23 @@ void TRaceObj::ComputeMoney()
 
 // ---------------------------------------------------------------- entries
 
-void TRaceObj::AddRider(int Gos)
+QString EntryName(TDataSet &Line)
 {
-    TQuery &j = *QryMod->JournalQry;
+    const QString typed = Line.FieldByName(QStringLiteral("RNAME"))->AsString();
+    if (!typed.trimmed().isEmpty())
+        return typed;
+    // A line typed without a name is the contestant's own.
+    auto who = LocalQuery(QStringLiteral("SELECT RNAME FROM AllNames WHERE Association = :Association AND RiderID = "
+                                         ":RiderID"),
+                          {{QStringLiteral("Association"), Line.FieldByName(QStringLiteral("ASSOCIATION"))->Value()},
+                           {QStringLiteral("RiderID"), Line.FieldByName(QStringLiteral("RIDERID"))->Value()}});
+    who->Open();
+    return who->IsEmpty() ? typed : who->Fields().at(0)->AsString();
+}
+
+void TRaceObj::AddRider(int Gos, TDataSet *Line)
+{
+    TDataSet &j = Line ? *Line : *QryMod->JournalQry;
     auto cls = LocalQuery(QStringLiteral(
         "Select * From EClasses Where Association = :Association and Event = :Event and EClass = :EClass"));
     cls->ParamByName(QStringLiteral("Association")) = j.FieldByName(QStringLiteral("ASSOCIATION"))->Value();
@@ -297,11 +311,13 @@ void TRaceObj::AddRider(int Gos)
         "DGroup, RDraw, Carryover, GJRec)Values (:REc, :UserName, :Association, :Event, :EClass, :Round_Num, "
         ":RiderID, :RName, :Horse, :TeamID, :DGroup, :RDraw, :Carryover, :GJRec)"));
     const QString eclass = j.FieldByName(QStringLiteral("ECLASS"))->AsString().isEmpty() ? j.FieldByName(QStringLiteral("RMEMO"))->AsString() : j.FieldByName(QStringLiteral("ECLASS"))->AsString();
+    const QString name = EntryName(j);
     for (int i = 0; i < Gos; ++i) {
         ins->ParamByName(QStringLiteral("Rec")) = NextMod->NextRiderRec();
-        for (const char *c : {"UserName", "Association", "Event", "Round_Num", "RiderID", "RName", "Horse", "TeamID",
+        for (const char *c : {"UserName", "Association", "Event", "Round_Num", "RiderID", "Horse", "TeamID",
                               "DGroup", "RDraw"})
             ins->ParamByName(QString::fromLatin1(c)) = j.FieldByName(QString::fromLatin1(c))->Value();
+        ins->ParamByName(QStringLiteral("RName")) = name;
         ins->ParamByName(QStringLiteral("EClass")) = eclass;
         ins->ParamByName(QStringLiteral("Carryover")) = j.FieldByName(QStringLiteral("CARRY"))->AsBoolean();
         ins->ParamByName(QStringLiteral("GJRec")) = j.FieldByName(QStringLiteral("REC"))->Value();
