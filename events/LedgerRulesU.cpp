@@ -115,16 +115,19 @@ void NamesQryBeforePost(TDataSet &DataSet)
 
     if (DataSet.State() != TDataSetState::Edit)
         return;
-    QStringList now, before;
+    // A null and an empty text are the same to the user.
+    const auto blank = [](const QVariant &v) { return v.isNull() || v.toString().isEmpty(); };
+    bool changed = false;
     for (const char *f : NameFields) {
         TField *field = DataSet.FieldByName(QString::fromLatin1(f));
-        now << field->AsString();
-        before << field->OldValue().toString();
+        const QVariant now = field->Value(), before = field->OldValue();
+        changed = changed || !(now == before || (blank(now) && blank(before)));
     }
-    if (now.join(QString()) == before.join(QString()))
+    if (!changed)
         return;
     // A row stored without a name before is asked about by its new one.
-    const QString asked = before.first().trimmed().isEmpty() ? now.first() : before.first();
+    const QString before = name->OldValue().toString();
+    const QString asked = before.trimmed().isEmpty() ? name->AsString() : before;
     // No keeps the row as it was, the split first and last name and every
     // other typed value too: the edit is cancelled and nothing is stored.
     if (!Ask(QStringLiteral("Accept changes to ") + asked + u'?', true))

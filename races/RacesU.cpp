@@ -308,10 +308,30 @@ void TRaceObj::AddRider(int Gos, TDataSet *Line)
     TLocalWork work;
     auto ins = LocalQuery(QStringLiteral(
         "Insert Into Riders (Rec, UserName, Association, Event, EClass, Round_Num, RiderID, RName, Horse, TeamID, "
-        "DGroup, RDraw, Carryover, GJRec)Values (:REc, :UserName, :Association, :Event, :EClass, :Round_Num, "
-        ":RiderID, :RName, :Horse, :TeamID, :DGroup, :RDraw, :Carryover, :GJRec)"));
+        "DGroup, RDraw, Carryover, GJRec, RClass, NickName, Rank, Pool)Values (:REc, :UserName, :Association, :Event, "
+        ":EClass, :Round_Num, :RiderID, :RName, :Horse, :TeamID, :DGroup, :RDraw, :Carryover, :GJRec, :RClass, "
+        ":NickName, :Rank, :Pool)"));
     const QString eclass = j.FieldByName(QStringLiteral("ECLASS"))->AsString().isEmpty() ? j.FieldByName(QStringLiteral("RMEMO"))->AsString() : j.FieldByName(QStringLiteral("ECLASS"))->AsString();
     const QString name = EntryName(j);
+    // The entry shows its round's name and rank and the contestant's nick
+    // name, as the run list lists them.
+    auto round = LocalQuery(QStringLiteral("SELECT RNAME, RANK FROM EClassesDet WHERE Association = :Association AND "
+                                           "Event = :Event AND EClass = :EClass AND Round_Num = :Round_Num"),
+                            {{QStringLiteral("Association"), j.FieldByName(QStringLiteral("ASSOCIATION"))->Value()},
+                             {QStringLiteral("Event"), j.FieldByName(QStringLiteral("EVENT"))->Value()},
+                             {QStringLiteral("EClass"), eclass},
+                             {QStringLiteral("Round_Num"), j.FieldByName(QStringLiteral("ROUND_NUM"))->Value()}});
+    round->Open();
+    const bool oneRound = round->RecordCount() == 1;
+    auto nick = LocalQuery(QStringLiteral("SELECT NICKNAME FROM AllNames WHERE Association = :Association AND RiderID "
+                                          "= :RiderID"),
+                           {{QStringLiteral("Association"), j.FieldByName(QStringLiteral("ASSOCIATION"))->Value()},
+                            {QStringLiteral("RiderID"), j.FieldByName(QStringLiteral("RIDERID"))->Value()}});
+    nick->Open();
+    ins->ParamByName(QStringLiteral("RClass")) = oneRound ? QVariant(round->Fields().at(0)->AsString().left(60)) : QVariant();
+    ins->ParamByName(QStringLiteral("Rank")) = oneRound ? round->Fields().at(1)->Value() : QVariant();
+    ins->ParamByName(QStringLiteral("NickName")) = nick->RecordCount() == 1 ? nick->Fields().at(0)->Value() : QVariant();
+    ins->ParamByName(QStringLiteral("Pool")) = EventObj && EventObj->PoolPlay;
     for (int i = 0; i < Gos; ++i) {
         ins->ParamByName(QStringLiteral("Rec")) = NextMod->NextRiderRec();
         for (const char *c : {"UserName", "Association", "Event", "Round_Num", "RiderID", "Horse", "TeamID",

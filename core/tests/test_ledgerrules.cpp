@@ -292,11 +292,13 @@ private slots:
     }
 
     // A line typed with a race class's memo and no name enters the
-    // contestant himself, in the line's class.
+    // contestant himself, in the line's class and round.
     void namelessClassLineEntersTheContestant()
     {
         TWindowed w;
         LedgerDefaults();
+        MakeRound(QStringLiteral("Open"), 1);
+        Exec(QStringLiteral("UPDATE AllNames SET NICKNAME = 'KR' WHERE RIDERID = :R"), {{QStringLiteral("R"), Kim}});
         MainFrm->UpdRidersCk->setChecked(true);
         OpenContestant(QStringLiteral("Kim Ray"));
         TQuery &j = *QryMod->JournalQry;
@@ -306,12 +308,14 @@ private slots:
         j.FieldByName(QStringLiteral("ROUND_NUM"))->SetAsInteger(1);
         j.FieldByName(QStringLiteral("PRICE"))->SetAsCurrency(Currency(25));
         j.Post();
-        auto r = Testing::Select(QStringLiteral("SELECT RNAME, ECLASS, ROUND_NUM, RIDERID FROM Riders"));
+        auto r = Testing::Select(QStringLiteral("SELECT RNAME, ECLASS, ROUND_NUM, RIDERID, RCLASS, NICKNAME FROM Riders"));
         QCOMPARE(r->RecordCount(), 1);
         QCOMPARE(r->Fields().at(0)->AsString(), QStringLiteral("Kim Ray"));
         QCOMPARE(r->Fields().at(1)->AsString(), QStringLiteral("Open"));
         QCOMPARE(r->Fields().at(2)->AsInteger(), 1);
         QCOMPARE(r->Fields().at(3)->AsInteger(), Kim);
+        QCOMPARE(r->Fields().at(4)->AsString(), QStringLiteral("Go 1"));
+        QCOMPARE(r->Fields().at(5)->AsString(), QStringLiteral("KR"));
         // An edit of the line carries the same name into its entry.
         j.Edit();
         j.FieldByName(QStringLiteral("RLOC"))->SetAsString(QStringLiteral("B4"));
