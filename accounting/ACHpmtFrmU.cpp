@@ -71,10 +71,10 @@ void TACHpmtFrm::ComputeTotal()
     // A text on its way to an amount ("-", "12.") leaves the values as they are.
     if (!typed)
         return;
-    if (*typed < Currency()) {
-        Dialogs::ShowMessage(QStringLiteral("Amount must be positive!"));
+    // A minus typed leaves the values as they are; OK says why, so no box
+    // takes the keys of a typist on his way.
+    if (*typed < Currency())
         return;
-    }
     Amount = *typed;
     Total = Amount + ACHFee;
     TotalFld->setText(MoneyStr(Total));
@@ -83,6 +83,11 @@ void TACHpmtFrm::ComputeTotal()
 void TACHpmtFrm::accept()
 {
     const std::optional<Currency> typed = ReadAmount(AmountFld->text());
+    if (typed && *typed < Currency()) {
+        Dialogs::ShowMessage(QStringLiteral("Amount must be positive!"));
+        AmountFld->setFocus();
+        return;
+    }
     if (!typed || *typed != Amount) {
         Dialogs::ShowMessage(QStringLiteral("Please type the amount as a number, e.g. 25.00."));
         AmountFld->setFocus();

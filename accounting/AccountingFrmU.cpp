@@ -16,6 +16,9 @@
 #include <QPixmap>
 #include <QImage>
 #include <QHeaderView>
+#include <QBuffer>
+#include <QClipboard>
+#include <QGuiApplication>
 
 #include "accounting/AcctModU.h"
 #include "accounting/AcctPickU.h"
@@ -207,11 +210,7 @@ TAccountingFrm::TAccountingFrm(QWidget *parent) : QDialog(parent), ui(std::make_
     reports->addActions({IncomeStatementMnu, BalanceSheetMnu, PrnGJMnu, PrnAcctsMnu, DefAcctInfoMnu, CkRegisterMnu,
                          VendorListingMnu, PurchaseOrdersMnu, InventoryListingMnu, Form1099Mnu});
     MainMenu1->addAction(CloseYearMnu);
-    // Help drops down as every menu of the bar does.
-    HelpMnu->setText(QStringLiteral("Brennick Manual"));
-    QMenu *help = MainMenu1->addMenu(QStringLiteral("&Help"));
-    help->setObjectName(QStringLiteral("HelpMenu"));
-    help->addAction(HelpMnu);
+    MainMenu1->addAction(HelpMnu);
     layout()->setMenuBar(MainMenu1);
 
     AccountsNav->setObjectName(QStringLiteral("AccountsNav"));
@@ -233,6 +232,17 @@ TAccountingFrm::TAccountingFrm(QWidget *parent) : QDialog(parent), ui(std::make_
             TFieldLink::Bind(w, AcctMod->AcctsSrc, QString::fromLatin1(f));
             w->installEventFilter(this);
         }
+    }
+    // A signature is pasted onto its place, by its pop-up menu or Ctrl+V.
+    for (int n : {1, 2}) {
+        QLabel *sig = n == 1 ? BankSignature1 : BankSignature2;
+        sig->setFocusPolicy(Qt::ClickFocus);
+        sig->setContextMenuPolicy(Qt::ActionsContextMenu);
+        auto *paste = new QAction(QStringLiteral("Paste"), sig);
+        paste->setShortcut(QKeySequence::Paste);
+        paste->setShortcutContext(Qt::WidgetShortcut);
+        sig->addAction(paste);
+        connect(paste, &QAction::triggered, this, [this, n] { PasteSignature(n); });
     }
     resize(1250, 760);
     CksGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -483,6 +493,35 @@ void TAccountingFrm::ShowBank()
         BankForm->setPlaceholderText(QStringLiteral("No bank account %1 in the chart").arg(SysObj->DrAccount));
 }
 
+void TAccountingFrm::PasteSignature(int n)
+{
+    if (!PowerUser())
+        return;
+    TQuery &b = *AcctMod->AcctsQry;
+    if (!b.Active() || b.IsEmpty()) {
+        Say(QStringLiteral("No bank account %1 in the chart holds the signatures.").arg(SysObj->DrAccount));
+        return;
+    }
+    const QImage img = QGuiApplication::clipboard()->image();
+    if (img.isNull()) {
+        Say(QStringLiteral("The clipboard holds no picture to paste."));
+        return;
+    }
+    QByteArray png;
+    QBuffer buf(&png);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "PNG");
+    try {
+        if (b.State() == TDataSetState::Browse)
+            b.Edit();
+        b.FieldByName(n == 1 ? QStringLiteral("SIGNATURE1") : QStringLiteral("SIGNATURE2"))->SetValue(png);
+        b.Post();
+    } catch (const EAbort &) {
+        // told already
+    }
+    ShowBank();
+}
+
 bool TAccountingFrm::PowerUser()
 {
     const QString access = SysObj->UserAccess;
@@ -627,8 +666,12 @@ void TAccountingFrm::GJRefreshBtnClick()
 
 void TAccountingFrm::GJRefreshMnuClick()
 {
+    // Entering the page for the first time reads the view already: once is
+    // enough for a year of lines.
+    const bool readOnEntering = PageControl->currentWidget() != JournalTab && !AcctObj->JournalHasRun;
     PageControl->setCurrentWidget(JournalTab);
-    GJRefreshBtnClick();
+    if (!readOnEntering || !AcctObj->JournalHasRun)
+        GJRefreshBtnClick();
 }
 
 void TAccountingFrm::ClearJournalMnuClick()

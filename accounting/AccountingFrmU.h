@@ -94,6 +94,8 @@ public:
     void FillAccounts();
     // The Online Banking page from the bank account row of AcctMod.
     void ShowBank();
+    // The clipboard's picture as the bank account's signature 1 or 2.
+    void PasteSignature(int n);
     // The default-account pickers from the association's accounts.
     void FillPickers();
     // Admin or Power may clear, close and change bank data; true when the

@@ -1,6 +1,8 @@
 // General Journal > Export Journal: the lines the journal page last listed,
 // in its order, to a workbook of one sheet "General Journal".
 
+#include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QStandardPaths>
 
@@ -27,6 +29,51 @@ void TAccountingFrm::ExpJournalMnuClick()
     if (QFileInfo(file).suffix().isEmpty())
         file += QStringLiteral(".xlsx");
     ExportJournal(file);
+}
+
+// A journal value as the sheet's text, as its field gives it: "True"/"False"
+// for a mark, the short date, numbers and amounts in plain decimals,
+// nothing for a missing value.
+QString JournalCellText(const QVariant &Value, WorkbookExport::TKind Kind)
+{
+    using namespace WorkbookExport;
+    if (Value.isNull() || !Value.isValid())
+        return QString();
+    switch (Kind) {
+    case Flag:
+        return Value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case Date: {
+        const QDate d = Value.typeId() == QMetaType::QDateTime ? Value.toDateTime().date() : Value.toDate();
+        return d.isValid() ? d.toString(QStringLiteral("M/d/yyyy")) : QString();
+    }
+    case Number: {
+        switch (Value.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::Short:
+        case QMetaType::Long:
+            return QString::number(Value.toLongLong());
+        default:
+            break;
+        }
+        QString t;
+        try {
+            t = CurrencyFromVariant(Value).Format(4);
+        } catch (const ECurrencyError &) {
+            break;
+        }
+        if (t.contains(u'.')) {
+            while (t.endsWith(u'0'))
+                t.chop(1);
+            if (t.endsWith(u'.'))
+                t.chop(1);
+        }
+        return t;
+    }
+    case Text:
+        break;
+    }
+    return Value.toString();
 }
 
 void TAccountingFrm::ExportJournal(const QString &fName)
@@ -58,8 +105,11 @@ void TAccountingFrm::ExportJournal(const QString &fName)
         wb.SetText(1, 1, c + 1, QString::fromLatin1(cols[c].Title));
     for (int r = 0; r < j->RecordCount(); ++r) {
         for (int c = 0; c < 16; ++c)
-            if (index[c] >= 0)
-                Put(wb, 1, r + 2, c + 1, j->RowValue(r, index[c]), cols[c].Kind);
+            if (index[c] >= 0) {
+                const QString text = JournalCellText(j->RowValue(r, index[c]), cols[c].Kind);
+                if (!text.isEmpty())
+                    wb.SetText(1, r + 2, c + 1, text);
+            }
         wb.Flush(1, r + 2);
         progress.Step();
     }

@@ -467,7 +467,9 @@ bool TAcctObj::ProcessCheckACH(int Rec)
     else if (!OnlineAccount(payee.CustID, bank) || bank.Bank_Name.isEmpty() || bank.Account_Name.isEmpty())
         why = name + QStringLiteral(" has no bank account on Stadivo.");
     if (!why.isEmpty()) {
-        MarkCheck(Rec, QStringLiteral("Error"));
+        // Without an online account the check waits, Open, until he has one.
+        if (payee.CustID >= 1)
+            MarkCheck(Rec, QStringLiteral("Error"));
         SayNotSent(why);
         return false;
     }

@@ -158,6 +158,7 @@ void Font(int size, bool bold = false, bool underline = false)
 void RegisterColumns()
 {
     Font(10, true, true);
+    // At 10 points "Status" is wider than five columns: the memo gives two.
     PrnObj->PrintLine({{QStringLiteral("Date"), 7}, {QStringLiteral("Check"), 6}, {QStringLiteral("Name"), 10},
                        {QStringLiteral("Memo"), 36}, {QStringLiteral("Amount"), 8}, {QString(), 1},
                        {QStringLiteral("Status"), 6}, {QStringLiteral("Print"), 5}},
@@ -210,7 +211,7 @@ void TAcctObj::RefreshChecks()
     for (const TRegCheck &c : checks) {
         cell(row, 0, c.Check);
         cell(row, 1, c.Status);
-        cell(row, 2, c.Print ? QStringLiteral("Yes") : QStringLiteral("No"));
+        cell(row, 2, c.Print ? QStringLiteral("True") : QStringLiteral("False"));
         cell(row, 3, locale.toString(c.Date, QLocale::ShortFormat));
         cell(row, 4, c.Name);
         cell(row, 6, Money(c.Credit), true);
@@ -290,9 +291,14 @@ void TAcctObj::PrnCkRegister()
     for (const TRegCheck &c : checks) {
         if (PrnObj->Aborted())
             break;
-        PrnObj->PrintLine({{c.Date.toString(QStringLiteral("MM/dd/yy")), 7}, {c.Check, 6}, {c.Name, 10}, {c.Memo, 36},
-                           {Money(c.Credit), 8}, {QString(), 1}, {c.Status, 6},
-                           {c.Print ? QStringLiteral("Yes") : QStringLiteral("No"), 5}},
+        PrnObj->PrintLine({{c.Date.toString(QStringLiteral("MM/dd/yy")), 7},
+                           {c.Check, 6},
+                           {c.Name, 10},
+                           {c.Memo, 36},
+                           {Money(c.Credit), 8},
+                           {QString(), 1},
+                           {c.Status, 6},
+                           {c.Print ? QStringLiteral("True") : QStringLiteral("False"), 5}},
                           false);
         for (const TRegLine &l : c.Lines) {
             PrnObj->PrintLine({{QStringLiteral(" "), 13}, {l.Account.toString(), 4}, {l.Memo, 30}, {QStringLiteral("  "), 2},

@@ -383,11 +383,7 @@ void TAcctObj::PrnAccts()
         for (const int m : money)
             cells << TPrnItem{ReportMoney(CurrencyFromVariant(lu->RowValue(r, m))), 10};
         PrnObj->PrintLine(cells, false);
-        // a long chart's next page has its columns again
-        if (PrnObj->PageFull(3)) {
-            PrnObj->RptHeader(QStringLiteral("Chart Of Accounts"), true);
-            AccountColumns();
-        }
+        PageTest(QStringLiteral("Chart Of Accounts"));
         frame.Step();
         QCoreApplication::processEvents();
     }

@@ -310,7 +310,12 @@ void TCardObj::TakeSwipe(const TSwipe &Swipe)
     FSwipe = &Swipe;
     const bool whole = ReadTrack1() && ReadTrack2();
     FSwipe = nullptr;
-    if (!whole || !ParseTrack1()) {
+    // A read cut short is dropped unsaid: the operator swipes again.
+    if (!whole) {
+        ClearCard();
+        return;
+    }
+    if (!ParseTrack1()) {
         // A cut-short or garbled read changes nothing anywhere.
         ClearCard();
         Dialogs::MessageBox(QStringLiteral("Invalid card!"), Title, TMsgButtons::OK, TMsgKind::Warning);

@@ -180,6 +180,9 @@ void Line(const TPrnItems &items) { PrnObj->PrintLine(items, false); }
 // and a run prints thousands of them.
 void Skip(int n)
 {
+    // A stub that runs past its count fills nothing; it never moves back up.
+    if (n < 1)
+        return;
     PrnObj->RefreshMetrics();
     Y() += n * (H() + PrnObj->Spacing());
 }
@@ -239,18 +242,6 @@ void StmtLogo()
         return;
     const int centre = Printer()->PageWidth() / 2, top = GlobalObj->AmountPrinted;
     C().StretchDraw(TRect{centre - 500, top, centre + 500, top + 1000}, logo);
-}
-
-// On a check the logo takes the blank corner at its top left, as high as
-// the lines given, in its own proportions.
-void CornerLogo(const TSheet &s, int top, int lines)
-{
-    const QImage logo = Logo();
-    if (logo.isNull() || !Printer()->Printing() || Printer()->Aborted() || logo.height() <= 0)
-        return;
-    const int h = lines * (H() + s.Gap);
-    const int w = std::min(logo.width() * h / logo.height(), 30 * s.Col);
-    C().StretchDraw(TRect{2 * s.Col, top, 2 * s.Col + w, top + h}, logo);
 }
 
 void StandardSignatures(const TSheet &s)
@@ -444,7 +435,6 @@ void PrintLM(int Rec, TLM kind)
         Skip(3);
         const int count = kind == TLM::L108 ? 22 : 19;
         Stub(d, 0, true);
-        StmtLogo();
         Skip(count - int(d.Lines.size()));
         switch (kind) {
         case TLM::L108:
@@ -486,7 +476,7 @@ void SafeGuardStub(const TCheckData &d)
     Y() = 0;
     for (int i = 0; i < 3; ++i)
         Line({B(2)});
-    Stub(d, 23, false, 60, true);
+    Stub(d, 23);
 }
 
 } // namespace
@@ -604,7 +594,6 @@ void PrintLA104Check(int Rec, int)
     Guarded([&] {
         const TSheet s = Begin();
         const TCheckData d = ReadCheck(Rec);
-        CornerLogo(s, Y(), 4);
         Skip(4);
         Font(12);
         Line({B(68), {DateText(d), 15}});
@@ -627,7 +616,6 @@ void PrintSingleCheck(int Rec, int)
     Guarded([&] {
         const TSheet s = Begin();
         const TCheckData d = ReadCheck(Rec);
-        CornerLogo(s, Y(), 4);
         Skip(4);
         Font(12);
         Line({B(65), {DateText(d), 15}});

@@ -21,6 +21,7 @@
 #include "accounting/AcctPickU.h"
 #include "accounting/AcctU.h"
 #include "accounting/DelPmtsFrmU.h"
+#include "core/CtrlsU.h"
 #include "core/Globals.h"
 #include "online/ServerU.h"
 #include "core/ProgressU.h"
@@ -438,6 +439,14 @@ TClassChecksFrm::TClassChecksFrm(QWidget *parent) : QDialog(parent), ui(std::mak
     // A title click ends the list's edits and goes back to its first payment.
     for (TDBGrid *g : {ACHGrid, ChecksGrid})
         connect(g->horizontalHeader(), &QHeaderView::sectionClicked, this, [this] {
+            // The round's flags row, made when missing, and its flags read.
+            if (CtrlsObj && !SysObj->RClass.isEmpty()) {
+                try {
+                    CtrlsObj->Controls(false);
+                } catch (const EDatabaseError &) {
+                    // the flags stay as they were; nothing of the lists depends on them
+                }
+            }
             for (TQuery *q : {ChecksQry, CkDetailQry})
                 if (q->Active())
                     q->CheckBrowseMode();
@@ -870,259 +879,6 @@ void TClassChecksFrm::ProcessChecks()
         return;
     }
     progress.Finish();
-}
-
-void TClassChecksFrm::ProcessACH()
-{
-    if (!ServerMod->CLConnected) {
-        Dialogs::ShowMessage(QStringLiteral("You must be Online to process ACH payments."));
-        return;
-    }
-    TQuery &q = *AchQry;
-    if (q.Active())
-        q.CheckBrowseMode();
-    if (!MayMoveMoney()
-        || !AcctObj->ProducerBank(
-            QStringLiteral("You are not setup to bank online. Go to Accounting and setup your bank account.")))
-        return;
-
-    // The selected open rows, in list order.
-    struct TRow {
-        int Rec = 0, RiderID = 0, CustID = 0, ListRow = 0;
-        QString RName, Phone;
-        QVariant EClass, Round;
-        Currency Credit;
-        TBankData Bank;
-        QString Why; // why it cannot be paid
-        QVariant WRec; // its line on the service, once written
-    };
-    std::vector<TRow> rows;
-    if (q.Active() && ACHGrid->selectionModel()) {
-        QList<int> picked;
-        for (const QModelIndex &i : ACHGrid->selectionModel()->selectedRows())
-            if (i.row() >= 0 && i.row() < q.RecordCount())
-                picked << i.row();
-        std::sort(picked.begin(), picked.end());
-        const auto at = [&q](int r, const char *name) { return q.RowValue(r, q.FieldByName(QString::fromLatin1(name))->Index); };
-        for (int r : picked) {
-            if (at(r, "STATUS").toString() != u"Open")
-                continue;
-            TRow row;
-            row.Rec = at(r, "REC").toInt();
-            row.ListRow = r;
-            row.RiderID = at(r, "RIDERID").toInt();
-            row.RName = at(r, "RNAME").toString();
-            row.EClass = at(r, "ECLASS");
-            row.Round = at(r, "ROUND_NUM");
-            row.Credit = CurrencyFromVariant(at(r, "CREDIT"));
-            rows.push_back(row);
-        }
-    }
-    if (rows.empty()) {
-        Dialogs::ShowMessage(QStringLiteral("There are no open ACH payments selected: nothing was sent."));
-        return;
-    }
-    const bool notify = SysObj->Notifications
-                        && Dialogs::MessageBox(QStringLiteral("Notify Payees?"), Title, TMsgButtons::YesNo,
-                                               TMsgKind::Confirmation)
-                               == mrYes;
-
-    // Every payee is checked before anything is written.
-    {
-        QHash<int, std::pair<int, QString>> names;
-        auto n = LocalQuery(QStringLiteral("SELECT RIDERID, CUSTID, PHONE FROM AllNames WHERE Association = :Association"),
-                            {{QStringLiteral("Association"), SysObj->Association}});
-        n->Open();
-        for (; !n->Eof(); n->Next())
-            names.insert(n->Fields().at(0)->AsInteger(), {n->Fields().at(1)->AsInteger(), n->Fields().at(2)->AsString().trimmed()});
-        QList<int> ids;
-        for (TRow &r : rows) {
-            const auto it = names.constFind(r.RiderID);
-            if (it != names.constEnd()) {
-                r.CustID = it->first;
-                r.Phone = it->second;
-            }
-            if (r.CustID > 0)
-                ids << r.CustID;
-        }
-        const QHash<int, TBankData> banks = OnlineAccounts(ids);
-        for (TRow &r : rows) {
-            if (r.CustID < 1) {
-                r.Why = QStringLiteral("has no Stadivo account");
-                continue;
-            }
-            const auto b = banks.constFind(r.CustID);
-            if (b == banks.constEnd() || !b->Complete())
-                r.Why = QStringLiteral("has no bank account on Stadivo");
-            else if (!b->Payable())
-                r.Why = QStringLiteral("has a bank route that is not 9 characters long");
-            else
-                r.Bank = *b;
-        }
-    }
-    Currency paid, fees;
-    int payable = 0;
-    const Currency fee = ACHFee();
-    QStringList errors;
-    for (const TRow &r : rows) {
-        if (r.Why.isEmpty()) {
-            paid += r.Credit;
-            fees += fee;
-            ++payable;
-        } else {
-            errors << r.RName + u' ' + r.Why + u'.';
-        }
-    }
-    if (payable > 0
-        && Dialogs::MessageBox(QStringLiteral("Send %1 ACH payout(s) of %2 in all (fees %3)?")
-                                   .arg(payable)
-                                   .arg(MoneyStr(paid, 0).trimmed(), MoneyStr(fees, 0).trimmed()),
-                               Title, TMsgButtons::YesNo, TMsgKind::Confirmation)
-               != mrYes)
-        return;
-
-    TProgress progress(TProgress::Gauge);
-    progress.Start(QStringLiteral("Processing ACH Payouts"), int(rows.size()) + 1);
-    std::vector<const TRow *> sent;
-    bool marked = false; // this workstation's marks are stored
-    try {
-        TLocalWork local;
-        // The rows are held from the claim to the end: no other workstation
-        // pays one of them too. A few statements claim many rows: one
-        // statement of a fixed number of rows, prepared once, the last piece
-        // filled up with its last row again (a row twice is claimed once).
-        static constexpr size_t Chunk = 100;
-        std::unique_ptr<TQuery> claiming;
-        const auto claim = [&claiming](const std::vector<std::pair<int, QVariant>> &recs, const QString &status) {
-            if (recs.empty())
-                return;
-            if (!claiming) {
-                QString cases, in;
-                for (size_t i = 0; i < Chunk; ++i) {
-                    cases += QStringLiteral(" WHEN :R%1 THEN CAST(:W%1 AS INTEGER)").arg(i);
-                    in += (i ? QStringLiteral(", :K%1") : QStringLiteral(":K%1")).arg(i);
-                }
-                claiming = LocalQuery(QStringLiteral("UPDATE Journal SET Status = :Status, Void = FALSE, wRec = CASE "
-                                                     "Rec%1 END WHERE Rec IN (%2) AND Status = 'Open'")
-                                          .arg(cases, in));
-            }
-            TQuery &q = *claiming;
-            q.ParamByName(QStringLiteral("Status")) = status;
-            for (size_t at = 0; at < recs.size(); at += Chunk) {
-                const size_t n = std::min(Chunk, recs.size() - at);
-                for (size_t i = 0; i < Chunk; ++i) {
-                    const auto &r = recs[at + std::min(i, n - 1)];
-                    q.ParamByName(QStringLiteral("R%1").arg(i)) = r.first;
-                    q.ParamByName(QStringLiteral("W%1").arg(i)) = r.second;
-                    q.ParamByName(QStringLiteral("K%1").arg(i)) = r.first;
-                }
-                if (size_t(q.ExecSQL()) != n)
-                    throw EDatabaseError(QStringLiteral("a payment is no longer open (another workstation sent it)."));
-            }
-        };
-        std::vector<std::pair<int, QVariant>> failed, done;
-        for (const TRow &r : rows)
-            if (!r.Why.isEmpty())
-                failed.push_back({r.Rec, QVariant()});
-        claim(failed, QStringLiteral("Error"));
-        if (payable > 0) {
-            TACHWriter w;
-            const int invoice = w.Invoice({{QStringLiteral("Association"), SysObj->Association},
-                                           {QStringLiteral("Event"), SysObj->Event},
-                                           {QStringLiteral("IMemo"), QStringLiteral("ACH Payouts")}});
-            const TRow *last = nullptr;
-            for (TRow &r : rows) {
-                if (r.Why.isEmpty()) {
-                    const int rec = w.Line({{QStringLiteral("CustID"), r.CustID}, {QStringLiteral("Vendor"), true},
-                                            {QStringLiteral("Association"), SysObj->Association},
-                                            {QStringLiteral("Event"), SysObj->Event}, {QStringLiteral("EClass"), r.EClass},
-                                            {QStringLiteral("Round"), r.Round}, {QStringLiteral("Invoice"), invoice},
-                                            {QStringLiteral("CCheck"), false}, {QStringLiteral("RiderID"), r.RiderID},
-                                            {QStringLiteral("RName"), r.RName}, {QStringLiteral("PmtType"), QStringLiteral("TF")},
-                                            {QStringLiteral("TFBatch"), 0}, {QStringLiteral("Memo"), QStringLiteral("ACH Payout")},
-                                            {QStringLiteral("Credit"), CurrencyToVariant(r.Credit)},
-                                            {QStringLiteral("Account"), ServerObj->Cash}, {QStringLiteral("Paid"), false}});
-                    w.Request({{QStringLiteral("Invoice"), invoice}, {QStringLiteral("JRec"), rec},
-                               {QStringLiteral("CustID"), r.CustID}, {QStringLiteral("RName"), r.RName},
-                               {QStringLiteral("Memo"), QStringLiteral("ACH Payout")},
-                               {QStringLiteral("Amount"), CurrencyToVariant(r.Credit)}},
-                              r.Bank);
-                    done.push_back({r.Rec, rec});
-                    r.WRec = rec;
-                    sent.push_back(&r);
-                    last = &r;
-                }
-                progress.Step();
-            }
-            const QVariantHash line{{QStringLiteral("CustID"), ServerObj->CustID}, {QStringLiteral("Vendor"), false},
-                                    {QStringLiteral("Association"), SysObj->Association}, {QStringLiteral("Event"), SysObj->Event},
-                                    {QStringLiteral("EClass"), last->EClass}, {QStringLiteral("Round"), last->Round},
-                                    {QStringLiteral("CCheck"), true}, {QStringLiteral("Invoice"), invoice},
-                                    {QStringLiteral("RName"), QStringLiteral("Stadivo")}, {QStringLiteral("PmtType"), QStringLiteral("CH")},
-                                    {QStringLiteral("CHBatch"), 0}, {QStringLiteral("Paid"), true}};
-            const int feeRec = w.ProducerSide(line, invoice, ServerObj->Payouts, QStringLiteral("ACH Payouts"), paid,
-                                              QStringLiteral("ACH Charges"), fees);
-            w.Totals(invoice, paid + fees);
-            claim(done, QStringLiteral("Paid"));
-            // The fees go into the books with the payouts, once.
-            BookACHFee(feeRec, fees, last->EClass, last->Round, QStringLiteral("ACH Charges"));
-            // Once the service holds the transfers, they are sent: a local
-            // store that fails is tried again, never reported as not sent.
-            marked = w.CommitWith(
-                local,
-                [&] {
-                    claim(failed, QStringLiteral("Error"));
-                    claim(done, QStringLiteral("Paid"));
-                    BookACHFee(feeRec, fees, last->EClass, last->Round, QStringLiteral("ACH Charges"));
-                },
-                QStringLiteral("The ACH payouts of ") + MoneyStr(paid, 0).trimmed());
-        } else {
-            local.Commit();
-            marked = true;
-        }
-    } catch (const EDatabaseError &e) {
-        progress.Finish();
-        RefreshACH();
-        Dialogs::MessageBox(QStringLiteral("The ACH payouts were not sent, and nothing of them was written: ") + e.Message,
-                            Title, TMsgButtons::OK, TMsgKind::Error);
-        return;
-    }
-    progress.Finish();
-    if (notify && !SysObj->PPhone.isEmpty())
-        for (const TRow *r : sent)
-            if (!r->Phone.isEmpty())
-                ServerObj->TextMessage(r->Phone, QStringLiteral("Notify ACH Payout"),
-                                       SysObj->Association + QStringLiteral(" - Your winnings for $") + PlainAmount(r->Credit)
-                                           + QStringLiteral(" has been ACH'd") + QStringLiteral(" to your bank account."));
-    ACHGrid->clearSelection();
-    // The list shows the marks just stored on the rows they changed; the
-    // whole list is read again only when they could not be stored.
-    if (marked && q.Active()) {
-        std::map<int, const TRow *> byRow;
-        for (const TRow &r : rows)
-            byRow[r.ListRow] = &r;
-        const auto stored = [&q, &byRow](const char *name, const std::function<QVariant(const TRow &)> &value) {
-            const int col = q.FieldByName(QString::fromLatin1(name))->Index;
-            q.SetStoredValues(col, [&](int row) {
-                const auto it = byRow.find(row);
-                return it == byRow.end() ? q.RowValue(row, col) : value(*it->second);
-            });
-        };
-        q.DisableControls();
-        stored("STATUS", [](const TRow &r) { return QVariant(r.Why.isEmpty() ? QStringLiteral("Paid") : QStringLiteral("Error")); });
-        stored("VOID", [](const TRow &) { return QVariant(false); });
-        stored("WREC", [](const TRow &r) { return r.WRec; });
-        q.EnableControls();
-    } else {
-        RefreshACH();
-    }
-    const QString done = payable > 0 ? QStringLiteral("ACH Payouts have been submitted!")
-                                     : QStringLiteral("No ACH payout was sent.");
-    if (errors.isEmpty())
-        Dialogs::ShowMessage(done);
-    else
-        Dialogs::ShowMessage(done + QStringLiteral(" These payees were not paid and are marked Error:"),
-                             errors.join(u'\n'));
 }
 
 void TClassChecksFrm::OkBtnClick()

@@ -3,6 +3,7 @@
 
 #include <QDate>
 #include <algorithm>
+#include <functional>
 #include <QHash>
 #include <QLocale>
 #include <QSet>
@@ -10,6 +11,7 @@
 #include "accounting/AcctModU.h"
 #include "accounting/AcctU.h"
 #include "accounting/CheckLayoutsU.h"
+#include "accounting/CheckRunCalcU.h"
 #include "accounting/ClassChecksFrmU.h"
 #include "core/Globals.h"
 #include "core/PrnObjects.h"
@@ -89,6 +91,114 @@ bool TClassChecksFrm::ChecksToPrint()
     return true;
 }
 
+namespace {
+
+QString PayeeMoney(Currency c) { return MoneyStr(c, 0).trimmed(); }
+
+// The list's open checks.
+std::vector<CheckRunCalc::TListed> ListedOpen(TQuery &q)
+{
+    std::vector<CheckRunCalc::TListed> listed;
+    const int recCol = q.FieldByName(QStringLiteral("REC"))->Index,
+              statusCol = q.FieldByName(QStringLiteral("STATUS"))->Index,
+              nameCol = q.FieldByName(QStringLiteral("RNAME"))->Index;
+    for (int r = 0; r < q.RecordCount(); ++r)
+        if (q.RowValue(r, statusCol).toString() == u"Open")
+            listed.push_back({q.RowValue(r, recCol).toInt(), q.RowValue(r, nameCol).toString()});
+    return listed;
+}
+
+// The event's winner checks still to be printed, as stored now, in print
+// order.
+std::vector<CheckRunCalc::TStored> StoredToPrint()
+{
+    std::vector<CheckRunCalc::TStored> out;
+    auto stored = LocalQuery(QStringLiteral("SELECT REC, RCHECK, CREDIT, RNAME FROM Journal WHERE Association = "
+                                            ":Association AND Event = :Event AND Payout = :Yes AND ACH = :No AND "
+                                            "CCheck = :Yes AND CKey IS NULL AND ")
+                                 + StillToPrint + QStringLiteral(" ORDER BY Round_Num ASC, Rec ASC"),
+                             {{QStringLiteral("Association"), SysObj->Association},
+                              {QStringLiteral("Event"), SysObj->Event},
+                              {QStringLiteral("Yes"), true},
+                              {QStringLiteral("No"), false},
+                              {QStringLiteral("Open"), QStringLiteral("Open")}});
+    stored->Open();
+    for (; !stored->Eof(); stored->Next()) {
+        const QList<TField *> &f = stored->Fields();
+        out.push_back({f.at(0)->AsInteger(), f.at(1)->AsInteger(), f.at(2)->AsCurrency(), f.at(3)->AsString()});
+    }
+    return out;
+}
+
+// The event's checks still to be printed, with their stored amounts, by
+// one statement whatever the run's size.
+QHash<int, Currency> StillToPrintNow()
+{
+    QHash<int, Currency> now;
+    auto q = LocalQuery(
+        QStringLiteral("SELECT REC, CREDIT FROM Journal WHERE Association = :Association AND Event = :Event AND ")
+            + StillToPrint,
+        {{QStringLiteral("Association"), SysObj->Association},
+         {QStringLiteral("Event"), SysObj->Event},
+         {QStringLiteral("Open"), QStringLiteral("Open")},
+         {QStringLiteral("No"), false}});
+    q->Open();
+    for (; !q->Eof(); q->Next())
+        now.insert(q->Fields().at(0)->AsInteger(), q->Fields().at(1)->AsCurrency());
+    return now;
+}
+
+// The checks marked printed, with their numbers, a few hundred a statement,
+// each only while it is still to be printed.
+void MarkPrinted(const QList<int> &still, const QHash<int, int> &numberOf, bool numbering)
+{
+    QString numbers;
+    for (qsizetype i = 0; i < KeyPiece; ++i)
+        numbers += QStringLiteral(" WHEN :K%1 THEN CAST(:N%1 AS INTEGER)").arg(i);
+    auto mark =
+        LocalQuery(QStringLiteral("UPDATE Journal SET ")
+                   + (numbering ? QStringLiteral("RCheck = CASE Rec") + numbers + QStringLiteral(" END, ") : QString())
+                   + QStringLiteral("Print = :No, Status = :Status WHERE Rec") + KeyMarks() + QStringLiteral(" AND ")
+                   + StillToPrint);
+    mark->ParamByName(QStringLiteral("No")) = false;
+    mark->ParamByName(QStringLiteral("Status")) = QStringLiteral("Printed");
+    mark->ParamByName(QStringLiteral("Open")) = QStringLiteral("Open");
+    for (qsizetype from = 0; from < still.size(); from += KeyPiece) {
+        const qsizetype n = BindKeys(*mark, still, from);
+        for (qsizetype i = 0; numbering && i < KeyPiece; ++i) {
+            const int no = numberOf.value(still.at(std::min(from + i, still.size() - 1)));
+            mark->ParamByName(QStringLiteral("N%1").arg(i)) = no > 0 ? QVariant(no) : QVariant();
+        }
+        if (mark->ExecSQL() != n)
+            throw EUpdateConflict(QStringLiteral("A check"), 0);
+    }
+}
+
+// The list shows the marks just stored on the rows they changed.
+void ShowPrintedMarks(TQuery &q, const QList<int> &still, const QHash<int, int> &numberOf, bool numbering)
+{
+    const QSet<int> marked(still.begin(), still.end());
+    const int recCol = q.FieldByName(QStringLiteral("REC"))->Index;
+    const auto stored = [&q, &marked, recCol](const char *name, const std::function<QVariant(int rec)> &value) {
+        const int col = q.FieldByName(QString::fromLatin1(name))->Index;
+        q.SetStoredValues(col, [&](int row) {
+            const int rec = q.RowValue(row, recCol).toInt();
+            return marked.contains(rec) ? value(rec) : q.RowValue(row, col);
+        });
+    };
+    q.DisableControls();
+    stored("STATUS", [](int) { return QVariant(QStringLiteral("Printed")); });
+    stored("PRINT", [](int) { return QVariant(false); });
+    if (numbering)
+        stored("RCHECK", [&numberOf](int rec) {
+            const int no = numberOf.value(rec);
+            return no > 0 ? QVariant(no) : QVariant();
+        });
+    q.EnableControls();
+}
+
+} // namespace
+
 void TClassChecksFrm::PrintChecks()
 {
     if (!ChecksToPrint())
@@ -99,80 +209,41 @@ void TClassChecksFrm::PrintChecks()
     // The run: the list's open checks that are still to be printed as
     // stored at this moment, in list order; one voided or printed on
     // another workstation since the list was read is not printed here.
-    QHash<int, QString> shown; // the list's open checks by record: the payee
-    {
-        const int recCol = q.FieldByName(QStringLiteral("REC"))->Index, statusCol = q.FieldByName(QStringLiteral("STATUS"))->Index,
-                  nameCol = q.FieldByName(QStringLiteral("RNAME"))->Index;
-        for (int r = 0; r < q.RecordCount(); ++r)
-            if (q.RowValue(r, statusCol).toString() == u"Open")
-                shown.insert(q.RowValue(r, recCol).toInt(), q.RowValue(r, nameCol).toString());
-    }
-    QList<TRun> run;
-    QStringList refused;
-    QHash<int, QString> payees; // the run's payees with their amounts
-    QHash<int, Currency> amounts; // what each check of the run says
     if (ServerMod->BKTransaction->WorkDepth() == 0)
         ServerMod->BKTransaction->Renew();
-    {
-        auto stored = LocalQuery(QStringLiteral("SELECT REC, RCHECK, CREDIT, RNAME FROM Journal WHERE Association = "
-                                                ":Association AND Event = :Event AND Payout = :Yes AND ACH = :No AND "
-                                                "CCheck = :Yes AND CKey IS NULL AND ") + StillToPrint
-                                     + QStringLiteral(" ORDER BY Round_Num ASC, Rec ASC"),
-                                 {{QStringLiteral("Association"), SysObj->Association}, {QStringLiteral("Event"), SysObj->Event},
-                                  {QStringLiteral("Yes"), true}, {QStringLiteral("No"), false},
-                                  {QStringLiteral("Open"), QStringLiteral("Open")}});
-        stored->Open();
-        for (; !stored->Eof(); stored->Next()) {
-            const QList<TField *> &f = stored->Fields();
-            const int rec = f.at(0)->AsInteger();
-            if (!shown.contains(rec))
-                continue; // not in this window's list: its user has not seen it
-            const QString name = f.at(3)->AsString();
-            if (f.at(2)->AsCurrency() <= Currency()) {
-                refused << name;
-                shown.remove(rec);
-                continue;
-            }
-            shown.remove(rec);
-            run.append({rec, f.at(1)->AsInteger()});
-            payees.insert(rec, name + u' ' + MoneyStr(f.at(2)->AsCurrency(), 0).trimmed());
-            amounts.insert(rec, f.at(2)->AsCurrency());
-        }
-    }
-    if (!refused.isEmpty())
-        Dialogs::MessageBox(QStringLiteral("A check of 0.00 or less is not printed: ") + refused.join(QStringLiteral(", ")),
+    CheckRunCalc::TRunPlan plan = CheckRunCalc::PlanRun(ListedOpen(q), StoredToPrint(), PayeeMoney);
+    if (!plan.Refused.isEmpty())
+        Dialogs::MessageBox(QStringLiteral("A check of 0.00 or less is not printed: ")
+                                + plan.Refused.join(QStringLiteral(", ")),
                             Title);
-    if (!shown.isEmpty()) {
-        QStringList gone = shown.values();
-        gone.sort();
-        Dialogs::MessageBox(QStringLiteral("These checks were voided, printed or deleted on another workstation since this "
-                                           "list was read, and are not printed: ")
-                                + gone.join(QStringLiteral(", ")) + u'.',
-                            Title, TMsgButtons::OK, TMsgKind::Warning);
-    }
-    if (run.isEmpty()) {
+    if (!plan.Gone.isEmpty())
+        Dialogs::MessageBox(
+            QStringLiteral("These checks were voided, printed or deleted on another workstation since this "
+                           "list was read, and are not printed: ")
+                + plan.Gone.join(QStringLiteral(", ")) + u'.',
+            Title, TMsgButtons::OK, TMsgKind::Warning);
+    if (plan.Run.empty()) {
         RefreshChecks();
         return;
     }
-    // Every open check of the list is in the run, as it was read.
-    const bool asRead = refused.isEmpty() && shown.isEmpty();
 
     // Numbers first, so the stocks that print them show the right ones.
     const bool numbering = UseCk->isChecked();
-    int first = 0, taken = 0;
-    if (numbering) {
-        for (const TRun &r : run)
-            taken += r.CheckNo <= 0 ? 1 : 0;
-        first = TakeCheckNumbers(taken);
-        int next = first;
-        for (TRun &r : run)
-            if (r.CheckNo <= 0)
-                r.CheckNo = next++;
-    }
+    const int taken = numbering ? plan.Unnumbered() : 0;
+    const int first = numbering ? TakeCheckNumbers(taken) : 0;
+    if (numbering)
+        CheckRunCalc::Number(plan.Run, first);
 
+    QList<TRun> run;
     QList<int> recs;
-    for (const TRun &r : run)
-        recs << r.Rec;
+    QHash<int, int> numberOf;
+    int highest = 0;
+    for (const CheckRunCalc::TCheck &c : plan.Run) {
+        run.append({c.Rec, c.CheckNo});
+        recs << c.Rec;
+        numberOf.insert(c.Rec, c.CheckNo);
+        highest = std::max(highest, c.CheckNo);
+    }
     if (const TCheckLayout layout = CheckLayout(form)) {
         const TCheckRun ahead(recs, SysObj->Association, SysObj->Event);
         if (ThreePerPageStock(form))
@@ -187,68 +258,16 @@ void TClassChecksFrm::PrintChecks()
         RefreshChecks();
         return;
     }
-    int highest = 0;
-    for (const TRun &r : run)
-        highest = std::max(highest, r.CheckNo);
     // Marked printed only while still to be printed, for the amount its
     // paper says: a check voided, printed or changed on another workstation
     // while it printed here keeps what that workstation stored, and its
     // paper here is void.
-    QStringList lost;
-    QList<int> still;
-    QHash<int, int> numberOf;
-    for (const TRun &r : run)
-        numberOf.insert(r.Rec, r.CheckNo);
+    CheckRunCalc::TMarks marks;
     try {
         FreshWork([&] {
-            lost.clear();
-            still.clear();
-            {
-                // The event's checks still to be printed, by one statement
-                // whatever the run's size; the run's are among them.
-                auto now = LocalQuery(QStringLiteral("SELECT REC, CREDIT FROM Journal WHERE Association = :Association AND "
-                                                     "Event = :Event AND ")
-                                          + StillToPrint,
-                                      {{QStringLiteral("Association"), SysObj->Association},
-                                       {QStringLiteral("Event"), SysObj->Event}, {QStringLiteral("Open"), QStringLiteral("Open")},
-                                       {QStringLiteral("No"), false}});
-                now->Open();
-                QSet<int> open;
-                for (; !now->Eof(); now->Next()) {
-                    const int rec = now->Fields().at(0)->AsInteger();
-                    const auto amount = amounts.constFind(rec);
-                    if (amount != amounts.constEnd() && now->Fields().at(1)->AsCurrency() == *amount)
-                        open.insert(rec);
-                }
-                for (const TRun &r : run) {
-                    if (open.contains(r.Rec))
-                        still << r.Rec;
-                    else
-                        lost << payees.value(r.Rec) + (r.CheckNo > 0 ? QStringLiteral(" (check %1)").arg(r.CheckNo) : QString());
-                }
-            }
-            if (still.isEmpty())
-                return;
-            // A few hundred checks a statement, each with its number.
-            QString numbers;
-            for (qsizetype i = 0; i < KeyPiece; ++i)
-                numbers += QStringLiteral(" WHEN :K%1 THEN CAST(:N%1 AS INTEGER)").arg(i);
-            auto mark = LocalQuery(QStringLiteral("UPDATE Journal SET ")
-                                   + (numbering ? QStringLiteral("RCheck = CASE Rec") + numbers + QStringLiteral(" END, ") : QString())
-                                   + QStringLiteral("Print = :No, Status = :Status WHERE Rec") + KeyMarks()
-                                   + QStringLiteral(" AND ") + StillToPrint);
-            mark->ParamByName(QStringLiteral("No")) = false;
-            mark->ParamByName(QStringLiteral("Status")) = QStringLiteral("Printed");
-            mark->ParamByName(QStringLiteral("Open")) = QStringLiteral("Open");
-            for (qsizetype from = 0; from < still.size(); from += KeyPiece) {
-                const qsizetype n = BindKeys(*mark, still, from);
-                for (qsizetype i = 0; numbering && i < KeyPiece; ++i) {
-                    const int no = numberOf.value(still.at(std::min(from + i, still.size() - 1)));
-                    mark->ParamByName(QStringLiteral("N%1").arg(i)) = no > 0 ? QVariant(no) : QVariant();
-                }
-                if (mark->ExecSQL() != n)
-                    throw EUpdateConflict(QStringLiteral("A check"), 0);
-            }
+            marks = CheckRunCalc::Marks(plan.Run, StillToPrintNow());
+            if (!marks.Still.isEmpty())
+                MarkPrinted(marks.Still, numberOf, numbering);
         });
     } catch (const EDatabaseError &e) {
         RefreshChecks();
@@ -258,39 +277,21 @@ void TClassChecksFrm::PrintChecks()
         return;
     }
     GlobalObj->UpdJournal = true;
-    if (asRead && lost.isEmpty()) {
-        // The list shows the marks just stored on the rows they changed;
-        // it is read again when anything of it was changed elsewhere.
-        const QSet<int> marked(still.begin(), still.end());
-        const int recCol = q.FieldByName(QStringLiteral("REC"))->Index;
-        const auto stored = [&q, &marked, recCol](const char *name, const std::function<QVariant(int rec)> &value) {
-            const int col = q.FieldByName(QString::fromLatin1(name))->Index;
-            q.SetStoredValues(col, [&](int row) {
-                const int rec = q.RowValue(row, recCol).toInt();
-                return marked.contains(rec) ? value(rec) : q.RowValue(row, col);
-            });
-        };
-        q.DisableControls();
-        stored("STATUS", [](int) { return QVariant(QStringLiteral("Printed")); });
-        stored("PRINT", [](int) { return QVariant(false); });
-        if (numbering)
-            stored("RCHECK", [&numberOf](int rec) {
-                const int no = numberOf.value(rec);
-                return no > 0 ? QVariant(no) : QVariant();
-            });
-        q.EnableControls();
-    } else {
+    // The list is read again when anything of it was changed elsewhere.
+    if (plan.AsRead() && marks.Lost.isEmpty())
+        ShowPrintedMarks(q, marks.Still, numberOf, numbering);
+    else
         RefreshChecks();
-    }
     if (numbering && highest > 0)
         KeepCheckNumbersAbove(highest + 1);
     q.First();
-    if (!lost.isEmpty())
-        Dialogs::MessageBox(QStringLiteral("These checks were voided, printed or changed on another workstation while they "
-                                           "printed here, and are not marked printed here: ")
-                                + lost.join(QStringLiteral(", "))
-                                + QStringLiteral(". Their paper checks printed here are void: destroy them."),
-                            Title, TMsgButtons::OK, TMsgKind::Warning);
+    if (!marks.Lost.isEmpty())
+        Dialogs::MessageBox(
+            QStringLiteral("These checks were voided, printed or changed on another workstation while they "
+                           "printed here, and are not marked printed here: ")
+                + marks.Lost.join(QStringLiteral(", "))
+                + QStringLiteral(". Their paper checks printed here are void: destroy them."),
+            Title, TMsgButtons::OK, TMsgKind::Warning);
 }
 
 void TClassChecksFrm::PrnPayChecks(const QList<TRun> &Run, void (*Layout)(int, int))

@@ -118,9 +118,8 @@ void TEditEPmtFrm::FormShow()
 void TEditEPmtFrm::OkBtnClick()
 {
     const QString typed = editCCNumber->text().trimmed();
-    // The mask left as it was keeps the stored card; a mask changed is no card.
-    const bool keepCard = CardRow && !ShownMask.isEmpty() && typed == ShownMask;
-    if (!keepCard && typed.contains(u'X', Qt::CaseInsensitive)) {
+    // A card row is saved with its number typed in full.
+    if (typed.contains(u'X', Qt::CaseInsensitive)) {
         Dialogs::MessageBox(QStringLiteral("Invalid Card"), Title);
         PageControl->setCurrentWidget(CardTab);
         editCCNumber->setFocus();
@@ -137,10 +136,7 @@ void TEditEPmtFrm::OkBtnClick()
                        {QStringLiteral("CKRoute"), editRoute->text()},
                        {QStringLiteral("Rec"), rec},
                        {QStringLiteral("UserName"), user}};
-        if (CardRow && keepCard) {
-            sql += QStringLiteral(", CCExp = :CCExp");
-            p[QStringLiteral("CCExp")] = SecretBox::Seal(editCCExp->text().trimmed());
-        } else if (CardRow) {
+        if (CardRow) {
             // The card typed again: a result that was unknown is for the
             // user to have checked, and the row may be sent again.
             sql += QStringLiteral(", CCNum = :CCNum, CCExp = :CCExp, PStatus = NULL");

@@ -39,6 +39,6 @@ private:
     void SpaceCheck(QLineEdit *Field);
     bool Filling = false;
     bool CardRow = false;
-    QString ShownMask; // the stored card as shown: left as it is, it is kept
+    QString ShownMask; // the stored card as shown, never saved back
     std::unique_ptr<Ui::TEditEPmtFrm> ui;
 };

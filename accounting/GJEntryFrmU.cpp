@@ -99,10 +99,16 @@ TGJEntryFrm::TGJEntryFrm(QWidget *parent) : QDialog(parent), ui(std::make_unique
     }
 
     EntryGrid->SetDataSource(GJEntrySrc);
-    // The vendor and contestant cells are look-ups by name: titled as such.
-    LayOutGrid(EntryGrid, {{"JDATE", 10, "DATE"}, {"RCHECK", 8, "CHECK"}, {"VENDID", 10, "VENDOR"},
-                           {"RIDERID", 12, "CONTESTANT"}, {"RNAME", 24, "NAME"}, {"ACCOUNT", 8, "ACCOUNT"},
-                           {"RMEMO", 30, "MEMO"}, {"DEBIT", 10, "DEBIT"}, {"CREDIT", 10, "CREDIT"}});
+    // The vendor and contestant cells are look-ups by name.
+    LayOutGrid(EntryGrid, {{"JDATE", 10, "DATE"},
+                           {"RCHECK", 8, "CHECK"},
+                           {"VENDID", 10, "VENDID"},
+                           {"RIDERID", 12, "RIDERID"},
+                           {"RNAME", 24, "NAME"},
+                           {"ACCOUNT", 8, "ACCOUNT"},
+                           {"RMEMO", 30, "MEMO"},
+                           {"DEBIT", 10, "DEBIT"},
+                           {"CREDIT", 10, "CREDIT"}});
     GJEntryNav->SetButtons({TDBNavigator::Insert, TDBNavigator::Delete, TDBNavigator::Edit, TDBNavigator::Post,
                             TDBNavigator::Cancel});
     GJEntryNav->SetDataSet(GJEntryQry);
@@ -135,28 +141,55 @@ void TGJEntryFrm::RefreshBtnClick()
     Reopen(*GJEntryQry, QStringLiteral("SELECT * FROM GJEntry WHERE UserID = :UserID ORDER BY Rec ASC"),
            {{QStringLiteral("UserID"), SysObj->UserID}});
     GJEntryQry->First();
-    // The pickers: vendors and contestants by name, accounts by number.
-    const QVariantHash assoc{{QStringLiteral("Association"), SysObj->Association}};
-    Reopen(*VendorsQry, QStringLiteral("SELECT VendID, RName FROM Vendors WHERE Association = :Association ORDER BY RName"), assoc);
-    Reopen(*NamesQry, QStringLiteral("SELECT RiderID, RName FROM AllNames WHERE Association = :Association ORDER BY RName"), assoc);
-    AcctObj->RefreshAcctsLuQry();
-    const auto pick = [this](const QString &field, const TLookup &l, const char *nameField) {
+    // The pickers: vendors and contestants by name, accounts by number, each
+    // read again as its list drops down.
+    const auto pick = [this](const QString &field, std::function<TLookup()> read, const char *nameField) {
+        auto shown = std::make_shared<TLookup>();
         TDBGrid::TPickList p(
-            [l] { return l.Shown; },
-            [this, l, nameField](int at) {
+            [shown, read] {
+                *shown = read();
+                return shown->Shown;
+            },
+            [this, shown, nameField](int at) {
+                if (at < 0 || at >= shown->Shown.size())
+                    return;
                 TQuery &q = *GJEntryQry;
                 if (q.State() == TDataSetState::Browse)
                     q.Edit();
-                q.FieldByName(QString::fromLatin1(nameField))->SetAsString(nameField == QByteArray("RMEMO")
-                                                                                ? l.Shown.at(at).section(u' ', 1)
-                                                                                : l.Shown.at(at));
+                q.FieldByName(QString::fromLatin1(nameField))
+                    ->SetAsString(nameField == QByteArray("RMEMO") ? shown->Shown.at(at).section(u' ', 1)
+                                                                   : shown->Shown.at(at));
             });
-        p.Stored = l.Stored;
+        p.Keys = [shown] { return shown->Stored; };
         EntryGrid->SetPickList(field, p);
     };
-    pick(QStringLiteral("VENDID"), Lookup(*VendorsQry, "VENDID", "RNAME", false), "RNAME");
-    pick(QStringLiteral("RIDERID"), Lookup(*NamesQry, "RIDERID", "RNAME", false), "RNAME");
-    pick(QStringLiteral("ACCOUNT"), Lookup(*AcctMod->AccountsLuQry, "ACCOUNT", "DESCRIPTION", true), "RMEMO");
+    const QVariantHash assoc{{QStringLiteral("Association"), SysObj->Association}};
+    pick(
+        QStringLiteral("VENDID"),
+        [this, assoc] {
+            Reopen(*VendorsQry,
+                   QStringLiteral("SELECT VendID, RName FROM Vendors WHERE Association = :Association ORDER BY RName"),
+                   assoc);
+            return Lookup(*VendorsQry, "VENDID", "RNAME", false);
+        },
+        "RNAME");
+    pick(
+        QStringLiteral("RIDERID"),
+        [this, assoc] {
+            Reopen(
+                *NamesQry,
+                QStringLiteral("SELECT RiderID, RName FROM AllNames WHERE Association = :Association ORDER BY RName"),
+                assoc);
+            return Lookup(*NamesQry, "RIDERID", "RNAME", false);
+        },
+        "RNAME");
+    pick(
+        QStringLiteral("ACCOUNT"),
+        [] {
+            AcctObj->RefreshAcctsLuQry();
+            return Lookup(*AcctMod->AccountsLuQry, "ACCOUNT", "DESCRIPTION", true);
+        },
+        "RMEMO");
     ShowTotals();
 }
 

@@ -252,7 +252,8 @@ void TModifyBankFrm::OkBtnClick()
 
 void TModifyBankFrm::CancelBtnClick()
 {
-    if (Changed() && !Ask(QStringLiteral("Cancel Changes?")))
-        return;
+    // Either answer leaves; what was typed is never written.
+    if (Changed() && Ask(QStringLiteral("Cancel Changes?")))
+        FormShow();
     done(QDialog::Rejected);
 }

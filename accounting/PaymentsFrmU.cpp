@@ -489,7 +489,14 @@ void TPaymentsFrm::PrintBtnClick()
 }
 
 namespace {
-enum : int { PayNameWidth = 22, PayMemoWidth = 22, PayAmountWidth = 10, PayStatusWidth = 26, PayStatusChars = 34 };
+enum : int {
+    PayFNameWidth = 15,
+    PayLNameWidth = 15,
+    PayMemoWidth = 25,
+    PayAmountWidth = 10,
+    PayStatusWidth = 15,
+    PayStatusChars = 22
+};
 
 QStringList WrapWords(const QString &text, int chars)
 {
@@ -517,11 +524,11 @@ void Style(int size, bool bold = false, bool underline = false)
 void TPaymentsFrm::PrintPaymentColumns()
 {
     Style(8, true, true);
-    // The list's own words, not its column names.
-    PrnObj->PrintLine({{QStringLiteral("Name"), PayNameWidth},
-                       {QStringLiteral("Memo"), PayMemoWidth},
-                       {QStringLiteral("Payment"), PayAmountWidth},
-                       {QStringLiteral("Status"), PayStatusWidth}},
+    PrnObj->PrintLine({{QStringLiteral("FName"), PayFNameWidth},
+                       {QStringLiteral("LName"), PayLNameWidth},
+                       {QStringLiteral("PMemo"), PayMemoWidth},
+                       {QStringLiteral("PmtAmt"), PayAmountWidth},
+                       {QStringLiteral("PStatus"), PayStatusWidth}},
                       false);
     PrnObj->DrawLine();
     Style(8);
@@ -548,18 +555,22 @@ void TPaymentsFrm::PrintPayments()
                                           "AND n.RiderID = p.RiderID) FROM Payments p ORDER BY p.RDate DESC, p.Rec ASC"));
     rows->Open();
     for (rows->First(); !rows->Eof() && !PrnObj->Aborted(); rows->Next()) {
-        QString name = (rows->Fields().at(0)->AsString().trimmed() + u' ' + rows->Fields().at(1)->AsString().trimmed()).trimmed();
-        if (name.isEmpty())
-            name = rows->Fields().at(5)->AsString();
+        QString first = rows->Fields().at(0)->AsString().trimmed();
+        const QString last = rows->Fields().at(1)->AsString().trimmed();
+        if (first.isEmpty() && last.isEmpty())
+            first = rows->Fields().at(5)->AsString();
         // A long gateway answer goes on under itself rather than being cut.
         const QStringList status = WrapWords(rows->Fields().at(4)->AsString(), PayStatusChars);
-        PrnObj->PrintLine({{name, PayNameWidth},
+        PrnObj->PrintLine({{first, PayFNameWidth},
+                           {last, PayLNameWidth},
                            {rows->Fields().at(2)->AsString(), PayMemoWidth},
                            {AmountText(rows->Fields().at(3)->AsCurrency()), PayAmountWidth},
                            {status.value(0), PayStatusWidth}},
                           false);
         for (qsizetype i = 1; i < status.size(); ++i)
-            PrnObj->PrintLine({{QString(), PayNameWidth + PayMemoWidth + PayAmountWidth}, {status[i], PayStatusWidth}}, false);
+            PrnObj->PrintLine({{QString(), PayFNameWidth + PayLNameWidth + PayMemoWidth + PayAmountWidth},
+                               {status[i], PayStatusWidth}},
+                              false);
         PrnObj->DrawLine();
         QCoreApplication::processEvents();
         if (PrnObj->PageFull(3) && rows->RecNo() < rows->RecordCount()) {

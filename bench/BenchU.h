@@ -5,6 +5,9 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QVariantList>
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -63,6 +66,27 @@ template <typename F> double Seconds(F &&Work)
     t.start();
     Work();
     return t.nsecsElapsed() / 1e9;
+}
+
+// The seconds a select takes, every value of every row read to the end, as
+// a dataset reads it: the raw cost a path is measured beside.
+inline double RawSelect(const QString &sql, const QVariantList &binds = {})
+{
+    return Seconds([&] {
+        QSqlQuery q(ServerMod->BKDatabase->Connection());
+        q.setForwardOnly(true);
+        q.prepare(sql);
+        for (const QVariant &v : binds)
+            q.addBindValue(v);
+        if (!q.exec())
+            qFatal("raw select failed: %s", qPrintable(sql));
+        const int columns = q.record().count();
+        qint64 n = 0;
+        while (q.next())
+            for (int c = 0; c < columns; ++c)
+                n += q.value(c).isValid();
+        (void)n;
+    });
 }
 
 // The best of three calls of Work, in seconds.

@@ -17,6 +17,7 @@
 #include "accounting/AcctModU.h"
 #include "accounting/AcctU.h"
 #include "bench/BenchU.h"
+#include "bench/FillU.h"
 #include "core/Globals.h"
 #include "core/NextModU.h"
 #include "core/ServerModU.h"
@@ -25,39 +26,6 @@
 #include "testing/ProgramU.h"
 
 namespace {
-
-const int Accounts = 40;
-int Rec = 0;
-
-void Fill(const QString &assoc, int lines)
-{
-    QSqlQuery a(ServerMod->BKDatabase->Connection());
-    a.prepare(QStringLiteral("INSERT INTO Accounts (REC, USERNAME, ASSOCIATION, ACCOUNT, DESCRIPTION, CATEGORY) "
-                             "VALUES (?, 'ADMIN', ?, ?, ?, ?)"));
-    const char *categories[] = {"Current Asset", "Current Liability", "Equity", "Income", "Expense"};
-    for (int i = 0; i < Accounts; ++i) {
-        a.addBindValue(++Rec);
-        a.addBindValue(assoc);
-        a.addBindValue(1000 + 100 * i);
-        a.addBindValue(QStringLiteral("Account %1").arg(i));
-        a.addBindValue(QString::fromLatin1(categories[i % 5]));
-        a.exec();
-    }
-    QSqlQuery j(ServerMod->BKDatabase->Connection());
-    j.prepare(QStringLiteral("INSERT INTO Journal (REC, USERNAME, ASSOCIATION, ACCOUNT, JDATE, DEBIT, CREDIT) "
-                             "VALUES (?, 'ADMIN', ?, ?, ?, ?, ?)"));
-    for (int i = 0; i < lines; ++i) {
-        j.addBindValue(++Rec);
-        j.addBindValue(assoc);
-        j.addBindValue(1000 + 100 * (i % Accounts));
-        j.addBindValue(QDate(2026, 1, 1).addDays(i % 300));
-        const bool debit = i % 3 != 0;
-        j.addBindValue(debit ? QVariant(QStringLiteral("%1.%2").arg(i % 997).arg(i % 100, 2, 10, QChar(u'0'))) : QVariant());
-        j.addBindValue(debit ? QVariant() : QVariant(QStringLiteral("%1.25").arg(i % 1499)));
-        j.exec();
-    }
-    ServerMod->BKTransaction->CommitRetaining();
-}
 
 // The net of the others that receivables carry, from a grouped SUM.
 Currency *RawNet = nullptr;
@@ -109,8 +77,8 @@ int main(int argc, char **argv)
     SysObj->UserName = QStringLiteral("ADMIN");
     SysObj->ArAccount = 1000;
     AccountingFrm->EventsCombo->addItem(QStringLiteral("<Fiscal Year>"));
-    Fill(QStringLiteral("SMALL"), small);
-    Fill(QStringLiteral("LARGE"), small * 10);
+    Bench::FillBooks(QStringLiteral("SMALL"), small);
+    Bench::FillBooks(QStringLiteral("LARGE"), small * 10);
     double viewA = 0, viewB = 0;
     const double a = Balances(QStringLiteral("SMALL"), &viewA);
     const double rawA = Raw(QStringLiteral("SMALL"));

@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "bench/BenchU.h"
+#include "bench/FillU.h"
 #include "core/QryModU.h"
 #include "races/RacesU.h"
 #include "races/tests/RaceFixtureU.h"
@@ -30,38 +31,14 @@ static double BestOfFive(const QString &cls)
     return best;
 }
 
-static void Fill(const QString &cls, int entries)
-{
-    MakeClass(cls, 1);
-    MakeRound(cls, 1, {{QStringLiteral("FEE"), 25}, {QStringLiteral("PAYPERCENT"), 80.0}, {QStringLiteral("ADDED"), 100},
-                       {QStringLiteral("RDRAW"), true}});
-    QSqlQuery q(ServerMod->BKDatabase->Connection());
-    q.prepare(QStringLiteral("INSERT INTO Riders (REC, USERNAME, ASSOCIATION, EVENT, ECLASS, ROUND_NUM, RNAME, HORSE, "
-                             "DGROUP, RDRAW, RTIME) VALUES (?, 'ADMIN', ?, ?, ?, 1, ?, ?, ?, ?, ?)"));
-    for (int i = 0; i < entries; ++i) {
-        q.bindValue(0, NextMod->NextRiderRec());
-        q.bindValue(1, Assoc);
-        q.bindValue(2, Event);
-        q.bindValue(3, cls);
-        q.bindValue(4, QStringLiteral("Rider %1").arg(entries - i));
-        q.bindValue(5, QStringLiteral("Horse %1").arg(i % 97));
-        q.bindValue(6, QString::number(1 + i % 4));
-        q.bindValue(7, i / 4 + 1);
-        q.bindValue(8, 14.0 + (i % 1000) / 100.0);
-        if (!q.exec())
-            qFatal("insert failed");
-    }
-    ServerMod->BKTransaction->CommitRetaining();
-}
-
 int main(int argc, char **argv)
 {
     Bench::TApplication app(argc, argv);
     const int small = argc > 1 ? atoi(argv[1]) : 5000;
     Testing::TConnected c;
     MakeEvent();
-    Fill(QStringLiteral("Small"), small);
-    Fill(QStringLiteral("Large"), small * 10);
+    Bench::FillRound(QStringLiteral("Small"), small);
+    Bench::FillRound(QStringLiteral("Large"), small * 10);
     const double a = BestOfFive(QStringLiteral("Small"));
     const int rowsA = QryMod->RidersQry->RecordCount();
     const double b = BestOfFive(QStringLiteral("Large"));

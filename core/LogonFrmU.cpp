@@ -112,15 +112,17 @@ void TLogonFrm::OkBtnClick()
     UserName = name;
     PassWord = typed;
     ++FPresses;
-    if (GlobalObj->FrmResult == 1) {
-        done(mrOk);
-        return;
-    }
+    // The fourth press ends the program whatever it typed: three guesses is all
+    // a name gets.
     if (FPresses >= MaxTries) {
+        GlobalObj->FrmResult = -1;
         Dialogs::ShowMessage(QStringLiteral("Too many tries, App will terminate!"));
         ApplicationTerminate();
         done(mrCancel);
+        return;
     }
+    if (GlobalObj->FrmResult == 1)
+        done(mrOk);
 }
 
 void TLogonFrm::CancelBtnClick()

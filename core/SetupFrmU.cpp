@@ -353,6 +353,18 @@ TSetupFrm::TSetupFrm(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui:
     connect(PasteLogoBtn, &QPushButton::clicked, this, &TSetupFrm::PasteLogoBtnClick);
     connect(RulesBtn, &QPushButton::clicked, this, &TSetupFrm::RulesBtnClick);
     connect(DisclaimerBtn, &QPushButton::clicked, this, &TSetupFrm::DisclaimerBtnClick);
+    // The payout rule and disclaimer cells are buttons: a click or Enter on
+    // one opens its window, and no key types into them.
+    AssocGrid->SetNotTyped({QStringLiteral("RULEDESCRIPTION"), QStringLiteral("DISCLAIMER")});
+    const auto cellButton = [this](const QModelIndex &index) {
+        const TField *f = AssocGrid->DataModel()->FieldOfColumn(index.column());
+        if (f && f->FieldName.compare(QStringLiteral("RULEDESCRIPTION"), Qt::CaseInsensitive) == 0)
+            RulesBtnClick();
+        else if (f && f->FieldName.compare(QStringLiteral("DISCLAIMER"), Qt::CaseInsensitive) == 0)
+            DisclaimerBtnClick();
+    };
+    connect(AssocGrid, &QAbstractItemView::clicked, this, cellButton);
+    connect(AssocGrid, &QAbstractItemView::activated, this, cellButton);
     connect(sAssocCombo, &TDropCombo::DropDown, this, &TSetupFrm::sAssocComboDropDown);
     connect(sAssocCombo, &QComboBox::currentTextChanged, this, &TSetupFrm::sAssocComboChange);
     // The logo follows the current association.

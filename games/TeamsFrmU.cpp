@@ -179,6 +179,10 @@ TTeamsFrm::TTeamsFrm(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui:
         d.FieldByName(S("HEALER"))->SetAsString(QString());
         d.FieldByName(S("LEDGER"))->SetAsBoolean(false);
         d.FieldByName(S("DRAWN"))->SetAsBoolean(false);
+        // Undrawn, as a drawn team's or an entry's run: the run list's Draw
+        // numbers it.
+        d.FieldByName(S("DGROUP"))->SetAsString(S("0"));
+        d.FieldByName(S("RDRAW"))->SetAsInteger(0);
     };
     RidersQry->BeforePost = [](TDataSet &d) {
         d.FieldByName(S("HASH"))->SetAsInteger(HashStr(Str(d, "HEADER")) + HashStr(Str(d, "HEALER")));
@@ -682,15 +686,23 @@ void TTeamsFrm::UpdLedgerNames(TDataSet &Row)
         return;
     try {
         TLocalWork work;
-        // Each line keeps its own contestant's name; the team shows beside it.
-        auto upd = LocalQuery(S("UPDATE Journal SET Horse = :Horse") + Scope + S(" AND TeamID = :TeamID"));
-        upd->ParamByName(S("Association")) = Row.FieldValue(S("ASSOCIATION"));
-        upd->ParamByName(S("Event")) = Row.FieldValue(S("EVENT"));
-        upd->ParamByName(S("EClass")) = Row.FieldValue(S("ECLASS"));
-        upd->ParamByName(S("Round_Num")) = Row.FieldValue(S("ROUND_NUM"));
-        upd->ParamByName(S("TeamID")) = Row.FieldValue(S("TEAMID"));
-        upd->ParamByName(S("Horse")) = Str(Row, "HEALER");
-        upd->ExecSQL();
+        // Each line keeps its own contestant's name with his partners beside
+        // it, as the ledger draw wrote them: the header's line shows the
+        // healers, every other line the header.
+        const QString header = Str(Row, "HEADER");
+        const QString healer = Str(Row, "HEALER");
+        for (const bool own : {true, false}) {
+            auto upd = LocalQuery(S("UPDATE Journal SET Horse = :Horse") + Scope + S(" AND TeamID = :TeamID AND ")
+                                  + (own ? S("RName = :Header") : S("COALESCE(RName, '') <> :Header")));
+            upd->ParamByName(S("Association")) = Row.FieldValue(S("ASSOCIATION"));
+            upd->ParamByName(S("Event")) = Row.FieldValue(S("EVENT"));
+            upd->ParamByName(S("EClass")) = Row.FieldValue(S("ECLASS"));
+            upd->ParamByName(S("Round_Num")) = Row.FieldValue(S("ROUND_NUM"));
+            upd->ParamByName(S("TeamID")) = Row.FieldValue(S("TEAMID"));
+            upd->ParamByName(S("Header")) = header;
+            upd->ParamByName(S("Horse")) = own || header.isEmpty() ? healer : header;
+            upd->ExecSQL();
+        }
         work.Commit();
     } catch (const EDatabaseError &e) {
         ShowNotSaved(e.Message);

@@ -458,11 +458,9 @@ void TMainFrm::DrawPoolBtnClick()
 {
     if (SysObj->UpDating || !GamesRoundShown() || !Ask(QStringLiteral("Draw Pool Games?")))
         return;
-    if (HasRows(QryMod->PoolQry)) {
-        // No means no draw: a second round robin beside the first would
-        // play every pair twice.
-        if (!Ask(QStringLiteral("This process will clear the existing pool games, continue?")))
-            return;
+    // No keeps the games played so far and adds a new round robin after
+    // them (numbered on), as for a second time round the pool.
+    if (HasRows(QryMod->PoolQry) && Ask(QStringLiteral("This process will clear the existing pool games, continue?"))) {
         QryMod->PoolQry->Close();
         GamesObj->DeletePoolGames();
         GamesObj->RefreshPoolGames();
@@ -478,6 +476,8 @@ void TMainFrm::DrawTourneyBtnClick()
     if (!Ask(seg.isEmpty() ? QStringLiteral("Draw Tournament Games?") : QStringLiteral("Draw Tournament ") + seg + QStringLiteral("s?")))
         return;
     if (HasRows(QryMod->TourneyQry)) {
+        // A second bracket beside the first would give each game number of
+        // a flight twice, and the winners would go on into either.
         if (!Ask(QStringLiteral("This process will clear any existing tournament records, continue?")))
             return;
         QryMod->TourneyQry->Close();

@@ -132,9 +132,9 @@ void TMainFrm::RefundPmtMnuClick()
                    user = j.FieldByName(QStringLiteral("USERNAME"))->Value();
     const QString name = j.FieldByName(QStringLiteral("RNAME"))->AsString();
 
-    if (!j.FieldByName(QStringLiteral("ACH"))->AsBoolean()) {
-        if (!Ask(QStringLiteral("Refund ") + MoneyStr(payment, 0).trimmed() + QStringLiteral(" to ") + name + u'?'))
-            return;
+    // Offline an ACH payment is refunded here like any other: the office
+    // pays it back by hand.
+    if (!j.FieldByName(QStringLiteral("ACH"))->AsBoolean() || !ServerMod->CLConnected) {
         try {
             TLocalWork work;
             if (!MarkRefunded(rec, user)) {
@@ -168,10 +168,6 @@ void TMainFrm::RefundPmtMnuClick()
     }
 
     // An ACH payment goes back the way it came, through the service.
-    if (!ServerMod->CLConnected) {
-        Say(QStringLiteral("You must be Online to refund an ACH payment; nothing was refunded."));
-        return;
-    }
     const int payer = j.FieldByName(QStringLiteral("CUSTID"))->AsInteger();
     TBankData bank;
     QString payerName;

@@ -44,6 +44,33 @@ void PostPending(TQuery &q)
         q.Post();
 }
 
+// The "Open" cell of an account reads True or False, large enough for a
+// finger; a tap on it toggles the account (the grid's click handler).
+class TDueCells : public TDBGridDelegate {
+public:
+    using TDBGridDelegate::TDBGridDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        TDBGridDelegate::initStyleOption(option, index);
+        const QVariant state = index.data(Qt::CheckStateRole);
+        if (!state.isValid())
+            return;
+        option->features &= ~QStyleOptionViewItem::HasCheckIndicator;
+        option->features |= QStyleOptionViewItem::HasDisplay;
+        option->text = state.toInt() == Qt::Checked ? QStringLiteral("True") : QStringLiteral("False");
+        option->displayAlignment = Qt::AlignCenter;
+    }
+    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
+                     const QModelIndex &index) override
+    {
+        if (index.data(Qt::CheckStateRole).isValid())
+            return false;
+        return TDBGridDelegate::editorEvent(event, model, option, index);
+    }
+};
+
 void OnKey(QWidget *w, QKeySequence key, QObject *ctx, std::function<void()> act)
 {
     auto *s = new QShortcut(key, w);
@@ -87,6 +114,7 @@ void TMainFrm::ConnectRetail()
         g->setEditTriggers(QAbstractItemView::NoEditTriggers);
         g->setSelectionBehavior(QAbstractItemView::SelectRows);
     }
+    rNamesGrid->setItemDelegate(new TDueCells(rNamesGrid));
     rLedgerGrid->setFont(big);
     rLedgerGrid->verticalHeader()->setDefaultSectionSize(36);
     connect(rNamesGrid, &QAbstractItemView::clicked, this, [this](const QModelIndex &ix) {
@@ -182,6 +210,15 @@ void TMainFrm::rDelLineBtnClick()
     TQuery &l = Lines();
     if (!HasRows(l))
         return;
+    // A card charge the gateway took stays in the books: the card was paid.
+    if (TField *trans = l.FindField(QStringLiteral("TRANSID")); trans && !trans->AsString().trimmed().isEmpty()) {
+        Dialogs::MessageBox(
+            QStringLiteral("This card payment was charged through the card gateway (transaction %1) and "
+                           "cannot be deleted.")
+                .arg(trans->AsString().trimmed()),
+            Title, TMsgButtons::OK, TMsgKind::Warning);
+        return;
+    }
     if (Dialogs::MessageBox(QStringLiteral("Delete ") + l.FieldByName(QStringLiteral("RMEMO"))->AsString()
                                 + QStringLiteral("?"),
                             Title, TMsgButtons::YesNo, TMsgKind::Confirmation)

@@ -57,6 +57,13 @@ void TSendSMSFrm::SendButtonClick()
         ToNumberEdit->setFocus();
         return;
     }
+    // The queue holds 140 characters of a text; more would be cut unseen.
+    if (const qsizetype n = MessageEdit->toPlainText().size(); n > MaxText) {
+        Dialogs::ShowMessage(
+            QStringLiteral("A text message holds at most %1 characters; this one has %2.").arg(MaxText).arg(n));
+        MessageEdit->setFocus();
+        return;
+    }
     ToNumber = digits;
     accept();
 }

@@ -25,6 +25,7 @@ public:
     QPlainTextEdit *MessageEdit;
     QPushButton *SendButton, *CancelButton;
     QString ToNumber;
+    static constexpr int MaxText = 140;
 
     void FormShow();
     void SendButtonClick();

@@ -264,8 +264,10 @@ void TCLAcctsFrm::OkBtnClick()
     }
     if (Dialogs::MessageBox(QStringLiteral("Do you want to save changes?"), QStringLiteral("Stadivo"),
                             TMsgButtons::YesNo, TMsgKind::Confirmation) != mrYes) {
-        GlobalObj->FrmResult = -1;
-        done(mrCancel);
+        // Nothing goes to the service; the account signed in stays the
+        // workstation's, as after a save.
+        GlobalObj->FrmResult = 1;
+        done(mrOk);
         return;
     }
     if (!SaveAcct())

@@ -73,9 +73,10 @@ public:
     // online, then sets up the client and header.
     void LoadDefHeader();
     void LoadHeader();
-    // Sends Mail_Message to ATo alone and records it; an address that fails
-    // ValidEmail is refused (false, with the reason in MailError).
-    bool Send_Mail(int CustID, const QString &ATo);
+    // Sends Mail_Message to ATo alone, its first space and first comma
+    // mended, and records it; an address that still fails ValidEmail is
+    // refused (false, with the reason in MailError).
+    bool Send_Mail(int CustID, const QString &Typed);
     // Sends Mail_Message to the recipients it holds.
     bool SendBulk();
     // The wMail and wMailSent rows of one mail sent; a CustID of 0 or less

@@ -78,10 +78,9 @@ void TIOMod::LoadHeader()
     Mail_Message.ContentType = QStringLiteral("multipart/mixed;");
 }
 
-bool TIOMod::Send_Mail(int CustID, const QString &ATo)
+bool TIOMod::Send_Mail(int CustID, const QString &Typed)
 {
-    // The address is sent as typed or not at all: a "repaired" address
-    // could reach someone else.
+    const QString ATo = MendedAddress(Typed);
     if (!ValidEmail(ATo)) {
         MailError = QStringLiteral("Not a valid e-mail address: ") + ATo;
         return false;

@@ -13,6 +13,16 @@ bool ValidEmail(const QString &address)
     return shape.match(address).hasMatch();
 }
 
+QString MendedAddress(const QString &address)
+{
+    QString mended = address;
+    if (const qsizetype at = mended.indexOf(u' '); at >= 0)
+        mended.remove(at, 1);
+    if (const qsizetype at = mended.indexOf(u','); at >= 0)
+        mended[at] = u'.';
+    return mended;
+}
+
 void TMailMessage::ClearHeader()
 {
     From = {};
@@ -190,10 +200,13 @@ QString BulkMailBody(const TBulkBody &b)
 
 void SortRecipient(TBulkRecipients &r, const QString &address)
 {
-    if (address.trimmed().isEmpty())
+    if (address.trimmed().isEmpty()) {
         ++r.Empty;
-    else if (ValidEmail(address))
-        r.Accepted << address;
+        return;
+    }
+    const QString mended = MendedAddress(address);
+    if (ValidEmail(mended))
+        r.Accepted << mended;
     else
         r.Rejected << address;
 }

@@ -12,6 +12,9 @@
 // whose labels are letters, digits and hyphens; any top-level domain. The
 // address is taken as typed: nothing is repaired.
 bool ValidEmail(const QString &address);
+// The slips an address holds most, mended: its first space goes and its first
+// comma becomes a period.
+QString MendedAddress(const QString &address);
 
 struct TMailAddress {
     QString Name;
@@ -63,8 +66,9 @@ struct TBulkBody {
 };
 QString BulkMailBody(const TBulkBody &b);
 
-// The addresses of the picked recipients sorted out: those taken as they
-// stand, those refused (as typed, in order) and how many were empty.
+// The addresses of the picked recipients sorted out: those taken (with a
+// typed space and a comma for the period mended: the first of each), those
+// refused (as typed, in order) and how many were empty.
 struct TBulkRecipients {
     QStringList Accepted;
     QStringList Rejected;

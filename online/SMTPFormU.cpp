@@ -73,7 +73,7 @@ bool TBulkQueue::Add(const QString &to)
     Insert->ParamByName(QStringLiteral("Msg_Sent")) = false;
     Insert->ParamByName(QStringLiteral("ProducerID")) = ServerObj->ProducerID;
     Insert->ParamByName(QStringLiteral("From_Email")) = FromEmail;
-    Insert->ParamByName(QStringLiteral("To_Email")) = to;
+    Insert->ParamByName(QStringLiteral("To_Email")) = Recipients.Accepted.last();
     Insert->ParamByName(QStringLiteral("Mail_Rec")) = MailRec;
     Insert->ParamByName(QStringLiteral("Reason")) = QStringLiteral("Producer Email");
     Insert->ExecSQL();
@@ -281,7 +281,8 @@ void TSMTPForm::FormShow()
 {
     EditFrom->setText(SysObj->PMail);
     InitVideo();
-    OpenNamesQry(NamesSQL);
+    // Every showing starts from all contestants, whatever list was left.
+    OpenNamesQry({});
 }
 
 void TSMTPForm::done(int r)

@@ -2,10 +2,12 @@
 
 #include "ui_vrMixerFrmU.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QShowEvent>
 #include <QSlider>
 
@@ -69,8 +71,11 @@ int &TvrMixerFrm::Level(int i) const
 void TvrMixerFrm::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
-    if (!e->spontaneous())
-        FormShow();
+    if (e->spontaneous())
+        return;
+    if (const QScreen *s = QApplication::primaryScreen())
+        move(s->availableGeometry().center() - rect().center());
+    FormShow();
 }
 
 void TvrMixerFrm::FormShow() { InitAudio(); }

@@ -364,7 +364,6 @@ int TwJournalFrm::ValidatePosted()
     wJournalgrid->clearSelection();
     if (!wJournal->Active())
         return 0;
-    int count = 0;
     // A line of a transfer in the books is there through its check.
     QList<int> invoices;
     wJournal->DisableControls();
@@ -374,17 +373,23 @@ int TwJournalFrm::ValidatePosted()
     }
     const QSet<int> booked = BookedTransfers(TransferInvoices(invoices));
     auto local = LocalQuery(QStringLiteral("SELECT FIRST 1 Rec FROM Journal WHERE wRec = :wRec"));
+    QList<int> missing;
     for (int row = 0; row < wJournal->RecordCount(); ++row) {
         wJournal->SetRecNo(row + 1);
         local->Close();
         local->ParamByName(QStringLiteral("wRec")) = Int(*wJournal, "REC");
         local->Open();
-        const bool missing = local->IsEmpty() && !booked.contains(Int(*wJournal, "INVOICE"));
-        SelectRow(row, missing);
-        count += missing ? 1 : 0;
+        if (local->IsEmpty() && !booked.contains(Int(*wJournal, "INVOICE")))
+            missing << row;
     }
+    wJournal->First();
     wJournal->EnableControls();
-    return count;
+    // The grid follows the view's cursor by selecting its row; the rows not
+    // in the books are selected only after that, and alone.
+    wJournalgrid->clearSelection();
+    for (int row : missing)
+        SelectRow(row, true);
+    return int(missing.size());
 }
 
 void TwJournalFrm::ValidateBtnClick()

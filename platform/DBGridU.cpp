@@ -144,7 +144,7 @@ QVariant TDataSetModel::data(const QModelIndex &index, int role) const
         return QVariant();
     if (f->Masked && role == Qt::EditRole)
         return QString();
-    return f->DisplayTextOf(v);
+    return role == Qt::EditRole ? f->EditTextOf(v) : f->DisplayTextOf(v);
 }
 
 QVariant TDataSetModel::headerData(int section, Qt::Orientation orientation, int role) const

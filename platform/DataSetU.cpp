@@ -994,11 +994,13 @@ void TField::SetAsString(const QString &v)
                         if (dt.isValid())
                             break;
                     }
-                    if (dt.isValid())
-                        break;
-                    QDate d = QDate::fromString(t, fs);
-                    if (d.isValid()) {
-                        dt = QDateTime(d, QTime(0, 0));
+                    if (!dt.isValid())
+                        if (QDate d = QDate::fromString(t, fs); d.isValid())
+                            dt = QDateTime(d, QTime(0, 0));
+                    if (dt.isValid()) {
+                        // Two-digit years read from 1950 on: "12/31/26" is 2026, never 1926.
+                        if (!fs.contains(QStringLiteral("yyyy")) && dt.date().year() < 1950)
+                            dt = dt.addYears(100);
                         break;
                     }
                 }
@@ -1042,7 +1044,8 @@ QString TField::DisplayTextOf(const QVariant &v) const
         return QString::number(v.toDouble(), 'g', 15);
     }
     case TFieldType::Date:
-        return (v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate()).toString(QStringLiteral("M/d/yyyy"));
+        return (v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate())
+            .toString(DisplayFormat.isEmpty() ? QStringLiteral("M/d/yyyy") : DisplayFormat);
     case TFieldType::Time:
         return (v.typeId() == QMetaType::QDateTime ? v.toDateTime().time() : v.toTime()).toString(QStringLiteral("h:mm:ss AP"));
     case TFieldType::DateTime: return v.toDateTime().toString(QStringLiteral("M/d/yyyy h:mm:ss AP"));
@@ -1050,6 +1053,14 @@ QString TField::DisplayTextOf(const QVariant &v) const
     default:
         return v.typeId() == QMetaType::QByteArray ? QString::fromUtf8(v.toByteArray()) : v.toString();
     }
+}
+
+QString TField::EditTextOf(const QVariant &v) const
+{
+    if (DataType == TFieldType::Date && !DisplayFormat.isEmpty() && !v.isNull())
+        return (v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate())
+            .toString(QStringLiteral("M/d/yyyy"));
+    return DisplayTextOf(v);
 }
 
 void TParam::SetAsCurrency(const Currency &v) { Value = CurrencyToVariant(v); }

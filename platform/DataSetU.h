@@ -240,7 +240,7 @@ public:
     int DisplayWidth = 0;
     bool Visible = true;
     bool ReadOnly = false;
-    QString DisplayFormat; // "0.00", "0.000": decimals shown for numbers
+    QString DisplayFormat; // "0.00", "0.000": decimals shown for numbers; "MM/dd/yyyy": a date's form
     QString EditMask;
     // A number never shown whole (a tax number): all but its last four
     // characters hidden; a grid's editor opens empty, and an edit left empty
@@ -281,6 +281,8 @@ public:
     // The text a grid shows, of this row's value or of any value of the column.
     QString DisplayText() const { return DisplayTextOf(Value()); }
     QString DisplayTextOf(const QVariant &v) const;
+    // The text an editor opens with: a date whole, whatever form it shows in.
+    QString EditTextOf(const QVariant &v) const;
     TDataSet *DataSet() const { return Owner; }
 
     // Called after the value changed through SetValue.

@@ -2,7 +2,9 @@
 
 #include "ui_CopyPercentsFrmU.h"
 
+#include <QHeaderView>
 #include <QLabel>
+#include <algorithm>
 #include <QPushButton>
 
 #include "core/Globals.h"
@@ -175,8 +177,12 @@ void TCopyPercentsFrm::OpenAssociations(TQuery *qry, TDBGrid *grid)
     }
     grid->SetColumns(names);
     const int ch = grid->fontMetrics().averageCharWidth();
+    // Never narrower than its title, which the header prints in bold.
+    QFont bold = grid->horizontalHeader()->font();
+    bold.setBold(true);
+    const QFontMetrics head(bold);
     for (int i = 0; i < 2; ++i)
-        grid->setColumnWidth(i, widths[i] * ch + 12);
+        grid->setColumnWidth(i, std::max(widths[i] * ch, head.horizontalAdvance(cols[i].second)) + 12);
 }
 
 void TCopyPercentsFrm::FormShow()

@@ -51,6 +51,9 @@ void TEditPayoutsFrm::FormShow()
     MoneyFld->setText(text("RMONEY"));
     CheckCk->setChecked(row && r.FieldByName(QStringLiteral("RCHECK"))->AsBoolean());
     CashCk->setChecked(row && r.FieldByName(QStringLiteral("CASH"))->AsBoolean());
+    // The money is what this window is opened to change: typed at once.
+    MoneyFld->setFocus();
+    MoneyFld->selectAll();
 }
 
 void TEditPayoutsFrm::OkBtnClick()

@@ -79,6 +79,7 @@ Currency payDiv(TEntry &e, TDivision &div, int &place, const TPlacesRow &row)
     e.Div = div.Name;
     e.Place = place;
     e.RMoney = m;
+    e.MoneySet = true;
     ++place;
     return m;
 }
@@ -269,6 +270,7 @@ void ClearResults(std::vector<TEntry> &entries)
         e.Div.clear();
         e.Place = 0;
         e.RMoney = Currency();
+        e.MoneySet = false;
         e.ACH = e.RCheck = e.Cash = false;
         if (e.RTime && *e.RTime <= 0.001) {
             e.RTime.reset();
@@ -287,9 +289,9 @@ std::vector<const TEntry *> ChangedEntries(const std::vector<TEntry> &entries, c
     std::vector<const TEntry *> out;
     for (const TEntry &e : entries) {
         const TEntry *b = before.value({e.Rec, e.UserName});
-        if (!b || b->Div != e.Div || b->Place != e.Place || b->RMoney != e.RMoney || b->ACH != e.ACH
-            || b->RCheck != e.RCheck || b->Cash != e.Cash || b->RTime != e.RTime || b->VTime != e.VTime
-            || b->RTime1 != e.RTime1)
+        if (!b || b->Div != e.Div || b->Place != e.Place || b->RMoney != e.RMoney || b->MoneySet != e.MoneySet
+            || b->ACH != e.ACH || b->RCheck != e.RCheck || b->Cash != e.Cash || b->RTime != e.RTime
+            || b->VTime != e.VTime || b->RTime1 != e.RTime1)
             out.push_back(&e);
     }
     return out;
@@ -545,6 +547,7 @@ void PayGamesRound(std::vector<TEntry> &entries, std::vector<TDivision> &divs, c
         d.Paid += m;
         d.PlacesPaid += 1;
         e.RMoney = m;
+        e.MoneySet = true;
     }
 }
 
@@ -633,6 +636,7 @@ void PaySameDiv(std::vector<TEntry> &entries, std::vector<TDivision> &divs, int 
                                                  : money(amount.ToDouble() / n);
         div.Paid += share;
         e.RMoney += share;
+        e.MoneySet = true;
     }
 }
 
@@ -742,8 +746,10 @@ void MergeTies(std::vector<TEntry> &entries, int tformat, bool roundValues, cons
         // Whole cents that add up to the pool; odd cents to the first in run order.
         const int64_t cents = pool.RoundTo(2).Scaled() / 100;
         const int64_t n = int64_t(ix.size());
-        for (int64_t j = 0; j < n; ++j)
+        for (int64_t j = 0; j < n; ++j) {
             entries[ix[size_t(j)]].RMoney = Currency::FromScaled((cents / n + (j < cents % n ? 1 : 0)) * 100);
+            entries[ix[size_t(j)]].MoneySet = true;
+        }
     }
 }
 

@@ -155,6 +155,9 @@ struct TEntry {
     QString Div;
     int Place = 0;
     Currency RMoney;
+    // False while the payout has given the entry no money at all (its
+    // column stays empty); a place paid at 0 % has money 0.
+    bool MoneySet = false;
     bool ACH = false, RCheck = false, Cash = false;
 };
 

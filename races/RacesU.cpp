@@ -269,8 +269,11 @@ void TRaceObj::ComputeMoney()
     } else {
         Entries = QryMod->RidersQry->Active() ? QryMod->RidersQry->RecordCount() : 0;
     }
-    // The round's riders per entry, as the stored purse counts them.
-    RMoney = AllRiders ? Purse(Entries, Riders, Fee, PayPercent, Added) : RoundPurse(Entries, Riders, Fee, PayPercent, Added);
+    // The class's riders per entry, as the payout counts them: the purse
+    // shown is the one paid.
+    const int riders = EClassObj ? EClassObj->Riders : 1;
+    RMoney = AllRiders ? Purse(Entries, riders, Fee, PayPercent, Added)
+                       : RoundPurse(Entries, riders, Fee, PayPercent, Added);
 }
 
 // ---------------------------------------------------------------- entries

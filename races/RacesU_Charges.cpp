@@ -713,8 +713,8 @@ void TRaceObj::PostTeamCharges(const QString &EClass, const QString &RMemo, int 
     if (cls.Dunmeral && last) {
         const TOnlineAccount acct = FindOnlineAccount(0, NamesRowText("EMAIL"));
         if (acct.CustID > 0)
-            WriteOnline({acct.CustID, EClass, RMemo, p.PayKind, QVariant(), true, 1, p.Price, SetupDNSalesAccount(),
-                         last});
+            WriteOnline(
+                {acct.CustID, EClass, RMemo, round.EType, QVariant(), true, 1, p.Price, SetupDNSalesAccount(), last});
     }
 }
 
@@ -756,7 +756,7 @@ void TRaceObj::PostHeaderCharges(const QString &EClass, const QString &RMemo, in
         if (cls.Dunmeral && last) {
             const TOnlineAccount acct = FindOnlineAccount(0, NamesRowText("EMAIL"));
             if (acct.CustID > 0)
-                WriteOnline({acct.CustID, EClass, RMemo, p.PayKind, QVariant(), true, Qty, p.Price,
+                WriteOnline({acct.CustID, EClass, RMemo, round.EType, QVariant(), true, Qty, p.Price,
                              SetupDNSalesAccount(), last});
         }
     }

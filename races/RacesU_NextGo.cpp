@@ -329,17 +329,15 @@ void TRaceObj::GenNextGo()
     if (det->IsEmpty())
         return;
 
-    // Every question is answered before anything is deleted.
+    // Every question is answered before anything is deleted. No and Cancel
+    // both keep the entries waiting there.
     bool clearNext = false;
     const int waiting = RoundEntries(next, QString(), QStringLiteral("Rec"))->RecordCount();
-    if (waiting > 0) {
-        const int answer = Dialogs::MessageBox(
-            QStringLiteral("There are already riders in the next round. Delete these Riders?"), Title,
-            TMsgButtons::YesNoCancel, TMsgKind::Confirmation);
-        if (answer == mrCancel)
-            return;
-        clearNext = answer == mrYes;
-    }
+    if (waiting > 0)
+        clearNext =
+            Dialogs::MessageBox(QStringLiteral("There are already riders in the next round. Delete these Riders?"),
+                                Title, TMsgButtons::YesNoCancel, TMsgKind::Confirmation)
+            == mrYes;
 
     TQualifyingFrm &f = *QualifyingFrm;
     f.AllCk->setEnabled(true);
@@ -367,8 +365,12 @@ void TRaceObj::GenNextGo()
         }
         GlobalObj->FrmResult = 0;
         Dialogs::ShowModal(&f);
-        if (GlobalObj->FrmResult != 1)
-            return; // the selection stays on this round
+        if (GlobalObj->FrmResult != 1) {
+            // Nothing is copied, but the next round is shown all the same.
+            SysObj->RRound = next;
+            ChangeRound();
+            return;
+        }
         if (f.AllCk->isChecked()) {
             copy = [this] { CopyAllRiders(false); };
         } else if (f.MarkedCk->isChecked()) {

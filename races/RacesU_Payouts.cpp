@@ -25,6 +25,7 @@
 #include "events/EventsU.h"
 #include "platform/DialogsU.h"
 #include "races/PayModU.h"
+#include "races/PaymentPlanCalcU.h"
 #include "races/PayoutCalcU.h"
 
 using namespace PayoutCalc;
@@ -302,10 +303,12 @@ std::vector<TEntry> TRaceObj::ReadEntries(std::vector<TEntry> &stored)
         e.Place = place->AsInteger();
         // A row with a result left empty is not known as stored: it is
         // written again, with values.
+        // An empty money is a result of its own: no money won.
         if (!place->IsNull()
-            && std::none_of(std::begin(marks), std::end(marks), [](const TField *f) { return f->IsNull(); })) {
+            && std::none_of(std::begin(marks) + 1, std::end(marks), [](const TField *f) { return f->IsNull(); })) {
             TEntry was = e;
             was.RMoney = marks[0]->AsCurrency();
+            was.MoneySet = !marks[0]->IsNull();
             was.ACH = marks[1]->AsBoolean();
             was.RCheck = marks[2]->AsBoolean();
             was.Cash = marks[3]->AsBoolean();
@@ -325,7 +328,10 @@ void TRaceObj::WriteEntries(const std::vector<TEntry> &entries, const std::vecto
     for (const TEntry *e : ChangedEntries(entries, stored)) {
         upd->ParamByName(QStringLiteral("Div")) = e->Div.isEmpty() ? QVariant() : QVariant(e->Div);
         upd->ParamByName(QStringLiteral("Place")) = e->Place;
-        upd->ParamByName(QStringLiteral("RMoney")).SetAsCurrency(e->RMoney);
+        if (e->MoneySet)
+            upd->ParamByName(QStringLiteral("RMoney")).SetAsCurrency(e->RMoney);
+        else
+            upd->ParamByName(QStringLiteral("RMoney")) = QVariant();
         upd->ParamByName(QStringLiteral("ACH")) = e->ACH;
         upd->ParamByName(QStringLiteral("RCheck")) = e->RCheck;
         upd->ParamByName(QStringLiteral("Cash")) = e->Cash;
@@ -708,6 +714,189 @@ void TRaceObj::PayoutColumnNames()
 
 // ---------------------------------------------------------------- recording
 
+namespace {
+
+using PaymentPlanCalc::TPlace;
+using PaymentPlanCalc::TPlan;
+using PaymentPlanCalc::TRider;
+
+// What recording the payments reads, one statement each: the payout list,
+// the class's run-list rows by record, the event's open payments by payee and
+// kind, and the lines the round has already.
+struct TPaymentRows {
+    std::vector<TPlace> Places;
+    QHash<int, TRider> Riders;
+    QHash<QString, int> OpenHeads;
+    QSet<QString> Lines;
+};
+
+TPaymentRows ReadPaymentRows()
+{
+    TPaymentRows in;
+    auto rows = LocalQuery(QStringLiteral("SELECT PAY, RIDERREC, ACH, RCHECK, CASH, ECLASS, PLACE, AMOUNT FROM Payouts")
+                           + ClassScopeWhere() + QStringLiteral(" ORDER BY Div, Place"));
+    BindClassScope(*rows);
+    rows->Open();
+    TProgress().Start(QStringLiteral("Recording Payouts"), rows->RecordCount() + 1);
+    for (; !rows->Eof(); rows->Next()) {
+        TProgress().Step();
+        const QList<TField *> &f = rows->Fields();
+        in.Places.push_back({f.at(0)->AsBoolean(),
+                             f.at(1)->IsNull() ? std::nullopt : std::optional<int>(f.at(1)->AsInteger()),
+                             f.at(2)->AsBoolean(), f.at(3)->AsBoolean(), f.at(4)->AsBoolean(), f.at(5)->AsString(),
+                             f.at(6)->AsInteger(), f.at(7)->AsCurrency()});
+    }
+
+    auto r = LocalQuery(
+        QStringLiteral("SELECT REC, RIDERID, RNAME, HORSE, TEAMID, DIV, RTIME, ACH, RCHECK, CASH FROM Riders")
+        + ClassScopeWhere());
+    BindClassScope(*r);
+    r->Open();
+    for (; !r->Eof(); r->Next()) {
+        const QList<TField *> &f = r->Fields();
+        // the first row of a record, as a look-up by record finds it
+        if (!in.Riders.contains(f.at(0)->AsInteger()))
+            in.Riders.insert(f.at(0)->AsInteger(),
+                             {f.at(1)->Value(), f.at(0)->Value(), f.at(2)->Value(), f.at(3)->Value(), f.at(4)->Value(),
+                              f.at(5)->AsString(), f.at(6)->Value(),
+                              f.at(7)->AsBoolean() || f.at(8)->AsBoolean() || f.at(9)->AsBoolean()});
+    }
+
+    auto h =
+        LocalQuery(QStringLiteral("SELECT REC, RIDERID, ACH, CCHECK FROM Journal WHERE Association = :Association AND "
+                                  "Event = :Event AND Account = :Account AND Payout = :Yes AND Status = :Status "
+                                  "AND RiderID IS NOT NULL ORDER BY Rec"));
+    h->ParamByName(QStringLiteral("Association")) = SysObj->Association;
+    h->ParamByName(QStringLiteral("Event")) = SysObj->Event;
+    h->ParamByName(QStringLiteral("Account")) = SysObj->DrAccount;
+    h->ParamByName(QStringLiteral("Yes")) = true;
+    h->ParamByName(QStringLiteral("Status")) = QStringLiteral("Open");
+    h->Open();
+    for (; !h->Eof(); h->Next()) {
+        const QList<TField *> &f = h->Fields();
+        // the last of several, as before
+        in.OpenHeads.insert(PaymentPlanCalc::HeadKey(f.at(1)->Value(), f.at(2)->AsBoolean(), f.at(3)->AsBoolean()),
+                            f.at(0)->AsInteger());
+    }
+
+    auto d = LocalQuery(
+        QStringLiteral("SELECT RIDERID, RIDERREC, CKEY FROM Journal WHERE Association = :Association AND "
+                       "Event = :Event AND EClass = :EClass AND Round_Num = :Round_Num AND CCheck = :No "
+                       "AND Payout = :Yes AND RiderID IS NOT NULL AND RiderRec IS NOT NULL AND CKey IS NOT NULL"));
+    d->ParamByName(QStringLiteral("Association")) = SysObj->Association;
+    d->ParamByName(QStringLiteral("Event")) = SysObj->Event;
+    d->ParamByName(QStringLiteral("EClass")) = SysObj->RClass;
+    d->ParamByName(QStringLiteral("Round_Num")) = SysObj->RRound;
+    d->ParamByName(QStringLiteral("No")) = false;
+    d->ParamByName(QStringLiteral("Yes")) = true;
+    d->Open();
+    for (; !d->Eof(); d->Next()) {
+        const QList<TField *> &f = d->Fields();
+        in.Lines.insert(PaymentPlanCalc::LineKey(f.at(0)->Value(), f.at(1)->Value(), f.at(2)->AsInteger()));
+    }
+    return in;
+}
+
+void BindRoundOf(TQuery &q)
+{
+    q.ParamByName(QStringLiteral("UserName")) = SysObj->UserName;
+    q.ParamByName(QStringLiteral("Association")) = SysObj->Association;
+    q.ParamByName(QStringLiteral("Event")) = SysObj->Event;
+    q.ParamByName(QStringLiteral("EClass")) = SysObj->RClass;
+    q.ParamByName(QStringLiteral("Round_Num")) = SysObj->RRound;
+}
+
+// The plan's new payments and lines, their numbers taken in one block; the
+// payments that took a line besides their first.
+QSet<int> WritePaymentLines(const TPaymentRows &in, const TPlan &plan)
+{
+    auto insHeader = LocalQuery(QStringLiteral(
+        "INSERT INTO Journal (Rec, UserName, Association, Event, EClass, Round_Num, Web, JDate, RiderID, RName, "
+        "Horse, RMemo, Credit, Account, Payout, ACH, CCheck, Print, Status) VALUES (:Rec, :UserName, :Association, "
+        ":Event, :EClass, :Round_Num, :Web, :JDate, :RiderID, :RName, :Horse, :RMemo, :Credit, :Account, :Payout, "
+        ":ACH, :CCheck, :Print, :Status)"));
+    auto insDetail = LocalQuery(QStringLiteral(
+        "INSERT INTO Journal (Rec, UserName, Association, Event, EClass, Round_Num, CCheck, Payout, RiderID, RName, "
+        "Horse, TeamID, JDate, RMemo, Account, Debit, RiderRec, CKey) VALUES (:Rec, :UserName, :Association, :Event, "
+        ":EClass, :Round_Num, :CCheck, :Payout, :RiderID, :RName, :Horse, :TeamID, :JDate, :RMemo, :Account, "
+        ":Debit, :RiderRec, :CKey)"));
+    const QDate today = QDate::currentDate();
+    const QString headMemo = SysObj->EName + QStringLiteral(" Payouts");
+    QSet<int> summed;
+    int next = plan.Keys > 0 ? NextMod->NextKeys(QStringLiteral("Journal"), QStringLiteral("REC"), plan.Keys) : 0;
+    std::vector<int> newHeads(size_t(std::max(plan.Keys, 1)), 0);
+    for (const PaymentPlanCalc::TPayment &w : plan.Payments) {
+        const TRider &r = *w.Rider;
+        int key = w.Head != 0 ? w.Head : newHeads[size_t(w.NewHead)];
+        if (key == 0) {
+            key = newHeads[size_t(w.NewHead)] = next++;
+            insHeader->ParamByName(QStringLiteral("Rec")) = key;
+            BindRoundOf(*insHeader);
+            insHeader->ParamByName(QStringLiteral("Web")) = w.Ach;
+            insHeader->ParamByName(QStringLiteral("JDate")) = today;
+            insHeader->ParamByName(QStringLiteral("RiderID")) = r.RiderId;
+            insHeader->ParamByName(QStringLiteral("RName")) = r.RName;
+            insHeader->ParamByName(QStringLiteral("Horse")) = r.Horse;
+            insHeader->ParamByName(QStringLiteral("RMemo")) = headMemo;
+            insHeader->ParamByName(QStringLiteral("Credit")).SetAsCurrency(w.Amount);
+            insHeader->ParamByName(QStringLiteral("Account")) = SysObj->DrAccount;
+            insHeader->ParamByName(QStringLiteral("Payout")) = true;
+            insHeader->ParamByName(QStringLiteral("ACH")) = w.Ach;
+            insHeader->ParamByName(QStringLiteral("CCheck")) = w.Check;
+            insHeader->ParamByName(QStringLiteral("Print")) = w.Check;
+            insHeader->ParamByName(QStringLiteral("Status")) = QStringLiteral("Open");
+            insHeader->ExecSQL();
+        }
+        if (!w.Line)
+            continue;
+        const TPlace &p = in.Places[w.PlaceIndex];
+        insDetail->ParamByName(QStringLiteral("Rec")) = next++;
+        BindRoundOf(*insDetail);
+        insDetail->ParamByName(QStringLiteral("CCheck")) = false;
+        insDetail->ParamByName(QStringLiteral("Payout")) = true;
+        insDetail->ParamByName(QStringLiteral("RiderID")) = r.RiderId;
+        insDetail->ParamByName(QStringLiteral("RName")) = r.RName;
+        insDetail->ParamByName(QStringLiteral("Horse")) = r.Horse;
+        insDetail->ParamByName(QStringLiteral("TeamID")) = r.TeamId;
+        insDetail->ParamByName(QStringLiteral("JDate")) = today;
+        insDetail->ParamByName(QStringLiteral("RMemo")) =
+            TRaceObj::PlaceMemo(p.EClass, r.Div, p.Place, r.Horse.toString(), r.RTime).left(80);
+        insDetail->ParamByName(QStringLiteral("Account")) = SysObj->PoAccount;
+        insDetail->ParamByName(QStringLiteral("Debit")).SetAsCurrency(w.Amount);
+        insDetail->ParamByName(QStringLiteral("RiderRec")) = r.Rec;
+        insDetail->ParamByName(QStringLiteral("CKey")) = key;
+        insDetail->ExecSQL();
+        // a new payment carries its one line's amount already
+        if (w.Sums)
+            summed.insert(key);
+    }
+    return summed;
+}
+
+// The run-list rows' marks, by kind, a few hundred rows a statement, each
+// only while it is unpaid: a place paid meanwhile on another workstation
+// undoes the work, which is then done again on what is stored.
+void MarkPaidRows(const TPlan &plan)
+{
+    auto mark =
+        LocalQuery(QStringLiteral("UPDATE Riders SET ACH = :ACH, RCheck = :RCheck, Cash = :Cash WHERE Rec") + KeyMarks()
+                   + QStringLiteral(" AND COALESCE(ACH, FALSE) = FALSE AND COALESCE(RCheck, FALSE) = FALSE AND "
+                                    "COALESCE(Cash, FALSE) = FALSE"));
+    const QMap<int, QList<int>> byKind = PaymentPlanCalc::MarksByKind(plan);
+    for (auto it = byKind.cbegin(); it != byKind.cend(); ++it) {
+        mark->ParamByName(QStringLiteral("ACH")) = bool(it.key() & 1);
+        mark->ParamByName(QStringLiteral("RCheck")) = bool(it.key() & 2);
+        mark->ParamByName(QStringLiteral("Cash")) = bool(it.key() & 4);
+        for (qsizetype from = 0; from < it.value().size(); from += KeyPiece) {
+            const qsizetype n = BindKeys(*mark, it.value(), from);
+            if (mark->ExecSQL() != n)
+                throw EUpdateConflict(QStringLiteral("A place won"), 0);
+        }
+    }
+}
+
+} // namespace
+
 void TRaceObj::RecordPayouts()
 {
     // Read and written on one fresh snapshot, again when another workstation
@@ -715,239 +904,13 @@ void TRaceObj::RecordPayouts()
     QStringList alreadyPaid;
     try {
         FreshWork([&] {
-            alreadyPaid.clear();
-
-            auto rows = LocalQuery(QStringLiteral("SELECT PAY, RIDERREC, ACH, RCHECK, CASH, ECLASS, PLACE, AMOUNT FROM Payouts")
-                                   + ClassScopeWhere() + QStringLiteral(" ORDER BY Div, Place"));
-            BindClassScope(*rows);
-            rows->Open();
-            TProgress().Start(QStringLiteral("Recording Payouts"), rows->RecordCount() + 1);
-
-            // Read ahead, one statement each: the class's contestants by record, the
-            // event's open payments by payee and kind, and the lines the round
-            // already has. Every payment is then two inserts, and the marks go by
-            // kind.
-            struct TRider {
-                QVariant RiderId, Rec, RName, Horse, TeamId;
-                QString Div;
-                QVariant RTime;
-                bool Paid = false; // already in a payment
-            };
-            QHash<int, TRider> riders;
-            {
-                auto r = LocalQuery(QStringLiteral("SELECT REC, RIDERID, RNAME, HORSE, TEAMID, DIV, RTIME, ACH, RCHECK, CASH FROM "
-                                                    "Riders") + ClassScopeWhere());
-                BindClassScope(*r);
-                r->Open();
-                for (; !r->Eof(); r->Next()) {
-                    const QList<TField *> &f = r->Fields();
-                    // the first row of a record, as a look-up by record finds it
-                    if (!riders.contains(f.at(0)->AsInteger()))
-                        riders.insert(f.at(0)->AsInteger(), {f.at(1)->Value(), f.at(0)->Value(), f.at(2)->Value(), f.at(3)->Value(),
-                                                             f.at(4)->Value(), f.at(5)->AsString(), f.at(6)->Value(),
-                                                             f.at(7)->AsBoolean() || f.at(8)->AsBoolean() || f.at(9)->AsBoolean()});
-                }
-            }
-            // One open payment per payee, kind and event: a check never joins an
-            // open ACH or cash payment of the same payee. A payee without a number
-            // matches none.
-            const auto headKey = [](const QVariant &riderId, bool ach, bool check) {
-                return riderId.toString() + u'|' + (ach ? u'A' : u'-') + (check ? u'C' : u'-');
-            };
-            QHash<QString, int> heads;
-            {
-                auto h = LocalQuery(QStringLiteral("SELECT REC, RIDERID, ACH, CCHECK FROM Journal WHERE Association = :Association AND "
-                                                   "Event = :Event AND Account = :Account AND Payout = :Yes AND Status = :Status "
-                                                   "AND RiderID IS NOT NULL ORDER BY Rec"));
-                h->ParamByName(QStringLiteral("Association")) = SysObj->Association;
-                h->ParamByName(QStringLiteral("Event")) = SysObj->Event;
-                h->ParamByName(QStringLiteral("Account")) = SysObj->DrAccount;
-                h->ParamByName(QStringLiteral("Yes")) = true;
-                h->ParamByName(QStringLiteral("Status")) = QStringLiteral("Open");
-                h->Open();
-                for (; !h->Eof(); h->Next()) {
-                    const QList<TField *> &f = h->Fields();
-                    // the last of several, as before
-                    heads.insert(headKey(f.at(1)->Value(), f.at(2)->AsBoolean(), f.at(3)->AsBoolean()), f.at(0)->AsInteger());
-                }
-            }
-            const auto lineKey = [](const QVariant &riderId, const QVariant &riderRec, int key) {
-                return riderId.toString() + u'|' + riderRec.toString() + u'|' + QString::number(key);
-            };
-            QSet<QString> lines;
-            {
-                auto d = LocalQuery(QStringLiteral("SELECT RIDERID, RIDERREC, CKEY FROM Journal WHERE Association = :Association AND "
-                                                   "Event = :Event AND EClass = :EClass AND Round_Num = :Round_Num AND CCheck = :No "
-                                                   "AND Payout = :Yes AND RiderID IS NOT NULL AND RiderRec IS NOT NULL AND CKey IS NOT NULL"));
-                d->ParamByName(QStringLiteral("Association")) = SysObj->Association;
-                d->ParamByName(QStringLiteral("Event")) = SysObj->Event;
-                d->ParamByName(QStringLiteral("EClass")) = SysObj->RClass;
-                d->ParamByName(QStringLiteral("Round_Num")) = SysObj->RRound;
-                d->ParamByName(QStringLiteral("No")) = false;
-                d->ParamByName(QStringLiteral("Yes")) = true;
-                d->Open();
-                for (; !d->Eof(); d->Next()) {
-                    const QList<TField *> &f = d->Fields();
-                    lines.insert(lineKey(f.at(0)->Value(), f.at(1)->Value(), f.at(2)->AsInteger()));
-                }
-            }
-
-            auto insHeader = LocalQuery(QStringLiteral(
-                "INSERT INTO Journal (Rec, UserName, Association, Event, EClass, Round_Num, Web, JDate, RiderID, RName, "
-                "Horse, RMemo, Credit, Account, Payout, ACH, CCheck, Print, Status) VALUES (:Rec, :UserName, :Association, "
-                ":Event, :EClass, :Round_Num, :Web, :JDate, :RiderID, :RName, :Horse, :RMemo, :Credit, :Account, :Payout, "
-                ":ACH, :CCheck, :Print, :Status)"));
-            auto insDetail = LocalQuery(QStringLiteral(
-                "INSERT INTO Journal (Rec, UserName, Association, Event, EClass, Round_Num, CCheck, Payout, RiderID, RName, "
-                "Horse, TeamID, JDate, RMemo, Account, Debit, RiderRec, CKey) VALUES (:Rec, :UserName, :Association, :Event, "
-                ":EClass, :Round_Num, :CCheck, :Payout, :RiderID, :RName, :Horse, :TeamID, :JDate, :RMemo, :Account, "
-                ":Debit, :RiderRec, :CKey)"));
-            const auto scope = [](TQuery &q) {
-                q.ParamByName(QStringLiteral("UserName")) = SysObj->UserName;
-                q.ParamByName(QStringLiteral("Association")) = SysObj->Association;
-                q.ParamByName(QStringLiteral("Event")) = SysObj->Event;
-                q.ParamByName(QStringLiteral("EClass")) = SysObj->RClass;
-                q.ParamByName(QStringLiteral("Round_Num")) = SysObj->RRound;
-            };
-            QSet<int> summed; // payments that took a line besides their first
-            const QDate today = QDate::currentDate();
-            const QString headMemo = SysObj->EName + QStringLiteral(" Payouts");
-
-            // What each paid place writes, planned first so that the new rows take
-            // their numbers in one block: a new payment's header, its line, and
-            // the run-list row's payment marks.
-            struct TPlanned {
-                const TRider *Rider;
-                bool Ach, Check, Cash;
-                Currency Amount;
-                QString Memo;
-                int Head = 0;      // the stored payment joined; 0 for a new one
-                int NewHead = -1;  // else the new payment's place in the block
-                bool Line = false; // a line is written
-                bool Sums = false; // the line joins a payment that has one already
-            };
-            std::vector<TPlanned> plan;
-            QHash<QString, qsizetype> planned; // a new payment by its key, to join later places to it
-            int keys = 0;
-            QSet<int> placed;
-            for (; !rows->Eof(); rows->Next()) {
-                TProgress().Step();
-                TDataSet &p = *rows;
-                if (!p.FieldByName(QStringLiteral("PAY"))->AsBoolean())
-                    continue;
-                TField *riderRec = p.FieldByName(QStringLiteral("RIDERREC"));
-                const auto found = riderRec->IsNull() ? riders.constEnd() : riders.constFind(riderRec->AsInteger());
-                if (found == riders.constEnd())
-                    continue;
-                const TRider &r = *found;
-                // A place is paid once: not when it is in a payment already (made
-                // on another workstation since this list was read), nor by a second
-                // row of the list.
-                if (r.Paid || placed.contains(r.Rec.toInt())) {
-                    if (r.Paid)
-                        alreadyPaid << r.RName.toString();
-                    continue;
-                }
-                placed.insert(r.Rec.toInt());
-                TPlanned w{&r, p.FieldByName(QStringLiteral("ACH"))->AsBoolean(), p.FieldByName(QStringLiteral("RCHECK"))->AsBoolean(),
-                           p.FieldByName(QStringLiteral("CASH"))->AsBoolean(), p.FieldByName(QStringLiteral("AMOUNT"))->AsCurrency(), {}};
-                w.Memo = PlaceMemo(p.FieldByName(QStringLiteral("ECLASS"))->AsString(), r.Div,
-                                   p.FieldByName(QStringLiteral("PLACE"))->AsInteger(), r.Horse.toString(), r.RTime);
-                const bool known = !r.RiderId.isNull();
-                const QString hk = headKey(r.RiderId, w.Ach, w.Check);
-                if (known)
-                    w.Head = heads.value(hk);
-                bool joinsNew = false;
-                if (w.Head == 0 && known && planned.contains(hk)) {
-                    w.NewHead = plan[size_t(planned.value(hk))].NewHead;
-                    joinsNew = true;
-                } else if (w.Head == 0) {
-                    w.NewHead = keys++;
-                    if (known)
-                        planned.insert(hk, qsizetype(plan.size()));
-                }
-                // A line once per place and payment; a joined existing payment's
-                // lines are known by number, a new payment's by this run.
-                const QString lk = lineKey(r.RiderId, r.Rec, w.Head != 0 ? w.Head : -1 - w.NewHead);
-                w.Line = !known || !lines.contains(lk);
-                if (w.Line && known)
-                    lines.insert(lk);
-                if (w.Line)
-                    ++keys;
-                w.Sums = w.Line && (w.Head != 0 || joinsNew);
-                plan.push_back(std::move(w));
-            }
+            const TPaymentRows in = ReadPaymentRows();
+            const TPlan plan = PaymentPlanCalc::PlanPayments(in.Places, in.Riders, in.OpenHeads, in.Lines);
+            alreadyPaid = plan.AlreadyPaid;
 
             TLocalWork work;
-            int next = keys > 0 ? NextMod->NextKeys(QStringLiteral("Journal"), QStringLiteral("REC"), keys) : 0;
-            std::vector<int> newHeads(size_t(std::max(keys, 1)), 0);
-            for (const TPlanned &w : plan) {
-                const TRider &r = *w.Rider;
-                int key = w.Head != 0 ? w.Head : newHeads[size_t(w.NewHead)];
-                if (key == 0) {
-                    key = newHeads[size_t(w.NewHead)] = next++;
-                    insHeader->ParamByName(QStringLiteral("Rec")) = key;
-                    scope(*insHeader);
-                    insHeader->ParamByName(QStringLiteral("Web")) = w.Ach;
-                    insHeader->ParamByName(QStringLiteral("JDate")) = today;
-                    insHeader->ParamByName(QStringLiteral("RiderID")) = r.RiderId;
-                    insHeader->ParamByName(QStringLiteral("RName")) = r.RName;
-                    insHeader->ParamByName(QStringLiteral("Horse")) = r.Horse;
-                    insHeader->ParamByName(QStringLiteral("RMemo")) = headMemo;
-                    insHeader->ParamByName(QStringLiteral("Credit")).SetAsCurrency(w.Amount);
-                    insHeader->ParamByName(QStringLiteral("Account")) = SysObj->DrAccount;
-                    insHeader->ParamByName(QStringLiteral("Payout")) = true;
-                    insHeader->ParamByName(QStringLiteral("ACH")) = w.Ach;
-                    insHeader->ParamByName(QStringLiteral("CCheck")) = w.Check;
-                    insHeader->ParamByName(QStringLiteral("Print")) = w.Check;
-                    insHeader->ParamByName(QStringLiteral("Status")) = QStringLiteral("Open");
-                    insHeader->ExecSQL();
-                }
-                if (w.Line) {
-                    insDetail->ParamByName(QStringLiteral("Rec")) = next++;
-                    scope(*insDetail);
-                    insDetail->ParamByName(QStringLiteral("CCheck")) = false;
-                    insDetail->ParamByName(QStringLiteral("Payout")) = true;
-                    insDetail->ParamByName(QStringLiteral("RiderID")) = r.RiderId;
-                    insDetail->ParamByName(QStringLiteral("RName")) = r.RName;
-                    insDetail->ParamByName(QStringLiteral("Horse")) = r.Horse;
-                    insDetail->ParamByName(QStringLiteral("TeamID")) = r.TeamId;
-                    insDetail->ParamByName(QStringLiteral("JDate")) = today;
-                    insDetail->ParamByName(QStringLiteral("RMemo")) = w.Memo.left(80);
-                    insDetail->ParamByName(QStringLiteral("Account")) = SysObj->PoAccount;
-                    insDetail->ParamByName(QStringLiteral("Debit")).SetAsCurrency(w.Amount);
-                    insDetail->ParamByName(QStringLiteral("RiderRec")) = r.Rec;
-                    insDetail->ParamByName(QStringLiteral("CKey")) = key;
-                    insDetail->ExecSQL();
-                    // a new payment carries its one line's amount already
-                    if (w.Sums)
-                        summed.insert(key);
-                }
-            }
-
-            // The run-list rows' marks, by kind, a few hundred rows a statement;
-            // a row paid twice keeps its last payment's marks.
-            QMap<int, int> kinds; // run-list row -> marks
-            for (const TPlanned &w : plan)
-                kinds.insert(w.Rider->Rec.toInt(), int(w.Ach) | int(w.Check) << 1 | int(w.Cash) << 2);
-            QMap<int, QList<int>> byKind;
-            for (auto it = kinds.cbegin(); it != kinds.cend(); ++it)
-                byKind[it.value()] << it.key();
-            // Each only while it is unpaid: a place paid meanwhile on another
-            // workstation undoes the work, which is then done again on what is stored.
-            auto mark = LocalQuery(QStringLiteral("UPDATE Riders SET ACH = :ACH, RCheck = :RCheck, Cash = :Cash WHERE Rec") + KeyMarks()
-                                   + QStringLiteral(" AND COALESCE(ACH, FALSE) = FALSE AND COALESCE(RCheck, FALSE) = FALSE AND "
-                                                    "COALESCE(Cash, FALSE) = FALSE"));
-            for (auto it = byKind.cbegin(); it != byKind.cend(); ++it) {
-                mark->ParamByName(QStringLiteral("ACH")) = bool(it.key() & 1);
-                mark->ParamByName(QStringLiteral("RCheck")) = bool(it.key() & 2);
-                mark->ParamByName(QStringLiteral("Cash")) = bool(it.key() & 4);
-                for (qsizetype from = 0; from < it.value().size(); from += KeyPiece) {
-                    const qsizetype n = BindKeys(*mark, it.value(), from);
-                    if (mark->ExecSQL() != n)
-                        throw EUpdateConflict(QStringLiteral("A place won"), 0);
-                }
-            }
+            const QSet<int> summed = WritePaymentLines(in, plan);
+            MarkPaidRows(plan);
             TProgress().Zero();
 
             auto del = LocalQuery(QStringLiteral("DELETE FROM Payouts WHERE Association = :Association AND Event = :Event"));
@@ -967,7 +930,6 @@ void TRaceObj::RecordPayouts()
             }
             work.Commit();
             TProgress().Finish();
-
         });
     } catch (const EDatabaseError &e) {
         TProgress().Finish();

@@ -1098,6 +1098,7 @@ void TRaceObj::PrintDrawPos()
         if (++lines >= 50 || PrnObj->PageFull(3)) {
             PrnObj->PrintNewPage(title, QDate::currentDate());
             PrnObj->PrintSubHeader(QStringLiteral(" "));
+            PrnObj->PrintSubHeader(QStringLiteral(" "));
             heading();
             lines = 0;
         }

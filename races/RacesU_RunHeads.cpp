@@ -184,7 +184,7 @@ void TRaceObj::PrintCarryOvers()
         const int rowSize = SysObj->Timer ? SysObj->tFont : 9;
         int line = 1;
         for (; !q->Eof(); q->Next()) {
-            if (line > 1 && (line > SysObj->LinesPerPage || PrnObj->PageFull(3))) {
+            if (line > 1 && ((SysObj->LinesPerPage > 0 && line > SysObj->LinesPerPage) || PrnObj->PageFull(3))) {
                 StandingsHeader(true, title);
                 CarryColNames();
                 line = 1;

@@ -140,23 +140,40 @@ private slots:
         QVERIFY(rec.Shown.isEmpty());
     }
 
-    // A payee without bank data: the check is "Error", the user is told
-    // why, and the service holds nothing of it.
+    // A payee without bank data: the check is "Error"; one without an
+    // online account: it stays "Open" to be sent once he has one. The user
+    // is told why, and the service holds nothing of it.
+    void writtenCheckWithoutBank_data()
+    {
+        QTest::addColumn<int>("custId");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("no bank data") << 905 << "Error"
+                                      << "Ed has no bank account on Stadivo.";
+        QTest::newRow("no online account") << 0 << "Open"
+                                           << "Ed has no Stadivo account.";
+    }
     void writtenCheckWithoutBank()
     {
+        QFETCH(int, custId);
+        QFETCH(QString, status);
+        QFETCH(QString, why);
         TConnected c;
         TDialogRecorder rec;
         SignOn(Online->Db(), 0.1);
-        Put(QStringLiteral("AllNames"), {{QStringLiteral("REC"), 1}, {QStringLiteral("USERNAME"), QStringLiteral("ADMIN")},
-                                         {QStringLiteral("ASSOCIATION"), Assoc}, {QStringLiteral("RIDERID"), 5},
-                                         {QStringLiteral("CUSTID"), 905}, {QStringLiteral("RNAME"), QStringLiteral("Ed")}});
+        Put(QStringLiteral("AllNames"), {{QStringLiteral("REC"), 1},
+                                         {QStringLiteral("USERNAME"), QStringLiteral("ADMIN")},
+                                         {QStringLiteral("ASSOCIATION"), Assoc},
+                                         {QStringLiteral("RIDERID"), 5},
+                                         {QStringLiteral("CUSTID"), custId},
+                                         {QStringLiteral("RNAME"), QStringLiteral("Ed")}});
         Service(Online->Db(), QStringLiteral("INSERT INTO wNames (CustID, RName) VALUES (905, 'Ed')"));
         const int check = AchPayment(5, QStringLiteral("Ed"), 25, {{QStringLiteral("PAYOUT"), false}});
         rec.FillForms([](QDialog *d) { d->accept(); });
         QVERIFY(!AcctObj->ProcessCheckACH(check));
         NothingOnTheService();
-        QCOMPARE(Value(QStringLiteral("Journal"), QStringLiteral("STATUS"), check).toString(), QStringLiteral("Error"));
-        QVERIFY(rec.Texts().last().contains(QStringLiteral("Ed has no bank account on Stadivo.")));
+        QCOMPARE(Value(QStringLiteral("Journal"), QStringLiteral("STATUS"), check).toString(), status);
+        QVERIFY(rec.Texts().last().contains(why));
     }
 
     // Winners 100, 50 and 25.50 with a fee of 1.00 and one with an
@@ -179,10 +196,13 @@ private slots:
         }
         // Paid earlier: not paid again though selected.
         const int earlier = AchPayment(1, QStringLiteral("Ann"), 10, {{QStringLiteral("STATUS"), QStringLiteral("Paid")}});
+        // Without an online account yet: waits, Open, to be sent later.
+        const int waiting = AchPayment(7, QStringLiteral("Gus"), 12);
         ProcessAll(rec);
 
         QCOMPARE(Column(QStringLiteral("Journal"), QStringLiteral("STATUS"), QStringLiteral("WHERE ACH")),
-                 (QVariantList{"Paid", "Error", "Paid", "Paid", "Paid"}));
+                 (QVariantList{"Paid", "Error", "Paid", "Paid", "Paid", "Open"}));
+        QVERIFY(Value(QStringLiteral("Journal"), QStringLiteral("WREC"), waiting).isNull());
         QVERIFY(Value(QStringLiteral("Journal"), QStringLiteral("WREC"), earlier).isNull());
         QCOMPARE(Invoices(), QStringList{"1|41|500|ACH Payouts|Cash|178.50|178.50|0.00|true|CH"});
         QCOMPARE(Journal(), (QStringList{"901|ACH Payout|Cash|TF|100.00||false|1", "903|ACH Payout|Cash|TF|50.00||false|1",
@@ -195,7 +215,7 @@ private slots:
         QCOMPARE(Value(QStringLiteral("Journal"), QStringLiteral("WREC"), recs[2]).toInt(), 2);
         // The list shows every row as stored, the sent and refused ones too.
         TQuery &list = *ClassChecksFrm->AchQry;
-        QCOMPARE(list.RecordCount(), 5);
+        QCOMPARE(list.RecordCount(), 6);
         for (int r = 0; r < list.RecordCount(); ++r) {
             const int rec = list.RowValue(r, list.FieldByName(QStringLiteral("REC"))->Index).toInt();
             for (const QString &f : {QStringLiteral("STATUS"), QStringLiteral("WREC"), QStringLiteral("VOID")}) {
@@ -211,7 +231,11 @@ private slots:
                                    .arg(MoneyStr(Currency::FromDouble(175.5), 0).trimmed(), MoneyStr(Currency(3), 0).trimmed())));
         const TDialogRequest &end = rec.Shown.last();
         QVERIFY(end.text.startsWith(QStringLiteral("ACH Payouts have been submitted!")));
-        QVERIFY2(end.detail.contains(QStringLiteral("Bo has a bank route that is not 9 characters long.")), qPrintable(end.detail));
+        QVERIFY2(
+            end.detail.contains(QStringLiteral("Bo has a bank route that is not 9 characters long. Marked Error.")),
+            qPrintable(end.detail));
+        QVERIFY2(end.detail.contains(QStringLiteral("Gus has no Stadivo account. It stays Open.")),
+                 qPrintable(end.detail));
     }
 
     // Two winners paid by ACH, then the day's download: the ACH run's lines
@@ -374,21 +398,24 @@ private slots:
         NothingOnTheService();
     }
 
+    // Typing never opens a box; OK refuses what cannot be sent.
     void amountDialog_data()
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("total");
-        QTest::addColumn<QString>("said");
+        QTest::addColumn<QString>("onOk");
         QTest::newRow("amount") << "25.50" << "26.50" << "";
         QTest::newRow("with symbol and separator") << "$1,025.00" << "1026.00" << "";
-        QTest::newRow("zero gives the fee") << "0" << "1.00" << "";
+        QTest::newRow("zero gives the fee") << "0"
+                                            << "1.00"
+                                            << "The amount must be more than 0.";
         QTest::newRow("negative") << "-5" << "21.00" << "Amount must be positive!";
     }
     void amountDialog()
     {
         QFETCH(QString, typed);
         QFETCH(QString, total);
-        QFETCH(QString, said);
+        QFETCH(QString, onOk);
         TConnected c;
         TDialogRecorder rec;
         TACHpmtFrm &f = *ACHpmtFrm;
@@ -400,11 +427,13 @@ private slots:
         f.AmountFld->selectAll();
         QTest::keyClicks(f.AmountFld, typed);
         QCOMPARE(f.Total.Format(2), total);
-        QCOMPARE(rec.Texts().join(u'|'), said);
+        QCOMPARE(rec.Texts(), QStringList());
+        f.OkBtn->click();
+        QCOMPARE(rec.Texts().join(u'|'), onOk);
+        QCOMPARE(f.isVisible(), !onOk.isEmpty());
         f.hide();
     }
 
-    // An amount past what the ledger holds is refused and the dialog stays.
     void amountPastTheLedgerRefused()
     {
         TConnected c;

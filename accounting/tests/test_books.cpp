@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QAction>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 #include <QApplication>
 #include <QTabWidget>
@@ -706,9 +707,10 @@ private slots:
     {
         TUrlCatcher catcher;
         QVERIFY(AccountingFrm->HelpMnu->isEnabled());
-        // Help drops down its entry.
-        auto *help = AccountingFrm->findChild<QMenu *>(QStringLiteral("HelpMenu"));
-        QVERIFY(help && help->actions().contains(AccountingFrm->HelpMnu));
+        // Help is an item of the menu bar itself.
+        auto *bar = AccountingFrm->findChild<QMenuBar *>(QStringLiteral("MainMenu1"));
+        QVERIFY(bar && bar->actions().contains(AccountingFrm->HelpMnu));
+        QCOMPARE(AccountingFrm->HelpMnu->text(), QStringLiteral("&Help"));
         AccountingFrm->HelpMnu->trigger();
         for (QPushButton *help : {CheckFrm->HelpBtn, ClassChecksFrm->HelpBtn}) {
             QVERIFY(help->isEnabled());

@@ -8,15 +8,20 @@
 #include <QHeaderView>
 #include <QDateEdit>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QApplication>
 #include <QScopeGuard>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QTest>
+#include <tuple>
 
 #include "accounting/AccountingFrmU.h"
 #include "accounting/AcctModU.h"
@@ -179,7 +184,8 @@ private slots:
                      ->Fields().at(0)->AsInteger(),
                  102);
 
-        // printed on the three-a-page stock, with the logo and both signatures
+        // printed on the three-a-page stock with both signatures; the stock
+        // is pre-printed, so no logo
         const QString pdf = Dir->filePath(QStringLiteral("check.pdf"));
         Printer()->SetOutputFileName(pdf);
         CheckFrm->ChecksQry->Locate(QStringLiteral("REC"), first);
@@ -193,7 +199,7 @@ private slots:
                  qPrintable(text));
         QString images;
         RunProgram(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf}, &images);
-        QCOMPARE(images.count(QStringLiteral(" image ")), 3);
+        QCOMPARE(images.count(QStringLiteral(" image ")), 2);
 
         // a printed check is kept; an open one goes with its lines
         Shown->Clear();
@@ -243,12 +249,11 @@ private slots:
         QVERIFY(Shown->Saw(QStringLiteral("\"12,5x\" is not an amount.")));
         QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE CKey = :R"), {{QStringLiteral("R"), rec}}), 1);
 
-        // closing with unsaved edits asks; No keeps what is stored
+        // the bottom Cancel drops unsaved edits without a question
         QTest::keyClicks(CheckFrm->CheckMemo, QStringLiteral(" more"));
         Shown->Clear();
-        Shown->Answer(mrNo);
         CheckFrm->CancelBtn->click();
-        QVERIFY(Shown->Saw(QStringLiteral("Save changes?")));
+        QVERIFY2(Shown->Texts().isEmpty(), qPrintable(Shown->Texts().join(u'|')));
         QCOMPARE(Select(QStringLiteral("SELECT RMemo FROM Journal WHERE Rec = :R"), {{QStringLiteral("R"), rec}})
                      ->Fields().at(0)->AsString(),
                  QStringLiteral("Show costs"));
@@ -259,6 +264,37 @@ private slots:
         Shown->Answer(mrYes);
         CheckFrm->DeleteBtn->click();
         QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM Journal")), 0);
+    }
+
+    // Another bank account chosen in the list shows its checks by date,
+    // from the first.
+    void anotherBankAccountShowsItsChecksByDate()
+    {
+        Account(1010, QStringLiteral("Savings"), QStringLiteral("Current Asset"));
+        const std::tuple<int, int, QDate> checks[] = {
+            {901, 7, QDate(2026, 3, 1)}, {902, 5, QDate(2026, 4, 1)}, {903, 6, QDate(2026, 2, 1)}};
+        for (const auto &[rec, no, date] : checks)
+            Exec(QStringLiteral(
+                     "INSERT INTO Journal (Rec, UserName, Association, CCheck, Account, RCheck, JDate, Status) "
+                     "VALUES (:R, 'ADMIN', :A, TRUE, 1010, :N, :D, 'Open')"),
+                 {{QStringLiteral("R"), rec},
+                  {QStringLiteral("A"), Assoc},
+                  {QStringLiteral("N"), no},
+                  {QStringLiteral("D"), date}});
+        Commit();
+        CheckFrm->show();
+        CheckFrm->FormShow();
+        const int at = CheckFrm->DrAcctCombo->findData(1010);
+        QVERIFY(at >= 0);
+        CheckFrm->DrAcctCombo->setCurrentIndex(at);
+        CheckFrm->DrAcctComboChange(at);
+        QStringList order;
+        for (CheckFrm->ChecksQry->First(); !CheckFrm->ChecksQry->Eof(); CheckFrm->ChecksQry->Next())
+            order << CheckFrm->ChecksQry->FieldByName(QStringLiteral("RCHECK"))->AsString();
+        QCOMPARE(order, QStringList({"6", "7", "5"}));
+        CheckFrm->DrAcctComboChange(CheckFrm->DrAcctCombo->findData(int(Bank)));
+        CheckFrm->DrAcctComboChange(at);
+        QCOMPARE(CheckFrm->ChecksQry->FieldByName(QStringLiteral("RCHECK"))->AsInteger(), 6);
     }
 
     // Enter moves a typist through the check, New to Post; "&ACH" is for an
@@ -366,6 +402,7 @@ private slots:
         AcctObj->RefreshChecks();
         QCOMPARE(w->CksGrid->rowCount(), 60 * 4);
         QCOMPARE(w->CksGrid->item(0, 0)->text(), QStringLiteral("1"));
+        QCOMPARE(w->CksGrid->item(0, 2)->text(), QStringLiteral("True")); // the print mark as the field reads
         QCOMPARE(w->CksGrid->item(1, 4)->text(), QStringLiteral("5100 Line 0"));
         QCOMPARE(w->CksGrid->item(1, 5)->text().trimmed(), QStringLiteral("10.00"));
         QCOMPARE(w->CksGrid->item(4, 0)->text(), QStringLiteral("2"));
@@ -392,6 +429,9 @@ private slots:
                  qPrintable(page2));
         const QString page1 = PdfText(pdf, 1);
         QVERIFY2(page1.contains(QStringLiteral("03/02/26")) && page1.contains(QStringLiteral("Payee 1 ")), qPrintable(page1));
+        QVERIFY2(QRegularExpression(QStringLiteral("30\\.00 +Open +True")).match(page1).hasMatch(), qPrintable(page1));
+        QVERIFY2(QRegularExpression(QStringLiteral("Amount +Status +Print")).match(page1).hasMatch(),
+                 qPrintable(page1));
 
         // deleting the register of the period takes the checks and their lines
         w->EndDate->setDate(QDate(2026, 3, 30));
@@ -504,7 +544,8 @@ private slots:
             QAbstractItemModel *m = GJEntryFrm->EntryGrid->model();
             for (int i = 0; i < m->columnCount(); ++i)
                 titles << m->headerData(i, Qt::Horizontal).toString();
-            QCOMPARE(titles, (QStringList{"DATE", "CHECK", "VENDOR", "CONTESTANT", "NAME", "ACCOUNT", "MEMO", "DEBIT", "CREDIT"}));
+            QCOMPARE(titles,
+                     (QStringList{"DATE", "CHECK", "VENDID", "RIDERID", "NAME", "ACCOUNT", "MEMO", "DEBIT", "CREDIT"}));
         }
         // a line typed in the grid, as the navigator leaves it
         GJEntryFrm->GJEntryQry->Append();
@@ -553,6 +594,22 @@ private slots:
         QCOMPARE(AccountingFrm->BankRouteFld->text(), QStringLiteral("XXXXX6789"));
         QCOMPARE(AccountingFrm->AccountNumberFld->text(), QStringLiteral("XXXXXXXX2333"));
         QCOMPARE(AccountingFrm->BankForm->currentText(), QStringLiteral("SingleCheck"));
+
+        // Cancel leaves on either answer and writes nothing
+        for (const int answer : {int(mrNo), int(mrYes)}) {
+            bool left = false;
+            Shown->Clear();
+            Shown->FillForms([this, &left, answer](QDialog *) {
+                ModifyBankFrm->StartNum->setText(QStringLiteral("3001"));
+                Shown->Answer(answer);
+                ModifyBankFrm->CancelBtn->click();
+                left = ModifyBankFrm->result() == QDialog::Rejected;
+            });
+            AccountingFrm->ModifyBtnClick();
+            QVERIFY(Shown->Saw(QStringLiteral("Cancel Changes?")));
+            QVERIFY(left);
+            QCOMPARE(Count(QStringLiteral("SELECT Start_Num FROM Accounts WHERE Account = 1000")), 2001);
+        }
 
         // a guest changes nothing
         SysObj->UserAccess = QStringLiteral("Guest");
@@ -628,6 +685,19 @@ private slots:
         QCOMPARE(LocalRows(QStringLiteral("SELECT Bank_Name, Start_Num, Account_Name, Form, Bank_Online, Savings "
                                           "FROM Accounts WHERE Account = 1000")),
                  QStringList{QStringLiteral("Prairie Bank|3001|Show Office|SingleCheck|True|False")});
+        // A signature is pasted onto its place and kept.
+        QImage sig(120, 40, QImage::Format_RGB32);
+        sig.fill(Qt::white);
+        QGuiApplication::clipboard()->setImage(sig);
+        AccountingFrm->BankSignature2->actions().at(0)->trigger();
+        const QImage kept =
+            QImage::fromData(Select(QStringLiteral("SELECT Signature2 FROM Accounts WHERE Account = 1000"))
+                                 ->Fields()
+                                 .at(0)
+                                 ->Value()
+                                 .toByteArray());
+        QCOMPARE(kept.size(), QSize(120, 40));
+        QVERIFY(!AccountingFrm->BankSignature2->pixmap().isNull());
     }
 };
 

@@ -1,5 +1,5 @@
-// General Journal > Export Journal: the listed lines in their order, typed
-// cells, read back by openpyxl; a closed list exports nothing.
+// General Journal > Export Journal: the listed lines in their order, every
+// cell a text, read back by openpyxl; a closed list exports nothing.
 
 #include <QAction>
 #include <QMenu>
@@ -63,8 +63,8 @@ private slots:
         QCOMPARE(SheetNames(book).at(0), S("General Journal"));
         QCOMPARE(SheetGrid(book.at(0)),
                  (QStringList{S("Web|Ref|Chrg|Ad|User|Date|Dep|Check|Folio|Inv|TFB|RName|Account|Memo|Debit|Credit"),
-                              S("FALSE|FALSE|FALSE|FALSE||@2026-03-09|FALSE|||#44|||#4000|||#12.5"),
-                              S("TRUE|FALSE|FALSE|FALSE|AD|@2026-03-01|FALSE|#1001||||=1+1|#1000|007|#12.5")}));
+                              S("False|False|False|False||3/9/2026|False|||44|||4000|||12.5"),
+                              S("True|False|False|False|AD|3/1/2026|False|1001||||=1+1|1000|007|12.5")}));
     }
 
     void theEntryIsOnTheMenu()

@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -15,6 +16,7 @@
 
 #include "accounting/AcctModU.h"
 #include "accounting/AcctU.h"
+#include "accounting/CheckFrmU.h"
 #include "accounting/CheckLayoutsU.h"
 #include "accounting/ClassChecksFrmU.h"
 #include "accounting/DelPmtsFrmU.h"
@@ -395,6 +397,49 @@ private slots:
 
     // Numbers are given to the checks of this run only, from the bank's
     // next number on; No gives everything back.
+    // A winner check deleted in Write Checks makes its places payable again.
+    void writeChecksDeletesAWinnerCheck()
+    {
+        TConnected c;
+        TDialogRecorder rec;
+        TwoClasses();
+        BankAccount(QStringLiteral("NebsLA104C"));
+        PayClass(rec, Open, &TPayoutsFrm::PayChecksBtn);
+        QCOMPARE(Column(QStringLiteral("Riders"), QStringLiteral("RNAME"), QStringLiteral("WHERE RCHECK")),
+                 (QVariantList{"Ann", "Bo"}));
+        CheckFrm->show();
+        CheckFrm->FormShow();
+        QVERIFY(CheckFrm->ChecksQry->Locate(QStringLiteral("RNAME"), QStringLiteral("Bo")));
+        rec.Clear();
+        rec.Answer(mrYes);
+        CheckFrm->DeleteBtn->click();
+        CheckFrm->hide();
+        QVERIFY(rec.Saw(QStringLiteral("Delete this check?")));
+        QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE RNAME = 'Bo'")), 0);
+        QCOMPARE(Column(QStringLiteral("Riders"), QStringLiteral("RNAME"), QStringLiteral("WHERE RCHECK")),
+                 (QVariantList{"Ann"}));
+
+        // Voided on OK, its places payable again; a check of another bank
+        // account marked Void is that account's to void.
+        const int other =
+            OpenCheck(QStringLiteral("Cy"), 5.0, {{QStringLiteral("ACCOUNT"), 1010}, {QStringLiteral("VOID"), true}});
+        CheckFrm->show();
+        CheckFrm->FormShow();
+        QVERIFY(CheckFrm->ChecksQry->Locate(QStringLiteral("RNAME"), QStringLiteral("Ann")));
+        CheckFrm->EditBtn->click();
+        QTest::keyClicks(CheckFrm->CkNo, QStringLiteral("2001")); // a check is stored with its number
+        CheckFrm->VoidCk->click();
+        CheckFrm->PostBtn->click();
+        CheckFrm->OkBtn->click();
+        QCOMPARE(Column(QStringLiteral("Journal"), QStringLiteral("STATUS"),
+                        QStringLiteral("WHERE CCHECK AND RNAME = 'Ann'")),
+                 (QVariantList{"Voided"}));
+        QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM Riders WHERE RCHECK")), 0);
+        QCOMPARE(
+            Column(QStringLiteral("Journal"), QStringLiteral("STATUS"), QStringLiteral("WHERE REC = %1").arg(other)),
+            (QVariantList{"Open"}));
+    }
+
     void numberingOnConfirmation_data()
     {
         QTest::addColumn<QVariantList>("numbers"); // of the checks before printing, 0 for none
@@ -605,6 +650,38 @@ private slots:
         }
     }
 
+    // A voucher with more lines than its first stub holds runs the stub on
+    // and prints the check below its last line, never over it.
+    void longStubRunsOn_data()
+    {
+        QTest::addColumn<QString>("form");
+        for (const char *f : {"NebsLM108C", "NebsLM140C", "NebsLM145C", "SafeGuard SFMS00053"})
+            QTest::newRow(f) << QString::fromLatin1(f);
+    }
+    void longStubRunsOn()
+    {
+        QFETCH(QString, form);
+        TConnected c;
+        TDialogRecorder rec;
+        TwoClasses();
+        BankAccount(form, 1001);
+        const int head = OpenCheck(QStringLiteral("Ann Lee"), 26.0);
+        for (int i = 2; i <= 26; ++i)
+            AddLine({{QStringLiteral("CKEY"), head},
+                     {QStringLiteral("PAYOUT"), true},
+                     {QStringLiteral("DEBIT"), 1.0},
+                     {QStringLiteral("ACCOUNT"), int(Winnings)},
+                     {QStringLiteral("RMEMO"), QStringLiteral("Line %1").arg(i)}});
+        ShowChecks();
+        TPdf pdf;
+        rec.Answer(mrNo);
+        ClassChecksFrm->PrintChecks();
+        const QString text = Lines(pdf.Path, 1).join(u'\n');
+        const qsizetype last = text.indexOf(QStringLiteral("Line 26")),
+                        words = text.indexOf(QStringLiteral("Twenty-Six & 00/100"));
+        QVERIFY2(last >= 0 && words > last, qPrintable(text));
+    }
+
     // A blank check stock carries the bank's numbers whole, opened from
     // their sealed form; numbers sealed under another workstation's key
     // stop the print in words, with no check drawn.
@@ -705,6 +782,15 @@ private slots:
         pick(ClassChecksFrm->CashGrid, ClassChecksFrm->CashQry, QStringLiteral("Ann Lee"));
         QCOMPARE(LocalRows(QStringLiteral("SELECT RNAME, RIDERID FROM Journal WHERE REC = ") + QString::number(cash)),
                  (QStringList{"Ann Lee|41"}));
+        // A title click of the check list makes the round's flags row and
+        // returns the list to its first payment.
+        SysObj->Cash = false;
+        SysObj->Checks = true;
+        ClassChecksFrm->FormShow();
+        ClassChecksFrm->ChecksQry->Last();
+        emit ClassChecksFrm->ChecksGrid->horizontalHeader()->sectionClicked(2);
+        QCOMPARE(ClassChecksFrm->ChecksQry->RecNo(), 1);
+        QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM Ctrls WHERE EClass = 'Open' AND Round_Num = 1")), 1);
         ClassChecksFrm->hide();
         QVERIFY(rec.Shown.isEmpty());
     }

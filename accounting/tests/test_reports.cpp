@@ -397,8 +397,10 @@ private slots:
         AccountingFrm->PrnAcctsMnu->trigger();
         QVERIFY(PdfPageCount(pdf) >= 2);
         const QString page2 = PdfText(pdf, 2);
-        QVERIFY2(page2.contains(QStringLiteral("Chart Of Accounts cont.")) && page2.contains(QStringLiteral("Description"))
-                     && page2.contains(QStringLiteral("Balance")),
+        // The chart goes on under its continuation heading alone.
+        QVERIFY2(page2.contains(QStringLiteral("Chart Of Accounts cont."))
+                     && page2.contains(QStringLiteral("Show expense"))
+                     && !page2.contains(QStringLiteral("Description")),
                  qPrintable(page2));
 
         const QString is = Print(AccountingFrm->IncomeStatementMnu, &pages);

@@ -570,10 +570,12 @@ private slots:
         QTest::newRow("unknown name, then right")
             << QList<TTry>{{QStringLiteral("Zed"), QStringLiteral("x")}, good} << true << QStringList{unknown};
         QTest::newRow("wrong password, then right") << QList<TTry>{bad, good} << true << QStringList{wrong};
-        QTest::newRow("right on the fourth try")
-            << QList<TTry>{bad, bad, bad, good} << true << QStringList{wrong, wrong, wrong};
+        QTest::newRow("right on the third try") << QList<TTry>{bad, bad, good} << true << QStringList{wrong, wrong};
         QTest::newRow("name typed in other case") << QList<TTry>{{QStringLiteral("ADA"), QStringLiteral("admin-pw")}}
                                                   << false << QStringList{unknown};
+        QTest::newRow("right on the fourth try")
+            << QList<TTry>{bad, bad, bad, good} << false
+            << QStringList{wrong, wrong, wrong, QStringLiteral("Too many tries, App will terminate!")};
         QTest::newRow("four wrong tries")
             << QList<TTry>{bad, bad, bad, bad} << false
             << QStringList{wrong, wrong, wrong, wrong, QStringLiteral("Too many tries, App will terminate!")};

@@ -769,7 +769,17 @@ private slots:
             }
             return a;
         };
-        SetupFrm->DisclaimerBtnClick();
+        // the disclaimer cell is its button
+        TDBGrid *grid = SetupFrm->AssocGrid;
+        int column = -1;
+        for (int c = 0; c < grid->model()->columnCount(); ++c)
+            if (grid->DataModel()->FieldOfColumn(c)->FieldName == u"DISCLAIMER")
+                column = c;
+        QVERIFY(column >= 0);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                          grid->visualRect(grid->model()->index(0, column)).center());
+        QCOMPARE(rec.Shown.size(), 1);
+        QCOMPARE(rec.Shown[0].form, static_cast<QObject *>(DisclaimerFrm));
         QCOMPARE(
             QString::fromUtf8(
                 Select(QStringLiteral("SELECT Disclaimer FROM Associations"))->Fields().at(0)->Value().toByteArray()),

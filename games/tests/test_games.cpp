@@ -322,7 +322,8 @@ private slots:
                                             "bracket's places are not paid.")),
                  qPrintable(answers.Texts().join(u'\n')));
         // The bracket keeps its places, unpaid.
-        QCOMPARE(LocalRows(QStringLiteral("SELECT COUNT(*) FROM Riders WHERE Pool = FALSE AND Place > 0 AND RMoney = 0")),
+        QCOMPARE(LocalRows(
+                     QStringLiteral("SELECT COUNT(*) FROM Riders WHERE Pool = FALSE AND Place > 0 AND RMoney IS NULL")),
                  (QStringList{"4"}));
 
         // No pool places: the bracket's pay, once.

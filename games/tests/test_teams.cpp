@@ -160,6 +160,13 @@ private slots:
                               "7|Roper 4|Roper 7|40", "5|Roper 5|Roper 1|40", "6|Roper 6|Roper 2|40",
                               "7|Roper 7|Roper 4|40"}));
         QCOMPARE(TeamsFrm->RidersQry->RecordCount(), 4); // the three teams and the one still alone
+        // A ledger team edited in the list: each line keeps its partner beside it.
+        QVERIFY(TeamsFrm->RidersQry->Locate(S("TEAMID"), 5));
+        TeamsFrm->RidersQry->Edit();
+        TeamsFrm->RidersQry->FieldByName(S("POINTS"))->SetAsInteger(7);
+        TeamsFrm->RidersQry->Post();
+        QCOMPARE(Rows(S("SELECT RName, Horse FROM Journal WHERE TeamID = 5 ORDER BY Rec")),
+                 (QStringList{"Roper 1|Roper 5", "Roper 5|Roper 1"}));
 
         // "Select # to Draw" 3 after the ledger draw adds two rotated teams.
         ServerMod->BKDatabase->ExecSQL(S("DELETE FROM Riders"));
@@ -328,7 +335,9 @@ private slots:
         Focus(S("Bobby Smith"));
         role(1);
         TeamsFrm->NewBtnClick();
-        QCOMPARE(Rows(S("SELECT TeamID, Header, Riders, Points FROM Riders")), QStringList{"10|Bobby Smith|1,|0"});
+        // Undrawn, for the run list's Draw to number.
+        QCOMPARE(Rows(S("SELECT TeamID, Header, Riders, Points, DGroup, RDraw FROM Riders")),
+                 QStringList{"10|Bobby Smith|1,|0|0|0"});
         // Bob is inside "Bobby Smith" but another person: added, with his rank.
         Focus(S("Bob"));
         TeamsFrm->AddBtnClick();

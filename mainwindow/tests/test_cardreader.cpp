@@ -162,19 +162,23 @@ private slots:
         QCOMPARE(rec.Texts().filter(QStringLiteral("Invalid card!")).size(), 0);
     }
 
-    // A read that is cut short, garbled or of two cards is refused and
-    // changes nothing in the dialog.
+    // A read that is cut short is dropped unsaid; one garbled or of two
+    // cards is refused; neither changes anything in the dialog.
     void badReadsAreRefused_data()
     {
         QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("track 1 cut short") << QByteArray("%" + T1.toLatin1().left(25));
-        QTest::newRow("track 2 cut short") << QByteArray("%" + T1.toLatin1() + "?;" + T2.toLatin1().left(6));
-        QTest::newRow("garbled number") << TReaderPty::Swipe(QStringLiteral("B4111111111111112^DOE/JOHN^2612"), QString());
-        QTest::newRow("two cards") << TReaderPty::Swipe(T1, Other + QStringLiteral("=2612101"));
+        QTest::addColumn<bool>("said");
+        QTest::newRow("track 1 cut short") << QByteArray("%" + T1.toLatin1().left(25)) << false;
+        QTest::newRow("track 2 cut short") << QByteArray("%" + T1.toLatin1() + "?;" + T2.toLatin1().left(6)) << false;
+        QTest::newRow("garbled number") << TReaderPty::Swipe(QStringLiteral("B4111111111111112^DOE/JOHN^2612"),
+                                                             QString())
+                                        << true;
+        QTest::newRow("two cards") << TReaderPty::Swipe(T1, Other + QStringLiteral("=2612101")) << true;
     }
     void badReadsAreRefused()
     {
         QFETCH(QByteArray, bytes);
+        QFETCH(bool, said);
         TDesk desk;
         desk.ReaderOn();
         TDialogRecorder rec;
@@ -185,7 +189,10 @@ private slots:
                 return;
             f->editCCExp->setText(QStringLiteral("01/27"));
             QVERIFY(desk.Pty.Send(bytes));
-            QVERIFY(PumpUntil([&rec] { return rec.Saw(QStringLiteral("Invalid card!")); }));
+            if (said)
+                QVERIFY(PumpUntil([&rec] { return rec.Saw(QStringLiteral("Invalid card!")); }));
+            else
+                QTest::qWait(1800);
             QVERIFY(!f->Swiped());
             QCOMPARE(f->editCCNumber->text(), QString());
             QCOMPARE(f->editCCExp->text(), QStringLiteral("01/27"));
@@ -196,7 +203,7 @@ private slots:
         });
         PayBtn()->click();
         QVERIFY(checked);
-        QCOMPARE(rec.Texts().filter(QStringLiteral("Invalid card!")).size(), 1);
+        QCOMPARE(rec.Texts().filter(QStringLiteral("Invalid card!")).size(), said ? 1 : 0);
     }
 
     // With no dialog open a swipe asks, then takes what is owed (queued

@@ -181,12 +181,16 @@ private slots:
         for (int r = 0; r < 6; ++r)
             ScoreRow(MainFrm->PoolGrid, r, 3 + r, 1);
         QCOMPARE(LocalRows(QStringLiteral("SELECT COUNT(*) FROM Games WHERE Pool = TRUE AND Status = 'Final'")), (QStringList{"6"}));
-        // A second draw asks first; No draws nothing.
+        // A second draw asks first; No keeps the scored games and adds a
+        // second round robin after them, still to be played.
         answers.Answer(mrYes);
         answers.Answer(mrNo);
         Click("DrawPoolBtn");
         QVERIFY(answers.Saw(QStringLiteral("This process will clear the existing pool games, continue?")));
-        QCOMPARE(LocalRows(QStringLiteral("SELECT COUNT(*) FROM Games")), (QStringList{"6"}));
+        QCOMPARE(LocalRows(QStringLiteral("SELECT Status, COUNT(*), MIN(Game), MAX(Game) FROM Games GROUP BY Status "
+                                          "ORDER BY Status")),
+                 (QStringList{"Final|6|1|6", "Pending|6|7|12"}));
+        QCOMPARE(MainFrm->PoolGrid->DataModel()->rowCount(), 12);
 
         // Standings of the pool, then every team goes on.
         MainFrm->BracketsControl->setCurrentWidget(Find<QWidget>("PlayersTab"));
@@ -588,6 +592,31 @@ private slots:
         }
         QCOMPARE(LocalRows(teams), expected);
         QVERIFY2(answers.Shown.isEmpty(), qPrintable(answers.Texts().join(u'|')));
+    }
+
+    // A side picked in a stored game brings the player's nickname and the
+    // game is stored at once; the pool grid picks among the pool's players
+    // whatever the "Pool Play" box says.
+    void aSidePickedBringsItsNickname()
+    {
+        TConnectedWindow w;
+        TDialogRecorder answers;
+        TeamEvent();
+        ServerMod->BKDatabase->ExecSQL(QStringLiteral("UPDATE Riders SET NickName = 'The ' || RName"));
+        ServerMod->BKTransaction->CommitRetaining();
+        ChooseClass();
+        MainFrm->BracketsControl->setCurrentWidget(Find<QWidget>("PoolPlayTab"));
+        answers.Answer(mrYes);
+        Click("DrawPoolBtn");
+        auto *pool = Find<QCheckBox>("PoolPlayCk");
+        if (pool->isChecked())
+            pool->click();
+        TypeCell(MainFrm->PoolGrid, 0, QStringLiteral("VISITOR"), QStringLiteral("Darts"));
+        TypeCell(MainFrm->PoolGrid, 0, QStringLiteral("HOME"), QStringLiteral("Comets"));
+        QCOMPARE(QryMod->PoolQry->State(), TDataSetState::Browse);
+        QCOMPARE(
+            LocalRows(QStringLiteral("SELECT Visitor, VNickName, VTeamID, Home, HNickName FROM Games WHERE Game = 1")),
+            (QStringList{"Darts|The Darts|24|Comets|The Comets"}));
     }
 
     void refreshWithoutAClassAsksForOne()

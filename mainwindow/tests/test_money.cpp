@@ -114,9 +114,9 @@ private slots:
                                           << QStringList{pay} << QStringList{};
         QTest::newRow("a charge") << "charge" << true << "" << "This entry is not a payment."
                                   << QStringList{"Entry||30|False"} << QStringList{};
+        // Offline an ACH payment is refunded here, as cash is.
         QTest::newRow("ACH offline") << "ach" << false << ""
-                                     << "You must be Online to refund an ACH payment; nothing was refunded."
-                                     << QStringList{"Entry|40||False"} << QStringList{};
+                                     << "" << QStringList{pay, "Refund||40|False"} << QStringList{};
     }
     void refund()
     {
@@ -160,6 +160,8 @@ private slots:
 
         if (!said.isEmpty())
             QCOMPARE(d.Texts().last(), said);
+        else // a refund here asks nothing and says nothing
+            QVERIFY2(d.Shown.isEmpty(), qPrintable(d.Texts().join(u'|')));
         QStringList ledger;
         for (const QString &r : LocalRows(QStringLiteral("SELECT RMEMO, DEBIT, CREDIT, REFUNDED FROM Journal WHERE RIDERID = 1 "
                                                          "ORDER BY REC")))
@@ -270,6 +272,11 @@ private slots:
             QVERIFY(sms);
             QCOMPARE(sms->windowTitle(), QStringLiteral("Send SMS"));
             QCOMPARE(sms->ToNumberEdit->text(), offered);
+            // Longer than the queue holds: refused, the window stays.
+            sms->MessageEdit->setPlainText(QString(141, u'x'));
+            QTest::mouseClick(sms->SendButton, Qt::LeftButton);
+            QVERIFY(sms->isVisible());
+            sms->MessageEdit->clear();
             QTest::keyClicks(sms->MessageEdit, QStringLiteral("Your draw is up"));
             QTest::keyClick(sms->MessageEdit, Qt::Key_Return); // no new line
             QTest::mouseClick(sms->SendButton, Qt::LeftButton);
@@ -277,6 +284,8 @@ private slots:
         Action("SendSMS1")->trigger();
         QCOMPARE(Server(QStringLiteral("SELECT To_Phone, Reason, TextBody, SMS_Msg, ProducerID FROM wMessages")),
                  QStringList{queued + QStringLiteral("|Message Contestant|Your draw is up|true|41")});
+        QVERIFY2(d.Saw(QStringLiteral("A text message holds at most 140 characters; this one has 141.")),
+                 qPrintable(d.Texts().join(u'|')));
 
         // Offline nothing is queued, and the user hears why.
         d.Clear();

@@ -9,6 +9,7 @@
 #include <QToolButton>
 
 #include "mainwindow/MainFrmU.h"
+#include "mainwindow/PostBracketsFrmU.h"
 #include "mainwindow/PostRunListFrmU.h"
 #include "online/ServerU.h"
 #include "platform/DialogsU.h"
@@ -95,6 +96,34 @@ private slots:
         QCOMPARE(now.AllRounds, end.AllRounds);
         for (QCheckBox *ck : {f.AddNewRecordsCk, f.OverwriteCk, f.AllRoundsCk})
             QCOMPARE(ck->isEnabled(), enabled);
+    }
+
+    // In "Post Brackets" the two choices exclude each other also while
+    // uploading is cleared: clearing it leaves "Add to Existing" ticked,
+    // both disabled, whichever was ticked before.
+    void bracketsDialogClearsUpload_data()
+    {
+        QTest::addColumn<bool>("addNew");
+        QTest::addColumn<bool>("overWrite");
+        QTest::newRow("Add was ticked") << true << false;
+        QTest::newRow("Replace was ticked") << false << true;
+    }
+    void bracketsDialogClearsUpload()
+    {
+        QFETCH(bool, addNew);
+        QFETCH(bool, overWrite);
+        TPostBracketsFrm f;
+        f.Upload = true;
+        f.AddNew = addNew;
+        f.OverWrite = overWrite;
+        f.show();
+        QCOMPARE(f.AddNewRecordsCk->isChecked(), addNew);
+        QTest::mouseClick(f.UploadCk, Qt::LeftButton);
+        QVERIFY(!f.UploadCk->isChecked());
+        QVERIFY(f.AddNewRecordsCk->isChecked());
+        QVERIFY(!f.OverwriteCk->isChecked());
+        QVERIFY(!f.AddNewRecordsCk->isEnabled());
+        QVERIFY(!f.OverwriteCk->isEnabled());
     }
 
     void commands()

@@ -23,12 +23,14 @@
 #include "accounting/RetailU.h"
 #include "core/AssocU.h"
 #include "core/CtrlsU.h"
+#include "core/NextModU.h"
 #include "core/NumPadFrmU.h"
 #include "core/QryModU.h"
 #include "events/EventsU.h"
 #include "mainwindow/KeyboardFrmU.h"
 #include "mainwindow/MainFrmU.h"
 #include "mainwindow/YesNoFrmU.h"
+#include "platform/DBGridU.h"
 #include "platform/NoticeU.h"
 #include "platform/PrinterU.h"
 #include "races/tests/RaceFixtureU.h"
@@ -210,6 +212,23 @@ private slots:
         QCOMPARE(QryMod->rNamesQry->RecordCount(), 1);
         MainFrm->rmDueBtnClick();
         QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM AllNames WHERE RiderID = 503 AND Due = FALSE")), 1);
+        // A tap on the "Open" cell turns it back, once.
+        TDBGrid *grid = MainFrm->rNamesGrid;
+        int due = -1;
+        for (int c = 0; c < grid->model()->columnCount(); ++c)
+            if (TField *f = grid->DataModel()->FieldOfColumn(c); f && f->FieldName == u"DUE")
+                due = c;
+        QVERIFY(due >= 0);
+        QVERIFY(grid->model()->index(0, due).data(Qt::CheckStateRole).isValid());
+        ShowWindowForRetail();
+        MainFrm->MainPage->setCurrentWidget(MainFrm->RetailTab);
+        MainFrm->RetailControl->setCurrentWidget(MainFrm->SalesTab);
+        MainFrm->SalesControl->setCurrentWidget(MainFrm->rMainSheet);
+        QVERIFY(QTest::qWaitForWindowExposed(MainFrm));
+        QVERIFY(grid->isVisible());
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                          grid->visualRect(grid->model()->index(0, due)).center());
+        QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM AllNames WHERE RiderID = 503 AND Due = TRUE")), 1);
         MainFrm->rmNameBtnClick();
         QCOMPARE(MainFrm->SalesControl->currentWidget(), MainFrm->rAccountSheet);
         QCOMPARE(Find<QLabel>("raHeader")->text(), QStringLiteral("Camp - Sam Cole"));
@@ -411,6 +430,40 @@ private slots:
 
     // An account with a ledger line stays, and the user reads why; one
     // without goes with its tile. "No" deletes nothing.
+    // "Del" asks and deletes a sale; a card payment the gateway took stays.
+    void deleteLines()
+    {
+        TShop shop;
+        OpenKim();
+        TDialogRecorder rec;
+        Keypad(rec, QStringLiteral("1"));
+        Charge("Charge_Shavings_1_Btn")->click();
+        LocalQuery(
+            QStringLiteral("INSERT INTO Journal (Rec, UserName, Association, Event, RiderID, RName, RMemo, Account, "
+                           "Debit, TransID, Status) VALUES (:Rec, 'ADMIN', :Association, :Event, :RiderID, 'Kim Ray', "
+                           "'CC Payment', 1200, 12.50, '60123', 'Approved')"),
+            {{QStringLiteral("Rec"), NextMod->NextGJRec()},
+             {QStringLiteral("Association"), SysObj->Association},
+             {QStringLiteral("Event"), SysObj->Event},
+             {QStringLiteral("RiderID"), Kim}})
+            ->ExecSQL();
+        ShowRiderJournal();
+        TQuery &lines = *QryMod->rJournalQry;
+        QCOMPARE(lines.RecordCount(), 2);
+        lines.Last();
+        rec.Clear();
+        MainFrm->rDelLineBtnClick();
+        QVERIFY(rec.Saw(QStringLiteral("transaction 60123")));
+        QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE TransID = '60123'")), 1);
+        lines.First();
+        rec.Answer(mrYes);
+        MainFrm->rDelLineBtnClick();
+        QVERIFY(rec.Saw(QStringLiteral("Delete Shavings bag?")));
+        QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM Journal")), 1);
+        QVERIFY2(Find<QLineEdit>("rBalance")->text().contains(QStringLiteral("12.50")),
+                 qPrintable(Find<QLineEdit>("rBalance")->text()));
+    }
+
     void deleteAccount()
     {
         TShop shop;

@@ -1400,7 +1400,9 @@ private slots:
         rec.FillForms([](QDialog *) {
             QVERIFY(EditPayoutsFrm->NameFld->isReadOnly());
             QCOMPARE(EditPayoutsFrm->NameFld->text(), QStringLiteral("Ann"));
-            EditPayoutsFrm->MoneyFld->setText(QStringLiteral("1,250.50"));
+            // The money is typed over at once, without a click.
+            QCOMPARE(EditPayoutsFrm->focusWidget(), EditPayoutsFrm->MoneyFld);
+            QTest::keyClicks(EditPayoutsFrm->focusWidget(), QStringLiteral("1,250.50"));
             EditPayoutsFrm->CashCk->setChecked(true);
             EditPayoutsFrm->OkBtn->click();
         });

@@ -452,6 +452,15 @@ private slots:
         EventObj->Horses = true;
         WebObj->RefreshWebComments(CurrentWebEvent());
         QCOMPARE(CLWebMod->wComments->RecordCount(), 90);
+        // Not a team event: no team column.
+        auto *grid = Child<TDBGrid>("CommentsGrid");
+        const auto titles = [grid] {
+            QStringList t;
+            for (int c = 0; c < grid->model()->columnCount(); ++c)
+                t << grid->model()->headerData(c, Qt::Horizontal).toString();
+            return t;
+        };
+        QTRY_COMPARE(titles(), (QStringList{"CUSTID", "NAME", "HORSE", "DESCRIPTION"}));
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("comments.pdf"));
         Printer()->SetOutputFileName(pdf);

@@ -53,7 +53,8 @@ class TestBulkMail : public QObject {
     bool Plain() const
     {
         const QByteArray f(QTest::currentTestFunction());
-        return f == "body" || f == "fileNames" || f == "sortRecipients" || f == "sortRecipients_data";
+        return f == "body" || f == "fileNames" || f == "sortRecipients" || f == "sortRecipients_data"
+               || f == "mendedRecipients";
     }
 
     // Contestants by name; an address of "" is left empty.
@@ -172,13 +173,22 @@ private slots:
         QTest::newRow(".edu") << "k.lee@state.edu" << 1;
         QTest::newRow(".ca") << "rider@ranch.ca" << 1;
         QTest::newRow("com inside a word") << "ann@comfort-farms.us" << 1;
-        QTest::newRow("one space") << "wes @barw.com" << 2;
         QTest::newRow("two spaces") << "w es @barw.com" << 2;
-        QTest::newRow("a comma for the period") << "wes@barw,com" << 2;
+        QTest::newRow("two commas") << "wes@barw,co,uk" << 2;
         QTest::newRow("two addresses") << "a@b.com, c@d.com" << 2;
         QTest::newRow("no domain") << "wes@" << 2;
         QTest::newRow("empty") << "" << 0;
         QTest::newRow("blank") << "   " << 0;
+    }
+
+    // The first space goes and the first comma becomes the period.
+    void mendedRecipients()
+    {
+        TBulkRecipients r;
+        for (const char *typed : {"wes @barw.com", "wes@barw,com", " ann@ranch.org"})
+            SortRecipient(r, QString::fromLatin1(typed));
+        QCOMPARE(r.Accepted, (QStringList{"wes@barw.com", "wes@barw.com", "ann@ranch.org"}));
+        QVERIFY(r.Rejected.isEmpty());
     }
 
     void sortRecipients()
@@ -201,7 +211,8 @@ private slots:
             emails << QStringLiteral("rider%1@ranch.com").arg(i);
         emails[2].clear();
         emails[5].clear();
-        emails[7] = QStringLiteral("rider8@ranch,com");
+        emails[7] = QStringLiteral("rider8 @ranch .com");
+        emails[8] = QStringLiteral("rider9@ranch,com"); // queued with its period
         Contestants(emails);
         Open();
         QCOMPARE(SMTPForm->NamesQry->RecordCount(), 12);
@@ -212,9 +223,9 @@ private slots:
                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
         SMTPForm->SendMailBtnClick();
         QVERIFY2(Rec->Saw(QStringLiteral("7 Emails sent!")), qPrintable(Rec->Texts().join(u'|')));
-        QVERIFY(Rec->Texts().last().contains(QStringLiteral("rider8@ranch,com")));
+        QVERIFY(Rec->Texts().last().contains(QStringLiteral("rider8 @ranch .com")));
         QCOMPARE(SMTPForm->LastRecipients.Empty, 2);
-        QCOMPARE(SMTPForm->LastRecipients.Rejected, QStringList{QStringLiteral("rider8@ranch,com")});
+        QCOMPARE(SMTPForm->LastRecipients.Rejected, QStringList{QStringLiteral("rider8 @ranch .com")});
 
         const QStringList mail = ServiceRows(Db(), QStringLiteral("SELECT Rec, ProducerID, mSubject, mFrom FROM wMail"));
         QCOMPARE(mail.size(), 1);
@@ -237,6 +248,27 @@ private slots:
         sel->select(SMTPForm->NamesGrid->model()->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
         SMTPForm->SendMailBtnClick();
         QVERIFY2(Rec->Saw(QStringLiteral("1 Email sent!")), qPrintable(Rec->Texts().join(u'|')));
+    }
+
+    // Each showing lists all contestants again, whatever list the caller
+    // or "Query List" left.
+    void everyShowingListsAllContestants()
+    {
+        Contestants({QStringLiteral("a@ranch.com"), QStringLiteral("b@ranch.com")});
+        Exec(QStringLiteral("INSERT INTO AllNames (REC, USERNAME, ASSOCIATION, RIDERID, RNAME) VALUES (9, 'ADMIN', "
+                            "'WPRA', 9, 'Other Rider')"),
+             {});
+        ServerMod->BKTransaction->CommitRetaining();
+        for (int showing = 0; showing < 2; ++showing) {
+            SMTPForm->NamesSQL = {QStringLiteral("SELECT * FROM AllNames WHERE Association = :Association"),
+                                  {{QStringLiteral("Association"), QStringLiteral("NBHA")}}};
+            Open();
+            QCOMPARE(SMTPForm->NamesQry->RecordCount(), 3);
+            SMTPForm->NamesQry->First();
+            QCOMPARE(SMTPForm->NamesQry->FieldByName(QStringLiteral("RNAME"))->AsString(),
+                     QStringLiteral("Other Rider"));
+            SMTPForm->hide();
+        }
     }
 
     // A mail that reaches no one leaves nothing on the service.
@@ -289,11 +321,11 @@ private slots:
 
     void noRecipient()
     {
-        Contestants({QString(), QStringLiteral("bad address@x.com")});
+        Contestants({QString(), QStringLiteral("bad address@x .com")});
         Open();
         SMTPForm->NamesGrid->selectAll();
         SMTPForm->SendMailBtnClick();
-        QVERIFY2(Rec->Saw(S("No Emails Sent!\n\n1 address(es) not valid, not sent:\nbad address@x.com")),
+        QVERIFY2(Rec->Saw(S("No Emails Sent!\n\n1 address(es) not valid, not sent:\nbad address@x .com")),
                  qPrintable(Rec->Texts().join(u'|')));
         QCOMPARE(ServiceRows(Db(), QStringLiteral("SELECT COUNT(*) FROM wMail")), QStringList{QStringLiteral("0")});
         QCOMPARE(ServiceRows(Db(), QStringLiteral("SELECT COUNT(*) FROM wMessages")), QStringList{QStringLiteral("0")});

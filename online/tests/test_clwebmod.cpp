@@ -221,6 +221,51 @@ private slots:
                  (QStringList{"1|Elsewhere", "2|Here"}));
     }
 
+    // A new row takes its defaults from its master's current row; with no
+    // master open it takes none.
+    void newRowsTakeTheirMastersValues()
+    {
+        Service(Db(), "INSERT INTO wAppClasses (Rec, ECategory, App, EClass) VALUES (1, 'Speed', 'BR', 'Open 4D')");
+        Open("wAppCLasses");
+        TQuery &rounds = Open("wAppClassesDet");
+        rounds.Append();
+        QCOMPARE(rounds.FieldByName("Round")->AsInteger(), 1);
+        QCOMPARE(rounds.FieldByName("EClass")->AsString(), QString("Open 4D"));
+        rounds.Cancel();
+        Service(Db(), "INSERT INTO wAppClassesDet (Rec, Round, ECategory, App, EClass) VALUES (1, 3, 'Speed', 'BR', "
+                      "'Open 4D')");
+        rounds.Append();
+        QCOMPARE(rounds.FieldByName("Round")->AsInteger(), 4);
+        rounds.Cancel();
+
+        CLWebMod->wVersion->Close();
+        TQuery &features = Open("verFeatures");
+        features.Append();
+        for (const char *f : {"App", "FVersion", "FDate", "FTime"})
+            QVERIFY2(features.FieldByName(f)->IsNull(), f);
+        features.Cancel();
+    }
+
+    // Each message shows its own mail body; offline the body stays.
+    void scrollingTheQueueShowsEachMailBody()
+    {
+        Service(Db(), "INSERT INTO wNames (CustID, EMail, RName) VALUES (5, 'a@example.com', 'Ann')");
+        Service(Db(), "INSERT INTO wMail (Rec, MSubject) VALUES (11, 'Draw')");
+        Service(Db(), "INSERT INTO wMail (Rec, MSubject) VALUES (12, 'Results')");
+        Service(Db(), "INSERT INTO wMessages (Rec, Mail_Rec, To_EMail) VALUES (1, 11, 'a@example.com')");
+        Service(Db(), "INSERT INTO wMessages (Rec, Mail_Rec, To_EMail) VALUES (2, 12, 'a@example.com')");
+        TQuery &msgs = *CLWebMod->wMessages;
+        msgs.Close();
+        msgs.SetSQL(CLWebMod->wMessages->SQL() + " ORDER BY wMessages.Rec");
+        msgs.Open();
+        QCOMPARE(CLWebMod->wMail->FieldByName("MSubject")->AsString(), QString("Draw"));
+        msgs.Next();
+        QCOMPARE(CLWebMod->wMail->FieldByName("MSubject")->AsString(), QString("Results"));
+        ServerMod->CLConnected = false;
+        msgs.First();
+        QCOMPARE(CLWebMod->wMail->FieldByName("MSubject")->AsString(), QString("Results"));
+    }
+
     void gamesAreNotCreatedThroughTheDataset()
     {
         TQuery &g = Open("wGames");

@@ -176,7 +176,8 @@ class TestJournalDownload : public QObject {
         CountDialog(*Rec, limit);
         other.write("GO\n");
         wJournalFrm->DownloadTransactions();
-        QVERIFY2(other.waitForFinished(120000), heard.constData());
+        // The other may have ended while this one's run let events in.
+        QVERIFY2(other.state() == QProcess::NotRunning || other.waitForFinished(120000), heard.constData());
         heard += other.readAll();
         QVERIFY2(other.exitStatus() == QProcess::NormalExit && other.exitCode() == 0, heard.constData());
     }
@@ -412,6 +413,12 @@ private slots:
         CountDialog(*Rec, QStringLiteral("2"));
         QVERIFY(wJournalFrm->DownloadTransactions());
         QCOMPARE(Posted(), (QStringList{"1", "2"})); // invoice descending
+        // Validate over all three selects the one not in the books, alone.
+        wJournalFrm->ShowAllRb->setChecked(true);
+        wJournalFrm->RefreshTransactions();
+        QCOMPARE(wJournalFrm->ValidatePosted(), 1);
+        QCOMPARE(wJournalFrm->SelectedRows(), QList<int>{2});
+        wJournalFrm->ShowOpenRb->setChecked(true);
         wJournalFrm->RefreshTransactions();
         QCOMPARE(wJournalFrm->wJournal->RecordCount(), 1);
         wJournalFrm->SelectAllCk->setChecked(true);
@@ -425,7 +432,9 @@ private slots:
         CountDialog(*Rec);
         QVERIFY(!wJournalFrm->DownloadTransactions());
         QCOMPARE(LocalRows(QStringLiteral("SELECT COUNT(*) FROM Journal")), QStringList{"3"});
+        // All in the books: nothing is left selected for Mark as Open.
         QCOMPARE(wJournalFrm->ValidatePosted(), 0);
+        QVERIFY(wJournalFrm->SelectedRows().isEmpty());
     }
 
     // Another workstation posted a line after this one's list was read.

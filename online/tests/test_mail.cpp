@@ -172,8 +172,11 @@ private slots:
 
         // The session stays open: a second send goes on it.
         QVERIFY(IOMod->SendMail->Connected());
-        QVERIFY(IOMod->Send_Mail(7, QStringLiteral("k.lee@state.edu")));
+        // A stray space and a comma for the period are mended before it goes.
+        QVERIFY(IOMod->Send_Mail(7, QStringLiteral("k.lee @state,edu")));
         QCOMPARE(Spool().size(), 2);
+        QCOMPARE(ServiceRows(Db(), QStringLiteral("SELECT SendTo FROM wMail WHERE CustID = 7")),
+                 QStringList{"k.lee@state.edu"});
     }
 
     void refusals_data()
@@ -184,7 +187,8 @@ private slots:
         QTest::addColumn<bool>("shown");
         QTest::newRow("certificate for another name") << "localhost" << true << "wes@barw.com" << true;
         QTest::newRow("wrong password") << "127.0.0.1" << false << "wes@barw.com" << true;
-        QTest::newRow("address not valid") << "127.0.0.1" << true << "wes@barw,com" << false;
+        QTest::newRow("address not valid") << "127.0.0.1" << true << "wes@barw" << false;
+        QTest::newRow("two spaces") << "127.0.0.1" << true << "wes @barw .com" << false;
     }
 
     // Nothing arrives, nothing is recorded, and the reason is kept.

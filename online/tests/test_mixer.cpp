@@ -3,7 +3,9 @@
 // sync bar goes to the recorder in milliseconds; the video device's own
 // sound clears the rows; the choices stay for the next showing.
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QScreen>
 #include <QLabel>
 #include <QSlider>
 #include <QTest>
@@ -180,6 +182,9 @@ private slots:
     void theSameChoicesOnTheNextShowing()
     {
         Show();
+        // In the middle of the desktop, wherever the main window is.
+        QCOMPARE(vrMixerFrm->pos(),
+                 QApplication::primaryScreen()->availableGeometry().center() - vrMixerFrm->rect().center());
         // Ticked at no level: it starts at 50000, not silent.
         QTest::mouseClick(vrMixerFrm->AudioRowCk[1], Qt::LeftButton);
         QCOMPARE(vrMixerFrm->AudioDeviceRow[1]->value(), 50000);

@@ -512,6 +512,16 @@ private slots:
         QVERIFY(PassWordMatches(stored, QStringLiteral("longer1")));
         QCOMPARE(ServerObj->ProducerID, producer);
         QVERIFY(ServerObj->PassWord.isEmpty());
+
+        // "No" to saving: nothing written, and the dialog hands the account back.
+        CLAcctsFrm->show();
+        CLAcctsFrm->City->setText(QStringLiteral("Elsewhere"));
+        Rec->Answer(mrNo);
+        CLAcctsFrm->OkBtnClick();
+        QVERIFY(!CLAcctsFrm->isVisible());
+        QCOMPARE(GlobalObj->FrmResult, 1);
+        QCOMPARE(ServiceRows(Db(), QStringLiteral("SELECT Zip FROM wNames WHERE CustID = 42")), QStringList{"34470"});
+        QVERIFY(ServerObj->City != QStringLiteral("Elsewhere"));
     }
 
     // Without an account number the dialog registers one: the address is

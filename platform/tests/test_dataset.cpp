@@ -986,6 +986,70 @@ private slots:
         QCOMPARE(a.Qry.FieldByName(QStringLiteral("BDATE"))->AsDate(), field);
         QCOMPARE(box.date(), field);
     }
+    // A date typed into a grid's cell: a two-digit year is read from 1950 on,
+    // a four-digit one as typed; the column shows its own form, and its
+    // editor opens on the whole date.
+    void dateTypedIntoACell_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QDate>("stored");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("two digits, this century") << "12/31/26" << QDate(2026, 12, 31) << ""
+                                                  << "12/31/2026";
+        QTest::newRow("two digits, last before 2050") << "1/5/49" << QDate(2049, 1, 5) << ""
+                                                      << "1/5/2049";
+        QTest::newRow("two digits, first of 1950") << "1/5/50" << QDate(1950, 1, 5) << ""
+                                                   << "1/5/1950";
+        QTest::newRow("four digits of 1926") << "12/31/1926" << QDate(1926, 12, 31) << ""
+                                             << "12/31/1926";
+        QTest::newRow("month and day in two digits") << "1/5/2026" << QDate(2026, 1, 5) << "MM/dd/yyyy"
+                                                     << "01/05/2026";
+        QTest::newRow("its own form typed back") << "01/05/2026" << QDate(2026, 1, 5) << "MM/dd/yyyy"
+                                                 << "01/05/2026";
+        QTest::newRow("two-digit form, this century") << "12/31/26" << QDate(2026, 12, 31) << "MM/dd/yy"
+                                                      << "12/31/26";
+    }
+    void dateTypedIntoACell()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QDate, stored);
+        QFETCH(QString, format);
+        QFETCH(QString, shown);
+        const QString name = NewLocalDatabase();
+        {
+            TDatabase db;
+            db.DatabaseName = name;
+            db.UserName = QStringLiteral("SYSDBA");
+            db.Open();
+            db.ExecSQL(QStringLiteral("ALTER TABLE T ADD BDATE DATE"));
+        }
+        TStation a(name);
+        a.Qry.Open();
+        a.Add(1, QStringLiteral("Ann"), QStringLiteral("1"));
+        a.Upd.ModifySQL =
+            QStringLiteral("UPDATE T SET BDATE = :BDATE WHERE REC = :OLD_REC AND USERNAME = :OLD_USERNAME");
+        a.Qry.FieldByName(QStringLiteral("BDATE"))->DisplayFormat = format;
+        TDataSource src(QStringLiteral("TSrc"));
+        src.SetDataSet(&a.Qry);
+        TDBGrid grid;
+        grid.SetDataSource(&src);
+        TDataSetModel *m = grid.DataModel();
+        int col = -1;
+        for (int c = 0; c < m->columnCount(); ++c)
+            if (m->FieldOfColumn(c)->FieldName == u"BDATE")
+                col = c;
+        QVERIFY(col >= 0);
+        QVERIFY(m->setData(m->index(0, col), typed));
+        QCOMPARE(a.Qry.FieldByName(QStringLiteral("BDATE"))->AsDate(), stored);
+        QCOMPARE(m->data(m->index(0, col), Qt::DisplayRole).toString(), shown);
+        // The editor holds the year whole, so a cell left as it opened keeps its date.
+        const QString edit = m->data(m->index(0, col), Qt::EditRole).toString();
+        QCOMPARE(edit, stored.toString(QStringLiteral("M/d/yyyy")));
+        QVERIFY(m->setData(m->index(0, col), edit));
+        QCOMPARE(a.Qry.FieldByName(QStringLiteral("BDATE"))->AsDate(), stored);
+    }
+
     // What the engine refuses as too long or too large reaches the user in
     // words, not in the engine's.
     void engineRefusalOfAValueInWords()

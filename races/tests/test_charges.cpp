@@ -288,6 +288,23 @@ private slots:
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toString(), QStringLiteral("Shavings x3"));
         QCOMPARE(q.value(1).toString(), QStringLiteral("B4"));
+
+        // A team or header fee priced from its class still takes the pay
+        // kind of the round it read.
+        MakeClass(QStringLiteral("Team Fee"), 3,
+                  {{QStringLiteral("USE"), true},
+                   {QStringLiteral("FEE"), 30},
+                   {QStringLiteral("RACE"), false},
+                   {QStringLiteral("DUNMERAL"), true},
+                   {QStringLiteral("ETYPE"), QStringLiteral("Charge")}});
+        MakeRound(QStringLiteral("Team Fee"), 1, {{QStringLiteral("ETYPE"), QStringLiteral("PayTeam")}});
+        RaceObj->PostTeamCharges(QStringLiteral("Team Fee"), QStringLiteral("Team fee"), 1, 1);
+        QVERIFY(q.exec(QStringLiteral("SELECT PAYTEAM, PRICE, QTY FROM wJournal WHERE ECLASS = 'Team Fee'")));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toBool(), true);
+        QCOMPARE(q.value(1).toDouble(), 30.0);
+        QCOMPARE(q.value(2).toInt(), 1);
+        QVERIFY(!q.next());
     }
 
     // "Post Charges" for a round without online charges.

@@ -186,8 +186,9 @@ private slots:
         // # 14 takes every timed entry: 5 + 7.
         QTest::newRow("No keeps them") << int(mrNo) << "14" << true << 4 + 12 << 2;
         QTest::newRow("Yes deletes them") << int(mrYes) << "14" << true << 12 << 2;
-        QTest::newRow("Cancel leaves all") << int(mrCancel) << "14" << true << 4 << 1;
-        QTest::newRow("dialog cancelled") << int(mrYes) << "14" << false << 4 << 1;
+        QTest::newRow("Cancel keeps them") << int(mrCancel) << "14" << true << 4 + 12 << 2;
+        // A cancelled dialog copies and deletes nothing, and shows the next round.
+        QTest::newRow("dialog cancelled") << int(mrYes) << "14" << false << 4 << 2;
         QTest::newRow("value no number") << int(mrYes) << "lots" << true << 4 << 1;
     }
     void entriesAlreadyInTheNextRound()

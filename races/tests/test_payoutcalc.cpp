@@ -424,6 +424,25 @@ private slots:
         QCOMPARE(v[0].RMoney, money(7)); // the earlier results stay
     }
 
+    // Money given, even 0 at a 0 % place, is a result; a rider past the
+    // paid places, or a no-time, has none (an empty cell, not 0.00).
+    void moneyGivenOrNone()
+    {
+        TRuleRow rule;
+        rule.UnPaid = 5;
+        const TPayoutSetup s =
+            setupOf(round(4, 100, 100, 0, format(QStringLiteral("1D"), {100}, {None}), {places(20, {100, 0})}, rule));
+        std::vector<TEntry> v = entries({15, 16, 17, 950});
+        v[2].RMoney = money(5);
+        v[2].MoneySet = true; // an earlier run's money goes
+        ComputePayouts(s, v);
+        QCOMPARE(moneyOf(v), (QList<double>{400, 0, 0, 0}));
+        QList<bool> set;
+        for (const TEntry &e : v)
+            set << e.MoneySet;
+        QCOMPARE(set, (QList<bool>{true, true, false, false}));
+    }
+
     void fewerEntriesThanPlaces()
     {
         // Three riders where four places pay: 40/30/20 % and the last 10 %

@@ -261,11 +261,15 @@ private slots:
             "3rd Division",
             "1 Rider 08 Horse 8 16.100 " + won(8),
             "2 Rider 09 Horse 9 16.500 " + won(9),
-            "3 Rider 10 Horse 10 17.000 " + won(10),
+            // Placed past the last limit and paid nothing: no money, not $0.00.
+            "3 Rider 10 Horse 10 17.000",
             "No Times",
             "Rider 11 Horse 11 950.000",
         };
         QCOMPARE(won(1), QStringLiteral("$240.00"));
+        QVERIFY(Column(QStringLiteral("Riders"), QStringLiteral("RMONEY"), QStringLiteral("WHERE RNAME = 'Rider 10'"))
+                    .value(0)
+                    .isNull());
         QCOMPARE(l.mid(heads + 1, expected.size()), expected);
         // The entry without any time is not listed.
         QCOMPARE(IndexOf(l, QStringLiteral("Rider 12")), -1);

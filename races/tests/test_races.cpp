@@ -40,10 +40,10 @@ QStringList RunListNames()
 }
 
 // A round of the purse examples: fee 25, 80 % paid back, 100 added.
-void PurseRound(const QVariantHash &more, int entries, int timed = 0)
+void PurseRound(const QVariantHash &more, int entries, int timed = 0, const QVariantHash &cls = {})
 {
     MakeEvent();
-    MakeClass(Open, 1);
+    MakeClass(Open, 1, cls);
     MakeRound(Open, 1, With({{QStringLiteral("FEE"), 25}, {QStringLiteral("PAYPERCENT"), 80.0}, {QStringLiteral("ADDED"), 100}}, more));
     for (int i = 0; i < entries; ++i)
         AddEntry(Open, 1, QStringLiteral("Rider %1").arg(i, 2, 10, QChar(u'0')),
@@ -120,6 +120,11 @@ private slots:
         QTest::newRow("riders empty") << QVariantHash{} << 12 << QStringLiteral("340.00") << 12 << QStringLiteral("340.00");
         QTest::newRow("two riders") << QVariantHash{{QStringLiteral("RIDERS"), 2}} << 12 << QStringLiteral("580.00") << 12
                                     << QStringLiteral("580.00");
+        // The round's riders make the stored purse, the class's the one
+        // shown, which is the one the payout pays.
+        QTest::newRow("two riders in the round only")
+            << QVariantHash{{QStringLiteral("RIDERS"), 2}, {QStringLiteral("CLASSRIDERS"), 1}} << 12
+            << QStringLiteral("580.00") << 12 << QStringLiteral("340.00");
         QTest::newRow("no entries") << QVariantHash{} << 0 << QStringLiteral("100.00") << 0 << QStringLiteral("100.00");
         QTest::newRow("all riders: the timed ones")
             << QVariantHash{{QStringLiteral("ALLRIDERS"), true}} << 12 << QStringLiteral("340.00") << 5
@@ -135,7 +140,11 @@ private slots:
         QFETCH(int, shownEntries);
         QFETCH(QString, shown);
         TConnected c;
-        PurseRound(round, entries, 5);
+        // The class has the round's riders unless the row says otherwise.
+        const QVariant classRiders = round.take(QStringLiteral("CLASSRIDERS"));
+        const QVariantHash cls{
+            {QStringLiteral("RIDERS"), classRiders.isValid() ? classRiders : round.value(QStringLiteral("RIDERS"))}};
+        PurseRound(round, entries, 5, cls);
         OpenRound(Open, 1);
         // A rollback of whatever comes later cannot take them back.
         ServerMod->BKTransaction->RollbackRetaining();
@@ -153,7 +162,7 @@ private slots:
     {
         TConnected c;
         MakeEvent();
-        MakeClass(Open, 1);
+        MakeClass(Open, 1, {{QStringLiteral("RIDERS"), 2}});
         MakeRound(Open, 1, {{QStringLiteral("FEE"), 100}, {QStringLiteral("PAYPERCENT"), 80.0}, {QStringLiteral("ADDED"), 200},
                             {QStringLiteral("RIDERS"), 2}});
         for (int i = 0; i < 6; ++i)

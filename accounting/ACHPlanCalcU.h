@@ -1,0 +1,44 @@
+#pragma once
+// Which of the selected winner payments an ACH run sends, as a plain
+// function over what was looked up: a payee without an online account stays
+// Open to be sent once he has one, a payee whose bank account is missing or
+// cannot take a transfer is marked Error, every other is sent with the
+// service's fee. TClassChecksFrm::ProcessACH looks the payees up, calls
+// this, asks, and writes the plan in one unit of work.
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+#include "platform/CurrencyU.h"
+
+namespace ACHPlanCalc {
+
+// The payee's bank account on the service, as far as a transfer cares.
+enum class TBank { Missing, Incomplete, BadRoute, Payable };
+
+struct TPayee {
+    int Rec = 0; // the payment's journal row
+    QString RName;
+    Currency Credit;
+    int CustID = 0; // 0: no online account
+    TBank Bank = TBank::Missing;
+};
+
+struct TVerdict {
+    QString Why;            // why it is not sent; empty when it is
+    bool StaysOpen = false; // not sent now, sent once the payee has an account
+    bool Sent() const { return Why.isEmpty(); }
+};
+
+struct TPlan {
+    std::vector<TVerdict> Verdicts; // one a payee, in order
+    Currency Paid, Fees;            // of the payments sent
+    int Sent = 0;
+    QStringList Errors;         // a line a payee not paid, as the user reads it
+    std::vector<int> ErrorRecs; // payments to mark Error
+};
+
+TPlan PlanTransfers(const std::vector<TPayee> &Payees, Currency Fee);
+
+} // namespace ACHPlanCalc

@@ -1,0 +1,326 @@
+// The Event Payments window's ACH run: the selected open winner payments
+// sent through the online service, planned by ACHPlanCalc and written in one
+// unit of work on each side.
+
+#include <QItemSelectionModel>
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "accounting/ACHPlanCalcU.h"
+#include "accounting/AcctU.h"
+#include "accounting/ClassChecksFrmU.h"
+#include "core/Globals.h"
+#include "core/ProgressU.h"
+#include "core/QryModU.h"
+#include "core/ServerModU.h"
+#include "core/SysObjU.h"
+#include "online/ServerU.h"
+#include "platform/DBGridU.h"
+#include "platform/DialogsU.h"
+
+namespace {
+
+using ACHPlanCalc::TPlan;
+
+// A selected open payment, its payee as looked up, and what became of it.
+struct TAchRow {
+    int Rec = 0, RiderID = 0, ListRow = 0;
+    QString RName, Phone;
+    QVariant EClass, Round;
+    Currency Credit;
+    int CustID = 0;
+    TBankData Bank;
+    ACHPlanCalc::TBank BankState = ACHPlanCalc::TBank::Missing;
+    QVariant WRec; // its line on the service, once written
+};
+
+// The selected open rows, in list order.
+std::vector<TAchRow> SelectedOpenRows(TQuery &q, TDBGrid *grid)
+{
+    std::vector<TAchRow> rows;
+    if (!q.Active() || !grid->selectionModel())
+        return rows;
+    QList<int> picked;
+    for (const QModelIndex &i : grid->selectionModel()->selectedRows())
+        if (i.row() >= 0 && i.row() < q.RecordCount())
+            picked << i.row();
+    std::sort(picked.begin(), picked.end());
+    const auto at = [&q](int r, const char *name) {
+        return q.RowValue(r, q.FieldByName(QString::fromLatin1(name))->Index);
+    };
+    for (int r : picked) {
+        if (at(r, "STATUS").toString() != u"Open")
+            continue;
+        TAchRow row;
+        row.Rec = at(r, "REC").toInt();
+        row.ListRow = r;
+        row.RiderID = at(r, "RIDERID").toInt();
+        row.RName = at(r, "RNAME").toString();
+        row.EClass = at(r, "ECLASS");
+        row.Round = at(r, "ROUND_NUM");
+        row.Credit = CurrencyFromVariant(at(r, "CREDIT"));
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// Every payee's online account and bank, looked up before anything is
+// written.
+void LookUpPayees(std::vector<TAchRow> &rows)
+{
+    QHash<int, std::pair<int, QString>> names;
+    auto n = LocalQuery(QStringLiteral("SELECT RIDERID, CUSTID, PHONE FROM AllNames WHERE Association = :Association"),
+                        {{QStringLiteral("Association"), SysObj->Association}});
+    n->Open();
+    for (; !n->Eof(); n->Next())
+        names.insert(n->Fields().at(0)->AsInteger(),
+                     {n->Fields().at(1)->AsInteger(), n->Fields().at(2)->AsString().trimmed()});
+    QList<int> ids;
+    for (TAchRow &r : rows) {
+        const auto it = names.constFind(r.RiderID);
+        if (it != names.constEnd()) {
+            r.CustID = it->first;
+            r.Phone = it->second;
+        }
+        if (r.CustID > 0)
+            ids << r.CustID;
+    }
+    const QHash<int, TBankData> banks = OnlineAccounts(ids);
+    for (TAchRow &r : rows) {
+        const auto b = banks.constFind(r.CustID);
+        if (r.CustID < 1 || b == banks.constEnd())
+            continue;
+        r.Bank = *b;
+        r.BankState = !b->Complete()  ? ACHPlanCalc::TBank::Incomplete
+                      : !b->Payable() ? ACHPlanCalc::TBank::BadRoute
+                                      : ACHPlanCalc::TBank::Payable;
+    }
+}
+
+// The payments' new status, held from the claim to the end of the unit: no
+// other workstation pays one of them too. One statement of a fixed number of
+// rows, prepared once, claims many; the last piece is filled up with its
+// last row again (a row twice is claimed once).
+class TClaim {
+public:
+    void operator()(const std::vector<std::pair<int, QVariant>> &recs, const QString &status)
+    {
+        if (recs.empty())
+            return;
+        if (!Claiming) {
+            QString cases, in;
+            for (size_t i = 0; i < Chunk; ++i) {
+                cases += QStringLiteral(" WHEN :R%1 THEN CAST(:W%1 AS INTEGER)").arg(i);
+                in += (i ? QStringLiteral(", :K%1") : QStringLiteral(":K%1")).arg(i);
+            }
+            Claiming = LocalQuery(
+                QStringLiteral(
+                    "UPDATE Journal SET Status = :Status, Void = FALSE, wRec = CASE Rec%1 END WHERE Rec IN (%2) "
+                    "AND Status = 'Open'")
+                    .arg(cases, in));
+        }
+        TQuery &q = *Claiming;
+        q.ParamByName(QStringLiteral("Status")) = status;
+        for (size_t at = 0; at < recs.size(); at += Chunk) {
+            const size_t n = std::min(Chunk, recs.size() - at);
+            for (size_t i = 0; i < Chunk; ++i) {
+                const auto &r = recs[at + std::min(i, n - 1)];
+                q.ParamByName(QStringLiteral("R%1").arg(i)) = r.first;
+                q.ParamByName(QStringLiteral("W%1").arg(i)) = r.second;
+                q.ParamByName(QStringLiteral("K%1").arg(i)) = r.first;
+            }
+            if (size_t(q.ExecSQL()) != n)
+                throw EDatabaseError(QStringLiteral("a payment is no longer open (another workstation sent it)."));
+        }
+    }
+
+private:
+    static constexpr size_t Chunk = 100;
+    std::unique_ptr<TQuery> Claiming;
+};
+
+// The plan written: the payments that cannot be paid marked Error, the
+// transfers on the service, the sent ones marked Paid and the fees booked,
+// in one unit of work on each side. True when this workstation's marks are
+// stored; the rows sent go to `sent`.
+bool SendTransfers(std::vector<TAchRow> &rows, const TPlan &plan, TProgress &progress,
+                   std::vector<const TAchRow *> &sent)
+{
+    TLocalWork local;
+    TClaim claim;
+    std::vector<std::pair<int, QVariant>> failed, done;
+    for (int rec : plan.ErrorRecs)
+        failed.push_back({rec, QVariant()});
+    claim(failed, QStringLiteral("Error"));
+    if (plan.Sent == 0) {
+        local.Commit();
+        return true;
+    }
+    TACHWriter w;
+    const int invoice = w.Invoice({{QStringLiteral("Association"), SysObj->Association},
+                                   {QStringLiteral("Event"), SysObj->Event},
+                                   {QStringLiteral("IMemo"), QStringLiteral("ACH Payouts")}});
+    const TAchRow *last = nullptr;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        TAchRow &r = rows[i];
+        if (plan.Verdicts[i].Sent()) {
+            const int rec = w.Line({{QStringLiteral("CustID"), r.CustID},
+                                    {QStringLiteral("Vendor"), true},
+                                    {QStringLiteral("Association"), SysObj->Association},
+                                    {QStringLiteral("Event"), SysObj->Event},
+                                    {QStringLiteral("EClass"), r.EClass},
+                                    {QStringLiteral("Round"), r.Round},
+                                    {QStringLiteral("Invoice"), invoice},
+                                    {QStringLiteral("CCheck"), false},
+                                    {QStringLiteral("RiderID"), r.RiderID},
+                                    {QStringLiteral("RName"), r.RName},
+                                    {QStringLiteral("PmtType"), QStringLiteral("TF")},
+                                    {QStringLiteral("TFBatch"), 0},
+                                    {QStringLiteral("Memo"), QStringLiteral("ACH Payout")},
+                                    {QStringLiteral("Credit"), CurrencyToVariant(r.Credit)},
+                                    {QStringLiteral("Account"), ServerObj->Cash},
+                                    {QStringLiteral("Paid"), false}});
+            w.Request({{QStringLiteral("Invoice"), invoice},
+                       {QStringLiteral("JRec"), rec},
+                       {QStringLiteral("CustID"), r.CustID},
+                       {QStringLiteral("RName"), r.RName},
+                       {QStringLiteral("Memo"), QStringLiteral("ACH Payout")},
+                       {QStringLiteral("Amount"), CurrencyToVariant(r.Credit)}},
+                      r.Bank);
+            done.push_back({r.Rec, rec});
+            r.WRec = rec;
+            sent.push_back(&r);
+            last = &r;
+        }
+        progress.Step();
+    }
+    const QVariantHash line{{QStringLiteral("CustID"), ServerObj->CustID},
+                            {QStringLiteral("Vendor"), false},
+                            {QStringLiteral("Association"), SysObj->Association},
+                            {QStringLiteral("Event"), SysObj->Event},
+                            {QStringLiteral("EClass"), last->EClass},
+                            {QStringLiteral("Round"), last->Round},
+                            {QStringLiteral("CCheck"), true},
+                            {QStringLiteral("Invoice"), invoice},
+                            {QStringLiteral("RName"), QStringLiteral("Stadivo")},
+                            {QStringLiteral("PmtType"), QStringLiteral("CH")},
+                            {QStringLiteral("CHBatch"), 0},
+                            {QStringLiteral("Paid"), true}};
+    const int feeRec = w.ProducerSide(line, invoice, ServerObj->Payouts, QStringLiteral("ACH Payouts"), plan.Paid,
+                                      QStringLiteral("ACH Charges"), plan.Fees);
+    w.Totals(invoice, plan.Paid + plan.Fees);
+    claim(done, QStringLiteral("Paid"));
+    // The fees go into the books with the payouts, once.
+    BookACHFee(feeRec, plan.Fees, last->EClass, last->Round, QStringLiteral("ACH Charges"));
+    // Once the service holds the transfers, they are sent: a local store
+    // that fails is tried again, never reported as not sent.
+    return w.CommitWith(
+        local,
+        [&] {
+            claim(failed, QStringLiteral("Error"));
+            claim(done, QStringLiteral("Paid"));
+            BookACHFee(feeRec, plan.Fees, last->EClass, last->Round, QStringLiteral("ACH Charges"));
+        },
+        QStringLiteral("The ACH payouts of ") + MoneyStr(plan.Paid, 0).trimmed());
+}
+
+// The list shows the marks just stored on the rows they changed.
+void ShowStoredMarks(TQuery &q, const std::vector<TAchRow> &rows, const TPlan &plan)
+{
+    std::map<int, std::pair<const TAchRow *, bool>> byRow; // list row -> payment, sent
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (!plan.Verdicts[i].StaysOpen)
+            byRow[rows[i].ListRow] = {&rows[i], plan.Verdicts[i].Sent()};
+    const auto stored = [&q, &byRow](const char *name, const std::function<QVariant(const TAchRow &, bool)> &value) {
+        const int col = q.FieldByName(QString::fromLatin1(name))->Index;
+        q.SetStoredValues(col, [&](int row) {
+            const auto it = byRow.find(row);
+            return it == byRow.end() ? q.RowValue(row, col) : value(*it->second.first, it->second.second);
+        });
+    };
+    q.DisableControls();
+    stored("STATUS", [](const TAchRow &, bool sent) {
+        return QVariant(sent ? QStringLiteral("Paid") : QStringLiteral("Error"));
+    });
+    stored("VOID", [](const TAchRow &, bool) { return QVariant(false); });
+    stored("WREC", [](const TAchRow &r, bool) { return r.WRec; });
+    q.EnableControls();
+}
+
+} // namespace
+
+void TClassChecksFrm::ProcessACH()
+{
+    const QString title = QStringLiteral("Stadivo");
+    if (!ServerMod->CLConnected) {
+        Dialogs::ShowMessage(QStringLiteral("You must be Online to process ACH payments."));
+        return;
+    }
+    TQuery &q = *AchQry;
+    if (q.Active())
+        q.CheckBrowseMode();
+    if (!MayMoveMoney()
+        || !AcctObj->ProducerBank(
+            QStringLiteral("You are not setup to bank online. Go to Accounting and setup your bank account.")))
+        return;
+
+    std::vector<TAchRow> rows = SelectedOpenRows(q, ACHGrid);
+    if (rows.empty()) {
+        Dialogs::ShowMessage(QStringLiteral("There are no open ACH payments selected: nothing was sent."));
+        return;
+    }
+    const bool notify =
+        SysObj->Notifications
+        && Dialogs::MessageBox(QStringLiteral("Notify Payees?"), title, TMsgButtons::YesNo, TMsgKind::Confirmation)
+               == mrYes;
+
+    LookUpPayees(rows);
+    std::vector<ACHPlanCalc::TPayee> payees;
+    for (const TAchRow &r : rows)
+        payees.push_back({r.Rec, r.RName, r.Credit, r.CustID, r.BankState});
+    const TPlan plan = ACHPlanCalc::PlanTransfers(payees, ACHFee());
+    if (plan.Sent > 0
+        && Dialogs::MessageBox(QStringLiteral("Send %1 ACH payout(s) of %2 in all (fees %3)?")
+                                   .arg(plan.Sent)
+                                   .arg(MoneyStr(plan.Paid, 0).trimmed(), MoneyStr(plan.Fees, 0).trimmed()),
+                               title, TMsgButtons::YesNo, TMsgKind::Confirmation)
+               != mrYes)
+        return;
+
+    TProgress progress(TProgress::Gauge);
+    progress.Start(QStringLiteral("Processing ACH Payouts"), int(rows.size()) + 1);
+    std::vector<const TAchRow *> sent;
+    bool marked = false;
+    try {
+        marked = SendTransfers(rows, plan, progress, sent);
+    } catch (const EDatabaseError &e) {
+        progress.Finish();
+        RefreshACH();
+        Dialogs::MessageBox(QStringLiteral("The ACH payouts were not sent, and nothing of them was written: ")
+                                + e.Message,
+                            title, TMsgButtons::OK, TMsgKind::Error);
+        return;
+    }
+    progress.Finish();
+    if (notify && !SysObj->PPhone.isEmpty())
+        for (const TAchRow *r : sent)
+            if (!r->Phone.isEmpty())
+                ServerObj->TextMessage(r->Phone, QStringLiteral("Notify ACH Payout"),
+                                       SysObj->Association + QStringLiteral(" - Your winnings for $")
+                                           + PlainAmount(r->Credit) + QStringLiteral(" has been ACH'd")
+                                           + QStringLiteral(" to your bank account."));
+    ACHGrid->clearSelection();
+    // The whole list is read again only when the marks could not be stored.
+    if (marked && q.Active())
+        ShowStoredMarks(q, rows, plan);
+    else
+        RefreshACH();
+    const QString done =
+        plan.Sent > 0 ? QStringLiteral("ACH Payouts have been submitted!") : QStringLiteral("No ACH payout was sent.");
+    if (plan.Errors.isEmpty())
+        Dialogs::ShowMessage(done);
+    else
+        Dialogs::ShowMessage(done + QStringLiteral(" These payees were not paid:"), plan.Errors.join(u'\n'));
+}
