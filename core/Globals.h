@@ -121,7 +121,7 @@ public:
     Currency Balance;
     int fPosition = 0;           // bytes of the running file transfer
     int fSize = 0;
-    bool UpdJournal = false;     // a check row of the event payments was posted
+    bool UpdJournal = false; // a check row of the event payments was posted
 };
 
 // Data modules, in creation order.

@@ -61,7 +61,7 @@ int HighestPlusOne(const QString &sql)
 
 // The contestant's values that an edit asks about, in the order they are
 // compared and put back.
-const char *const NameFields[] = {"RNAME", "NOTES", "ADDRESS", "CSZ",  "PHONE",     "EMAIL",
+const char *const NameFields[] = {"RNAME", "NOTES", "ADDRESS", "CSZ",        "PHONE",  "EMAIL",
                                   "DOB",   "SS",    "BIO",     "PAYSPONSOR", "SPONSOR"};
 
 // The one row's value of the first column, or null unless exactly one row.
@@ -92,7 +92,6 @@ void StoreContestantFirst()
     TakeShownContestant();
 }
 
-
 // ---------------------------------------------------------------- contestants
 
 void NamesQryBeforePost(TDataSet &DataSet)
@@ -109,8 +108,8 @@ void NamesQryBeforePost(TDataSet &DataSet)
         Abort();
     }
     // A number stored in clear before numbers were sealed is sealed now.
-    if (TField *ss = DataSet.FindField(QStringLiteral("SS")); ss && !ss->AsString().isEmpty()
-                                                              && !SecretBox::IsSealed(ss->AsString()))
+    if (TField *ss = DataSet.FindField(QStringLiteral("SS"));
+        ss && !ss->AsString().isEmpty() && !SecretBox::IsSealed(ss->AsString()))
         ss->SetAsString(SecretBox::Seal(ss->AsString()));
 
     if (DataSet.State() != TDataSetState::Edit)
@@ -149,10 +148,9 @@ void NamesQryAfterPost(TDataSet &DataSet)
     {
         TFlagGuard guard(SysObj->UpDating);
         // The contestant's entries and ledger lines take the new name with him.
-        stored = StoreTogether(DataSet, renamed ? std::function<void()>([&] {
-            EventObj->CorrectName(riderID, name, storedName);
-        })
-                                                : std::function<void()>());
+        stored = StoreTogether(
+            DataSet, renamed ? std::function<void()>([&] { EventObj->CorrectName(riderID, name, storedName); })
+                             : std::function<void()>());
     }
     if (!stored && renamed)
         EventObj->ShowLedger(); // the lines as stored
@@ -160,14 +158,12 @@ void NamesQryAfterPost(TDataSet &DataSet)
         SysObj->RName = name;
 }
 
-
 // What a delete takes with its row, from its before-delete to its after-delete.
 struct TWithRow {
     QVariantHash Who;
     QStringList Tables;
 } ContestantRows;
 QVariant LineRec;
-
 
 // The contestant's other rows go with it; they are stored with the
 // contestant row by the after-delete rule. Posted money stays on the books:
@@ -178,12 +174,13 @@ void NamesQryBeforeDelete(TDataSet &DataSet)
     const QVariantHash who{{QStringLiteral("Association"), SysObj->Association},
                            {QStringLiteral("RiderID"), DataSet.FieldByName(QStringLiteral("RIDERID"))->Value()}};
     const QString where = QStringLiteral(" WHERE Association = :Association and RiderID = :RiderID");
-    const int money = Single(QStringLiteral("SELECT COUNT(*) FROM Journal") + where + QStringLiteral(" AND ") + MoneyLines,
-                             who)
-                          .toInt();
+    const int money =
+        Single(QStringLiteral("SELECT COUNT(*) FROM Journal") + where + QStringLiteral(" AND ") + MoneyLines, who)
+            .toInt();
     if (money > 0
         && !Ask(DataSet.FieldByName(QStringLiteral("RNAME"))->AsString()
-                + QStringLiteral(" has payments or checks in the ledger. The ledger lines are kept. Delete the contestant?")))
+                + QStringLiteral(
+                    " has payments or checks in the ledger. The ledger lines are kept. Delete the contestant?")))
         Abort();
     QStringList tables{QStringLiteral("Mail"), QStringLiteral("Journal"), QStringLiteral("Children"),
                        QStringLiteral("Horses"), QStringLiteral("Riders")};
@@ -216,8 +213,8 @@ void NamesListAfterInsert(TDataSet &DataSet)
     if (MainView)
         MainView->ScrollToStart(TMainView::TGrid::Names);
     // What the user types next is the new contestant's name.
-    FocusColumn(TMainView::TGrid::Names, Ticked(TMainView::TOption::ByLast) ? QStringLiteral("LAST_NAME")
-                                                                           : QStringLiteral("RNAME"));
+    FocusColumn(TMainView::TGrid::Names,
+                Ticked(TMainView::TOption::ByLast) ? QStringLiteral("LAST_NAME") : QStringLiteral("RNAME"));
 }
 
 void NamesListAfterPost(TDataSet &DataSet)
@@ -256,8 +253,9 @@ void HorsesQryAfterInsert(TDataSet &DataSet)
 {
     DataSet.FieldByName(QStringLiteral("REC"))->SetAsInteger(NextMod->NextHorseRec());
     DataSet.FieldByName(QStringLiteral("USERNAME"))->SetAsString(SysObj->UserName);
-    DataSet.FieldByName(QStringLiteral("HORDER"))->SetAsInteger(
-        HighestPlusOne(QStringLiteral("SELECT MAX(HORDER) FROM Horses WHERE Association = :A AND RiderID = :R")));
+    DataSet.FieldByName(QStringLiteral("HORDER"))
+        ->SetAsInteger(
+            HighestPlusOne(QStringLiteral("SELECT MAX(HORDER) FROM Horses WHERE Association = :A AND RiderID = :R")));
     DataSet.FieldByName(QStringLiteral("ASSOCIATION"))->SetAsString(SysObj->Association);
     DataSet.FieldByName(QStringLiteral("RIDERID"))->SetAsInteger(SysObj->RiderID);
 }
@@ -282,7 +280,7 @@ void HorsesQryAfterPost(TDataSet &DataSet)
                                         : std::function<void()>())) {
         if (renamed)
             EventObj->ShowLedger(); // the rows as stored
-        return; // the animal is not stored: nothing follows it
+        return;                     // the animal is not stored: nothing follows it
     }
     if (horse.isEmpty()) {
         DataSet.Delete();
@@ -308,12 +306,13 @@ void HorsesQryBeforeDelete(TDataSet &DataSet)
                            {QStringLiteral("RiderID"), DataSet.FieldByName(QStringLiteral("RIDERID"))->Value()},
                            {QStringLiteral("Horse"), horse}};
     QStringList uses;
-    auto runs = LocalQuery(QStringLiteral("SELECT r.ECLASS, r.ROUND_NUM, MIN(d.RNAME), COUNT(*) FROM Riders r LEFT JOIN "
-                                          "EClassesDet d ON d.Association = r.Association AND d.Event = r.Event AND "
-                                          "d.EClass = r.EClass AND d.Round_Num = r.Round_Num WHERE r.Association = "
-                                          ":Association AND r.RiderID = :RiderID AND r.Horse = :Horse GROUP BY "
-                                          "r.ECLASS, r.ROUND_NUM ORDER BY r.ECLASS, r.ROUND_NUM"),
-                           who);
+    auto runs =
+        LocalQuery(QStringLiteral("SELECT r.ECLASS, r.ROUND_NUM, MIN(d.RNAME), COUNT(*) FROM Riders r LEFT JOIN "
+                                  "EClassesDet d ON d.Association = r.Association AND d.Event = r.Event AND "
+                                  "d.EClass = r.EClass AND d.Round_Num = r.Round_Num WHERE r.Association = "
+                                  ":Association AND r.RiderID = :RiderID AND r.Horse = :Horse GROUP BY "
+                                  "r.ECLASS, r.ROUND_NUM ORDER BY r.ECLASS, r.ROUND_NUM"),
+                   who);
     runs->Open();
     auto rows = [](int n, const char *one) {
         return QString::number(n) + u' ' + QString::fromLatin1(one) + (n == 1 ? QString() : QStringLiteral("s"));
@@ -355,7 +354,8 @@ void TeamsListAfterInsert(TDataSet &) { FocusColumn(TMainView::TGrid::Teams, QSt
 void TeamsQryAfterInsert(TDataSet &DataSet)
 {
     DataSet.FieldByName(QStringLiteral("REC"))->SetAsInteger(NextMod->NextKey(QStringLiteral("Teams")));
-    DataSet.FieldByName(QStringLiteral("TEAMID"))->SetAsInteger(NextMod->NextKey(QStringLiteral("Teams"), QStringLiteral("TEAMID")));
+    DataSet.FieldByName(QStringLiteral("TEAMID"))
+        ->SetAsInteger(NextMod->NextKey(QStringLiteral("Teams"), QStringLiteral("TEAMID")));
     DataSet.FieldByName(QStringLiteral("ASSOCIATION"))->SetAsString(SysObj->Association);
     DataSet.FieldByName(QStringLiteral("RIDERID"))->SetAsInteger(SysObj->RiderID);
 }
@@ -400,8 +400,11 @@ void JournalQryBeforePost(TDataSet &DataSet)
     if (DataSet.State() == TDataSetState::Insert && !ContestantStillStored(&DataSet))
         return;
     DataSet.FieldByName(QStringLiteral("USERCODE"))->SetAsString(SysObj->UserCode);
-    TField *debit = DataSet.FieldByName(QStringLiteral("DEBIT")), *credit = DataSet.FieldByName(QStringLiteral("CREDIT")), *account = DataSet.FieldByName(QStringLiteral("ACCOUNT")),
-           *memo = DataSet.FieldByName(QStringLiteral("RMEMO")), *eclass = DataSet.FieldByName(QStringLiteral("ECLASS"));
+    TField *debit = DataSet.FieldByName(QStringLiteral("DEBIT")),
+           *credit = DataSet.FieldByName(QStringLiteral("CREDIT")),
+           *account = DataSet.FieldByName(QStringLiteral("ACCOUNT")),
+           *memo = DataSet.FieldByName(QStringLiteral("RMEMO")),
+           *eclass = DataSet.FieldByName(QStringLiteral("ECLASS"));
     const bool named = !DataSet.FieldByName(QStringLiteral("RNAME"))->AsString().isEmpty();
     const QString text = memo->AsString();
     if (!named && text.isEmpty()) {
@@ -421,15 +424,16 @@ void JournalQryBeforePost(TDataSet &DataSet)
                                  {QStringLiteral("Event"), SysObj->Event}};
         QVariantHash byClass = scope;
         byClass[QStringLiteral("EClass")] = eclass->AsString().isEmpty() ? text : eclass->AsString();
-        auto cls = LocalQuery(QStringLiteral("SELECT ECLASS, DESCRIPTION FROM EClasses WHERE Association = :Association "
-                                        "AND Event = :Event AND EClass = :EClass"),
-                         byClass);
+        auto cls =
+            LocalQuery(QStringLiteral("SELECT ECLASS, DESCRIPTION FROM EClasses WHERE Association = :Association "
+                                      "AND Event = :Event AND EClass = :EClass"),
+                       byClass);
         cls->Open();
         auto accountOf = [](const QString &description) {
-            const QVariant a = Single(QStringLiteral("SELECT ACCOUNT FROM Accounts WHERE Association = :Association "
-                                                     "AND Description = :Description"),
-                                      {{QStringLiteral("Association"), SysObj->Association},
-                                       {QStringLiteral("Description"), description}});
+            const QVariant a = Single(
+                QStringLiteral("SELECT ACCOUNT FROM Accounts WHERE Association = :Association "
+                               "AND Description = :Description"),
+                {{QStringLiteral("Association"), SysObj->Association}, {QStringLiteral("Description"), description}});
             return a.isNull() ? SysObj->SalesAccount : a.toInt();
         };
         if (cls->RecordCount() == 1) {
@@ -481,7 +485,8 @@ void JournalQryAfterPost(TDataSet &DataSet, const std::function<void()> &Shown)
     }
     // The online copy only once the line is stored here: it is sent once.
     try {
-        const bool fromService = DataSet.FieldByName(QStringLiteral("WEB"))->AsBoolean() && DataSet.FieldByName(QStringLiteral("WREC"))->AsInteger() > 0;
+        const bool fromService = DataSet.FieldByName(QStringLiteral("WEB"))->AsBoolean()
+                                 && DataSet.FieldByName(QStringLiteral("WREC"))->AsInteger() > 0;
         if (!Ticked(TMainView::TOption::UpdateSTV) || !SysObj->Online || !ServerMod->CLConnected || !SysObj->CanUpdate
             || !fromService)
             return;
@@ -509,11 +514,12 @@ void JournalQryAfterPost(TDataSet &DataSet, const std::function<void()> &Shown)
             ServerMod->CLTransaction->CommitRetaining();
 
         // The phone of the line's contestant, whichever window shows him.
-        const QString phone = Single(QStringLiteral("SELECT PHONE FROM AllNames WHERE Association = :Association AND "
-                                                    "RiderID = :RiderID"),
-                                     {{QStringLiteral("Association"), DataSet.FieldByName(QStringLiteral("ASSOCIATION"))->Value()},
-                                      {QStringLiteral("RiderID"), DataSet.FieldByName(QStringLiteral("RIDERID"))->Value()}})
-                                  .toString();
+        const QString phone =
+            Single(QStringLiteral("SELECT PHONE FROM AllNames WHERE Association = :Association AND "
+                                  "RiderID = :RiderID"),
+                   {{QStringLiteral("Association"), DataSet.FieldByName(QStringLiteral("ASSOCIATION"))->Value()},
+                    {QStringLiteral("RiderID"), DataSet.FieldByName(QStringLiteral("RIDERID"))->Value()}})
+                .toString();
         if (!SysObj->Notifications || SysObj->PPhone.isEmpty() || phone.isEmpty())
             return;
         if (!Ask(QStringLiteral("Notify contestant?")))
@@ -549,7 +555,6 @@ bool StoreLineDelete(TDataSet &DataSet, const std::function<void()> &Balance)
     return stored;
 }
 
-
 void JournalQryAfterScroll(TDataSet &) { EventObj->JournalBal(); }
 
 // ---------------------------------------------------------------- memo values
@@ -574,8 +579,9 @@ void MemoValAfterDelete(TDataSet &DataSet) { StoreDataSet(DataSet); }
 void MembersQryAfterInsert(TDataSet &DataSet)
 {
     DataSet.FieldByName(QStringLiteral("REC"))->SetAsInteger(NextMod->NextMemberRec());
-    DataSet.FieldByName(QStringLiteral("AORDER"))->SetAsInteger(
-        HighestPlusOne(QStringLiteral("SELECT MAX(AORDER) FROM Members WHERE Association = :A AND RiderID = :R")));
+    DataSet.FieldByName(QStringLiteral("AORDER"))
+        ->SetAsInteger(
+            HighestPlusOne(QStringLiteral("SELECT MAX(AORDER) FROM Members WHERE Association = :A AND RiderID = :R")));
     DataSet.FieldByName(QStringLiteral("ASSOCIATION"))->SetAsString(SysObj->Association);
     DataSet.FieldByName(QStringLiteral("RIDERID"))->SetAsInteger(SysObj->RiderID);
 }
@@ -596,8 +602,10 @@ void MembersQryAfterScroll(TDataSet &DataSet)
     d.SetSQL(QStringLiteral("Select * From MembersDet Where Association = :Association and RiderID = :RiderID and "
                             "MRec = :MRec ORDER BY EClass ASC, Div ASC"));
     const bool row = !DataSet.IsEmpty();
-    d.ParamByName(QStringLiteral("Association")) = row ? DataSet.FieldByName(QStringLiteral("ASSOCIATION"))->Value() : QVariant();
-    d.ParamByName(QStringLiteral("RiderID")) = row ? DataSet.FieldByName(QStringLiteral("RIDERID"))->Value() : QVariant();
+    d.ParamByName(QStringLiteral("Association")) =
+        row ? DataSet.FieldByName(QStringLiteral("ASSOCIATION"))->Value() : QVariant();
+    d.ParamByName(QStringLiteral("RiderID")) =
+        row ? DataSet.FieldByName(QStringLiteral("RIDERID"))->Value() : QVariant();
     d.ParamByName(QStringLiteral("MRec")) = row ? DataSet.FieldByName(QStringLiteral("REC"))->Value() : QVariant();
     d.Open();
 }
@@ -609,8 +617,10 @@ void MembersDetQryAfterInsert(TDataSet &DataSet)
         QryMod->MembersQry->Post();
     DataSet.FieldByName(QStringLiteral("ASSOCIATION"))->SetAsString(SysObj->Association);
     DataSet.FieldByName(QStringLiteral("RIDERID"))->SetAsInteger(SysObj->RiderID);
-    DataSet.FieldByName(QStringLiteral("MREC"))->SetValue(QryMod->MembersQry->Active() && !QryMod->MembersQry->IsEmpty() ? QryMod->MembersQry->FieldByName(QStringLiteral("REC"))->Value()
-                                                                                 : QVariant());
+    DataSet.FieldByName(QStringLiteral("MREC"))
+        ->SetValue(QryMod->MembersQry->Active() && !QryMod->MembersQry->IsEmpty()
+                       ? QryMod->MembersQry->FieldByName(QStringLiteral("REC"))->Value()
+                       : QVariant());
 }
 
 void MembersDetQryAfterPost(TDataSet &DataSet) { StoreDataSet(DataSet); }
@@ -647,7 +657,9 @@ TTableRules Animals()
 
 TTableRules AnimalList()
 {
-    return {.BeforeInsert = HorsesListBeforeInsert, .AfterInsert = HorsesListAfterInsert, .AfterScroll = HorsesQryAfterScroll};
+    return {.BeforeInsert = HorsesListBeforeInsert,
+            .AfterInsert = HorsesListAfterInsert,
+            .AfterScroll = HorsesQryAfterScroll};
 }
 
 TTableRules Teams()

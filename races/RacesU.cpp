@@ -331,14 +331,16 @@ void TRaceObj::AddRider(int Gos, TDataSet *Line)
                            {{QStringLiteral("Association"), j.FieldByName(QStringLiteral("ASSOCIATION"))->Value()},
                             {QStringLiteral("RiderID"), j.FieldByName(QStringLiteral("RIDERID"))->Value()}});
     nick->Open();
-    ins->ParamByName(QStringLiteral("RClass")) = oneRound ? QVariant(round->Fields().at(0)->AsString().left(60)) : QVariant();
+    ins->ParamByName(QStringLiteral("RClass")) =
+        oneRound ? QVariant(round->Fields().at(0)->AsString().left(60)) : QVariant();
     ins->ParamByName(QStringLiteral("Rank")) = oneRound ? round->Fields().at(1)->Value() : QVariant();
-    ins->ParamByName(QStringLiteral("NickName")) = nick->RecordCount() == 1 ? nick->Fields().at(0)->Value() : QVariant();
+    ins->ParamByName(QStringLiteral("NickName")) =
+        nick->RecordCount() == 1 ? nick->Fields().at(0)->Value() : QVariant();
     ins->ParamByName(QStringLiteral("Pool")) = EventObj && EventObj->PoolPlay;
     for (int i = 0; i < Gos; ++i) {
         ins->ParamByName(QStringLiteral("Rec")) = NextMod->NextRiderRec();
-        for (const char *c : {"UserName", "Association", "Event", "Round_Num", "RiderID", "Horse", "TeamID",
-                              "DGroup", "RDraw"})
+        for (const char *c :
+             {"UserName", "Association", "Event", "Round_Num", "RiderID", "Horse", "TeamID", "DGroup", "RDraw"})
             ins->ParamByName(QString::fromLatin1(c)) = j.FieldByName(QString::fromLatin1(c))->Value();
         ins->ParamByName(QStringLiteral("RName")) = name;
         ins->ParamByName(QStringLiteral("EClass")) = eclass;

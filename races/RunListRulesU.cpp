@@ -60,7 +60,8 @@ void RidersQryBeforePost(TDataSet &DataSet)
         rtime->SetAsFloat(t);
         DataSet.FieldByName(QStringLiteral("VTIME"))->SetAsFloat(t);
         const int c = DataSet.FieldByName(QStringLiteral("COWS"))->AsInteger();
-        TField *rtime1 = DataSet.FieldByName(QStringLiteral("RTIME1")), *cows1 = DataSet.FieldByName(QStringLiteral("COWS1"));
+        TField *rtime1 = DataSet.FieldByName(QStringLiteral("RTIME1")),
+               *cows1 = DataSet.FieldByName(QStringLiteral("COWS1"));
         if (t >= 900) {
             cows1->SetAsInteger(0);
             rtime1->SetAsFloat(999.999);
@@ -127,7 +128,6 @@ void RidersQryBeforePost(TDataSet &DataSet)
     }
 }
 
-
 // A change of the run list unpays its round: the round's row, its winner
 // payments and the entry are stored together, or none of them. After a
 // failed store the window shows the round as stored again.
@@ -146,7 +146,6 @@ bool StoreRunList(TDataSet &DataSet, bool results, const std::function<void()> &
     return stored;
 }
 
-
 void RidersQryAfterPost(TDataSet &DataSet)
 {
     bool results = false;
@@ -160,8 +159,8 @@ void RidersQryAfterPost(TDataSet &DataSet)
         if (!edited)
             return;
         if (DataSet.FieldByName(QStringLiteral("RDRAW"))->AsInteger() > 0) {
-            auto q = LocalQuery(QStringLiteral(
-                "UPDATE Journal SET DGroup = :DGroup, RDraw = :RDraw, VTime = :VTime WHERE Rec = :Rec"));
+            auto q = LocalQuery(
+                QStringLiteral("UPDATE Journal SET DGroup = :DGroup, RDraw = :RDraw, VTime = :VTime WHERE Rec = :Rec"));
             q->ParamByName(QStringLiteral("DGroup")) = DataSet.FieldByName(QStringLiteral("DGROUP"))->Value();
             q->ParamByName(QStringLiteral("RDraw")) = DataSet.FieldByName(QStringLiteral("RDRAW"))->Value();
             q->ParamByName(QStringLiteral("VTime")) = DataSet.FieldByName(QStringLiteral("VTIME"))->Value();
@@ -193,10 +192,12 @@ void ScoresQryAfterInsert(TDataSet &DataSet)
     QryMod->FillNewRow(DataSet, false);
     const bool row = QryMod->RidersQry->Active() && !QryMod->RidersQry->IsEmpty();
     for (const char *k : {"ASSOCIATION", "EVENT", "ECLASS", "ROUND_NUM"})
-        DataSet.FieldByName(QString::fromLatin1(k))->SetValue(row ? QryMod->RidersQry->FieldByName(QString::fromLatin1(k))->Value() : QVariant());
+        DataSet.FieldByName(QString::fromLatin1(k))
+            ->SetValue(row ? QryMod->RidersQry->FieldByName(QString::fromLatin1(k))->Value() : QVariant());
     // The score belongs to the entry it was typed under.
     if (row)
-        DataSet.FieldByName(QStringLiteral("RIDERREC"))->SetValue(QryMod->RidersQry->FieldByName(QStringLiteral("REC"))->Value());
+        DataSet.FieldByName(QStringLiteral("RIDERREC"))
+            ->SetValue(QryMod->RidersQry->FieldByName(QStringLiteral("REC"))->Value());
 }
 
 void ScoresQryAfterPost(TDataSet &DataSet) { StoreRunList(DataSet, true); }
@@ -213,7 +214,6 @@ void PlayersQryAfterInsert(TDataSet &DataSet)
 
 void PlayersQryAfterPost(TDataSet &DataSet) { StoreDataSet(DataSet); }
 void PlayersQryAfterDelete(TDataSet &DataSet) { StoreDataSet(DataSet); }
-
 
 } // namespace
 

@@ -213,10 +213,18 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("said");
         QTest::addColumn<QString>("stored"); // AllNames, Riders, Journal
-        QTest::newRow("list, empty name") << false << "" << "Please type the contestant's name." << "Kim Ray";
-        QTest::newRow("editor, empty name") << true << "" << "Please type the contestant's name." << "Kim Ray";
-        QTest::newRow("list, rename") << false << "Kim Rae" << "Accept changes to Kim Ray?" << "Kim Rae";
-        QTest::newRow("editor, rename") << true << "Kim Rae" << "Accept changes to Kim Ray?" << "Kim Rae";
+        QTest::newRow("list, empty name") << false << ""
+                                          << "Please type the contestant's name."
+                                          << "Kim Ray";
+        QTest::newRow("editor, empty name") << true << ""
+                                            << "Please type the contestant's name."
+                                            << "Kim Ray";
+        QTest::newRow("list, rename") << false << "Kim Rae"
+                                      << "Accept changes to Kim Ray?"
+                                      << "Kim Rae";
+        QTest::newRow("editor, rename") << true << "Kim Rae"
+                                        << "Accept changes to Kim Ray?"
+                                        << "Kim Rae";
     }
     void twoWaysIn()
     {
@@ -253,8 +261,9 @@ private slots:
         QCOMPARE(dialogs.Texts(), QStringList{said});
         const QVariantHash kim{{QStringLiteral("R"), Kim}};
         for (const char *table : {"AllNames", "Riders", "Journal"})
-            QCOMPARE(Column(QString::fromLatin1(table), QStringLiteral("RNAME"), QStringLiteral("WHERE RIDERID = :R"), kim),
-                     QVariantList{stored});
+            QCOMPARE(
+                Column(QString::fromLatin1(table), QStringLiteral("RNAME"), QStringLiteral("WHERE RIDERID = :R"), kim),
+                QVariantList{stored});
     }
 
     // A table's rules are fastened once and serve every dataset of the
@@ -308,7 +317,8 @@ private slots:
         j.FieldByName(QStringLiteral("ROUND_NUM"))->SetAsInteger(1);
         j.FieldByName(QStringLiteral("PRICE"))->SetAsCurrency(Currency(25));
         j.Post();
-        auto r = Testing::Select(QStringLiteral("SELECT RNAME, ECLASS, ROUND_NUM, RIDERID, RCLASS, NICKNAME FROM Riders"));
+        auto r =
+            Testing::Select(QStringLiteral("SELECT RNAME, ECLASS, ROUND_NUM, RIDERID, RCLASS, NICKNAME FROM Riders"));
         QCOMPARE(r->RecordCount(), 1);
         QCOMPARE(r->Fields().at(0)->AsString(), QStringLiteral("Kim Ray"));
         QCOMPARE(r->Fields().at(1)->AsString(), QStringLiteral("Open"));
