@@ -423,6 +423,9 @@ void TNamesFrm::RefreshMembers()
            QStringLiteral("SELECT * FROM Members WHERE Association = :Association AND RiderID = :RiderID ORDER BY "
                           "AOrder ASC"),
            true);
+    // An expiry shows with its whole year.
+    if (TField *f = MembersQry->FindField(QStringLiteral("EXPDATE")))
+        f->DisplayFormat = QStringLiteral("MM/dd/yyyy");
 }
 
 void TNamesFrm::RefreshHorses()
