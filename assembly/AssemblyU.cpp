@@ -81,6 +81,8 @@
 #include "contestants/ImportRegFrmU.h"
 #include "contestants/ImportSeqFrmU.h"
 #include "contestants/NamesFrmU.h"
+#include "events/LedgerRulesU.h"
+#include "races/RunListRulesU.h"
 #include "contestants/NamesQryFrmU.h"
 #include "contestants/PrnNamesFrmU.h"
 #include "contestants/ProducersQryFrmU.h"
@@ -157,6 +159,9 @@ void CreateDataModules()
     Dialogs::SetProgramTitle(QStringLiteral("Stadivo"));
     ServerMod = new TServerMod();
     QryMod = new TQryMod();
+    // The shared datasets store their rows by the rules of the rows' owners.
+    LedgerRules::FastenShared(*QryMod);
+    RunListRules::FastenShared(*QryMod);
     EventMod = new TEventMod();
     SysMod = new TSysMod();
     PayMod = new TPayMod();
@@ -217,6 +222,13 @@ void CreateForms()
     ParksFrm = new TParksFrm();
     PlayTypeFrm = new TPlayTypeFrm();
     NamesFrm = new TNamesFrm();
+    // The editor stores the person, his lists and his ledger lines as the
+    // main window's lists do.
+    FastenRules(*NamesFrm->NamesQry, LedgerRules::Contestants());
+    FastenRules(*NamesFrm->HorsesQry, LedgerRules::Animals());
+    FastenRules(*NamesFrm->TeamsQry, LedgerRules::Teams());
+    FastenRules(*NamesFrm->MembersQry, LedgerRules::Memberships());
+    FastenRules(*NamesFrm->JournalQry, LedgerRules::Lines([] { NamesFrm->JournalBal(); }));
     TeamsDefFrm = new TTeamsDefFrm();
     PrnNamesFrm = new TPrnNamesFrm();
     NamesQryFrm = new TNamesQryFrm();

@@ -72,13 +72,6 @@ public:
     }
 };
 
-int HighestPlusOne(const QString &sql)
-{
-    auto q = LocalQuery(sql, {{QStringLiteral("A"), SysObj->Association}, {QStringLiteral("R"), SysObj->RiderID}});
-    q->Open();
-    return q->IsEmpty() ? 1 : q->Fields().at(0)->AsInteger() + 1;
-}
-
 const QList<TGridColumn> MembersColumns{{"AORDER", 5, "ORDER"},     {"ASSOC", 11, "ASSOC"}, {"STATE", 6, "ST"},
                                         {"DISTRICT", 8, "DISTRICT"}, {"MEMBER", 8, "MEMBER"}, {"EXPDATE", 10, "EXPIRES"},
                                         {"HORSE", 19, "ANIMAL"},    {"RANK", 9, "RANK"}};
@@ -206,92 +199,18 @@ TNamesFrm::TNamesFrm(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui:
     ChildrenQry = make("ChildrenQry", "Children", recUser, &ChildrenSrc);
     JournalQry = make("JournalQry", "Journal", recUser, &JournalSrc);
 
-    // Every post and delete is stored at once.
-    for (TQuery *q : {NamesQry, MembersQry, HorsesQry, TeamsQry, ChildrenQry})
-        q->AfterDelete = [](TDataSet &d) { StoreDataSet(d); };
-    for (TQuery *q : {MembersQry, TeamsQry, ChildrenQry})
-        q->AfterPost = [](TDataSet &d) { StoreDataSet(d); };
-
-    NamesQry->BeforeEdit = [this](TDataSet &d) { PriorName = d.FieldByName(QStringLiteral("RNAME"))->AsString(); };
-    NamesQry->BeforePost = [](TDataSet &d) {
-        SplitContestantName(d, false);
-        // A number stored in clear before numbers were sealed is sealed now.
-        TField *ss = d.FieldByName(QStringLiteral("SS"));
-        if (!ss->AsString().isEmpty() && !SecretBox::IsSealed(ss->AsString()))
-            ss->SetAsString(SecretBox::Seal(ss->AsString()));
-    };
-    NamesQry->AfterPost = [this](TDataSet &d) {
-        const QString name = d.FieldByName(QStringLiteral("RNAME"))->AsString(), prior = PriorName;
-        const bool renamed = !prior.isEmpty() && name != prior;
-        const int riderID = d.FieldByName(QStringLiteral("RIDERID"))->AsInteger();
-        // The contestant's entries and ledger lines take the new name with him.
-        if (!StoreTogether(d, renamed ? std::function<void()>([&] { EventObj->CorrectName(riderID, name, prior); })
-                                      : std::function<void()>())) {
-            if (renamed)
-                EventObj->ShowLedger(); // the lines as stored
-            return;
-        }
-        SysObj->RName = name;
-        if (renamed)
-            PriorName.clear();
-    };
+    // The rows of the person, his lists and his ledger keep the rules of
+    // their tables, which the composition root fastens; the children are
+    // this window's own.
+    ChildrenQry->AfterDelete = [](TDataSet &d) { StoreDataSet(d); };
+    ChildrenQry->AfterPost = [](TDataSet &d) { StoreDataSet(d); };
     NamesQry->AfterScroll = [this](TDataSet &) { ShowPerson(); };
-
-    MembersQry->AfterInsert = [](TDataSet &d) {
-        d.FieldByName(QStringLiteral("REC"))->SetAsInteger(NextMod->NextMemberRec());
-        d.FieldByName(QStringLiteral("ASSOCIATION"))->SetAsString(SysObj->Association);
-        d.FieldByName(QStringLiteral("RIDERID"))->SetAsInteger(SysObj->RiderID);
-        d.FieldByName(QStringLiteral("AORDER"))->SetAsInteger(HighestPlusOne(QStringLiteral(
-            "SELECT FIRST 1 AORDER FROM Members WHERE Association = :A AND RiderID = :R AND AORDER IS NOT NULL "
-            "ORDER BY AORDER DESC")));
-    };
-    HorsesQry->AfterInsert = [this](TDataSet &d) {
-        PriorHorse.clear();
-        d.FieldByName(QStringLiteral("REC"))->SetAsInteger(NextMod->NextHorseRec());
-        d.FieldByName(QStringLiteral("USERNAME"))->SetAsString(SysObj->UserName);
-        d.FieldByName(QStringLiteral("ASSOCIATION"))->SetAsString(SysObj->Association);
-        d.FieldByName(QStringLiteral("RIDERID"))->SetAsInteger(SysObj->RiderID);
-        d.FieldByName(QStringLiteral("HORDER"))->SetAsInteger(HighestPlusOne(QStringLiteral(
-            "SELECT FIRST 1 HORDER FROM Horses WHERE Association = :A AND RiderID = :R AND HORDER IS NOT NULL "
-            "ORDER BY HORDER DESC")));
-    };
-    HorsesQry->BeforeEdit = [this](TDataSet &d) { PriorHorse = d.FieldByName(QStringLiteral("HORSE"))->AsString(); };
-    HorsesQry->AfterPost = [this](TDataSet &d) {
-        const QString horse = d.FieldByName(QStringLiteral("HORSE"))->AsString(), prior = PriorHorse;
-        // A rename reaches this contestant's entries and ledger lines only,
-        // stored with the animal.
-        const bool renamed = !prior.isEmpty() && !horse.isEmpty() && horse != prior;
-        const int riderID = d.FieldByName(QStringLiteral("RIDERID"))->AsInteger();
-        if (!StoreTogether(d, renamed ? std::function<void()>([&] { EventObj->CorrectHorse(riderID, horse, prior); })
-                                      : std::function<void()>())) {
-            if (renamed)
-                EventObj->ShowLedger(); // the rows as stored
-            return;
-        }
-        PriorHorse.clear();
-    };
-    TeamsQry->AfterInsert = [](TDataSet &d) {
-        d.FieldByName(QStringLiteral("REC"))->SetAsInteger(NextMod->NextKey(QStringLiteral("Teams")));
-        d.FieldByName(QStringLiteral("TEAMID"))->SetAsInteger(NextMod->NextKey(QStringLiteral("Teams"), QStringLiteral("TEAMID")));
-        d.FieldByName(QStringLiteral("ASSOCIATION"))->SetAsString(SysObj->Association);
-        d.FieldByName(QStringLiteral("RIDERID"))->SetAsInteger(SysObj->RiderID);
-    };
     ChildrenQry->AfterInsert = [](TDataSet &d) {
         d.FieldByName(QStringLiteral("REC"))->SetAsInteger(NextMod->NextChildRec());
         d.FieldByName(QStringLiteral("USERNAME"))->SetAsString(SysObj->UserName);
         d.FieldByName(QStringLiteral("ASSOCIATION"))->SetAsString(SysObj->Association);
         d.FieldByName(QStringLiteral("RIDERID"))->SetAsInteger(SysObj->RiderID);
     };
-    // The ledger lines keep the main ledger's rules: defaults, account and fee.
-    JournalQry->AfterInsert = [](TDataSet &d) { QryMod->JournalQryAfterInsert(d); };
-    JournalQry->BeforePost = [](TDataSet &d) { QryMod->JournalQryBeforePost(d); };
-    JournalQry->BeforeDelete = [](TDataSet &d) { QryMod->JournalQryBeforeDelete(d); };
-    JournalQry->AfterPost = [this](TDataSet &d) {
-        StoreDataSet(d);
-        JournalBal();
-    };
-    // The entries made from a deleted line go with it.
-    JournalQry->AfterDelete = [this](TDataSet &d) { QryMod->StoreLineDelete(d, [this] { JournalBal(); }); };
 
     MembersGrid->SetDataSource(MembersSrc);
     HorsesGrid->SetDataSource(HorsesSrc);
@@ -504,6 +423,9 @@ void TNamesFrm::RefreshMembers()
            QStringLiteral("SELECT * FROM Members WHERE Association = :Association AND RiderID = :RiderID ORDER BY "
                           "AOrder ASC"),
            true);
+    // An expiry shows with its whole year.
+    if (TField *f = MembersQry->FindField(QStringLiteral("EXPDATE")))
+        f->DisplayFormat = QStringLiteral("MM/dd/yyyy");
 }
 
 void TNamesFrm::RefreshHorses()
@@ -593,6 +515,13 @@ void TNamesFrm::OkBtnClick()
                             TMsgKind::Warning);
         DOBFld->setFocus();
         DOBFld->selectAll();
+        return;
+    }
+    // A person his table's rules refuse (no name) keeps the window open to
+    // correct it, with everything else typed.
+    PostPending(*NamesQry);
+    if (Editing(*NamesQry)) {
+        RNameFld->setFocus();
         return;
     }
     for (TQuery *q : {NamesQry, HorsesQry, MembersQry, JournalQry, TeamsQry}) {

@@ -86,7 +86,6 @@ private:
     void ShowPerson();
     void PutPerson(const char *field, const QVariant &value);
     void Reopen(TQuery &q, const QString &sql, bool byAssociation);
-    QString PriorHorse, PriorName;
     bool Loading = false;
     std::unique_ptr<Ui::TNamesFrm> ui;
 };

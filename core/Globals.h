@@ -119,18 +119,9 @@ public:
     Currency Debits;             // running totals of postings and balances
     Currency Credits;
     Currency Balance;
-    QString MemoDesc;            // memo-value row at the start of its edit
-    int MemoRnd = 0;
-    int Rides = 0;               // ledger line at the start of its edit
-    QString jRider;
-    QString jHorse;
-    QString jMemo;
-    int jTeam = 0;
     int fPosition = 0;           // bytes of the running file transfer
     int fSize = 0;
-    bool UpdJournal = false;     // a check row of the event payments was posted
-    bool UpdateRider = false;    // run-list handlers: before to after
-    bool DeleteRider = false;
+    bool UpdJournal = false; // a check row of the event payments was posted
 };
 
 // Data modules, in creation order.

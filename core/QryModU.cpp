@@ -7,7 +7,6 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "accounting/RetailU.h"
 #include "core/Globals.h"
 #include "core/NextModU.h"
 #include "core/ProgressU.h"
@@ -18,17 +17,8 @@
 #include "online/ServerU.h"
 #include "platform/DialogsU.h"
 #include "platform/NoticeU.h"
-#include "races/RacesU.h"
 
 namespace {
-
-const QString Title = QStringLiteral("Stadivo");
-
-void Say(const QString &text)
-{
-    Dialogs::MessageBox(text, Title, TMsgButtons::OK, TMsgKind::Information);
-}
-
 
 // The field when the open statement has it.
 TField *Has(TDataSet &ds, const char *name)
@@ -163,8 +153,8 @@ bool StoreTogether(TDataSet &DataSet, const std::function<void()> &More)
         if (!same)
             break;
         // Put again as typed, the row's rules already run on it.
-        const auto edit = std::exchange(DataSet.BeforeEdit, {}), post = std::exchange(DataSet.BeforePost, {}),
-                   posted = std::exchange(DataSet.AfterPost, {});
+        auto edit = std::exchange(DataSet.BeforeEdit, {}), post = std::exchange(DataSet.BeforePost, {}),
+             posted = std::exchange(DataSet.AfterPost, {});
         try {
             DataSet.Edit();
             for (const TTyped &t : typed)
@@ -173,9 +163,11 @@ bool StoreTogether(TDataSet &DataSet, const std::function<void()> &More)
         } catch (const std::exception &) {
             DataSet.Cancel();
         }
-        DataSet.BeforeEdit = edit;
-        DataSet.BeforePost = post;
-        DataSet.AfterPost = posted;
+        // Moved back, not copied: the after-post running this store is one
+        // of them and must outlive it.
+        DataSet.BeforeEdit = std::move(edit);
+        DataSet.BeforePost = std::move(post);
+        DataSet.AfterPost = std::move(posted);
         if (!DataSet.UpdatesPending())
             break;
     }
@@ -367,7 +359,7 @@ TQryMod::TQryMod(QObject *parent) : QObject(parent)
 
     for (TQuery *q : FAll)
         Wire(q);
-    WireRules(); // the contestant, ledger and member-points rules (QryModU_Rules.cpp)
+    WireRules(); // the member-points rules (QryModU_MbrResults.cpp)
     DataModuleCreate();
 }
 
@@ -394,24 +386,7 @@ void TQryMod::Wire(TQuery *ds)
     using H = void (TQryMod::*)(TDataSet &);
     auto bind = [this](TDataSet::TDataSetEvent &ev, H h) { ev = [this, h](TDataSet &d) { (this->*h)(d); }; };
     // Fills and rules, dataset by dataset.
-    if (ds == RidersQry) {
-        bind(ds->AfterInsert, &TQryMod::RidersQryAfterInsert);
-        bind(ds->BeforeEdit, &TQryMod::RidersQryBeforeEdit);
-        bind(ds->BeforePost, &TQryMod::RidersQryBeforePost);
-        bind(ds->AfterPost, &TQryMod::RidersQryAfterPost);
-        bind(ds->AfterDelete, &TQryMod::RidersQryAfterDelete);
-    } else if (ds == RidesQry) {
-        bind(ds->AfterPost, &TQryMod::RidesQryAfterPost);
-        bind(ds->AfterDelete, &TQryMod::RidesQryAfterDelete);
-    } else if (ds == ScoresQry) {
-        bind(ds->AfterInsert, &TQryMod::ScoresQryAfterInsert);
-        bind(ds->AfterPost, &TQryMod::ScoresQryAfterPost);
-        bind(ds->AfterDelete, &TQryMod::ScoresQryAfterDelete);
-    } else if (ds == PlayersQry) {
-        bind(ds->AfterInsert, &TQryMod::PlayersQryAfterInsert);
-        bind(ds->AfterPost, &TQryMod::PlayersQryAfterPost);
-        bind(ds->AfterDelete, &TQryMod::PlayersQryAfterDelete);
-    } else if (ds == Charges)
+    if (ds == Charges)
         bind(ds->AfterInsert, &TQryMod::ChargesAfterInsert);
     else if (ds == EClasses)
         bind(ds->AfterInsert, &TQryMod::EClassesAfterInsert);
@@ -432,8 +407,6 @@ void TQryMod::Wire(TQuery *ds)
         bind(ds->AfterPost, &TQryMod::rNamesQryAfterPost);
     } else if (ds == rJournalQry) {
         bind(ds->AfterInsert, &TQryMod::rJournalQryAfterInsert);
-        bind(ds->BeforeDelete, &TQryMod::rJournalQryBeforeDelete);
-        bind(ds->AfterDelete, &TQryMod::rJournalQryAfterDelete);
     }
     else if (ds == SectionsQry)
         bind(ds->AfterInsert, &TQryMod::SectionsQryAfterInsert);
@@ -457,14 +430,7 @@ void TQryMod::Wire(TQuery *ds)
         bind(ds->BeforePost, &TQryMod::WireQryBeforePost);
         bind(ds->AfterPost, &TQryMod::WireQryAfterPost);
         bind(ds->BeforeDelete, &TQryMod::WireQryBeforeDelete);
-    } else if (ds == NamesQry)
-        bind(ds->AfterInsert, &TQryMod::NamesQryAfterInsert);
-    else if (ds == JournalQry)
-        bind(ds->AfterInsert, &TQryMod::JournalQryAfterInsert);
-    else if (ds == MemoVal)
-        bind(ds->AfterInsert, &TQryMod::MemoValAfterInsert);
-    else if (ds == HorsesQry || ds == MembersQry || ds == MembersDetQry || ds == MbrResultsQry
-             || ds == MbrResultsTimeQry || ds == MbrResultsDetQry || ds == TeamsQry)
+    } else if (ds == MbrResultsQry || ds == MbrResultsTimeQry || ds == MbrResultsDetQry)
         ds->AfterInsert = [this](TDataSet &d) { FillNewRow(d, false); };
 }
 
@@ -567,14 +533,6 @@ void TQryMod::rJournalQryAfterInsert(TDataSet &DataSet)
     DataSet.FieldByName(QStringLiteral("RIDERID"))->SetAsInteger(SysObj->RiderID);
     DataSet.FieldByName(QStringLiteral("JDATE"))->SetAsDate(QDate::currentDate());
     DataSet.FieldByName(QStringLiteral("USERCODE"))->SetAsString(SysObj->UserCode);
-}
-
-// A sale line goes with the run-list entries it made.
-void TQryMod::rJournalQryBeforeDelete(TDataSet &DataSet) { JournalQryBeforeDelete(DataSet); }
-
-void TQryMod::rJournalQryAfterDelete(TDataSet &DataSet)
-{
-    StoreLineDelete(DataSet, [] { ShowRiderBalance(); });
 }
 
 void TQryMod::SectionsQryAfterInsert(TDataSet &DataSet)
@@ -713,214 +671,6 @@ void TQryMod::WireQryBeforeDelete(TDataSet &DataSet)
     OnlineQuery(QStringLiteral("DELETE FROM wWire") + WireWhere, DataSet.FieldByName(QStringLiteral("DESCRIPTION"))->AsString())->ExecSQL();
     CommitOnline();
 }
-
-// ---------------------------------------------------------------- the run list
-
-void TQryMod::RidersQryBeforeEdit(TDataSet &DataSet)
-{
-    SysObj->PriorRiderName = DataSet.FieldByName(QStringLiteral("RNAME"))->AsString();
-    SysObj->PriorRiderHorse = DataSet.FieldByName(QStringLiteral("HORSE"))->AsString();
-    GlobalObj->UpdateRider = true;
-    GlobalObj->DeleteRider = false;
-}
-
-void TQryMod::RidersQryAfterInsert(TDataSet &)
-{
-    if (SysObj->TabResult == 2) {
-        SysObj->PriorRiderName.clear();
-        SysObj->PriorRiderHorse.clear();
-        GlobalObj->UpdateRider = false;
-        GlobalObj->DeleteRider = true;
-    } else {
-        Say(QStringLiteral("You must enter Riders from the Contestant Ledger. Insert Aborted!"));
-        GlobalObj->UpdateRider = false;
-    }
-}
-
-void TQryMod::RidersQryBeforePost(TDataSet &DataSet)
-{
-    if (DataSet.State() == TDataSetState::Insert) {
-        if (!DataSet.FieldByName(QStringLiteral("RNAME"))->AsString().isEmpty())
-            Say(QStringLiteral("You must add Riders from the Contestant Ledger. Update cancelled!"));
-        GlobalObj->UpdateRider = false;
-        DataSet.CancelUpdates();
-        return;
-    }
-    TField *name = DataSet.FieldByName(QStringLiteral("RNAME")), *horse = DataSet.FieldByName(QStringLiteral("HORSE"));
-    if (name->AsString() != SysObj->PriorRiderName || horse->AsString() != SysObj->PriorRiderHorse) {
-        Say(QStringLiteral("You must make all Name and Horse changes from the Contestant Ledger. Update cancelled!"));
-        name->SetAsString(SysObj->PriorRiderName);
-        horse->SetAsString(SysObj->PriorRiderHorse);
-    }
-    TField *rtime = DataSet.FieldByName(QStringLiteral("RTIME"));
-    if (rtime->IsNull())
-        return;
-    const QString text = rtime->AsString();
-    if (text.isEmpty() || !(text.at(0).isDigit() || text.at(0) == u'.')) {
-        rtime->Clear();
-        return;
-    }
-    const int d = SysObj->TFormat;
-    try {
-        const double t = RoundTime(rtime->AsFloat(), d);
-        rtime->SetAsFloat(t);
-        DataSet.FieldByName(QStringLiteral("VTIME"))->SetAsFloat(t);
-        const int c = DataSet.FieldByName(QStringLiteral("COWS"))->AsInteger();
-        TField *rtime1 = DataSet.FieldByName(QStringLiteral("RTIME1")), *cows1 = DataSet.FieldByName(QStringLiteral("COWS1"));
-        if (t >= 900) {
-            cows1->SetAsInteger(0);
-            rtime1->SetAsFloat(999.999);
-            return;
-        }
-        if (SysObj->RRound <= 1) {
-            rtime1->SetAsFloat(t);
-            cows1->SetValue(DataSet.FieldByName(QStringLiteral("COWS"))->Value());
-            return;
-        }
-        // The earlier rounds' types, then this contestant's entries in them.
-        std::vector<TEarlierRound> earlier(size_t(SysObj->RRound - 1));
-        auto types = LocalQuery(QStringLiteral(
-            "SELECT ROUND_NUM, ETYPE FROM EClassesDet WHERE Association = :Association AND Event = :Event "
-            "AND EClass = :EClass AND Round_Num < :Round_Num"));
-        types->ParamByName(QStringLiteral("Association")) = SysObj->Association;
-        types->ParamByName(QStringLiteral("Event")) = SysObj->Event;
-        types->ParamByName(QStringLiteral("EClass")) = SysObj->RClass;
-        types->ParamByName(QStringLiteral("Round_Num")) = SysObj->RRound;
-        types->Open();
-        for (; !types->Eof(); types->Next()) {
-            const int i = types->Fields().at(0)->AsInteger();
-            const QString type = types->Fields().at(1)->AsString();
-            if (i >= 1 && i < SysObj->RRound && (type == u"Long" || type == u"Short"))
-                earlier[size_t(i - 1)].Counts = true;
-        }
-        QString sql = QStringLiteral(
-            "SELECT ROUND_NUM, RTIME, COWS FROM Riders WHERE Association = :Association AND Event = :Event "
-            "AND EClass = :EClass AND Round_Num < :Round_Num AND RName = :RName");
-        const QString h = horse->AsString();
-        const bool teams = EventObj && EventObj->Players == u"Teams";
-        if (!h.isEmpty())
-            sql += QStringLiteral(" AND Horse = :Horse");
-        if (teams)
-            sql += QStringLiteral(" AND TeamID = :TeamID");
-        sql += QStringLiteral(" ORDER BY Rec ASC");
-        auto runs = LocalQuery(sql);
-        runs->ParamByName(QStringLiteral("Association")) = SysObj->Association;
-        runs->ParamByName(QStringLiteral("Event")) = SysObj->Event;
-        runs->ParamByName(QStringLiteral("EClass")) = SysObj->RClass;
-        runs->ParamByName(QStringLiteral("Round_Num")) = SysObj->RRound;
-        runs->ParamByName(QStringLiteral("RName")) = name->AsString();
-        if (!h.isEmpty())
-            runs->ParamByName(QStringLiteral("Horse")) = h;
-        if (teams)
-            runs->ParamByName(QStringLiteral("TeamID")) = DataSet.FieldByName(QStringLiteral("TEAMID"))->Value();
-        runs->Open();
-        for (; !runs->Eof(); runs->Next()) {
-            const int i = runs->Fields().at(0)->AsInteger();
-            if (i < 1 || i >= SysObj->RRound || earlier[size_t(i - 1)].Found)
-                continue; // the first entry of a round counts
-            TEarlierRound &r = earlier[size_t(i - 1)];
-            r.Found = true;
-            r.HasTime = !runs->Fields().at(1)->IsNull();
-            r.Time = runs->Fields().at(1)->AsFloat();
-            r.Cows = runs->Fields().at(2)->AsInteger();
-        }
-        const TRunningTotal total = RunningTotal(t, c, earlier, d);
-        rtime1->SetAsFloat(total.Time);
-        cows1->SetAsInteger(total.Cows);
-    } catch (const std::range_error &) {
-        Say(QStringLiteral("Invalid time value!"));
-        rtime->Clear();
-    }
-}
-
-namespace {
-
-// A change of the run list unpays its round: the round's row, its winner
-// payments and the entry are stored together, or none of them. After a
-// failed store the window shows the round as stored again.
-bool StoreRunList(TDataSet &DataSet, bool results, const std::function<void()> &more = {})
-{
-    const bool stored = StoreTogether(DataSet, [&] {
-        if (results && RaceObj)
-            RaceObj->ResultsChanged();
-        if (more)
-            more();
-    });
-    if (!stored && results && RaceObj) {
-        RaceObj->ReadRoundState();
-        RaceObj->RaceControls(true);
-    }
-    return stored;
-}
-
-} // namespace
-
-void TQryMod::RidersQryAfterPost(TDataSet &DataSet)
-{
-    bool results = false;
-    for (const char *f : {"RTIME", "COWS"})
-        if (TField *t = DataSet.FieldByName(QString::fromLatin1(f)); t->Value() != t->OldValue())
-            results = true;
-    // The ledger line and the carried times go with the entry.
-    const bool stored = StoreRunList(DataSet, results, [&] {
-        if (!GlobalObj->UpdateRider)
-            return;
-        if (DataSet.FieldByName(QStringLiteral("RDRAW"))->AsInteger() > 0) {
-            auto q = LocalQuery(QStringLiteral(
-                "UPDATE Journal SET DGroup = :DGroup, RDraw = :RDraw, VTime = :VTime WHERE Rec = :Rec"));
-            q->ParamByName(QStringLiteral("DGroup")) = DataSet.FieldByName(QStringLiteral("DGROUP"))->Value();
-            q->ParamByName(QStringLiteral("RDraw")) = DataSet.FieldByName(QStringLiteral("RDRAW"))->Value();
-            q->ParamByName(QStringLiteral("VTime")) = DataSet.FieldByName(QStringLiteral("VTIME"))->Value();
-            q->ParamByName(QStringLiteral("Rec")) = DataSet.FieldByName(QStringLiteral("GJREC"))->Value();
-            q->ExecSQL();
-        }
-        if (DataSet.FieldByName(QStringLiteral("CARRYOVER"))->AsBoolean() && RaceObj)
-            RaceObj->CarryTime();
-    });
-    if (!stored)
-        return; // nothing was stored: nothing follows it
-    if (GlobalObj->DeleteRider) {
-        GlobalObj->DeleteRider = false;
-        DataSet.Delete();
-    }
-}
-
-void TQryMod::RidersQryAfterDelete(TDataSet &DataSet)
-{
-    StoreRunList(DataSet, true);
-    // The count follows the rows shown, stored or put back.
-    if (RaceObj)
-        RaceObj->ComputeMoney();
-}
-
-void TQryMod::RidesQryAfterPost(TDataSet &DataSet) { StoreRunList(DataSet, true); }
-void TQryMod::RidesQryAfterDelete(TDataSet &DataSet) { StoreRunList(DataSet, true); }
-
-void TQryMod::ScoresQryAfterInsert(TDataSet &DataSet)
-{
-    FillNewRow(DataSet, false);
-    const bool row = RidersQry->Active() && !RidersQry->IsEmpty();
-    for (const char *k : {"ASSOCIATION", "EVENT", "ECLASS", "ROUND_NUM"})
-        DataSet.FieldByName(QString::fromLatin1(k))->SetValue(row ? RidersQry->FieldByName(QString::fromLatin1(k))->Value() : QVariant());
-    // The score belongs to the entry it was typed under.
-    if (row)
-        DataSet.FieldByName(QStringLiteral("RIDERREC"))->SetValue(RidersQry->FieldByName(QStringLiteral("REC"))->Value());
-}
-
-void TQryMod::ScoresQryAfterPost(TDataSet &DataSet) { StoreRunList(DataSet, true); }
-void TQryMod::ScoresQryAfterDelete(TDataSet &DataSet) { StoreRunList(DataSet, true); }
-
-void TQryMod::PlayersQryAfterInsert(TDataSet &DataSet)
-{
-    if (EventObj && EventObj->Players == u"Teams")
-        Say(QStringLiteral("You must enter Teams from the Contestant Ledger. Insert Aborted!"));
-    else
-        Say(QStringLiteral("You must enter Players from the Contestant Ledger. Insert Aborted!"));
-    DataSet.CancelUpdates();
-}
-
-void TQryMod::PlayersQryAfterPost(TDataSet &DataSet) { StoreDataSet(DataSet); }
-void TQryMod::PlayersQryAfterDelete(TDataSet &DataSet) { StoreDataSet(DataSet); }
 
 // ---------------------------------------------------------------- module-wide
 

@@ -159,21 +159,6 @@ public:
     const std::vector<TQuery *> &DataSets() const { return FAll; }
     QString TableOf(const TDataSet &DataSet) const;
 
-    // The run list.
-    void RidersQryAfterInsert(TDataSet &DataSet);
-    void RidersQryBeforeEdit(TDataSet &DataSet);
-    void RidersQryBeforePost(TDataSet &DataSet);
-    void RidersQryAfterPost(TDataSet &DataSet);
-    void RidersQryAfterDelete(TDataSet &DataSet);
-    void RidesQryAfterPost(TDataSet &DataSet);
-    void RidesQryAfterDelete(TDataSet &DataSet);
-    void ScoresQryAfterInsert(TDataSet &DataSet);
-    void ScoresQryAfterPost(TDataSet &DataSet);
-    void ScoresQryAfterDelete(TDataSet &DataSet);
-    void PlayersQryAfterInsert(TDataSet &DataSet);
-    void PlayersQryAfterPost(TDataSet &DataSet);
-    void PlayersQryAfterDelete(TDataSet &DataSet);
-
     // The other datasets' fills and rules.
     void ChargesAfterInsert(TDataSet &DataSet);
     void EClassesAfterInsert(TDataSet &DataSet);
@@ -187,8 +172,6 @@ public:
     void rNamesQryAfterInsert(TDataSet &DataSet);
     void rNamesQryAfterPost(TDataSet &DataSet);
     void rJournalQryAfterInsert(TDataSet &DataSet);
-    void rJournalQryBeforeDelete(TDataSet &DataSet);
-    void rJournalQryAfterDelete(TDataSet &DataSet);
     void SectionsQryAfterInsert(TDataSet &DataSet);
     void AdsListAfterInsert(TDataSet &DataSet);
     void PlayListAfterInsert(TDataSet &DataSet);
@@ -203,55 +186,11 @@ public:
     void WireQryBeforePost(TDataSet &DataSet);
     void WireQryAfterPost(TDataSet &DataSet);
     void WireQryBeforeDelete(TDataSet &DataSet);
-    void NamesQryAfterInsert(TDataSet &DataSet);
-    void JournalQryAfterInsert(TDataSet &DataSet);
-    void MemoValAfterInsert(TDataSet &DataSet);
 
-    // Contestant, ledger and member-points rules.
-    // Binds the rules below to their datasets; the module's constructor
-    // calls it last.
+    // The member-points results' rules (QryModU_MbrResults.cpp); the
+    // contestant ledger's are its owner's, fastened by the composition root.
+    // Binds them to their datasets; the module's constructor calls it last.
     void WireRules();
-    void NamesQryBeforeEdit(TDataSet &DataSet);
-    void NamesQryBeforePost(TDataSet &DataSet);
-    void NamesQryAfterPost(TDataSet &DataSet);
-    void NamesQryBeforeDelete(TDataSet &DataSet);
-    void NamesQryAfterDelete(TDataSet &DataSet);
-    void NamesQryAfterScroll(TDataSet &DataSet);
-    void HorsesQryBeforeInsert(TDataSet &DataSet);
-    void HorsesQryAfterInsert(TDataSet &DataSet);
-    void HorsesQryBeforeEdit(TDataSet &DataSet);
-    void HorsesQryBeforePost(TDataSet &DataSet);
-    void HorsesQryAfterPost(TDataSet &DataSet);
-    void HorsesQryBeforeDelete(TDataSet &DataSet);
-    void HorsesQryAfterDelete(TDataSet &DataSet);
-    void TeamsQryBeforeInsert(TDataSet &DataSet);
-    void HorsesQryAfterScroll(TDataSet &DataSet);
-    void TeamsQryAfterInsert(TDataSet &DataSet);
-    void TeamsQryBeforePost(TDataSet &DataSet);
-    void TeamsQryAfterPost(TDataSet &DataSet);
-    void TeamsQryAfterDelete(TDataSet &DataSet);
-    void JournalQryBeforeEdit(TDataSet &DataSet);
-    void JournalQryBeforePost(TDataSet &DataSet);
-    void JournalQryAfterPost(TDataSet &DataSet);
-    void JournalQryBeforeDelete(TDataSet &DataSet);
-    void JournalQryAfterDelete(TDataSet &DataSet);
-    // A ledger line's delete (after JournalQryBeforeDelete) stored with the
-    // entries made from the line and with Balance, the balance it moves.
-    bool StoreLineDelete(TDataSet &DataSet, const std::function<void()> &Balance);
-    void JournalQryAfterScroll(TDataSet &DataSet);
-    void MemoValBeforeEdit(TDataSet &DataSet);
-    void MemoValBeforePost(TDataSet &DataSet);
-    void MemoValAfterPost(TDataSet &DataSet);
-    void MemoValAfterDelete(TDataSet &DataSet);
-    void MembersQryAfterInsert(TDataSet &DataSet);
-    void MembersQryBeforePost(TDataSet &DataSet);
-    void MembersQryAfterPost(TDataSet &DataSet);
-    void MembersQryAfterDelete(TDataSet &DataSet);
-    void MembersQryAfterScroll(TDataSet &DataSet);
-    void MembersDetQryAfterInsert(TDataSet &DataSet);
-    void MembersDetQryAfterPost(TDataSet &DataSet);
-    void MembersDetQryAfterDelete(TDataSet &DataSet);
-    // Member points results (QryModU_MbrResults.cpp).
     void MbrResultsQryAfterInsert(TDataSet &DataSet);
     void MbrResultsQryAfterScroll(TDataSet &DataSet);
     void MbrResultsQryBeforeDelete(TDataSet &DataSet);
@@ -263,7 +202,6 @@ public:
     void MbrResultsTimeQryAfterPost(TDataSet &DataSet);
     void MbrResultsTimeQryAfterDelete(TDataSet &DataSet);
     void MbrResultsDetQryAfterInsert(TDataSet &DataSet);
-    void MbrResultsDetQryBeforeEdit(TDataSet &DataSet);
     void MbrResultsDetQryBeforeDelete(TDataSet &DataSet);
     void MbrResultsDetQryAfterPost(TDataSet &DataSet);
     void MbrResultsDetQryAfterDelete(TDataSet &DataSet);

@@ -17,17 +17,23 @@ struct TPlacing {
     int Points = 0;
     Currency Money;
 
-    static TPlacing Of(TDataSet &ds)
+    // The row's values, or with Stored those it has in the database (none
+    // for a new row).
+    static TPlacing Of(TDataSet &ds, bool Stored = false)
     {
+        auto v = [&ds, Stored](const char *name) {
+            TField *f = ds.FieldByName(QString::fromLatin1(name));
+            return Stored ? f->OldValue() : f->Value();
+        };
         TPlacing p;
-        p.Valid = true;
-        p.RiderID = ds.FieldByName(QStringLiteral("RIDERID"))->AsInteger();
-        p.Assoc = ds.FieldByName(QStringLiteral("ASSOC"))->AsString();
-        p.District = ds.FieldByName(QStringLiteral("DISTRICT"))->AsString();
-        p.EClass = ds.FieldByName(QStringLiteral("ECLASS"))->AsString();
-        p.Div = ds.FieldByName(QStringLiteral("DIV"))->AsString();
-        p.Points = ds.FieldByName(QStringLiteral("POINTS"))->AsInteger();
-        p.Money = ds.FieldByName(QStringLiteral("RMONEY"))->AsCurrency();
+        p.Valid = !Stored || !v("REC").isNull();
+        p.RiderID = v("RIDERID").toInt();
+        p.Assoc = v("ASSOC").toString();
+        p.District = v("DISTRICT").toString();
+        p.EClass = v("ECLASS").toString();
+        p.Div = v("DIV").toString();
+        p.Points = v("POINTS").toInt();
+        p.Money = CurrencyFromVariant(v("RMONEY"));
         return p;
     }
     bool SameStanding(const TPlacing &o) const
@@ -36,8 +42,8 @@ struct TPlacing {
     }
 };
 
-// The placing as stored before the edit or delete in progress: the
-// standings take only the change.
+// The placing being deleted, from its before-delete to its after-delete:
+// the standings lose it.
 TPlacing StoredPlacing;
 
 // Deletes every row of a detail level, each through its own rules.
@@ -95,13 +101,8 @@ void TQryMod::MbrResultsTimeQryAfterDelete(TDataSet &DataSet) { StoreDataSet(Dat
 
 // ---------------------------------------------------------------- placings
 
-void TQryMod::MbrResultsDetQryAfterInsert(TDataSet &DataSet)
-{
-    FillNewRow(DataSet, false);
-    StoredPlacing = TPlacing();
-}
+void TQryMod::MbrResultsDetQryAfterInsert(TDataSet &DataSet) { FillNewRow(DataSet, false); }
 
-void TQryMod::MbrResultsDetQryBeforeEdit(TDataSet &DataSet) { StoredPlacing = TPlacing::Of(DataSet); }
 void TQryMod::MbrResultsDetQryBeforeDelete(TDataSet &DataSet) { StoredPlacing = TPlacing::Of(DataSet); }
 
 void TQryMod::MbrResultsDetQryAfterDelete(TDataSet &DataSet)
@@ -120,8 +121,7 @@ void TQryMod::MbrResultsDetQryAfterDelete(TDataSet &DataSet)
 // that did not reach the database.
 void TQryMod::MbrResultsDetQryAfterPost(TDataSet &DataSet)
 {
-    const TPlacing before = StoredPlacing;
-    StoredPlacing = TPlacing();
+    const TPlacing before = TPlacing::Of(DataSet, true);
     // The placing and the standings it moves are stored together.
     StoreTogether(DataSet, [&] {
         const TPlacing now = TPlacing::Of(DataSet);
@@ -184,4 +184,24 @@ void TQryMod::AddToStandings(int RiderID, const QString &Assoc, const QString &D
             d.Post();
         }
     }
+}
+
+void TQryMod::WireRules()
+{
+    using H = void (TQryMod::*)(TDataSet &);
+    auto bind = [this](TDataSet::TDataSetEvent &ev, H h) { ev = [this, h](TDataSet &d) { (this->*h)(d); }; };
+    bind(MbrResultsQry->AfterInsert, &TQryMod::MbrResultsQryAfterInsert);
+    bind(MbrResultsQry->AfterScroll, &TQryMod::MbrResultsQryAfterScroll);
+    bind(MbrResultsQry->BeforeDelete, &TQryMod::MbrResultsQryBeforeDelete);
+    bind(MbrResultsQry->AfterPost, &TQryMod::MbrResultsQryAfterPost);
+    bind(MbrResultsQry->AfterDelete, &TQryMod::MbrResultsQryAfterDelete);
+    bind(MbrResultsTimeQry->AfterInsert, &TQryMod::MbrResultsTimeQryAfterInsert);
+    bind(MbrResultsTimeQry->AfterScroll, &TQryMod::MbrResultsTimeQryAfterScroll);
+    bind(MbrResultsTimeQry->BeforeDelete, &TQryMod::MbrResultsTimeQryBeforeDelete);
+    bind(MbrResultsTimeQry->AfterPost, &TQryMod::MbrResultsTimeQryAfterPost);
+    bind(MbrResultsTimeQry->AfterDelete, &TQryMod::MbrResultsTimeQryAfterDelete);
+    bind(MbrResultsDetQry->AfterInsert, &TQryMod::MbrResultsDetQryAfterInsert);
+    bind(MbrResultsDetQry->BeforeDelete, &TQryMod::MbrResultsDetQryBeforeDelete);
+    bind(MbrResultsDetQry->AfterPost, &TQryMod::MbrResultsDetQryAfterPost);
+    bind(MbrResultsDetQry->AfterDelete, &TQryMod::MbrResultsDetQryAfterDelete);
 }

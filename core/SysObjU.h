@@ -312,23 +312,9 @@ public:
     int NumPadValue = 0;
     QString KeyedText;
 
-    // The contestant's records before the current edit.
+    // The name typed for a new contestant. (A row's values before its
+    // edit are the dataset's own: TField::OldValue.)
     QString InsertName;
-    QString PriorName;
-    QString PriorNotes;
-    QString PriorAddress;
-    QString PriorCSZ;
-    QString PriorPhone;
-    QString PriorEMail;
-    QString PriorDOB;
-    QString PriorSS;
-    QString PriorBio;
-    QString PriorPaySponsor;
-    QString PriorSponsor;
-    QString PriorHorse;
-    QString PriorMemo;
-    QString PriorRiderName;
-    QString PriorRiderHorse;
 
     // Posting and games options.
     bool AddNew = false;
@@ -354,7 +340,6 @@ public:
     bool Handicap = false;
     bool UseTime = false;
     bool CanUpdate = false;
-    bool UpdateRider = false;
     bool Running = false;
     bool LoggingOn = false;
     bool Testing = false;

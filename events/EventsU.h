@@ -194,8 +194,9 @@ public:
     void DisplayJournal();
     // The contestant's beginning balance and balance, shown and stored.
     void JournalBal();
-    // The run list in step with the ledger line just posted.
-    void JournalAferPost();
+    // The run list in step with the ledger line just posted, current in
+    // Line; PriorMemo and PriorGos are the line's as stored before.
+    void JournalAferPost(TDataSet &Line, const QString &PriorMemo, int PriorGos);
     void DeleteLedger();
     void CorrectName(int RiderID, const QString &CurrentStr, const QString &PriorStr);
     void CorrectHorse(int RiderID, const QString &CurrentStr, const QString &PriorStr);

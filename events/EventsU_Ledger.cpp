@@ -253,28 +253,28 @@ void TEventObj::JournalBal()
     enable(t.Lines > 0);
 }
 
-void TEventObj::JournalAferPost()
+void TEventObj::JournalAferPost(TDataSet &Line, const QString &PriorMemo, int PriorGos)
 {
     if (SysObj->UInterface.toLower() != u"brennick" || !MainView || !MainView->Ticked(TMainView::TOption::UpdRiders)
         || !RaceObj)
         return;
-    TQuery &j = *QryMod->JournalQry;
+    TDataSet &j = Line;
     const int gos = j.FieldByName(QStringLiteral("GOS"))->AsInteger();
     const QVariant rec = j.FieldByName(QStringLiteral("REC"))->Value();
     // A line given another memo enters its new class instead: typing the
     // memo touched no run list, the post does.
-    const bool moved = j.FieldByName(QStringLiteral("RMEMO"))->AsString() != GlobalObj->jMemo;
+    const bool moved = j.FieldByName(QStringLiteral("RMEMO"))->AsString() != PriorMemo;
     if (moved) {
         if (!MayDropLinkedRuns(rec))
             return;
         TLocalWork work;
         LocalQuery(QStringLiteral("DELETE FROM Riders WHERE GJRec = :GJRec"), {{QStringLiteral("GJRec"), rec}})->ExecSQL();
-        RaceObj->AddRider(gos);
+        RaceObj->AddRider(gos, &j);
         work.Commit();
         return;
     }
-    if (gos == GlobalObj->Rides) {
-        RaceObj->UpdRider();
+    if (gos == PriorGos) {
+        RaceObj->UpdRider(&j);
         return;
     }
     // Another number of goes: only the difference is added or removed, so
@@ -287,7 +287,7 @@ void TEventObj::JournalAferPost()
     const int have = runs->RecordCount();
     TLocalWork work;
     if (gos > have) {
-        RaceObj->AddRider(gos - have);
+        RaceObj->AddRider(gos - have, &j);
     } else if (gos < have) {
         QList<std::pair<QVariant, QVariant>> drop;
         bool holds = false;
@@ -316,7 +316,7 @@ void TEventObj::JournalAferPost()
         }
     }
     if (gos > 0)
-        RaceObj->UpdRider();
+        RaceObj->UpdRider(&j);
     work.Commit();
 }
 
@@ -434,14 +434,12 @@ void Rename(const char *column, int RiderID, const QString &CurrentStr, const QS
 void TEventObj::CorrectName(int RiderID, const QString &CurrentStr, const QString &PriorStr)
 {
     Rename("RNAME", RiderID, CurrentStr, PriorStr);
-    SysObj->PriorName.clear();
     ShowLedger();
 }
 
 void TEventObj::CorrectHorse(int RiderID, const QString &CurrentStr, const QString &PriorStr)
 {
     Rename("HORSE", RiderID, CurrentStr, PriorStr);
-    SysObj->PriorHorse.clear();
     ShowLedger();
 }
 

@@ -278,9 +278,23 @@ void TRaceObj::ComputeMoney()
 
 // ---------------------------------------------------------------- entries
 
-void TRaceObj::AddRider(int Gos)
+QString EntryName(TDataSet &Line)
 {
-    TQuery &j = *QryMod->JournalQry;
+    const QString typed = Line.FieldByName(QStringLiteral("RNAME"))->AsString();
+    if (!typed.trimmed().isEmpty())
+        return typed;
+    // A line typed without a name is the contestant's own.
+    auto who = LocalQuery(QStringLiteral("SELECT RNAME FROM AllNames WHERE Association = :Association AND RiderID = "
+                                         ":RiderID"),
+                          {{QStringLiteral("Association"), Line.FieldByName(QStringLiteral("ASSOCIATION"))->Value()},
+                           {QStringLiteral("RiderID"), Line.FieldByName(QStringLiteral("RIDERID"))->Value()}});
+    who->Open();
+    return who->IsEmpty() ? typed : who->Fields().at(0)->AsString();
+}
+
+void TRaceObj::AddRider(int Gos, TDataSet *Line)
+{
+    TDataSet &j = Line ? *Line : *QryMod->JournalQry;
     auto cls = LocalQuery(QStringLiteral(
         "Select * From EClasses Where Association = :Association and Event = :Event and EClass = :EClass"));
     cls->ParamByName(QStringLiteral("Association")) = j.FieldByName(QStringLiteral("ASSOCIATION"))->Value();
@@ -297,14 +311,38 @@ void TRaceObj::AddRider(int Gos)
     TLocalWork work;
     auto ins = LocalQuery(QStringLiteral(
         "Insert Into Riders (Rec, UserName, Association, Event, EClass, Round_Num, RiderID, RName, Horse, TeamID, "
-        "DGroup, RDraw, Carryover, GJRec)Values (:REc, :UserName, :Association, :Event, :EClass, :Round_Num, "
-        ":RiderID, :RName, :Horse, :TeamID, :DGroup, :RDraw, :Carryover, :GJRec)"));
+        "DGroup, RDraw, Carryover, GJRec, RClass, NickName, Rank, Pool)Values (:REc, :UserName, :Association, :Event, "
+        ":EClass, :Round_Num, :RiderID, :RName, :Horse, :TeamID, :DGroup, :RDraw, :Carryover, :GJRec, :RClass, "
+        ":NickName, :Rank, :Pool)"));
     const QString eclass = j.FieldByName(QStringLiteral("ECLASS"))->AsString().isEmpty() ? j.FieldByName(QStringLiteral("RMEMO"))->AsString() : j.FieldByName(QStringLiteral("ECLASS"))->AsString();
+    const QString name = EntryName(j);
+    // The entry shows its round's name and rank and the contestant's nick
+    // name, as the run list lists them.
+    auto round = LocalQuery(QStringLiteral("SELECT RNAME, RANK FROM EClassesDet WHERE Association = :Association AND "
+                                           "Event = :Event AND EClass = :EClass AND Round_Num = :Round_Num"),
+                            {{QStringLiteral("Association"), j.FieldByName(QStringLiteral("ASSOCIATION"))->Value()},
+                             {QStringLiteral("Event"), j.FieldByName(QStringLiteral("EVENT"))->Value()},
+                             {QStringLiteral("EClass"), eclass},
+                             {QStringLiteral("Round_Num"), j.FieldByName(QStringLiteral("ROUND_NUM"))->Value()}});
+    round->Open();
+    const bool oneRound = round->RecordCount() == 1;
+    auto nick = LocalQuery(QStringLiteral("SELECT NICKNAME FROM AllNames WHERE Association = :Association AND RiderID "
+                                          "= :RiderID"),
+                           {{QStringLiteral("Association"), j.FieldByName(QStringLiteral("ASSOCIATION"))->Value()},
+                            {QStringLiteral("RiderID"), j.FieldByName(QStringLiteral("RIDERID"))->Value()}});
+    nick->Open();
+    ins->ParamByName(QStringLiteral("RClass")) =
+        oneRound ? QVariant(round->Fields().at(0)->AsString().left(60)) : QVariant();
+    ins->ParamByName(QStringLiteral("Rank")) = oneRound ? round->Fields().at(1)->Value() : QVariant();
+    ins->ParamByName(QStringLiteral("NickName")) =
+        nick->RecordCount() == 1 ? nick->Fields().at(0)->Value() : QVariant();
+    ins->ParamByName(QStringLiteral("Pool")) = EventObj && EventObj->PoolPlay;
     for (int i = 0; i < Gos; ++i) {
         ins->ParamByName(QStringLiteral("Rec")) = NextMod->NextRiderRec();
-        for (const char *c : {"UserName", "Association", "Event", "Round_Num", "RiderID", "RName", "Horse", "TeamID",
-                              "DGroup", "RDraw"})
+        for (const char *c :
+             {"UserName", "Association", "Event", "Round_Num", "RiderID", "Horse", "TeamID", "DGroup", "RDraw"})
             ins->ParamByName(QString::fromLatin1(c)) = j.FieldByName(QString::fromLatin1(c))->Value();
+        ins->ParamByName(QStringLiteral("RName")) = name;
         ins->ParamByName(QStringLiteral("EClass")) = eclass;
         ins->ParamByName(QStringLiteral("Carryover")) = j.FieldByName(QStringLiteral("CARRY"))->AsBoolean();
         ins->ParamByName(QStringLiteral("GJRec")) = j.FieldByName(QStringLiteral("REC"))->Value();

@@ -88,6 +88,10 @@ bool RefusedForPayments(const QString &EClass, int Round);
 // The event's race classes in class order (draw-positions heading and report).
 extern std::vector<TClassRec> ClassList;
 
+// The name a ledger line's entries take: the line's, or the contestant's
+// when the line names no one.
+QString EntryName(TDataSet &Line);
+
 class TRaceObj {
 public:
     TRaceObj();
@@ -145,7 +149,9 @@ public:
     void ShowRound();
 
     // Entries.
-    void AddRider(int Gos);
+    // Gos entries for the ledger line current in Line (the shared ledger
+    // when none is given).
+    void AddRider(int Gos, TDataSet *Line = nullptr);
     void CarryTime();
     void MarkCarrys();
     void DeleteRiders();
@@ -302,7 +308,7 @@ public:
     // The raw times back in place of the handicapped ones.
     int UndoHCaps();
     // The current ledger line's changes into the entries made from it.
-    void UpdRider();
+    void UpdRider(TDataSet *Line = nullptr);
     // The marked rows of Payouts as open checks with one line per place won.
     void RecordPayouts();
 

@@ -477,9 +477,9 @@ void TRaceObj::StoreDraw()
     progress.Fill(1);
 }
 
-void TRaceObj::UpdRider()
+void TRaceObj::UpdRider(TDataSet *Line)
 {
-    TQuery &j = *QryMod->JournalQry;
+    TDataSet &j = Line ? *Line : *QryMod->JournalQry;
     if (!j.Active() || j.IsEmpty())
         return;
     auto cls = LocalQuery(QStringLiteral("SELECT ETYPE FROM EClasses WHERE Association = :Association AND "
@@ -498,7 +498,7 @@ void TRaceObj::UpdRider()
     linked->ParamByName(QStringLiteral("GJRec")) = j.FieldByName(QStringLiteral("REC"))->Value();
     linked->Open();
     if (linked->Fields().at(0)->AsInteger() == 0) {
-        AddRider(1);
+        AddRider(1, &j);
         return;
     }
     TLocalWork work;
@@ -508,8 +508,9 @@ void TRaceObj::UpdRider()
         "UserName = :UserName"));
     const QString eclass = j.FieldByName(QStringLiteral("ECLASS"))->AsString().isEmpty() ? j.FieldByName(QStringLiteral("RMEMO"))->AsString() : j.FieldByName(QStringLiteral("ECLASS"))->AsString();
     upd->ParamByName(QStringLiteral("EClass")) = eclass;
-    for (const char *c : {"Round_Num", "TeamID", "RName", "Horse", "DGroup", "RDraw", "UserName"})
+    for (const char *c : {"Round_Num", "TeamID", "Horse", "DGroup", "RDraw", "UserName"})
         upd->ParamByName(QString::fromLatin1(c)) = j.FieldByName(QString::fromLatin1(c))->Value();
+    upd->ParamByName(QStringLiteral("RName")) = EntryName(j);
     upd->ParamByName(QStringLiteral("Carryover")) = j.FieldByName(QStringLiteral("CARRY"))->AsBoolean();
     upd->ParamByName(QStringLiteral("GJRec")) = j.FieldByName(QStringLiteral("REC"))->Value();
     upd->ExecSQL();

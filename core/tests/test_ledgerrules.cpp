@@ -10,8 +10,10 @@
 #include <QSqlQuery>
 #include <QTest>
 
+#include "contestants/NamesFrmU.h"
 #include "core/AssocU.h"
 #include "core/QryModU.h"
+#include "core/TableRulesU.h"
 #include "events/EventsU.h"
 #include "mainwindow/MainFrmU.h"
 #include "online/ServerU.h"
@@ -53,7 +55,7 @@ void OpenContestant(const QString &name)
     RefreshContestants();
     SysObj->Scrolling = false;
     QVERIFY(QryMod->NamesQry->Locate(QStringLiteral("RNAME"), name));
-    QryMod->NamesQryAfterScroll(*QryMod->NamesQry);
+    QryMod->NamesQry->AfterScroll(*QryMod->NamesQry);
 }
 
 QVariant One(const QString &sql, const QVariantHash &params = {})
@@ -200,6 +202,135 @@ private slots:
         j.Post();
         QCOMPARE(Column(QStringLiteral("Riders"), QStringLiteral("GJREC")), (QVariantList{line, line, line}));
         QCOMPARE(Money(Column(QStringLiteral("Journal"), QStringLiteral("CREDIT")).value(0)), QStringLiteral("75.00"));
+    }
+
+    // The contestant list and the contestant editor store a contestant one
+    // way: both refuse an empty name and store nothing of it; both carry a
+    // rename into his entries and ledger lines.
+    void twoWaysIn_data()
+    {
+        QTest::addColumn<bool>("editor");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<QString>("stored"); // AllNames, Riders, Journal
+        QTest::newRow("list, empty name") << false << ""
+                                          << "Please type the contestant's name."
+                                          << "Kim Ray";
+        QTest::newRow("editor, empty name") << true << ""
+                                            << "Please type the contestant's name."
+                                            << "Kim Ray";
+        QTest::newRow("list, rename") << false << "Kim Rae"
+                                      << "Accept changes to Kim Ray?"
+                                      << "Kim Rae";
+        QTest::newRow("editor, rename") << true << "Kim Rae"
+                                        << "Accept changes to Kim Ray?"
+                                        << "Kim Rae";
+    }
+    void twoWaysIn()
+    {
+        QFETCH(bool, editor);
+        QFETCH(QString, typed);
+        QFETCH(QString, said);
+        QFETCH(QString, stored);
+        TWindowed w;
+        TDialogRecorder dialogs;
+        LedgerDefaults();
+        AddEntry(QStringLiteral("Open"), 1, QStringLiteral("Kim Ray"), {{QStringLiteral("RIDERID"), Kim}});
+        AddLine({{QStringLiteral("RIDERID"), Kim}, {QStringLiteral("RNAME"), QStringLiteral("Kim Ray")}});
+        ServerMod->BKTransaction->CommitRetaining();
+        OpenContestant(QStringLiteral("Kim Ray"));
+        TQuery *n = QryMod->NamesQry;
+        if (editor) {
+            NamesFrm->RefreshNames();
+            n = NamesFrm->NamesQry;
+        }
+        QCOMPARE(n->FieldByName(QStringLiteral("RIDERID"))->AsInteger(), Kim);
+        dialogs.Answer(mrYes);
+        n->Edit();
+        n->FieldByName(QStringLiteral("RNAME"))->SetAsString(typed);
+        if (editor) {
+            NamesFrm->OkBtnClick();
+            // Refused, the editor stays open on what was typed.
+            QCOMPARE(n->State() == TDataSetState::Edit, typed.isEmpty());
+        } else {
+            try {
+                n->Post();
+            } catch (const EAbort &) {
+            }
+        }
+        QCOMPARE(dialogs.Texts(), QStringList{said});
+        const QVariantHash kim{{QStringLiteral("R"), Kim}};
+        for (const char *table : {"AllNames", "Riders", "Journal"})
+            QCOMPARE(
+                Column(QString::fromLatin1(table), QStringLiteral("RNAME"), QStringLiteral("WHERE RIDERID = :R"), kim),
+                QVariantList{stored});
+    }
+
+    // A table's rules are fastened once and serve every dataset of the
+    // table; what a dataset's own screen adds runs after them, and events
+    // the rules leave alone keep their handlers.
+    void oneRuleServesEveryDataSet()
+    {
+        TConnected c;
+        QStringList ran;
+        TTableRules rules;
+        rules.BeforePost = [&ran](TDataSet &d) { ran << d.objectName() + QStringLiteral(":rule"); };
+        TTableRules screen;
+        screen.BeforePost = [&ran](TDataSet &d) { ran << d.objectName() + QStringLiteral(":screen"); };
+        QObject owner;
+        TDataSetSpec spec;
+        spec.Table = QStringLiteral("Mail");
+        spec.Keys = QStringList{QStringLiteral("REC")};
+        spec.Sql = QStringLiteral("SELECT * FROM Mail");
+        spec.Name = QStringLiteral("A");
+        TQuery *a = MakeDataSet(&owner, spec);
+        spec.Name = QStringLiteral("B");
+        TQuery *b = MakeDataSet(&owner, spec);
+        b->AfterPost = [&ran](TDataSet &) { ran << QStringLiteral("B:own"); };
+        FastenRules(*a, rules, screen);
+        FastenRules(*b, rules);
+        int rec = 1;
+        for (TQuery *q : {a, b}) {
+            q->Open();
+            q->Append();
+            q->FieldByName(QStringLiteral("REC"))->SetAsInteger(rec++);
+            q->Post();
+        }
+        QCOMPARE(ran, (QStringList{QStringLiteral("A:rule"), QStringLiteral("A:screen"), QStringLiteral("B:rule"),
+                                   QStringLiteral("B:own")}));
+    }
+
+    // A line typed with a race class's memo and no name enters the
+    // contestant himself, in the line's class and round.
+    void namelessClassLineEntersTheContestant()
+    {
+        TWindowed w;
+        LedgerDefaults();
+        MakeRound(QStringLiteral("Open"), 1);
+        Exec(QStringLiteral("UPDATE AllNames SET NICKNAME = 'KR' WHERE RIDERID = :R"), {{QStringLiteral("R"), Kim}});
+        MainFrm->UpdRidersCk->setChecked(true);
+        OpenContestant(QStringLiteral("Kim Ray"));
+        TQuery &j = *QryMod->JournalQry;
+        j.Append();
+        j.FieldByName(QStringLiteral("RMEMO"))->SetAsString(QStringLiteral("Open"));
+        j.FieldByName(QStringLiteral("GOS"))->SetAsInteger(1);
+        j.FieldByName(QStringLiteral("ROUND_NUM"))->SetAsInteger(1);
+        j.FieldByName(QStringLiteral("PRICE"))->SetAsCurrency(Currency(25));
+        j.Post();
+        auto r =
+            Testing::Select(QStringLiteral("SELECT RNAME, ECLASS, ROUND_NUM, RIDERID, RCLASS, NICKNAME FROM Riders"));
+        QCOMPARE(r->RecordCount(), 1);
+        QCOMPARE(r->Fields().at(0)->AsString(), QStringLiteral("Kim Ray"));
+        QCOMPARE(r->Fields().at(1)->AsString(), QStringLiteral("Open"));
+        QCOMPARE(r->Fields().at(2)->AsInteger(), 1);
+        QCOMPARE(r->Fields().at(3)->AsInteger(), Kim);
+        QCOMPARE(r->Fields().at(4)->AsString(), QStringLiteral("Go 1"));
+        QCOMPARE(r->Fields().at(5)->AsString(), QStringLiteral("KR"));
+        // An edit of the line carries the same name into its entry.
+        j.Edit();
+        j.FieldByName(QStringLiteral("RLOC"))->SetAsString(QStringLiteral("B4"));
+        j.Post();
+        QCOMPARE(Column(QStringLiteral("Riders"), QStringLiteral("RNAME")), QVariantList{QStringLiteral("Kim Ray")});
     }
 
     // Names typed into the contestant list: split or joined, quotes gone.

@@ -281,7 +281,7 @@ private slots:
         RefreshContestants();
         SysObj->Scrolling = false;
         QVERIFY(QryMod->NamesQry->Locate(QStringLiteral("RIDERID"), Kim));
-        QryMod->NamesQryAfterScroll(*QryMod->NamesQry);
+        QryMod->NamesQry->AfterScroll(*QryMod->NamesQry);
         const QString balance = QStringLiteral("SELECT BALANCE FROM AllNames WHERE RIDERID = %1").arg(Kim);
         QCOMPARE(CurrencyFromVariant(One(balance)).Format(2), QStringLiteral("0.00"));
 
@@ -342,7 +342,7 @@ private slots:
         RefreshContestants();
         SysObj->Scrolling = false;
         QVERIFY(QryMod->NamesQry->Locate(QStringLiteral("RIDERID"), Kim));
-        QryMod->NamesQryAfterScroll(*QryMod->NamesQry);
+        QryMod->NamesQry->AfterScroll(*QryMod->NamesQry);
 
         const QString lineRow = QStringLiteral("UPDATE Journal SET RMEMO = 'Parking' WHERE REC = %1").arg(line);
         std::unique_ptr<TOtherDesk> desk;

@@ -764,6 +764,11 @@ private slots:
                 f->MembersQry->FieldByName(QStringLiteral("ASSOC"))->SetAsString(i ? QStringLiteral("WPRA") : QStringLiteral("NBHA"));
                 f->MembersQry->Post();
             }
+            // An expiry shows with its whole year.
+            f->MembersQry->Edit();
+            f->MembersQry->FieldByName(QStringLiteral("EXPDATE"))->SetAsDate(QDate(2027, 3, 1));
+            f->MembersQry->Post();
+            QCOMPARE(f->MembersQry->FieldByName(QStringLiteral("EXPDATE"))->DisplayText(), QStringLiteral("03/01/2027"));
             f->HorsesQry->Append();
             f->HorsesQry->FieldByName(QStringLiteral("HORSE"))->SetAsString(QStringLiteral("Zip"));
             f->HorsesQry->Post();

@@ -76,7 +76,7 @@ struct TWindowed : TConnectedWindow {
         SysObj->RName = QStringLiteral("Kim Ray");
         RefreshContestants();
         SysObj->Scrolling = false;
-        QryMod->NamesQryAfterScroll(*QryMod->NamesQry);
+        QryMod->NamesQry->AfterScroll(*QryMod->NamesQry);
     }
 };
 

@@ -1,15 +1,20 @@
-// The contestant ledger's dataset rules: contestants, animals, teams, ledger
-// lines, memo values and memberships.
+// The rules of the rows whose owner is the contestant ledger: contestants,
+// animals, teams, ledger lines, memo values and memberships. The
+// composition root fastens them onto every dataset of those tables; what
+// the main window's lists add (a count, the ledger shown, a grid's focus)
+// comes after them.
 
-#include "QryModU.h"
+#include "LedgerRulesU.h"
 
 #include <QCheckBox>
 #include <QDate>
 
+#include "accounting/RetailU.h"
 #include "core/AssocU.h"
 #include "core/Globals.h"
 #include "core/MainViewU.h"
 #include "core/NextModU.h"
+#include "core/QryModU.h"
 #include "core/ServerModU.h"
 #include "core/SysObjU.h"
 #include "events/EventsU.h"
@@ -17,11 +22,11 @@
 #include "platform/DBGridU.h"
 #include "platform/DialogsU.h"
 #include "platform/NoticeU.h"
+#include "platform/SecretBoxU.h"
 
 namespace {
 
 const QString Title = QStringLiteral("Stadivo");
-
 
 // While a typed value is being stored no question may stop the keys that
 // follow: it takes the answer given, the typing's own.
@@ -47,21 +52,17 @@ QString NoQuotes(QString s)
     return s;
 }
 
+int HighestPlusOne(const QString &sql)
+{
+    auto q = LocalQuery(sql, {{QStringLiteral("A"), SysObj->Association}, {QStringLiteral("R"), SysObj->RiderID}});
+    q->Open();
+    return (q->IsEmpty() ? 0 : q->Fields().at(0)->AsInteger()) + 1;
+}
+
 // The contestant's values that an edit asks about, in the order they are
 // compared and put back.
-const char *const NameFields[] = {"RNAME", "NOTES", "ADDRESS", "CSZ",  "PHONE",     "EMAIL",
+const char *const NameFields[] = {"RNAME", "NOTES", "ADDRESS", "CSZ",        "PHONE",  "EMAIL",
                                   "DOB",   "SS",    "BIO",     "PAYSPONSOR", "SPONSOR"};
-// The values as they were, to put back exactly (dates and flags too).
-QVariantList PriorNameValues;
-
-QString *PriorText(int i)
-{
-    QString *const prior[] = {&SysObj->PriorName,  &SysObj->PriorNotes, &SysObj->PriorAddress,
-                              &SysObj->PriorCSZ,   &SysObj->PriorPhone, &SysObj->PriorEMail,
-                              &SysObj->PriorDOB,   &SysObj->PriorSS,    &SysObj->PriorBio,
-                              &SysObj->PriorPaySponsor, &SysObj->PriorSponsor};
-    return prior[i];
-}
 
 // The one row's value of the first column, or null unless exactly one row.
 QVariant Single(const QString &sql, const QVariantHash &params)
@@ -91,128 +92,48 @@ void StoreContestantFirst()
     TakeShownContestant();
 }
 
-} // namespace
-
-void TQryMod::WireRules()
-{
-    using H = void (TQryMod::*)(TDataSet &);
-    auto bind = [this](TDataSet::TDataSetEvent &ev, H h) { ev = [this, h](TDataSet &d) { (this->*h)(d); }; };
-    bind(NamesQry->AfterInsert, &TQryMod::NamesQryAfterInsert);
-    bind(NamesQry->BeforeEdit, &TQryMod::NamesQryBeforeEdit);
-    bind(NamesQry->BeforePost, &TQryMod::NamesQryBeforePost);
-    bind(NamesQry->AfterPost, &TQryMod::NamesQryAfterPost);
-    bind(NamesQry->BeforeDelete, &TQryMod::NamesQryBeforeDelete);
-    bind(NamesQry->AfterDelete, &TQryMod::NamesQryAfterDelete);
-    bind(NamesQry->AfterScroll, &TQryMod::NamesQryAfterScroll);
-    bind(HorsesQry->BeforeInsert, &TQryMod::HorsesQryBeforeInsert);
-    bind(HorsesQry->AfterInsert, &TQryMod::HorsesQryAfterInsert);
-    bind(HorsesQry->BeforeEdit, &TQryMod::HorsesQryBeforeEdit);
-    bind(HorsesQry->BeforePost, &TQryMod::HorsesQryBeforePost);
-    bind(HorsesQry->AfterPost, &TQryMod::HorsesQryAfterPost);
-    bind(HorsesQry->BeforeDelete, &TQryMod::HorsesQryBeforeDelete);
-    bind(HorsesQry->AfterDelete, &TQryMod::HorsesQryAfterDelete);
-    bind(HorsesQry->AfterScroll, &TQryMod::HorsesQryAfterScroll);
-    bind(TeamsQry->BeforeInsert, &TQryMod::TeamsQryBeforeInsert);
-    bind(TeamsQry->AfterInsert, &TQryMod::TeamsQryAfterInsert);
-    bind(TeamsQry->BeforePost, &TQryMod::TeamsQryBeforePost);
-    bind(TeamsQry->AfterPost, &TQryMod::TeamsQryAfterPost);
-    bind(TeamsQry->AfterDelete, &TQryMod::TeamsQryAfterDelete);
-    bind(JournalQry->AfterInsert, &TQryMod::JournalQryAfterInsert);
-    bind(JournalQry->BeforeEdit, &TQryMod::JournalQryBeforeEdit);
-    bind(JournalQry->BeforePost, &TQryMod::JournalQryBeforePost);
-    bind(JournalQry->AfterPost, &TQryMod::JournalQryAfterPost);
-    bind(JournalQry->BeforeDelete, &TQryMod::JournalQryBeforeDelete);
-    bind(JournalQry->AfterDelete, &TQryMod::JournalQryAfterDelete);
-    bind(JournalQry->AfterScroll, &TQryMod::JournalQryAfterScroll);
-    bind(MemoVal->AfterInsert, &TQryMod::MemoValAfterInsert);
-    bind(MemoVal->BeforeEdit, &TQryMod::MemoValBeforeEdit);
-    bind(MemoVal->BeforePost, &TQryMod::MemoValBeforePost);
-    bind(MemoVal->AfterPost, &TQryMod::MemoValAfterPost);
-    bind(MemoVal->AfterDelete, &TQryMod::MemoValAfterDelete);
-    bind(MembersQry->AfterInsert, &TQryMod::MembersQryAfterInsert);
-    bind(MembersQry->BeforePost, &TQryMod::MembersQryBeforePost);
-    bind(MembersQry->AfterPost, &TQryMod::MembersQryAfterPost);
-    bind(MembersQry->AfterDelete, &TQryMod::MembersQryAfterDelete);
-    bind(MembersQry->AfterScroll, &TQryMod::MembersQryAfterScroll);
-    bind(MembersDetQry->AfterInsert, &TQryMod::MembersDetQryAfterInsert);
-    bind(MembersDetQry->AfterPost, &TQryMod::MembersDetQryAfterPost);
-    bind(MembersDetQry->AfterDelete, &TQryMod::MembersDetQryAfterDelete);
-    bind(MbrResultsQry->AfterInsert, &TQryMod::MbrResultsQryAfterInsert);
-    bind(MbrResultsQry->AfterScroll, &TQryMod::MbrResultsQryAfterScroll);
-    bind(MbrResultsQry->BeforeDelete, &TQryMod::MbrResultsQryBeforeDelete);
-    bind(MbrResultsQry->AfterPost, &TQryMod::MbrResultsQryAfterPost);
-    bind(MbrResultsQry->AfterDelete, &TQryMod::MbrResultsQryAfterDelete);
-    bind(MbrResultsTimeQry->AfterInsert, &TQryMod::MbrResultsTimeQryAfterInsert);
-    bind(MbrResultsTimeQry->AfterScroll, &TQryMod::MbrResultsTimeQryAfterScroll);
-    bind(MbrResultsTimeQry->BeforeDelete, &TQryMod::MbrResultsTimeQryBeforeDelete);
-    bind(MbrResultsTimeQry->AfterPost, &TQryMod::MbrResultsTimeQryAfterPost);
-    bind(MbrResultsTimeQry->AfterDelete, &TQryMod::MbrResultsTimeQryAfterDelete);
-    bind(MbrResultsDetQry->AfterInsert, &TQryMod::MbrResultsDetQryAfterInsert);
-    bind(MbrResultsDetQry->BeforeEdit, &TQryMod::MbrResultsDetQryBeforeEdit);
-    bind(MbrResultsDetQry->BeforeDelete, &TQryMod::MbrResultsDetQryBeforeDelete);
-    bind(MbrResultsDetQry->AfterPost, &TQryMod::MbrResultsDetQryAfterPost);
-    bind(MbrResultsDetQry->AfterDelete, &TQryMod::MbrResultsDetQryAfterDelete);
-}
-
 // ---------------------------------------------------------------- contestants
 
-void TQryMod::NamesQryAfterInsert(TDataSet &DataSet)
-{
-    FillNewRow(DataSet, true);
-    DataSet.FieldByName(QStringLiteral("RIDERID"))->SetAsInteger(NextMod->NextRiderID());
-    DataSet.FieldByName(QStringLiteral("RNAME"))->SetAsString(SysObj->InsertName);
-    SysObj->InsertName.clear(); // one new row takes it
-    // A new contestant has nothing to compare or rename.
-    for (int i = 0; i < 11; ++i)
-        PriorText(i)->clear();
-    PriorNameValues.clear();
-    if (MainView)
-        MainView->ScrollToStart(TMainView::TGrid::Names);
-    // What the user types next is the new contestant's name.
-    FocusColumn(TMainView::TGrid::Names, Ticked(TMainView::TOption::ByLast) ? QStringLiteral("LAST_NAME")
-                                                                           : QStringLiteral("RNAME"));
-}
-
-void TQryMod::NamesQryBeforeEdit(TDataSet &DataSet)
+void NamesQryBeforePost(TDataSet &DataSet)
 {
     if (SysObj->UpDating)
         return;
-    PriorNameValues.clear();
-    for (int i = 0; i < 11; ++i) {
-        TField *f = DataSet.FieldByName(QString::fromLatin1(NameFields[i]));
-        *PriorText(i) = f->AsString();
-        PriorNameValues << f->Value();
-    }
-}
-
-void TQryMod::NamesQryBeforePost(TDataSet &DataSet)
-{
-    if (SysObj->UpDating)
-        return;
-    SplitContestantName(DataSet, Ticked(TMainView::TOption::ByLast));
-    if (DataSet.FieldByName(QStringLiteral("RNAME"))->AsString().trimmed().isEmpty()) {
+    TField *name = DataSet.FieldByName(QStringLiteral("RNAME"));
+    // The list by last name takes the two names typed; a name typed whole
+    // (the editor's one box) is split.
+    const bool typedWhole = DataSet.State() == TDataSetState::Edit && name->AsString() != name->OldValue().toString();
+    SplitContestantName(DataSet, Ticked(TMainView::TOption::ByLast) && !typedWhole);
+    if (name->AsString().trimmed().isEmpty()) {
         Dialogs::MessageBox(QStringLiteral("Please type the contestant's name."), Title);
         Abort();
     }
+    // A number stored in clear before numbers were sealed is sealed now.
+    if (TField *ss = DataSet.FindField(QStringLiteral("SS"));
+        ss && !ss->AsString().isEmpty() && !SecretBox::IsSealed(ss->AsString()))
+        ss->SetAsString(SecretBox::Seal(ss->AsString()));
 
-    if (DataSet.State() != TDataSetState::Edit || PriorNameValues.size() != 11)
+    if (DataSet.State() != TDataSetState::Edit)
         return;
-    QStringList now, before;
-    for (int i = 0; i < 11; ++i) {
-        now << DataSet.FieldByName(QString::fromLatin1(NameFields[i]))->AsString();
-        before << *PriorText(i);
+    // A null and an empty text are the same to the user.
+    const auto blank = [](const QVariant &v) { return v.isNull() || v.toString().isEmpty(); };
+    bool changed = false;
+    for (const char *f : NameFields) {
+        TField *field = DataSet.FieldByName(QString::fromLatin1(f));
+        const QVariant now = field->Value(), before = field->OldValue();
+        changed = changed || !(now == before || (blank(now) && blank(before)));
     }
-    if (now.join(QString()) == before.join(QString()))
+    if (!changed)
         return;
     // A row stored without a name before is asked about by its new one.
-    const QString asked = SysObj->PriorName.trimmed().isEmpty() ? now.first() : SysObj->PriorName;
+    const QString before = name->OldValue().toString();
+    const QString asked = before.trimmed().isEmpty() ? name->AsString() : before;
     // No keeps the row as it was, the split first and last name and every
     // other typed value too: the edit is cancelled and nothing is stored.
     if (!Ask(QStringLiteral("Accept changes to ") + asked + u'?', true))
         DataSet.Cancel();
 }
 
-void TQryMod::NamesQryAfterPost(TDataSet &DataSet)
+void NamesQryAfterPost(TDataSet &DataSet)
 {
     // A row that code refills was never checked nor saved: nothing to rename.
     const bool byCode = SysObj->UpDating;
@@ -227,23 +148,15 @@ void TQryMod::NamesQryAfterPost(TDataSet &DataSet)
     {
         TFlagGuard guard(SysObj->UpDating);
         // The contestant's entries and ledger lines take the new name with him.
-        stored = StoreTogether(DataSet, renamed ? std::function<void()>([&] {
-            EventObj->CorrectName(riderID, name, storedName);
-        })
-                                                : std::function<void()>());
+        stored = StoreTogether(
+            DataSet, renamed ? std::function<void()>([&] { EventObj->CorrectName(riderID, name, storedName); })
+                             : std::function<void()>());
     }
     if (!stored && renamed)
         EventObj->ShowLedger(); // the lines as stored
-    // The contestant just stored is the one in view: a new one's animals and
-    // lines are typed under its own number, not the last one's.
-    if (stored && !byCode && riderID != SysObj->RiderID)
-        EventObj->ShowLedger();
-    if (MainView)
-        MainView->SetControlText(QStringLiteral("NamesTot"),
-                                 QString::number(DataSet.RecordCount()) + QStringLiteral(" Contestants"));
+    if (stored && riderID == SysObj->RiderID)
+        SysObj->RName = name;
 }
-
-namespace {
 
 // What a delete takes with its row, from its before-delete to its after-delete.
 struct TWithRow {
@@ -252,23 +165,22 @@ struct TWithRow {
 } ContestantRows;
 QVariant LineRec;
 
-} // namespace
-
 // The contestant's other rows go with it; they are stored with the
 // contestant row by the after-delete rule. Posted money stays on the books:
 // a contestant with payments or checks is deleted only when the user says
 // so, and then every ledger line stays.
-void TQryMod::NamesQryBeforeDelete(TDataSet &DataSet)
+void NamesQryBeforeDelete(TDataSet &DataSet)
 {
     const QVariantHash who{{QStringLiteral("Association"), SysObj->Association},
                            {QStringLiteral("RiderID"), DataSet.FieldByName(QStringLiteral("RIDERID"))->Value()}};
     const QString where = QStringLiteral(" WHERE Association = :Association and RiderID = :RiderID");
-    const int money = Single(QStringLiteral("SELECT COUNT(*) FROM Journal") + where + QStringLiteral(" AND ") + MoneyLines,
-                             who)
-                          .toInt();
+    const int money =
+        Single(QStringLiteral("SELECT COUNT(*) FROM Journal") + where + QStringLiteral(" AND ") + MoneyLines, who)
+            .toInt();
     if (money > 0
         && !Ask(DataSet.FieldByName(QStringLiteral("RNAME"))->AsString()
-                + QStringLiteral(" has payments or checks in the ledger. The ledger lines are kept. Delete the contestant?")))
+                + QStringLiteral(
+                    " has payments or checks in the ledger. The ledger lines are kept. Delete the contestant?")))
         Abort();
     QStringList tables{QStringLiteral("Mail"), QStringLiteral("Journal"), QStringLiteral("Children"),
                        QStringLiteral("Horses"), QStringLiteral("Riders")};
@@ -277,7 +189,7 @@ void TQryMod::NamesQryBeforeDelete(TDataSet &DataSet)
     ContestantRows = {who, tables};
 }
 
-void TQryMod::NamesQryAfterDelete(TDataSet &DataSet)
+void NamesQryAfterDelete(TDataSet &DataSet)
 {
     const TWithRow rows = std::exchange(ContestantRows, {});
     TFlagGuard guard(SysObj->UpDating);
@@ -288,10 +200,42 @@ void TQryMod::NamesQryAfterDelete(TDataSet &DataSet)
                        rows.Who)
                 ->ExecSQL();
     });
+}
+
+// What the main window's contestant list adds.
+
+void NamesListAfterInsert(TDataSet &DataSet)
+{
+    QryMod->FillNewRow(DataSet, true);
+    DataSet.FieldByName(QStringLiteral("RIDERID"))->SetAsInteger(NextMod->NextRiderID());
+    DataSet.FieldByName(QStringLiteral("RNAME"))->SetAsString(SysObj->InsertName);
+    SysObj->InsertName.clear(); // one new row takes it
+    if (MainView)
+        MainView->ScrollToStart(TMainView::TGrid::Names);
+    // What the user types next is the new contestant's name.
+    FocusColumn(TMainView::TGrid::Names,
+                Ticked(TMainView::TOption::ByLast) ? QStringLiteral("LAST_NAME") : QStringLiteral("RNAME"));
+}
+
+void NamesListAfterPost(TDataSet &DataSet)
+{
+    // The contestant just stored is the one in view: a new one's animals and
+    // lines are typed under its own number, not the last one's.
+    if (!SysObj->UpDating && !DataSet.IsEmpty() && !DataSet.UpdatesPending()
+        && DataSet.FieldByName(QStringLiteral("RIDERID"))->AsInteger() != SysObj->RiderID)
+        EventObj->ShowLedger();
+    if (MainView)
+        MainView->SetControlText(QStringLiteral("NamesTot"),
+                                 QString::number(DataSet.RecordCount()) + QStringLiteral(" Contestants"));
+}
+
+void NamesListAfterDelete(TDataSet &)
+{
+    TFlagGuard guard(SysObj->UpDating);
     RefreshContestants();
 }
 
-void TQryMod::NamesQryAfterScroll(TDataSet &DataSet)
+void NamesQryAfterScroll(TDataSet &DataSet)
 {
     if (SysObj->UpDating || DataSet.IsEmpty())
         return;
@@ -302,32 +246,29 @@ void TQryMod::NamesQryAfterScroll(TDataSet &DataSet)
 
 // ---------------------------------------------------------------- animals
 
-void TQryMod::HorsesQryBeforeInsert(TDataSet &)
-{
-    StoreContestantFirst();
-    SysObj->PriorHorse.clear();
-}
+// The animals typed in the list belong to the contestant in view.
+void HorsesListBeforeInsert(TDataSet &) { StoreContestantFirst(); }
 
-void TQryMod::HorsesQryAfterInsert(TDataSet &DataSet)
+void HorsesQryAfterInsert(TDataSet &DataSet)
 {
-    FillNewRow(DataSet, false);
-    DataSet.FieldByName(QStringLiteral("HORDER"))->SetAsInteger(
-        HighestPlusOne(QStringLiteral("SELECT MAX(HORDER) FROM Horses WHERE Association = :A AND RiderID = :R"),
-                       {{QStringLiteral("A"), SysObj->Association}, {QStringLiteral("R"), SysObj->RiderID}}));
+    DataSet.FieldByName(QStringLiteral("REC"))->SetAsInteger(NextMod->NextHorseRec());
+    DataSet.FieldByName(QStringLiteral("USERNAME"))->SetAsString(SysObj->UserName);
+    DataSet.FieldByName(QStringLiteral("HORDER"))
+        ->SetAsInteger(
+            HighestPlusOne(QStringLiteral("SELECT MAX(HORDER) FROM Horses WHERE Association = :A AND RiderID = :R")));
     DataSet.FieldByName(QStringLiteral("ASSOCIATION"))->SetAsString(SysObj->Association);
     DataSet.FieldByName(QStringLiteral("RIDERID"))->SetAsInteger(SysObj->RiderID);
-    FocusColumn(TMainView::TGrid::Horses, QStringLiteral("HORSE"));
 }
 
-void TQryMod::HorsesQryBeforeEdit(TDataSet &DataSet) { SysObj->PriorHorse = DataSet.FieldByName(QStringLiteral("HORSE"))->AsString(); }
+void HorsesListAfterInsert(TDataSet &) { FocusColumn(TMainView::TGrid::Horses, QStringLiteral("HORSE")); }
 
-void TQryMod::HorsesQryBeforePost(TDataSet &DataSet)
+void HorsesQryBeforePost(TDataSet &DataSet)
 {
     TField *horse = DataSet.FieldByName(QStringLiteral("HORSE"));
     horse->SetAsString(NoQuotes(horse->AsString()));
 }
 
-void TQryMod::HorsesQryAfterPost(TDataSet &DataSet)
+void HorsesQryAfterPost(TDataSet &DataSet)
 {
     // The name as stored before this change, as for contestants.
     const QString prior = DataSet.FieldByName(QStringLiteral("HORSE"))->OldValue().toString();
@@ -339,7 +280,7 @@ void TQryMod::HorsesQryAfterPost(TDataSet &DataSet)
                                         : std::function<void()>())) {
         if (renamed)
             EventObj->ShowLedger(); // the rows as stored
-        return; // the animal is not stored: nothing follows it
+        return;                     // the animal is not stored: nothing follows it
     }
     if (horse.isEmpty()) {
         DataSet.Delete();
@@ -356,7 +297,7 @@ void TQryMod::HorsesQryAfterPost(TDataSet &DataSet)
 
 // An animal that run lists or ledger lines name stays, with where it is
 // used; any other goes after the user's word.
-void TQryMod::HorsesQryBeforeDelete(TDataSet &DataSet)
+void HorsesQryBeforeDelete(TDataSet &DataSet)
 {
     const QString horse = DataSet.FieldByName(QStringLiteral("HORSE"))->AsString();
     if (horse.trimmed().isEmpty())
@@ -365,12 +306,13 @@ void TQryMod::HorsesQryBeforeDelete(TDataSet &DataSet)
                            {QStringLiteral("RiderID"), DataSet.FieldByName(QStringLiteral("RIDERID"))->Value()},
                            {QStringLiteral("Horse"), horse}};
     QStringList uses;
-    auto runs = LocalQuery(QStringLiteral("SELECT r.ECLASS, r.ROUND_NUM, MIN(d.RNAME), COUNT(*) FROM Riders r LEFT JOIN "
-                                          "EClassesDet d ON d.Association = r.Association AND d.Event = r.Event AND "
-                                          "d.EClass = r.EClass AND d.Round_Num = r.Round_Num WHERE r.Association = "
-                                          ":Association AND r.RiderID = :RiderID AND r.Horse = :Horse GROUP BY "
-                                          "r.ECLASS, r.ROUND_NUM ORDER BY r.ECLASS, r.ROUND_NUM"),
-                           who);
+    auto runs =
+        LocalQuery(QStringLiteral("SELECT r.ECLASS, r.ROUND_NUM, MIN(d.RNAME), COUNT(*) FROM Riders r LEFT JOIN "
+                                  "EClassesDet d ON d.Association = r.Association AND d.Event = r.Event AND "
+                                  "d.EClass = r.EClass AND d.Round_Num = r.Round_Num WHERE r.Association = "
+                                  ":Association AND r.RiderID = :RiderID AND r.Horse = :Horse GROUP BY "
+                                  "r.ECLASS, r.ROUND_NUM ORDER BY r.ECLASS, r.ROUND_NUM"),
+                   who);
     runs->Open();
     auto rows = [](int n, const char *one) {
         return QString::number(n) + u' ' + QString::fromLatin1(one) + (n == 1 ? QString() : QStringLiteral("s"));
@@ -396,29 +338,31 @@ void TQryMod::HorsesQryBeforeDelete(TDataSet &DataSet)
         Abort();
 }
 
-void TQryMod::HorsesQryAfterDelete(TDataSet &DataSet) { StoreDataSet(DataSet); }
+void HorsesQryAfterDelete(TDataSet &DataSet) { StoreDataSet(DataSet); }
 
-void TQryMod::HorsesQryAfterScroll(TDataSet &DataSet)
+void HorsesQryAfterScroll(TDataSet &DataSet)
 {
     SysObj->Horse = DataSet.IsEmpty() ? QString() : DataSet.FieldByName(QStringLiteral("HORSE"))->AsString();
 }
 
 // ---------------------------------------------------------------- teams
 
-void TQryMod::TeamsQryBeforeInsert(TDataSet &) { StoreContestantFirst(); }
+// The teams typed in the list belong to the contestant in view.
+void TeamsListBeforeInsert(TDataSet &) { StoreContestantFirst(); }
+void TeamsListAfterInsert(TDataSet &) { FocusColumn(TMainView::TGrid::Teams, QStringLiteral("TNAME")); }
 
-void TQryMod::TeamsQryAfterInsert(TDataSet &DataSet)
+void TeamsQryAfterInsert(TDataSet &DataSet)
 {
     DataSet.FieldByName(QStringLiteral("REC"))->SetAsInteger(NextMod->NextKey(QStringLiteral("Teams")));
-    DataSet.FieldByName(QStringLiteral("TEAMID"))->SetAsInteger(NextMod->NextKey(QStringLiteral("Teams"), QStringLiteral("TEAMID")));
+    DataSet.FieldByName(QStringLiteral("TEAMID"))
+        ->SetAsInteger(NextMod->NextKey(QStringLiteral("Teams"), QStringLiteral("TEAMID")));
     DataSet.FieldByName(QStringLiteral("ASSOCIATION"))->SetAsString(SysObj->Association);
     DataSet.FieldByName(QStringLiteral("RIDERID"))->SetAsInteger(SysObj->RiderID);
-    FocusColumn(TMainView::TGrid::Teams, QStringLiteral("TNAME"));
 }
 
 // Team names travel into file names and the online service: none of the
 // characters the message names may stay.
-void TQryMod::TeamsQryBeforePost(TDataSet &DataSet)
+void TeamsQryBeforePost(TDataSet &DataSet)
 {
     static const QString forbidden = QStringLiteral("\\'/:?\"<>|");
     for (const char *name : {"TNAME", "NICKNAME"}) {
@@ -434,18 +378,13 @@ void TQryMod::TeamsQryBeforePost(TDataSet &DataSet)
     }
 }
 
-void TQryMod::TeamsQryAfterPost(TDataSet &DataSet) { StoreDataSet(DataSet); }
-void TQryMod::TeamsQryAfterDelete(TDataSet &DataSet) { StoreDataSet(DataSet); }
+void TeamsQryAfterPost(TDataSet &DataSet) { StoreDataSet(DataSet); }
+void TeamsQryAfterDelete(TDataSet &DataSet) { StoreDataSet(DataSet); }
 
 // ---------------------------------------------------------------- ledger lines
 
-void TQryMod::JournalQryAfterInsert(TDataSet &DataSet)
+void JournalQryAfterInsert(TDataSet &DataSet)
 {
-    GlobalObj->Rides = 0;
-    GlobalObj->jRider.clear();
-    GlobalObj->jHorse.clear();
-    GlobalObj->jMemo.clear();
-    GlobalObj->jTeam = 0;
     DataSet.FieldByName(QStringLiteral("REC"))->SetAsInteger(NextMod->NextGJRec());
     DataSet.FieldByName(QStringLiteral("USERNAME"))->SetAsString(SysObj->UserName);
     DataSet.FieldByName(QStringLiteral("ASSOCIATION"))->SetAsString(SysObj->Association);
@@ -456,22 +395,16 @@ void TQryMod::JournalQryAfterInsert(TDataSet &DataSet)
     DataSet.FieldByName(QStringLiteral("RDRAW"))->SetAsInteger(0);
 }
 
-void TQryMod::JournalQryBeforeEdit(TDataSet &DataSet)
-{
-    GlobalObj->Rides = DataSet.FieldByName(QStringLiteral("GOS"))->AsInteger();
-    GlobalObj->jRider = DataSet.FieldByName(QStringLiteral("RNAME"))->AsString();
-    GlobalObj->jHorse = DataSet.FieldByName(QStringLiteral("HORSE"))->AsString();
-    GlobalObj->jMemo = DataSet.FieldByName(QStringLiteral("RMEMO"))->AsString();
-    GlobalObj->jTeam = DataSet.FieldByName(QStringLiteral("TEAMID"))->AsInteger();
-}
-
-void TQryMod::JournalQryBeforePost(TDataSet &DataSet)
+void JournalQryBeforePost(TDataSet &DataSet)
 {
     if (DataSet.State() == TDataSetState::Insert && !ContestantStillStored(&DataSet))
         return;
     DataSet.FieldByName(QStringLiteral("USERCODE"))->SetAsString(SysObj->UserCode);
-    TField *debit = DataSet.FieldByName(QStringLiteral("DEBIT")), *credit = DataSet.FieldByName(QStringLiteral("CREDIT")), *account = DataSet.FieldByName(QStringLiteral("ACCOUNT")),
-           *memo = DataSet.FieldByName(QStringLiteral("RMEMO")), *eclass = DataSet.FieldByName(QStringLiteral("ECLASS"));
+    TField *debit = DataSet.FieldByName(QStringLiteral("DEBIT")),
+           *credit = DataSet.FieldByName(QStringLiteral("CREDIT")),
+           *account = DataSet.FieldByName(QStringLiteral("ACCOUNT")),
+           *memo = DataSet.FieldByName(QStringLiteral("RMEMO")),
+           *eclass = DataSet.FieldByName(QStringLiteral("ECLASS"));
     const bool named = !DataSet.FieldByName(QStringLiteral("RNAME"))->AsString().isEmpty();
     const QString text = memo->AsString();
     if (!named && text.isEmpty()) {
@@ -491,15 +424,16 @@ void TQryMod::JournalQryBeforePost(TDataSet &DataSet)
                                  {QStringLiteral("Event"), SysObj->Event}};
         QVariantHash byClass = scope;
         byClass[QStringLiteral("EClass")] = eclass->AsString().isEmpty() ? text : eclass->AsString();
-        auto cls = LocalQuery(QStringLiteral("SELECT ECLASS, DESCRIPTION FROM EClasses WHERE Association = :Association "
-                                        "AND Event = :Event AND EClass = :EClass"),
-                         byClass);
+        auto cls =
+            LocalQuery(QStringLiteral("SELECT ECLASS, DESCRIPTION FROM EClasses WHERE Association = :Association "
+                                      "AND Event = :Event AND EClass = :EClass"),
+                       byClass);
         cls->Open();
         auto accountOf = [](const QString &description) {
-            const QVariant a = Single(QStringLiteral("SELECT ACCOUNT FROM Accounts WHERE Association = :Association "
-                                                     "AND Description = :Description"),
-                                      {{QStringLiteral("Association"), SysObj->Association},
-                                       {QStringLiteral("Description"), description}});
+            const QVariant a = Single(
+                QStringLiteral("SELECT ACCOUNT FROM Accounts WHERE Association = :Association "
+                               "AND Description = :Description"),
+                {{QStringLiteral("Association"), SysObj->Association}, {QStringLiteral("Description"), description}});
             return a.isNull() ? SysObj->SalesAccount : a.toInt();
         };
         if (cls->RecordCount() == 1) {
@@ -532,20 +466,27 @@ void TQryMod::JournalQryBeforePost(TDataSet &DataSet)
     credit->SetAsCurrency(price->AsCurrency() * gos->AsInteger());
 }
 
-void TQryMod::JournalQryAfterPost(TDataSet &DataSet)
+void JournalQryAfterPost(TDataSet &DataSet, const std::function<void()> &Shown)
 {
+    // Held here: a store may set the dataset's handlers aside meanwhile.
+    const std::function<void()> Balance = Shown;
+    // What the line was before this change, as stored: its entries follow
+    // a new memo or another number of goes.
+    const QString priorMemo = DataSet.FieldByName(QStringLiteral("RMEMO"))->OldValue().toString();
+    const int priorGos = DataSet.FieldByName(QStringLiteral("GOS"))->OldValue().toInt();
     // The balance and the entries made from the line go with it.
-    if (!StoreTogether(DataSet, [] {
+    if (!StoreTogether(DataSet, [&] {
             // The balance shows the line at once, not at the next move.
-            EventObj->JournalBal();
-            EventObj->JournalAferPost();
+            Balance();
+            EventObj->JournalAferPost(DataSet, priorMemo, priorGos);
         })) {
-        EventObj->JournalBal(); // as stored
-        return;                 // the line is not stored: nothing follows it
+        Balance(); // as stored
+        return;    // the line is not stored: nothing follows it
     }
     // The online copy only once the line is stored here: it is sent once.
     try {
-        const bool fromService = DataSet.FieldByName(QStringLiteral("WEB"))->AsBoolean() && DataSet.FieldByName(QStringLiteral("WREC"))->AsInteger() > 0;
+        const bool fromService = DataSet.FieldByName(QStringLiteral("WEB"))->AsBoolean()
+                                 && DataSet.FieldByName(QStringLiteral("WREC"))->AsInteger() > 0;
         if (!Ticked(TMainView::TOption::UpdateSTV) || !SysObj->Online || !ServerMod->CLConnected || !SysObj->CanUpdate
             || !fromService)
             return;
@@ -572,7 +513,13 @@ void TQryMod::JournalQryAfterPost(TDataSet &DataSet)
         if (ServerMod->CLTransaction->Active())
             ServerMod->CLTransaction->CommitRetaining();
 
-        const QString phone = NamesQry->Active() && !NamesQry->IsEmpty() ? NamesQry->FieldByName(QStringLiteral("PHONE"))->AsString() : QString();
+        // The phone of the line's contestant, whichever window shows him.
+        const QString phone =
+            Single(QStringLiteral("SELECT PHONE FROM AllNames WHERE Association = :Association AND "
+                                  "RiderID = :RiderID"),
+                   {{QStringLiteral("Association"), DataSet.FieldByName(QStringLiteral("ASSOCIATION"))->Value()},
+                    {QStringLiteral("RiderID"), DataSet.FieldByName(QStringLiteral("RIDERID"))->Value()}})
+                .toString();
         if (!SysObj->Notifications || SysObj->PPhone.isEmpty() || phone.isEmpty())
             return;
         if (!Ask(QStringLiteral("Notify contestant?")))
@@ -587,14 +534,14 @@ void TQryMod::JournalQryAfterPost(TDataSet &DataSet)
 }
 
 // The entries made from the line go with it, stored by the after-delete.
-void TQryMod::JournalQryBeforeDelete(TDataSet &DataSet)
+void JournalQryBeforeDelete(TDataSet &DataSet)
 {
     if (!MayDropLinkedRuns(DataSet.FieldByName(QStringLiteral("REC"))->Value()))
         Abort();
     LineRec = DataSet.FieldByName(QStringLiteral("REC"))->Value();
 }
 
-bool TQryMod::StoreLineDelete(TDataSet &DataSet, const std::function<void()> &Balance)
+bool StoreLineDelete(TDataSet &DataSet, const std::function<void()> &Balance)
 {
     const QVariant rec = std::exchange(LineRec, QVariant());
     const bool stored = StoreTogether(DataSet, [&] {
@@ -608,80 +555,176 @@ bool TQryMod::StoreLineDelete(TDataSet &DataSet, const std::function<void()> &Ba
     return stored;
 }
 
-void TQryMod::JournalQryAfterDelete(TDataSet &DataSet)
-{
-    StoreLineDelete(DataSet, [] { EventObj->JournalBal(); });
-}
-
-void TQryMod::JournalQryAfterScroll(TDataSet &) { EventObj->JournalBal(); }
+void JournalQryAfterScroll(TDataSet &) { EventObj->JournalBal(); }
 
 // ---------------------------------------------------------------- memo values
 
-void TQryMod::MemoValAfterInsert(TDataSet &DataSet) { DataSet.CancelUpdates(); }
+void MemoValAfterInsert(TDataSet &DataSet) { DataSet.CancelUpdates(); }
 
-void TQryMod::MemoValBeforeEdit(TDataSet &DataSet)
-{
-    GlobalObj->MemoDesc = DataSet.FieldByName(QStringLiteral("RMEMO"))->AsString();
-    GlobalObj->MemoRnd = DataSet.FieldByName(QStringLiteral("ROUND_NUM"))->AsInteger();
-}
-
-void TQryMod::MemoValBeforePost(TDataSet &DataSet)
+void MemoValBeforePost(TDataSet &DataSet)
 {
     if (DataSet.FieldByName(QStringLiteral("GOS"))->AsInteger() < 1)
         DataSet.FieldByName(QStringLiteral("GOS"))->SetAsInteger(1);
-    if (DataSet.FieldByName(QStringLiteral("RMEMO"))->AsString() != GlobalObj->MemoDesc)
-        DataSet.FieldByName(QStringLiteral("RMEMO"))->SetAsString(GlobalObj->MemoDesc);
-    if (DataSet.FieldByName(QStringLiteral("ROUND_NUM"))->AsInteger() != GlobalObj->MemoRnd)
-        DataSet.FieldByName(QStringLiteral("ROUND_NUM"))->SetAsInteger(GlobalObj->MemoRnd);
+    // The memo and its round stay as stored.
+    for (const char *name : {"RMEMO", "ROUND_NUM"})
+        if (TField *f = DataSet.FieldByName(QString::fromLatin1(name)); f->Value() != f->OldValue())
+            f->SetValue(f->OldValue());
 }
 
-void TQryMod::MemoValAfterPost(TDataSet &DataSet) { StoreDataSet(DataSet); }
-void TQryMod::MemoValAfterDelete(TDataSet &DataSet) { StoreDataSet(DataSet); }
+void MemoValAfterPost(TDataSet &DataSet) { StoreDataSet(DataSet); }
+void MemoValAfterDelete(TDataSet &DataSet) { StoreDataSet(DataSet); }
 
 // ---------------------------------------------------------------- memberships
 
-void TQryMod::MembersQryAfterInsert(TDataSet &DataSet)
+void MembersQryAfterInsert(TDataSet &DataSet)
 {
     DataSet.FieldByName(QStringLiteral("REC"))->SetAsInteger(NextMod->NextMemberRec());
-    DataSet.FieldByName(QStringLiteral("AORDER"))->SetAsInteger(
-        HighestPlusOne(QStringLiteral("SELECT MAX(AORDER) FROM Members WHERE Association = :A AND RiderID = :R"),
-                       {{QStringLiteral("A"), SysObj->Association}, {QStringLiteral("R"), SysObj->RiderID}}));
+    DataSet.FieldByName(QStringLiteral("AORDER"))
+        ->SetAsInteger(
+            HighestPlusOne(QStringLiteral("SELECT MAX(AORDER) FROM Members WHERE Association = :A AND RiderID = :R")));
     DataSet.FieldByName(QStringLiteral("ASSOCIATION"))->SetAsString(SysObj->Association);
     DataSet.FieldByName(QStringLiteral("RIDERID"))->SetAsInteger(SysObj->RiderID);
 }
 
-void TQryMod::MembersQryBeforePost(TDataSet &DataSet)
+void MembersQryBeforePost(TDataSet &DataSet)
 {
     TField *horse = DataSet.FieldByName(QStringLiteral("HORSE"));
     horse->SetAsString(horse->AsString().remove(u'\''));
 }
 
-void TQryMod::MembersQryAfterPost(TDataSet &DataSet) { StoreDataSet(DataSet); }
-void TQryMod::MembersQryAfterDelete(TDataSet &DataSet) { StoreDataSet(DataSet); }
+void MembersQryAfterPost(TDataSet &DataSet) { StoreDataSet(DataSet); }
+void MembersQryAfterDelete(TDataSet &DataSet) { StoreDataSet(DataSet); }
 
-void TQryMod::MembersQryAfterScroll(TDataSet &DataSet)
+void MembersQryAfterScroll(TDataSet &DataSet)
 {
-    TQuery &d = *MembersDetQry;
+    TQuery &d = *QryMod->MembersDetQry;
     d.Close();
     d.SetSQL(QStringLiteral("Select * From MembersDet Where Association = :Association and RiderID = :RiderID and "
                             "MRec = :MRec ORDER BY EClass ASC, Div ASC"));
     const bool row = !DataSet.IsEmpty();
-    d.ParamByName(QStringLiteral("Association")) = row ? DataSet.FieldByName(QStringLiteral("ASSOCIATION"))->Value() : QVariant();
-    d.ParamByName(QStringLiteral("RiderID")) = row ? DataSet.FieldByName(QStringLiteral("RIDERID"))->Value() : QVariant();
+    d.ParamByName(QStringLiteral("Association")) =
+        row ? DataSet.FieldByName(QStringLiteral("ASSOCIATION"))->Value() : QVariant();
+    d.ParamByName(QStringLiteral("RiderID")) =
+        row ? DataSet.FieldByName(QStringLiteral("RIDERID"))->Value() : QVariant();
     d.ParamByName(QStringLiteral("MRec")) = row ? DataSet.FieldByName(QStringLiteral("REC"))->Value() : QVariant();
     d.Open();
 }
 
-void TQryMod::MembersDetQryAfterInsert(TDataSet &DataSet)
+void MembersDetQryAfterInsert(TDataSet &DataSet)
 {
     DataSet.FieldByName(QStringLiteral("REC"))->SetAsInteger(NextMod->NextKey(QStringLiteral("MembersDet")));
-    if (MembersQry->State() == TDataSetState::Insert)
-        MembersQry->Post();
+    if (QryMod->MembersQry->State() == TDataSetState::Insert)
+        QryMod->MembersQry->Post();
     DataSet.FieldByName(QStringLiteral("ASSOCIATION"))->SetAsString(SysObj->Association);
     DataSet.FieldByName(QStringLiteral("RIDERID"))->SetAsInteger(SysObj->RiderID);
-    DataSet.FieldByName(QStringLiteral("MREC"))->SetValue(MembersQry->Active() && !MembersQry->IsEmpty() ? MembersQry->FieldByName(QStringLiteral("REC"))->Value()
-                                                                                 : QVariant());
+    DataSet.FieldByName(QStringLiteral("MREC"))
+        ->SetValue(QryMod->MembersQry->Active() && !QryMod->MembersQry->IsEmpty()
+                       ? QryMod->MembersQry->FieldByName(QStringLiteral("REC"))->Value()
+                       : QVariant());
 }
 
-void TQryMod::MembersDetQryAfterPost(TDataSet &DataSet) { StoreDataSet(DataSet); }
-void TQryMod::MembersDetQryAfterDelete(TDataSet &DataSet) { StoreDataSet(DataSet); }
+void MembersDetQryAfterPost(TDataSet &DataSet) { StoreDataSet(DataSet); }
+void MembersDetQryAfterDelete(TDataSet &DataSet) { StoreDataSet(DataSet); }
+
+} // namespace
+
+namespace LedgerRules {
+
+TTableRules Contestants()
+{
+    return {.BeforePost = NamesQryBeforePost,
+            .AfterPost = NamesQryAfterPost,
+            .BeforeDelete = NamesQryBeforeDelete,
+            .AfterDelete = NamesQryAfterDelete};
+}
+
+TTableRules ContestantList()
+{
+    return {.AfterInsert = NamesListAfterInsert,
+            .AfterPost = NamesListAfterPost,
+            .AfterDelete = NamesListAfterDelete,
+            .AfterScroll = NamesQryAfterScroll};
+}
+
+TTableRules Animals()
+{
+    return {.AfterInsert = HorsesQryAfterInsert,
+            .BeforePost = HorsesQryBeforePost,
+            .AfterPost = HorsesQryAfterPost,
+            .BeforeDelete = HorsesQryBeforeDelete,
+            .AfterDelete = HorsesQryAfterDelete};
+}
+
+TTableRules AnimalList()
+{
+    return {.BeforeInsert = HorsesListBeforeInsert,
+            .AfterInsert = HorsesListAfterInsert,
+            .AfterScroll = HorsesQryAfterScroll};
+}
+
+TTableRules Teams()
+{
+    return {.AfterInsert = TeamsQryAfterInsert,
+            .BeforePost = TeamsQryBeforePost,
+            .AfterPost = TeamsQryAfterPost,
+            .AfterDelete = TeamsQryAfterDelete};
+}
+
+TTableRules TeamList() { return {.BeforeInsert = TeamsListBeforeInsert, .AfterInsert = TeamsListAfterInsert}; }
+
+TTableRules Lines(const std::function<void()> &Balance)
+{
+    return {.AfterInsert = JournalQryAfterInsert,
+            .BeforePost = JournalQryBeforePost,
+            .AfterPost = [Balance](TDataSet &d) { JournalQryAfterPost(d, Balance); },
+            .BeforeDelete = JournalQryBeforeDelete,
+            .AfterDelete = [Balance](TDataSet &d) { StoreLineDelete(d, Balance); }};
+}
+
+TTableRules LineList() { return {.AfterScroll = JournalQryAfterScroll}; }
+
+TTableRules LineDeletes(const std::function<void()> &Balance)
+{
+    return {.BeforeDelete = JournalQryBeforeDelete,
+            .AfterDelete = [Balance](TDataSet &d) { StoreLineDelete(d, Balance); }};
+}
+
+TTableRules MemoValues()
+{
+    return {.AfterInsert = MemoValAfterInsert,
+            .BeforePost = MemoValBeforePost,
+            .AfterPost = MemoValAfterPost,
+            .AfterDelete = MemoValAfterDelete};
+}
+
+TTableRules Memberships()
+{
+    return {.AfterInsert = MembersQryAfterInsert,
+            .BeforePost = MembersQryBeforePost,
+            .AfterPost = MembersQryAfterPost,
+            .AfterDelete = MembersQryAfterDelete};
+}
+
+TTableRules MembershipList() { return {.AfterScroll = MembersQryAfterScroll}; }
+
+TTableRules Standings()
+{
+    return {.AfterInsert = MembersDetQryAfterInsert,
+            .AfterPost = MembersDetQryAfterPost,
+            .AfterDelete = MembersDetQryAfterDelete};
+}
+
+void FastenShared(TQryMod &Mod)
+{
+    FastenRules(*Mod.NamesQry, Contestants(), ContestantList());
+    FastenRules(*Mod.HorsesQry, Animals(), AnimalList());
+    FastenRules(*Mod.TeamsQry, Teams(), TeamList());
+    FastenRules(*Mod.JournalQry, Lines([] { EventObj->JournalBal(); }), LineList());
+    FastenRules(*Mod.MemoVal, MemoValues());
+    FastenRules(*Mod.MembersQry, Memberships(), MembershipList());
+    FastenRules(*Mod.MembersDetQry, Standings());
+    // A sale line of the point of sale goes with the entries it made.
+    FastenRules(*Mod.rJournalQry, LineDeletes([] { ShowRiderBalance(); }));
+}
+
+} // namespace LedgerRules

@@ -1,0 +1,34 @@
+#pragma once
+// The rules of the contestant ledger's rows (contestants, animals, teams,
+// ledger lines, memo values, memberships and their standings): one set a
+// table, the same for every dataset of that table. The ...List sets are
+// what the main window's shared lists add after the rules.
+
+#include <functional>
+
+#include "core/TableRulesU.h"
+
+class TQryMod;
+
+namespace LedgerRules {
+
+TTableRules Contestants();
+TTableRules ContestantList();
+TTableRules Animals();
+TTableRules AnimalList();
+TTableRules Teams();
+TTableRules TeamList();
+// Balance shows the balance of the window the lines are in.
+TTableRules Lines(const std::function<void()> &Balance);
+TTableRules LineList();
+// Only a line's delete: the entries made from it go with it.
+TTableRules LineDeletes(const std::function<void()> &Balance);
+TTableRules MemoValues();
+TTableRules Memberships();
+TTableRules MembershipList();
+TTableRules Standings();
+
+// Fastens the sets above onto the shared datasets of Mod.
+void FastenShared(TQryMod &Mod);
+
+} // namespace LedgerRules
