@@ -3,6 +3,7 @@
 #include "ui_NetDirDlgU.h"
 
 #include "Globals.h"
+#include "MainViewU.h"
 #include "platform/DialogsU.h"
 
 #include <QAction>
@@ -192,6 +193,7 @@ void TNetDirDlg::FormShow()
 
 void TNetDirDlg::showEvent(QShowEvent *event)
 {
+    CentreOnMainWindow(this);
     QDialog::showEvent(event);
     FormShow();
 }
