@@ -517,12 +517,14 @@ void TestSharedDialogs::pickerTreeShowsTheDocumentsFolder()
         auto *model = NetDirDlg->findChild<QFileSystemModel *>();
         QSignalSpy loaded(model, &QFileSystemModel::directoryLoaded);
         const QString home = temp.absolutePath();
-        homeLoaded = QTest::qWaitFor([&] {
-            for (const QList<QVariant> &l : loaded)
-                if (l.value(0).toString() == home)
-                    return true;
-            return false;
-        }, 10000);
+        homeLoaded = QTest::qWaitFor(
+            [&] {
+                for (const QList<QVariant> &l : loaded)
+                    if (l.value(0).toString() == home)
+                        return true;
+                return false;
+            },
+            10000);
         QCoreApplication::processEvents();
         inSight = seen();
     });
