@@ -3,6 +3,7 @@
 #include "ui_BKMsgDlgU.h"
 
 #include "Globals.h"
+#include "MainViewU.h"
 #include "platform/DialogsU.h"
 #include "core/PrnObjects.h"
 #include "platform/PrinterU.h"
@@ -59,6 +60,7 @@ void TBKMsgDlg::FormShow() { ArrowCursor(); }
 
 void TBKMsgDlg::showEvent(QShowEvent *event)
 {
+    CentreOnMainWindow(this);
     QDialog::showEvent(event);
     FormShow();
 }

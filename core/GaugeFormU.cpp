@@ -2,6 +2,8 @@
 
 #include "ui_GaugeFormU.h"
 
+#include "MainViewU.h"
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QProgressBar>
@@ -39,6 +41,7 @@ void TGaugeForm::FormClose()
 
 void TGaugeForm::showEvent(QShowEvent *event)
 {
+    CentreOnMainWindow(this);
     QDialog::showEvent(event);
     FormShow();
 }

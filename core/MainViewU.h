@@ -112,3 +112,6 @@ public:
 };
 
 extern TMainView *MainView;
+
+// Places a window over the middle of the main window (where there is one).
+void CentreOnMainWindow(QWidget *window);

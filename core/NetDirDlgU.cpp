@@ -3,6 +3,7 @@
 #include "ui_NetDirDlgU.h"
 
 #include "Globals.h"
+#include "MainViewU.h"
 #include "platform/DialogsU.h"
 
 #include <QAction>
@@ -122,6 +123,14 @@ TNetDirDlg::TNetDirDlg(QWidget *parent) : QDialog(parent), ui(std::make_unique<U
     NetDriveCombo->model()->sort(0);
     NetDriveCombo->setCurrentIndex(NetDriveCombo->findText(QDir::rootPath()));
 
+    // The tree fills its folders after the show: keep the current folder in
+    // sight as its parents arrive.
+    const auto keepInSight = [this] {
+        if (NetDirList->currentIndex().isValid())
+            NetDirList->scrollTo(NetDirList->currentIndex());
+    };
+    connect(DirModel, &QFileSystemModel::directoryLoaded, this, keepInSight);
+    connect(DirModel, &QFileSystemModel::layoutChanged, this, keepInSight); // sorted after loading
     connect(NetDirList->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { NetFileList->SetDirectory(CurrentDir()); });
     connect(NetDriveCombo, &QComboBox::activated, this, &TNetDirDlg::NetDriveComboChange);
@@ -184,6 +193,7 @@ void TNetDirDlg::FormShow()
 
 void TNetDirDlg::showEvent(QShowEvent *event)
 {
+    CentreOnMainWindow(this);
     QDialog::showEvent(event);
     FormShow();
 }

@@ -3,6 +3,7 @@
 #include "ui_NumPadFrmU.h"
 
 #include "Globals.h"
+#include "MainViewU.h"
 #include "SysObjU.h"
 #include "platform/DialogsU.h"
 
@@ -49,6 +50,7 @@ TNumPadFrm::~TNumPadFrm() = default;
 
 void TNumPadFrm::showEvent(QShowEvent *event)
 {
+    CentreOnMainWindow(this);
     QDialog::showEvent(event);
     Offered = NumPadVal->hasSelectedText();
     EnterBtn->setFocus();

@@ -3,6 +3,7 @@
 #include "ui_OrderFrmU.h"
 
 #include "Globals.h"
+#include "MainViewU.h"
 #include "platform/DialogsU.h"
 
 #include <QPushButton>
@@ -44,6 +45,12 @@ void TOrderFrm::CancelBtnClick()
 {
     GlobalObj->FrmResult = -1;
     done(mrCancel);
+}
+
+void TOrderFrm::showEvent(QShowEvent *event)
+{
+    CentreOnMainWindow(this);
+    QDialog::showEvent(event);
 }
 
 // Escape and the close box cancel.

@@ -33,6 +33,7 @@ public slots:
 
 protected:
     void reject() override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     std::unique_ptr<Ui::TOrderFrm> ui;

@@ -9,8 +9,13 @@
 
 #include "assembly/AssemblyU.h"
 #include "core/DBLibU.h"
+#include "core/BKMsgDlgU.h"
 #include "core/GaugeFormU.h"
+#include "core/NetDirDlgU.h"
+#include "core/NumPadFrmU.h"
+#include "core/OrderFrmU.h"
 #include "testing/ProgramU.h"
+#include "testing/WindowU.h"
 #include "mainwindow/MainFrmU.h"
 
 using namespace Testing;
@@ -133,6 +138,21 @@ private slots:
         QCOMPARE(NameOf(3), QStringLiteral("Cher|"));
         QCOMPARE(NameOf(4), QStringLiteral("|Keep"));
         QCOMPARE(NameOf(5), QStringLiteral("|"));
+    }
+
+    void sharedDialogsOpenOverTheMainWindow()
+    {
+        Testing::TWindow w;
+        Testing::TDialogRecorder dialogs;
+        MainFrm->show();
+        MainFrm->Timer1->stop();
+        MainFrm->setGeometry(300, 200, 900, 700); // not the middle of the screen
+        for (QDialog *d : std::initializer_list<QDialog *>{BKMsgDlg, GaugeForm, NumPadFrm, OrderFrm, NetDirDlg}) {
+            d->show();
+            QVERIFY2((d->frameGeometry().center() - MainFrm->frameGeometry().center()).manhattanLength() <= 10,
+                     qPrintable(d->objectName()));
+            d->hide();
+        }
     }
 
     // Must run last: it asks the application to end.

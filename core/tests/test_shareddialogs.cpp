@@ -14,7 +14,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QFileSystemModel>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
@@ -74,6 +76,7 @@ private slots:
 
     void pickerListsTheDocumentsFolder_data();
     void pickerListsTheDocumentsFolder();
+    void pickerTreeShowsTheDocumentsFolder();
     void pickerChoosesFolderAndFile();
     void pickerClickOnNoPictureLeavesTheName();
     void pickerCancel();
@@ -495,6 +498,40 @@ void TestSharedDialogs::pickerListsTheDocumentsFolder()
     QCOMPARE(filters, (QStringList{"Image Files (*.jpg, *.png, *.bmp)", " All files (*.*)"}));
     QCOMPARE(NetDirDlg->CurrentDir(), Home->Documents());
     QCOMPARE(seen, entries);
+}
+
+void TestSharedDialogs::pickerTreeShowsTheDocumentsFolder()
+{
+    // Many neighbours above it: the tree fills them in after the show.
+    QDir temp(QFileInfo(Home->Documents()).absolutePath());
+    for (int i = 0; i < 200; ++i)
+        temp.mkpath(QStringLiteral("Aa%1").arg(i, 2, 10, QLatin1Char('0')));
+    TDialogRecorder rec;
+    bool inSight = false;
+    bool homeLoaded = false;
+    rec.FillForms([&](QDialog *) {
+        QTreeView *tree = NetDirDlg->NetDirList;
+        const auto seen = [tree] {
+            return tree->viewport()->rect().contains(tree->visualRect(tree->currentIndex()).center());
+        };
+        auto *model = NetDirDlg->findChild<QFileSystemModel *>();
+        QSignalSpy loaded(model, &QFileSystemModel::directoryLoaded);
+        const QString home = temp.absolutePath();
+        homeLoaded = QTest::qWaitFor(
+            [&] {
+                for (const QList<QVariant> &l : loaded)
+                    if (l.value(0).toString() == home)
+                        return true;
+                return false;
+            },
+            10000);
+        QCoreApplication::processEvents();
+        inSight = seen();
+    });
+    Dialogs::ShowModal(NetDirDlg);
+    QCOMPARE(NetDirDlg->CurrentDir(), Home->Documents());
+    QVERIFY(homeLoaded);
+    QVERIFY(inSight);
 }
 
 void TestSharedDialogs::pickerChoosesFolderAndFile()
