@@ -345,6 +345,7 @@ void ApplyToTotals(int PKey, int Sign, TProgress &Progress, int Bar, const TNarr
 
     std::unique_ptr<TQuery> ins;
     auto upd = LocalQuery(QStringLiteral("UPDATE MembersDet SET POINTS = :Points, RMONEY = :RMoney WHERE REC = :Rec"));
+    upd->CountRows = false;
     for (auto it = totals.begin(); it != totals.end(); ++it) {
         const TTotal &t = it.value();
         // A totals row that comes down to nothing stays: the member
@@ -502,7 +503,6 @@ void TEventObj::GenMbrPoints(const QString &AssocStr, const QString &StateStr, c
     Q_UNUSED(NoTimes);
     TLocalWork work;
     const std::vector<TRaceClass> classes = RaceClasses();
-    const auto members = Memberships(AssocStr, StateStr, DistrictStr);
     TProgress progress;
     progress.Start(QStringLiteral("Member Points"), int(classes.size()) + 1);
     QCoreApplication::processEvents();
@@ -557,6 +557,10 @@ void TEventObj::GenMbrPoints(const QString &AssocStr, const QString &StateStr, c
         for (auto it = first.cbegin(); it != first.cend(); ++it)
             firstRun.insert(it.key(), it->Rec);
     }
+    // Read after the runs: a reading before the first write renews the
+    // snapshot, and the results record takes these memberships only when
+    // they are of the snapshot the points were written in.
+    const auto members = Memberships(AssocStr, StateStr, DistrictStr);
 
     TDataSet *rows = &runs.Data();
     auto upd = LocalQuery(QStringLiteral("UPDATE Riders SET POINTS = :Points WHERE REC = :Rec AND USERNAME = :UserName"));
