@@ -109,9 +109,19 @@ private:
 };
 
 // Memberships already read for a narrowing, as the record stores it.
+// A placing as the record stores it.
+struct TPlacing {
+    int RiderID = 0;
+    QString Assoc, State, District, Member, EClass, Div;
+    int Points = 0;
+    Currency Money;
+};
 struct TNarrowedMemberships {
     QString Assoc, State, District;
     QHash<int, QList<TMembership>> Rows; // of the record's contestants at least
+    // The record's placings in the order they were stored, when nothing
+    // changed them since; else they are read.
+    const std::vector<TPlacing> *Placings = nullptr;
 };
 
 // Adds (Sign +1) or takes out (Sign -1) a record's placings in the totals
