@@ -108,7 +108,6 @@ private:
     std::vector<int> Places;
 };
 
-// Memberships already read for a narrowing, as the record stores it.
 // A placing as the record stores it.
 struct TPlacing {
     int RiderID = 0;
@@ -116,6 +115,7 @@ struct TPlacing {
     int Points = 0;
     Currency Money;
 };
+// Memberships already read for a narrowing, as the record stores it.
 struct TNarrowedMemberships {
     QString Assoc, State, District;
     QHash<int, QList<TMembership>> Rows; // of the record's contestants at least

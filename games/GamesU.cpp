@@ -808,6 +808,13 @@ void TGamesObj::GenPoolStandings()
     TProgress p;
     {
         TLocalWork work;
+        // The round remembers its standings, so its list shows the places.
+        // Written first: the readings below then share the work's snapshot
+        // instead of each renewing it with a commit of its own.
+        auto det = LocalQuery(S("UPDATE EClassesDet SET Standings = :Standings") + ByNumber);
+        det->ParamByName(S("Standings")) = true;
+        BindNumber(*det);
+        det->ExecSQL();
         std::vector<TRanked> players = ReadRanked(true);
         p.Start(S("Generating Standings"), int(players.size()) + 1);
         const std::vector<TStandingRow> rows = TallyPlayers(players, true);
@@ -831,11 +838,6 @@ void TGamesObj::GenPoolStandings()
             upd->ExecSQL();
             p.Step();
         }
-        // The round remembers its standings, so its list shows the places.
-        auto det = LocalQuery(S("UPDATE EClassesDet SET Standings = :Standings") + ByNumber);
-        det->ParamByName(S("Standings")) = true;
-        BindNumber(*det);
-        det->ExecSQL();
         work.Commit();
     }
     SysObj->Standings = true;
