@@ -4,8 +4,8 @@
 // a round-robin pool (GenPoolStandings over every finished game). Each is
 // measured against the raw reads and writes of the same rows in one
 // transaction (plain prepared statements), taking the sides in turn, median
-// of seven. Goals: at most 2 times the raw work for a 256-team bracket and
-// a 64-team pool (2,016 games); the growth for ten times the work is
+// of seven. Goals: at most 1.5 times the raw work for a 256-team bracket
+// and a 64-team pool (2,016 games); the growth for ten times the work is
 // printed beside them.
 
 #include <QApplication>
@@ -322,6 +322,6 @@ int main(int argc, char **argv)
     std::printf("pool standings, 202 teams (20,301 games): %.3f s, %.1f times the small pool; ratio %.2f\n", sl.Ours,
                 sl.Ours / s.Ours, sl.Ratio());
     const double worst = std::max(b.Ratio(), s.Ratio());
-    std::printf("ratio: %.2f (limit 2)\n", worst);
-    return worst <= 2.0 ? 0 : 1;
+    std::printf("ratio: %.2f (limit 1.5)\n", worst);
+    return worst <= 1.5 ? 0 : 1;
 }

@@ -1,8 +1,9 @@
 // "Number every row" of the draw column on a run list of 10,000 entries
 // (and of a tenth as many, for the growth), through the column title's
 // command as the user gives it, against the raw cost in the same run: one
-// prepared UPDATE per row in one transaction. Goal: ratio <= 2. Prints the
-// medians of five turns of each side.
+// prepared UPDATE per row in one transaction. Goals: ratio <= 1.5, and ten
+// times the rows at most 11 times the time. Prints the medians of five turns
+// of each side.
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -129,8 +130,8 @@ int main(int argc, char **argv)
     }
     const double a = Testing::Median(small), b = Testing::Median(command), r = Testing::Median(ratio);
     std::printf("numbering the draw, %d rows: %.3f s\n", large / 10, a);
-    std::printf("numbering the draw, %d rows: %.3f s, %.1f times the small list\n", large, b, b / a);
+    std::printf("numbering the draw, %d rows: %.3f s, %.1f times the small list (limit 11)\n", large, b, b / a);
     std::printf("raw UPDATE per row, %d rows: %.3f s\n", large, Testing::Median(raw));
-    std::printf("ratio: %.2f (limit 2)\n", r);
-    return r <= 2.0 ? 0 : 1;
+    std::printf("ratio: %.2f (limit 1.5)\n", r);
+    return r <= 1.5 && b / a <= 11 ? 0 : 1;
 }

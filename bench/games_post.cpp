@@ -3,8 +3,9 @@
 // round, once onto an empty service (every game looked up and inserted) and
 // once again (every game looked up and updated), beside the raw cost of the
 // same service statements in one transaction (a prepared look-up and a
-// prepared insert or update per game). Goal: at most twice the raw
-// statements; also the growth for ten times the games.
+// prepared insert or update per game). Goal: at most 1.5 times the raw
+// statements; also the growth for ten times the games (the raw
+// statements grow as much: the service's engine, not the path).
 
 #include <QApplication>
 #include <QDate>
@@ -154,6 +155,6 @@ int main(int argc, char **argv)
                 small.Update, small.RawInsert, small.RawUpdate);
     std::printf("20,000 games posted: %.3f s, growth %.1f for 10x; ratio %.2f\n", large.Insert + large.Update,
                 (large.Insert + large.Update) / (small.Insert + small.Update), large.Ratio());
-    std::printf("ratio: %.2f (limit 2)\n", small.Ratio());
-    return small.Ratio() <= 2.0 ? 0 : 1;
+    std::printf("ratio: %.2f (limit 1.5)\n", small.Ratio());
+    return small.Ratio() <= 1.5 ? 0 : 1;
 }

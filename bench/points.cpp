@@ -3,8 +3,9 @@
 // association of 20,000 members, and a tenth of it for the growth.
 // Measured against the raw cost of the same writes in the same run (the
 // run-list points, the placings, the fastest times, the header and the
-// totals by plain prepared statements in one transaction). Goal: at most
-// twice the raw writes. Prints the medians of five turns of each side.
+// totals by plain prepared statements in one transaction). Goals: at most
+// 1.5 times the raw writes, and ten times the entries at most 11 times the
+// time. Prints the medians of five turns of each side.
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -222,8 +223,10 @@ int main(int argc, char **argv)
     auto placings = LocalQuery(QStringLiteral("SELECT COUNT(*) FROM MbrResultsDet"));
     placings->Open();
     std::printf("member points, 200 entries: %.3f s; raw writes %.3f s\n", small.Generated, small.Raw);
-    std::printf("member points, 2,000 entries (%d placings): %.3f s; raw writes %.3f s; growth %.1f for 10x\n",
-                placings->Fields().at(0)->AsInteger(), large.Generated, large.Raw, large.Generated / small.Generated);
-    std::printf("ratio: %.2f (limit 2)\n", large.Ratio);
-    return large.Ratio <= 2.0 ? 0 : 1;
+    const double growth = large.Generated / small.Generated;
+    std::printf(
+        "member points, 2,000 entries (%d placings): %.3f s; raw writes %.3f s; growth %.1f for 10x (limit 11)\n",
+        placings->Fields().at(0)->AsInteger(), large.Generated, large.Raw, growth);
+    std::printf("ratio: %.2f (limit 1.5)\n", large.Ratio);
+    return large.Ratio <= 1.5 && growth <= 11 ? 0 : 1;
 }

@@ -2,8 +2,8 @@
 // PutMbrPoints sends the results, their times and placings to the online
 // service's stand-in (the Firebird peer of scripts/services), beside the raw
 // cost of the same service rows in the same run: plain prepared inserts in
-// one transaction. Goal: at most twice the raw inserts; also the growth for
-// ten times the members.
+// one transaction. Goal: at most 1.5 times the raw inserts; also the growth for
+// ten times the members (one turn: printed, not held).
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -162,6 +162,6 @@ int main(int argc, char **argv)
     std::printf("points of 5,000 members: %.3f s; raw inserts %.3f s\n", small.Posted, small.Raw);
     std::printf("points of 50,000 members: %.3f s; raw inserts %.3f s; growth %.1f for 10x\n", large.Posted, large.Raw,
                 large.Posted / small.Posted);
-    std::printf("ratio: %.2f (limit 2)\n", small.Ratio);
-    return small.Ratio <= 2.0 ? 0 : 1;
+    std::printf("ratio: %.2f (limit 1.5)\n", small.Ratio);
+    return small.Ratio <= 1.5 ? 0 : 1;
 }

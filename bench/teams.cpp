@@ -2,9 +2,10 @@
 // healers paired (200 teams), then every recombination drawn and stored
 // (39,800 more, 40,000 teams in all), against the raw cost of the same
 // rows in the same run: plain prepared inserts of the 40,000 rows in one
-// transaction. Goal: the draw at most 2 times the raw inserts; the growth
-// for ten times the teams (63 by 63, about 4,000, against 200 by 200) is
-// printed beside it. Each figure is the middle of three runs.
+// transaction. Goal: the draw at most 1.5 times the raw inserts, and at
+// most 11 times the time for ten times the teams (63 by 63, about 4,000,
+// against 200 by 200). Each figure is the middle of three runs, the ratio
+// the middle of the runs' own.
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -93,7 +94,7 @@ double Raw(int round, int teams)
 }
 
 struct TFigures {
-    double Draw = 0, Raw = 0;
+    double Draw = 0, Raw = 0, Ratio = 0;
     int Teams = 0;
 };
 
@@ -130,23 +131,27 @@ int main(int argc, char **argv)
     EventObj->Players = QStringLiteral("HeaderHealer");
     // Three runs of each size, each on a round of its own; the middle figures.
     const auto median = [](int first, int n) {
-        std::vector<double> draw, raw;
+        std::vector<double> draw, raw, ratio;
         TFigures f;
         for (int k = 0; k < 3; ++k) {
             f = Measure(first + k, n);
             draw.push_back(f.Draw);
             raw.push_back(f.Raw);
+            // A slower spell of the machine falls on both sides of a turn.
+            ratio.push_back(f.Draw / f.Raw);
         }
         f.Draw = Testing::Median(draw);
         f.Raw = Testing::Median(raw);
+        f.Ratio = Testing::Median(ratio);
         return f;
     };
     const TFigures small = median(1, 63);
     const TFigures large = median(4, 200);
     for (const TFigures &f : {small, large})
         std::printf("%d teams: drawn and stored in %.0f ms; plain inserts %.0f ms\n", f.Teams, f.Draw, f.Raw);
-    std::printf("growth for 10x the teams: %.1f\n", large.Draw / small.Draw);
-    const double ratio = large.Draw / large.Raw;
-    std::printf("ratio: %.2f (limit 2)\n", ratio);
-    return ratio <= 2 ? 0 : 1;
+    const double growth = large.Draw / small.Draw;
+    std::printf("growth for 10x the teams: %.1f (limit 11)\n", growth);
+    const double ratio = large.Ratio;
+    std::printf("ratio: %.2f (limit 1.5)\n", ratio);
+    return ratio <= 1.5 && growth <= 11 ? 0 : 1;
 }

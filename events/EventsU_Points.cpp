@@ -291,12 +291,26 @@ struct TTotal {
 
 void ApplyToTotals(int PKey, int Sign, TProgress &Progress, int Bar, const TNarrowedMemberships *read)
 {
-    auto placings = LocalQuery(QStringLiteral("SELECT RIDERID, ASSOC, STATE, DISTRICT, MEMBER, ECLASS, DIV, POINTS, RMONEY "
-                                              "FROM MbrResultsDet WHERE PKEY = :PKey ORDER BY REC"),
-                               {{QStringLiteral("PKey"), PKey}});
-    placings->Open();
-    Progress.Range(placings->RecordCount() + 1, Bar);
-    if (placings->IsEmpty()) {
+    // The generation that wrote the placings gives them: read again they
+    // would cost as much as the memberships.
+    std::vector<TPlacing> readPlacings;
+    if (!read || !read->Placings) {
+        auto q =
+            LocalQuery(QStringLiteral("SELECT RIDERID, ASSOC, STATE, DISTRICT, MEMBER, ECLASS, DIV, POINTS, RMONEY "
+                                      "FROM MbrResultsDet WHERE PKEY = :PKey ORDER BY REC"),
+                       {{QStringLiteral("PKey"), PKey}});
+        q->Open();
+        readPlacings.reserve(size_t(q->RecordCount()));
+        for (q->First(); !q->Eof(); q->Next()) {
+            const auto &f = q->Fields();
+            readPlacings.push_back({f.at(0)->AsInteger(), f.at(1)->AsString(), f.at(2)->AsString(), f.at(3)->AsString(),
+                                    f.at(4)->AsString(), f.at(5)->AsString(), f.at(6)->AsString(), f.at(7)->AsInteger(),
+                                    f.at(8)->AsCurrency()});
+        }
+    }
+    const std::vector<TPlacing> &placings = read && read->Placings ? *read->Placings : readPlacings;
+    Progress.Range(int(placings.size()) + 1, Bar);
+    if (placings.empty()) {
         Progress.Fill(Bar);
         return;
     }
@@ -320,23 +334,22 @@ void ApplyToTotals(int PKey, int Sign, TProgress &Progress, int Bar, const TNarr
         }
     }
 
-    for (placings->First(); !placings->Eof(); placings->Next()) {
-        const auto &f = placings->Fields();
-        const int points = f.at(7)->AsInteger() * Sign;
-        const Currency money = Sign < 0 ? -f.at(8)->AsCurrency() : f.at(8)->AsCurrency();
+    for (const TPlacing &pl : placings) {
+        const int points = pl.Points * Sign;
+        const Currency money = Sign < 0 ? -pl.Money : pl.Money;
         Progress.Step(Bar);
-        const QString assoc = f.at(1)->AsString(), state = f.at(2)->AsString(), district = f.at(3)->AsString();
+        const QString &assoc = pl.Assoc, &state = pl.State, &district = pl.District;
         const QString narrowing = assoc + u'\x1f' + state + u'\x1f' + district;
         if (!byNarrowing.contains(narrowing))
             byNarrowing.insert(narrowing, read && read->Assoc == assoc && read->State == state && read->District == district
                                               ? read->Rows
                                               : Memberships(assoc, state, district, PKey));
-        const int rider = f.at(0)->AsInteger();
-        const QString member = f.at(4)->AsString();
+        const int rider = pl.RiderID;
+        const QString &member = pl.Member;
         for (const TMembership &m : byNarrowing[narrowing].value(rider)) {
             if (m.Member != member)
                 continue;
-            TTotal &t = totals[{rider, m.Rec, f.at(5)->AsString(), f.at(6)->AsString()}];
+            TTotal &t = totals[{rider, m.Rec, pl.EClass, pl.Div}];
             t.Points += points;
             t.Money += money;
             t.Touched = true;
@@ -345,6 +358,7 @@ void ApplyToTotals(int PKey, int Sign, TProgress &Progress, int Bar, const TNarr
 
     std::unique_ptr<TQuery> ins;
     auto upd = LocalQuery(QStringLiteral("UPDATE MembersDet SET POINTS = :Points, RMONEY = :RMoney WHERE REC = :Rec"));
+    upd->CountRows = false;
     for (auto it = totals.begin(); it != totals.end(); ++it) {
         const TTotal &t = it.value();
         // A totals row that comes down to nothing stays: the member
@@ -502,7 +516,6 @@ void TEventObj::GenMbrPoints(const QString &AssocStr, const QString &StateStr, c
     Q_UNUSED(NoTimes);
     TLocalWork work;
     const std::vector<TRaceClass> classes = RaceClasses();
-    const auto members = Memberships(AssocStr, StateStr, DistrictStr);
     TProgress progress;
     progress.Start(QStringLiteral("Member Points"), int(classes.size()) + 1);
     QCoreApplication::processEvents();
@@ -557,6 +570,10 @@ void TEventObj::GenMbrPoints(const QString &AssocStr, const QString &StateStr, c
         for (auto it = first.cbegin(); it != first.cend(); ++it)
             firstRun.insert(it.key(), it->Rec);
     }
+    // Read after the runs: a reading before the first write renews the
+    // snapshot, and the results record takes these memberships only when
+    // they are of the snapshot the points were written in.
+    const auto members = Memberships(AssocStr, StateStr, DistrictStr);
 
     TDataSet *rows = &runs.Data();
     auto upd = LocalQuery(QStringLiteral("UPDATE Riders SET POINTS = :Points WHERE REC = :Rec AND USERNAME = :UserName"));
@@ -641,6 +658,7 @@ int TEventObj::GenMbrResults(const QString &AssocStr, const QString &StateStr, c
     const auto members = Memberships(AssocStr, StateStr, DistrictStr);
     QSet<int> memberSet;
     int header = 0;
+    std::vector<TPlacing> placings;
     // Fastest time of each class division, as the last recorded run left it.
     std::map<std::tuple<int, QString, QString>, QString> fastestOf;
 
@@ -726,11 +744,16 @@ int TEventObj::GenMbrResults(const QString &AssocStr, const QString &StateStr, c
                         det->ParamByName(QStringLiteral("RName")) = Fit(f.at(RName)->AsString(), 30);
                         det->ParamByName(QStringLiteral("Horse")) = Fit(f.at(RHorse)->AsString(), 30);
                         det->ParamByName(QStringLiteral("RTime")) = rtime;
-                        det->ParamByName(QStringLiteral("RMoney")).SetAsCurrency(f.at(RMoney)->AsCurrency());
+                        const Currency money = f.at(RMoney)->AsCurrency();
+                        det->ParamByName(QStringLiteral("RMoney")).SetAsCurrency(money);
                         const auto stored = written.constFind(f.at(RRec)->AsInteger());
                         det->ParamByName(QStringLiteral("Points")) =
                             stored != written.constEnd() ? QVariant(*stored) : f.at(RPoints)->Value();
                         det->ExecSQL();
+                        placings.push_back({rider, Fit(AssocStr, 30), Fit(StateStr, 30), Fit(DistrictStr, 10),
+                                            Fit(m.Member, 30), eclass, Fit(div, 5),
+                                            stored != written.constEnd() ? *stored : f.at(RPoints)->AsInteger(),
+                                            money});
                     }
                 }
                 progress.Fill(1);
@@ -772,7 +795,10 @@ int TEventObj::GenMbrResults(const QString &AssocStr, const QString &StateStr, c
             ABRAPointsOf(header);
         // The placings are of the memberships read above: the totals need
         // not read them again.
-        const TNarrowedMemberships read{Fit(AssocStr, 30), Fit(StateStr, 30), Fit(DistrictStr, 10), members};
+        // The schemes above rewrite the placings' points: then they are read.
+        const bool rewritten = AssocStr.contains(u"NBHA") || AssocStr == u"DEMO" || AssocStr == u"ABRA";
+        const TNarrowedMemberships read{Fit(AssocStr, 30), Fit(StateStr, 30), Fit(DistrictStr, 10), members,
+                                        rewritten ? nullptr : &placings};
         AddToTotals(header, &read);
     }
     work.Commit();

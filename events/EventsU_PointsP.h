@@ -108,10 +108,20 @@ private:
     std::vector<int> Places;
 };
 
+// A placing as the record stores it.
+struct TPlacing {
+    int RiderID = 0;
+    QString Assoc, State, District, Member, EClass, Div;
+    int Points = 0;
+    Currency Money;
+};
 // Memberships already read for a narrowing, as the record stores it.
 struct TNarrowedMemberships {
     QString Assoc, State, District;
     QHash<int, QList<TMembership>> Rows; // of the record's contestants at least
+    // The record's placings in the order they were stored, when nothing
+    // changed them since; else they are read.
+    const std::vector<TPlacing> *Placings = nullptr;
 };
 
 // Adds (Sign +1) or takes out (Sign -1) a record's placings in the totals

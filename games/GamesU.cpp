@@ -274,6 +274,7 @@ void BindTally(TQuery &q, const TStandingRow &r)
 void WriteTally(const std::vector<TRanked> &players)
 {
     auto upd = LocalQuery(TallySet + S(" WHERE Rec = :Rec AND UserName = :UserName"));
+    upd->CountRows = false;
     for (const TRanked &p : players) {
         BindTally(*upd, p.Row);
         upd->ParamByName(S("Rec")) = p.Rec;
@@ -764,6 +765,7 @@ void TGamesObj::GenPoolDraw()
         const std::vector<TPlayer> players = ReadPlayers(true, QString(), S("RiderID ASC, Rec ASC"));
         p.Range(int(players.size()) + 1);
         auto draw = LocalQuery(S("UPDATE Riders SET RDraw = :RDraw WHERE Rec = :Rec AND UserName = :UserName"));
+        draw->CountRows = false;
         for (size_t i = 0; i < players.size(); ++i) {
             draw->ParamByName(S("RDraw")) = int(i) + 1;
             draw->ParamByName(S("Rec")) = players[i].Rec;
@@ -778,6 +780,7 @@ void TGamesObj::GenPoolDraw()
                                 "Status, Archived) VALUES (:Rec, :UserName, :Association, :Event, :EClass, :RClass, "
                                 ":Pool, :Game, :VRiderID, :VTeamID, :Visitor, :VNickName, :HRiderID, :HTeamID, :Home, "
                                 ":HNickName, :Park, :Status, :Archived)"));
+        ins->CountRows = false;
         p.Range(int(pairs.size()) + 1, 1);
         for (const TPairing &pr : pairs) {
             const TPlayer &v = players[size_t(pr.Visitor)], &h = players[size_t(pr.Home)];
@@ -805,6 +808,13 @@ void TGamesObj::GenPoolStandings()
     TProgress p;
     {
         TLocalWork work;
+        // The round remembers its standings, so its list shows the places.
+        // Written first: the readings below then share the work's snapshot
+        // instead of each renewing it with a commit of its own.
+        auto det = LocalQuery(S("UPDATE EClassesDet SET Standings = :Standings") + ByNumber);
+        det->ParamByName(S("Standings")) = true;
+        BindNumber(*det);
+        det->ExecSQL();
         std::vector<TRanked> players = ReadRanked(true);
         p.Start(S("Generating Standings"), int(players.size()) + 1);
         const std::vector<TStandingRow> rows = TallyPlayers(players, true);
@@ -813,6 +823,8 @@ void TGamesObj::GenPoolStandings()
         const std::vector<size_t> order = StandingsOrder(rows);
         auto upd = LocalQuery(TallySet
                               + S(", Div = :Div, Place = :Place, Seed = :Seed WHERE Rec = :Rec AND UserName = :UserName"));
+        // Counting each row's update would cost the engine a trip a player.
+        upd->CountRows = false;
         int place = 0;
         for (size_t i : order) {
             const TRanked &r = players[i];
@@ -826,11 +838,6 @@ void TGamesObj::GenPoolStandings()
             upd->ExecSQL();
             p.Step();
         }
-        // The round remembers its standings, so its list shows the places.
-        auto det = LocalQuery(S("UPDATE EClassesDet SET Standings = :Standings") + ByNumber);
-        det->ParamByName(S("Standings")) = true;
-        BindNumber(*det);
-        det->ExecSQL();
         work.Commit();
     }
     SysObj->Standings = true;
@@ -867,6 +874,7 @@ void TGamesObj::GenerateTournament(int Teams)
                             ":EClass, :RClass, :Pool, :Flight, :Game, :VRiderID, :VTeamID, :VSeed, :Visitor, "
                             ":VNickName, :HRiderID, :HTeamID, :HSeed, :Home, :HNickName, :GDate, :Status, :Archived, "
                             ":NextGame)"));
+    ins->CountRows = false;
     const QDate today = QDate::currentDate();
     for (const TBracketGame &g : games) {
         BindNewRow(*ins, NextMod->NextGameRec(), false);
@@ -899,6 +907,7 @@ int TGamesObj::GetRecForGameNumber(int Game)
 void TGamesObj::SetGameFinal(int Rec)
 {
     TQuery &q = Kept(FFinalQry, S("UPDATE Games SET STATUS = :STATUS WHERE REC = :REC"));
+    q.CountRows = false;
     q.ParamByName(S("STATUS")) = Final;
     q.ParamByName(S("REC")) = Rec;
     q.ExecSQL();
@@ -978,6 +987,7 @@ void TGamesObj::Advance(const TAdvance &Game, TSideOf Winner)
     BindName(q);
     q.ParamByName(S("Pool")) = false;
     q.ParamByName(S("Game")) = Game.NextGame;
+    q.CountRows = false;
     q.ExecSQL();
     SetGameFinal(Game.Rec);
     work.Commit();

@@ -141,6 +141,8 @@ void NumberRows(const QString &caption, const QString &column, bool ledger)
     TGauge gauge(caption, r.RecordCount());
     TLocalWork work;
     auto upd = LocalQuery(QStringLiteral("UPDATE Riders SET %1 = :N WHERE Rec = :Rec AND UserName = :UserName").arg(column));
+    // Counting each row's update would cost the engine a trip a row.
+    upd->CountRows = false;
     for (int i = 0; i < r.RecordCount(); ++i) {
         upd->ParamByName(QStringLiteral("N")) = i + 1;
         upd->ParamByName(QStringLiteral("Rec")) = r.RowValue(i, rec);
