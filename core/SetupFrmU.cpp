@@ -1035,11 +1035,22 @@ void TSetupFrm::AssociationsBeforeDelete(TDataSet &DataSet)
 }
 
 // Every row of the association's data carries its name: a row without one
-// stays open to be named (a name too long for the column was refused).
+// stays open to be named (a name too long for the column was refused); a
+// new row left as it opened waits without a word.
 void TSetupFrm::AssociationsBeforePost(TDataSet &DataSet)
 {
     if (!DataSet.FieldByName(QStringLiteral("ASSOCIATION"))->AsString().trimmed().isEmpty())
         return;
+    if (DataSet.State() == TDataSetState::Insert) {
+        bool typed = false;
+        for (const TField *f : DataSet.Fields())
+            if (f->DataType != TFieldType::Boolean && !f->IsNull() && !f->AsString().isEmpty()
+                && !QStringList{QStringLiteral("REC"), QStringLiteral("USERNAME"), QStringLiteral("APPTYPE")}.contains(
+                    f->FieldName, Qt::CaseInsensitive))
+                typed = true;
+        if (!typed)
+            Abort();
+    }
     Stadivo(QStringLiteral("An association needs a name of at most 30 characters."));
     Abort();
 }

@@ -399,6 +399,15 @@ private slots:
                                                                       "'North Valley'")),
                  1);
         QCOMPARE(Count(QStringLiteral("Associations"), QStringLiteral("Association IS NULL")), 0);
+
+        // A new row left as it opened waits, without a word, to be named.
+        rec.Clear();
+        a->Append();
+        QVERIFY_THROWS_EXCEPTION(EAbort, a->Post());
+        QCOMPARE(a->State(), TDataSetState::Insert);
+        QCOMPARE(Count(QStringLiteral("Associations")), before + 1);
+        QVERIFY2(Messages(rec).isEmpty(), qPrintable(Messages(rec).join(u'\n')));
+        a->Cancel();
     }
 
     // A new user typed along the row as a typist does: Insert, then each
