@@ -942,13 +942,14 @@ void ShowCurrentEvent()
         LoadEvent();
         if (SysObj->IsEvent && EventObj->Rebuild && EventObj->TakeRegs) {
             BKMsgDlg->MsgMemo->clear();
-            for (const QString &line : {SysObj->EName,
-                                        QStringLiteral("This event has journal links that could be out of sink. This is "
-                                                       "the result of rebuilding table indexes."),
-                                        QStringLiteral("However, if you do not plan on changing anything in this event "
-                                                       "then it is not necessary to perform this operation."),
-                                        QStringLiteral("Also, this process could take several minutes to complete."),
-                                        QStringLiteral("Press OK to fix links for this event.")})
+            for (const QString &line :
+                 {SysObj->EName, QStringLiteral(" "),
+                  QStringLiteral("This event has journal links that could be out of sink. This is "
+                                 "the result of rebuilding table indexes."),
+                  QStringLiteral("However, if you do not plan on changing anything in this event "
+                                 "then it is not necessary to perform this operation."),
+                  QStringLiteral("Also, this process could take several minutes to complete."), QStringLiteral(" "),
+                  QStringLiteral("Press OK to fix links for this event.")})
                 BKMsgDlg->MsgMemo->appendPlainText(line);
             BKMsgDlg->AbortBtn->setVisible(true);
             const int answer = Dialogs::ShowModal(BKMsgDlg);

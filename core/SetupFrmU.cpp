@@ -273,6 +273,7 @@ TSetupFrm::TSetupFrm(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui:
     Associations->AfterScroll = [this](TDataSet &d) { AssociationsAfterScroll(d); };
     Associations->AfterInsert = [this](TDataSet &d) { AssociationsAfterInsert(d); };
     Associations->BeforeDelete = [this](TDataSet &d) { AssociationsBeforeDelete(d); };
+    Associations->BeforePost = [this](TDataSet &d) { AssociationsBeforePost(d); };
     Associations->AfterPost = [this](TDataSet &d) { AssociationsAfterPost(d); };
     Associations->AfterDelete = [this](TDataSet &d) { AssociationsAfterDelete(d); };
     Formats->AfterScroll = [this](TDataSet &d) { FormatsAfterScroll(d); };
@@ -1031,6 +1032,27 @@ void TSetupFrm::AssociationsBeforeDelete(TDataSet &DataSet)
         ServerMod->BKTransaction->RollbackRetaining();
         throw;
     }
+}
+
+// Every row of the association's data carries its name: a row without one
+// stays open to be named (a name too long for the column was refused); a
+// new row left as it opened waits without a word.
+void TSetupFrm::AssociationsBeforePost(TDataSet &DataSet)
+{
+    if (!DataSet.FieldByName(QStringLiteral("ASSOCIATION"))->AsString().trimmed().isEmpty())
+        return;
+    if (DataSet.State() == TDataSetState::Insert) {
+        bool typed = false;
+        for (const TField *f : DataSet.Fields())
+            if (f->DataType != TFieldType::Boolean && !f->IsNull() && !f->AsString().isEmpty()
+                && !QStringList{QStringLiteral("REC"), QStringLiteral("USERNAME"), QStringLiteral("APPTYPE")}.contains(
+                    f->FieldName, Qt::CaseInsensitive))
+                typed = true;
+        if (!typed)
+            Abort();
+    }
+    Stadivo(QStringLiteral("An association needs a name of at most 30 characters."));
+    Abort();
 }
 
 void TSetupFrm::AssociationsAfterPost(TDataSet &DataSet)

@@ -205,6 +205,7 @@ public:
     void AssociationsAfterScroll(TDataSet &DataSet);
     void AssociationsAfterInsert(TDataSet &DataSet);
     void AssociationsBeforeDelete(TDataSet &DataSet);
+    void AssociationsBeforePost(TDataSet &DataSet);
     void AssociationsAfterPost(TDataSet &DataSet);
     void AssociationsAfterDelete(TDataSet &DataSet);
     void FormatsAfterScroll(TDataSet &DataSet);

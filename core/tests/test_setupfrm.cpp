@@ -375,6 +375,39 @@ private slots:
                  1);
         QCOMPARE(Count(QStringLiteral("Associations"), QStringLiteral("Association = 'National Barrels'")), 0);
         QVERIFY2(Messages(rec).isEmpty(), qPrintable(Messages(rec).join(u'\n')));
+
+        // A name longer than the column is refused where it is typed; the
+        // row is not stored without a name but stays open to be named.
+        const int before = Count(QStringLiteral("Associations"));
+        insert->click();
+        QTRY_COMPARE(grid->currentIndex().column(), code);
+        editor = QApplication::focusWidget();
+        QTest::keyClicks(editor, QStringLiteral("North Valley Barrel Racing Associati"));
+        QTest::keyClick(editor, Qt::Key_Tab);
+        QTRY_COMPARE(grid->currentIndex().column(), code + 1);
+        QTRY_VERIFY(QApplication::focusWidget() && QApplication::focusWidget() != grid);
+        editor = QApplication::focusWidget();
+        QTest::keyClicks(editor, QStringLiteral("North Valley"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCOMPARE(Count(QStringLiteral("Associations")), before);
+        QVERIFY(rec.Saw(QStringLiteral("An association needs a name of at most 30 characters.")));
+        TDataSet *a = SetupFrm->Associations;
+        QCOMPARE(a->State(), TDataSetState::Insert);
+        a->FieldByName(QStringLiteral("ASSOCIATION"))->SetAsString(QStringLiteral("NVBRA"));
+        a->Post();
+        QCOMPARE(Count(QStringLiteral("Associations"), QStringLiteral("Association = 'NVBRA' AND Description = "
+                                                                      "'North Valley'")),
+                 1);
+        QCOMPARE(Count(QStringLiteral("Associations"), QStringLiteral("Association IS NULL")), 0);
+
+        // A new row left as it opened waits, without a word, to be named.
+        rec.Clear();
+        a->Append();
+        QVERIFY_THROWS_EXCEPTION(EAbort, a->Post());
+        QCOMPARE(a->State(), TDataSetState::Insert);
+        QCOMPARE(Count(QStringLiteral("Associations")), before + 1);
+        QVERIFY2(Messages(rec).isEmpty(), qPrintable(Messages(rec).join(u'\n')));
+        a->Cancel();
     }
 
     // A new user typed along the row as a typist does: Insert, then each

@@ -16,6 +16,7 @@
 #include <QToolButton>
 #include <QTimer>
 
+#include "core/BKMsgDlgU.h"
 #include "core/LogonFrmU.h"
 #include "core/QryModU.h"
 #include "mainwindow/EventStatsFrmU.h"
@@ -388,6 +389,52 @@ private slots:
         QVERIFY(SysObj->IsEvent);
         QCOMPARE(QryMod->EventsQry->FieldByName(QStringLiteral("EVENT"))->AsInteger(), 7);
         QVERIFY(rec.Shown.isEmpty());
+    }
+
+    // An event whose indexes were rebuilt offers to fix its ledger links when
+    // it is opened: Abort leaves the mark, OK repairs and clears it.
+    void rebuiltEventOffersToFixItsLinks()
+    {
+        TTestHome home;
+        PointAtFile(FreshDatabase(home.StadivoDir()));
+        TWindow w;
+        QVERIFY(ServerMod->InitDatabase());
+        ServerMod->BKDatabase->ExecSQL(
+            QStringLiteral("INSERT INTO Events (Rec, UserName, Association, Event, EName, BDate, Rebuild, TakeRegs) "
+                           "VALUES (9001, 'Brennick', 'ZZTEST', 4, 'Fall Classic', '2026-09-12', TRUE, TRUE)"));
+        SysObj->UserID = 1;
+        SysObj->UserName = QStringLiteral("Brennick");
+        SysObj->Association = QStringLiteral("ZZTEST");
+        SysObj->Event = 4;
+        const auto rebuild = [] {
+            auto q = LocalQuery(QStringLiteral("SELECT Rebuild FROM Events WHERE Rec = 9001"));
+            q->Open();
+            return q->Fields().at(0)->AsBoolean();
+        };
+        for (const int answer : {int(mrAbort), int(mrOk)}) {
+            TDialogRecorder rec;
+            QStringList lines;
+            bool abortShown = false;
+            rec.OnForm = [&](const TDialogRequest &r) -> TDialogAnswer {
+                if (r.form == BKMsgDlg) {
+                    lines = BKMsgDlg->Lines();
+                    abortShown = BKMsgDlg->AbortBtn->isVisibleTo(BKMsgDlg);
+                }
+                return {answer, {}};
+            };
+            ShowCurrentEvent();
+            QCOMPARE(lines,
+                     (QStringList{QStringLiteral("Fall Classic"), QStringLiteral(" "),
+                                  QStringLiteral("This event has journal links that could be out of sink. This "
+                                                 "is the result of rebuilding table indexes."),
+                                  QStringLiteral("However, if you do not plan on changing anything in this "
+                                                 "event then it is not necessary to perform this operation."),
+                                  QStringLiteral("Also, this process could take several minutes to complete."),
+                                  QStringLiteral(" "), QStringLiteral("Press OK to fix links for this event.")}));
+            QVERIFY(abortShown);
+            QVERIFY(SysObj->IsEvent);
+            QCOMPARE(rebuild(), answer != mrOk);
+        }
     }
 
     void eventStatistics()
