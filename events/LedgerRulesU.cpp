@@ -536,6 +536,16 @@ void JournalQryAfterPost(TDataSet &DataSet, const std::function<void()> &Shown)
 // The entries made from the line go with it, stored by the after-delete.
 void JournalQryBeforeDelete(TDataSet &DataSet)
 {
+    // A card charge the gateway took stays in the books, whichever list
+    // shows it: the card was paid.
+    if (TField *trans = DataSet.FindField(QStringLiteral("TRANSID")); trans && !trans->AsString().trimmed().isEmpty()) {
+        Dialogs::MessageBox(
+            QStringLiteral("This card payment was charged through the card gateway (transaction %1) and "
+                           "cannot be deleted.")
+                .arg(trans->AsString().trimmed()),
+            QStringLiteral("Stadivo"), TMsgButtons::OK, TMsgKind::Warning);
+        Abort();
+    }
     if (!MayDropLinkedRuns(DataSet.FieldByName(QStringLiteral("REC"))->Value()))
         Abort();
     LineRec = DataSet.FieldByName(QStringLiteral("REC"))->Value();

@@ -180,6 +180,23 @@ private slots:
         QryMod->JournalQry->Delete();
         QCOMPARE(Count(QStringLiteral("Journal")), 1);
         QCOMPARE(Column(QStringLiteral("Riders"), QStringLiteral("GJREC")), QVariantList{other});
+
+        // A card payment the gateway charged stays: the card was paid.
+        const int charged = AddLine({{QStringLiteral("RIDERID"), Kim},
+                                     {QStringLiteral("RNAME"), QStringLiteral("Kim Ray")},
+                                     {QStringLiteral("DEBIT"), 24},
+                                     {QStringLiteral("TRANSID"), QStringLiteral("60012345")}});
+        EventObj->ShowLedger();
+        QVERIFY(QryMod->JournalQry->Locate(QStringLiteral("REC"), charged));
+        TDialogRecorder rec;
+        try {
+            QryMod->JournalQry->Delete();
+        } catch (const EAbort &) {
+        }
+        QCOMPARE(Count(QStringLiteral("Journal")), 2);
+        QVERIFY(
+            rec.Saw(QStringLiteral("This card payment was charged through the card gateway (transaction 60012345) and "
+                                   "cannot be deleted.")));
     }
 
     // With "Update Run List" ticked, a line's entries follow a change of
