@@ -9,6 +9,7 @@
 #include "AccountingFrmU.h"
 
 #include "accounting/AcctModU.h"
+#include "accounting/AcctU.h"
 #include "core/FTPunitU.h"
 #include "core/Globals.h"
 #include "core/ProgressU.h"
@@ -56,19 +57,11 @@ QString JournalCellText(const QVariant &Value, WorkbookExport::TKind Kind)
         default:
             break;
         }
-        QString t;
         try {
-            t = CurrencyFromVariant(Value).Format(4);
+            return PlainAmount(CurrencyFromVariant(Value));
         } catch (const ECurrencyError &) {
             break;
         }
-        if (t.contains(u'.')) {
-            while (t.endsWith(u'0'))
-                t.chop(1);
-            if (t.endsWith(u'.'))
-                t.chop(1);
-        }
-        return t;
     }
     case Text:
         break;

@@ -115,6 +115,26 @@ class TestDataSet : public QObject {
         return path;
     }
 
+    // A new local database whose table T also has a date column BDATE.
+    QString NewDateDatabase()
+    {
+        const QString name = NewLocalDatabase();
+        TDatabase db;
+        db.DatabaseName = name;
+        db.UserName = QStringLiteral("SYSDBA");
+        db.Open();
+        db.ExecSQL(QStringLiteral("ALTER TABLE T ADD BDATE DATE"));
+        return name;
+    }
+
+    static int ColumnOf(const TDataSetModel *m, const QString &field)
+    {
+        for (int c = 0; c < m->columnCount(); ++c)
+            if (m->FieldOfColumn(c)->FieldName == field)
+                return c;
+        return -1;
+    }
+
     // Runs the two-workstation checks on any database name.
     void TwoStations(const QString &name, const QString &user, const QString &password)
     {
@@ -962,15 +982,7 @@ private slots:
         QFETCH(QString, said);
         QFETCH(QDate, field);
         Testing::TDialogRecorder dialogs;
-        const QString name = NewLocalDatabase();
-        {
-            TDatabase db;
-            db.DatabaseName = name;
-            db.UserName = QStringLiteral("SYSDBA");
-            db.Open();
-            db.ExecSQL(QStringLiteral("ALTER TABLE T ADD BDATE DATE"));
-        }
-        TStation a(name);
+        TStation a(NewDateDatabase());
         a.Qry.Open();
         a.Add(1, QStringLiteral("Ann"), QStringLiteral("1"));
         a.Qry.Edit();
@@ -1010,15 +1022,7 @@ private slots:
         QFETCH(QDate, stored);
         QFETCH(QString, typed);
         QFETCH(QDate, kept);
-        const QString name = NewLocalDatabase();
-        {
-            TDatabase db;
-            db.DatabaseName = name;
-            db.UserName = QStringLiteral("SYSDBA");
-            db.Open();
-            db.ExecSQL(QStringLiteral("ALTER TABLE T ADD BDATE DATE"));
-        }
-        TStation a(name);
+        TStation a(NewDateDatabase());
         a.Upd.ModifySQL = QStringLiteral("UPDATE T SET NAME = :NAME, BDATE = :BDATE "
                                          "WHERE REC = :OLD_REC AND USERNAME = :OLD_USERNAME");
         a.Qry.Open();
@@ -1031,10 +1035,7 @@ private slots:
         TDBGrid grid;
         grid.SetDataSource(&src);
         TDataSetModel *m = grid.DataModel();
-        int col = -1;
-        for (int c = 0; c < m->columnCount(); ++c)
-            if (m->FieldOfColumn(c)->FieldName == u"BDATE")
-                col = c;
+        const int col = ColumnOf(m, QStringLiteral("BDATE"));
         QVERIFY(col >= 0);
         QCOMPARE(m->data(m->index(0, col)).toString(), stored.toString(QStringLiteral("MM/dd/yy")));
         QCOMPARE(m->data(m->index(0, col), Qt::EditRole).toString(), stored.toString(QStringLiteral("MM/dd/yyyy")));
@@ -1074,15 +1075,7 @@ private slots:
         QFETCH(QDate, stored);
         QFETCH(QString, format);
         QFETCH(QString, shown);
-        const QString name = NewLocalDatabase();
-        {
-            TDatabase db;
-            db.DatabaseName = name;
-            db.UserName = QStringLiteral("SYSDBA");
-            db.Open();
-            db.ExecSQL(QStringLiteral("ALTER TABLE T ADD BDATE DATE"));
-        }
-        TStation a(name);
+        TStation a(NewDateDatabase());
         a.Qry.Open();
         a.Add(1, QStringLiteral("Ann"), QStringLiteral("1"));
         a.Upd.ModifySQL =
@@ -1093,10 +1086,7 @@ private slots:
         TDBGrid grid;
         grid.SetDataSource(&src);
         TDataSetModel *m = grid.DataModel();
-        int col = -1;
-        for (int c = 0; c < m->columnCount(); ++c)
-            if (m->FieldOfColumn(c)->FieldName == u"BDATE")
-                col = c;
+        const int col = ColumnOf(m, QStringLiteral("BDATE"));
         QVERIFY(col >= 0);
         QVERIFY(m->setData(m->index(0, col), typed));
         QCOMPARE(a.Qry.FieldByName(QStringLiteral("BDATE"))->AsDate(), stored);
