@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QGuiApplication>
 #include <QScopeGuard>
+#include <QRandomGenerator>
 #include <QThread>
 
 #include "accounting/AccountingFrmU.h"
@@ -537,10 +538,13 @@ bool TCheckFrm::Post()
                     work.Commit();
                     break;
                 } catch (const EDatabaseError &e) {
-                    // Another workstation claimed a number at that moment.
-                    if (attempt >= 4 || h.State() == TDataSetState::Browse || !IsUpdateConflict(e.Message))
+                    // Another workstation claimed a number at that moment:
+                    // a desk writing many checks claims again and again, so
+                    // this one waits a little longer each time, and not in
+                    // step with it.
+                    if (attempt >= 11 || h.State() == TDataSetState::Browse || !IsUpdateConflict(e.Message))
                         throw;
-                    QThread::msleep(unsigned(40 * (attempt + 1)));
+                    QThread::msleep(unsigned(20 * (attempt + 1) + QRandomGenerator::global()->bounded(40)));
                 }
             }
             NumberTyped = false;
