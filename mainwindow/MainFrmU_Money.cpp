@@ -13,6 +13,7 @@
 #include "accounting/CardU.h"
 #include "accounting/PaymentsFrmU.h"
 #include "accounting/PmtFrmU.h"
+#include "accounting/RefundPlanCalcU.h"
 #include "core/AssocU.h"
 #include "core/Globals.h"
 #include "core/LedgerBalancesU.h"
@@ -110,96 +111,52 @@ void TMainFrm::SendMoneyMnuClick()
 
 void TMainFrm::RefundBtnClick() { RefundPmtMnuClick(); }
 
-void TMainFrm::RefundPmtMnuClick()
+namespace {
+
+// The refund in the books: the payment marked refunded and a refund line
+// crediting its account, in one unit of work.
+void RefundHere(TQuery &j, Currency payment)
 {
-    SysObj->UpDating = false;
-    TQuery &j = *QryMod->JournalQry;
-    if (!j.Active() || j.IsEmpty())
-        return;
-    j.CheckBrowseMode();
-    if (j.FieldByName(QStringLiteral("REFUNDED"))->AsBoolean()) {
-        Say(AlreadyRefunded);
-        return;
-    }
-    const Currency payment = j.FieldByName(QStringLiteral("DEBIT"))->AsCurrency();
-    if (payment <= Currency()) {
-        Say(QStringLiteral("This entry is not a payment."));
-        return;
-    }
-    if (!MayMoveMoney())
-        return;
     const QVariant rec = j.FieldByName(QStringLiteral("REC"))->Value(),
                    user = j.FieldByName(QStringLiteral("USERNAME"))->Value();
     const QString name = j.FieldByName(QStringLiteral("RNAME"))->AsString();
-
-    // Offline an ACH payment is refunded here like any other: the office
-    // pays it back by hand.
-    if (!j.FieldByName(QStringLiteral("ACH"))->AsBoolean() || !ServerMod->CLConnected) {
-        try {
-            TLocalWork work;
-            if (!MarkRefunded(rec, user)) {
-                Say(AlreadyRefunded);
-            } else {
-                LocalQuery(QStringLiteral("INSERT INTO Journal (Rec, UserName, Association, Event, EClass, Round_Num, "
-                                          "UserCode, JDate, RiderID, RName, RMemo, Credit, Account) VALUES (:Rec, "
-                                          ":UserName, :Association, :Event, :EClass, :Round_Num, :UserCode, :JDate, "
-                                          ":RiderID, :RName, :RMemo, :Credit, :Account)"),
-                           {{QStringLiteral("Rec"), NextMod->NextGJRec()},
-                            {QStringLiteral("UserName"), SysObj->UserName},
-                            {QStringLiteral("Association"), j.FieldByName(QStringLiteral("ASSOCIATION"))->Value()},
-                            {QStringLiteral("Event"), j.FieldByName(QStringLiteral("EVENT"))->Value()},
-                            {QStringLiteral("EClass"), j.FieldByName(QStringLiteral("ECLASS"))->Value()},
-                            {QStringLiteral("Round_Num"), j.FieldByName(QStringLiteral("ROUND_NUM"))->Value()},
-                            {QStringLiteral("UserCode"), SysObj->UserCode},
-                            {QStringLiteral("JDate"), QDate::currentDate()},
-                            {QStringLiteral("RiderID"), j.FieldByName(QStringLiteral("RIDERID"))->Value()},
-                            {QStringLiteral("RName"), name},
-                            {QStringLiteral("RMemo"), QStringLiteral("Refund")},
-                            {QStringLiteral("Credit"), CurrencyToVariant(payment)},
-                            {QStringLiteral("Account"), j.FieldByName(QStringLiteral("ACCOUNT"))->Value()}})
-                    ->ExecSQL();
-                work.Commit();
-            }
-        } catch (const EDatabaseError &e) {
-            ShowNotSaved(e.Message);
+    try {
+        TLocalWork work;
+        if (!MarkRefunded(rec, user)) {
+            Say(AlreadyRefunded);
+        } else {
+            LocalQuery(QStringLiteral("INSERT INTO Journal (Rec, UserName, Association, Event, EClass, Round_Num, "
+                                      "UserCode, JDate, RiderID, RName, RMemo, Credit, Account) VALUES (:Rec, "
+                                      ":UserName, :Association, :Event, :EClass, :Round_Num, :UserCode, :JDate, "
+                                      ":RiderID, :RName, :RMemo, :Credit, :Account)"),
+                       {{QStringLiteral("Rec"), NextMod->NextGJRec()},
+                        {QStringLiteral("UserName"), SysObj->UserName},
+                        {QStringLiteral("Association"), j.FieldByName(QStringLiteral("ASSOCIATION"))->Value()},
+                        {QStringLiteral("Event"), j.FieldByName(QStringLiteral("EVENT"))->Value()},
+                        {QStringLiteral("EClass"), j.FieldByName(QStringLiteral("ECLASS"))->Value()},
+                        {QStringLiteral("Round_Num"), j.FieldByName(QStringLiteral("ROUND_NUM"))->Value()},
+                        {QStringLiteral("UserCode"), SysObj->UserCode},
+                        {QStringLiteral("JDate"), QDate::currentDate()},
+                        {QStringLiteral("RiderID"), j.FieldByName(QStringLiteral("RIDERID"))->Value()},
+                        {QStringLiteral("RName"), name},
+                        {QStringLiteral("RMemo"), QStringLiteral("Refund")},
+                        {QStringLiteral("Credit"), CurrencyToVariant(payment)},
+                        {QStringLiteral("Account"), j.FieldByName(QStringLiteral("ACCOUNT"))->Value()}})
+                ->ExecSQL();
+            work.Commit();
         }
-        EventObj->ShowLedger();
-        return;
+    } catch (const EDatabaseError &e) {
+        ShowNotSaved(e.Message);
     }
+}
 
-    // An ACH payment goes back the way it came, through the service.
-    const int payer = j.FieldByName(QStringLiteral("CUSTID"))->AsInteger();
-    TBankData bank;
-    QString payerName;
-    if (!OnlineAccount(payer, bank, &payerName)) {
-        Say(QStringLiteral("Unable to process, CustID does not exist!"));
-        EventObj->ShowLedger();
-        return;
-    }
-    ACHpmtFrm->setWindowTitle(QStringLiteral("ACH Refund"));
-    ACHpmtFrm->EmptyAmount = false;
-    ACHpmtFrm->MaxAmount = payment;
-    ACHpmtFrm->Amount = payment;
-    ACHpmtFrm->ACHFee = ACHFee();
-    ACHpmtFrm->Total = payment + ACHpmtFrm->ACHFee;
-    ACHpmtFrm->AmountFld->setReadOnly(false);
-    const int answer = Dialogs::ShowModal(ACHpmtFrm);
-    ACHpmtFrm->MaxAmount = Currency();
-    if (answer != mrOk) {
-        EventObj->ShowLedger();
-        return;
-    }
-    const Currency amount = ACHpmtFrm->Amount, fee = ACHpmtFrm->ACHFee, total = ACHpmtFrm->Total;
-    if (!AcctObj->ProducerBank(QStringLiteral("Producer bank account info missing, unable to process!"))) {
-        EventObj->ShowLedger();
-        return;
-    }
-    if (!Ask(QStringLiteral("Refund ") + MoneyStr(amount, 0).trimmed() + QStringLiteral(" by ACH to ") + name
-             + QStringLiteral(" (account ") + MaskedNumber(bank.Account_Number) + QStringLiteral(")? The fee is ")
-             + MoneyStr(fee, 0).trimmed() + u'.')) {
-        EventObj->ShowLedger();
-        return;
-    }
+// The refund's rows on the service and the payment's mark here, in one
+// transaction each side; false, said in words, when nothing was sent.
+bool WriteACHRefund(TQuery &j, const QString &name, int payer, const QString &payerName, const TBankData &bank,
+                    Currency amount, Currency fee, Currency total)
+{
+    const QVariant rec = j.FieldByName(QStringLiteral("REC"))->Value(),
+                   user = j.FieldByName(QStringLiteral("USERNAME"))->Value();
     const QVariant assoc = j.FieldByName(QStringLiteral("ASSOCIATION"))->Value(),
                    event = j.FieldByName(QStringLiteral("EVENT"))->Value();
     const QVariant eclass = j.FieldByName(QStringLiteral("ECLASS"))->Value(),
@@ -268,9 +225,47 @@ void TMainFrm::RefundPmtMnuClick()
     } catch (const EDatabaseError &e) {
         Dialogs::MessageBox(QStringLiteral("The refund was not sent, and nothing of it was written: ") + e.Message, Title,
                             TMsgButtons::OK, TMsgKind::Error);
-        EventObj->ShowLedger();
+        return false;
+    }
+    return true;
+}
+
+// An ACH payment goes back the way it came, through the service: the
+// payer's line and transfer, the producer's, and the service's fee, written
+// there in one transaction with the payment's mark here.
+void RefundByACH(TQuery &j, Currency payment)
+{
+    const QString name = j.FieldByName(QStringLiteral("RNAME"))->AsString();
+    const int payer = j.FieldByName(QStringLiteral("CUSTID"))->AsInteger();
+    TBankData bank;
+    QString payerName;
+    if (!OnlineAccount(payer, bank, &payerName)) {
+        Say(QStringLiteral("Unable to process, CustID does not exist!"));
         return;
     }
+    ACHpmtFrm->setWindowTitle(QStringLiteral("ACH Refund"));
+    ACHpmtFrm->EmptyAmount = false;
+    ACHpmtFrm->MaxAmount = payment;
+    ACHpmtFrm->Amount = payment;
+    ACHpmtFrm->ACHFee = ACHFee();
+    ACHpmtFrm->Total = payment + ACHpmtFrm->ACHFee;
+    ACHpmtFrm->AmountFld->setReadOnly(false);
+    const int answer = Dialogs::ShowModal(ACHpmtFrm);
+    ACHpmtFrm->MaxAmount = Currency();
+    if (answer != mrOk) {
+        return;
+    }
+    const Currency amount = ACHpmtFrm->Amount, fee = ACHpmtFrm->ACHFee, total = ACHpmtFrm->Total;
+    if (!AcctObj->ProducerBank(QStringLiteral("Producer bank account info missing, unable to process!"))) {
+        return;
+    }
+    if (!Ask(QStringLiteral("Refund ") + MoneyStr(amount, 0).trimmed() + QStringLiteral(" by ACH to ") + name
+             + QStringLiteral(" (account ") + MaskedNumber(bank.Account_Number) + QStringLiteral(")? The fee is ")
+             + MoneyStr(fee, 0).trimmed() + u'.')) {
+        return;
+    }
+    if (!WriteACHRefund(j, name, payer, payerName, bank, amount, fee, total))
+        return;
     if (SysObj->Notifications && Ask(QStringLiteral("Notify Contestant?"))) {
         TQuery &n = *QryMod->NamesQry;
         const QString phone =
@@ -281,6 +276,35 @@ void TMainFrm::RefundPmtMnuClick()
                                        + QStringLiteral(" by ACH to your bank account"));
     }
     Say(QStringLiteral("ACH payment will be refunded, refund will appear in downloads!"));
+}
+
+} // namespace
+
+void TMainFrm::RefundPmtMnuClick()
+{
+    SysObj->UpDating = false;
+    TQuery &j = *QryMod->JournalQry;
+    if (!j.Active() || j.IsEmpty())
+        return;
+    j.CheckBrowseMode();
+    const Currency payment = j.FieldByName(QStringLiteral("DEBIT"))->AsCurrency();
+    using RefundPlanCalc::TWay;
+    const TWay way = RefundPlanCalc::WayOf(j.FieldByName(QStringLiteral("REFUNDED"))->AsBoolean(), payment,
+                                           j.FieldByName(QStringLiteral("ACH"))->AsBoolean(), ServerMod->CLConnected);
+    if (way == TWay::AlreadyRefunded) {
+        Say(AlreadyRefunded);
+        return;
+    }
+    if (way == TWay::NotAPayment) {
+        Say(QStringLiteral("This entry is not a payment."));
+        return;
+    }
+    if (!MayMoveMoney())
+        return;
+    if (way == TWay::Here)
+        RefundHere(j, payment);
+    else
+        RefundByACH(j, payment);
     EventObj->ShowLedger();
 }
 
