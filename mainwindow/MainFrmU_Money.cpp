@@ -28,14 +28,6 @@
 
 namespace {
 
-const QString Title = QStringLiteral("Stadivo");
-
-void Say(const QString &text) { Dialogs::MessageBox(text, Title); }
-bool Ask(const QString &text)
-{
-    return Dialogs::MessageBox(text, Title, TMsgButtons::YesNo, TMsgKind::Confirmation) == mrYes;
-}
-
 // The payment line's mark, set only while it is not set: a second refund,
 // here or at another workstation, finds it set.
 bool MarkRefunded(const QVariant &Rec, const QVariant &UserName)
@@ -118,12 +110,12 @@ void TMainFrm::RefundPmtMnuClick()
         return;
     j.CheckBrowseMode();
     if (j.FieldByName(QStringLiteral("REFUNDED"))->AsBoolean()) {
-        Say(AlreadyRefunded);
+        Dialogs::Say(AlreadyRefunded);
         return;
     }
     const Currency payment = j.FieldByName(QStringLiteral("DEBIT"))->AsCurrency();
     if (payment <= Currency()) {
-        Say(QStringLiteral("This entry is not a payment."));
+        Dialogs::Say(QStringLiteral("This entry is not a payment."));
         return;
     }
     if (!MayMoveMoney())
@@ -138,7 +130,7 @@ void TMainFrm::RefundPmtMnuClick()
         try {
             TLocalWork work;
             if (!MarkRefunded(rec, user)) {
-                Say(AlreadyRefunded);
+                Dialogs::Say(AlreadyRefunded);
             } else {
                 LocalQuery(QStringLiteral("INSERT INTO Journal (Rec, UserName, Association, Event, EClass, Round_Num, "
                                           "UserCode, JDate, RiderID, RName, RMemo, Credit, Account) VALUES (:Rec, "
@@ -172,7 +164,7 @@ void TMainFrm::RefundPmtMnuClick()
     TBankData bank;
     QString payerName;
     if (!OnlineAccount(payer, bank, &payerName)) {
-        Say(QStringLiteral("Unable to process, CustID does not exist!"));
+        Dialogs::Say(QStringLiteral("Unable to process, CustID does not exist!"));
         EventObj->ShowLedger();
         return;
     }
@@ -194,9 +186,9 @@ void TMainFrm::RefundPmtMnuClick()
         EventObj->ShowLedger();
         return;
     }
-    if (!Ask(QStringLiteral("Refund ") + MoneyStr(amount, 0).trimmed() + QStringLiteral(" by ACH to ") + name
-             + QStringLiteral(" (account ") + MaskedNumber(bank.Account_Number) + QStringLiteral(")? The fee is ")
-             + MoneyStr(fee, 0).trimmed() + u'.')) {
+    if (!Dialogs::Ask(QStringLiteral("Refund ") + MoneyStr(amount, 0).trimmed() + QStringLiteral(" by ACH to ") + name
+                      + QStringLiteral(" (account ") + MaskedNumber(bank.Account_Number)
+                      + QStringLiteral(")? The fee is ") + MoneyStr(fee, 0).trimmed() + u'.')) {
         EventObj->ShowLedger();
         return;
     }
@@ -253,11 +245,16 @@ void TMainFrm::RefundPmtMnuClick()
                    {QStringLiteral("Memo"), QStringLiteral("Producer Refund")}, {QStringLiteral("Amount"), CurrencyToVariant(amount)}},
                   producer);
         line = common;
-        line.insert({{QStringLiteral("CustID"), ServerObj->CustID}, {QStringLiteral("Association"), SysObj->Association},
-                     {QStringLiteral("Event"), SysObj->Event}, {QStringLiteral("RName"), QStringLiteral("Stadivo")},
-                     {QStringLiteral("PmtType"), QStringLiteral("CH")}, {QStringLiteral("CHBatch"), 0},
-                     {QStringLiteral("Memo"), QStringLiteral("ACH Charges")}, {QStringLiteral("pDebit"), CurrencyToVariant(fee)},
-                     {QStringLiteral("Debit"), CurrencyToVariant(fee)}, {QStringLiteral("Account"), ServerObj->ACHCharges}});
+        line.insert({{QStringLiteral("CustID"), ServerObj->CustID},
+                     {QStringLiteral("Association"), SysObj->Association},
+                     {QStringLiteral("Event"), SysObj->Event},
+                     {QStringLiteral("RName"), Dialogs::Title()},
+                     {QStringLiteral("PmtType"), QStringLiteral("CH")},
+                     {QStringLiteral("CHBatch"), 0},
+                     {QStringLiteral("Memo"), QStringLiteral("ACH Charges")},
+                     {QStringLiteral("pDebit"), CurrencyToVariant(fee)},
+                     {QStringLiteral("Debit"), CurrencyToVariant(fee)},
+                     {QStringLiteral("Account"), ServerObj->ACHCharges}});
         const int feeRec = w.Line(line);
         w.Request({{QStringLiteral("Invoice"), invoice}, {QStringLiteral("JRec"), feeRec},
                    {QStringLiteral("CustID"), ServerObj->CustID}, {QStringLiteral("RName"), payerName},
@@ -266,12 +263,12 @@ void TMainFrm::RefundPmtMnuClick()
         w.CommitWith(local, mark,
                      QStringLiteral("The ACH refund of ") + MoneyStr(amount, 0).trimmed() + QStringLiteral(" to ") + name);
     } catch (const EDatabaseError &e) {
-        Dialogs::MessageBox(QStringLiteral("The refund was not sent, and nothing of it was written: ") + e.Message, Title,
-                            TMsgButtons::OK, TMsgKind::Error);
+        Dialogs::MessageBox(QStringLiteral("The refund was not sent, and nothing of it was written: ") + e.Message,
+                            Dialogs::Title(), TMsgButtons::OK, TMsgKind::Error);
         EventObj->ShowLedger();
         return;
     }
-    if (SysObj->Notifications && Ask(QStringLiteral("Notify Contestant?"))) {
+    if (SysObj->Notifications && Dialogs::Ask(QStringLiteral("Notify Contestant?"))) {
         TQuery &n = *QryMod->NamesQry;
         const QString phone =
             n.Active() && !n.IsEmpty() ? n.FieldByName(QStringLiteral("PHONE"))->AsString().trimmed() : QString();
@@ -280,7 +277,7 @@ void TMainFrm::RefundPmtMnuClick()
                                    SysObj->Association + QStringLiteral(" - You have been refunded $") + amount.Format(2)
                                        + QStringLiteral(" by ACH to your bank account"));
     }
-    Say(QStringLiteral("ACH payment will be refunded, refund will appear in downloads!"));
+    Dialogs::Say(QStringLiteral("ACH payment will be refunded, refund will appear in downloads!"));
     EventObj->ShowLedger();
 }
 
@@ -291,7 +288,7 @@ void TMainFrm::ePmtBtnClick()
     SysObj->UpDating = false;
     TakeShownContestant();
     if (SysObj->RiderID <= 0) {
-        Dialogs::MessageBox(QStringLiteral("Select a contestant first!"), Title);
+        Dialogs::MessageBox(QStringLiteral("Select a contestant first!"), Dialogs::Title());
         return;
     }
     if (!TCardObj::MayTakePayments())
