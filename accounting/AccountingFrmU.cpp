@@ -45,15 +45,7 @@
 
 namespace {
 
-const QString Title = QStringLiteral("Stadivo");
 const QString FiscalItem = QStringLiteral("<Fiscal Year>");
-
-bool Ask(const QString &text)
-{
-    return Dialogs::MessageBox(text, Title, TMsgButtons::YesNo, TMsgKind::Confirmation) == mrYes;
-}
-
-void Say(const QString &text) { Dialogs::MessageBox(text, Title); }
 
 // The posting kinds of the default accounts page, top to bottom, with the
 // working fields a choice updates at once.
@@ -442,7 +434,7 @@ void TAccountingFrm::DefPickerChosen(int row, int index)
     if (!account.isValid())
         return;
     if (!setup->Active() || setup->IsEmpty()) {
-        Say(QStringLiteral("The association has no setup yet: choose it in the main window first."));
+        Dialogs::Say(QStringLiteral("The association has no setup yet: choose it in the main window first."));
         FillPickers();
         return;
     }
@@ -499,12 +491,12 @@ void TAccountingFrm::PasteSignature(int n)
         return;
     TQuery &b = *AcctMod->AcctsQry;
     if (!b.Active() || b.IsEmpty()) {
-        Say(QStringLiteral("No bank account %1 in the chart holds the signatures.").arg(SysObj->DrAccount));
+        Dialogs::Say(QStringLiteral("No bank account %1 in the chart holds the signatures.").arg(SysObj->DrAccount));
         return;
     }
     const QImage img = QGuiApplication::clipboard()->image();
     if (img.isNull()) {
-        Say(QStringLiteral("The clipboard holds no picture to paste."));
+        Dialogs::Say(QStringLiteral("The clipboard holds no picture to paste."));
         return;
     }
     QByteArray png;
@@ -527,7 +519,7 @@ bool TAccountingFrm::PowerUser()
     const QString access = SysObj->UserAccess;
     if (access == QStringLiteral("Admin") || access == QStringLiteral("Power"))
         return true;
-    Say(QStringLiteral("Only an Admin or Power user can do this."));
+    Dialogs::Say(QStringLiteral("Only an Admin or Power user can do this."));
     return false;
 }
 
@@ -632,7 +624,7 @@ void TAccountingFrm::AccountCkClick() { GJAcctCombo->setEnabled(AccountCk->isChe
 bool TAccountingFrm::EventChosen()
 {
     if (EventBtn->isChecked() && EventsCombo->currentText().isEmpty()) {
-        Dialogs::MessageBox(QStringLiteral("You must select an event to process."), Title);
+        Dialogs::MessageBox(QStringLiteral("You must select an event to process."), Dialogs::Title());
         return false;
     }
     return true;
@@ -642,7 +634,7 @@ void TAccountingFrm::AcctRefreshBtnClick() { AcctObj->RefreshAccts(); }
 
 void TAccountingFrm::ComputeBtnClick()
 {
-    if (!Ask(QStringLiteral("This process could take a while, continue?")) || !EventChosen())
+    if (!Dialogs::Ask(QStringLiteral("This process could take a while, continue?")) || !EventChosen())
         return;
     // A row still being typed is stored first; one that cannot be stays.
     try {
@@ -678,8 +670,9 @@ void TAccountingFrm::ClearJournalMnuClick()
 {
     if (!PowerUser())
         return;
-    if (!Ask(QStringLiteral("Warning! This function will clear the journal entries in the current view, Continue?"))
-        || !Ask(QStringLiteral("Clear curent view of the General Journal entries?")))
+    if (!Dialogs::Ask(
+            QStringLiteral("Warning! This function will clear the journal entries in the current view, Continue?"))
+        || !Dialogs::Ask(QStringLiteral("Clear curent view of the General Journal entries?")))
         return;
     AcctObj->ClearGJ();
     AcctObj->RefreshGJ();
@@ -689,8 +682,8 @@ void TAccountingFrm::ClearAccountsMnuClick()
 {
     if (!PowerUser())
         return;
-    if (!Ask(QStringLiteral("Warning: This function will delete all accounts for this association! Continue?"))
-        || !Ask(QStringLiteral("Are you sure you want to clear the account list?")))
+    if (!Dialogs::Ask(QStringLiteral("Warning: This function will delete all accounts for this association! Continue?"))
+        || !Dialogs::Ask(QStringLiteral("Are you sure you want to clear the account list?")))
         return;
     AcctObj->ClearAccts();
     AcctObj->RefreshAccts();
@@ -700,17 +693,17 @@ void TAccountingFrm::ReLoadDefAcctsMnuClick()
 {
     // Only the administrator's chart comes back, so nobody else empties one.
     if (SysObj->UserAccess != QStringLiteral("Admin")) {
-        Say(QStringLiteral("Only the Administrator can load the default accounts!"));
+        Dialogs::Say(QStringLiteral("Only the Administrator can load the default accounts!"));
         return;
     }
     // An empty default chart would leave the association with none at all.
     auto defaults = LocalQuery(QStringLiteral("SELECT COUNT(*) FROM DefAccounts WHERE Account > 0"));
     defaults->Open();
     if (defaults->Fields().at(0)->AsInteger() == 0) {
-        Say(QStringLiteral("There are no default accounts to load; the chart of accounts was left as it is."));
+        Dialogs::Say(QStringLiteral("There are no default accounts to load; the chart of accounts was left as it is."));
         return;
     }
-    if (!Ask(QStringLiteral("Load Default Accounts?")))
+    if (!Dialogs::Ask(QStringLiteral("Load Default Accounts?")))
         return;
     // What the reload takes is said before anything goes: the accounts the
     // default chart lacks are gone; the bank and check setup of the others
@@ -731,7 +724,7 @@ void TAccountingFrm::ReLoadDefAcctsMnuClick()
                         .arg(lost.join(QStringLiteral(", ")));
     question += QStringLiteral(" The bank and check setup of the accounts that come back (online banking, bank, route "
                                "and account number, starting check, check form, signatures) is kept. Continue?");
-    if (!Ask(question))
+    if (!Dialogs::Ask(question))
         return;
     static const QStringList setup{
         QStringLiteral("BANK_ONLINE"), QStringLiteral("BANK_NAME"),      QStringLiteral("BANK_ROUTE"),
@@ -775,7 +768,8 @@ void TAccountingFrm::ReLoadDefAcctsMnuClick()
         AccountCk->setChecked(false);
         AcctObj->ShowAccts();
     }
-    Say(QStringLiteral("The default accounts were loaded: %1 accounts.").arg(AcctMod->AccountsQry->RecordCount()));
+    Dialogs::Say(
+        QStringLiteral("The default accounts were loaded: %1 accounts.").arg(AcctMod->AccountsQry->RecordCount()));
 }
 
 // The program's help is its manual on the service's site, opened as the
@@ -797,10 +791,10 @@ void TAccountingFrm::ChkDeleteBtnClick()
     if (!PowerUser())
         return;
     if (CksGrid->rowCount() < 1 || CksGrid->item(0, 0) == nullptr) {
-        Say(QStringLiteral("There are no checks to delete!"));
+        Dialogs::Say(QStringLiteral("There are no checks to delete!"));
         return;
     }
-    if (!Ask(QStringLiteral("Delete checks in current view?")))
+    if (!Dialogs::Ask(QStringLiteral("Delete checks in current view?")))
         return;
     AcctObj->ClearChecks();
 }
@@ -824,7 +818,8 @@ void TAccountingFrm::ModifyBtnClick()
     if (!PowerUser())
         return;
     if (SysObj->DrAccount <= 0) {
-        Say(QStringLiteral("Choose the bank account first: Accounts, Specify Default Accounts, \"Bank Account:\"."));
+        Dialogs::Say(
+            QStringLiteral("Choose the bank account first: Accounts, Specify Default Accounts, \"Bank Account:\"."));
         return;
     }
     if (Dialogs::ShowModal(ModifyBankFrm) != QDialog::Accepted)

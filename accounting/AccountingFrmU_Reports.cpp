@@ -19,14 +19,12 @@
 
 namespace {
 
-void Say(const QString &text) { Dialogs::MessageBox(text, QStringLiteral("Stadivo")); }
-
 // The chart reopened; false, after saying so, when it has no account.
 bool AccountsToPrint()
 {
     AcctObj->RefreshAccts();
     if (AcctMod->AccountsQry->IsEmpty()) {
-        Say(QStringLiteral("There are no accounts to print!"));
+        Dialogs::Say(QStringLiteral("There are no accounts to print!"));
         return false;
     }
     return true;
@@ -112,7 +110,7 @@ void TAccountingFrm::PrnGJMnuClick()
         return;
     AcctObj->RefreshGJ();
     if (!j->Active() || j->IsEmpty()) {
-        Say(QStringLiteral("There are no journal entries to print!"));
+        Dialogs::Say(QStringLiteral("There are no journal entries to print!"));
         return;
     }
     if (IOMod->PrintDlg(QStringLiteral("General Journal"))) {
@@ -125,10 +123,10 @@ void TAccountingFrm::VendPrintBtnClick()
 {
     TQuery *v = AcctMod->VendorsQry;
     if (!v->Active() || v->IsEmpty()) {
-        Say(QStringLiteral("There are no vendors to print!"));
+        Dialogs::Say(QStringLiteral("There are no vendors to print!"));
         return;
     }
-    const bool parts = Dialogs::MessageBox(QStringLiteral("Include vendor parts in report?"), QStringLiteral("Stadivo"),
+    const bool parts = Dialogs::MessageBox(QStringLiteral("Include vendor parts in report?"), Dialogs::Title(),
                                            TMsgButtons::YesNo, TMsgKind::Confirmation)
                        == mrYes;
     if (IOMod->PrintDlg(QStringLiteral("Vendor Listing"))) {
@@ -147,7 +145,7 @@ void TAccountingFrm::VPartsPrintBtnClick()
 {
     TQuery *p = AcctMod->VendorPartsQry;
     if (!p->Active() || p->IsEmpty()) {
-        Say(QStringLiteral("There are no vendor parts to print!"));
+        Dialogs::Say(QStringLiteral("There are no vendor parts to print!"));
         return;
     }
     if (IOMod->PrintDlg(QStringLiteral("Vendor Parts"))) {
@@ -160,7 +158,7 @@ void TAccountingFrm::InvPrintBtnClick()
 {
     TQuery *i = AcctMod->InventoryQry;
     if (!i->Active() || i->IsEmpty()) {
-        Say(QStringLiteral("There is no inventory to print!"));
+        Dialogs::Say(QStringLiteral("There is no inventory to print!"));
         return;
     }
     if (IOMod->PrintDlg(QStringLiteral("Inventory Listing"))) {
@@ -173,11 +171,11 @@ void TAccountingFrm::OrdersPrintBtnClick()
 {
     TQuery *o = AcctMod->OrdersQry;
     if (!o->Active() || o->IsEmpty()) {
-        Say(QStringLiteral("There are no orders to print!"));
+        Dialogs::Say(QStringLiteral("There are no orders to print!"));
         return;
     }
     if (!OrdersGrid->selectionModel()->hasSelection()) {
-        Say(QStringLiteral("There are no records selected to print!"));
+        Dialogs::Say(QStringLiteral("There are no records selected to print!"));
         return;
     }
     if (IOMod->PrintDlg(QStringLiteral("Purchase Order"))) {
@@ -192,7 +190,7 @@ void TAccountingFrm::PurchaseOrdersMnuClick()
     if (!o->Active())
         AcctObj->RefreshOrders();
     if (o->IsEmpty()) {
-        Say(QStringLiteral("There are no orders to print!"));
+        Dialogs::Say(QStringLiteral("There are no orders to print!"));
         return;
     }
     if (IOMod->PrintDlg(QStringLiteral("Orders Listing"))) {

@@ -29,13 +29,6 @@
 
 namespace {
 
-const QString Title = QStringLiteral("Stadivo");
-
-bool Ask(const QString &text)
-{
-    return Dialogs::MessageBox(text, Title, TMsgButtons::YesNo, TMsgKind::Confirmation) == mrYes;
-}
-
 const QStringList Terms = {QStringLiteral("Open Acct"), QStringLiteral("Cash"), QStringLiteral("Net 10"),
                            QStringLiteral("Net 15"), QStringLiteral("Net 20"), QStringLiteral("Net 30")};
 
@@ -346,7 +339,7 @@ void TAccountingFrm::ShowOrderHistory() { AcctObj->RefreshOrderHistory(ShowAllOr
 
 void TAccountingFrm::VendDeleteBtnClick()
 {
-    if (!Ask(QStringLiteral("Clear Vendor list?")))
+    if (!Dialogs::Ask(QStringLiteral("Clear Vendor list?")))
         return;
     AcctObj->RefreshVendors();
     DeleteEvery(AcctMod->VendorsQry);
@@ -355,7 +348,7 @@ void TAccountingFrm::VendDeleteBtnClick()
 
 void TAccountingFrm::VPartsDeleteBtnClick()
 {
-    if (!Ask(QStringLiteral("Clear Vendor Parts list?")))
+    if (!Dialogs::Ask(QStringLiteral("Clear Vendor Parts list?")))
         return;
     DeleteEvery(AcctMod->VendorPartsQry);
     AcctObj->RefreshVendorParts();
@@ -363,7 +356,7 @@ void TAccountingFrm::VPartsDeleteBtnClick()
 
 void TAccountingFrm::InvDeleteBtnClick()
 {
-    if (!Ask(QStringLiteral("Clear Inventory list?")))
+    if (!Dialogs::Ask(QStringLiteral("Clear Inventory list?")))
         return;
     AcctObj->RefreshInventory();
     DeleteEvery(AcctMod->InventoryQry);
@@ -372,7 +365,7 @@ void TAccountingFrm::InvDeleteBtnClick()
 
 void TAccountingFrm::OrdersDeleteBtnClick()
 {
-    if (!Ask(QStringLiteral("Clear Purchase Orders?")))
+    if (!Dialogs::Ask(QStringLiteral("Clear Purchase Orders?")))
         return;
     DeleteEvery(AcctMod->OrdersQry);
     AcctObj->RefreshOrders();
@@ -380,7 +373,7 @@ void TAccountingFrm::OrdersDeleteBtnClick()
 
 void TAccountingFrm::OrderDetDeleteBtnClick()
 {
-    if (!Ask(QStringLiteral("Clear Purchase Order detail?")))
+    if (!Dialogs::Ask(QStringLiteral("Clear Purchase Order detail?")))
         return;
     DeleteEvery(AcctMod->OrdersDet);
     AcctObj->RefreshOrderDet();
@@ -406,7 +399,7 @@ void TAccountingFrm::LookupVendorMnuClick()
     if (Dialogs::ShowModal(VendorsFrm) == QDialog::Accepted && VendorsFrm->Chosen(chosen)) {
         // Yes adds the account as a new vendor; No copies it over the vendor
         // that was current, when there was one.
-        const bool add = Ask(QStringLiteral("Do you want to add this vendor?"));
+        const bool add = Dialogs::Ask(QStringLiteral("Do you want to add this vendor?"));
         const auto text = [&chosen](const char *c) { return chosen.value(QString::fromLatin1(c)).toString().trimmed(); };
         QString csz = text("CITY");
         if (!text("STATE").isEmpty() || !text("ZIP").isEmpty())

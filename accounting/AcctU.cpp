@@ -27,14 +27,6 @@
 
 namespace {
 
-const QString Title = QStringLiteral("Stadivo");
-
-void Say(const QString &text) { Dialogs::MessageBox(text, Title, TMsgButtons::OK, TMsgKind::Information); }
-bool Ask(const QString &text)
-{
-    return Dialogs::MessageBox(text, Title, TMsgButtons::YesNo, TMsgKind::Confirmation) == mrYes;
-}
-
 struct THourglass {
     THourglass() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
     ~THourglass() { QGuiApplication::restoreOverrideCursor(); }
@@ -446,7 +438,7 @@ void TAcctObj::RefreshGJ()
             account = lu->FieldValue(QStringLiteral("ACCOUNT"));
             receivables = account.toInt() == SysObj->ArAccount;
         } else if (fiscal && reopen)
-            Say(QStringLiteral("Unable to lookup account."));
+            Dialogs::Say(QStringLiteral("Unable to lookup account."));
         // An account that is not in the chart shows no lines.
         sql += QStringLiteral(" AND Account = :Account");
         params.insert(QStringLiteral("Account"), account);
@@ -635,7 +627,7 @@ void TAcctObj::PostToAR()
 bool TAcctObj::PostToYtd()
 {
     if (SysObj->YtdAccount <= 0) {
-        Say(QStringLiteral("Unable to Close Month: YTD Earnings Account is not defined in Setup!"));
+        Dialogs::Say(QStringLiteral("Unable to Close Month: YTD Earnings Account is not defined in Setup!"));
         return false;
     }
     TQuery *chart = AcctMod->AccountsQry;
@@ -690,17 +682,17 @@ bool ClosingAccounts(bool Year)
     const QString failed = Year ? QStringLiteral("Unable to Close Year!") : QStringLiteral("Unable to Close Month!");
     auto inChart = [](int account) { return account > 0 && LocateAccount(*AcctMod->AccountsQry, account); };
     if (SysObj->ArAccount <= 0) {
-        Say(QStringLiteral("Unable to Close Month: Receivables Account is not defined in Setup!"));
-        Say(failed);
+        Dialogs::Say(QStringLiteral("Unable to Close Month: Receivables Account is not defined in Setup!"));
+        Dialogs::Say(failed);
         return false;
     }
     if (!inChart(SysObj->YtdAccount)) {
-        Say(QStringLiteral("Unable to Close Month: YTD Earnings Account is not defined in Setup!"));
-        Say(failed);
+        Dialogs::Say(QStringLiteral("Unable to Close Month: YTD Earnings Account is not defined in Setup!"));
+        Dialogs::Say(failed);
         return false;
     }
     if (Year && !inChart(SysObj->ReAccount)) {
-        Say(QStringLiteral("Unable to Close Year: Retained Earnings Account is undefined in Setup!"));
+        Dialogs::Say(QStringLiteral("Unable to Close Year: Retained Earnings Account is undefined in Setup!"));
         return false;
     }
     return true;
@@ -790,12 +782,12 @@ void ClosingView(bool Year)
 
 void TAcctObj::CloseMonth()
 {
-    if (!Ask(QStringLiteral("Close Month?")))
+    if (!Dialogs::Ask(QStringLiteral("Close Month?")))
         return;
     if (!AcctMod->AccountsQry->Active())
         RefreshAccts();
     if (AcctMod->AccountsQry->IsEmpty()) {
-        Say(QStringLiteral("There are no accounts to close!"));
+        Dialogs::Say(QStringLiteral("There are no accounts to close!"));
         return;
     }
     if (!ClosingAccounts(false))
@@ -816,13 +808,13 @@ void TAcctObj::CloseMonth()
     }
     if (!done)
         ShowStored();
-    Say(done ? QStringLiteral("Income and Expenses are posted to Year To Date Earnings!")
-             : QStringLiteral("Unable to Close Month!"));
+    Dialogs::Say(done ? QStringLiteral("Income and Expenses are posted to Year To Date Earnings!")
+                      : QStringLiteral("Unable to Close Month!"));
 }
 
 void TAcctObj::CloseYear()
 {
-    if (!Ask(QStringLiteral("Have you printed your financial statements?")))
+    if (!Dialogs::Ask(QStringLiteral("Have you printed your financial statements?")))
         return;
     for (const QString &line : {QStringLiteral("Closing the Year will perform several tasks, below is a list of those tasks."),
                                 QStringLiteral(" "),
@@ -832,13 +824,13 @@ void TAcctObj::CloseYear()
                                 QStringLiteral("4. After closing the year you can clear your journal, ready for the new year.")})
         BKMsgDlg->MsgMemo->appendPlainText(line);
     Dialogs::ShowModal(BKMsgDlg);
-    if (!Ask(QStringLiteral("Continue Closing Year?")))
+    if (!Dialogs::Ask(QStringLiteral("Continue Closing Year?")))
         return;
     TQuery *chart = AcctMod->AccountsQry;
     if (!chart->Active())
         RefreshAccts();
     if (chart->IsEmpty()) {
-        Say(QStringLiteral("There are not Accounts to close!"));
+        Dialogs::Say(QStringLiteral("There are not Accounts to close!"));
         return;
     }
     if (!ClosingAccounts(true))
@@ -861,10 +853,10 @@ void TAcctObj::CloseYear()
     }
     if (result != Closed) {
         ShowStored();
-        Say(QStringLiteral("Unable to Close Year!"));
+        Dialogs::Say(QStringLiteral("Unable to Close Year!"));
         return;
     }
-    Say(QStringLiteral("Year is closed!"));
+    Dialogs::Say(QStringLiteral("Year is closed!"));
 }
 
 void TAcctObj::VoidChecks()

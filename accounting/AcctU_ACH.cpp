@@ -24,14 +24,8 @@
 
 namespace {
 
-const QString Title = QStringLiteral("Stadivo");
 const QString NotOnline = QStringLiteral("You must be Online to process ACH payments.");
 const QString NotSetup = QStringLiteral("You are not setup to bank online. Go to Accounting and setup your bank account.");
-
-bool Ask(const QString &text)
-{
-    return Dialogs::MessageBox(text, Title, TMsgButtons::YesNo, TMsgKind::Confirmation) == mrYes;
-}
 
 QString Text(TDataSet &d, const char *name)
 {
@@ -95,17 +89,17 @@ QVariant Money(Currency c) { return c.RoundTo(2).ToDouble(); }
 // The fee, the amount and the payee as the user confirms them.
 bool ConfirmSend(const QString &what, Currency amount, Currency fee, const QString &payee, const TBankData &bank)
 {
-    return Ask(what + u' ' + MoneyStr(amount, 0).trimmed() + QStringLiteral(" by ACH to ") + payee
-               + QStringLiteral(" (account ") + MaskedNumber(bank.Account_Number) + QStringLiteral(")? The fee is ")
-               + MoneyStr(fee, 0).trimmed() + u'.');
+    return Dialogs::Ask(what + u' ' + MoneyStr(amount, 0).trimmed() + QStringLiteral(" by ACH to ") + payee
+                        + QStringLiteral(" (account ") + MaskedNumber(bank.Account_Number)
+                        + QStringLiteral(")? The fee is ") + MoneyStr(fee, 0).trimmed() + u'.');
 }
 
 void SaySent(const QString &text) { Dialogs::ShowMessage(text); }
 
 void SayNotSent(const QString &why)
 {
-    Dialogs::MessageBox(QStringLiteral("The ACH payment was not sent, and nothing of it was written: ") + why, Title,
-                        TMsgButtons::OK, TMsgKind::Error);
+    Dialogs::MessageBox(QStringLiteral("The ACH payment was not sent, and nothing of it was written: ") + why,
+                        Dialogs::Title(), TMsgButtons::OK, TMsgKind::Error);
 }
 
 // The check's status when it cannot be paid, kept on its own.
@@ -174,7 +168,7 @@ void BookACHFee(int FeeRec, Currency Fee, const QVariant &EClass, const QVariant
         ins->ParamByName(QStringLiteral("EClass")) = EClass;
         ins->ParamByName(QStringLiteral("Round_Num")) = Round;
         ins->ParamByName(QStringLiteral("JDate")) = QDate::currentDate();
-        ins->ParamByName(QStringLiteral("RName")) = QStringLiteral("Stadivo");
+        ins->ParamByName(QStringLiteral("RName")) = Dialogs::Title();
         ins->ParamByName(QStringLiteral("RMemo")) = Memo;
         ins->ParamByName(QStringLiteral("Account")) = account;
         ins->ParamByName(QStringLiteral("Debit")) = debit ? CurrencyToVariant(Fee) : QVariant();
@@ -193,7 +187,7 @@ bool MayMoveMoney()
     if (GlobalObj->FrmResult != 1)
         return false;
     if (AdminFrm->Access != u"Admin") {
-        Dialogs::MessageBox(QStringLiteral("User does not have Admin access rights!"), Title);
+        Dialogs::MessageBox(QStringLiteral("User does not have Admin access rights!"), Dialogs::Title());
         return false;
     }
     return true;
@@ -396,10 +390,11 @@ bool TACHWriter::CommitWith(TLocalWork &Local, const std::function<void()> &Mark
         again.Commit();
         return true;
     } catch (const EDatabaseError &e) {
-        Dialogs::MessageBox(What + QStringLiteral(" was sent through Stadivo, but this workstation could not record "
-                                                  "it: ") + e.Message +
-                                QStringLiteral("\n\nDo not send it again; mark it by hand."),
-                            QStringLiteral("Stadivo"), TMsgButtons::OK, TMsgKind::Warning);
+        Dialogs::MessageBox(What
+                                + QStringLiteral(" was sent through Stadivo, but this workstation could not record "
+                                                 "it: ")
+                                + e.Message + QStringLiteral("\n\nDo not send it again; mark it by hand."),
+                            Dialogs::Title(), TMsgButtons::OK, TMsgKind::Warning);
     }
     return false;
 }
@@ -455,7 +450,7 @@ bool TAcctObj::ProcessCheckACH(int Rec)
     if (Dialogs::ShowModal(ACHpmtFrm) != mrOk)
         return false;
     const Currency fee = ACHpmtFrm->ACHFee;
-    const bool notify = SysObj->Notifications && Ask(QStringLiteral("Notify Payee?"));
+    const bool notify = SysObj->Notifications && Dialogs::Ask(QStringLiteral("Notify Payee?"));
 
     // The payee is checked before anything is written.
     const QString assoc = ck->FieldByName(QStringLiteral("ASSOCIATION"))->AsString();
@@ -512,12 +507,18 @@ bool TAcctObj::ProcessCheckACH(int Rec)
             markPaid();
             BookACHFee(feeRec, fee, eclass, round, QStringLiteral("ACH Charge"));
         };
-        const QVariantHash producer{{QStringLiteral("CustID"), ServerObj->CustID}, {QStringLiteral("Vendor"), false},
-                                    {QStringLiteral("Association"), assoc}, {QStringLiteral("Event"), SysObj->Event},
-                                    {QStringLiteral("EClass"), eclass}, {QStringLiteral("Round"), round},
-                                    {QStringLiteral("CCheck"), true}, {QStringLiteral("Invoice"), invoice},
-                                    {QStringLiteral("RName"), QStringLiteral("Stadivo")}, {QStringLiteral("PmtType"), QStringLiteral("CH")},
-                                    {QStringLiteral("CHBatch"), 0}, {QStringLiteral("Paid"), true}};
+        const QVariantHash producer{{QStringLiteral("CustID"), ServerObj->CustID},
+                                    {QStringLiteral("Vendor"), false},
+                                    {QStringLiteral("Association"), assoc},
+                                    {QStringLiteral("Event"), SysObj->Event},
+                                    {QStringLiteral("EClass"), eclass},
+                                    {QStringLiteral("Round"), round},
+                                    {QStringLiteral("CCheck"), true},
+                                    {QStringLiteral("Invoice"), invoice},
+                                    {QStringLiteral("RName"), Dialogs::Title()},
+                                    {QStringLiteral("PmtType"), QStringLiteral("CH")},
+                                    {QStringLiteral("CHBatch"), 0},
+                                    {QStringLiteral("Paid"), true}};
         feeRec = w.ProducerSide(producer, invoice, ServerObj->PPayments, QStringLiteral("ACH Payment"), amount,
                                 QStringLiteral("ACH Charge"), fee);
         BookACHFee(feeRec, fee, eclass, round, QStringLiteral("ACH Charge"));
@@ -558,7 +559,7 @@ void TAcctObj::ProcessACH(Currency Amount)
     const Currency amount = ACHpmtFrm->Amount;
     const Currency fee = ACHpmtFrm->ACHFee;
     const Currency total = ACHpmtFrm->Total;
-    const bool notify = SysObj->Notifications && Ask(QStringLiteral("Notify Payee?"));
+    const bool notify = SysObj->Notifications && Dialogs::Ask(QStringLiteral("Notify Payee?"));
 
     const int custId = SysObj->CustID;
     const QString name = SysObj->RName;
@@ -585,13 +586,18 @@ void TAcctObj::ProcessACH(Currency Amount)
         w.Request({{QStringLiteral("JRec"), payeeRec}, {QStringLiteral("CustID"), custId}, {QStringLiteral("RName"), name},
                    {QStringLiteral("Memo"), QStringLiteral("ACH Payment")}, {QStringLiteral("Amount"), CurrencyToVariant(amount)}},
                   bank);
-        w.ProducerSide({{QStringLiteral("CustID"), ServerObj->CustID}, {QStringLiteral("Vendor"), false},
-                        {QStringLiteral("Association"), SysObj->Association}, {QStringLiteral("Event"), SysObj->Event},
-                        {QStringLiteral("CCheck"), true}, {QStringLiteral("Invoice"), invoice},
-                        {QStringLiteral("RName"), QStringLiteral("Stadivo")}, {QStringLiteral("PmtType"), QStringLiteral("CH")},
-                        {QStringLiteral("CHBatch"), 0}, {QStringLiteral("Paid"), true}},
-                       invoice, ServerObj->VPayments, QStringLiteral("ACH Payment"), amount, QStringLiteral("ACH Charge"),
-                       fee);
+        w.ProducerSide({{QStringLiteral("CustID"), ServerObj->CustID},
+                        {QStringLiteral("Vendor"), false},
+                        {QStringLiteral("Association"), SysObj->Association},
+                        {QStringLiteral("Event"), SysObj->Event},
+                        {QStringLiteral("CCheck"), true},
+                        {QStringLiteral("Invoice"), invoice},
+                        {QStringLiteral("RName"), Dialogs::Title()},
+                        {QStringLiteral("PmtType"), QStringLiteral("CH")},
+                        {QStringLiteral("CHBatch"), 0},
+                        {QStringLiteral("Paid"), true}},
+                       invoice, ServerObj->VPayments, QStringLiteral("ACH Payment"), amount,
+                       QStringLiteral("ACH Charge"), fee);
         w.Totals(invoice, total);
         w.Commit();
     } catch (const EDatabaseError &e) {

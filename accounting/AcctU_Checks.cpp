@@ -31,10 +31,6 @@
 
 namespace {
 
-const QString Title = QStringLiteral("Stadivo");
-
-void Say(const QString &text) { Dialogs::MessageBox(text, Title); }
-
 // The register's checks as one statement's condition: the bank account,
 // the period and the detail account of the window.
 struct TRegisterView {
@@ -57,7 +53,7 @@ TRegisterView RegisterView(bool Detail)
                                  {{QStringLiteral("Association"), SysObj->Association}, {QStringLiteral("Description"), bank}});
     acct->Open();
     if (acct->IsEmpty()) {
-        Say(QStringLiteral("Account not found."));
+        Dialogs::Say(QStringLiteral("Account not found."));
         return v;
     }
     acct->Last();
@@ -260,7 +256,7 @@ void TAcctObj::PrnCkRegister()
         return;
     const QList<TRegCheck> checks = ReadRegister(v, true);
     if (checks.isEmpty()) {
-        Say(QStringLiteral("There are no checks to print!"));
+        Dialogs::Say(QStringLiteral("There are no checks to print!"));
         return;
     }
     if (!ChooseReportPrinter(QStringLiteral("Check Register")))

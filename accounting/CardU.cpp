@@ -27,11 +27,8 @@
 
 namespace {
 
-const QString Title = QStringLiteral("Stadivo");
 const QString DefaultHost = QStringLiteral("https://cardpresent.authorize.net");
 const QString GatewayPath = QStringLiteral("/gateway/transact.dll");
-
-void Say(const QString &text) { Dialogs::MessageBox(text, Title); }
 
 void Repaint() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
 
@@ -209,7 +206,7 @@ bool TCardObj::MayTakePayments()
 {
     if (SysObj->UserAccess == u"Admin" || SysObj->UserAccess == u"Power")
         return true;
-    Say(QStringLiteral("Card payments need Power or Admin access!"));
+    Dialogs::Say(QStringLiteral("Card payments need Power or Admin access!"));
     return false;
 }
 
@@ -348,13 +345,13 @@ void TCardObj::KeepApproval(const QString &Reason, const QString &Association, i
     }
     if (!Tell)
         return;
-    Dialogs::MessageBox(QStringLiteral("The card was charged %1 (transaction %2, authorization %3), but the payment "
-                                       "could not be saved in the ledger: %4\n\nNote the transaction id and enter the "
-                                       "payment by hand.%5")
-                            .arg(GatewayAmount(SysObj->PmtAmt), TransID, AuthCode, Reason,
-                                 kept ? QStringLiteral(" It is also kept in ") + UnrecordedApprovalsFile() + u'.'
-                                      : QString()),
-                        Title, TMsgButtons::OK, TMsgKind::Warning);
+    Dialogs::MessageBox(
+        QStringLiteral("The card was charged %1 (transaction %2, authorization %3), but the payment "
+                       "could not be saved in the ledger: %4\n\nNote the transaction id and enter the "
+                       "payment by hand.%5")
+            .arg(GatewayAmount(SysObj->PmtAmt), TransID, AuthCode, Reason,
+                 kept ? QStringLiteral(" It is also kept in ") + UnrecordedApprovalsFile() + u'.' : QString()),
+        Dialogs::Title(), TMsgButtons::OK, TMsgKind::Warning);
 }
 
 bool TCardObj::RecordPmt()
@@ -434,7 +431,7 @@ bool TCardObj::ProcessLater()
     } catch (const std::runtime_error &e) {
         Pending = false;
         QueuedRec = 0;
-        Say(QStringLiteral("The payment could not be queued: ") + QString::fromStdString(e.what()));
+        Dialogs::Say(QStringLiteral("The payment could not be queued: ") + QString::fromStdString(e.what()));
         return false;
     }
     return true;
@@ -458,7 +455,7 @@ bool TCardObj::QueuePayment()
         QueuedRec = 0;
         return false;
     } catch (const std::runtime_error &e) {
-        Say(QStringLiteral("The payment could not be queued: ") + QString::fromStdString(e.what()));
+        Dialogs::Say(QStringLiteral("The payment could not be queued: ") + QString::fromStdString(e.what()));
         JRec = 0;
         Pending = false;
         QueuedRec = 0;
@@ -479,7 +476,7 @@ bool TCardObj::KeepUnknown()
         ShowNotSaved(e.Message);
         return false;
     } catch (const std::runtime_error &e) {
-        Say(QStringLiteral("The unanswered charge could not be kept: ") + QString::fromStdString(e.what()));
+        Dialogs::Say(QStringLiteral("The unanswered charge could not be kept: ") + QString::fromStdString(e.what()));
         return false;
     }
     return true;
@@ -516,24 +513,25 @@ bool TCardObj::MayChargeAgain() const
                                               "transactions first; the charge stays in Process ePayments until it "
                                               "is settled.\n\nCharge the card again?")
                                    .arg(earlier.join(u'\n')),
-                               Title, TMsgButtons::YesNo, TMsgKind::Warning) == mrYes;
+                               Dialogs::Title(), TMsgButtons::YesNo, TMsgKind::Warning)
+           == mrYes;
 }
 
 std::optional<Currency> ChargeAmount(const QString &Typed)
 {
     const QString text = Typed.trimmed();
     if (text.isEmpty()) {
-        Say(NoChargeText);
+        Dialogs::Say(NoChargeText);
         return std::nullopt;
     }
     const auto amount = ReadAmount(text);
     if (!amount) {
-        Say(QStringLiteral("Invalid amount to process!"));
+        Dialogs::Say(QStringLiteral("Invalid amount to process!"));
         return std::nullopt;
     }
     // Nothing owed, or money owed to the customer, is no charge to a card.
     if (RoundCents(*amount) <= Currency()) {
-        Say(NoChargeText);
+        Dialogs::Say(NoChargeText);
         return std::nullopt;
     }
     return RoundCents(*amount);
@@ -578,7 +576,7 @@ void TCardObj::ProcessPmt()
     PaymentTaken = false;
     Last4 = LastFour(CCNum);
     if (Track1.isEmpty()) {
-        Say(QStringLiteral("Invalid card!"));
+        Dialogs::Say(QStringLiteral("Invalid card!"));
         ClearCard();
         return;
     }
@@ -591,17 +589,18 @@ void TCardObj::ProcessPmt()
     SysObj->DueAmt = -SysObj->Balance;
     SysObj->PmtAmt = RoundCents(SysObj->DueAmt);
     if (SysObj->PmtAmt <= Currency()) {
-        Say(NoChargeText);
+        Dialogs::Say(NoChargeText);
         ClearCard();
         return;
     }
     RName = (FName + u' ' + LName).trimmed();
     // A swipe with no dialog open charges at once: the operator confirms
     // whom and how much first.
-    if (Dialogs::MessageBox(QStringLiteral("Charge %1 to the card ending %2 of %3?")
-                                .arg(AmountText(SysObj->PmtAmt), Last4, RName),
-                            Title, TMsgButtons::YesNo, TMsgKind::Confirmation) != mrYes ||
-        (ServerMod->Internet && !MayChargeAgain())) {
+    if (Dialogs::MessageBox(
+            QStringLiteral("Charge %1 to the card ending %2 of %3?").arg(AmountText(SysObj->PmtAmt), Last4, RName),
+            Dialogs::Title(), TMsgButtons::YesNo, TMsgKind::Confirmation)
+            != mrYes
+        || (ServerMod->Internet && !MayChargeAgain())) {
         ClearCard();
         return;
     }
@@ -638,7 +637,7 @@ void TCardObj::ProcessPmt()
         ClearCard();
     }
     if (Outcome == TCardOutcome::Unknown)
-        Dialogs::MessageBox(PmtStatus, Title, TMsgButtons::OK, TMsgKind::Warning);
+        Dialogs::MessageBox(PmtStatus, Dialogs::Title(), TMsgButtons::OK, TMsgKind::Warning);
 }
 
 void TCardObj::CheckConnection()

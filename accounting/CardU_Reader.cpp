@@ -28,7 +28,6 @@
 
 namespace {
 
-const QString Title = QStringLiteral("Stadivo");
 const QString ReaderKey = QStringLiteral("SOFTWARE\\Stadivo\\CardReader");
 
 qint64 NowMs()
@@ -318,7 +317,7 @@ void TCardObj::TakeSwipe(const TSwipe &Swipe)
     if (!ParseTrack1()) {
         // A cut-short or garbled read changes nothing anywhere.
         ClearCard();
-        Dialogs::MessageBox(QStringLiteral("Invalid card!"), Title, TMsgButtons::OK, TMsgKind::Warning);
+        Dialogs::MessageBox(QStringLiteral("Invalid card!"), Dialogs::Title(), TMsgButtons::OK, TMsgKind::Warning);
         return;
     }
     // The Setup dialog's reader test reads the fields itself.
@@ -343,7 +342,7 @@ void TCardObj::ChargeSwipe()
 {
     if (!SysObj->IsEvent || SysObj->RiderID <= 0) {
         ClearCard();
-        Dialogs::MessageBox(QStringLiteral("Choose an account before swiping a card."), Title);
+        Dialogs::MessageBox(QStringLiteral("Choose an account before swiping a card."), Dialogs::Title());
         return;
     }
     ProcessPmt();

@@ -37,14 +37,6 @@
 
 namespace {
 
-const QString Title = QStringLiteral("Stadivo");
-
-void Say(const QString &text) { Dialogs::MessageBox(text, Title); }
-bool Ask(const QString &text)
-{
-    return Dialogs::MessageBox(text, Title, TMsgButtons::YesNo, TMsgKind::Confirmation) == mrYes;
-}
-
 void FocusIfItCan(QWidget *w)
 {
     if (w->isVisible() && w->isEnabled() && w->focusPolicy() != Qt::NoFocus)
@@ -504,7 +496,7 @@ bool TCheckFrm::Post()
         if (h.Active() && h.State() != TDataSetState::Browse) {
             TField *no = h.FieldByName(QStringLiteral("RCHECK"));
             if (no->IsNull() || no->AsInteger() <= 0) {
-                Say(QStringLiteral("Type the check number."));
+                Dialogs::Say(QStringLiteral("Type the check number."));
                 CkNo->setFocus();
                 return false;
             }
@@ -523,7 +515,8 @@ bool TCheckFrm::Post()
                         KeepCheckNumbersPast(SysObj->Association, Bank, no->AsInteger());
                         if (CheckNumberUsed(SysObj->Association, Bank, no->AsInteger(),
                                             h.FieldByName(QStringLiteral("REC"))->AsInteger())) {
-                            Say(QStringLiteral("Check number %1 is already used on this bank account.").arg(no->AsInteger()));
+                            Dialogs::Say(QStringLiteral("Check number %1 is already used on this bank account.")
+                                             .arg(no->AsInteger()));
                             CkNo->setFocus();
                             return false;
                         }
@@ -582,7 +575,7 @@ bool TCheckFrm::SaveChanges()
         return true;
     }
     const QString status = ChecksQry->FieldByName(QStringLiteral("STATUS"))->AsString();
-    if (!Kept(status) && !Ask(QStringLiteral("Save changes?"))) {
+    if (!Kept(status) && !Dialogs::Ask(QStringLiteral("Save changes?"))) {
         CancelPostBtnClick();
         return true;
     }
@@ -695,12 +688,12 @@ void TCheckFrm::DeleteBtnClick()
         return;
     const QString status = h.FieldByName(QStringLiteral("STATUS"))->AsString();
     if (status == u"Printed")
-        return Say(QStringLiteral("Unable to delete, check is already PRINTED!"));
+        return Dialogs::Say(QStringLiteral("Unable to delete, check is already PRINTED!"));
     if (status == u"Voided")
-        return Say(QStringLiteral("Unable to delete, check is already VOIDED!"));
+        return Dialogs::Say(QStringLiteral("Unable to delete, check is already VOIDED!"));
     if (status == u"Paid")
-        return Say(QStringLiteral("Unable to delete, check is already PAID!"));
-    if (!Ask(QStringLiteral("Delete this check?")))
+        return Dialogs::Say(QStringLiteral("Unable to delete, check is already PAID!"));
+    if (!Dialogs::Ask(QStringLiteral("Delete this check?")))
         return;
     const int rec = h.FieldByName(QStringLiteral("REC"))->AsInteger();
     try {
@@ -727,15 +720,17 @@ void TCheckFrm::PrintBtnClick()
                              ? AcctsQry->FieldByName(QStringLiteral("FORM"))->AsString()
                              : QString();
     if (!CheckLayout(form)) {
-        Say(form.isEmpty() ? QStringLiteral("Cannot print check: the bank account has no check stock. Choose its Form under "
-                                            "Accounts, Online Banking, Modify.")
-                           : QStringLiteral("Cannot print check: \"%1\" is not a check stock this program prints. Choose its "
-                                            "Form under Accounts, Online Banking, Modify.")
-                                 .arg(form));
+        Dialogs::Say(
+            form.isEmpty()
+                ? QStringLiteral("Cannot print check: the bank account has no check stock. Choose its Form under "
+                                 "Accounts, Online Banking, Modify.")
+                : QStringLiteral("Cannot print check: \"%1\" is not a check stock this program prints. Choose its "
+                                 "Form under Accounts, Online Banking, Modify.")
+                      .arg(form));
         return;
     }
     if (h.FieldByName(QStringLiteral("CREDIT"))->AsCurrency() <= Currency()) {
-        Say(QStringLiteral("A check of 0.00 or less is not printed: add its voucher lines first."));
+        Dialogs::Say(QStringLiteral("A check of 0.00 or less is not printed: add its voucher lines first."));
         return;
     }
     if (ChooseReportPrinter(QStringLiteral("Check %1").arg(h.FieldByName(QStringLiteral("RCHECK"))->AsString())))
@@ -762,7 +757,7 @@ void TCheckFrm::PrintCheck()
         layout(rec, no);
     PrnObj->EndReport();
     AcctObj->RefreshDrAcct();
-    if (!Ask(QStringLiteral("Did check print correctly?")))
+    if (!Dialogs::Ask(QStringLiteral("Did check print correctly?")))
         return;
     h.Edit();
     h.FieldByName(QStringLiteral("STATUS"))->SetAsString(QStringLiteral("Printed"));
@@ -859,7 +854,7 @@ void TCheckFrm::EditVoucherBtnClick()
 void TCheckFrm::DelVoucherBtnClick()
 {
     TQuery &l = *ChecksDetQry;
-    if (!Post() || l.IsEmpty() || !Ask(QStringLiteral("Delete selected voucher record?")))
+    if (!Post() || l.IsEmpty() || !Dialogs::Ask(QStringLiteral("Delete selected voucher record?")))
         return;
     try {
         l.Delete();

@@ -37,21 +37,14 @@
 
 namespace {
 
-const QString Title = QStringLiteral("Stadivo");
 const QString HeadsSql = QStringLiteral(
     "SELECT * FROM Journal WHERE Association = :Association AND Event = :Event AND Payout = :Payout AND ACH = :ACH "
     "AND CCheck = :CCheck AND CKey IS NULL ORDER BY Round_Num ASC, Rec ASC");
-
 
 void Store(TDataSet &d)
 {
     if (!StoreDataSet(d))
         Abort();
-}
-
-bool Ask(const QString &text)
-{
-    return Dialogs::MessageBox(text, Title, TMsgButtons::YesNo, TMsgKind::Confirmation) == mrYes;
 }
 
 // The bank account's row in Accounts, as the statements name it.
@@ -344,18 +337,18 @@ TClassChecksFrm::TClassChecksFrm(QWidget *parent) : QDialog(parent), ui(std::mak
             return Dialogs::ShowMessage(QStringLiteral("You must be Online to process ACH payments."));
         if (!ACHGrid->selectionModel() || ACHGrid->selectionModel()->selectedRows().isEmpty())
             return Dialogs::ShowMessage(QStringLiteral("Please select records to process."));
-        if (Ask(QStringLiteral("Process ACH payments?")))
+        if (Dialogs::Ask(QStringLiteral("Process ACH payments?")))
             ProcessACH();
     });
     connect(ProcessACHMnu, &QAction::triggered, this, [this] {
         if (!ServerMod->CLConnected)
             return Dialogs::ShowMessage(QStringLiteral("You must be Online to process ACH payments."));
-        if (Ask(QStringLiteral("Process ACH payments?")))
+        if (Dialogs::Ask(QStringLiteral("Process ACH payments?")))
             ProcessACH();
     });
     const auto printed = [](TQuery *list, const QString &empty, const QString &title, auto print) {
         if (list && (!list->Active() || list->IsEmpty()))
-            return (void)Dialogs::MessageBox(empty, Title);
+            return (void)Dialogs::MessageBox(empty, Dialogs::Title());
         if (ChooseReportPrinter(title))
             print();
     };
@@ -468,7 +461,7 @@ TQuery *TClassChecksFrm::MakeList(const QString &name, TDataSource **src, TDBGri
     spec.SourceName = name.chopped(name.endsWith(QStringLiteral("Qry")) ? 3 : 0) + QStringLiteral("Src");
     TQuery *q = MakeDataSet(this, spec, nullptr, src);
     q->BeforeInsert = [](TDataSet &d) {
-        Dialogs::MessageBox(QStringLiteral("You cannot add records here!"), Title);
+        Dialogs::MessageBox(QStringLiteral("You cannot add records here!"), Dialogs::Title());
         d.CancelUpdates();
         Abort();
     };
@@ -588,8 +581,9 @@ void TClassChecksFrm::HeadBeforePost(TDataSet &d)
         // counter moves past it with the store.
         if (CheckNumberUsed(SysObj->Association, SysObj->DrAccount, no->AsInteger(),
                             d.FieldByName(QStringLiteral("REC"))->AsInteger())) {
-            Dialogs::MessageBox(QStringLiteral("Check number %1 is already used on this bank account.").arg(no->AsInteger()),
-                                Title);
+            Dialogs::MessageBox(
+                QStringLiteral("Check number %1 is already used on this bank account.").arg(no->AsInteger()),
+                Dialogs::Title());
             no->SetValue(no->OldValue());
         } else {
             KeepCheckNumbersPast(SysObj->Association, SysObj->DrAccount, no->AsInteger());
@@ -604,7 +598,8 @@ void TClassChecksFrm::StatusBeforePost(TDataSet &d)
     const bool wasVoided = status->OldValue().toString() == Voided;
     if (wasVoided && status->AsString() != Voided) {
         // Its winnings were made payable again: a second payment may stand.
-        Dialogs::MessageBox(QStringLiteral("A voided payment stays voided; its winnings are paid by a new one."), Title);
+        Dialogs::MessageBox(QStringLiteral("A voided payment stays voided; its winnings are paid by a new one."),
+                            Dialogs::Title());
         status->SetAsString(Voided);
     } else if (!wasVoided && status->AsString() == Voided) {
         // A voided payment paid nothing: its places are payable again.
@@ -619,7 +614,7 @@ void TClassChecksFrm::HeadBeforeDelete(TDataSet &d)
     // Kept as the list shows it, or as another workstation stored it since.
     if (KeptPayment(d.FieldByName(QStringLiteral("CCHECK"))->AsBoolean(), d.FieldByName(QStringLiteral("ACH"))->AsBoolean(), d.FieldByName(QStringLiteral("STATUS"))->AsString())
         || HeaderKept(d.FieldByName(QStringLiteral("REC"))->Value())) {
-        Dialogs::MessageBox(KeptText, Title);
+        Dialogs::MessageBox(KeptText, Dialogs::Title());
         Abort();
     }
     DeleteLines(d.FieldByName(QStringLiteral("REC"))->AsInteger());
@@ -628,7 +623,7 @@ void TClassChecksFrm::HeadBeforeDelete(TDataSet &d)
 void TClassChecksFrm::LineBeforeDelete(TDataSet &d)
 {
     if (HeaderKept(d.FieldByName(QStringLiteral("CKEY"))->Value())) {
-        Dialogs::MessageBox(KeptText, Title);
+        Dialogs::MessageBox(KeptText, Dialogs::Title());
         Abort();
     }
     TField *riderRec = d.FieldByName(QStringLiteral("RIDERREC"));
@@ -679,7 +674,7 @@ void TClassChecksFrm::DeletePayouts(bool ACH, bool Checks)
                              {QStringLiteral("Payout"), true}, {QStringLiteral("ACH"), ACH}, {QStringLiteral("CCheck"), Checks}});
     heads->Open();
     if (heads->IsEmpty()) {
-        Dialogs::MessageBox(QStringLiteral("There are no transactions to delete!"), Title);
+        Dialogs::MessageBox(QStringLiteral("There are no transactions to delete!"), Dialogs::Title());
         return reload();
     }
     const QList<int> selected = SelectedRecs(ACH, Checks);
@@ -720,7 +715,7 @@ void TClassChecksFrm::DeletePayouts(bool ACH, bool Checks)
     } catch (const EDatabaseError &e) {
         progress.Finish();
         reload();
-        Dialogs::MessageBox(QStringLiteral("Nothing was deleted: ") + DatabaseErrorInWords(e.Message), Title,
+        Dialogs::MessageBox(QStringLiteral("Nothing was deleted: ") + DatabaseErrorInWords(e.Message), Dialogs::Title(),
                             TMsgButtons::OK, TMsgKind::Error);
         return;
     }
@@ -728,7 +723,7 @@ void TClassChecksFrm::DeletePayouts(bool ACH, bool Checks)
     HeadGrid(ACH, Checks)->clearSelection();
     reload();
     if (kept > 0)
-        Dialogs::MessageBox(KeptText, Title);
+        Dialogs::MessageBox(KeptText, Dialogs::Title());
 }
 
 // ---------------------------------------------------------------- numbers
@@ -777,7 +772,7 @@ void TClassChecksFrm::NumberChecks()
 {
     TQuery &q = *ChecksQry;
     q.CheckBrowseMode();
-    if (!Ask(QStringLiteral("Number checks starting with ") + QString::number(StoredStartNum()) + u'?'))
+    if (!Dialogs::Ask(QStringLiteral("Number checks starting with ") + QString::number(StoredStartNum()) + u'?'))
         return;
     int missing = 0;
     const int col = q.FieldByName(QStringLiteral("RCHECK"))->Index;
@@ -810,7 +805,7 @@ void TClassChecksFrm::ClearNumbers()
 {
     TQuery &q = *ChecksQry;
     q.CheckBrowseMode();
-    if (!Ask(QStringLiteral("Clear check numbers?")))
+    if (!Dialogs::Ask(QStringLiteral("Clear check numbers?")))
         return;
     TProgress progress(TProgress::Gauge);
     progress.Start(QStringLiteral("Clearing numbers"), q.RecordCount() + 1);
@@ -874,8 +869,9 @@ void TClassChecksFrm::ProcessChecks()
     } catch (const EDatabaseError &e) {
         progress.Finish();
         RefreshChecks();
-        Dialogs::MessageBox(QStringLiteral("The checks marked VOID were not voided: ") + DatabaseErrorInWords(e.Message),
-                            Title, TMsgButtons::OK, TMsgKind::Error);
+        Dialogs::MessageBox(QStringLiteral("The checks marked VOID were not voided: ")
+                                + DatabaseErrorInWords(e.Message),
+                            Dialogs::Title(), TMsgButtons::OK, TMsgKind::Error);
         return;
     }
     progress.Finish();

@@ -27,14 +27,7 @@
 
 namespace {
 
-const QString Title = QStringLiteral("Stadivo");
-
 TCanvas &C() { return Printer()->Canvas(); }
-
-bool Ask(const QString &text)
-{
-    return Dialogs::MessageBox(text, Title, TMsgButtons::YesNo, TMsgKind::Confirmation) == mrYes;
-}
 
 void Font(int size, bool bold = false, bool underline = false)
 {
@@ -72,7 +65,7 @@ bool TClassChecksFrm::ChecksToPrint()
     TQuery &q = *ChecksQry;
     q.CheckBrowseMode();
     const auto refuse = [](const QString &text) {
-        Dialogs::MessageBox(text, Title);
+        Dialogs::MessageBox(text, Dialogs::Title());
         return false;
     };
     if (!q.Active() || q.IsEmpty())
@@ -215,13 +208,13 @@ void TClassChecksFrm::PrintChecks()
     if (!plan.Refused.isEmpty())
         Dialogs::MessageBox(QStringLiteral("A check of 0.00 or less is not printed: ")
                                 + plan.Refused.join(QStringLiteral(", ")),
-                            Title);
+                            Dialogs::Title());
     if (!plan.Gone.isEmpty())
         Dialogs::MessageBox(
             QStringLiteral("These checks were voided, printed or deleted on another workstation since this "
                            "list was read, and are not printed: ")
                 + plan.Gone.join(QStringLiteral(", ")) + u'.',
-            Title, TMsgButtons::OK, TMsgKind::Warning);
+            Dialogs::Title(), TMsgButtons::OK, TMsgKind::Warning);
     if (plan.Run.empty()) {
         RefreshChecks();
         return;
@@ -252,7 +245,7 @@ void TClassChecksFrm::PrintChecks()
             PrnPayVouchers(run, layout);
     }
 
-    if (!Ask(QStringLiteral("Did checks print correctly?"))) {
+    if (!Dialogs::Ask(QStringLiteral("Did checks print correctly?"))) {
         if (numbering)
             ReturnCheckNumbers(first, taken);
         RefreshChecks();
@@ -271,9 +264,10 @@ void TClassChecksFrm::PrintChecks()
         });
     } catch (const EDatabaseError &e) {
         RefreshChecks();
-        Dialogs::MessageBox(QStringLiteral("The checks printed were not marked printed: ") + DatabaseErrorInWords(e.Message)
+        Dialogs::MessageBox(QStringLiteral("The checks printed were not marked printed: ")
+                                + DatabaseErrorInWords(e.Message)
                                 + QStringLiteral(" Look at the list, and print again the checks that are still Open."),
-                            Title, TMsgButtons::OK, TMsgKind::Error);
+                            Dialogs::Title(), TMsgButtons::OK, TMsgKind::Error);
         return;
     }
     GlobalObj->UpdJournal = true;
@@ -291,7 +285,7 @@ void TClassChecksFrm::PrintChecks()
                            "printed here, and are not marked printed here: ")
                 + marks.Lost.join(QStringLiteral(", "))
                 + QStringLiteral(". Their paper checks printed here are void: destroy them."),
-            Title, TMsgButtons::OK, TMsgKind::Warning);
+            Dialogs::Title(), TMsgButtons::OK, TMsgKind::Warning);
 }
 
 void TClassChecksFrm::PrnPayChecks(const QList<TRun> &Run, void (*Layout)(int, int))

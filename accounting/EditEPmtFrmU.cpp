@@ -18,7 +18,6 @@
 #include "platform/SecretBoxU.h"
 
 namespace {
-const QString Title = QStringLiteral("Stadivo");
 
 // A stored number, opened when sealed (bank numbers from before sealing
 // read as they are).
@@ -66,7 +65,7 @@ void TEditEPmtFrm::showEvent(QShowEvent *event)
 void TEditEPmtFrm::SpaceCheck(QLineEdit *Field)
 {
     if (!Filling && Field->text().contains(u' '))
-        Dialogs::MessageBox(QStringLiteral("Spaces are not allowed!"), Title);
+        Dialogs::MessageBox(QStringLiteral("Spaces are not allowed!"), Dialogs::Title());
 }
 
 void TEditEPmtFrm::FormShow()
@@ -120,7 +119,7 @@ void TEditEPmtFrm::OkBtnClick()
     const QString typed = editCCNumber->text().trimmed();
     // A card row is saved with its number typed in full.
     if (typed.contains(u'X', Qt::CaseInsensitive)) {
-        Dialogs::MessageBox(QStringLiteral("Invalid Card"), Title);
+        Dialogs::MessageBox(QStringLiteral("Invalid Card"), Dialogs::Title());
         PageControl->setCurrentWidget(CardTab);
         editCCNumber->setFocus();
         return;
@@ -154,7 +153,8 @@ void TEditEPmtFrm::OkBtnClick()
         ShowNotSaved(e.Message);
         return;
     } catch (const std::runtime_error &e) {
-        Dialogs::MessageBox(QStringLiteral("The card could not be stored: ") + QString::fromStdString(e.what()), Title);
+        Dialogs::MessageBox(QStringLiteral("The card could not be stored: ") + QString::fromStdString(e.what()),
+                            Dialogs::Title());
         return;
     }
     editCCNumber->clear();

@@ -18,8 +18,6 @@
 
 namespace {
 
-const QString Title = QStringLiteral("Stadivo");
-
 void Reopen(TQuery &q, const QString &sql, const QVariantHash &params)
 {
     q.Close();
@@ -228,7 +226,7 @@ bool TGJEntryFrm::PostEntries()
     if (!(debits == credits)
         && Dialogs::MessageBox(QStringLiteral("The debits (%1) and credits (%2) of this entry differ. Post it anyway?")
                                    .arg(debits.Format(2), credits.Format(2)),
-                               Title, TMsgButtons::YesNo, TMsgKind::Confirmation)
+                               Dialogs::Title(), TMsgButtons::YesNo, TMsgKind::Confirmation)
                != mrYes)
         return false;
     try {

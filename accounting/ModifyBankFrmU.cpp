@@ -25,13 +25,6 @@
 
 namespace {
 
-const QString Title = QStringLiteral("Stadivo");
-
-bool Ask(const QString &text)
-{
-    return Dialogs::MessageBox(text, Title, TMsgButtons::YesNo, TMsgKind::Confirmation) == mrYes;
-}
-
 const char *SigField(int n) { return n == 1 ? "SIGNATURE1" : "SIGNATURE2"; }
 
 } // namespace
@@ -173,7 +166,7 @@ void TModifyBankFrm::Paste(int n)
 {
     const QImage img = QGuiApplication::clipboard()->image();
     if (img.isNull()) {
-        Dialogs::MessageBox(QStringLiteral("The clipboard holds no picture to paste."), Title);
+        Dialogs::MessageBox(QStringLiteral("The clipboard holds no picture to paste."), Dialogs::Title());
         return;
     }
     QByteArray png;
@@ -187,7 +180,7 @@ void TModifyBankFrm::Paste(int n)
 void TModifyBankFrm::OkBtnClick()
 {
     if (Changed()) {
-        if (!Ask(QStringLiteral("Save modifications?"))) {
+        if (!Dialogs::Ask(QStringLiteral("Save modifications?"))) {
             FormShow(); // the stored values again
             done(QDialog::Accepted);
             return;
@@ -195,7 +188,8 @@ void TModifyBankFrm::OkBtnClick()
         bool ok = false;
         const int start = StartNum->text().trimmed().toInt(&ok);
         if (!StartNum->text().trimmed().isEmpty() && (!ok || start < 1)) {
-            Dialogs::MessageBox(QStringLiteral("The starting check number must be a whole number above 0."), Title);
+            Dialogs::MessageBox(QStringLiteral("The starting check number must be a whole number above 0."),
+                                Dialogs::Title());
             StartNum->setFocus();
             return;
         }
@@ -253,7 +247,7 @@ void TModifyBankFrm::OkBtnClick()
 void TModifyBankFrm::CancelBtnClick()
 {
     // Either answer leaves; what was typed is never written.
-    if (Changed() && Ask(QStringLiteral("Cancel Changes?")))
+    if (Changed() && Dialogs::Ask(QStringLiteral("Cancel Changes?")))
         FormShow();
     done(QDialog::Rejected);
 }

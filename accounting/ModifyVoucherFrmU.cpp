@@ -14,9 +14,7 @@
 #include "platform/DialogsU.h"
 #include "platform/NoticeU.h"
 
-namespace {
-const QString Title = QStringLiteral("Stadivo");
-}
+namespace {}
 
 TModifyVoucherFrm::TModifyVoucherFrm(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::TModifyVoucherFrm>())
 {
@@ -70,7 +68,7 @@ void TModifyVoucherFrm::FormShow()
 void TModifyVoucherFrm::OkBtnClick()
 {
     if (AcctCombo->currentIndex() < 0) {
-        Dialogs::MessageBox(QStringLiteral("Choose the account of this line."), Title);
+        Dialogs::MessageBox(QStringLiteral("Choose the account of this line."), Dialogs::Title());
         AcctCombo->setFocus();
         return;
     }
@@ -78,7 +76,7 @@ void TModifyVoucherFrm::OkBtnClick()
     const double amount = QLocale().toDouble(AmountFld->text().trimmed(), &ok);
     const double plain = ok ? amount : AmountFld->text().trimmed().toDouble(&ok);
     if (!ok) {
-        Dialogs::MessageBox(QStringLiteral("\"%1\" is not an amount.").arg(AmountFld->text()), Title);
+        Dialogs::MessageBox(QStringLiteral("\"%1\" is not an amount.").arg(AmountFld->text()), Dialogs::Title());
         AmountFld->setFocus();
         AmountFld->selectAll();
         return;
@@ -90,12 +88,12 @@ void TModifyVoucherFrm::OkBtnClick()
         past = QStringLiteral("\"%1\" is not an amount.").arg(AmountFld->text());
     }
     if (!past.isEmpty()) {
-        Dialogs::MessageBox(past, Title);
+        Dialogs::MessageBox(past, Dialogs::Title());
         AmountFld->setFocus();
         AmountFld->selectAll();
         return;
     }
-    if (Dialogs::AskEachTime(QStringLiteral("Save modifications?"), Title) != mrYes)
+    if (Dialogs::AskEachTime(QStringLiteral("Save modifications?"), Dialogs::Title()) != mrYes)
         return;
     Account = AcctCombo->currentData().toInt();
     AcctDesc = AcctCombo->currentText().section(u' ', 1);

@@ -27,13 +27,7 @@
 
 namespace {
 
-const QString Title = QStringLiteral("Stadivo");
 const QString ListSql = QStringLiteral("Select * From Payments Order By RDate Desc");
-
-bool Ask(const QString &text)
-{
-    return Dialogs::MessageBox(text, Title, TMsgButtons::YesNo, TMsgKind::Confirmation) == mrYes;
-}
 
 QString TotalText(Currency Total)
 {
@@ -353,7 +347,7 @@ TPaymentsRun TPaymentsFrm::ProcessPayments(bool AgainUnknown)
                 Dialogs::MessageBox(QStringLiteral("The results of these charges could not be saved (%1); the approved "
                                                    "ones are kept in %2:\n\n%3")
                                         .arg(e.Message, UnrecordedApprovalsFile(), what.join(u'\n')),
-                                    Title, TMsgButtons::OK, TMsgKind::Error);
+                                    Dialogs::Title(), TMsgButtons::OK, TMsgKind::Error);
             run.NotBooked = what.join(QStringLiteral("; "));
             run.Stopped = true;
             run.StopReason = e.Message;
@@ -442,17 +436,18 @@ void TPaymentsFrm::ProcessBtnClick()
 {
     if (!TCardObj::MayTakePayments())
         return;
-    if (!Ask(QStringLiteral("Process electronic payments?")))
+    if (!Dialogs::Ask(QStringLiteral("Process electronic payments?")))
         return;
     const QStringList unknown = UnknownRows();
-    const bool again =
-        !unknown.isEmpty() &&
-        Dialogs::MessageBox(QStringLiteral("%1 earlier charges got no answer from the card gateway and may have gone "
-                                           "through:\n\n%2\n\nCheck the gateway's list of transactions first.\n\n"
-                                           "Charge them again?")
-                                .arg(unknown.size())
-                                .arg(unknown.mid(0, 20).join(u'\n')),
-                            Title, TMsgButtons::YesNo, TMsgKind::Warning) == mrYes;
+    const bool again = !unknown.isEmpty()
+                       && Dialogs::MessageBox(
+                              QStringLiteral("%1 earlier charges got no answer from the card gateway and may have gone "
+                                             "through:\n\n%2\n\nCheck the gateway's list of transactions first.\n\n"
+                                             "Charge them again?")
+                                  .arg(unknown.size())
+                                  .arg(unknown.mid(0, 20).join(u'\n')),
+                              Dialogs::Title(), TMsgButtons::YesNo, TMsgKind::Warning)
+                              == mrYes;
     ProcessBtn->setEnabled(false);
     const TPaymentsRun run = ProcessPayments(again);
     RefreshPayments();
@@ -472,7 +467,7 @@ void TPaymentsFrm::ProcessBtnClick()
         said << QStringLiteral("Charged but not booked: ") + run.NotBooked;
     if (run.Stopped)
         said << QStringLiteral("Processing stopped: %1\nThe rows not reached were not charged.").arg(run.StopReason);
-    Dialogs::MessageBox(said.join(u'\n'), Title);
+    Dialogs::MessageBox(said.join(u'\n'), Dialogs::Title());
 }
 
 void TPaymentsFrm::EditBtnClick()
@@ -594,7 +589,7 @@ void TPaymentsFrm::ClearBtnClick()
         question += QStringLiteral("\n\n%1 of them were never charged: their pending payments are taken back in the "
                                    "ledger.")
                         .arg(open);
-    if (!Ask(question))
+    if (!Dialogs::Ask(question))
         return;
     try {
         TLocalWork work;

@@ -17,9 +17,6 @@
 
 namespace {
 
-const QString Title = QStringLiteral("Stadivo");
-
-
 void Store(TDataSet &d)
 {
     if (!StoreDataSet(d))
@@ -196,7 +193,7 @@ void TPayoutsFrm::OkBtnClick()
     if (!unclear.isEmpty()) {
         Dialogs::MessageBox(QStringLiteral("Mark one of ACH, Check or Cash for every row to pay: ")
                                 + unclear.join(QStringLiteral(", ")),
-                            Title);
+                            Dialogs::Title());
         return;
     }
     GlobalObj->FrmResult = 1;

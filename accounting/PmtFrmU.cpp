@@ -18,8 +18,6 @@
 #include "platform/SecretBoxU.h"
 
 namespace {
-const QString Title = QStringLiteral("Stadivo");
-void Say(const QString &text) { Dialogs::MessageBox(text, Title); }
 void Repaint() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
 } // namespace
 
@@ -121,7 +119,7 @@ void TPmtFrm::OnlineCkClick()
 void TPmtFrm::SpaceCheck(QLineEdit *Field)
 {
     if (!Filling && Field->text().contains(u' '))
-        Say(QStringLiteral("Spaces are not allowed!"));
+        Dialogs::Say(QStringLiteral("Spaces are not allowed!"));
 }
 
 void TPmtFrm::editFirstNameChange() { SpaceCheck(editFirstName); }
@@ -162,19 +160,19 @@ void TPmtFrm::ProcessBtnClick()
     CardObj->LName = editLastName->text();
     const QString number = Swiped ? CardObj->CCNum : editCCNumber->text();
     if (number.isEmpty() || editCCExp->text().isEmpty()) {
-        Say(QStringLiteral("Incomplete card information!"));
+        Dialogs::Say(QStringLiteral("Incomplete card information!"));
         return;
     }
     // A keyed expiry is the month, a slash and the year; "1230" could be
     // either way round and never goes to the gateway.
     static const QRegularExpression expiry(QStringLiteral("^(0[1-9]|1[0-2])/[0-9]{2}$"));
     if (!Swiped && !expiry.match(editCCExp->text().trimmed()).hasMatch()) {
-        Say(QStringLiteral("The expiration date must be the month and year, as 09/26."));
+        Dialogs::Say(QStringLiteral("The expiration date must be the month and year, as 09/26."));
         editCCExp->setFocus();
         return;
     }
     if (editCCcid->text().isEmpty()) {
-        Say(QStringLiteral("Incomplete card ID # on back of card!"));
+        Dialogs::Say(QStringLiteral("Incomplete card ID # on back of card!"));
         return;
     }
     CardObj->PmtType = QStringLiteral("CC");
@@ -226,7 +224,7 @@ void TPmtFrm::ProcessPayment()
     Busy = false;
     ProcessBtn->setEnabled(true);
     if (unknown)
-        Dialogs::MessageBox(CardObj->PmtStatus, Title, TMsgButtons::OK, TMsgKind::Warning);
+        Dialogs::MessageBox(CardObj->PmtStatus, Dialogs::Title(), TMsgButtons::OK, TMsgKind::Warning);
     if (taken) {
         GlobalObj->FrmResult = 1;
         accept();

@@ -23,13 +23,6 @@
 
 namespace {
 
-const QString Title = QStringLiteral("Stadivo");
-
-void Say(const QString &text)
-{
-    Dialogs::MessageBox(text, Title);
-}
-
 bool Online()
 {
     return ServerMod && ServerMod->Internet;
@@ -158,19 +151,19 @@ void TRetailPmtFrm::OnlineCkClick()
 void TRetailPmtFrm::editCCNumberChange(const QString &Text)
 {
     if (Text.contains(u' '))
-        Say(QStringLiteral("Spaces are not allowed!"));
+        Dialogs::Say(QStringLiteral("Spaces are not allowed!"));
 }
 
 void TRetailPmtFrm::editCCExpChange(const QString &Text)
 {
     if (Text.contains(u' '))
-        Say(QStringLiteral("Spaces are not allowed!"));
+        Dialogs::Say(QStringLiteral("Spaces are not allowed!"));
 }
 
 void TRetailPmtFrm::editCCcidChange(const QString &Text)
 {
     if (Text.contains(u' '))
-        Say(QStringLiteral("Spaces are not allowed!"));
+        Dialogs::Say(QStringLiteral("Spaces are not allowed!"));
 }
 
 bool TRetailPmtFrm::Keypad(const QString &Caption, QString &Digits)
@@ -268,16 +261,16 @@ void TRetailPmtFrm::ProcessBtnClick()
     const QString num = editCCNumber->text().trimmed();
     const QString exp = editCCExp->text().trimmed();
     if (num.isEmpty() || exp.isEmpty()) {
-        Say(QStringLiteral("Incomplete card information!"));
+        Dialogs::Say(QStringLiteral("Incomplete card information!"));
         return;
     }
     if (!LuhnValid(num) || num.size() < 12 || num.size() > 19) {
-        Say(QStringLiteral("The card number is not valid. Check it and type it again."));
+        Dialogs::Say(QStringLiteral("The card number is not valid. Check it and type it again."));
         editCCNumber->setFocus();
         return;
     }
     if (!ExpiryValid(exp)) {
-        Say(QStringLiteral("The expiration date must be the month and year, as 09/26."));
+        Dialogs::Say(QStringLiteral("The expiration date must be the month and year, as 09/26."));
         editCCExp->setFocus();
         return;
     }
@@ -325,7 +318,7 @@ void TRetailPmtFrm::ProcessPayment()
         }
         if (!taken) {
             if (CardObj->Outcome == TCardOutcome::Unknown)
-                Dialogs::MessageBox(CardObj->PmtStatus, Title, TMsgButtons::OK, TMsgKind::Warning);
+                Dialogs::MessageBox(CardObj->PmtStatus, Dialogs::Title(), TMsgButtons::OK, TMsgKind::Warning);
             return;
         }
         LastFour = four;

@@ -32,7 +32,6 @@ using namespace ImportCalc;
 
 namespace {
 
-const QString Title = QStringLiteral("Stadivo");
 const QString InsertHorse = QStringLiteral("INSERT INTO Horses (REC, USERNAME, ASSOCIATION, RIDERID, HORDER, HORSE) VALUES "
                                            "(:Rec, :UserName, :Association, :RiderID, :HOrder, :Horse)");
 
@@ -52,8 +51,8 @@ bool Confirmed(const QString &file)
 
 void RefuseName()
 {
-    Dialogs::MessageBox(S("Unable to import file. Refer to the online help file for importing contestants!"), Title,
-                        TMsgButtons::OK, TMsgKind::Warning);
+    Dialogs::MessageBox(S("Unable to import file. Refer to the online help file for importing contestants!"),
+                        Dialogs::Title(), TMsgButtons::OK, TMsgKind::Warning);
 }
 
 bool OpenWorkbook(const QString &file, TWorkbook &wb)
@@ -62,7 +61,7 @@ bool OpenWorkbook(const QString &file, TWorkbook &wb)
         wb.Open(file, ImportBound);
         return true;
     } catch (const EWorkbookError &e) {
-        Dialogs::MessageBox(e.Message, Title, TMsgButtons::OK, TMsgKind::Warning);
+        Dialogs::MessageBox(e.Message, Dialogs::Title(), TMsgButtons::OK, TMsgKind::Warning);
         return false;
     }
 }
@@ -71,7 +70,7 @@ bool OpenWorkbook(const QString &file, TWorkbook &wb)
 void ShowLines(const QStringList &lines)
 {
     if (!BKMsgDlg) {
-        Dialogs::MessageBox(lines.join(u'\n'), Title);
+        Dialogs::MessageBox(lines.join(u'\n'), Dialogs::Title());
         return;
     }
     BKMsgDlg->MsgMemo->setPlainText(lines.join(u'\n'));
@@ -88,7 +87,7 @@ void ShowRefused(const QString &file, const std::vector<TProblem> &errors)
 void ShowDone(const QString &summary, const std::vector<TProblem> &skipped)
 {
     if (skipped.empty()) {
-        Dialogs::MessageBox(summary, Title);
+        Dialogs::MessageBox(summary, Dialogs::Title());
         return;
     }
     ShowLines(QStringList{summary, S("These rows were passed over:")} + ProblemTexts(skipped));
@@ -101,8 +100,8 @@ bool Refused(const QString &file, const std::vector<TProblem> &errors, bool empt
     if (!errors.empty())
         ShowRefused(file, errors);
     else if (empty)
-        Dialogs::MessageBox(QFileInfo(file).fileName() + S(" holds no rows to import; nothing was written."), Title,
-                            TMsgButtons::OK, TMsgKind::Warning);
+        Dialogs::MessageBox(QFileInfo(file).fileName() + S(" holds no rows to import; nothing was written."),
+                            Dialogs::Title(), TMsgButtons::OK, TMsgKind::Warning);
     else
         return false;
     return true;
@@ -156,10 +155,10 @@ bool WriteAll(const QString &file, const std::function<void()> &body)
         work.Commit();
         return true;
     } catch (const ECancelled &) {
-        Dialogs::MessageBox(S("The import was cancelled; nothing was imported."), Title);
+        Dialogs::MessageBox(S("The import was cancelled; nothing was imported."), Dialogs::Title());
     } catch (const EDatabaseError &e) {
-        Dialogs::MessageBox(S("Nothing was imported from ") + QFileInfo(file).fileName() + S(": ") + e.Message, Title,
-                            TMsgButtons::OK, TMsgKind::Error);
+        Dialogs::MessageBox(S("Nothing was imported from ") + QFileInfo(file).fileName() + S(": ") + e.Message,
+                            Dialogs::Title(), TMsgButtons::OK, TMsgKind::Error);
     }
     return false;
 }
@@ -418,7 +417,7 @@ void ImportContestantsTxt(const QString &FileName)
 {
     QFile f(FileName);
     if (!f.open(QIODevice::ReadOnly)) {
-        Dialogs::MessageBox(S("Unable to open ") + FileName + u'.', Title);
+        Dialogs::MessageBox(S("Unable to open ") + FileName + u'.', Dialogs::Title());
         return;
     }
     const QString text = DecodeText(f.readAll());
@@ -431,7 +430,7 @@ void ImportContestantsTxt(const QString &FileName)
 void CopyAssocContestants(const QString &Assoc)
 {
     if (Assoc == SysObj->Association) {
-        Dialogs::MessageBox(S("You cannot copy contestants to the same association."), Title);
+        Dialogs::MessageBox(S("You cannot copy contestants to the same association."), Dialogs::Title());
         return;
     }
     const QVariantHash from{{S("Association"), Assoc}};
@@ -499,7 +498,7 @@ void CopyAssocContestants(const QString &Assoc)
         });
     }
     if (done)
-        Dialogs::MessageBox(QStringLiteral("Contestants copied from %1: %2.").arg(Assoc).arg(count), Title);
+        Dialogs::MessageBox(QStringLiteral("Contestants copied from %1: %2.").arg(Assoc).arg(count), Dialogs::Title());
 }
 
 // ---------------------------------------------------------------- registrations
@@ -795,8 +794,9 @@ void GuardPaidRounds(const QList<std::pair<QString, int>> &changed)
                                  .arg(PayoutCalc::ChecksWrittenText, RoundNames(checked))};
     if (computed.isEmpty())
         return;
-    if (Dialogs::MessageBox(QStringLiteral("The payouts computed for %1 will be cleared. Import?").arg(RoundNames(computed)),
-                            Title, TMsgButtons::YesNo, TMsgKind::Confirmation)
+    if (Dialogs::MessageBox(
+            QStringLiteral("The payouts computed for %1 will be cleared. Import?").arg(RoundNames(computed)),
+            Dialogs::Title(), TMsgButtons::YesNo, TMsgKind::Confirmation)
         != mrYes)
         throw ERoundsRefused{};
     for (const auto &[eclass, r] : computed) {
@@ -830,7 +830,7 @@ bool WriteEntries(const QString &file, const std::function<void(TEntries &)> &bo
         });
     } catch (const ERoundsRefused &e) {
         if (!e.Text.isEmpty())
-            Dialogs::MessageBox(e.Text, Title, TMsgButtons::OK, TMsgKind::Warning);
+            Dialogs::MessageBox(e.Text, Dialogs::Title(), TMsgButtons::OK, TMsgKind::Warning);
         return false;
     }
 }
@@ -903,7 +903,7 @@ void ImportRegistrationsXls(const QString &FileName)
     if (writes && !named) {
         Dialogs::MessageBox(S("Add the \"Name\" field to \"Fields To Import\": every row's entries belong to its "
                               "contestant."),
-                            Title, TMsgButtons::OK, TMsgKind::Warning);
+                            Dialogs::Title(), TMsgButtons::OK, TMsgKind::Warning);
         return;
     }
     const TRegRows rows = RegistrationSheet(sheets.front(), layout);
@@ -949,7 +949,7 @@ void ImportDraw(const QString &FileName)
 void ImportDrawXls(const QString &FileName)
 {
     if (SysObj->RClass.isEmpty()) {
-        Dialogs::MessageBox(S("Choose the class and round of the draw on the run-list page first."), Title);
+        Dialogs::MessageBox(S("Choose the class and round of the draw on the run-list page first."), Dialogs::Title());
         return;
     }
     TWorkbook wb;

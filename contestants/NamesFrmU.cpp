@@ -36,8 +36,6 @@
 
 namespace {
 
-const QString Title = QStringLiteral("Stadivo");
-
 bool Editing(const TDataSet &ds)
 {
     return ds.Active() && (ds.State() == TDataSetState::Edit || ds.State() == TDataSetState::Insert);
@@ -615,7 +613,7 @@ void TNamesFrm::ClearLedgerBtnClick()
 {
     if (!JournalQry->Active() || JournalQry->IsEmpty())
         return;
-    if (Dialogs::MessageBox(QStringLiteral("Delete this ledger line?"), Title, TMsgButtons::YesNo,
+    if (Dialogs::MessageBox(QStringLiteral("Delete this ledger line?"), Dialogs::Title(), TMsgButtons::YesNo,
                             TMsgKind::Confirmation)
         != mrYes)
         return;

@@ -16,8 +16,6 @@
 
 namespace {
 
-const QString Stadivo = QStringLiteral("Stadivo");
-
 QString Slash(const QString &dir)
 {
     return dir.endsWith(u'/') ? dir : dir + u'/';
@@ -49,7 +47,7 @@ const QString Partial = QStringLiteral(".partial");
 
 QString StadivoDocumentsDir()
 {
-    return Slash(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)) + Stadivo + u'/';
+    return Slash(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)) + Dialogs::Title() + u'/';
 }
 
 QString DefaultBackupDir()

@@ -20,13 +20,13 @@
 
 namespace {
 
-const QString Title = QStringLiteral("Stadivo");
 constexpr int OpenPanelWidth = 405;
 constexpr int FirstPanelWidth = 330;
 
-void Tell(const QString &text) { Dialogs::MessageBox(text, Title, TMsgButtons::OK, TMsgKind::Information); }
-
-void ShowError(const QString &reason) { Dialogs::MessageBox(reason, Title, TMsgButtons::OK, TMsgKind::Error); }
+void ShowError(const QString &reason)
+{
+    Dialogs::MessageBox(reason, Dialogs::Title(), TMsgButtons::OK, TMsgKind::Error);
+}
 
 // A catalogued name as it must be written in a statement.
 QString Ident(const QString &name)
@@ -179,7 +179,7 @@ void TSQLqueryFrm::FormShow()
     Begin();
     const QStringList tables = TableNames();
     if (tables.isEmpty()) {
-        Tell(QStringLiteral("Unable to load table names."));
+        Dialogs::Say(QStringLiteral("Unable to load table names."));
         return;
     }
     TablesCombo->setEditText(QStringLiteral("JOURNAL"));
@@ -219,7 +219,7 @@ void TSQLqueryFrm::LoadTable(const QString &TableName)
     const QString table = CatalogTable(TableName);
     const QStringList columns = table.isEmpty() ? QStringList() : ColumnsOf(table);
     if (columns.isEmpty()) {
-        Tell(QStringLiteral("Unable to load dictionary."));
+        Dialogs::Say(QStringLiteral("Unable to load dictionary."));
         return;
     }
     SQLquery->Close();
@@ -447,7 +447,7 @@ void TSQLqueryFrm::SQLqueryBtnClick()
     if (text.contains(QStringLiteral("INSERT"))) {
         if (Dialogs::MessageBox(QStringLiteral("All users must be logged off to use the Insert query, do you want to "
                                                "proceed?"),
-                                Title, TMsgButtons::YesNo, TMsgKind::Confirmation)
+                                Dialogs::Title(), TMsgButtons::YesNo, TMsgKind::Confirmation)
             != mrYes)
             return;
         Run(text, false);

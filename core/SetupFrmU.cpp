@@ -46,11 +46,9 @@
 
 namespace {
 
-const QString Title = QStringLiteral("Stadivo");
-
 int Stadivo(const QString &text, TMsgButtons buttons = TMsgButtons::OK)
 {
-    return Dialogs::MessageBox(text, Title, buttons,
+    return Dialogs::MessageBox(text, Dialogs::Title(), buttons,
                                buttons == TMsgButtons::OK ? TMsgKind::Warning : TMsgKind::Confirmation);
 }
 
@@ -388,7 +386,7 @@ void TSetupFrm::Guarded(const std::function<void()> &op)
         op();
     } catch (const EAbort &) {
     } catch (const EDatabaseError &e) {
-        Dialogs::MessageBox(e.Message, Title, TMsgButtons::OK, TMsgKind::Error);
+        Dialogs::MessageBox(e.Message, Dialogs::Title(), TMsgButtons::OK, TMsgKind::Error);
     }
 }
 
@@ -601,7 +599,7 @@ void TSetupFrm::PageControlChange(int)
                 ViewSections(sAssocCombo->currentText());
         }
     } catch (const EDatabaseError &e) {
-        Dialogs::MessageBox(e.Message, Title, TMsgButtons::OK, TMsgKind::Error);
+        Dialogs::MessageBox(e.Message, Dialogs::Title(), TMsgButtons::OK, TMsgKind::Error);
     }
 }
 
@@ -858,7 +856,7 @@ void DropServerLogin(const QString &name)
             sec->DeleteUser(name.toUpper());
     } catch (const EDatabaseError &e) {
         Dialogs::MessageBox(QStringLiteral("The server login %1 was not removed: %2").arg(name.toUpper(), e.Message),
-                            Title, TMsgButtons::OK, TMsgKind::Error);
+                            Dialogs::Title(), TMsgButtons::OK, TMsgKind::Error);
     }
 }
 
@@ -875,7 +873,7 @@ void TSetupFrm::UsersQryAfterPost(TDataSet &DataSet)
         try {
             SysObj->UpdDBUsers(name, TypedPassWord);
         } catch (const EDatabaseError &e) {
-            Dialogs::MessageBox(e.Message, Title, TMsgButtons::OK, TMsgKind::Error);
+            Dialogs::MessageBox(e.Message, Dialogs::Title(), TMsgButtons::OK, TMsgKind::Error);
         }
     }
     TypedPassWord.clear();

@@ -9,9 +9,7 @@
 
 namespace WorkbookExport {
 
-namespace {
-const QString Title = QStringLiteral("Stadivo");
-}
+namespace {}
 
 void Put(TWorkbookWriter &wb, int sheet, int row, int col, const QVariant &value, TKind kind)
 {
@@ -93,8 +91,8 @@ bool Save(TWorkbookWriter &wb, const QString &Routine)
     const QString fileName = wb.FileName();
     const QFileInfo fi(fileName);
     if (fi.exists() || fi.isSymLink()) {
-        if (Dialogs::MessageBox(QStringLiteral("File Exists. Replace with this new file?"), Title, TMsgButtons::YesNo,
-                                TMsgKind::Confirmation)
+        if (Dialogs::MessageBox(QStringLiteral("File Exists. Replace with this new file?"), Dialogs::Title(),
+                                TMsgButtons::YesNo, TMsgKind::Confirmation)
             != mrYes) {
             wb.Discard();
             return false;
@@ -104,21 +102,23 @@ bool Save(TWorkbookWriter &wb, const QString &Routine)
         // that takes no new file, does.
         if (fi.isDir() || !QFileInfo(fi.absolutePath()).isWritable()) {
             wb.Discard();
-            Dialogs::MessageBox(QStringLiteral("Unable to replace file."), Title, TMsgButtons::OK, TMsgKind::Warning);
+            Dialogs::MessageBox(QStringLiteral("Unable to replace file."), Dialogs::Title(), TMsgButtons::OK,
+                                TMsgKind::Warning);
             return false;
         }
     }
     try {
         wb.Save();
     } catch (const EWorkbookError &e) {
-        Dialogs::MessageBox(e.Message, Title, TMsgButtons::OK, TMsgKind::Error);
+        Dialogs::MessageBox(e.Message, Dialogs::Title(), TMsgButtons::OK, TMsgKind::Error);
         return false;
     }
     if (!wb.Saved()) {
-        Dialogs::MessageBox(QStringLiteral("ERROR in ") + Routine + QStringLiteral(": File was not saved."), Title);
+        Dialogs::MessageBox(QStringLiteral("ERROR in ") + Routine + QStringLiteral(": File was not saved."),
+                            Dialogs::Title());
         return false;
     }
-    Dialogs::MessageBox(fileName + QStringLiteral(" has been saved."), Title);
+    Dialogs::MessageBox(fileName + QStringLiteral(" has been saved."), Dialogs::Title());
     return true;
 }
 

@@ -35,18 +35,9 @@
 
 namespace {
 
-const QString Stadivo = QStringLiteral("Stadivo");
-
 QString S(const char *t) { return QString::fromLatin1(t); }
 
 bool Editing(const TDataSet &d) { return d.State() == TDataSetState::Edit || d.State() == TDataSetState::Insert; }
-
-void Message(const QString &text) { Dialogs::MessageBox(text, Stadivo, TMsgButtons::OK, TMsgKind::Information); }
-
-bool Ask(const QString &text)
-{
-    return Dialogs::MessageBox(text, Stadivo, TMsgButtons::YesNo, TMsgKind::Confirmation) == mrYes;
-}
 
 // Runs a dataset operation of a button; a refused one ends quietly, a
 // database error is shown.
@@ -61,7 +52,6 @@ void Guarded(const std::function<void()> &op)
 }
 
 const QStringList &Colors() { return ColorNames(); }
-
 
 QString CurrentClassRules()
 {
@@ -373,10 +363,10 @@ void TEventFrm::Wire()
             return;
         TDataSet &c = *EventMod->EClasses;
         if (!c.Active() || c.IsEmpty()) {
-            Message(S("There are no records to erase!"));
+            Dialogs::Say(S("There are no records to erase!"));
             return;
         }
-        if (!Ask(S("Clear Classes?")))
+        if (!Dialogs::Ask(S("Clear Classes?")))
             return;
         Guarded([&c] {
             for (c.First(); !c.IsEmpty();)
@@ -494,7 +484,7 @@ void TEventFrm::FormShow()
     RefreshEvent();
     TFlagGuard updating(SysObj->UpDating);
     if (!EventMod->EventQry->Active() || EventMod->EventQry->RecordCount() != 1) {
-        Dialogs::MessageBox(S("ERROR in EventFrm.Show: Unable to load event!"), Stadivo, TMsgButtons::OK,
+        Dialogs::MessageBox(S("ERROR in EventFrm.Show: Unable to load event!"), Dialogs::Title(), TMsgButtons::OK,
                             TMsgKind::Error);
         QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
         return;
@@ -1083,7 +1073,7 @@ void TEventFrm::ENameChange()
         const qsizetype i = text.indexOf(c);
         if (i < 0)
             continue;
-        Dialogs::MessageBox(S("Control \\/:?\"<>| characters are forbidden"), Stadivo, TMsgButtons::OK,
+        Dialogs::MessageBox(S("Control \\/:?\"<>| characters are forbidden"), Dialogs::Title(), TMsgButtons::OK,
                             TMsgKind::Warning);
         text.remove(i, 1);
         ui->EName->setText(text); // checks again
@@ -1095,7 +1085,7 @@ void TEventFrm::ENameExit()
 {
     ui->EName->setStyleSheet(S("background-color: white;"));
     if (ui->EName->text().isEmpty() && isVisible() && !Closing)
-        Message(S("Please enter an Event name."));
+        Dialogs::Say(S("Please enter an Event name."));
 }
 
 // A new begin date carries the end and entry-close dates along and moves
@@ -1228,10 +1218,10 @@ void TEventFrm::ClearChargesBtnClick()
         return;
     TDataSet &c = *EventMod->Charges;
     if (!c.Active() || c.IsEmpty()) {
-        Message(S("There are no Charges to erase!"));
+        Dialogs::Say(S("There are no Charges to erase!"));
         return;
     }
-    if (!Ask(S("Clear Charges?")))
+    if (!Dialogs::Ask(S("Clear Charges?")))
         return;
     Guarded([&c] {
         for (c.First(); !c.IsEmpty();)
@@ -1245,10 +1235,10 @@ void TEventFrm::ClearScheduleBtnClick()
         return;
     TDataSet &s = *EventMod->ScheduleQry;
     if (!s.Active() || s.IsEmpty()) {
-        Message(S("There are no records to erase!"));
+        Dialogs::Say(S("There are no records to erase!"));
         return;
     }
-    if (!Ask(S("Clear Schedule?")))
+    if (!Dialogs::Ask(S("Clear Schedule?")))
         return;
     Guarded([&s] {
         for (s.First(); !s.IsEmpty();)
@@ -1260,7 +1250,7 @@ void TEventFrm::DefaultsBtnClick()
 {
     if (!SysObj->UpDating)
         SetAppDef();
-    Message(S("Default parameters have been set!"));
+    Dialogs::Say(S("Default parameters have been set!"));
 }
 
 void TEventFrm::DefClassesBtnClick()
@@ -1280,7 +1270,8 @@ void TEventFrm::DefClassesBtnClick()
                                 key);
         count->Open();
         const bool none = count->Fields().at(0)->AsInteger() == 0;
-        if (Ask(none ? S("Load default classes with existing classes?") : S("Replace existing default classes?"))) {
+        if (Dialogs::Ask(none ? S("Load default classes with existing classes?")
+                              : S("Replace existing default classes?"))) {
             QApplication::setOverrideCursor(Qt::WaitCursor);
             TProgress gauge(TProgress::Gauge);
             try {
@@ -1369,7 +1360,7 @@ void TEventFrm::DefClassesBtnClick()
     DefClassesFrm->App = EventObj->EType;
     if (Dialogs::ShowModal(DefClassesFrm) != mrOk)
         return;
-    if (!Ask(hasRaces ? S("Replace existing classes with default classes?") : S("Load default classes?")))
+    if (!Dialogs::Ask(hasRaces ? S("Replace existing classes with default classes?") : S("Load default classes?")))
         return;
     EventObj->ECategory = category;
     EventObj->EType = type;

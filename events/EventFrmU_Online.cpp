@@ -32,8 +32,6 @@
 
 namespace {
 
-const QString Stadivo = QStringLiteral("Stadivo");
-
 // The event row set and posted (stored) as one change; the store marks the
 // event for the next upload.
 void SetEventRow(const QVariantHash &values)
@@ -122,8 +120,9 @@ void TEventFrm::LoadImgBtnClick()
 
 void TEventFrm::ClearImgBtnClick()
 {
-    if (Dialogs::MessageBox(QStringLiteral("Clear current banner image?"), Stadivo, TMsgButtons::YesNo,
-                            TMsgKind::Confirmation) != mrYes)
+    if (Dialogs::MessageBox(QStringLiteral("Clear current banner image?"), Dialogs::Title(), TMsgButtons::YesNo,
+                            TMsgKind::Confirmation)
+        != mrYes)
         return;
     const QString file = ServerMod->GraphDir + QStringLiteral("STV_Banner.png");
     if (!LoadPicture(ui->Banner_Img, file))

@@ -16,8 +16,6 @@
 
 namespace {
 
-const QString Stadivo = QStringLiteral("Stadivo");
-
 QString S(const char *text) { return QString::fromLatin1(text); }
 
 bool Editing(const TDataSet &d) { return d.State() == TDataSetState::Edit || d.State() == TDataSetState::Insert; }
@@ -434,7 +432,7 @@ bool TEventMod::CheckName(TDataSet &d, const QString &oldName, bool hyphens)
         Dialogs::MessageBox(QStringLiteral("This event already has a class or charge named \"%1\". "
                                            "Choose another name.")
                                 .arg(name),
-                            Stadivo, TMsgButtons::OK, TMsgKind::Warning);
+                            Dialogs::Title(), TMsgButtons::OK, TMsgKind::Warning);
         d.Cancel();
         return false;
     }
@@ -488,7 +486,7 @@ void TEventMod::DeleteClass(TDataSet &d)
                                  .arg(name)
                                  .arg(entries)
                                  .arg(lines);
-        if (Dialogs::MessageBox(text, Stadivo, TMsgButtons::YesNo, TMsgKind::Confirmation) != mrYes)
+        if (Dialogs::MessageBox(text, Dialogs::Title(), TMsgButtons::YesNo, TMsgKind::Confirmation) != mrYes)
             Abort();
     }
     // Runs in the shared transaction: the delete's store commits it with

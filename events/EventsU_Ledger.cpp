@@ -30,13 +30,6 @@
 
 namespace {
 
-const QString Title = QStringLiteral("Stadivo");
-
-bool Ask(const QString &text)
-{
-    return Dialogs::MessageBox(text, Title, TMsgButtons::YesNo, TMsgKind::Confirmation) == mrYes;
-}
-
 bool HistoryTicked()
 {
     const auto *box = MainView ? qobject_cast<QCheckBox *>(MainView->Control(QStringLiteral("ViewHistCk"))) : nullptr;
@@ -298,13 +291,16 @@ void TEventObj::JournalAferPost(TDataSet &Line, const QString &PriorMemo, int Pr
         // Typed into the ledger, no question stops the keys that follow:
         // the entry stays, and the typist reads why beside the cell.
         if (holds && Dialogs::NoticeRouted()) {
-            Dialogs::MessageBox(QStringLiteral("The run-list entry of this line has a time, money or a payment mark: it is "
-                                               "kept."),
-                                Title);
+            Dialogs::MessageBox(
+                QStringLiteral("The run-list entry of this line has a time, money or a payment mark: it is "
+                               "kept."),
+                Dialogs::Title());
             return;
         }
-        if (holds && !Ask(QStringLiteral("The run-list entry of this line has a time, money or a payment mark. Delete "
-                                         "the entry anyway?"))) {
+        if (holds
+            && !Dialogs::Ask(
+                QStringLiteral("The run-list entry of this line has a time, money or a payment mark. Delete "
+                               "the entry anyway?"))) {
             work.Commit(); // nothing done: the line's own store goes on
             return;
         }
@@ -344,13 +340,13 @@ void TEventObj::DeleteLedger()
             for (const QModelIndex &ix : grid->selectionModel()->selectedRows())
                 rows << ix.row();
         if (rows.isEmpty()) {
-            Dialogs::MessageBox(QStringLiteral("There are no records selected?"), Title);
+            Dialogs::MessageBox(QStringLiteral("There are no records selected?"), Dialogs::Title());
             return;
         }
-        if (!Ask(QStringLiteral("Delete selected record?")))
+        if (!Dialogs::Ask(QStringLiteral("Delete selected record?")))
             return;
     } else {
-        if (!Ask(QStringLiteral("Clear Ledger?")))
+        if (!Dialogs::Ask(QStringLiteral("Clear Ledger?")))
             return;
         for (int i = 0; j.Active() && i < j.RecordCount(); ++i)
             rows << i;
@@ -403,12 +399,12 @@ void TEventObj::DeleteLedger()
         Dialogs::MessageBox(QString::number(kept)
                                 + QStringLiteral(" line(s) of a check were kept: a check's lines are changed with the "
                                                  "check."),
-                            Title);
+                            Dialogs::Title());
     if (keptPaid > 0)
         Dialogs::MessageBox(QStringLiteral("%1 line(s) of %2 were kept, whose winnings are paid: %3")
                                 .arg(keptPaid)
                                 .arg(paidRounds.join(QStringLiteral(", ")), PayoutCalc::ChecksWrittenText),
-                            Title, TMsgButtons::OK, TMsgKind::Warning);
+                            Dialogs::Title(), TMsgButtons::OK, TMsgKind::Warning);
     ShowLedger();
 }
 

@@ -22,8 +22,6 @@
 
 namespace {
 
-const QString Title = QStringLiteral("Stadivo");
-
 void Font(int size, bool bold = false, bool underline = false)
 {
     TFont &f = Printer()->Canvas().Font;
@@ -119,7 +117,8 @@ void TTeamsDefFrm::TeamsBeforePost(TDataSet &DataSet)
 
 void TTeamsDefFrm::PrnTeamsBtnClick()
 {
-    if (Dialogs::MessageBox(QStringLiteral("Print Teams List?"), Title, TMsgButtons::YesNo, TMsgKind::Confirmation)
+    if (Dialogs::MessageBox(QStringLiteral("Print Teams List?"), Dialogs::Title(), TMsgButtons::YesNo,
+                            TMsgKind::Confirmation)
         == mrYes)
         PrintTeams();
 }

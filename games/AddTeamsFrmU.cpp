@@ -19,8 +19,6 @@ using namespace TeamsCalc;
 
 namespace {
 
-const QString Title = QStringLiteral("Stadivo");
-
 QString S(const char *text) { return QString::fromLatin1(text); }
 
 const QString Scope = QStringLiteral(" WHERE Association = :Association AND Event = :Event AND EClass = :EClass "
@@ -37,11 +35,6 @@ QVariantHash Keys(const TeamDraw::TRound &r, int team)
 
 QString Str(TDataSet &d, const char *name) { return d.FieldByName(S(name))->AsString(); }
 int Int(TDataSet &d, const char *name) { return d.FieldByName(S(name))->AsInteger(); }
-
-bool Ask(const QString &text)
-{
-    return Dialogs::MessageBox(text, Title, TMsgButtons::YesNo, TMsgKind::Confirmation) == mrYes;
-}
 
 TQuery &Line() { return *QryMod->JournalQry; }
 
@@ -197,7 +190,7 @@ void TAddTeamsFrm::AddBtnClick()
         else if (!header.isEmpty() && healer.isEmpty())
             AddEntryHealer();
         else if (!header.isEmpty() && !healer.isEmpty())
-            Dialogs::MessageBox(S("Header and Healer are already defined."), Title);
+            Dialogs::MessageBox(S("Header and Healer are already defined."), Dialogs::Title());
         return;
     }
     if (!header.isEmpty()) {
@@ -225,21 +218,22 @@ bool TAddTeamsFrm::Add(const TPerson &p, bool asHeader)
     TMemberSet people = MemberSet(riders);
     // The same person, not a name that happens to hold this one.
     if (people.count(p.RiderID)) {
-        Dialogs::MessageBox(S("Rider already exists."), Title);
+        Dialogs::MessageBox(S("Rider already exists."), Dialogs::Title());
         return false;
     }
     people.insert(p.RiderID);
     const int copies = TeamDraw::Copies(FRound, S("Teams"), people);
     const int points = Int(*TeamsQry, "POINTS") + TeamDraw::MemberRank(FRound, p.RiderID);
-    if (copies == 1 && !Ask(S("Team already exists, Add anyway?")))
+    if (copies == 1 && !Dialogs::Ask(S("Team already exists, Add anyway?")))
         return false;
-    if (copies > 1 && !Ask(QString::number(copies) + S(" copies of the team already exist, Add anyway?")))
+    if (copies > 1 && !Dialogs::Ask(QString::number(copies) + S(" copies of the team already exist, Add anyway?")))
         return false;
     const bool over = copies == 0 && FRound.ClassFound && FRound.iPoints > 0 && points > FRound.iPoints;
-    if (over && asHeader && !Ask(S("Points for this team exceed points defined for this class, continue?")))
+    if (over && asHeader && !Dialogs::Ask(S("Points for this team exceed points defined for this class, continue?")))
         return false;
     if (over && !asHeader) {
-        Dialogs::MessageBox(S("The addition of this contestant to the team exceeds the points for this class!"), Title);
+        Dialogs::MessageBox(S("The addition of this contestant to the team exceeds the points for this class!"),
+                            Dialogs::Title());
         return false;
     }
     const int team = Int(*TeamsQry, "TEAMID");
@@ -274,7 +268,7 @@ void TAddTeamsFrm::AddEntryHealer()
 
 void TAddTeamsFrm::DeleteBtnClick()
 {
-    if (!TeamsQry->Active() || TeamsQry->IsEmpty() || !Ask(S("Delete Team?")))
+    if (!TeamsQry->Active() || TeamsQry->IsEmpty() || !Dialogs::Ask(S("Delete Team?")))
         return;
     // The team row and what it left in the run list and the ledger go
     // together or not at all.

@@ -26,7 +26,6 @@ using namespace GamesCalc;
 
 namespace {
 
-const QString Title = QStringLiteral("Stadivo");
 const QString GamesColumns =
     QStringLiteral("REC, USERNAME, GAME, FLIGHT, NEXTGAME, VRIDERID, VTEAMID, VSEED, VISITOR, VNICKNAME, VSCORE, "
                    "HRIDERID, HTEAMID, HSEED, HOME, HNICKNAME, HSCORE, STATUS, LOC");
@@ -302,11 +301,6 @@ std::unique_ptr<TQuery> TournamentInsert()
                         ":RName, :NickName, :Horse, :Leader, :Riders, :Header, :Healer, :Seed)"));
 }
 
-bool Ask(const QString &text)
-{
-    return Dialogs::MessageBox(text, Title, TMsgButtons::YesNo, TMsgKind::Confirmation) == mrYes;
-}
-
 // Sort fields come from the open players list, never from typed text.
 bool KnownPlayersField(const QString &name)
 {
@@ -499,7 +493,7 @@ void TGamesObj::RefreshFlight()
             bool ok = false;
             const int flight = text.toInt(&ok);
             if (!ok || flight < 1) {
-                Dialogs::MessageBox(S("The flight must be a whole number of 1 or more."), Title);
+                Dialogs::MessageBox(S("The flight must be a whole number of 1 or more."), Dialogs::Title());
                 fld->setText(QString::number(std::max(1, SysObj->Flight)));
                 return;
             }
@@ -800,7 +794,7 @@ void TGamesObj::GenPoolDraw()
     }
     p.Finish();
     RefreshPoolGames();
-    Dialogs::MessageBox(QString::number(written) + S(" Pool records have been created!"), Title);
+    Dialogs::MessageBox(QString::number(written) + S(" Pool records have been created!"), Dialogs::Title());
 }
 
 void TGamesObj::GenPoolStandings()
@@ -1037,7 +1031,7 @@ void TGamesObj::GenTournament()
     count->ParamByName(S("Pool")) = false;
     count->Open();
     const bool existing = count->Fields().at(0)->AsInteger() > 0;
-    if (existing && !Ask(S("Delete existing tournament Players?"))) {
+    if (existing && !Dialogs::Ask(S("Delete existing tournament Players?"))) {
         RefreshPlayers();
         return;
     }
@@ -1121,7 +1115,7 @@ void TGamesObj::GenSeededDraw()
     }
     p.Finish();
     RefreshFlight();
-    Dialogs::MessageBox(QString::number(written) + S(" Tournament records have been created!"), Title);
+    Dialogs::MessageBox(QString::number(written) + S(" Tournament records have been created!"), Dialogs::Title());
 }
 
 void TGamesObj::GenTourneyStandings()
@@ -1195,7 +1189,7 @@ void TGamesObj::GenPayouts()
                                     "Play standings. Tick Pool Play and Generate Standings first.")
                                 : S("No player has a place to pay: the purse is paid by the places of the Pool Play "
                                     "standings, and this event has no pool play."),
-                            Title);
+                            Dialogs::Title());
         return;
     }
     const bool both = PlayersWith(true, Placed) > 0 && PlayersWith(false, Placed) > 0;
@@ -1206,11 +1200,11 @@ void TGamesObj::GenPayouts()
         Dialogs::MessageBox(S("The purse was paid once, by the places of the Pool Play standings; the bracket's "
                               "places are not paid.")
                                 + (SysObj->PoolPlay ? QString() : S(" Tick Pool Play to see the money won.")),
-                            Title);
+                            Dialogs::Title());
     else if (bracketPaid && !poolPaid && both)
         Dialogs::MessageBox(S("The purse was paid once, by the places of the bracket; the Pool Play places are not "
                               "paid."),
-                            Title);
+                            Dialogs::Title());
 }
 
 void TGamesObj::GenPayments() { AsRace(&TRaceObj::GenPayments); }

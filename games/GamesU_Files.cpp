@@ -31,15 +31,6 @@ namespace {
 
 QString S(const char *text) { return QString::fromLatin1(text); }
 
-const QString Title = QStringLiteral("Stadivo");
-
-void Tell(const QString &text) { Dialogs::MessageBox(text, Title); }
-
-bool Ask(const QString &text)
-{
-    return Dialogs::MessageBox(text, Title, TMsgButtons::YesNo, TMsgKind::Confirmation) == mrYes;
-}
-
 QStringList FieldList() { return ImportDataFrm ? ImportDataFrm->Fields() : QStringList(); }
 
 // One row of a file: the value of each name of the list (the last column
@@ -169,7 +160,7 @@ void TGamesObj::ExportGamesXls(const QString &fName)
         }
         WorkbookExport::Save(wb, S("ExportGamesXls"));
     } catch (const EWorkbookError &e) {
-        Tell(S("Excel must be installed to create a .xlsx file.\n") + e.Message);
+        Dialogs::Say(S("Excel must be installed to create a .xlsx file.\n") + e.Message);
     }
     p.Finish();
     QCoreApplication::processEvents();
@@ -182,7 +173,7 @@ void TGamesObj::ImportGamesXls(const QString &fName)
     try {
         wb.Open(fName, ImportBound);
     } catch (const EWorkbookError &e) {
-        Tell(S("Excel must be installed to create an xls file.\n") + e.Message);
+        Dialogs::Say(S("Excel must be installed to create an xls file.\n") + e.Message);
         return;
     }
     int last = 2;
@@ -269,27 +260,27 @@ void TGamesObj::ImportGamesXls(const QString &fName)
     p.Finish();
     QCoreApplication::processEvents();
     if (!stopped.isEmpty())
-        Tell(stopped);
+        Dialogs::Say(stopped);
     else
-        Tell(QStringLiteral("%1 games and %2 teams were imported from %3.").arg(added).arg(teams).arg(fName));
+        Dialogs::Say(QStringLiteral("%1 games and %2 teams were imported from %3.").arg(added).arg(teams).arg(fName));
 }
 
 void TGamesObj::ImportGames(const QString &fName)
 {
-    if (Ask(S("Would you like to import ") + fName + S(" file now?")))
+    if (Dialogs::Ask(S("Would you like to import ") + fName + S(" file now?")))
         ImportGamesXls(fName);
 }
 
 void TGamesObj::ImportTeams(const QString &fName)
 {
-    if (!Ask(S("Would you like to import ") + fName + S(" file now?")))
+    if (!Dialogs::Ask(S("Would you like to import ") + fName + S(" file now?")))
         return;
     if (fName.contains(S(".xlsx")))
         ImportTeamsXls(fName);
     else if (fName.contains(S(".txt")))
         ImportTeamsTxt(fName);
     else
-        Tell(S("Unable to import file. Refer to the online help file for importing Teams!"));
+        Dialogs::Say(S("Unable to import file. Refer to the online help file for importing Teams!"));
 }
 
 void TGamesObj::ImportTeamsXls(const QString &fName)
@@ -299,7 +290,7 @@ void TGamesObj::ImportTeamsXls(const QString &fName)
     try {
         wb.Open(fName, ImportBound);
     } catch (const EWorkbookError &e) {
-        Tell(S("Excel must be installed to open an xlsx file.\n") + e.Message);
+        Dialogs::Say(S("Excel must be installed to open an xlsx file.\n") + e.Message);
         return;
     }
     int last = 1;
@@ -334,14 +325,14 @@ void TGamesObj::ImportTeamsXls(const QString &fName)
     }
     p.Finish();
     QCoreApplication::processEvents();
-    Tell(stopped.isEmpty() ? QStringLiteral("%1 teams were imported from %2.").arg(added).arg(fName) : stopped);
+    Dialogs::Say(stopped.isEmpty() ? QStringLiteral("%1 teams were imported from %2.").arg(added).arg(fName) : stopped);
 }
 
 void TGamesObj::ImportTeamsTxt(const QString &fName)
 {
     QFile file(fName);
     if (!file.open(QIODevice::ReadOnly)) {
-        Tell(S("Unable to open ") + fName + u'.');
+        Dialogs::Say(S("Unable to open ") + fName + u'.');
         return;
     }
     const std::vector<TTextLine> lines = TeamsTextLines(ImportCalc::DecodeText(file.readAll()));
@@ -380,5 +371,5 @@ void TGamesObj::ImportTeamsTxt(const QString &fName)
     }
     p.Finish();
     QCoreApplication::processEvents();
-    Tell(stopped.isEmpty() ? QStringLiteral("%1 teams were imported from %2.").arg(added).arg(fName) : stopped);
+    Dialogs::Say(stopped.isEmpty() ? QStringLiteral("%1 teams were imported from %2.").arg(added).arg(fName) : stopped);
 }

@@ -38,7 +38,6 @@ namespace {
 
 QString S(const char *text) { return QString::fromLatin1(text); }
 
-const QString Title = QStringLiteral("Stadivo");
 const QString NotShown = QStringLiteral("Unable to show, you are not connected to Stadivo.");
 
 // The producer, association and event every statement names.
@@ -60,11 +59,6 @@ struct TWaitCursor {
     TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
 };
-
-bool Ask(const QString &text)
-{
-    return Dialogs::MessageBox(text, Title, TMsgButtons::YesNo, TMsgKind::Confirmation) == mrYes;
-}
 
 // What an upload sends besides the game's sides, places and state.
 struct TUploadKind {
@@ -111,9 +105,9 @@ public:
         const auto found = Online.constFind(key);
         if (found != Online.constEnd()) {
             const QString number = game.FieldByName(S("GAME"))->AsString();
-            if (*found == u"Playing" && !Ask(Kind.GameWord + number + S(" is in play right now. Upload?")))
+            if (*found == u"Playing" && !Dialogs::Ask(Kind.GameWord + number + S(" is in play right now. Upload?")))
                 return false;
-            if (*found == u"Final" && !Ask(Kind.GameWord + number + S(" is final on Stadivo. Upload?")))
+            if (*found == u"Final" && !Dialogs::Ask(Kind.GameWord + number + S(" is final on Stadivo. Upload?")))
                 return false;
             BindKey(*Upd, game);
             BindSet(*Upd, game);
@@ -536,9 +530,10 @@ void TGamesObj::PostNotice()
         work.Commit();
     }
     if (rows == 0)
-        Dialogs::MessageBox(S("The event is not on Stadivo yet: post the event and its notice goes with it."), Title);
+        Dialogs::MessageBox(S("The event is not on Stadivo yet: post the event and its notice goes with it."),
+                            Dialogs::Title());
     else
-        Dialogs::MessageBox(SysObj->PostNotice ? S("Notice posted!") : S("Notice removed!"), Title);
+        Dialogs::MessageBox(SysObj->PostNotice ? S("Notice posted!") : S("Notice removed!"), Dialogs::Title());
 }
 
 // ---------------------------------------------------------------- the games pages' buttons

@@ -37,8 +37,6 @@ using namespace TeamsCalc;
 
 namespace {
 
-const QString Title = QStringLiteral("Stadivo");
-
 QString S(const char *text) { return QString::fromLatin1(text); }
 
 // The teams list's columns, laid out again whenever the event's players change.
@@ -60,18 +58,13 @@ void Bind(TQuery &q, const TeamDraw::TRound &r)
 QString Str(TDataSet &d, const char *name) { return d.FieldByName(S(name))->AsString(); }
 int Int(TDataSet &d, const char *name) { return d.FieldByName(S(name))->AsInteger(); }
 
-bool Ask(const QString &text)
-{
-    return Dialogs::MessageBox(text, Title, TMsgButtons::YesNo, TMsgKind::Confirmation) == mrYes;
-}
-
 // "Team already exists, Add anyway?" for copies of the team; true to go on.
 bool AddAnyway(int copies)
 {
     if (copies <= 0)
         return true;
-    return Ask(copies == 1 ? S("Team already exists, Add anyway?")
-                           : QString::number(copies) + S(" copies of the team already exist, Add anyway?"));
+    return Dialogs::Ask(copies == 1 ? S("Team already exists, Add anyway?")
+                                    : QString::number(copies) + S(" copies of the team already exist, Add anyway?"));
 }
 
 void Font(int size, bool bold = false, bool underline = false)
@@ -196,7 +189,7 @@ TTeamsFrm::TTeamsFrm(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui:
         if (!StoreTogether(d, [this, &d] { UpdLedgerNames(d); }))
             return;
         if (iPoints > 0 && Int(d, "POINTS") > iPoints)
-            Dialogs::MessageBox(S("Points for TeamID exceed points for class!"), Title);
+            Dialogs::MessageBox(S("Points for TeamID exceed points for class!"), Dialogs::Title());
     };
     RidersQry->AfterDelete = [](TDataSet &d) { StoreDataSet(d); };
     for (TQuery *list : {HeadersQry, HealersQry}) {
@@ -449,7 +442,7 @@ void TTeamsFrm::AddBtnClick()
         else if (!header.isEmpty() && healer.isEmpty())
             AddTeamMember();
         else if (!header.isEmpty() && !healer.isEmpty())
-            Dialogs::MessageBox(S("Header and Healer are already defined."), Title);
+            Dialogs::MessageBox(S("Header and Healer are already defined."), Dialogs::Title());
         return;
     }
     if (!RidersQry->IsEmpty() && !Str(*RidersQry, "LEADER").isEmpty()) {
@@ -486,7 +479,7 @@ void TTeamsFrm::AddTeamHeader()
     const QString riders = Str(*RidersQry, "RIDERS");
     TMemberSet people = MemberSet(riders);
     if (people.count(rider)) {
-        Dialogs::MessageBox(S("Contestant already exists on Team."), Title);
+        Dialogs::MessageBox(S("Contestant already exists on Team."), Dialogs::Title());
         return;
     }
     people.insert(rider);
@@ -494,7 +487,7 @@ void TTeamsFrm::AddTeamHeader()
         return;
     const int points = Int(*RidersQry, "POINTS") + rank;
     if (FRound.ClassFound && iPoints > 0 && points > iPoints
-        && !Ask(S("Points for this team exceed points defined for this class, continue?")))
+        && !Dialogs::Ask(S("Points for this team exceed points defined for this class, continue?")))
         return;
     RidersQry->Edit();
     RidersQry->FieldByName(S(nameField))->SetAsString(name);
@@ -513,7 +506,7 @@ void TTeamsFrm::AddTeamMember()
     // The same person, not a name that happens to hold this one.
     TMemberSet people = MemberSet(riders);
     if (people.count(rider)) {
-        Dialogs::MessageBox(S("Contestant already exists on Team."), Title);
+        Dialogs::MessageBox(S("Contestant already exists on Team."), Dialogs::Title());
         return;
     }
     people.insert(rider);
@@ -528,7 +521,8 @@ void TTeamsFrm::AddTeamMember()
     const bool oneMember = member->RecordCount() == 1;
     const int points = Int(*RidersQry, "POINTS") + (oneMember ? member->Fields().at(0)->AsInteger() : 0);
     if (FRound.ClassFound && oneMember && iPoints > 0 && points > iPoints) {
-        Dialogs::MessageBox(S("The addition of this contestant to the team exceeds the points for this class!"), Title);
+        Dialogs::MessageBox(S("The addition of this contestant to the team exceeds the points for this class!"),
+                            Dialogs::Title());
         return;
     }
     const QString healer = Str(*RidersQry, "HEALER");
@@ -583,7 +577,7 @@ void TTeamsFrm::DeleteBtnClick()
     const QList<int> rows = SelectedRows(grid);
     const bool selected = rows.size() > 1;
     const QString who = PageWho(ActivePage()).toLower();
-    if (!Ask(selected ? S("Delete selected ") + who + u'?' : S("Delete ") + who.chopped(1) + u'?'))
+    if (!Dialogs::Ask(selected ? S("Delete selected ") + who + u'?' : S("Delete ") + who.chopped(1) + u'?'))
         return;
     PostIfEditing(list);
     if (selected) {
@@ -605,7 +599,7 @@ void TTeamsFrm::ClearBtnClick()
 {
     const int page = ActivePage();
     if (page == 1 || page == 2) {
-        if (!Ask(S("Clear ") + PageWho(page) + S(" Listing?")))
+        if (!Dialogs::Ask(S("Clear ") + PageWho(page) + S(" Listing?")))
             return;
         try {
             TLocalWork work;
@@ -712,7 +706,7 @@ void TTeamsFrm::UpdLedgerNames(TDataSet &Row)
 void TTeamsFrm::DrawBtnClick()
 {
     if (RiderCnt == 0) {
-        Dialogs::MessageBox(S("Unable to Draw Teams, Riders for this Class is undefined."), Title);
+        Dialogs::MessageBox(S("Unable to Draw Teams, Riders for this Class is undefined."), Dialogs::Title());
         RefreshTeams(S("TeamID ASC"));
         return;
     }
@@ -777,7 +771,7 @@ void TTeamsFrm::DrawOrderBtnClick()
 {
     PostIfEditing(RidersQry);
     if (!RaceObj || !RidersQry->Active() || RidersQry->IsEmpty()) {
-        Dialogs::MessageBox(S("There are no teams to draw."), Title);
+        Dialogs::MessageBox(S("There are no teams to draw."), Dialogs::Title());
         return;
     }
     TTeamDrawOrderFrm &d = *TeamDrawOrderFrm;
@@ -831,7 +825,7 @@ void TTeamsFrm::PrnBtnClick()
 {
     const int page = ActivePage();
     const QString who = PageWho(page);
-    if (!Ask(S("Print current ") + (page == 0 ? who.toLower() : who) + S(" list?"))
+    if (!Dialogs::Ask(S("Print current ") + (page == 0 ? who.toLower() : who) + S(" list?"))
         || !ChooseReportPrinter(who + S(" List"), true))
         return;
     PrintList(page);

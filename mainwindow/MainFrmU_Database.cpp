@@ -46,8 +46,6 @@
 
 namespace {
 
-const QString Title = QStringLiteral("Stadivo");
-
 const QList<TGridColumn> NamesColumns{{"DUE", 4, "DUE"},         {"RIDERID", 6, "RID"},      {"CUSTID", 6, "CID"},
                                   {"RNAME", 23, "NAME"},     {"LAST_NAME", 17, "LAST"},  {"FIRST_NAME", 14, "FIRST"},
                                   {"NICKNAME", 15, "NICKNAME"}, {"NOTES", 40, "NOTES"},  {"PAYBYACH", 7, "ACH"},
@@ -554,7 +552,7 @@ void TMainFrm::ReceiptsGridDblClick()
     const QString players = cls->IsEmpty() ? QString() : cls->Fields().at(0)->AsString();
     const bool teamEvent = EventObj->Players == u"HeaderHealer" || EventObj->Players == u"LeaderRiders";
     if (cls->IsEmpty() || (players != u"Teams" && !(players.isEmpty() && teamEvent))) {
-        Dialogs::MessageBox(QStringLiteral("This class is not a team class."), Title);
+        Dialogs::MessageBox(QStringLiteral("This class is not a team class."), Dialogs::Title());
         return;
     }
     // The line's team: started, joined or left from its own ledger line.
@@ -598,10 +596,11 @@ void TMainFrm::ClearNamesBtnClick()
 {
     SysObj->UpDating = false;
     if (!QryMod->NamesQry->Active() || QryMod->NamesQry->IsEmpty()) {
-        Dialogs::MessageBox(QStringLiteral("There are no contestants to erase!"), Title);
+        Dialogs::MessageBox(QStringLiteral("There are no contestants to erase!"), Dialogs::Title());
         return;
     }
-    if (Dialogs::MessageBox(QStringLiteral("Clear all contestants?"), Title, TMsgButtons::YesNo, TMsgKind::Confirmation)
+    if (Dialogs::MessageBox(QStringLiteral("Clear all contestants?"), Dialogs::Title(), TMsgButtons::YesNo,
+                            TMsgKind::Confirmation)
         != mrYes)
         return;
     if (SysObj->UserAccess != u"Admin") {
@@ -614,7 +613,7 @@ void TMainFrm::ClearNamesBtnClick()
                                 + QStringLiteral(" goes, with their animals, memberships, member results, run-list "
                                                  "entries and ledger charges and payments. Checks, winner payments "
                                                  "and general-journal entries stay. Continue?"),
-                            Title, TMsgButtons::YesNo, TMsgKind::Warning)
+                            Dialogs::Title(), TMsgButtons::YesNo, TMsgKind::Warning)
         != mrYes)
         return;
     // Lines of checks and payouts, and lines of no contestant, stay on the books.
@@ -716,11 +715,11 @@ void TMainFrm::CustIDBtnClick()
             if (any.Fields().at(0)->AsInteger() > 0) {
                 Dialogs::MessageBox(QStringLiteral("This email belongs to a Stadivo account that is not linked to your "
                                                    "office. The contestant can link it from their account."),
-                                    Title);
+                                    Dialogs::Title());
                 return;
             }
             if (Dialogs::MessageBox(QStringLiteral("Stadivo Account does not exist. Create new account on server?"),
-                                    Title, TMsgButtons::YesNo, TMsgKind::Confirmation)
+                                    Dialogs::Title(), TMsgButtons::YesNo, TMsgKind::Confirmation)
                 != mrYes)
                 return;
             const TCityStateZip csz = SplitCSZ(n.FieldByName(QStringLiteral("CSZ"))->AsString());
@@ -757,7 +756,7 @@ void TMainFrm::CustIDBtnClick()
             n.Post();
         }
     } catch (const EDatabaseError &e) {
-        Dialogs::MessageBox(e.Message, Title, TMsgButtons::OK, TMsgKind::Error);
+        Dialogs::MessageBox(e.Message, Dialogs::Title(), TMsgButtons::OK, TMsgKind::Error);
     }
 }
 
@@ -811,13 +810,13 @@ void TMainFrm::PrnContestantsMnuClick()
     if (RaceControl->isTabVisible(RaceControl->indexOf(DatabaseTab)))
         RaceControl->setCurrentWidget(DatabaseTab);
     if (QryMod->NamesQry->IsEmpty()) {
-        Dialogs::MessageBox(QStringLiteral("There are no Contestants to print!"), Title);
+        Dialogs::MessageBox(QStringLiteral("There are no Contestants to print!"), Dialogs::Title());
         return;
     }
     if (!PickContestants(QStringLiteral("Print Contestants"), false))
         return;
-    const bool points = Dialogs::MessageBox(QStringLiteral("Include Member Points?"), Title, TMsgButtons::YesNo,
-                                            TMsgKind::Confirmation)
+    const bool points = Dialogs::MessageBox(QStringLiteral("Include Member Points?"), Dialogs::Title(),
+                                            TMsgButtons::YesNo, TMsgKind::Confirmation)
                         == mrYes;
     if (GlobalObj->FrmResult == 1 && PrinterChosen(QStringLiteral("Contestant Information")))
         PrintContestantInfo(points, Picked());
@@ -826,13 +825,13 @@ void TMainFrm::PrnContestantsMnuClick()
 void TMainFrm::PrnNamesBtnClick()
 {
     if (QryMod->NamesQry->IsEmpty()) {
-        Dialogs::MessageBox(QStringLiteral("There are no Contestants to print!"), Title);
+        Dialogs::MessageBox(QStringLiteral("There are no Contestants to print!"), Dialogs::Title());
         return;
     }
     if (!PickContestants(QStringLiteral("Print Contestants"), true))
         return;
-    const bool points = Dialogs::MessageBox(QStringLiteral("Include Member Points?"), Title, TMsgButtons::YesNo,
-                                            TMsgKind::Confirmation)
+    const bool points = Dialogs::MessageBox(QStringLiteral("Include Member Points?"), Dialogs::Title(),
+                                            TMsgButtons::YesNo, TMsgKind::Confirmation)
                         == mrYes;
     if (PrinterChosen(QStringLiteral("Contestant Information")))
         PrintContestantInfo(points, Picked());
@@ -845,7 +844,7 @@ void TMainFrm::PrnLabelsMnuClick()
     if (RaceControl->isTabVisible(RaceControl->indexOf(DatabaseTab)))
         RaceControl->setCurrentWidget(DatabaseTab);
     if (QryMod->NamesQry->IsEmpty()) {
-        Dialogs::MessageBox(QStringLiteral("There are no Labels to print!"), Title);
+        Dialogs::MessageBox(QStringLiteral("There are no Labels to print!"), Dialogs::Title());
         return;
     }
     if (!PickContestants(QStringLiteral("Print Labels"), false))
@@ -859,7 +858,7 @@ void TMainFrm::ContestantsWithBalancesMnuClick()
     if (SysObj->LoggingOn)
         return;
     if (QryMod->NamesQry->IsEmpty()) {
-        Dialogs::MessageBox(QStringLiteral("There are no Contestants to print!"), Title);
+        Dialogs::MessageBox(QStringLiteral("There are no Contestants to print!"), Dialogs::Title());
         return;
     }
     // Said before a printer is chosen: a page of heads alone tells nothing.
@@ -867,7 +866,8 @@ void TMainFrm::ContestantsWithBalancesMnuClick()
                           {{QStringLiteral("Association"), SysObj->Association}, {QStringLiteral("Due"), true}});
     due->Open();
     if (due->Fields().at(0)->AsInteger() == 0) {
-        Dialogs::MessageBox(QStringLiteral("No contestant owes money: there are no balances to print."), Title);
+        Dialogs::MessageBox(QStringLiteral("No contestant owes money: there are no balances to print."),
+                            Dialogs::Title());
         return;
     }
     if (PrinterChosen(QStringLiteral("Contestants with Balances")))
@@ -945,7 +945,8 @@ void TMainFrm::CompareTimesMnuClick()
     BKMsgDlg->MsgMemo->appendPlainText(QStringLiteral(
         "2. If the list does not look good after the Compare, then you should clear the list and compare again."));
     Dialogs::ShowModal(BKMsgDlg);
-    if (Dialogs::MessageBox(QStringLiteral("Compare ledger entries?"), Title, TMsgButtons::YesNo, TMsgKind::Confirmation)
+    if (Dialogs::MessageBox(QStringLiteral("Compare ledger entries?"), Dialogs::Title(), TMsgButtons::YesNo,
+                            TMsgKind::Confirmation)
         != mrYes)
         return;
     if (EventObj->Players == u"Teams")
@@ -958,8 +959,8 @@ void TMainFrm::RebuildLinksMnuClick()
 {
     if (SysObj->Event <= 0)
         return;
-    if (Dialogs::MessageBox(QStringLiteral("Rework journal links for this event?"), Title, TMsgButtons::YesNo,
-                            TMsgKind::Confirmation)
+    if (Dialogs::MessageBox(QStringLiteral("Rework journal links for this event?"), Dialogs::Title(),
+                            TMsgButtons::YesNo, TMsgKind::Confirmation)
         != mrYes)
         return;
     EventObj->FixLinks();

@@ -32,13 +32,6 @@
 
 namespace {
 
-const QString Title = QStringLiteral("Stadivo");
-
-bool Ask(const QString &text)
-{
-    return Dialogs::MessageBox(text, Title, TMsgButtons::YesNo, TMsgKind::Confirmation) == mrYes;
-}
-
 bool HasRows(TQuery *q) { return q->Active() && !q->IsEmpty(); }
 
 // The names of the round's players of one kind, by name.
@@ -282,7 +275,7 @@ void TMainFrm::GRoundComboChange()
     bool ok = false;
     const int round = text.section(u' ', 0, 0).toInt(&ok);
     if (!ok) {
-        Dialogs::MessageBox(QStringLiteral("Choose a round from the list."), Title);
+        Dialogs::MessageBox(QStringLiteral("Choose a round from the list."), Dialogs::Title());
         return;
     }
     SysObj->SaveGRound();
@@ -372,7 +365,7 @@ void TMainFrm::NextFlightBtnClick()
     bool ok = false;
     const int typed = FlightFld->text().trimmed().toInt(&ok);
     if (!ok || typed < 1) {
-        Dialogs::MessageBox(QStringLiteral("The flight must be a whole number of 1 or more."), Title);
+        Dialogs::MessageBox(QStringLiteral("The flight must be a whole number of 1 or more."), Dialogs::Title());
         FlightFld->setText(QString::number(std::max(1, SysObj->Flight)));
         return;
     }
@@ -411,7 +404,7 @@ namespace {
 
 void DeleteGame(TQuery &q)
 {
-    if (!HasRows(&q) || !Ask(QStringLiteral("Delete this game?")))
+    if (!HasRows(&q) || !Dialogs::Ask(QStringLiteral("Delete this game?")))
         return;
     if (q.State() == TDataSetState::Edit || q.State() == TDataSetState::Insert)
         q.Cancel();
@@ -428,7 +421,7 @@ void TMainFrm::DeleteTourneyMnuClick() { DeleteGame(*QryMod->TourneyQry); }
 
 void TMainFrm::ClearPlayersBtnClick()
 {
-    if (!GamesRoundShown() || !Ask(QStringLiteral("Clear records?")))
+    if (!GamesRoundShown() || !Dialogs::Ask(QStringLiteral("Clear records?")))
         return;
     QryMod->PlayersQry->Close();
     GamesObj->DeletePlayers();
@@ -437,7 +430,7 @@ void TMainFrm::ClearPlayersBtnClick()
 
 void TMainFrm::ClearPoolGamesBtnClick()
 {
-    if (!GamesRoundShown() || !Ask(QStringLiteral("Clear pool records?")))
+    if (!GamesRoundShown() || !Dialogs::Ask(QStringLiteral("Clear pool records?")))
         return;
     QryMod->PoolQry->Close();
     GamesObj->DeletePoolGames();
@@ -446,7 +439,7 @@ void TMainFrm::ClearPoolGamesBtnClick()
 
 void TMainFrm::ClearTourneyBtnClick()
 {
-    if (!GamesRoundShown() || !Ask(QStringLiteral("Clear tournament records for this flight?")))
+    if (!GamesRoundShown() || !Dialogs::Ask(QStringLiteral("Clear tournament records for this flight?")))
         return;
     QryMod->TourneyQry->Close();
     QryMod->PoolQry->Close();
@@ -456,11 +449,12 @@ void TMainFrm::ClearTourneyBtnClick()
 
 void TMainFrm::DrawPoolBtnClick()
 {
-    if (SysObj->UpDating || !GamesRoundShown() || !Ask(QStringLiteral("Draw Pool Games?")))
+    if (SysObj->UpDating || !GamesRoundShown() || !Dialogs::Ask(QStringLiteral("Draw Pool Games?")))
         return;
     // No keeps the games played so far and adds a new round robin after
     // them (numbered on), as for a second time round the pool.
-    if (HasRows(QryMod->PoolQry) && Ask(QStringLiteral("This process will clear the existing pool games, continue?"))) {
+    if (HasRows(QryMod->PoolQry)
+        && Dialogs::Ask(QStringLiteral("This process will clear the existing pool games, continue?"))) {
         QryMod->PoolQry->Close();
         GamesObj->DeletePoolGames();
         GamesObj->RefreshPoolGames();
@@ -473,12 +467,13 @@ void TMainFrm::DrawTourneyBtnClick()
     if (SysObj->UpDating || !GamesRoundShown())
         return;
     const QString seg = EClassObj->Seg;
-    if (!Ask(seg.isEmpty() ? QStringLiteral("Draw Tournament Games?") : QStringLiteral("Draw Tournament ") + seg + QStringLiteral("s?")))
+    if (!Dialogs::Ask(seg.isEmpty() ? QStringLiteral("Draw Tournament Games?")
+                                    : QStringLiteral("Draw Tournament ") + seg + QStringLiteral("s?")))
         return;
     if (HasRows(QryMod->TourneyQry)) {
         // A second bracket beside the first would give each game number of
         // a flight twice, and the winners would go on into either.
-        if (!Ask(QStringLiteral("This process will clear any existing tournament records, continue?")))
+        if (!Dialogs::Ask(QStringLiteral("This process will clear any existing tournament records, continue?")))
             return;
         QryMod->TourneyQry->Close();
         GamesObj->DeleteTourneyGames(0);
@@ -490,7 +485,7 @@ void TMainFrm::DrawTourneyBtnClick()
 
 void TMainFrm::GenTourneyBtnClick()
 {
-    if (!GamesRoundShown() || !Ask(QStringLiteral("Generate Tournament Players?")))
+    if (!GamesRoundShown() || !Dialogs::Ask(QStringLiteral("Generate Tournament Players?")))
         return;
     GamesObj->GenTournament();
 }
@@ -500,16 +495,16 @@ void TMainFrm::GenPlayerStandingsBtnClick()
     if (!GamesRoundShown())
         return;
     if (SysObj->PoolPlay) {
-        if (Ask(QStringLiteral("Generate Pool Play Standings?")))
+        if (Dialogs::Ask(QStringLiteral("Generate Pool Play Standings?")))
             GamesObj->GenPoolStandings();
-    } else if (Ask(QStringLiteral("Generate Tournament Standings?"))) {
+    } else if (Dialogs::Ask(QStringLiteral("Generate Tournament Standings?"))) {
         GamesObj->GenTourneyStandings();
     }
 }
 
 void TMainFrm::GenPlayerPayoutsBtnClick()
 {
-    if (!GamesRoundShown() || !Ask(QStringLiteral("Compute Payouts?")))
+    if (!GamesRoundShown() || !Dialogs::Ask(QStringLiteral("Compute Payouts?")))
         return;
     GamesObj->GenPayouts();
 }

@@ -35,15 +35,6 @@
 
 namespace {
 
-const QString Title = QStringLiteral("Stadivo");
-
-bool Ask(const QString &text)
-{
-    return Dialogs::MessageBox(text, Title, TMsgButtons::YesNo, TMsgKind::Confirmation) == mrYes;
-}
-
-void Tell(const QString &text) { Dialogs::MessageBox(text, Title); }
-
 bool Online()
 {
     if (ServerMod->CLConnected)
@@ -166,7 +157,7 @@ bool GamesRoundChosen()
 {
     if (SysObj->Event > 0 && !SysObj->GClass.isEmpty() && SysObj->GRound > 0)
         return true;
-    Tell(QStringLiteral("Choose the games class and round on the BRACKETS page first."));
+    Dialogs::Say(QStringLiteral("Choose the games class and round on the BRACKETS page first."));
     return false;
 }
 
@@ -176,8 +167,8 @@ void PostBracketsTold(const QString &done = QStringLiteral("Brackets posted!"))
     if (!GamesObj->PostBrackets(&sent))
         return;
     const QString round = SysObj->GClass + u' ' + SysObj->GDesc;
-    Tell(sent > 0 ? done + QStringLiteral("\n%1 games of %2 sent.").arg(sent).arg(round)
-                  : QStringLiteral("There are no games to post in %1.").arg(round));
+    Dialogs::Say(sent > 0 ? done + QStringLiteral("\n%1 games of %2 sent.").arg(sent).arg(round)
+                          : QStringLiteral("There are no games to post in %1.").arg(round));
 }
 
 } // namespace
@@ -193,13 +184,13 @@ void TMainFrm::PostBracketsMnuClick()
     if (!AskPostChoices(f))
         return;
     SysObj->Results = f.Results;
-    if (Ask(QStringLiteral("Post brackets?")))
+    if (Dialogs::Ask(QStringLiteral("Post brackets?")))
         PostBracketsTold();
 }
 
 void TMainFrm::PostTourneyBtnClick()
 {
-    if (!Online() || !GamesRoundChosen() || !Ask(QStringLiteral("Post brackets to Stadivo?")))
+    if (!Online() || !GamesRoundChosen() || !Dialogs::Ask(QStringLiteral("Post brackets to Stadivo?")))
         return;
     // The tournament page's button posts the tournament, as its print button prints it.
     SysObj->PoolPlay = false;
@@ -214,12 +205,12 @@ void TMainFrm::UploadTourneyMnuClick()
     TQuery &q = *QryMod->TourneyQry;
     const bool current = sel && q.Active() && !q.IsEmpty() && sel->isRowSelected(q.RecNo() - 1, QModelIndex());
     if (current) {
-        if (!Ask(QStringLiteral("Post Selected Tournament Games?")))
+        if (!Dialogs::Ask(QStringLiteral("Post Selected Tournament Games?")))
             return;
         const int n = GamesObj->UploadTourneySelectedGames();
-        Tell(QString::number(n) + QStringLiteral(" tournament games have been posted!"));
+        Dialogs::Say(QString::number(n) + QStringLiteral(" tournament games have been posted!"));
     } else {
-        if (!Ask(QStringLiteral("Upload All Tournament Games?")))
+        if (!Dialogs::Ask(QStringLiteral("Upload All Tournament Games?")))
             return;
         SysObj->PoolPlay = false;
         PostBracketsTold(QStringLiteral("Brackets posted to Stadivo!"));
@@ -228,12 +219,12 @@ void TMainFrm::UploadTourneyMnuClick()
 
 void TMainFrm::DownloadGamesMnuClick()
 {
-    if (SysObj->UpDating || !ServerMod->CLConnected || !Ask(QStringLiteral("Download Finalized Games?")))
+    if (SysObj->UpDating || !ServerMod->CLConnected || !Dialogs::Ask(QStringLiteral("Download Finalized Games?")))
         return;
     // The lists are read again also when the download failed half way.
     try {
         if (GamesObj->DownloadGames())
-            Tell(QStringLiteral("Games Downloaded!"));
+            Dialogs::Say(QStringLiteral("Games Downloaded!"));
     } catch (...) {
         GamesObj->RefreshPoolGames();
         GamesObj->RefreshFlight();
@@ -245,11 +236,13 @@ void TMainFrm::DownloadGamesMnuClick()
 
 void TMainFrm::BitBtn1Click()
 {
-    if (SysObj->UpDating || !Ask(QStringLiteral("Clear Games on the Server?")))
+    if (SysObj->UpDating || !Dialogs::Ask(QStringLiteral("Clear Games on the Server?")))
         return;
     const int cleared = GamesObj->ClearWebGames();
     if (cleared >= 0)
-        Tell(QStringLiteral("%1 games of %2 cleared from Stadivo.").arg(cleared).arg(SysObj->GClass + u' ' + SysObj->GDesc));
+        Dialogs::Say(QStringLiteral("%1 games of %2 cleared from Stadivo.")
+                         .arg(cleared)
+                         .arg(SysObj->GClass + u' ' + SysObj->GDesc));
 }
 
 void TMainFrm::RefreshWebGamesBtnClick()
@@ -294,7 +287,8 @@ void TMainFrm::PrintPlayersBtnClick()
     // A list that shows no players would print a blank page.
     TQuery *players = QryMod->PlayersQry;
     if (!players->Active() || players->IsEmpty()) {
-        Tell(QStringLiteral("There are no players to print: choose a games class and round with players first."));
+        Dialogs::Say(
+            QStringLiteral("There are no players to print: choose a games class and round with players first."));
         return;
     }
     if (IOMod->PrintDlg(QStringLiteral("Players")))
@@ -321,7 +315,7 @@ void TMainFrm::ExportGamesMnuClick()
     if (Dialogs::ShowModal(ImportDataFrm) != mrOk)
         return;
     if (ImportDataFrm->Fields().isEmpty()) {
-        Tell(QStringLiteral("You have not selected any fields to export."));
+        Dialogs::Say(QStringLiteral("You have not selected any fields to export."));
         return;
     }
     const QString file = SaveDlg(QStringLiteral("Export Games"), SysObj->EName + QStringLiteral(" games.xlsx"));
@@ -351,7 +345,7 @@ void TMainFrm::ImportGamesMnuClick()
     if (Dialogs::ShowModal(ImportDataFrm) != mrOk)
         return;
     if (ImportDataFrm->Fields().isEmpty()) {
-        Tell(QStringLiteral("You have not selected any fields to import."));
+        Dialogs::Say(QStringLiteral("You have not selected any fields to import."));
         return;
     }
     const QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
@@ -360,8 +354,8 @@ void TMainFrm::ImportGamesMnuClick()
                                                QStringLiteral("Excel (*.xl*)"));
     if (file.isEmpty())
         return;
-    if (Dialogs::MessageBox(QStringLiteral("Would you like to import ") + file + QStringLiteral(" file now?"), Title,
-                            TMsgButtons::YesNo, TMsgKind::Confirmation)
+    if (Dialogs::MessageBox(QStringLiteral("Would you like to import ") + file + QStringLiteral(" file now?"),
+                            Dialogs::Title(), TMsgButtons::YesNo, TMsgKind::Confirmation)
         == mrYes)
         GamesObj->ImportGamesXls(file);
 }

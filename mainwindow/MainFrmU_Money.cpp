@@ -29,14 +29,6 @@
 
 namespace {
 
-const QString Title = QStringLiteral("Stadivo");
-
-void Say(const QString &text) { Dialogs::MessageBox(text, Title); }
-bool Ask(const QString &text)
-{
-    return Dialogs::MessageBox(text, Title, TMsgButtons::YesNo, TMsgKind::Confirmation) == mrYes;
-}
-
 // The payment line's mark, set only while it is not set: a second refund,
 // here or at another workstation, finds it set.
 bool MarkRefunded(const QVariant &Rec, const QVariant &UserName)
@@ -123,7 +115,7 @@ void RefundHere(TQuery &j, Currency payment)
     try {
         TLocalWork work;
         if (!MarkRefunded(rec, user)) {
-            Say(AlreadyRefunded);
+            Dialogs::Say(AlreadyRefunded);
         } else {
             LocalQuery(QStringLiteral("INSERT INTO Journal (Rec, UserName, Association, Event, EClass, Round_Num, "
                                       "UserCode, JDate, RiderID, RName, RMemo, Credit, Account) VALUES (:Rec, "
@@ -210,11 +202,16 @@ bool WriteACHRefund(TQuery &j, const QString &name, int payer, const QString &pa
                    {QStringLiteral("Memo"), QStringLiteral("Producer Refund")}, {QStringLiteral("Amount"), CurrencyToVariant(amount)}},
                   producer);
         line = common;
-        line.insert({{QStringLiteral("CustID"), ServerObj->CustID}, {QStringLiteral("Association"), SysObj->Association},
-                     {QStringLiteral("Event"), SysObj->Event}, {QStringLiteral("RName"), QStringLiteral("Stadivo")},
-                     {QStringLiteral("PmtType"), QStringLiteral("CH")}, {QStringLiteral("CHBatch"), 0},
-                     {QStringLiteral("Memo"), QStringLiteral("ACH Charges")}, {QStringLiteral("pDebit"), CurrencyToVariant(fee)},
-                     {QStringLiteral("Debit"), CurrencyToVariant(fee)}, {QStringLiteral("Account"), ServerObj->ACHCharges}});
+        line.insert({{QStringLiteral("CustID"), ServerObj->CustID},
+                     {QStringLiteral("Association"), SysObj->Association},
+                     {QStringLiteral("Event"), SysObj->Event},
+                     {QStringLiteral("RName"), Dialogs::Title()},
+                     {QStringLiteral("PmtType"), QStringLiteral("CH")},
+                     {QStringLiteral("CHBatch"), 0},
+                     {QStringLiteral("Memo"), QStringLiteral("ACH Charges")},
+                     {QStringLiteral("pDebit"), CurrencyToVariant(fee)},
+                     {QStringLiteral("Debit"), CurrencyToVariant(fee)},
+                     {QStringLiteral("Account"), ServerObj->ACHCharges}});
         const int feeRec = w.Line(line);
         w.Request({{QStringLiteral("Invoice"), invoice}, {QStringLiteral("JRec"), feeRec},
                    {QStringLiteral("CustID"), ServerObj->CustID}, {QStringLiteral("RName"), payerName},
@@ -223,7 +220,7 @@ bool WriteACHRefund(TQuery &j, const QString &name, int payer, const QString &pa
         w.CommitWith(local, mark,
                      QStringLiteral("The ACH refund of ") + MoneyStr(amount, 0).trimmed() + QStringLiteral(" to ") + name);
     } catch (const EDatabaseError &e) {
-        Dialogs::MessageBox(QStringLiteral("The refund was not sent, and nothing of it was written: ") + e.Message, Title,
+        Dialogs::MessageBox(QStringLiteral("The refund was not sent, and nothing of it was written: ") + e.Message, Dialogs::Title(),
                             TMsgButtons::OK, TMsgKind::Error);
         return false;
     }
@@ -240,7 +237,7 @@ void RefundByACH(TQuery &j, Currency payment)
     TBankData bank;
     QString payerName;
     if (!OnlineAccount(payer, bank, &payerName)) {
-        Say(QStringLiteral("Unable to process, CustID does not exist!"));
+        Dialogs::Say(QStringLiteral("Unable to process, CustID does not exist!"));
         return;
     }
     ACHpmtFrm->setWindowTitle(QStringLiteral("ACH Refund"));
@@ -259,14 +256,14 @@ void RefundByACH(TQuery &j, Currency payment)
     if (!AcctObj->ProducerBank(QStringLiteral("Producer bank account info missing, unable to process!"))) {
         return;
     }
-    if (!Ask(QStringLiteral("Refund ") + MoneyStr(amount, 0).trimmed() + QStringLiteral(" by ACH to ") + name
+    if (!Dialogs::Ask(QStringLiteral("Refund ") + MoneyStr(amount, 0).trimmed() + QStringLiteral(" by ACH to ") + name
              + QStringLiteral(" (account ") + MaskedNumber(bank.Account_Number) + QStringLiteral(")? The fee is ")
              + MoneyStr(fee, 0).trimmed() + u'.')) {
         return;
     }
     if (!WriteACHRefund(j, name, payer, payerName, bank, amount, fee, total))
         return;
-    if (SysObj->Notifications && Ask(QStringLiteral("Notify Contestant?"))) {
+    if (SysObj->Notifications && Dialogs::Ask(QStringLiteral("Notify Contestant?"))) {
         TQuery &n = *QryMod->NamesQry;
         const QString phone =
             n.Active() && !n.IsEmpty() ? n.FieldByName(QStringLiteral("PHONE"))->AsString().trimmed() : QString();
@@ -275,7 +272,7 @@ void RefundByACH(TQuery &j, Currency payment)
                                    SysObj->Association + QStringLiteral(" - You have been refunded $") + amount.Format(2)
                                        + QStringLiteral(" by ACH to your bank account"));
     }
-    Say(QStringLiteral("ACH payment will be refunded, refund will appear in downloads!"));
+    Dialogs::Say(QStringLiteral("ACH payment will be refunded, refund will appear in downloads!"));
 }
 
 } // namespace
@@ -292,11 +289,11 @@ void TMainFrm::RefundPmtMnuClick()
     const TWay way = RefundPlanCalc::WayOf(j.FieldByName(QStringLiteral("REFUNDED"))->AsBoolean(), payment,
                                            j.FieldByName(QStringLiteral("ACH"))->AsBoolean(), ServerMod->CLConnected);
     if (way == TWay::AlreadyRefunded) {
-        Say(AlreadyRefunded);
+        Dialogs::Say(AlreadyRefunded);
         return;
     }
     if (way == TWay::NotAPayment) {
-        Say(QStringLiteral("This entry is not a payment."));
+        Dialogs::Say(QStringLiteral("This entry is not a payment."));
         return;
     }
     if (!MayMoveMoney())
@@ -315,7 +312,7 @@ void TMainFrm::ePmtBtnClick()
     SysObj->UpDating = false;
     TakeShownContestant();
     if (SysObj->RiderID <= 0) {
-        Dialogs::MessageBox(QStringLiteral("Select a contestant first!"), Title);
+        Dialogs::MessageBox(QStringLiteral("Select a contestant first!"), Dialogs::Title());
         return;
     }
     if (!TCardObj::MayTakePayments())

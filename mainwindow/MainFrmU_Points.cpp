@@ -26,8 +26,6 @@
 
 namespace {
 
-const QString Title = QStringLiteral("Stadivo");
-
 const QList<TGridColumn> HeaderColumns{
     {"ASSOCIATION", 15, "ASSOC"}, {"EVENT", 8, "EVENT"},     {"ENAME", 43, "EVENT NAME"}, {"ADDED", 12, "ADDED"},
     {"ASSOC", 15, "ASSOC"},       {"DISTRICT", 9, "DISTRICT"}, {"EDATE", 14, "DATE"},     {"EFORMAT", 8, "FORMAT"},
@@ -56,7 +54,7 @@ void Report(const std::exception &e)
 {
     TProgress().Finish();
     TProgress(TProgress::Gauge).Finish();
-    Dialogs::MessageBox(QString::fromUtf8(e.what()), Title, TMsgButtons::OK, TMsgKind::Error);
+    Dialogs::MessageBox(QString::fromUtf8(e.what()), Dialogs::Title(), TMsgButtons::OK, TMsgKind::Error);
 }
 
 } // namespace
@@ -183,7 +181,7 @@ void TMainFrm::GenPointsMnuClick()
                                            "state, district and number on DATABASE, page \"Member Info\", then "
                                            "generate the points.")
                                 .arg(SysObj->Association),
-                            Title);
+                            Dialogs::Title());
         return;
     }
     if (Dialogs::ShowModal(AssocFrm) != mrOk)
@@ -205,7 +203,8 @@ void TMainFrm::GenPointsMnuClick()
                         params);
     q->Open();
     if (q->Fields().at(0)->AsInteger() > 0) {
-        Dialogs::MessageBox(QStringLiteral("Points already exist for this event, association and district!"), Title);
+        Dialogs::MessageBox(QStringLiteral("Points already exist for this event, association and district!"),
+                            Dialogs::Title());
         return;
     }
     SetCombo(findChild<QComboBox *>(QStringLiteral("MbrAssocCombo")), assoc);
@@ -227,10 +226,10 @@ void TMainFrm::DelMbrsBtnClick()
 {
     const QList<int> recs = SelectedPoints();
     if (recs.isEmpty()) {
-        Dialogs::MessageBox(QStringLiteral("You must select an event to delete."), Title);
+        Dialogs::MessageBox(QStringLiteral("You must select an event to delete."), Dialogs::Title());
         return;
     }
-    if (Dialogs::MessageBox(QStringLiteral("Delete selected points?"), Title, TMsgButtons::YesNo,
+    if (Dialogs::MessageBox(QStringLiteral("Delete selected points?"), Dialogs::Title(), TMsgButtons::YesNo,
                             TMsgKind::Confirmation)
         != mrYes)
         return;
@@ -251,8 +250,8 @@ void TMainFrm::DelMbrsBtnClick()
 
 void TMainFrm::ClearMbrsBtnClick()
 {
-    if (Dialogs::MessageBox(QStringLiteral("Clear points and member statistics for this association?"), Title,
-                            TMsgButtons::YesNo, TMsgKind::Confirmation)
+    if (Dialogs::MessageBox(QStringLiteral("Clear points and member statistics for this association?"),
+                            Dialogs::Title(), TMsgButtons::YesNo, TMsgKind::Confirmation)
         != mrYes)
         return;
     try {
@@ -272,14 +271,14 @@ void TMainFrm::ClearMbrsBtnClick()
         return;
     }
     EventObj->RefreshMbrResults(AssocFrm->Assoc(), AssocFrm->State(), AssocFrm->District());
-    Dialogs::MessageBox(QStringLiteral("Member points and statistics have been cleared."), Title);
+    Dialogs::MessageBox(QStringLiteral("Member points and statistics have been cleared."), Dialogs::Title());
 }
 
 void TMainFrm::PrintPoints()
 {
     const QList<int> recs = SelectedPoints();
     if (recs.isEmpty()) {
-        Dialogs::MessageBox(QStringLiteral("No points record has been selected."), Title);
+        Dialogs::MessageBox(QStringLiteral("No points record has been selected."), Dialogs::Title());
         return;
     }
     PrintThrough(QStringLiteral("Member Points"), [&recs] { EventObj->PrintMbrResults(recs); }, false);
@@ -293,7 +292,8 @@ void TMainFrm::PrnPointsMnuClick()
         return;
     Printer()->Title = QStringLiteral("RunList By Earned Points");
     if (RaceControl->currentWidget() != PointsTab) {
-        Dialogs::MessageBox(QStringLiteral("Please go to Member Points tab and select events to print"), Title);
+        Dialogs::MessageBox(QStringLiteral("Please go to Member Points tab and select events to print"),
+                            Dialogs::Title());
         return;
     }
     PrintPoints();

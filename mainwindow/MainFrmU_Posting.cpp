@@ -21,13 +21,6 @@
 
 namespace {
 
-bool Ask(const QString &text)
-{
-    return Dialogs::MessageBox(text, QStringLiteral("Stadivo"), TMsgButtons::YesNo, TMsgKind::Confirmation) == mrYes;
-}
-
-void Tell(const QString &text) { Dialogs::MessageBox(text, QStringLiteral("Stadivo")); }
-
 bool Online()
 {
     if (ServerMod->CLConnected)
@@ -77,7 +70,7 @@ void TMainFrm::PostEventBtnClick()
         Dialogs::ShowMessage(QStringLiteral("Choose the event to post first."));
         return;
     }
-    if (!Ask(QStringLiteral("Post event to Stadivo?")))
+    if (!Dialogs::Ask(QStringLiteral("Post event to Stadivo?")))
         return;
     TProgress progress;
     progress.Start(QStringLiteral("Posting Event ") + SysObj->EName, 1);
@@ -85,7 +78,7 @@ void TMainFrm::PostEventBtnClick()
     const bool posted = EventObj->UpdEvent(ServerObj->ProducerID, SysObj->Association, SysObj->Event);
     progress.Finish();
     if (posted)
-        Tell(QStringLiteral("Event has been posted."));
+        Dialogs::Say(QStringLiteral("Event has been posted."));
 }
 
 void TMainFrm::PostEventsMnuClick()
@@ -94,11 +87,11 @@ void TMainFrm::PostEventsMnuClick()
         Dialogs::ShowMessage(QStringLiteral("You cannot post DEMO events to Stadivo!"));
         return;
     }
-    if (!Online() || !Ask(QStringLiteral("Post modified events to Stadivo?")))
+    if (!Online() || !Dialogs::Ask(QStringLiteral("Post modified events to Stadivo?")))
         return;
     ServerObj->UpdAssociation(SysObj->Association);
     EventObj->PostEvents(ServerObj->ProducerID, SysObj->Association);
-    Tell(QStringLiteral("Modified Events have been posted."));
+    Dialogs::Say(QStringLiteral("Modified Events have been posted."));
 }
 
 void TMainFrm::PostRunListMnuClick()
@@ -106,7 +99,7 @@ void TMainFrm::PostRunListMnuClick()
     if (!Online())
         return;
     if (SysObj->Event <= 0 || SysObj->RClass.isEmpty()) {
-        Tell(QStringLiteral("Choose the class and round to post first."));
+        Dialogs::Say(QStringLiteral("Choose the class and round to post first."));
         return;
     }
     if (!PostRunListFrm)
@@ -116,7 +109,7 @@ void TMainFrm::PostRunListMnuClick()
     if (!AskPostChoices(f))
         return;
     SysObj->AllRounds = f.AllRounds;
-    if (!Ask(QStringLiteral("Post run list?")))
+    if (!Dialogs::Ask(QStringLiteral("Post run list?")))
         return;
     const QString scope = SysObj->AllRounds ? QStringLiteral("all rounds of ") + SysObj->RClass
                                             : QStringLiteral("%1 round %2").arg(SysObj->RClass).arg(SysObj->RRound);
@@ -131,7 +124,7 @@ void TMainFrm::PostRunListMnuClick()
     // The run list shows online under its event; without it nobody sees it.
     if (!posted.EventOnline)
         text += QStringLiteral("\n\nThe event is not on Stadivo yet: post it with Post Event so the public sees its run list.");
-    Tell(text);
+    Dialogs::Say(text);
 }
 
 bool TMainFrm::AskPostChoices(TPostChoicesFrm &Form)
@@ -157,24 +150,24 @@ bool TMainFrm::AskPostChoices(TPostChoicesFrm &Form)
 
 void TMainFrm::PostResultsMnuClick()
 {
-    if (!Online() || !Ask(QStringLiteral("Post results?")))
+    if (!Online() || !Dialogs::Ask(QStringLiteral("Post results?")))
         return;
     const QString round = QStringLiteral("%1 round %2").arg(SysObj->RClass).arg(SysObj->RRound);
     const int posted = RaceObj->PostResults();
     if (posted > 0)
-        Tell(QStringLiteral("Results posted: %1 runs of %2.").arg(posted).arg(round));
+        Dialogs::Say(QStringLiteral("Results posted: %1 runs of %2.").arg(posted).arg(round));
     else if (posted == 0)
-        Tell(QStringLiteral("There are no results in %1 to post.").arg(round));
+        Dialogs::Say(QStringLiteral("There are no results in %1 to post.").arg(round));
 }
 
 void TMainFrm::DownloadRunlistsMnuClick()
 {
-    if (!Online() || !Ask(QStringLiteral("Download Current Runlist?")))
+    if (!Online() || !Dialogs::Ask(QStringLiteral("Download Current Runlist?")))
         return;
     // The round is read again also when the download failed half way.
     try {
         if (RaceObj->DownloadRunlist())
-            Tell(QStringLiteral("Scores Downloaded!"));
+            Dialogs::Say(QStringLiteral("Scores Downloaded!"));
     } catch (...) {
         RaceObj->ChangeRound();
         throw;

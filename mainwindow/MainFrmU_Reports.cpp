@@ -26,7 +26,6 @@
 
 namespace {
 
-const QString Title = QStringLiteral("Stadivo");
 const QString NoRiders = QStringLiteral("There are no riders to process!");
 
 bool RunListEmpty()
@@ -129,7 +128,7 @@ void TMainFrm::PrnByNameMnuClick()
     if (SysObj->UpDating)
         return;
     if (RunListEmpty()) {
-        Dialogs::MessageBox(NoRiders, Title);
+        Dialogs::MessageBox(NoRiders, Dialogs::Title());
         return;
     }
     Printer()->Title = QStringLiteral("RunList By Name");
@@ -143,7 +142,7 @@ void TMainFrm::PrnByTimeMnuClick()
         return;
     ShowRunListPage();
     if (RunListEmpty()) {
-        Dialogs::MessageBox(NoRiders, Title);
+        Dialogs::MessageBox(NoRiders, Dialogs::Title());
         return;
     }
     if (Options(TRptPreset::ByTime))
@@ -158,7 +157,7 @@ void TMainFrm::PrnByDrawMnuClick()
     ShowRunListPage();
     auto rows = RoundRows(QStringLiteral("DGROUP, RDRAW"));
     if (rows->IsEmpty()) {
-        Dialogs::MessageBox(QStringLiteral("There is nothing to print!"), Title);
+        Dialogs::MessageBox(QStringLiteral("There is nothing to print!"), Dialogs::Title());
         return;
     }
     if (EClassObj->Seg == u"Heat") {
@@ -180,14 +179,14 @@ void TMainFrm::PrnByRunMnuClick()
     ShowRunListPage();
     auto rows = RoundRows(QStringLiteral("RUN"));
     if (rows->IsEmpty()) {
-        Dialogs::MessageBox(NoRiders, Title);
+        Dialogs::MessageBox(NoRiders, Dialogs::Title());
         return;
     }
     rows->Last();
     if (rows->FieldByName(QStringLiteral("RUN"))->AsInteger() <= 0) {
         Dialogs::MessageBox(QStringLiteral("There are no run numbers in this round. Number the runs from the "
                                            "RUN column's title, or type them in the RUN column, then print again."),
-                            Title);
+                            Dialogs::Title());
         return;
     }
     FillRange(*rows, "RUN");
@@ -210,7 +209,7 @@ void TMainFrm::ScoreKeeperSheetMnuClick()
     ShowRunListPage();
     auto rows = RoundRows(QStringLiteral("DGROUP, RDRAW"));
     if (rows->IsEmpty()) {
-        Dialogs::MessageBox(NoRiders, Title);
+        Dialogs::MessageBox(NoRiders, Dialogs::Title());
         return;
     }
     FillRange(*rows, "RDRAW");
@@ -226,7 +225,7 @@ void TMainFrm::ScoreKeeperSheetMnuClick()
         Dialogs::MessageBox(QStringLiteral("The start (%1) is after the finish (%2): there is nothing to print.")
                                 .arg(SysObj->Start)
                                 .arg(SysObj->Finish),
-                            Title);
+                            Dialogs::Title());
         return;
     }
     PrintThrough(QStringLiteral("ScoreKeeper Sheet"), [] { RaceObj->Scorekeeper(); });
@@ -246,7 +245,7 @@ void TMainFrm::CarryoversMnuClick()
     if (carried->Fields().at(0)->AsInteger() == 0) {
         Dialogs::MessageBox(QStringLiteral("No entry of this round is marked to carry over (the CARRY column): there "
                                            "is nothing to print."),
-                            Title);
+                            Dialogs::Title());
         return;
     }
     if (Options(TRptPreset::Carryovers))
@@ -260,7 +259,7 @@ void TMainFrm::PrnStandingsMnuClick()
     if (RunListEmpty())
         RaceObj->ChangeClass();
     if (RunListEmpty()) {
-        Dialogs::MessageBox(NoRiders, Title);
+        Dialogs::MessageBox(NoRiders, Dialogs::Title());
         return;
     }
     if (Options(TRptPreset::Standings))
@@ -282,7 +281,7 @@ void TMainFrm::PrnPayoutsMnuClick()
     if (RunListEmpty())
         RaceObj->ChangeClass();
     if (RunListEmpty()) {
-        Dialogs::MessageBox(QStringLiteral("There are no payouts to print!"), Title);
+        Dialogs::MessageBox(QStringLiteral("There are no payouts to print!"), Dialogs::Title());
         return;
     }
     if (Options(TRptPreset::Payouts))

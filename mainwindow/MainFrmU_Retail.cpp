@@ -31,8 +31,6 @@
 
 namespace {
 
-const QString Title = QStringLiteral("Stadivo");
-
 TQuery &Accounts() { return *QryMod->rNamesQry; }
 TQuery &Lines() { return *QryMod->rJournalQry; }
 
@@ -160,7 +158,7 @@ void TMainFrm::CashSaleBtnClick()
 void TMainFrm::NewAcctBtnClick()
 {
     if (!SysObj->IsEvent) {
-        Dialogs::MessageBox(QStringLiteral("Choose an event before adding an account."), Title);
+        Dialogs::MessageBox(QStringLiteral("Choose an event before adding an account."), Dialogs::Title());
         return;
     }
     if (!KeyboardFrm)
@@ -172,7 +170,7 @@ void TMainFrm::NewAcctBtnClick()
         return;
     const QString name = SysObj->KeyedText.trimmed();
     if (name.isEmpty()) {
-        Dialogs::MessageBox(QStringLiteral("Type the account's name on the keyboard, then Enter."), Title);
+        Dialogs::MessageBox(QStringLiteral("Type the account's name on the keyboard, then Enter."), Dialogs::Title());
         return;
     }
     AddRetailName(name);
@@ -216,12 +214,12 @@ void TMainFrm::rDelLineBtnClick()
             QStringLiteral("This card payment was charged through the card gateway (transaction %1) and "
                            "cannot be deleted.")
                 .arg(trans->AsString().trimmed()),
-            Title, TMsgButtons::OK, TMsgKind::Warning);
+            Dialogs::Title(), TMsgButtons::OK, TMsgKind::Warning);
         return;
     }
     if (Dialogs::MessageBox(QStringLiteral("Delete ") + l.FieldByName(QStringLiteral("RMEMO"))->AsString()
                                 + QStringLiteral("?"),
-                            Title, TMsgButtons::YesNo, TMsgKind::Confirmation)
+                            Dialogs::Title(), TMsgButtons::YesNo, TMsgKind::Confirmation)
         != mrYes)
         return;
     PostPending(l);
@@ -330,7 +328,7 @@ void TMainFrm::rDeleteBtnClick()
                                 + (money.Lines == 1 ? QStringLiteral(" ledger line") : QStringLiteral(" ledger lines"))
                                 + QStringLiteral(" (balance ") + MoneyFieldText(money.Balance).trimmed()
                                 + QStringLiteral("), so the account cannot be deleted."),
-                            Title, TMsgButtons::OK, TMsgKind::Warning);
+                            Dialogs::Title(), TMsgButtons::OK, TMsgKind::Warning);
         return;
     }
     if (!YesNoFrm->Ask(QStringLiteral("Delete ") + name + QStringLiteral("?")))
@@ -368,7 +366,7 @@ bool TMainFrm::ShowRetailPayment(QString &CardNum)
 {
     CardNum.clear();
     if (!SysObj->IsEvent || SysObj->RiderID <= 0) {
-        Dialogs::MessageBox(QStringLiteral("Open an account before taking a payment."), Title);
+        Dialogs::MessageBox(QStringLiteral("Open an account before taking a payment."), Dialogs::Title());
         return false;
     }
     GlobalObj->FrmResult = -1;

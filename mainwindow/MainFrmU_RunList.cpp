@@ -37,14 +37,7 @@
 
 namespace {
 
-const QString Title = QStringLiteral("Stadivo");
-
-bool Ask(const QString &text)
-{
-    return Dialogs::MessageBox(text, Title, TMsgButtons::YesNo, TMsgKind::Confirmation) == mrYes;
-}
-
-void Notice(const QString &text) { Dialogs::MessageBox(text, Title); }
+void Notice(const QString &text) { Dialogs::MessageBox(text, Dialogs::Title()); }
 
 // What a round command did: how many entries (the text's %1), none, or
 // nothing to add when it said why already (a negative count).
@@ -580,7 +573,7 @@ void TMainFrm::GenDrawMnuClick()
     }
     if (EClassObj->Seg != u"Heat")
         RaceObj->GenDraw();
-    else if (Ask(QStringLiteral("Generate Heats?")))
+    else if (Dialogs::Ask(QStringLiteral("Generate Heats?")))
         RaceObj->NewHeatDraw();
 }
 
@@ -591,7 +584,7 @@ void TMainFrm::GenDrawBtnClick()
     SysObj->UpDating = false;
     if (EClassObj->Seg != u"Heat")
         RaceObj->GenDraw();
-    else if (Ask(QStringLiteral("Generate Heats?")))
+    else if (Dialogs::Ask(QStringLiteral("Generate Heats?")))
         RaceObj->NewHeatDraw();
 }
 
@@ -617,7 +610,7 @@ void TMainFrm::GenCarryoversMnuClick()
     }
     // Unless the carry dialog asked to mark them, the command clears every mark.
     const bool mark = RaceObj->MarkCarryovers;
-    if (!mark && !Ask(QStringLiteral("Clear the carry-over mark of every entry of this round?")))
+    if (!mark && !Dialogs::Ask(QStringLiteral("Clear the carry-over mark of every entry of this round?")))
         return;
     RaceObj->MarkCarrys();
     Notice(mark ? QStringLiteral("Every entry of this round is marked to carry over.")
@@ -632,7 +625,7 @@ void TMainFrm::GenHCapsMnuClick()
         Notice(QStringLiteral("You must select the race classes tab before proceeding."));
     else if (Rows() == 0)
         Notice(QStringLiteral("There are no records to Handicap."));
-    else if (Ask(QStringLiteral("Generate Handicaps for this Round?")))
+    else if (Dialogs::Ask(QStringLiteral("Generate Handicaps for this Round?")))
         Done(RaceObj->GenHCaps(), QStringLiteral("Handicaps applied to %1 of this round."),
              QStringLiteral("No entry of this round was handicapped: none has a time and points that the "
                             "association's handicap table (System Setup) holds a time for."));
@@ -646,14 +639,14 @@ void TMainFrm::UndoHCapsMnuClick()
         Notice(QStringLiteral("You must select the race classes tab before proceeding."));
     else if (Rows() == 0)
         Notice(QStringLiteral("There are no records to undo Handicaps."));
-    else if (Ask(QStringLiteral("Undo Handicaps for this Round?")))
+    else if (Dialogs::Ask(QStringLiteral("Undo Handicaps for this Round?")))
         Done(RaceObj->UndoHCaps(), QStringLiteral("The times before the handicaps are back for %1 of this round."),
              QStringLiteral("No entry of this round was handicapped: nothing was changed."));
 }
 
 void TMainFrm::GenAveragesMnuClick()
 {
-    if (!Ask(QStringLiteral("Generate Averages?")))
+    if (!Dialogs::Ask(QStringLiteral("Generate Averages?")))
         return;
     const int done = RaceObj->GenAverages();
     RaceObj->ChangeRound();
@@ -663,7 +656,7 @@ void TMainFrm::GenAveragesMnuClick()
 
 void TMainFrm::GenQualifiersMnuClick()
 {
-    if (!Ask(QStringLiteral("Generate Qualifiers?")))
+    if (!Dialogs::Ask(QStringLiteral("Generate Qualifiers?")))
         return;
     TQualifyingFrm &f = *QualifyingFrm;
     f.NumberCk->setChecked(true);
@@ -693,7 +686,7 @@ void TMainFrm::GenNxtRndMnuClick()
         return;
     if (!PowerOnly())
         return;
-    if (Ask(QStringLiteral("Generate Next Round?")))
+    if (Dialogs::Ask(QStringLiteral("Generate Next Round?")))
         RaceObj->GenNextGo();
 }
 
@@ -702,7 +695,7 @@ void TMainFrm::GenNxtRndBtnClick()
     if (!PowerOnly())
         return;
     SysObj->UpDating = false;
-    if (Ask(QStringLiteral("Generate Next Round?")))
+    if (Dialogs::Ask(QStringLiteral("Generate Next Round?")))
         RaceObj->GenNextGo();
 }
 
@@ -738,8 +731,9 @@ void TMainFrm::GenStandingsBtnClick()
     const TStandingsKind kind = PayoutCalc::StandingsKind(EClassObj->EType, EventObj->Players, SysObj->PoolPlay);
     const bool games = kind == TStandingsKind::Pool || kind == TStandingsKind::Tourney;
     const bool clearsMoney = paid->Fields().at(0)->AsInteger() > 0 && (games || RaceObj->CheckStandingsParms());
-    if (!Ask(clearsMoney ? QStringLiteral("The payouts computed for this round will be cleared. Generate Standings?")
-                         : QStringLiteral("Generate Standings?")))
+    if (!Dialogs::Ask(clearsMoney
+                          ? QStringLiteral("The payouts computed for this round will be cleared. Generate Standings?")
+                          : QStringLiteral("Generate Standings?")))
         return;
     RaceObj->ReadRoundState();
     RaceControl->setCurrentWidget(RacesTab);
@@ -774,9 +768,10 @@ void TMainFrm::GenStandingsBtnClick()
     }
     RaceObj->ChangeRound();
     if (asked && !ran)
-        Dialogs::MessageBox(RaceObj->StandingsProblems.join(u'\n'), Title, TMsgButtons::OK, TMsgKind::Warning);
+        Dialogs::MessageBox(RaceObj->StandingsProblems.join(u'\n'), Dialogs::Title(), TMsgButtons::OK,
+                            TMsgKind::Warning);
     else if (ran && !RaceObj->StandingsWarning.isEmpty())
-        Dialogs::MessageBox(RaceObj->StandingsWarning, Title, TMsgButtons::OK, TMsgKind::Warning);
+        Dialogs::MessageBox(RaceObj->StandingsWarning, Dialogs::Title(), TMsgButtons::OK, TMsgKind::Warning);
 }
 
 void TMainFrm::GenPayoutsBtnClick()
@@ -786,7 +781,7 @@ void TMainFrm::GenPayoutsBtnClick()
     SysObj->UpDating = false;
     if (Rows() <= 0)
         Notice(QStringLiteral("There are no riders to process!"));
-    else if (Ask(QStringLiteral("Compute payouts for this Class?")))
+    else if (Dialogs::Ask(QStringLiteral("Compute payouts for this Class?")))
         RaceObj->GenPayouts();
 }
 
@@ -799,7 +794,7 @@ void TMainFrm::GenPayoutMnuClick()
     RaceControl->setCurrentWidget(RacesTab);
     if (Rows() < 2)
         Notice(QStringLiteral("There are no riders to process in this round!"));
-    else if (Ask(QStringLiteral("Compute payouts for this round?")))
+    else if (Dialogs::Ask(QStringLiteral("Compute payouts for this round?")))
         RaceObj->GenPayouts();
 }
 

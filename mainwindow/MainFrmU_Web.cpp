@@ -38,13 +38,6 @@
 
 namespace {
 
-bool Ask(const QString &text)
-{
-    return Dialogs::MessageBox(text, QStringLiteral("Stadivo"), TMsgButtons::YesNo, TMsgKind::Confirmation) == mrYes;
-}
-
-void Tell(const QString &text) { Dialogs::MessageBox(text, QStringLiteral("Stadivo")); }
-
 bool Online()
 {
     if (ServerMod->CLConnected)
@@ -360,7 +353,7 @@ bool TMainFrm::ChannelChosen(const char *missing)
 {
     const QString text = ui->ChannelCombo->currentText().trimmed();
     if (text.isEmpty()) {
-        Tell(QLatin1String(missing));
+        Dialogs::Say(QLatin1String(missing));
         return false;
     }
     // The box may show another channel than the current one: that one first.
@@ -385,19 +378,19 @@ void TMainFrm::ChannelComboChange()
 
 void TMainFrm::NewChannelBtnClick()
 {
-    if (Ask(QStringLiteral("Create a New Channel?")))
+    if (Dialogs::Ask(QStringLiteral("Create a New Channel?")))
         WebObj->NewChannel();
 }
 
 void TMainFrm::DelChannelBtnClick()
 {
-    if (ChannelChosen("No Channel to Delete!") && Ask(QStringLiteral("Delete Channel?")))
+    if (ChannelChosen("No Channel to Delete!") && Dialogs::Ask(QStringLiteral("Delete Channel?")))
         WebObj->DeleteChannel();
 }
 
 void TMainFrm::ModifyChannelBtnClick()
 {
-    if (ChannelChosen("No Channel to Modify!") && Ask(QStringLiteral("Modify Channel Description?")))
+    if (ChannelChosen("No Channel to Modify!") && Dialogs::Ask(QStringLiteral("Modify Channel Description?")))
         WebObj->ModifyChannel();
 }
 
@@ -436,7 +429,7 @@ void TMainFrm::SetBanner(const QString &file, const QString &name)
     const int channel = c->FieldByName(QStringLiteral("CHANNEL"))->AsInteger();
     ShowPicture(ui->Banner_Img, file);
     if (name.isEmpty()) {
-        Tell(QStringLiteral("The picture's file name cannot be used on the file server."));
+        Dialogs::Say(QStringLiteral("The picture's file name cannot be used on the file server."));
         return;
     }
     // The channel keeps its banner until the new one is on the file server.
@@ -451,7 +444,7 @@ void TMainFrm::SetBanner(const QString &file, const QString &name)
     const int n = q->ExecSQL();
     TServerObj::Commit();
     if (n != 1)
-        Tell(QStringLiteral("The banner was not stored: the channel is not one of yours."));
+        Dialogs::Say(QStringLiteral("The banner was not stored: the channel is not one of yours."));
     WebObj->RefreshChannel(QStringLiteral("BDate"), QStringLiteral("DESC"));
     c->Locate(QStringLiteral("CHANNEL"), channel);
 }
@@ -471,7 +464,7 @@ void TMainFrm::LoadImgBtnClick()
 
 void TMainFrm::ClearImgBtnClick()
 {
-    if (Ask(QStringLiteral("Clear current banner image?")))
+    if (Dialogs::Ask(QStringLiteral("Clear current banner image?")))
         SetBanner(QDir(ServerMod->GraphDir).filePath(QStringLiteral("STV_Banner.png")), QStringLiteral("STV_Banner.png"));
 }
 
@@ -486,7 +479,7 @@ void TMainFrm::ShowShareLink(const QString &link)
 void TMainFrm::ShareChannelBtnClick()
 {
     if (ui->ChannelCombo->currentText().trimmed().isEmpty()) {
-        Tell(QStringLiteral("No Channel to link to!"));
+        Dialogs::Say(QStringLiteral("No Channel to link to!"));
         return;
     }
     if (!Online() || !ChannelChosen("No Channel to link to!"))
@@ -505,7 +498,7 @@ void TMainFrm::ShareScheduleBtnClick()
 
 void TMainFrm::NewRecordBtnClick()
 {
-    if (ChannelChosen("No Channel to work with!") && Ask(QStringLiteral("Create a New PlayList Record?")))
+    if (ChannelChosen("No Channel to work with!") && Dialogs::Ask(QStringLiteral("Create a New PlayList Record?")))
         WebObj->NewPlayListRec();
 }
 
@@ -521,10 +514,10 @@ void TMainFrm::DeletePlaylistBtnClick()
         return;
     TQuery *items = CLWebMod->DataSet(QStringLiteral("ChPlayList"));
     if (!items->Active() || items->IsEmpty() || ui->PlaylistGrid->selectionModel()->selectedRows().isEmpty()) {
-        Tell(QStringLiteral("You must select a record to delete."));
+        Dialogs::Say(QStringLiteral("You must select a record to delete."));
         return;
     }
-    if (!Ask(QStringLiteral("Delete PlayList Record?")))
+    if (!Dialogs::Ask(QStringLiteral("Delete PlayList Record?")))
         return;
     auto q = TServerObj::Query(QStringLiteral("DELETE FROM wPlayListDet WHERE Rec = :Rec AND PlayRec IN (SELECT Rec FROM "
                                               "wPlayList WHERE CustID = :CustID)"));
@@ -548,18 +541,19 @@ void TMainFrm::RefreshPlaylistBtnClick()
 
 void TMainFrm::PostPointsMnuClick()
 {
-    if (!Online() || !Ask(QStringLiteral("Upload all unposted event points?")))
+    if (!Online() || !Dialogs::Ask(QStringLiteral("Upload all unposted event points?")))
         return;
     const int sent = WebObj->PutMbrPoints();
     WebObj->RefreshMbrPoints();
     if (sent >= 0)
-        Tell(sent > 0 ? QStringLiteral("Points posted: %1 member results of %2.").arg(sent).arg(SysObj->Association)
-                      : QStringLiteral("There are no member points of %1 to post.").arg(SysObj->Association));
+        Dialogs::Say(sent > 0
+                         ? QStringLiteral("Points posted: %1 member results of %2.").arg(sent).arg(SysObj->Association)
+                         : QStringLiteral("There are no member points of %1 to post.").arg(SysObj->Association));
 }
 
 void TMainFrm::PostStatsMnuClick()
 {
-    if (Online() && Ask(QStringLiteral("Post member stats?")))
+    if (Online() && Dialogs::Ask(QStringLiteral("Post member stats?")))
         WebObj->PutMbrStats();
 }
 
@@ -570,6 +564,6 @@ void TMainFrm::PostFieldCameras1Click()
         return;
     const auto [parks, fields] = WebObj->UploadFields();
     if (parks >= 0)
-        Tell(parks > 0 ? QStringLiteral("Field cameras posted: %1 parks with %2 fields.").arg(parks).arg(fields)
-                       : QStringLiteral("There are no parks to post."));
+        Dialogs::Say(parks > 0 ? QStringLiteral("Field cameras posted: %1 parks with %2 fields.").arg(parks).arg(fields)
+                               : QStringLiteral("There are no parks to post."));
 }

@@ -53,8 +53,6 @@ bool TIOMod::PrintDlg(const QString &title) { return ChooseReportPrinter(title);
 
 namespace {
 
-const QString Title = QStringLiteral("Stadivo");
-
 // The client on the producer's file server; false when it cannot connect.
 bool Connect(TFtpClient &c)
 {
@@ -74,7 +72,7 @@ bool ChangeInto(TFtpClient &c, const QString &dir)
         return true;
     const QString why = c.LastError();
     c.Disconnect();
-    Dialogs::MessageBox(why, Title);
+    Dialogs::MessageBox(why, Dialogs::Title());
     return false;
 }
 
@@ -91,7 +89,7 @@ bool TIOMod::FTPdownload(const QString &HostDir, const QString &fSrce, const QSt
         QFile::setPermissions(fDest, QFile::permissions(fDest) | QFileDevice::WriteOwner | QFileDevice::ReadOwner);
         QFile::remove(fDest);
         if (QFileInfo::exists(fDest)) {
-            Dialogs::MessageBox(QStringLiteral("Unable to remove old program file - ") + fDest, Title);
+            Dialogs::MessageBox(QStringLiteral("Unable to remove old program file - ") + fDest, Dialogs::Title());
             return false;
         }
     }
@@ -114,7 +112,7 @@ bool TIOMod::FTPdownload(const QString &HostDir, const QString &fSrce, const QSt
     FTPdataWorkEnd();
     c.Disconnect();
     if (!ok)
-        Dialogs::MessageBox(why, Title);
+        Dialogs::MessageBox(why, Dialogs::Title());
     return QFileInfo::exists(fDest);
 }
 
@@ -126,7 +124,7 @@ bool TIOMod::FTPupload(const QString &HostDir, const QString &fSrce, const QStri
         return false;
     TFtpClient &c = *FTPdata;
     if (!Connect(c)) {
-        Dialogs::MessageBox(QStringLiteral("Unable to connect to FTP server."), Title);
+        Dialogs::MessageBox(QStringLiteral("Unable to connect to FTP server."), Dialogs::Title());
         return false;
     }
     if (!ChangeInto(c, HostDir))
@@ -137,8 +135,10 @@ bool TIOMod::FTPupload(const QString &HostDir, const QString &fSrce, const QStri
     if (c.List(items))
         for (const TFtpItem &i : items)
             exists = exists || (!i.IsDir && i.Name == fDest);
-    if (exists && Dialogs::MessageBox(QStringLiteral("File already exists. Overwrite?"), Title, TMsgButtons::YesNo,
-                                      TMsgKind::Confirmation) != mrYes) {
+    if (exists
+        && Dialogs::MessageBox(QStringLiteral("File already exists. Overwrite?"), Dialogs::Title(), TMsgButtons::YesNo,
+                               TMsgKind::Confirmation)
+               != mrYes) {
         c.Disconnect();
         return false;
     }
@@ -149,6 +149,6 @@ bool TIOMod::FTPupload(const QString &HostDir, const QString &fSrce, const QStri
     const QString why = c.LastError();
     c.Disconnect();
     if (!sent)
-        Dialogs::MessageBox(why, Title);
+        Dialogs::MessageBox(why, Dialogs::Title());
     return sent;
 }

@@ -43,8 +43,6 @@ TSMTPForm *SMTPForm = nullptr;
 
 namespace {
 
-const QString Title = QStringLiteral("Stadivo");
-
 void Pump() { QCoreApplication::processEvents(); }
 
 } // namespace
@@ -268,8 +266,9 @@ bool TSMTPForm::eventFilter(QObject *watched, QEvent *event)
         const auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::ControlModifier) {
             if (NamesQry->Active() && !NamesQry->IsEmpty()
-                && Dialogs::MessageBox(QStringLiteral("Delete record?"), Title, TMsgButtons::YesNo,
-                                       TMsgKind::Confirmation) == mrYes)
+                && Dialogs::MessageBox(QStringLiteral("Delete record?"), Dialogs::Title(), TMsgButtons::YesNo,
+                                       TMsgKind::Confirmation)
+                       == mrYes)
                 NamesQry->Delete();
             return true;
         }
@@ -341,7 +340,7 @@ void TSMTPForm::RecordBtnClick()
     VideoGrabber1->StoragePath = ServerMod->MediaDir;
     VideoGrabber1->AudioRecording = true;
     if (!VideoGrabber1->StartRecording(Sources.at(i)))
-        Dialogs::MessageBox(VideoGrabber1->LastError(), Title);
+        Dialogs::MessageBox(VideoGrabber1->LastError(), Dialogs::Title());
 }
 
 bool TSMTPForm::RecorderBusy() const { return VideoGrabber1->Recording() || VideoGrabber1->RecordingPaused(); }
@@ -377,15 +376,16 @@ bool TSMTPForm::PlayClip()
     const QString file = VideoFileName->text();
     if (file.isEmpty()) {
         Dialogs::MessageBox(QStringLiteral("There is no video to play: record one or pick one with \"Video\"."),
-                            Title);
+                            Dialogs::Title());
         return false;
     }
     if (!QFileInfo(file).isFile()) {
-        Dialogs::MessageBox(QStringLiteral("The video file ") + file + QStringLiteral(" cannot be found."), Title);
+        Dialogs::MessageBox(QStringLiteral("The video file ") + file + QStringLiteral(" cannot be found."),
+                            Dialogs::Title());
         return false;
     }
     if (!TVideoGrabber::VideoOutput()) {
-        Dialogs::MessageBox(VideoGrabber1->Notice(), Title);
+        Dialogs::MessageBox(VideoGrabber1->Notice(), Dialogs::Title());
         return false;
     }
     VideoGrabber1->StopPreview();
@@ -412,12 +412,12 @@ void TSMTPForm::PauseBtnClick()
         // Pause again records on, into a new file.
         VideoGrabber1->Close();
         if (!VideoGrabber1->ResumeRecording())
-            Dialogs::MessageBox(VideoGrabber1->LastError(), Title);
+            Dialogs::MessageBox(VideoGrabber1->LastError(), Dialogs::Title());
     } else if (VideoGrabber1->Recording()) {
         if (VideoGrabber1->PauseRecording())
             VideoGrabber1->WaitFinished(15000);
         else
-            Dialogs::MessageBox(VideoGrabber1->LastError(), Title);
+            Dialogs::MessageBox(VideoGrabber1->LastError(), Dialogs::Title());
     } else {
         VideoGrabber1->Pause();
     }
@@ -443,7 +443,7 @@ void TSMTPForm::CameraOnBtnClick()
     VideoGrabber1->VideoSource = Sources.at(i).Kind;
     VideoGrabber1->VideoDevice = i;
     if (!VideoGrabber1->StartPreview(Sources.at(i)))
-        Dialogs::MessageBox(VideoGrabber1->LastError(), Title);
+        Dialogs::MessageBox(VideoGrabber1->LastError(), Dialogs::Title());
 }
 
 void TSMTPForm::VideoDevicesChange()
@@ -505,7 +505,7 @@ void TSMTPForm::RecordingFailed(const QString &why)
     StatusLbl->setStyleSheet(QString());
     StatusLbl->setText(QStringLiteral("Status"));
     RecorderButtons();
-    Dialogs::MessageBox(why, Title);
+    Dialogs::MessageBox(why, Dialogs::Title());
 }
 
 void TSMTPForm::OpenNamesQry(const TBuiltQuery &sql)
@@ -519,7 +519,7 @@ void TSMTPForm::OpenNamesQry(const TBuiltQuery &sql)
     try {
         NamesQry->Open();
     } catch (const EDatabaseError &e) {
-        Dialogs::MessageBox(QStringLiteral("The contestants could not be read: ") + e.Message, Title);
+        Dialogs::MessageBox(QStringLiteral("The contestants could not be read: ") + e.Message, Dialogs::Title());
         return;
     }
     LayOutGrid(NamesGrid, {{"RNAME", 17, "NAME"}, {"EMAIL", 30, "Email"}, {"CSZ", 42, "CSZ"}});
@@ -599,7 +599,7 @@ QString TSMTPForm::UploadBulkFile(const QString &LocalFile)
 int TSMTPForm::MailSelected(TBulkQueue &queue)
 {
     if (NamesQry->IsEmpty()) {
-        Dialogs::MessageBox(QStringLiteral("There are no emails on file."), Title);
+        Dialogs::MessageBox(QStringLiteral("There are no emails on file."), Dialogs::Title());
         return 0;
     }
     QList<int> rows;
@@ -607,7 +607,7 @@ int TSMTPForm::MailSelected(TBulkQueue &queue)
         for (const QModelIndex &ix : NamesGrid->selectionModel()->selectedRows())
             rows << ix.row();
     if (rows.isEmpty()) {
-        Dialogs::MessageBox(QStringLiteral("Please select the names to email!"), Title);
+        Dialogs::MessageBox(QStringLiteral("Please select the names to email!"), Dialogs::Title());
         return 0;
     }
     std::sort(rows.begin(), rows.end());
@@ -654,17 +654,17 @@ void TSMTPForm::SendMailBtnClick()
         return;
     }
     if (!ServerMod->CLConnected) {
-        Dialogs::MessageBox(QStringLiteral("Unable to connect to email server."), Title);
+        Dialogs::MessageBox(QStringLiteral("Unable to connect to email server."), Dialogs::Title());
         return;
     }
     if (!ValidEmail(ServerObj->EMail)) {
         Dialogs::MessageBox(QStringLiteral("Your online account has no valid e-mail address to send from. Enter one "
                                            "in the account settings first."),
-                            Title);
+                            Dialogs::Title());
         return;
     }
     if (ToCk->isChecked() ? editTo->text().trimmed().isEmpty() : false) {
-        Dialogs::MessageBox(QStringLiteral("Please enter the To address."), Title);
+        Dialogs::MessageBox(QStringLiteral("Please enter the To address."), Dialogs::Title());
         return;
     }
     TBulkBody body;
@@ -679,7 +679,8 @@ void TSMTPForm::SendMailBtnClick()
         }
     } catch (const EFtpError &e) {
         if (!e.Message.isEmpty())
-            Dialogs::MessageBox(QStringLiteral("The files could not be sent to the file server: ") + e.Message, Title);
+            Dialogs::MessageBox(QStringLiteral("The files could not be sent to the file server: ") + e.Message,
+                                Dialogs::Title());
         return;
     }
     body.Message = memoMsg->toPlainText();
@@ -701,14 +702,14 @@ void TSMTPForm::SendMailBtnClick()
             done = queue.get();
         }
     } catch (const EDatabaseError &e) {
-        Dialogs::MessageBox(QStringLiteral("The mail could not be queued on the service, nothing was sent: ") +
-                                e.Message,
-                            Title);
+        Dialogs::MessageBox(QStringLiteral("The mail could not be queued on the service, nothing was sent: ")
+                                + e.Message,
+                            Dialogs::Title());
         return;
     }
     TBulkRecipients found = queue ? queue->Recipients : TBulkRecipients{};
     LastRecipients = found;
     if (!queue)
         return;
-    Dialogs::MessageBox(BulkSentText(found, done ? done->Queued : 0), Title);
+    Dialogs::MessageBox(BulkSentText(found, done ? done->Queued : 0), Dialogs::Title());
 }

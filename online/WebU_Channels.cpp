@@ -48,8 +48,6 @@ QString ItemText(int channel, const QString &description)
     return QString::number(channel) + u' ' + description;
 }
 
-void Tell(const QString &text) { Dialogs::MessageBox(text, QStringLiteral("Stadivo")); }
-
 std::unique_ptr<TDataSet> Run(const QString &sql, const QVariantHash &params)
 {
     auto q = TServerObj::Query(sql);
@@ -82,7 +80,7 @@ bool SeasonPrice(const QString &text, double &out)
         out = c->ToDouble();
         return true;
     }
-    Tell(QStringLiteral("The season price \"") + t + QStringLiteral("\" is not an amount."));
+    Dialogs::Say(QStringLiteral("The season price \"") + t + QStringLiteral("\" is not an amount."));
     return false;
 }
 
@@ -164,7 +162,7 @@ void TWebObj::NewChannel()
         return;
     const QString description = f.Description->text().trimmed();
     if (description.isEmpty()) {
-        Tell(QStringLiteral("Channel must have a description, unable to create channel."));
+        Dialogs::Say(QStringLiteral("Channel must have a description, unable to create channel."));
         return;
     }
     double price = 0;
@@ -236,7 +234,7 @@ void TWebObj::ModifyChannel()
                        values);
     TServerObj::Commit();
     if (n != 1) {
-        Tell(QStringLiteral("The channel was not changed: it is no longer one of your channels."));
+        Dialogs::Say(QStringLiteral("The channel was not changed: it is no longer one of your channels."));
         return;
     }
     FillChannels();
@@ -256,7 +254,7 @@ void TWebObj::DeleteChannel()
                        {{QStringLiteral("Channel"), ServerObj->Channel}, {QStringLiteral("CustID"), ServerObj->CustID}});
     TServerObj::Commit();
     if (n != 1) {
-        Tell(QStringLiteral("The channel was not deleted: it is not one of your channels."));
+        Dialogs::Say(QStringLiteral("The channel was not deleted: it is not one of your channels."));
         return;
     }
     CloseChannelViews();
@@ -395,7 +393,7 @@ void TWebObj::ChannelPage()
         bool ok = false;
         const int channel = text.section(u' ', 0, 0).toInt(&ok);
         if (!ok || !OwnChannel(channel)) {
-            Tell(QStringLiteral("\"") + text + QStringLiteral("\" is not one of your channels."));
+            Dialogs::Say(QStringLiteral("\"") + text + QStringLiteral("\" is not one of your channels."));
             return;
         }
         ServerObj->Channel = channel;

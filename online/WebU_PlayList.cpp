@@ -17,8 +17,6 @@
 
 namespace {
 
-void Tell(const QString &text) { Dialogs::MessageBox(text, QStringLiteral("Stadivo")); }
-
 // The play list is one of the signed-in account's.
 bool OwnList(int PlayRec)
 {
@@ -73,11 +71,11 @@ bool Edit(TPlayListRecFrm &f, TPlayListValues &v)
         return false;
     QString why;
     if (!PlayListValues(f.Duration, f.PID, f.Event, v, why)) {
-        Tell(why);
+        Dialogs::Say(why);
         return false;
     }
     if (!Upload(f)) {
-        Tell(QStringLiteral("The playlist record was not saved: its files did not reach the file server."));
+        Dialogs::Say(QStringLiteral("The playlist record was not saved: its files did not reach the file server."));
         return false;
     }
     return true;
@@ -90,7 +88,7 @@ void TWebObj::NewPlayListRec()
     if (!ServerMod->CLConnected)
         return;
     if (!OwnList(SysObj->PlayRec)) {
-        Tell(QStringLiteral("The channel has no play list of yours yet: refresh the channel first."));
+        Dialogs::Say(QStringLiteral("The channel has no play list of yours yet: refresh the channel first."));
         return;
     }
     TPlayListRecFrm &f = *PlayListRecFrm;
@@ -136,7 +134,7 @@ void TWebObj::ModifyPlayList()
         return;
     TQuery *items = CLWebMod->DataSet(QStringLiteral("ChPlayList"));
     if (!items || !items->Active() || items->IsEmpty()) {
-        Tell(QStringLiteral("There is no playlist record to modify."));
+        Dialogs::Say(QStringLiteral("There is no playlist record to modify."));
         return;
     }
     const auto col = [items](const char *name) { return items->FieldByName(QLatin1String(name))->AsString(); };
@@ -172,7 +170,7 @@ void TWebObj::ModifyPlayList()
     const int n = upd->ExecSQL();
     TServerObj::Commit();
     if (n != 1)
-        Tell(QStringLiteral("The playlist record was not changed: it is not in one of your play lists."));
+        Dialogs::Say(QStringLiteral("The playlist record was not changed: it is not in one of your play lists."));
     ServerObj->RefreshPlaylist();
     RefreshPlayListItems();
 }

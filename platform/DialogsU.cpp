@@ -171,6 +171,12 @@ void ShowMessage(const QString &text, const QString &detail)
     box(TDialogRequest::ShowMessage, text, programTitle(), TMsgButtons::OK, TMsgKind::Information, detail);
 }
 
+QString Title() { return QStringLiteral("Stadivo"); }
+
+bool Ask(const QString &text) { return MessageBox(text, Title(), TMsgButtons::YesNo, TMsgKind::Confirmation) == mrYes; }
+
+void Say(const QString &text) { MessageBox(text, Title()); }
+
 int MessageDlg(const QString &text, TMsgKind kind, TMsgButtons buttons)
 {
     QString title;

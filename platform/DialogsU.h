@@ -71,6 +71,14 @@ void ShowMessage(const QString &text);
 // The same, with a line of detail under the text.
 void ShowMessage(const QString &text, const QString &detail);
 
+// The title the system's own questions and notices carry ("Stadivo"),
+// whatever program shows them.
+QString Title();
+// A Yes/No confirmation under that title; true when the user chose Yes.
+bool Ask(const QString &text);
+// An OK information message under that title.
+void Say(const QString &text);
+
 // The standard confirmation (Yes/No) and warning (OK) dialogs.
 int MessageDlg(const QString &text, TMsgKind kind, TMsgButtons buttons);
 

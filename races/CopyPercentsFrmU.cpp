@@ -18,8 +18,6 @@
 
 namespace {
 
-const QString Title = QStringLiteral("Stadivo");
-
 QString Current(TDataSet *ds, const QString &field)
 {
     if (!ds || !ds->Active() || ds->IsEmpty())
@@ -202,10 +200,11 @@ void TCopyPercentsFrm::OkBtnClick()
 {
     const QString from = Current(FromAssocQry, QStringLiteral("ASSOCIATION"));
     const QString to = Current(ToAssocQry, QStringLiteral("ASSOCIATION"));
-    if (FromAssocQry->Active() && !FromAssocQry->IsEmpty() && ToAssocQry->Active() && !ToAssocQry->IsEmpty() &&
-        Dialogs::MessageBox(QStringLiteral("Copy ") + from + QStringLiteral(" percentages to ") + QStringLiteral(" ") +
-                                to + QStringLiteral("?"),
-                            Title, TMsgButtons::YesNo, TMsgKind::Confirmation) == mrYes) {
+    if (FromAssocQry->Active() && !FromAssocQry->IsEmpty() && ToAssocQry->Active() && !ToAssocQry->IsEmpty()
+        && Dialogs::MessageBox(QStringLiteral("Copy ") + from + QStringLiteral(" percentages to ") + QStringLiteral(" ")
+                                   + to + QStringLiteral("?"),
+                               Dialogs::Title(), TMsgButtons::YesNo, TMsgKind::Confirmation)
+               == mrYes) {
         try {
             CopyPercents(from, to);
         } catch (const EDatabaseError &e) {

@@ -26,13 +26,6 @@ std::vector<TClassRec> ClassList;
 
 namespace {
 
-const QString Title = QStringLiteral("Stadivo");
-
-int Ask(const QString &text)
-{
-    return Dialogs::MessageBox(text, Title, TMsgButtons::YesNo, TMsgKind::Confirmation);
-}
-
 int CountOf(const QString &sql, const std::function<void(TQuery &)> &bind)
 {
     auto q = LocalQuery(sql);
@@ -399,7 +392,8 @@ void TRaceObj::CarryTime()
 void TRaceObj::MarkCarrys()
 {
     TQuery &r = *QryMod->RidersQry;
-    const bool carry = MarkCarryovers && Ask(QStringLiteral("Carry times to incentive classes?")) == mrYes && r.Active();
+    const bool carry =
+        MarkCarryovers && Dialogs::Ask(QStringLiteral("Carry times to incentive classes?")) && r.Active();
     // The carried times and the marks together.
     TLocalWork work;
     if (carry) {
@@ -460,12 +454,12 @@ void TRaceObj::DeleteRiders()
             }
         }
         if (chosen.isEmpty()) {
-            Dialogs::MessageBox(QStringLiteral("There are no records selected?"), Title);
-        } else if (Ask(QStringLiteral("Clear selected records?")) == mrYes && AdminCheck()) {
+            Dialogs::MessageBox(QStringLiteral("There are no records selected?"), Dialogs::Title());
+        } else if (Dialogs::Ask(QStringLiteral("Clear selected records?")) && AdminCheck()) {
             DeleteEntries(chosen);
         }
     } else if (frm->NoTimesCk->isChecked()) {
-        if (Ask(QStringLiteral("Clear No-Times?")) == mrYes && AdminCheck()) {
+        if (Dialogs::Ask(QStringLiteral("Clear No-Times?")) && AdminCheck()) {
             TLocalWork work;
             r.Close();
             r.SetSQL(QStringLiteral("DELETE FROM Riders") + RoundScopeWhere() + QStringLiteral(" AND Div = :Div"));
@@ -475,7 +469,7 @@ void TRaceObj::DeleteRiders()
             work.Commit();
         }
     } else if (frm->ClearListCk->isChecked()) {
-        if (Ask(QStringLiteral("Clear Run List for this class?")) == mrYes && AdminCheck()) {
+        if (Dialogs::Ask(QStringLiteral("Clear Run List for this class?")) && AdminCheck()) {
             TLocalWork work;
             if (r.Active()) {
                 auto line = LocalQuery(QStringLiteral("UPDATE Journal SET TeamID = :TeamID WHERE UserName = :UserName and Rec = :Rec"));

@@ -25,8 +25,6 @@
 
 namespace {
 
-const QString Title = QStringLiteral("Stadivo");
-
 // Groups are numbers kept as text: the shorter text first puts group 10
 // after group 9.
 const QString GroupOrder = QStringLiteral("CHAR_LENGTH(TRIM(DGroup)) ASC, TRIM(DGroup) ASC");
@@ -294,7 +292,7 @@ void TRaceObj::RidersQrySort(const QString &AFieldName)
                     if (SysObj->Payouts
                         && Dialogs::MessageBox(QStringLiteral("Payouts have already been generated, do you want to "
                                                               "maintain a By Draw Order sorting of the run list?"),
-                                               Title, TMsgButtons::YesNo, TMsgKind::Confirmation)
+                                               Dialogs::Title(), TMsgButtons::YesNo, TMsgKind::Confirmation)
                                == mrYes)
                         SysObj->Payouts = false;
                     SysObj->RDraw = true;

@@ -26,8 +26,6 @@
 
 namespace {
 
-const QString Title = QStringLiteral("Stadivo");
-
 using DrawCalc::TDrawRow;
 
 // The round's rows that match the extra condition, in the statement's order.
@@ -267,7 +265,8 @@ void TRaceObj::AddDraw(int g, int b)
     gauge.Shown(false);
     SplitNotKept(unkept);
     if (n == 0)
-        Dialogs::MessageBox(QStringLiteral("There are no new entries to draw; the draw is as it was."), Title);
+        Dialogs::MessageBox(QStringLiteral("There are no new entries to draw; the draw is as it was."),
+                            Dialogs::Title());
 }
 
 void TRaceObj::OrderDraw(int i)
@@ -321,8 +320,9 @@ QStringList TRaceObj::DrawSplitRiders(int b)
 void TRaceObj::SplitNotKept(const QStringList &names)
 {
     if (!names.isEmpty())
-        Dialogs::MessageBox(QStringLiteral("The split could not be kept for: %1.").arg(names.join(QStringLiteral(", "))),
-                            Title);
+        Dialogs::MessageBox(
+            QStringLiteral("The split could not be kept for: %1.").arg(names.join(QStringLiteral(", "))),
+            Dialogs::Title());
 }
 
 void TRaceObj::RandomStock(int StockQty)
@@ -366,11 +366,12 @@ void TRaceObj::GenStock()
     if (r.State() == TDataSetState::Edit || r.State() == TDataSetState::Insert)
         r.Post();
     if (!r.Active() || r.IsEmpty()) {
-        Dialogs::MessageBox(QStringLiteral("There are no records to process!"), Title);
+        Dialogs::MessageBox(QStringLiteral("There are no records to process!"), Dialogs::Title());
         return;
     }
     if (StockEvent() && EventObj->Players.compare(u"Teams", Qt::CaseInsensitive) == 0
-        && Dialogs::MessageBox(QStringLiteral("Generate Stock?"), Title, TMsgButtons::YesNo, TMsgKind::Confirmation)
+        && Dialogs::MessageBox(QStringLiteral("Generate Stock?"), Dialogs::Title(), TMsgButtons::YesNo,
+                               TMsgKind::Confirmation)
                == mrYes) {
         int qty = 0;
         if (StockQuantity(qty)) {
@@ -422,7 +423,7 @@ void TRaceObj::SetDrag()
 {
     std::vector<TDrawRow> rows = ReadRows(QStringLiteral(" AND RDraw > 0"), QStringLiteral("RDraw ASC"));
     if (rows.empty()) {
-        Dialogs::MessageBox(QStringLiteral("Unable to set drag. There is no draw."), Title);
+        Dialogs::MessageBox(QStringLiteral("Unable to set drag. There is no draw."), Dialogs::Title());
         return;
     }
     DrawCalc::SortByGroupAndDraw(rows);
@@ -451,7 +452,7 @@ void TRaceObj::SetDrag()
     if (rows.empty()) {
         Dialogs::MessageBox(QStringLiteral("Unable to set drag. Sort the draw then check the \"Drag\" field of the "
                                            "first rider in the drag then try again."),
-                            Title);
+                            Dialogs::Title());
         return;
     }
 

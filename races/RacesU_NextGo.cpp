@@ -37,8 +37,6 @@ void BindNewRun(TQuery &ins, int r, const QVariant &riderID, const QString &rnam
     ins.ParamByName(QStringLiteral("Horse")) = horse;
 }
 
-const QString Title = QStringLiteral("Stadivo");
-
 bool Same(const QString &a, const char16_t *b) { return a.compare(QStringView(b), Qt::CaseSensitive) == 0; }
 
 bool CattleEvent()
@@ -320,7 +318,7 @@ void TRaceObj::GenNextGo()
     if (r.State() == TDataSetState::Edit || r.State() == TDataSetState::Insert)
         r.Post();
     if (SysObj->RRound >= EClassObj->Rounds) {
-        Dialogs::MessageBox(QStringLiteral("There is not another round to process!"), Title);
+        Dialogs::MessageBox(QStringLiteral("There is not another round to process!"), Dialogs::Title());
         return;
     }
     const int next = SysObj->RRound + 1;
@@ -336,7 +334,7 @@ void TRaceObj::GenNextGo()
     if (waiting > 0)
         clearNext =
             Dialogs::MessageBox(QStringLiteral("There are already riders in the next round. Delete these Riders?"),
-                                Title, TMsgButtons::YesNoCancel, TMsgKind::Confirmation)
+                                Dialogs::Title(), TMsgButtons::YesNoCancel, TMsgKind::Confirmation)
             == mrYes;
 
     TQualifyingFrm &f = *QualifyingFrm;
@@ -382,7 +380,7 @@ void TRaceObj::GenNextGo()
             bool ok = false;
             const int value = f.NumberVal->text().trimmed().toInt(&ok);
             if (!ok) {
-                Dialogs::MessageBox(QStringLiteral("Value is not a valid number."), Title);
+                Dialogs::MessageBox(QStringLiteral("Value is not a valid number."), Dialogs::Title());
                 return;
             }
             if (f.PercentCk->isChecked())

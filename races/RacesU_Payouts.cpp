@@ -32,7 +32,6 @@ using namespace PayoutCalc;
 
 namespace {
 
-const QString Title = QStringLiteral("Stadivo");
 const QString NoWinningsText = QStringLiteral("There are no Winnings to pay!");
 
 std::optional<double> OptFloat(TDataSet &ds, const QString &name)
@@ -97,8 +96,9 @@ bool RefusedForPayments(const QString &EClass, int Round)
 {
     if (!PaymentsWritten(EClass, Round))
         return false;
-    Dialogs::MessageBox(QStringLiteral("%1 Round %2: %3 Nothing was changed.").arg(EClass).arg(Round).arg(ChecksWrittenText),
-                        Title, TMsgButtons::OK, TMsgKind::Warning);
+    Dialogs::MessageBox(
+        QStringLiteral("%1 Round %2: %3 Nothing was changed.").arg(EClass).arg(Round).arg(ChecksWrittenText),
+        Dialogs::Title(), TMsgButtons::OK, TMsgKind::Warning);
     return true;
 }
 
@@ -374,11 +374,13 @@ void TRaceObj::GenPayouts()
     TCheckResult check = CheckPayoutParms(input);
     bool go = check.Ok;
     if (!go && check.AskToProceed)
-        go = Dialogs::MessageBox(ProceedQuestion, Title, TMsgButtons::YesNo, TMsgKind::Confirmation) == mrYes;
+        go =
+            Dialogs::MessageBox(ProceedQuestion, Dialogs::Title(), TMsgButtons::YesNo, TMsgKind::Confirmation) == mrYes;
     if (!go) {
         TProgress().Finish();
         // Paid checks are a refusal in words, not a routine's error.
-        ShowProblems(check.Problems == QStringList{ChecksWrittenText} ? Title : CheckCaption, check.Problems);
+        ShowProblems(check.Problems == QStringList{ChecksWrittenText} ? Dialogs::Title() : CheckCaption,
+                     check.Problems);
     } else {
         TPayoutSetup &s = check.Setup;
         // The purse as the round selection counts it.
@@ -473,7 +475,7 @@ void TRaceObj::GenPayouts()
             TProgress().Finish();
             const QString unplaced = s.Judged() ? QString() : UnplacedWarning(entries, true, s.EFormat, s.Rule.TFormat);
             if (!unplaced.isEmpty())
-                Dialogs::MessageBox(unplaced, Title, TMsgButtons::OK, TMsgKind::Warning);
+                Dialogs::MessageBox(unplaced, Dialogs::Title(), TMsgButtons::OK, TMsgKind::Warning);
         }
     }
     // The round is shown again with the entries it was paid on.
@@ -567,14 +569,14 @@ void TRaceObj::GenPayments()
         });
     } catch (const EDatabaseError &e) {
         TProgress().Finish();
-        Dialogs::MessageBox(QStringLiteral("The payments were not generated: ") + DatabaseErrorInWords(e.Message), Title,
-                            TMsgButtons::OK, TMsgKind::Error);
+        Dialogs::MessageBox(QStringLiteral("The payments were not generated: ") + DatabaseErrorInWords(e.Message),
+                            Dialogs::Title(), TMsgButtons::OK, TMsgKind::Error);
         ChangeRound();
         return;
     }
     TProgress().Finish();
     if (winnings == 0) {
-        Dialogs::MessageBox(NoWinningsText, Title);
+        Dialogs::MessageBox(NoWinningsText, Dialogs::Title());
         ChangeRound();
         return;
     }
@@ -587,7 +589,7 @@ void TRaceObj::GenPayments()
     BindClassScope(*count);
     count->Open();
     if (count->Fields().at(0)->AsInteger() == 0) {
-        Dialogs::MessageBox(NoWinningsText, Title);
+        Dialogs::MessageBox(NoWinningsText, Dialogs::Title());
     } else {
         GlobalObj->FrmResult = 0;
         if (PayoutsFrm)
@@ -933,8 +935,8 @@ void TRaceObj::RecordPayouts()
         });
     } catch (const EDatabaseError &e) {
         TProgress().Finish();
-        Dialogs::MessageBox(QStringLiteral("The payments were not recorded: ") + DatabaseErrorInWords(e.Message), Title,
-                            TMsgButtons::OK, TMsgKind::Error);
+        Dialogs::MessageBox(QStringLiteral("The payments were not recorded: ") + DatabaseErrorInWords(e.Message),
+                            Dialogs::Title(), TMsgButtons::OK, TMsgKind::Error);
         return;
     }
     if (!alreadyPaid.isEmpty()) {
@@ -942,7 +944,7 @@ void TRaceObj::RecordPayouts()
         Dialogs::MessageBox(QStringLiteral("These winnings are in a payment already (made since this list was read, on "
                                            "another workstation) and are not paid again: ")
                                 + alreadyPaid.join(QStringLiteral(", ")) + u'.',
-                            Title, TMsgButtons::OK, TMsgKind::Warning);
+                            Dialogs::Title(), TMsgButtons::OK, TMsgKind::Warning);
     }
 }
 

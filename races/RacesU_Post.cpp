@@ -26,11 +26,6 @@ struct TWaitCursor {
     ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
 };
 
-bool Ask(const QString &text)
-{
-    return Dialogs::MessageBox(text, QStringLiteral("Stadivo"), TMsgButtons::YesNo, TMsgKind::Confirmation) == mrYes;
-}
-
 // The run-list rows with the contestant's account and phone; a column of
 // both tables is the run list's.
 std::unique_ptr<TQuery> LocalRows(bool allRounds)
@@ -212,7 +207,8 @@ int TRaceObj::PostRiders()
     }
     TWaitCursor wait;
     const bool texting =
-        SysObj->Notifications && Ask(QStringLiteral("Do you want to notify your contestants of their Draw number?"));
+        SysObj->Notifications
+        && Dialogs::Ask(QStringLiteral("Do you want to notify your contestants of their Draw number?"));
     const bool all = SysObj->AllRounds;
     auto rows = LocalRows(all);
 
@@ -261,7 +257,7 @@ int TRaceObj::PostResults()
         return -1;
     }
     TWaitCursor wait;
-    const bool texting = SysObj->Notifications && Ask(QStringLiteral("Do you want to notify the winners?"));
+    const bool texting = SysObj->Notifications && Dialogs::Ask(QStringLiteral("Do you want to notify the winners?"));
     auto rows = LocalRows(false);
 
     TProgress progress;

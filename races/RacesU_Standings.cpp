@@ -23,8 +23,6 @@ using namespace PayoutCalc;
 
 namespace {
 
-const QString Title = QStringLiteral("Stadivo");
-
 std::optional<double> OptFloat(TDataSet &ds, const char *name)
 {
     TField *f = ds.FieldByName(QString::fromLatin1(name));
@@ -316,7 +314,7 @@ int TRaceObj::GenHCaps()
         kept.push_back(e);
     }
     if (IsHandicapped(kept)) {
-        Dialogs::MessageBox(HandicappedText, Title);
+        Dialogs::MessageBox(HandicappedText, Dialogs::Title());
         return -1;
     }
     TProgress gauge(TProgress::Gauge);
@@ -368,8 +366,8 @@ int TRaceObj::GenHCaps()
     SysObj->Handicap = true;
     gauge.Finish();
     if (!failed.isEmpty())
-        Dialogs::MessageBox(QStringLiteral("These entries were not handicapped:\n") + failed.join(u'\n'), Title,
-                            TMsgButtons::OK, TMsgKind::Error);
+        Dialogs::MessageBox(QStringLiteral("These entries were not handicapped:\n") + failed.join(u'\n'),
+                            Dialogs::Title(), TMsgButtons::OK, TMsgKind::Error);
     return done;
 }
 

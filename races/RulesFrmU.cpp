@@ -24,11 +24,9 @@
 
 namespace {
 
-const QString Title = QStringLiteral("Stadivo");
-
 int Stadivo(const QString &text, TMsgButtons buttons)
 {
-    return Dialogs::MessageBox(text, Title, buttons,
+    return Dialogs::MessageBox(text, Dialogs::Title(), buttons,
                                buttons == TMsgButtons::OK ? TMsgKind::Warning : TMsgKind::Confirmation);
 }
 

@@ -17,32 +17,28 @@
 
 namespace {
 
-void Say(const QString &text)
-{
-    Dialogs::MessageBox(text, QStringLiteral("Stadivo"), TMsgButtons::OK, TMsgKind::Information);
-}
-
 // ---------------------------------------------------------------- the run list
 
 void RidersQryAfterInsert(TDataSet &)
 {
     // Started on the run-list page the row is refused at its post.
     if (SysObj->TabResult != 2)
-        Say(QStringLiteral("You must enter Riders from the Contestant Ledger. Insert Aborted!"));
+        Dialogs::Say(QStringLiteral("You must enter Riders from the Contestant Ledger. Insert Aborted!"));
 }
 
 void RidersQryBeforePost(TDataSet &DataSet)
 {
     if (DataSet.State() == TDataSetState::Insert) {
         if (!DataSet.FieldByName(QStringLiteral("RNAME"))->AsString().isEmpty())
-            Say(QStringLiteral("You must add Riders from the Contestant Ledger. Update cancelled!"));
+            Dialogs::Say(QStringLiteral("You must add Riders from the Contestant Ledger. Update cancelled!"));
         DataSet.CancelUpdates();
         return;
     }
     TField *name = DataSet.FieldByName(QStringLiteral("RNAME")), *horse = DataSet.FieldByName(QStringLiteral("HORSE"));
     // The name and animal as stored: only the ledger changes them.
     if (name->AsString() != name->OldValue().toString() || horse->AsString() != horse->OldValue().toString()) {
-        Say(QStringLiteral("You must make all Name and Horse changes from the Contestant Ledger. Update cancelled!"));
+        Dialogs::Say(
+            QStringLiteral("You must make all Name and Horse changes from the Contestant Ledger. Update cancelled!"));
         name->SetValue(name->OldValue());
         horse->SetValue(horse->OldValue());
     }
@@ -123,7 +119,7 @@ void RidersQryBeforePost(TDataSet &DataSet)
         rtime1->SetAsFloat(total.Time);
         cows1->SetAsInteger(total.Cows);
     } catch (const std::range_error &) {
-        Say(QStringLiteral("Invalid time value!"));
+        Dialogs::Say(QStringLiteral("Invalid time value!"));
         rtime->Clear();
     }
 }
@@ -206,9 +202,9 @@ void ScoresQryAfterDelete(TDataSet &DataSet) { StoreRunList(DataSet, true); }
 void PlayersQryAfterInsert(TDataSet &DataSet)
 {
     if (EventObj && EventObj->Players == u"Teams")
-        Say(QStringLiteral("You must enter Teams from the Contestant Ledger. Insert Aborted!"));
+        Dialogs::Say(QStringLiteral("You must enter Teams from the Contestant Ledger. Insert Aborted!"));
     else
-        Say(QStringLiteral("You must enter Players from the Contestant Ledger. Insert Aborted!"));
+        Dialogs::Say(QStringLiteral("You must enter Players from the Contestant Ledger. Insert Aborted!"));
     DataSet.CancelUpdates();
 }
 
