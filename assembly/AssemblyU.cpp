@@ -82,6 +82,7 @@
 #include "contestants/ImportSeqFrmU.h"
 #include "contestants/NamesFrmU.h"
 #include "events/LedgerRulesU.h"
+#include "games/GamesRulesU.h"
 #include "races/RunListRulesU.h"
 #include "contestants/NamesQryFrmU.h"
 #include "contestants/PrnNamesFrmU.h"
@@ -162,6 +163,7 @@ void CreateDataModules()
     // The shared datasets store their rows by the rules of the rows' owners.
     LedgerRules::FastenShared(*QryMod);
     RunListRules::FastenShared(*QryMod);
+    GamesRules::FastenShared(*QryMod);
     EventMod = new TEventMod();
     SysMod = new TSysMod();
     PayMod = new TPayMod();
@@ -220,6 +222,9 @@ void CreateForms()
     ImportDataFrm = new TImportDataFrm();
     NoticeFrm = new TNoticeFrm();
     ParksFrm = new TParksFrm();
+    // The window's parks are stored as the shared list's are; its name
+    // check stays its own.
+    FastenRules(*ParksFrm->ParksQry, GamesRules::Parks());
     PlayTypeFrm = new TPlayTypeFrm();
     NamesFrm = new TNamesFrm();
     // The editor stores the person, his lists and his ledger lines as the

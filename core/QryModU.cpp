@@ -390,18 +390,6 @@ void TQryMod::Wire(TQuery *ds)
         bind(ds->AfterInsert, &TQryMod::ChargesAfterInsert);
     else if (ds == EClasses)
         bind(ds->AfterInsert, &TQryMod::EClassesAfterInsert);
-    else if (ds == PoolQry)
-        bind(ds->AfterInsert, &TQryMod::PoolQryAfterInsert);
-    else if (ds == TourneyQry)
-        bind(ds->AfterInsert, &TQryMod::TourneyQryAfterInsert);
-    else if (ds == GamesQry)
-        bind(ds->AfterInsert, &TQryMod::GamesQryAfterInsert);
-    else if (ds == RostersQry)
-        bind(ds->AfterInsert, &TQryMod::RostersQryAfterInsert);
-    else if (ds == ParksQry)
-        bind(ds->AfterInsert, &TQryMod::ParksQryAfterInsert);
-    else if (ds == FieldsQry)
-        bind(ds->AfterInsert, &TQryMod::FieldsQryAfterInsert);
     else if (ds == rNamesQry) {
         bind(ds->AfterInsert, &TQryMod::rNamesQryAfterInsert);
         bind(ds->AfterPost, &TQryMod::rNamesQryAfterPost);
@@ -462,52 +450,6 @@ void TQryMod::ChargesAfterInsert(TDataSet &DataSet) { FillNewRow(DataSet, true);
 
 void TQryMod::EClassesAfterInsert(TDataSet &DataSet) { DataSet.CancelUpdates(); }
 void TQryMod::EClassesDetAfterInsert(TDataSet &DataSet) { DataSet.CancelUpdates(); }
-
-void TQryMod::PoolQryAfterInsert(TDataSet &DataSet)
-{
-    TourneyQryAfterInsert(DataSet);
-    if (EventObj && EventObj->PayGames && DataSet.FieldByName(QStringLiteral("PRICE"))->IsNull())
-        DataSet.FieldByName(QStringLiteral("PRICE"))->SetAsCurrency(EventObj->PayGamesAmt);
-}
-
-void TQryMod::TourneyQryAfterInsert(TDataSet &DataSet)
-{
-    FillNewRow(DataSet, true);
-    DataSet.FieldByName(QStringLiteral("POOL"))->SetAsBoolean(SysObj->PoolPlay);
-    DataSet.FieldByName(QStringLiteral("ECLASS"))->SetAsString(SysObj->GClass);
-    DataSet.FieldByName(QStringLiteral("RCLASS"))->SetAsString(SysObj->GDesc);
-}
-
-void TQryMod::GamesQryAfterInsert(TDataSet &DataSet)
-{
-    FillNewRow(DataSet, true);
-    DataSet.FieldByName(QStringLiteral("TPID"))->SetAsInteger(EventObj ? EventObj->TPID : 0);
-    DataSet.FieldByName(QStringLiteral("TEVENT"))->SetAsInteger(EventObj ? EventObj->TEvent : 0);
-    DataSet.FieldByName(QStringLiteral("POOL"))->SetAsBoolean(SysObj->PoolPlay);
-}
-
-// Roster rows name their team by TEAMID: the current team's goes there.
-void TQryMod::RostersQryAfterInsert(TDataSet &DataSet)
-{
-    FillNewRow(DataSet, false);
-    if (TeamsQry->Active() && !TeamsQry->IsEmpty())
-        DataSet.FieldByName(QStringLiteral("TEAMID"))->SetValue(TeamsQry->FieldByName(QStringLiteral("TEAMID"))->Value());
-}
-
-void TQryMod::ParksQryAfterInsert(TDataSet &DataSet) { FillNewRow(DataSet, false); }
-
-void TQryMod::FieldsQryAfterInsert(TDataSet &DataSet)
-{
-    FillNewRow(DataSet, false);
-    const QString park = ParksQry->Active() && !ParksQry->IsEmpty()
-                             ? ParksQry->FieldByName(QStringLiteral("PARK"))->AsString()
-                             : QString();
-    DataSet.FieldByName(QStringLiteral("PARK"))->SetAsString(park);
-    DataSet.FieldByName(QStringLiteral("FLDNUM"))->SetAsInteger(
-        HighestPlusOne(QStringLiteral("SELECT MAX(FLDNUM) FROM FieldsQry WHERE PARK = :PARK"), {{QStringLiteral("PARK"), park}}));
-    DataSet.FieldByName(QStringLiteral("SCHEDULE"))->SetAsBoolean(true);
-    DataSet.FieldByName(QStringLiteral("FOPEN"))->SetAsBoolean(true);
-}
 
 void TQryMod::rNamesQryAfterInsert(TDataSet &DataSet)
 {

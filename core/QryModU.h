@@ -163,12 +163,6 @@ public:
     void ChargesAfterInsert(TDataSet &DataSet);
     void EClassesAfterInsert(TDataSet &DataSet);
     void EClassesDetAfterInsert(TDataSet &DataSet);
-    void PoolQryAfterInsert(TDataSet &DataSet);
-    void TourneyQryAfterInsert(TDataSet &DataSet);
-    void GamesQryAfterInsert(TDataSet &DataSet);
-    void RostersQryAfterInsert(TDataSet &DataSet);
-    void ParksQryAfterInsert(TDataSet &DataSet);
-    void FieldsQryAfterInsert(TDataSet &DataSet);
     void rNamesQryAfterInsert(TDataSet &DataSet);
     void rNamesQryAfterPost(TDataSet &DataSet);
     void rJournalQryAfterInsert(TDataSet &DataSet);

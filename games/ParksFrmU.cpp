@@ -7,10 +7,8 @@
 #include <QPushButton>
 
 #include "core/Globals.h"
-#include "core/NextModU.h"
 #include "core/QryModU.h"
 #include "core/ServerModU.h"
-#include "core/SysObjU.h"
 #include "platform/DBGridU.h"
 #include "platform/DBNavigatorU.h"
 #include "platform/DialogsU.h"
@@ -32,16 +30,13 @@ TParksFrm::TParksFrm(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui:
     spec.Keys = {S("REC"), S("USERNAME")};
     spec.SourceName = S("ParksSrc");
     ParksQry = MakeDataSet(this, spec, nullptr, &ParksSrc);
-    ParksQry->AfterInsert = [this](TDataSet &d) { ParksQryAfterInsert(d); };
+    // The root fastens the parks' rules; the window asks for a name first.
     ParksQry->BeforePost = [](TDataSet &d) {
         if (d.FieldByName(S("PARK"))->AsString().trimmed().isEmpty()) {
             Dialogs::MessageBox(S("Type the park's name."), S("Stadivo"));
             Abort();
         }
     };
-    const auto store = [](TDataSet &d) { StoreDataSet(d); };
-    ParksQry->AfterPost = store;
-    ParksQry->AfterDelete = store;
     ParksNav->SetButtons({TDBNavigator::Insert, TDBNavigator::Delete, TDBNavigator::Edit, TDBNavigator::Post,
                           TDBNavigator::Cancel});
     ParksNav->SetDataSet(ParksQry);
@@ -110,10 +105,4 @@ void TParksFrm::ParksGridExit()
             ParksQry->Post();
         } catch (const EAbort &) {
         }
-}
-
-void TParksFrm::ParksQryAfterInsert(TDataSet &DataSet)
-{
-    DataSet.FieldByName(S("REC"))->SetAsInteger(NextMod->NextKey(S("Parks")));
-    DataSet.FieldByName(S("USERNAME"))->SetAsString(SysObj->UserName);
 }

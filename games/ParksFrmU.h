@@ -33,7 +33,6 @@ public:
     void FormShow();
     void FormClose();
     void ParksGridExit();
-    void ParksQryAfterInsert(TDataSet &DataSet);
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -6,6 +6,7 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include "core/QryModU.h"
 #include "games/NoticeFrmU.h"
 #include "games/ParksFrmU.h"
 #include "games/tests/GamesFixtureU.h"
@@ -129,6 +130,16 @@ private slots:
         QCOMPARE(LocalRows(QStringLiteral("SELECT COUNT(*) FROM Parks")), QStringList{"2"});
         ParksFrm->FormClose();
         QVERIFY(!q.Active());
+        // The shared list numbers a park from the same counter (the refused
+        // row spent 3) and stores it as the window does.
+        TQuery &shared = *QryMod->ParksQry;
+        shared.Open();
+        shared.Append();
+        shared.FieldByName(QStringLiteral("PARK"))->SetAsString(QStringLiteral("Hilltop"));
+        shared.Post();
+        QCOMPARE(LocalRows(QStringLiteral("SELECT Rec, UserName FROM Parks WHERE Park = 'Hilltop'")),
+                 QStringList{"4|ADMIN"});
+        shared.Close();
     }
 };
 
