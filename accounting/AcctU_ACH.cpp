@@ -182,9 +182,7 @@ bool MayMoveMoney()
 {
     if (SysObj->UserAccess == u"Admin")
         return true;
-    GlobalObj->FrmResult = 0;
-    Dialogs::ShowModal(AdminFrm);
-    if (GlobalObj->FrmResult != 1)
+    if (Dialogs::ShowModal(AdminFrm) != mrOk)
         return false;
     if (AdminFrm->Access != u"Admin") {
         Dialogs::MessageBox(QStringLiteral("User does not have Admin access rights!"), Dialogs::Title());

@@ -796,15 +796,13 @@ void TCheckFrm::VoidChecks()
     }
 }
 
-int TCheckFrm::VoucherDialog(const QString &caption, int account, const QString &memo, Currency amount)
+bool TCheckFrm::VoucherDialog(const QString &caption, int account, const QString &memo, Currency amount)
 {
     ModifyVoucherFrm->setWindowTitle(caption);
     ModifyVoucherFrm->Account = account;
     ModifyVoucherFrm->RMemo = memo;
     ModifyVoucherFrm->Amount = amount;
-    GlobalObj->FrmResult = -1;
-    Dialogs::ShowModal(ModifyVoucherFrm);
-    return GlobalObj->FrmResult;
+    return Dialogs::ShowModal(ModifyVoucherFrm) == mrOk;
 }
 
 void TCheckFrm::AddVoucherBtnClick()
@@ -813,7 +811,7 @@ void TCheckFrm::AddVoucherBtnClick()
         return;
     if (ChecksQry->IsEmpty())
         return;
-    if (VoucherDialog(QStringLiteral("Add Voucher Record"), 0, CheckMemo->text(), Currency()) != 1)
+    if (!VoucherDialog(QStringLiteral("Add Voucher Record"), 0, CheckMemo->text(), Currency()))
         return RefreshDetails();
     TQuery &l = *ChecksDetQry;
     try {
@@ -832,10 +830,9 @@ void TCheckFrm::EditVoucherBtnClick()
     TQuery &l = *ChecksDetQry;
     if (!Post() || l.IsEmpty())
         return;
-    if (VoucherDialog(QStringLiteral("Edit Voucher Record"), l.FieldByName(QStringLiteral("ACCOUNT"))->AsInteger(),
-                      l.FieldByName(QStringLiteral("RMEMO"))->AsString(),
-                      l.FieldByName(QStringLiteral("DEBIT"))->AsCurrency())
-        != 1)
+    if (!VoucherDialog(QStringLiteral("Edit Voucher Record"), l.FieldByName(QStringLiteral("ACCOUNT"))->AsInteger(),
+                       l.FieldByName(QStringLiteral("RMEMO"))->AsString(),
+                       l.FieldByName(QStringLiteral("DEBIT"))->AsCurrency()))
         return;
     const int at = l.RecNo();
     try {

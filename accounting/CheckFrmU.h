@@ -104,7 +104,8 @@ private:
     // The next free check number of the bank account.
     int NextCheckNo() const;
     void Recompute();
-    int VoucherDialog(const QString &caption, int account, const QString &memo, Currency amount);
+    // True when the line dialog was closed with OK.
+    bool VoucherDialog(const QString &caption, int account, const QString &memo, Currency amount);
     int Bank = 0;
     bool NumberTyped = false;
     // A check is being written or changed (New or Edit until Post or Cancel).

@@ -110,11 +110,11 @@ void TCkSearchFrm::CksGridTitleButtonClick(int column)
     const std::initializer_list<QWidget *> unused{OrderFrm->SequentialCk, OrderFrm->ClearCk, OrderFrm->ComputeAvgCk};
     for (QWidget *w : unused)
         w->setEnabled(false);
-    GlobalObj->FrmResult = 0;
-    Dialogs::ShowModal(OrderFrm);
+    // With only the direction to choose, OK asks nothing and closes with OK.
+    const bool ok = Dialogs::ShowModal(OrderFrm) == mrOk;
     for (QWidget *w : unused)
         w->setEnabled(true);
-    if (GlobalObj->FrmResult != 1)
+    if (!ok)
         return;
     const int rec = ChecksQry->IsEmpty() ? 0 : ChecksQry->FieldByName(QStringLiteral("REC"))->AsInteger();
     Open(QStringLiteral("ORDER BY ") + by.arg(OrderFrm->AscendingCk->isChecked() ? QStringLiteral("ASC") : QStringLiteral("DESC")));

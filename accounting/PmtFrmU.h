@@ -1,8 +1,8 @@
 #pragma once
 // "Electronic Payment": a card payment for the contestant selected in the
 // contestant ledger, typed or swiped, charged through the card gateway or
-// queued for later. GlobalObj->FrmResult is 1 only when a payment was
-// taken (approved or queued), so the receipt prints only then.
+// queued for later. It closes with OK (FrmResult 1) only when a
+// payment was taken (approved or queued), so the receipt prints only then.
 
 #include <QDialog>
 #include <memory>

@@ -172,9 +172,8 @@ bool TRetailPmtFrm::Keypad(const QString &Caption, QString &Digits)
         return false;
     NumPadFrm->NumPadVal->clear();
     NumPadFrm->setWindowTitle(Caption);
-    GlobalObj->FrmResult = 0;
-    Dialogs::ShowModal(NumPadFrm);
-    const bool ok = GlobalObj->FrmResult == 1;
+    const bool ok = Dialogs::ShowModal(NumPadFrm) == mrOk;
+    // The keypad leaves its own result where this window hands back its own.
     GlobalObj->FrmResult = -1;
     if (ok)
         Digits = NumPadFrm->NumPadText;

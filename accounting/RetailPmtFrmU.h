@@ -1,8 +1,8 @@
 #pragma once
 // The point-of-sale "Payment" dialog: a card payment for the account open
 // on the sale screen, keyed (fields or keypad) or swiped, charged through
-// the card gateway or queued. FrmResult is 1 only after a payment was
-// taken (approved or queued); LastFour then holds its card's last four
+// the card gateway or queued. It closes with OK (FrmResult 1) only after a
+// payment was taken (approved or queued); LastFour then holds its card's last four
 // digits for the receipt. Card data is wiped after every attempt.
 
 #include <QDialog>

@@ -574,13 +574,12 @@ void PostRetailCharge(TChargeBtn *Btn)
         return;
     // The buttons may be built again while the keypad is open.
     const TRetailCharge charge{Btn->EClassName, Btn->EClassMemo, Btn->EClassRnd};
-    GlobalObj->FrmResult = 1;
     if (NumPadFrm) {
         NumPadFrm->NumPadVal->setText(QString::number(Btn->EClassQty));
         // The offered quantity goes as soon as another is typed.
         NumPadFrm->NumPadVal->selectAll();
         NumPadFrm->setWindowTitle(Btn->EClassMemo.isEmpty() ? Btn->EClassName : Btn->EClassMemo);
-        if (Dialogs::ShowModal(NumPadFrm) != mrOk || GlobalObj->FrmResult != 1)
+        if (Dialogs::ShowModal(NumPadFrm) != mrOk)
             return;
     }
     const int qty = SysObj->NumPadValue;

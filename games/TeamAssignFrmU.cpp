@@ -27,9 +27,9 @@ TTeamAssignFrm::TTeamAssignFrm(QWidget *parent) : QDialog(parent), ui(std::make_
 
 TTeamAssignFrm::~TTeamAssignFrm() = default;
 
-void TTeamAssignFrm::HeaderBtnClick() { GlobalObj->FrmResult = 1; }
+void TTeamAssignFrm::HeaderBtnClick() { GlobalObj->FrmResult = Role = 1; }
 
-void TTeamAssignFrm::HealerBtnClick() { GlobalObj->FrmResult = 2; }
+void TTeamAssignFrm::HealerBtnClick() { GlobalObj->FrmResult = Role = 2; }
 
 int TTeamAssignFrm::Ask(const QString &header, const QString &healer)
 {
@@ -37,9 +37,8 @@ int TTeamAssignFrm::Ask(const QString &header, const QString &healer)
         return 0;
     TeamAssignFrm->HeaderBtn->setText(header);
     TeamAssignFrm->HealerBtn->setText(healer);
-    GlobalObj->FrmResult = 0;
-    const int r = Dialogs::ShowModal(TeamAssignFrm);
-    if (r == mrCancel || r == mrNone || (GlobalObj->FrmResult != 1 && GlobalObj->FrmResult != 2))
+    TeamAssignFrm->Role = 0;
+    if (Dialogs::ShowModal(TeamAssignFrm) != mrYes)
         return 0;
-    return GlobalObj->FrmResult;
+    return TeamAssignFrm->Role;
 }

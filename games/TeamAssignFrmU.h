@@ -1,7 +1,7 @@
 #pragma once
 // "Assign Contestant as": header or healer (leader or member) of a team.
-// The caller captions the two buttons and reads GlobalObj.FrmResult (1
-// header, 2 healer) when the dialog was not cancelled.
+// The caller captions the two buttons and, when the dialog was not
+// cancelled, reads Role (1 header, 2 healer; also left in FrmResult).
 
 #include <QDialog>
 #include <memory>
@@ -24,6 +24,8 @@ public:
 
     void HeaderBtnClick();
     void HealerBtnClick();
+    // The role of the button that closed the dialog; 0 before one did.
+    int Role = 0;
 
     // Shows the dialog with these captions; the role chosen (1 or 2), 0
     // when cancelled.

@@ -1,7 +1,7 @@
 #pragma once
 // "Build Draw Order" of the Build Teams window: a new run order for every
 // team of the round, or one for the teams not yet drawn after those that
-// are. OK leaves FrmResult 1, Cancel -1.
+// are. It closes with OK (FrmResult 1) or Cancel (-1).
 
 #include <QDialog>
 #include <memory>

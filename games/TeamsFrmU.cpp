@@ -776,9 +776,7 @@ void TTeamsFrm::DrawOrderBtnClick()
     }
     TTeamDrawOrderFrm &d = *TeamDrawOrderFrm;
     (RaceObj->RoundMaxDraw() > 1 ? d.AddDrawCk : d.NewDrawCk)->setChecked(true);
-    GlobalObj->FrmResult = 0;
-    Dialogs::ShowModal(&d);
-    if (GlobalObj->FrmResult == 1) {
+    if (Dialogs::ShowModal(&d) == mrOk) {
         // This window's draw deals no stock.
         DrawOrderFrm->StockCk->setChecked(false);
         RaceObj->BuildDrawOrder(d.NewDrawCk->isChecked());

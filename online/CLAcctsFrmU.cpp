@@ -123,8 +123,7 @@ void TCLAcctsFrm::EditPassword()
     PasswordFrm->QuestionCombo->setCurrentText(Question);
     PasswordFrm->AnswerFld->setText(Answer);
     PasswordFrm->setWindowTitle(QStringLiteral("Reset Password"));
-    Dialogs::ShowModal(PasswordFrm);
-    if (GlobalObj->FrmResult != 1)
+    if (Dialogs::ShowModal(PasswordFrm) != mrOk)
         return;
     Password = PasswordFrm->PasswordFld->text();
     Question = PasswordFrm->QuestionCombo->currentText().trimmed();
@@ -287,8 +286,7 @@ void TCLAcctsFrm::ChangeBtnClick()
 {
     CLLogonFrm->SigninOnly = true;
     CLLogonFrm->CustID = ServerObj->CustID;
-    Dialogs::ShowModal(CLLogonFrm);
-    if (GlobalObj->FrmResult == 1)
+    if (Dialogs::ShowModal(CLLogonFrm) == mrOk)
         LoadAcct();
 }
 

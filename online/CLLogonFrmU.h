@@ -1,7 +1,8 @@
 #pragma once
 // "Stadivo Accounts": signs the workstation in to an account of the online
-// service, or registers one, after which ServerObj holds the account. Read
-// by GlobalObj->FrmResult (1 accepted, -1 cancelled, 0 closed otherwise).
+// service, or registers one, after which ServerObj holds the account. It
+// closes with OK only when accepted (FrmResult then 1; -1
+// cancelled, 0 closed otherwise).
 
 #include <QDialog>
 #include <memory>

@@ -558,10 +558,8 @@ void TSMTPForm::SelectAllDBCkClick()
 
 bool TSMTPForm::PickFile(QLineEdit *into, const QString &filter)
 {
-    GlobalObj->FrmResult = 0;
     NetDirDlg->SetFilter(filter);
-    Dialogs::ShowModal(NetDirDlg);
-    if (GlobalObj->FrmResult != 1 || NetDirDlg->FileName.isEmpty())
+    if (Dialogs::ShowModal(NetDirDlg) != mrOk || NetDirDlg->FileName.isEmpty())
         return false;
     into->setText(QDir(NetDirDlg->DirName).filePath(NetDirDlg->FileName));
     return true;

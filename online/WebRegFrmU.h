@@ -1,8 +1,8 @@
 #pragma once
 // "Downloading Registrations": tells how many transactions are selected and
 // how long they may take, and asks how many to download. The caller fills
-// MsgMemo and Entries and reads GlobalObj->FrmResult (1 OK, -1 Cancel) and
-// Entries afterwards.
+// MsgMemo and Entries and, when it closes with OK (FrmResult
+// then 1, -1 on Cancel), reads Entries.
 
 #include <QDialog>
 #include <memory>

@@ -335,12 +335,12 @@ void TwJournalFrm::TitleClick(int column)
     OrderFrm->ClearCk->setEnabled(false);
     OrderFrm->SequentialCk->setEnabled(false);
     OrderFrm->ComputeAvgCk->setEnabled(false);
-    GlobalObj->FrmResult = 0;
-    Dialogs::ShowModal(OrderFrm);
+    // With only the direction to choose, OK asks nothing and closes with OK.
+    const bool ok = Dialogs::ShowModal(OrderFrm) == mrOk;
     OrderFrm->ClearCk->setEnabled(true);
     OrderFrm->SequentialCk->setEnabled(true);
     OrderFrm->ComputeAvgCk->setEnabled(true);
-    if (GlobalObj->FrmResult != 1 || !ServerMod->CLConnected)
+    if (!ok || !ServerMod->CLConnected)
         return;
     const QString field = f->FieldName.toUpper();
     RefreshTransactions(OrderFrm->AscendingCk->isChecked()
@@ -618,10 +618,7 @@ bool TwJournalFrm::DownloadTransactions()
           QStringLiteral(" "), QStringLiteral("Specify how many transactions to download in the edit field below.")})
         WebRegFrm->MsgMemo->appendPlainText(line);
     WebRegFrm->Entries->setText(QString::number(n));
-    // Only OK counts: a dialog closed otherwise must not take an earlier answer.
-    GlobalObj->FrmResult = 0;
-    Dialogs::ShowModal(WebRegFrm);
-    if (GlobalObj->FrmResult != 1)
+    if (Dialogs::ShowModal(WebRegFrm) != mrOk)
         return false;
     bool ok = false;
     const int limit = WebRegFrm->Entries->text().trimmed().toInt(&ok);

@@ -1,7 +1,7 @@
 #pragma once
 // "Set Group Value": the draw group that the entries of a range of draw
-// positions go into. Only whole numbers can be typed; OK hands back
-// GlobalObj->FrmResult 1, Cancel -1.
+// positions go into. Only whole numbers can be typed; it closes with OK
+// (FrmResult 1) or Cancel (-1).
 
 #include <QDialog>
 #include <memory>

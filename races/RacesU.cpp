@@ -419,9 +419,7 @@ bool TRaceObj::AdminCheck()
         return true;
     if (!AdminFrm)
         return false;
-    GlobalObj->FrmResult = 0;
-    Dialogs::ShowModal(AdminFrm);
-    return GlobalObj->FrmResult == 1;
+    return Dialogs::ShowModal(AdminFrm) == mrOk;
 }
 
 void TRaceObj::PickTeams()

@@ -256,11 +256,10 @@ void TRaceObj::RidersQrySort(const QString &AFieldName)
                 SortBy(*c, QStringLiteral("Horse ASC"), QStringLiteral("Horse DESC"));
         } else if (field == u"dgroup") {
             TGroupValueFrm f;
-            GlobalObj->FrmResult = 0;
-            Dialogs::ShowModal(&f);
+            const bool ok = Dialogs::ShowModal(&f) == mrOk;
             const auto from = TGroupValueFrm::ValueOf(f.BegDrawVal), to = TGroupValueFrm::ValueOf(f.EndDrawVal),
                        group = TGroupValueFrm::ValueOf(f.GroupVal);
-            if (GlobalObj->FrmResult == 1 && from && to && group) {
+            if (ok && from && to && group) {
                 const QString text = QString::number(*group);
                 EveryRow(
                     QStringLiteral("Setting Groups"), [&](TQuery &r) { r.FieldByName(QStringLiteral("DGROUP"))->SetAsString(text); },

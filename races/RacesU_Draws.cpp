@@ -143,12 +143,9 @@ void TRaceObj::GenDraw()
         f.StockQty->setEnabled(false);
         f.NewDrawCk->setEnabled(true);
         f.AddDrawCk->setEnabled(true);
-        GlobalObj->FrmResult = 0;
-        Dialogs::ShowModal(&f);
+        const bool ok = Dialogs::ShowModal(&f) == mrOk;
         const bool newDraw = f.NewDrawCk->isChecked();
-        if (GlobalObj->FrmResult == 1 && newDraw && !NewDrawOverTimes())
-            GlobalObj->FrmResult = -1;
-        if (GlobalObj->FrmResult == 1)
+        if (ok && (!newDraw || NewDrawOverTimes()))
             BuildDrawOrder(newDraw);
         ChangeRound();
     }
@@ -431,9 +428,7 @@ void TRaceObj::SetDrag()
     f.StartNum->setText(QString::number(rows.front().RDraw));
     f.DragVal->setText(QString::number(SysObj->Drag));
     f.DrawCk->setChecked(true);
-    GlobalObj->FrmResult = 0;
-    Dialogs::ShowModal(&f);
-    if (GlobalObj->FrmResult != 1)
+    if (Dialogs::ShowModal(&f) != mrOk)
         return;
 
     if (!f.DragVal->text().trimmed().isEmpty())

@@ -361,9 +361,7 @@ void TRaceObj::GenNextGo()
             f.PercentCk->setText(QStringLiteral("% of Teams in round"));
             f.NumberCk->setText(QStringLiteral("# of Teams in round"));
         }
-        GlobalObj->FrmResult = 0;
-        Dialogs::ShowModal(&f);
-        if (GlobalObj->FrmResult != 1) {
+        if (Dialogs::ShowModal(&f) != mrOk) {
             // Nothing is copied, but the next round is shown all the same.
             SysObj->RRound = next;
             ChangeRound();

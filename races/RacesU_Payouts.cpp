@@ -591,10 +591,7 @@ void TRaceObj::GenPayments()
     if (count->Fields().at(0)->AsInteger() == 0) {
         Dialogs::MessageBox(NoWinningsText, Dialogs::Title());
     } else {
-        GlobalObj->FrmResult = 0;
-        if (PayoutsFrm)
-            Dialogs::ShowModal(PayoutsFrm);
-        if (GlobalObj->FrmResult == 1) {
+        if (PayoutsFrm && Dialogs::ShowModal(PayoutsFrm) == mrOk) {
             RecordPayouts();
             if (ClassChecksFrm)
                 Dialogs::ShowModal(ClassChecksFrm);

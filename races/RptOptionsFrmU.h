@@ -1,8 +1,8 @@
 #pragma once
 // "Report Options": the choices every race report reads from SysObj. The
 // dialog keeps its check states between uses; each report handler presets
-// only what its report needs (Prepare). The result is GlobalObj->FrmResult
-// (1 after OK, -1 after Cancel).
+// only what its report needs (Prepare). It closes with OK or Cancel, and
+// leaves FrmResult 1 after OK, -1 otherwise.
 
 #include <QDialog>
 #include <memory>

@@ -98,8 +98,8 @@ private slots:
             TypeCard(f);
             f->ProcessBtn->click();
         });
-        GlobalObj->FrmResult = 0;
-        Dialogs::ShowModal(PmtFrm);
+        const int result = Dialogs::ShowModal(PmtFrm);
+        QCOMPARE(result, int(mrOk));
         QCOMPARE(first, QStringLiteral("Mary"));
         QCOMPARE(last, QStringLiteral("Ann Smith"));
         QCOMPARE(amount, QStringLiteral("1,250.00"));
@@ -141,7 +141,7 @@ private slots:
             open = f->isVisible();
             f->CancelBtn->click();
         });
-        Dialogs::ShowModal(PmtFrm);
+        QVERIFY(Dialogs::ShowModal(PmtFrm) != mrOk);
         QVERIFY(said.Saw(QStringLiteral("The expiration date must be the month and year, as 09/26.")));
         QVERIFY(said.Saw(QStringLiteral("Incomplete card ID # on back of card!")));
         QCOMPARE(banner, QStringLiteral("Declined: 2 - This transaction has been declined."));

@@ -501,6 +501,37 @@ private slots:
         QCOMPARE(Rows(S("SELECT Header, Healer, Points FROM Teams WHERE Rec <> 50")), QStringList{"Ann|Bea|3"});
     }
 
+    // The role dialog hands back the button that closed it; closing it any
+    // other way is no role, whatever an earlier showing chose.
+    void assignRole_data()
+    {
+        QTest::addColumn<QString>("press");
+        QTest::addColumn<int>("role");
+        QTest::newRow("header") << S("HeaderBtn") << 1;
+        QTest::newRow("healer") << S("HealerBtn") << 2;
+        QTest::newRow("cancel") << S("CancelBtn") << 0;
+        QTest::newRow("closed") << QString() << 0;
+    }
+    void assignRole()
+    {
+        QFETCH(QString, press);
+        QFETCH(int, role);
+        TConnected c;
+        TDialogRecorder answers;
+        answers.FillForms([](QDialog *) { TeamAssignFrm->HealerBtn->click(); });
+        QCOMPARE(TTeamAssignFrm::Ask(S("Header"), S("Healer")), 2);
+        QString captions;
+        answers.FillForms([&](QDialog *d) {
+            captions = TeamAssignFrm->HeaderBtn->text() + u'/' + TeamAssignFrm->HealerBtn->text();
+            if (press.isEmpty())
+                d->reject();
+            else
+                d->findChild<QPushButton *>(press)->click();
+        });
+        QCOMPARE(TTeamAssignFrm::Ask(S("Leaders"), S("Members")), role);
+        QCOMPARE(captions, S("Leaders/Members"));
+    }
+
     // The team list: 50 teams fit one page, the 51st starts a page with the
     // continuation heading and the column titles.
     void teamLists_data()

@@ -522,6 +522,23 @@ private slots:
         QCOMPARE(GlobalObj->FrmResult, 1);
         QCOMPARE(ServiceRows(Db(), QStringLiteral("SELECT Zip FROM wNames WHERE CustID = 42")), QStringList{"34470"});
         QVERIFY(ServerObj->City != QStringLiteral("Elsewhere"));
+
+        // A new password typed, then Cancel or the window closed: nothing to save.
+        for (const bool button : {true, false}) {
+            CLAcctsFrm->UpdateAcct = CLAcctsFrm->ChangedPassWord = false;
+            CLAcctsFrm->show();
+            Rec->FillForms([button](QDialog *form) {
+                auto *p = qobject_cast<TPasswordFrm *>(form);
+                p->PasswordFld->setText(QStringLiteral("another9"));
+                p->AnswerFld->setText(QStringLiteral("Broncos"));
+                button ? p->BitBtn2->click() : p->reject();
+            });
+            CLAcctsFrm->PasswordBtnClick();
+            QVERIFY(!CLAcctsFrm->ChangedPassWord && !CLAcctsFrm->UpdateAcct);
+            QVERIFY(CLAcctsFrm->Password.isEmpty());
+            CLAcctsFrm->CancelBtnClick();
+            QCOMPARE(CLAcctsFrm->result(), int(mrCancel));
+        }
     }
 
     // Without an account number the dialog registers one: the address is
@@ -545,7 +562,7 @@ private slots:
             QVERIFY(f->OkBtn->isVisible());
             f->OkBtn->click();
         });
-        Dialogs::ShowModal(CLLogonFrm);
+        QCOMPARE(Dialogs::ShowModal(CLLogonFrm), int(mrOk));
         QVERIFY(Rec->Saw(QStringLiteral("You must check the \"Yes I Agree\" to proceed!")));
         QCOMPARE(GlobalObj->FrmResult, 1);
         QVERIFY(ServerObj->CustID > 0);
@@ -626,7 +643,7 @@ private slots:
             f->RegisterBtn->click();
             (f->OkBtn->isVisible() ? f->OkBtn : f->CancelBtn)->click();
         });
-        Dialogs::ShowModal(CLLogonFrm);
+        QCOMPARE(Dialogs::ShowModal(CLLogonFrm) == mrOk, owner);
         QCOMPARE(Rec->Saw(QStringLiteral("That email is already being used by someone else with a different password!")),
                  !owner);
         QCOMPARE(GlobalObj->FrmResult, owner ? 1 : -1);

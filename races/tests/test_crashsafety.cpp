@@ -139,6 +139,8 @@ int RunChild(const QString &mode, const QString &db)
                 }
                 d->findChild<QPushButton *>(QStringLiteral("OkBtn"))->click();
             });
+        else if (mode == u"payments")
+            rec.Answer(mrCancel); // the winnings offered, and left unpaid
         ArmKill();
         if (mode == u"payouts")
             RaceObj->GenPayouts();

@@ -474,6 +474,21 @@ private slots:
             marks << Value(QStringLiteral("Riders"), QStringLiteral("RDRAG"), r).toBool();
         QCOMPARE(marks, (QList<bool>{true, true, false, false, true, false, false, true, false, false}));
 
+        // Cancel, or the window closed, keeps the drag value and the marks.
+        for (const bool button : {true, false}) {
+            rec.FillForms([button](QDialog *d) {
+                DragFrm->StartNum->setText(QStringLiteral("5"));
+                DragFrm->DragVal->setText(QStringLiteral("2"));
+                button ? DragFrm->CancelBtn->click() : d->reject();
+            });
+            RaceObj->SetDrag();
+            QCOMPARE(SysObj->Drag, 3);
+            QList<bool> kept;
+            for (int r : recs)
+                kept << Value(QStringLiteral("Riders"), QStringLiteral("RDRAG"), r).toBool();
+            QCOMPARE(kept, marks);
+        }
+
         // Draw 6 scratched: its drag is skipped, not moved to draw 7.
         Exec(QStringLiteral("UPDATE Riders SET RDRAW = RDRAW + 1 WHERE RDRAW >= 6"));
         SysObj->Drag = 5;

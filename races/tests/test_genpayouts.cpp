@@ -105,6 +105,9 @@ struct TMsgAnswers {
                 Lines << BKMsgDlg->Lines();
                 Title = r.title;
             }
+            // The winnings are offered, and left unpaid.
+            if (r.title == u"Pay Winnings")
+                return {mrCancel, {}};
             return {mrOk, {}};
         };
     }

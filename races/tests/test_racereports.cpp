@@ -176,6 +176,8 @@ private slots:
         TConnected c;
         TDialogRecorder rec;
         PaidRound();
+        // The winnings offered, and left unpaid.
+        rec.Answer(mrCancel);
         RaceObj->GenPayments();
         QVERIFY(Column(QStringLiteral("Payouts"), QStringLiteral("COUNT(*)"), {}, {}, QStringLiteral("1")).value(0).toInt() > 0);
         TQuery &r = *QryMod->RidersQry;

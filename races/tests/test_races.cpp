@@ -71,7 +71,6 @@ struct TDeleteAnswers {
             }
             if (r.form == AdminFrm) {
                 ++AdminShown;
-                GlobalObj->FrmResult = AdminPasses ? 1 : 0;
                 return {AdminPasses ? mrOk : mrCancel, {}};
             }
             return {mrCancel, {}};
