@@ -1,7 +1,7 @@
 #pragma once
 // "New Event Wizard": the name, dates and times, registration options and
 // broadcast of a new event, asked page by page. It writes nothing: after
-// Finished (GlobalObj->FrmResult 1) Answers() goes to TEventObj::NewEvent,
+// Finished (result 1, FrmResult 1) Answers() goes to TEventObj::NewEvent,
 // which still asks for the profile.
 
 #include <QDialog>

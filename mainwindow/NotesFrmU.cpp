@@ -89,7 +89,7 @@ void TNotesFrm::CancelBtnClick()
     if (Editing())
         Account().Cancel();
     GlobalObj->FrmResult = -1;
-    done(mrCancel);
+    done(-1);
 }
 
 void TNotesFrm::reject() { CancelBtnClick(); }

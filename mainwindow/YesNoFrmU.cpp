@@ -29,13 +29,13 @@ bool TYesNoFrm::Ask(const QString &Question)
 void TYesNoFrm::YesBtnClick()
 {
     GlobalObj->FrmResult = 1;
-    done(mrYes);
+    done(1);
 }
 
 void TYesNoFrm::NoBtnClick()
 {
     GlobalObj->FrmResult = 0;
-    done(mrNo);
+    done(0);
 }
 
 void TYesNoFrm::reject() { NoBtnClick(); }
