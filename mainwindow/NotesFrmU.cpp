@@ -67,9 +67,7 @@ void TNotesFrm::rClearNotesBtnClick() { StoreNotes(QString()); }
 void TNotesFrm::EditNotesBtnClick()
 {
     Keyboard->KeyedText->setText(rNotes->toPlainText());
-    GlobalObj->FrmResult = 0;
-    Dialogs::ShowModal(Keyboard);
-    if (GlobalObj->FrmResult == 1)
+    if (Dialogs::ShowModal(Keyboard) == mrOk)
         StoreNotes(SysObj->KeyedText);
 }
 

@@ -21,9 +21,7 @@ TYesNoFrm::~TYesNoFrm() = default;
 bool TYesNoFrm::Ask(const QString &Question)
 {
     QuestionLbl->setText(Question);
-    GlobalObj->FrmResult = 0;
-    Dialogs::ShowModal(this);
-    return GlobalObj->FrmResult == 1;
+    return Dialogs::ShowModal(this) == mrOk;
 }
 
 void TYesNoFrm::YesBtnClick()

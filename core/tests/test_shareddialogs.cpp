@@ -328,7 +328,8 @@ void TestSharedDialogs::keypad_data()
     QTest::newRow("120") << "" << "120E" << 1 << 120 << "120";
     QTest::newRow("empty gives 0") << "" << "E" << 1 << 0 << "";
     QTest::newRow("CE then Cancel") << "" << "7CX" << 0 << 0 << "";
-    QTest::newRow("CE then Escape") << "" << "7CQ" << 0 << 0 << "";
+    QTest::newRow("CE then Escape") << ""
+                                    << "7CQ" << 0 << 0 << "";
     QTest::newRow("leading zeros kept") << "" << "0527E" << 1 << 527 << "0527";
     QTest::newRow("preset quantity") << "3" << "5E" << 1 << 35 << "35";
     QTest::newRow("CE clears preset") << "42" << "C9E" << 1 << 9 << "9";
@@ -410,7 +411,8 @@ void TestSharedDialogs::sortOrder_data()
     QTest::newRow("clear, Yes") << "ClearCk" << "OkBtn" << int(mrYes) << true << 1;
     QTest::newRow("clear, No") << "ClearCk" << "OkBtn" << int(mrNo) << true << -1;
     QTest::newRow("cancel") << "ClearCk" << "CancelBtn" << int(mrYes) << false << -1;
-    QTest::newRow("escape") << "AscendingCk" << "Escape" << int(mrYes) << false << -1;
+    QTest::newRow("escape") << "AscendingCk"
+                            << "Escape" << int(mrYes) << false << -1;
 }
 
 void TestSharedDialogs::sortOrder()
