@@ -94,6 +94,12 @@ void TEventWizardFrm::FinishedBtnClick()
     done(mrOk);
 }
 
+void TEventWizardFrm::reject()
+{
+    GlobalObj->FrmResult = -1;
+    done(-1);
+}
+
 void TEventWizardFrm::UpdateWizardButtons()
 {
     const int page = Page();

@@ -44,6 +44,8 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Escape and the close box: -1, as FrmResult.
+    void reject() override;
 
 private:
     std::unique_ptr<Ui::TEventWizardFrm> ui;
