@@ -94,11 +94,7 @@ void TEventWizardFrm::FinishedBtnClick()
     done(mrOk);
 }
 
-void TEventWizardFrm::reject()
-{
-    GlobalObj->FrmResult = -1;
-    done(-1);
-}
+void TEventWizardFrm::reject() { done(-1); }
 
 void TEventWizardFrm::UpdateWizardButtons()
 {

@@ -44,7 +44,7 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
-    // Escape and the close box: -1, as FrmResult.
+    // Escape and the close box: -1, as FrmResult has been since it showed.
     void reject() override;
 
 private:

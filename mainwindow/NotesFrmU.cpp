@@ -78,7 +78,6 @@ void TNotesFrm::OKBtnClick()
         StoreNotes(rNotes->toPlainText());
     else if (Editing())
         a.Post();
-    GlobalObj->FrmResult = 1;
     done(mrOk);
 }
 
@@ -86,8 +85,7 @@ void TNotesFrm::CancelBtnClick()
 {
     if (Editing())
         Account().Cancel();
-    GlobalObj->FrmResult = -1;
-    done(-1);
+    done(mrCancel);
 }
 
 void TNotesFrm::reject() { CancelBtnClick(); }
