@@ -133,7 +133,7 @@ void TAdminFrm::BackOfficeCkClick()
 void TAdminFrm::CancelBtnClick()
 {
     GlobalObj->FrmResult = -1;
-    done(mrCancel);
+    done(-1);
 }
 
 void TAdminFrm::reject()

@@ -2,7 +2,8 @@
 // "Restricted Access": confirms an administrator before a destructive
 // command, against the local users or, with the box ticked and the online
 // connection up, against the back-office logins of the online service.
-// GlobalObj->FrmResult is 1 when an administrator was confirmed.
+// It closes with 1 (and FrmResult 1) when an administrator was confirmed,
+// with -1 otherwise.
 
 #include <QDialog>
 #include <QString>

@@ -1083,9 +1083,7 @@ void PasswordLogon()
         MainView->ClearLogonKey();
     LogonFrm->NewUser = false;
     LogonFrm->Label1->setText(QStringLiteral("User Name: "));
-    GlobalObj->FrmResult = -1;
-    Dialogs::ShowModal(LogonFrm);
-    if (GlobalObj->FrmResult != 1)
+    if (Dialogs::ShowModal(LogonFrm) != mrOk)
         return;
     SysObj->UserName = LogonFrm->UserName;
     SysObj->PassKey.clear();

@@ -118,7 +118,7 @@ void TLogonFrm::OkBtnClick()
         GlobalObj->FrmResult = -1;
         Dialogs::ShowMessage(QStringLiteral("Too many tries, App will terminate!"));
         ApplicationTerminate();
-        done(mrCancel);
+        done(-1);
         return;
     }
     if (GlobalObj->FrmResult == 1)
@@ -128,7 +128,7 @@ void TLogonFrm::OkBtnClick()
 void TLogonFrm::CancelBtnClick()
 {
     GlobalObj->FrmResult = -1;
-    done(mrCancel);
+    done(-1);
 }
 
 void TLogonFrm::reject()

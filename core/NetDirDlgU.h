@@ -1,8 +1,8 @@
 #pragma once
 // The folder and file picker: a folder tree over a drive selector, the file
 // list of the chosen folder with its type filter and name field, and a
-// picture preview. On OK it leaves FrmResult 1 and the folder and name in
-// DirName and FileName. Its file list also serves, unshown, as the folder
+// picture preview. OK closes with mrOk (FrmResult 1) and leaves the folder
+// and name in DirName and FileName; Cancel closes with mrCancel. Its file list also serves, unshown, as the folder
 // listing of the database file utilities.
 
 #include <QDialog>

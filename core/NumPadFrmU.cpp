@@ -112,7 +112,7 @@ void TNumPadFrm::EnterBtnClick()
 void TNumPadFrm::CancelBtnClick()
 {
     GlobalObj->FrmResult = 0;
-    done(mrCancel);
+    done(0);
 }
 
 void TNumPadFrm::reject() { CancelBtnClick(); }

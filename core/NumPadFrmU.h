@@ -1,7 +1,8 @@
 #pragma once
-// The on-screen numeric keypad. On "Enter" it leaves FrmResult 1, the typed
-// digits as text in NumPadText (leading zeros and length kept, for card
-// numbers) and their value in SysObj->NumPadValue; on Cancel FrmResult 0.
+// The on-screen numeric keypad. "Enter" closes with 1 (FrmResult 1), the
+// typed digits as text in NumPadText (leading zeros and length kept, for
+// card numbers) and their value in SysObj->NumPadValue; Cancel and Escape
+// close with 0 (FrmResult 0).
 
 #include <QDialog>
 #include <QString>

@@ -38,13 +38,13 @@ void TOrderFrm::OkBtnClick()
     } else {
         GlobalObj->FrmResult = 1;
     }
-    done(mrOk);
+    done(GlobalObj->FrmResult);
 }
 
 void TOrderFrm::CancelBtnClick()
 {
     GlobalObj->FrmResult = -1;
-    done(mrCancel);
+    done(-1);
 }
 
 void TOrderFrm::showEvent(QShowEvent *event)

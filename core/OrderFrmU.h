@@ -1,7 +1,8 @@
 #pragma once
 // What to do with the clicked column of a grid: sort it either way, number
 // it 1, 2, 3 …, clear it, or compute average times. Callers preset the
-// options and read GlobalObj->FrmResult (1 go on, -1 not) and the option.
+// options, read the result of showing it (1 go on, -1 not; FrmResult the
+// same) and the option.
 
 #include <QDialog>
 #include <memory>

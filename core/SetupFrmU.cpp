@@ -709,12 +709,10 @@ void TSetupFrm::UpdateCustIDBtnClick()
     CLAcctsFrm->UpdateAcct = false;
     CLAcctsFrm->ChangedPassWord = false;
     CLLogonFrm->SigninOnly = ServerObj->CustID != 0;
-    Dialogs::ShowModal(CLLogonFrm);
-    if (GlobalObj->FrmResult != 1)
+    if (Dialogs::ShowModal(CLLogonFrm) != mrOk)
         return;
     ServerObj->LoadAccount();
-    Dialogs::ShowModal(CLAcctsFrm);
-    if (GlobalObj->FrmResult != 1)
+    if (Dialogs::ShowModal(CLAcctsFrm) != mrOk)
         return;
     // The sign-in copied the account's name and address to the producer:
     // show them, or OK would save the boxes' old text over them.

@@ -136,6 +136,5 @@ void TSupportFrm::OkBtnClick()
         s.AgentPhone = Phone;
         SetupObj->SaveSetup();
     }
-    GlobalObj->FrmResult = 1;
     done(mrOk);
 }

@@ -893,9 +893,9 @@ bool TSysObj::LogonUser()
     if (!anyUser) {
         // The first user is made only once a password has been chosen for it.
         LogonFrm->NewUser = true;
-        Dialogs::ShowModal(LogonFrm);
+        const int chosen = Dialogs::ShowModal(LogonFrm);
         LogonFrm->NewUser = false;
-        if (GlobalObj->FrmResult != 1)
+        if (chosen != mrOk)
             return false;
         typed = LogonFrm->PassWord;
         UserID = 1;
@@ -921,8 +921,7 @@ bool TSysObj::LogonUser()
     } else {
         LogonFrm->raise();
         LogonFrm->Label1->setText(QStringLiteral("User Name: "));
-        Dialogs::ShowModal(LogonFrm);
-        if (GlobalObj->FrmResult != 1)
+        if (Dialogs::ShowModal(LogonFrm) != mrOk)
             return false;
         UserName = LogonFrm->UserName;
         typed = LogonFrm->PassWord;

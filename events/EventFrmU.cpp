@@ -518,8 +518,10 @@ void TEventFrm::done(int result)
     // Leaving by any way: the name box losing its text or focus on the way
     // out is no missing name (Escape closes with the focus in it).
     Closing = true;
-    if (!Accepted)
+    if (!Accepted) {
         GlobalObj->FrmResult = -1;
+        result = -1;
+    }
     CloseFrm();
     QDialog::done(result);
 }

@@ -4,7 +4,8 @@
 // for a product event, its product classes and products. The grids edit
 // the datasets of EventMod, which store each row as it is posted; which
 // pages, boxes and columns show follows the user's interface and the
-// event's flags. Shown modally; GlobalObj->FrmResult is 1 after OK.
+// event's flags. Shown modally; it closes with 1 after OK (FrmResult 1),
+// with -1 however else it is left.
 
 #include <QDialog>
 #include <memory>

@@ -100,10 +100,8 @@ void TEventFrm::LoadImgBtnClick()
 {
     if (SysObj->UpDating)
         return;
-    GlobalObj->FrmResult = 0;
     NetDirDlg->SetFilter(QStringLiteral("Pictures|*.jpg;*.png;*.bmp"));
-    Dialogs::ShowModal(NetDirDlg);
-    if (GlobalObj->FrmResult != 1 || NetDirDlg->FileName.isEmpty())
+    if (Dialogs::ShowModal(NetDirDlg) != mrOk || NetDirDlg->FileName.isEmpty())
         return;
     const QString file = QDir(NetDirDlg->DirName).filePath(NetDirDlg->FileName);
     if (!LoadPicture(ui->Banner_Img, file))

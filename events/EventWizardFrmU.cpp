@@ -94,6 +94,8 @@ void TEventWizardFrm::FinishedBtnClick()
     done(mrOk);
 }
 
+void TEventWizardFrm::reject() { done(-1); }
+
 void TEventWizardFrm::UpdateWizardButtons()
 {
     const int page = Page();

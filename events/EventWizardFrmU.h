@@ -1,7 +1,7 @@
 #pragma once
 // "New Event Wizard": the name, dates and times, registration options and
 // broadcast of a new event, asked page by page. It writes nothing: after
-// Finished (GlobalObj->FrmResult 1) Answers() goes to TEventObj::NewEvent,
+// Finished (result 1, FrmResult 1) Answers() goes to TEventObj::NewEvent,
 // which still asks for the profile.
 
 #include <QDialog>
@@ -44,6 +44,8 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Escape and the close box: -1, as FrmResult has been since it showed.
+    void reject() override;
 
 private:
     std::unique_ptr<Ui::TEventWizardFrm> ui;

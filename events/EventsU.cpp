@@ -255,8 +255,7 @@ void TEventObj::EditEvent()
 {
     if (MainView)
         MainView->StopDialogTimer();
-    Dialogs::ShowModal(EventFrm);
-    if (GlobalObj->FrmResult == 1 && MainView)
+    if (Dialogs::ShowModal(EventFrm) == mrOk && MainView)
         MainView->ShowEvent(EventItemText(SysObj->Event, BDate, SysObj->EName));
     ShowCurrentEvent();
     RefreshContestants();

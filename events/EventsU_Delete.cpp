@@ -169,19 +169,15 @@ bool TEventObj::DelEvent()
 {
     if (!SysObj->IsEvent)
         return false;
-    GlobalObj->FrmResult = 0;
-    if (SysObj->UserAccess == u"Admin") {
-        GlobalObj->FrmResult = 1;
-    } else {
-        Dialogs::ShowModal(AdminFrm);
+    if (SysObj->UserAccess != u"Admin") {
+        if (Dialogs::ShowModal(AdminFrm) != mrOk)
+            return false;
         // A back-office login with "Power" passes the dialog but deletes nothing.
-        if (GlobalObj->FrmResult == 1 && AdminFrm->Access != u"Admin") {
+        if (AdminFrm->Access != u"Admin") {
             Dialogs::MessageBox(QStringLiteral("User does not have Admin access rights!"), QStringLiteral("Stadivo"));
             return false;
         }
     }
-    if (GlobalObj->FrmResult != 1)
-        return false;
     if (Dialogs::MessageBox(QStringLiteral("All users must be logged off before continuing. Delete Event?"), Warning,
                             TMsgButtons::YesNo, TMsgKind::Warning) != mrYes)
         return false;

@@ -78,8 +78,7 @@ void TEventObj::NewEvent(const TWizardAnswers *Wizard)
     if (MainView)
         MainView->StopDialogTimer();
     NewEventFrm->PresetName = Wizard ? Wizard->EName : QString();
-    Dialogs::ShowModal(NewEventFrm);
-    if (GlobalObj->FrmResult != 1)
+    if (Dialogs::ShowModal(NewEventFrm) != mrOk)
         return;
     ECategory = NewEventFrm->EventCatCombo->currentText();
     EType = NewEventFrm->EventTypeCombo->currentText();
@@ -161,8 +160,7 @@ void TEventObj::NewEvent(const TWizardAnswers *Wizard)
 
     EventFrm->RefreshEvent();
     if (EventMod->EventQry->Active() && EventMod->EventQry->RecordCount() == 1) {
-        Dialogs::ShowModal(EventFrm);
-        if (GlobalObj->FrmResult == 1 && MainView)
+        if (Dialogs::ShowModal(EventFrm) == mrOk && MainView)
             MainView->ShowEvent(EventItemText(SysObj->Event, BDate, SysObj->EName));
     }
     ShowCurrentEvent();

@@ -51,7 +51,7 @@ TNewEventFrm::TNewEventFrm(QWidget *parent) : QDialog(parent), ui(std::make_uniq
     connect(EventTypeCombo, &QComboBox::currentTextChanged, this, &TNewEventFrm::EventTypeComboChange);
     connect(EventTypeCombo, &TDropCombo::Exit, this, &TNewEventFrm::EventTypeComboExit);
     connect(OkBtn, &QPushButton::clicked, this, &TNewEventFrm::OkBtnClick);
-    connect(CancelBtn, &QPushButton::clicked, this, [this] { done(mrCancel); });
+    connect(CancelBtn, &QPushButton::clicked, this, [this] { done(0); });
     EName->installEventFilter(this);
 }
 

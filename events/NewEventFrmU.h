@@ -1,7 +1,7 @@
 #pragma once
 // "New Event": the category and type that name an application profile,
 // and the event's name. TEventObj::NewEvent reads the three texts after
-// the dialog closed with OK (GlobalObj->FrmResult 1).
+// the dialog closed with OK (result 1, FrmResult 1).
 
 #include <QDialog>
 #include <memory>

@@ -357,9 +357,7 @@ void TDialogPanelCtl::ProgressCaption(const QString &text)
 
 bool TDialogPanelCtl::AskCall(TDialogObj &obj)
 {
-    GlobalObj->FrmResult = 0;
-    Dialogs::ShowModal(DialogFrm);
-    if (GlobalObj->FrmResult != 1)
+    if (Dialogs::ShowModal(DialogFrm) != mrOk)
         return false;
     obj.Subject = DialogObj.Subject;
     obj.HighPriority = DialogFrm->HighPriorityCk->isChecked();
@@ -370,9 +368,7 @@ bool TDialogPanelCtl::AskCall(TDialogObj &obj)
 
 int TDialogPanelCtl::AskDelete()
 {
-    GlobalObj->FrmResult = 0;
-    Dialogs::ShowModal(DelDialogFrm);
-    if (GlobalObj->FrmResult != 1)
+    if (Dialogs::ShowModal(DelDialogFrm) != mrOk)
         return 0;
     return DelDialogFrm->DeleteDialogCk->isChecked() ? 1 : 2;
 }
@@ -382,12 +378,11 @@ bool TDialogPanelCtl::AskOrder(bool &ascending)
     OrderFrm->AscendingCk->setChecked(true);
     for (QWidget *w : std::initializer_list<QWidget *>{OrderFrm->SequentialCk, OrderFrm->ClearCk, OrderFrm->ComputeAvgCk})
         w->setEnabled(false);
-    GlobalObj->FrmResult = 0;
-    Dialogs::ShowModal(OrderFrm);
+    const int result = Dialogs::ShowModal(OrderFrm);
     for (QWidget *w : std::initializer_list<QWidget *>{OrderFrm->SequentialCk, OrderFrm->ClearCk, OrderFrm->ComputeAvgCk})
         w->setEnabled(true);
     ascending = OrderFrm->AscendingCk->isChecked();
-    return GlobalObj->FrmResult == 1;
+    return result == mrOk;
 }
 
 bool TDialogPanelCtl::PlayWave(const QString &path) { return PlayWaveAsync(path); }

@@ -69,7 +69,7 @@ void TKeyboardFrm::EnterBtnClick()
 void TKeyboardFrm::CancelBtnClick()
 {
     GlobalObj->FrmResult = 0;
-    done(mrCancel);
+    done(0);
 }
 
 void TKeyboardFrm::reject() { CancelBtnClick(); }

@@ -1,7 +1,8 @@
 #pragma once
 // The on-screen keyboard of the point of sale: a name or a note typed on a
 // touch screen (or the keyboard). "Enter" leaves the text in
-// SysObj->KeyedText and FrmResult 1; "Cancel" FrmResult 0.
+// SysObj->KeyedText and closes with 1 (FrmResult 1); "Cancel" and Escape
+// close with 0.
 
 #include <QDialog>
 #include <memory>

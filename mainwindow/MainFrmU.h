@@ -427,7 +427,7 @@ public:
     void fcShapeBtn3Click();
     void rPaymentBtnClick();
     // The payment dialog (TRetailPmtFrm) shown modally: true when a payment
-    // was taken (FrmResult 1) and its receipt is wanted, with the card's
+    // was taken (it closed with OK) and its receipt is wanted, with the card's
     // last four digits in CardNum.
     bool ShowRetailPayment(QString &CardNum);
 

@@ -218,9 +218,7 @@ void TMainFrm::PrnChargesMnuClick()
         return;
     }
     RptOptionsFrm->Prepare(TRptPreset::Charges);
-    GlobalObj->FrmResult = -1;
-    Dialogs::ShowModal(RptOptionsFrm);
-    if (GlobalObj->FrmResult != 1)
+    if (Dialogs::ShowModal(RptOptionsFrm) != mrOk)
         return;
     PrintThrough(SysObj->CClass + QStringLiteral(" Charges"), [] { ChargesObj->PrintCharges(); }, false);
 }

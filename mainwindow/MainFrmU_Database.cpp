@@ -604,9 +604,7 @@ void TMainFrm::ClearNamesBtnClick()
         != mrYes)
         return;
     if (SysObj->UserAccess != u"Admin") {
-        GlobalObj->FrmResult = 0;
-        Dialogs::ShowModal(AdminFrm);
-        if (GlobalObj->FrmResult != 1)
+        if (Dialogs::ShowModal(AdminFrm) != mrOk)
             return;
     }
     if (Dialogs::MessageBox(QStringLiteral("Every contestant of ") + SysObj->Association
@@ -776,9 +774,8 @@ void TMainFrm::JournalQryBtnClick()
 namespace {
 
 // The criteria, then the matching contestants to pick from; true when the
-// pick was confirmed (by FrmResult for the menu, by the window's own
-// result for the toolbar button).
-bool PickContestants(const QString &caption, bool byResult)
+// pick was confirmed.
+bool PickContestants(const QString &caption)
 {
     PrnNamesFrm->setWindowTitle(caption);
     if (Dialogs::ShowModal(PrnNamesFrm) != mrOk)
@@ -792,9 +789,7 @@ bool PickContestants(const QString &caption, bool byResult)
     // "Select All" left ticked by the last pick means every row of this one.
     if (NamesQryFrm->SelectAllCk->isChecked())
         NamesQryFrm->SelectAllCkClick();
-    GlobalObj->FrmResult = 0;
-    const int result = Dialogs::ShowModal(NamesQryFrm);
-    return byResult ? result == mrOk : GlobalObj->FrmResult == 1;
+    return Dialogs::ShowModal(NamesQryFrm) == mrOk;
 }
 
 TContestantPick Picked() { return {NamesQryFrm->NamesQry, NamesQryFrm->Selected()}; }
@@ -813,12 +808,12 @@ void TMainFrm::PrnContestantsMnuClick()
         Dialogs::MessageBox(QStringLiteral("There are no Contestants to print!"), Dialogs::Title());
         return;
     }
-    if (!PickContestants(QStringLiteral("Print Contestants"), false))
+    if (!PickContestants(QStringLiteral("Print Contestants")))
         return;
     const bool points = Dialogs::MessageBox(QStringLiteral("Include Member Points?"), Dialogs::Title(),
                                             TMsgButtons::YesNo, TMsgKind::Confirmation)
                         == mrYes;
-    if (GlobalObj->FrmResult == 1 && PrinterChosen(QStringLiteral("Contestant Information")))
+    if (PrinterChosen(QStringLiteral("Contestant Information")))
         PrintContestantInfo(points, Picked());
 }
 
@@ -828,7 +823,7 @@ void TMainFrm::PrnNamesBtnClick()
         Dialogs::MessageBox(QStringLiteral("There are no Contestants to print!"), Dialogs::Title());
         return;
     }
-    if (!PickContestants(QStringLiteral("Print Contestants"), true))
+    if (!PickContestants(QStringLiteral("Print Contestants")))
         return;
     const bool points = Dialogs::MessageBox(QStringLiteral("Include Member Points?"), Dialogs::Title(),
                                             TMsgButtons::YesNo, TMsgKind::Confirmation)
@@ -847,7 +842,7 @@ void TMainFrm::PrnLabelsMnuClick()
         Dialogs::MessageBox(QStringLiteral("There are no Labels to print!"), Dialogs::Title());
         return;
     }
-    if (!PickContestants(QStringLiteral("Print Labels"), false))
+    if (!PickContestants(QStringLiteral("Print Labels")))
         return;
     if (PrinterChosen(QStringLiteral("Mailing Labels")))
         PrintLabels(Picked());

@@ -63,9 +63,7 @@ void TMainFrm::SetupMnuClick()
 
 void TMainFrm::SQLqueryBtnClick()
 {
-    GlobalObj->FrmResult = 0;
-    Dialogs::ShowModal(AdminFrm);
-    if (GlobalObj->FrmResult == 1)
+    if (Dialogs::ShowModal(AdminFrm) == mrOk)
         Dialogs::ShowModal(SQLqueryFrm);
 }
 

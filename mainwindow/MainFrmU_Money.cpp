@@ -317,9 +317,8 @@ void TMainFrm::ePmtBtnClick()
     }
     if (!TCardObj::MayTakePayments())
         return;
-    GlobalObj->FrmResult = 0;
-    Dialogs::ShowModal(PmtFrm);
-    if (GlobalObj->FrmResult == 1) {
+    const bool paid = Dialogs::ShowModal(PmtFrm) == mrOk;
+    if (paid) {
         // The payment is stored; the tick is read again on the next look-up
         // should this fail.
         try {
@@ -329,8 +328,7 @@ void TMainFrm::ePmtBtnClick()
         } catch (const EDatabaseError &) {
         }
     }
-    if (GlobalObj->FrmResult == 1 && PmtFrm->ReceiptCk->isChecked() &&
-        ChooseReportPrinter(SysObj->RName + QStringLiteral(" Receipt")))
+    if (paid && PmtFrm->ReceiptCk->isChecked() && ChooseReportPrinter(SysObj->RName + QStringLiteral(" Receipt")))
         EventObj->PrintReceipt(ViewHistCk->isChecked());
     if (LookUpName && LookUpName->isVisible() && LookUpName->isEnabled())
         LookUpName->setFocus();

@@ -75,8 +75,7 @@ void TMainFrm::NewEventWizardMnuClick()
 {
     if (!PowerOnly())
         return;
-    Dialogs::ShowModal(EventWizardFrm);
-    if (GlobalObj->FrmResult != 1)
+    if (Dialogs::ShowModal(EventWizardFrm) != mrOk)
         return;
     const TWizardAnswers answers = EventWizardFrm->Answers();
     EventObj->NewEvent(&answers);

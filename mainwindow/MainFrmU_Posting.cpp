@@ -134,9 +134,7 @@ bool TMainFrm::AskPostChoices(TPostChoicesFrm &Form)
     Form.Upload = SysObj->Upload;
     Form.AddNew = SysObj->AddNew;
     Form.OverWrite = SysObj->OverWrite;
-    GlobalObj->FrmResult = 0;
-    Dialogs::ShowModal(&Form);
-    if (GlobalObj->FrmResult != 1)
+    if (Dialogs::ShowModal(&Form) != mrOk)
         return false;
     SysObj->RDraw = Form.RDraw;
     SysObj->Standings = Form.Standings;

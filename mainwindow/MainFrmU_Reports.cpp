@@ -74,9 +74,7 @@ int FieldOr(const QLineEdit *edit, int fallback)
 bool Options(TRptPreset preset)
 {
     RptOptionsFrm->Prepare(preset);
-    GlobalObj->FrmResult = -1;
-    Dialogs::ShowModal(RptOptionsFrm);
-    return GlobalObj->FrmResult == 1;
+    return Dialogs::ShowModal(RptOptionsFrm) == mrOk;
 }
 
 } // namespace

@@ -164,9 +164,7 @@ void TMainFrm::NewAcctBtnClick()
     if (!KeyboardFrm)
         KeyboardFrm = new TKeyboardFrm(this);
     KeyboardFrm->KeyedText->clear();
-    GlobalObj->FrmResult = 0;
-    Dialogs::ShowModal(KeyboardFrm);
-    if (GlobalObj->FrmResult != 1)
+    if (Dialogs::ShowModal(KeyboardFrm) != mrOk)
         return;
     const QString name = SysObj->KeyedText.trimmed();
     if (name.isEmpty()) {
@@ -369,9 +367,7 @@ bool TMainFrm::ShowRetailPayment(QString &CardNum)
         Dialogs::MessageBox(QStringLiteral("Open an account before taking a payment."), Dialogs::Title());
         return false;
     }
-    GlobalObj->FrmResult = -1;
-    Dialogs::ShowModal(RetailPmtFrm);
-    if (GlobalObj->FrmResult != 1 || !RetailPmtFrm->ReceiptCk->isChecked())
+    if (Dialogs::ShowModal(RetailPmtFrm) != mrOk || !RetailPmtFrm->ReceiptCk->isChecked())
         return false;
     CardNum = RetailPmtFrm->LastFour;
     return true;

@@ -662,9 +662,7 @@ void TMainFrm::GenQualifiersMnuClick()
     f.NumberCk->setChecked(true);
     f.AllCk->setEnabled(false);
     f.MarkedCk->setEnabled(false);
-    GlobalObj->FrmResult = 0;
-    Dialogs::ShowModal(&f);
-    if (GlobalObj->FrmResult != 1)
+    if (Dialogs::ShowModal(&f) != mrOk)
         return;
     const QString value = f.NumberVal->text();
     if (value.isEmpty()) {
@@ -829,10 +827,9 @@ void TMainFrm::EditPopMnuClick()
 {
     if (!PowerOnly())
         return;
-    GlobalObj->FrmResult = 0;
-    Dialogs::ShowModal(EditPayoutsFrm);
+    const int result = Dialogs::ShowModal(EditPayoutsFrm);
     TQuery &r = *QryMod->RidersQry;
-    if (GlobalObj->FrmResult == 1 && r.Active() && Editing(r)) {
+    if (result == mrOk && r.Active() && Editing(r)) {
         r.Post();
         RaceObj->PaidChanged();
     }

@@ -67,9 +67,7 @@ void TNotesFrm::rClearNotesBtnClick() { StoreNotes(QString()); }
 void TNotesFrm::EditNotesBtnClick()
 {
     Keyboard->KeyedText->setText(rNotes->toPlainText());
-    GlobalObj->FrmResult = 0;
-    Dialogs::ShowModal(Keyboard);
-    if (GlobalObj->FrmResult == 1)
+    if (Dialogs::ShowModal(Keyboard) == mrOk)
         StoreNotes(SysObj->KeyedText);
 }
 
@@ -80,7 +78,6 @@ void TNotesFrm::OKBtnClick()
         StoreNotes(rNotes->toPlainText());
     else if (Editing())
         a.Post();
-    GlobalObj->FrmResult = 1;
     done(mrOk);
 }
 
@@ -88,7 +85,6 @@ void TNotesFrm::CancelBtnClick()
 {
     if (Editing())
         Account().Cancel();
-    GlobalObj->FrmResult = -1;
     done(mrCancel);
 }
 

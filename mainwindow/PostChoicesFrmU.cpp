@@ -75,7 +75,7 @@ void TPostChoicesFrm::OKBtnClick()
 void TPostChoicesFrm::CancelBtnClick()
 {
     GlobalObj->FrmResult = -1;
-    QDialog::reject();
+    done(-1);
 }
 
 void TPostChoicesFrm::reject() { CancelBtnClick(); }

@@ -1,8 +1,8 @@
 #pragma once
 // What an online posting marks and sends, the part the posting dialogs
 // ("Post Run List", "Post Brackets") share. The caller fills the choices,
-// shows the dialog and reads them back when GlobalObj->FrmResult is 1
-// (OK); Cancel leaves -1 and the choices as they were.
+// shows the dialog and reads them back when it closed with 1 (OK);
+// Cancel closes with -1 and leaves the choices as they were.
 
 #include <QDialog>
 #include <QList>

@@ -21,21 +21,19 @@ TYesNoFrm::~TYesNoFrm() = default;
 bool TYesNoFrm::Ask(const QString &Question)
 {
     QuestionLbl->setText(Question);
-    GlobalObj->FrmResult = 0;
-    Dialogs::ShowModal(this);
-    return GlobalObj->FrmResult == 1;
+    return Dialogs::ShowModal(this) == mrOk;
 }
 
 void TYesNoFrm::YesBtnClick()
 {
     GlobalObj->FrmResult = 1;
-    done(mrYes);
+    done(1);
 }
 
 void TYesNoFrm::NoBtnClick()
 {
     GlobalObj->FrmResult = 0;
-    done(mrNo);
+    done(0);
 }
 
 void TYesNoFrm::reject() { NoBtnClick(); }

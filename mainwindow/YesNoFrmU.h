@@ -1,6 +1,6 @@
 #pragma once
 // The point of sale's large Yes/No question for a touch screen: "Yes"
-// leaves FrmResult 1, "No" (and Escape) 0.
+// closes with 1 (FrmResult 1), "No" and Escape with 0.
 
 #include <QDialog>
 #include <memory>

@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <QStatusBar>
 #include <algorithm>
+#include <optional>
 #include <utility>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -233,7 +234,14 @@ int ShowModal(QDialog *form)
         r.form = form;
         // Shown as on screen, so the form's show handler runs before it is answered.
         form->show();
-        const int result = answerer()(r).result;
+        // A form the answer closed (a button pressed, Escape) hands back
+        // the result it closed with, as on screen.
+        std::optional<int> closedWith;
+        const QMetaObject::Connection closing =
+            QObject::connect(form, &QDialog::finished, form, [&closedWith](int result) { closedWith = result; });
+        const int answered = answerer()(r).result;
+        QObject::disconnect(closing);
+        const int result = closedWith.value_or(answered);
         form->setResult(result);
         form->hide();
         return result;

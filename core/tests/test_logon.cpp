@@ -302,7 +302,8 @@ private slots:
             AdminFrm->PasswordFld->setText(password);
             QTest::mouseClick(AdminFrm->OkBtn, Qt::LeftButton);
         });
-        Dialogs::ShowModal(AdminFrm);
+        // Refused, the dialog stays open for another try.
+        QCOMPARE(Dialogs::ShowModal(AdminFrm), result == 1 ? int(mrOk) : int(mrNone));
         QCOMPARE(GlobalObj->FrmResult, result);
         QCOMPARE(Messages(rec), message.isEmpty() ? QStringList() : QStringList{message});
         QCOMPARE(rec.Shown[0].title, QStringLiteral("Restricted Access"));
@@ -325,7 +326,7 @@ private slots:
             QVERIFY(AdminFrm->isVisible());
             QTest::mouseClick(AdminFrm->CancelBtn, Qt::LeftButton);
         });
-        Dialogs::ShowModal(AdminFrm);
+        QCOMPARE(Dialogs::ShowModal(AdminFrm), -1);
         QCOMPARE(GlobalObj->FrmResult, -1);
         QCOMPARE(Messages(rec), QStringList{QStringLiteral("You must be connected to the server.")});
         QCOMPARE(rec.Shown[1].kind, TDialogRequest::ShowMessage);
@@ -384,7 +385,7 @@ private slots:
             if (AdminFrm->isVisible())
                 QTest::mouseClick(AdminFrm->CancelBtn, Qt::LeftButton);
         });
-        Dialogs::ShowModal(AdminFrm);
+        QCOMPARE(Dialogs::ShowModal(AdminFrm), result); // Cancel after a refusal: -1
         AdminFrm->BackOfficeCk->setChecked(false);
         QCOMPARE(GlobalObj->FrmResult, result);
         QCOMPARE(Messages(rec), message.isEmpty() ? QStringList() : QStringList{message});

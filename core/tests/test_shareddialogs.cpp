@@ -320,7 +320,7 @@ void TestSharedDialogs::gaugeShowsOneOrTwoBars()
 void TestSharedDialogs::keypad_data()
 {
     QTest::addColumn<QString>("preset"); // the caller's text
-    QTest::addColumn<QString>("keys");   // digits, C = "CE", E = "Enter", X = Cancel
+    QTest::addColumn<QString>("keys");   // digits, C = "CE", E = "Enter", X = Cancel, Q = Escape
     QTest::addColumn<int>("frmResult");
     QTest::addColumn<int>("value");
     QTest::addColumn<QString>("text");
@@ -328,6 +328,8 @@ void TestSharedDialogs::keypad_data()
     QTest::newRow("120") << "" << "120E" << 1 << 120 << "120";
     QTest::newRow("empty gives 0") << "" << "E" << 1 << 0 << "";
     QTest::newRow("CE then Cancel") << "" << "7CX" << 0 << 0 << "";
+    QTest::newRow("CE then Escape") << ""
+                                    << "7CQ" << 0 << 0 << "";
     QTest::newRow("leading zeros kept") << "" << "0527E" << 1 << 527 << "0527";
     QTest::newRow("preset quantity") << "3" << "5E" << 1 << 35 << "35";
     QTest::newRow("CE clears preset") << "42" << "C9E" << 1 << 9 << "9";
@@ -355,6 +357,8 @@ void TestSharedDialogs::keypad()
         for (const QChar k : keys) {
             if (k.isDigit())
                 Press(f, QLatin1String(digitBtn[k.digitValue()]));
+            else if (k == u'Q')
+                QTest::keyClick(f, Qt::Key_Escape);
             else
                 Press(f, k == u'C' ? "ClearBtn" : k == u'E' ? "EnterBtn" : "CancelBtn");
         }
@@ -362,7 +366,7 @@ void TestSharedDialogs::keypad()
     const int modal = Dialogs::ShowModal(NumPadFrm);
     QCOMPARE(rec.Shown.first().title, QStringLiteral("Arena fee"));
     QCOMPARE(GlobalObj->FrmResult, frmResult);
-    QCOMPARE(modal, frmResult == 1 ? int(mrOk) : int(mrCancel));
+    QCOMPARE(modal, frmResult); // it closes with the result it leaves
     if (frmResult == 1) {
         QCOMPARE(SysObj->NumPadValue, value);
         QCOMPARE(NumPadFrm->NumPadText, text);
@@ -407,6 +411,8 @@ void TestSharedDialogs::sortOrder_data()
     QTest::newRow("clear, Yes") << "ClearCk" << "OkBtn" << int(mrYes) << true << 1;
     QTest::newRow("clear, No") << "ClearCk" << "OkBtn" << int(mrNo) << true << -1;
     QTest::newRow("cancel") << "ClearCk" << "CancelBtn" << int(mrYes) << false << -1;
+    QTest::newRow("escape") << "AscendingCk"
+                            << "Escape" << int(mrYes) << false << -1;
 }
 
 void TestSharedDialogs::sortOrder()
@@ -423,9 +429,12 @@ void TestSharedDialogs::sortOrder()
     rec.FillForms([&](QDialog *f) {
         f->findChild<QRadioButton *>(option)->click();
         rec.Answer(answer);
-        Press(f, button);
+        if (button == u"Escape")
+            QTest::keyClick(f, Qt::Key_Escape);
+        else
+            Press(f, button);
     });
-    Dialogs::ShowModal(OrderFrm);
+    QCOMPARE(Dialogs::ShowModal(OrderFrm), frmResult); // it closes with the result it leaves
     QCOMPARE(GlobalObj->FrmResult, frmResult);
     const QList<TDialogRequest> shown = Messages(rec);
     QCOMPARE(shown.size(), asked ? 1 : 0);

@@ -127,7 +127,7 @@ private slots:
         dialogs.FillForms([](QDialog *form) {
             form->findChild<QAbstractButton *>(S("OKBtn"))->click();
         });
-        Dialogs::ShowModal(EventFrm);
+        QCOMPARE(Dialogs::ShowModal(EventFrm), int(mrOk));
         QCOMPARE(GlobalObj->FrmResult, 1);
         QCOMPARE(EventValue("ENAME").toString(), S("Finals 1-2  who  A"));
         QCOMPARE(SysObj->EName, S("Finals 1-2  who  A"));
@@ -184,7 +184,7 @@ private slots:
             QTest::keyClicks(name, S(" 2"));
             QTest::keyClick(name, Qt::Key_Escape);
         });
-        Dialogs::ShowModal(EventFrm);
+        QCOMPARE(Dialogs::ShowModal(EventFrm), -1);
         QStringList said;
         for (const TDialogRequest &r : dialogs.Shown)
             if (r.kind != TDialogRequest::ModalForm)

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -63,10 +64,9 @@ private slots:
 
         TDialogRecorder d;
         d.FillForms([&](QDialog *) {
-            NetDirDlg->DirName = c.Home.Root();
-            NetDirDlg->FileName = S("Big Show.png");
-            GlobalObj->FrmResult = 1;
-            NetDirDlg->hide();
+            NetDirDlg->SetCurrentDir(c.Home.Root());
+            NetDirDlg->FNameFld->setText(S("Big Show.png"));
+            NetDirDlg->OkBtn->click();
         });
         EventFrm->LoadImgBtnClick();
         QCOMPARE(Marks(), (QVariantList{true, chosen, false, true}));

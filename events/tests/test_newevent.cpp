@@ -243,6 +243,12 @@ private slots:
         rec.FillForms([](QDialog *d) { static_cast<TNewEventFrm *>(d)->CancelBtn->click(); });
         EventObj->NewEvent();
         QVERIFY(Column(S("Events"), S("REC")).isEmpty());
+        rec.FillForms([](QDialog *d) {
+            QTest::keyClick(d, Qt::Key_Escape);
+            QVERIFY(!d->isVisible());
+        });
+        EventObj->NewEvent();
+        QVERIFY(Column(S("Events"), S("REC")).isEmpty());
     }
 
     // Saving twice keeps one copy; loading keeps what entries name, says

@@ -18,6 +18,7 @@
 #include "core/LogonFrmU.h"
 #include "core/SetupFrmU.h"
 #include "events/EventFrmU.h"
+#include "events/EventWizardFrmU.h"
 #include "events/ImportDataFrmU.h"
 #include "events/NewEventFrmU.h"
 #include "mainwindow/MainFrmU.h"
@@ -127,6 +128,34 @@ private slots:
         QTest::mouseClick(f.NewEventBtn, Qt::LeftButton);
         QCOMPARE(rec.Texts(), QStringList{"Create a New Event?"});
         QCOMPARE(SysObj->Event, 1);
+
+        // The wizard makes an event only when finished; Escape makes none.
+        const auto wizard = [&](bool finish) {
+            rec.Clear();
+            rec.FillForms([finish](QDialog *d) {
+                if (d == EventWizardFrm && !finish) {
+                    QTest::keyClick(d, Qt::Key_Escape);
+                    QVERIFY(!d->isVisible());
+                } else if (d == EventWizardFrm) {
+                    EventWizardFrm->EName->setText(S("Fall Classic"));
+                    EventWizardFrm->NextBtn->click();
+                    EventWizardFrm->FinishedBtn->click();
+                } else if (d == NewEventFrm) {
+                    NewEventFrm->EventCatCombo->setEditText(S("Barrel Racing"));
+                    NewEventFrm->EventTypeCombo->setEditText(S("Barrel Race"));
+                    NewEventFrm->OkBtn->click();
+                } else if (d == EventFrm) {
+                    EventFrm->reject();
+                }
+            });
+            f.NewEventWizardMnu->trigger();
+        };
+        wizard(false);
+        QCOMPARE(rec.Titles(), QStringList{EventWizardFrm->windowTitle()});
+        QCOMPARE(SysObj->Event, 1);
+        wizard(true);
+        QCOMPARE(SysObj->Event, 2);
+        QCOMPARE(SysObj->EName, S("Fall Classic"));
     }
 
     // The picker's list is the callers' column order: doubles kept, moves

@@ -502,6 +502,51 @@ private slots:
         QCOMPARE(MainFrm->SalesControl->currentWidget(), MainFrm->rMainSheet);
     }
 
+    // Only "Enter" on the keyboard makes the account; only "Yes" deletes it.
+    // Cancel and Escape, like "No", change nothing.
+    void accountOnlyOnAccept_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("acted");
+        QTest::newRow("accept") << "accept" << true;
+        QTest::newRow("refuse") << "refuse" << false;
+        QTest::newRow("escape") << "escape" << false;
+    }
+    void accountOnlyOnAccept()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, acted);
+        TShop shop;
+        Find<TSectionBtn>("Section_Barn_A")->click();
+        const QString made = QStringLiteral("SELECT COUNT(*) FROM AllNames WHERE RNAME = 'NEW ONE'");
+        TDialogRecorder rec;
+        const auto answer = [&rec, how](const char *accept, const char *refuse) {
+            rec.FillForms([how, accept, refuse](QDialog *d) {
+                if (auto *kb = qobject_cast<TKeyboardFrm *>(d))
+                    kb->KeyedText->setText(QStringLiteral("NEW ONE"));
+                if (how == u"escape")
+                    QTest::keyClick(d, Qt::Key_Escape);
+                else
+                    d->findChild<QPushButton *>(QLatin1String(how == u"accept" ? accept : refuse))->click();
+            });
+        };
+        answer("EnterBtn", "CancelBtn");
+        Find<QPushButton>("NewAcctBtn")->click();
+        QCOMPARE(Count(made), acted ? 1 : 0);
+        if (!acted) {
+            rec.FillForms([](QDialog *d) {
+                qobject_cast<TKeyboardFrm *>(d)->KeyedText->setText(QStringLiteral("NEW ONE"));
+                d->findChild<QPushButton *>(QStringLiteral("EnterBtn"))->click();
+            });
+            Find<QPushButton>("NewAcctBtn")->click();
+            QCOMPARE(Count(made), 1);
+        }
+        QCOMPARE(SysObj->RName, QStringLiteral("NEW ONE"));
+        answer("YesBtn", "NoBtn");
+        Find<QPushButton>("rDeleteBtn")->click();
+        QCOMPARE(Count(made), acted ? 0 : 1);
+    }
+
     // A name typed on the on-screen keyboard becomes an open account of the
     // section, with its tile; the view button walks its three states.
     // A new account's name past what the column holds is refused in words;

@@ -270,11 +270,10 @@ private slots:
         bool browse = true;
         Rec->FillForms([&](QDialog *d) {
             if (d == NetDirDlg) {
-                NetDirDlg->DirName = media;
-                NetDirDlg->FileName = PlayListRecFrm->FName.isEmpty() && browse ? QStringLiteral("clip one.mp4")
-                                                                                  : QStringLiteral("feature.jpg");
-                GlobalObj->FrmResult = 1;
-                NetDirDlg->hide();
+                NetDirDlg->SetCurrentDir(media);
+                NetDirDlg->FNameFld->setText(PlayListRecFrm->FName.isEmpty() && browse ? QStringLiteral("clip one.mp4")
+                                                                                       : QStringLiteral("feature.jpg"));
+                NetDirDlg->OkBtn->click();
                 return;
             }
             if (d != PlayListRecFrm)
