@@ -664,9 +664,7 @@ void TGamesObj::PlayersQrySort(const QString &AFieldName)
     f.SequentialCk->setEnabled(numbered);
     f.ClearCk->setEnabled(!named);
     f.ComputeAvgCk->setEnabled(false);
-    GlobalObj->FrmResult = 0;
-    Dialogs::ShowModal(&f);
-    if (GlobalObj->FrmResult != 1)
+    if (Dialogs::ShowModal(&f) != mrOk)
         return;
     static const QSet<QString> results{S("wins"), S("losses"), S("gties"), S("rf"), S("ra")};
     if (f.ClearCk->isChecked() && f.ClearCk->isEnabled()) {

@@ -66,12 +66,10 @@ bool Connected() { return ServerMod->CLConnected && ServerObj->isCLConnected(); 
 // The picker on the media folder with one mask; the chosen path or empty.
 QString Pick(const QString &filter)
 {
-    GlobalObj->FrmResult = 0;
     if (QFileInfo(ServerMod->MediaDir).isDir())
         NetDirDlg->SetCurrentDir(ServerMod->MediaDir);
     NetDirDlg->SetFilter(filter);
-    Dialogs::ShowModal(NetDirDlg);
-    if (GlobalObj->FrmResult != 1 || NetDirDlg->FileName.isEmpty())
+    if (Dialogs::ShowModal(NetDirDlg) != mrOk || NetDirDlg->FileName.isEmpty())
         return {};
     return QDir(NetDirDlg->DirName).filePath(NetDirDlg->FileName);
 }

@@ -529,9 +529,7 @@ void TRaceObj::CommentsSort(const QString &AFieldName)
     OrderFrm->SequentialCk->setVisible(false);
     OrderFrm->ClearCk->setVisible(false);
     OrderFrm->ComputeAvgCk->setVisible(false);
-    GlobalObj->FrmResult = 0;
-    Dialogs::ShowModal(OrderFrm);
-    if (GlobalObj->FrmResult != 1)
+    if (Dialogs::ShowModal(OrderFrm) != mrOk)
         return;
     TQuery &c = *QryMod->Comments;
     TFlagGuard guard(SysObj->UpDating);

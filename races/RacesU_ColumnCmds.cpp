@@ -202,9 +202,7 @@ std::optional<TChoice> AskOrder(TEnabled on)
     f.SequentialCk->setEnabled(on.Sequential);
     f.ClearCk->setEnabled(on.Clear);
     f.ComputeAvgCk->setEnabled(on.ComputeAvg);
-    GlobalObj->FrmResult = 0;
-    Dialogs::ShowModal(&f);
-    if (GlobalObj->FrmResult != 1)
+    if (Dialogs::ShowModal(&f) != mrOk)
         return std::nullopt;
     if (f.DescendingCk->isChecked())
         return TChoice::Descending;
