@@ -9,7 +9,6 @@
 #include <QCheckBox>
 #include <QDate>
 
-#include "accounting/RetailU.h"
 #include "core/AssocU.h"
 #include "core/Globals.h"
 #include "core/MainViewU.h"
@@ -103,7 +102,7 @@ void NamesQryBeforePost(TDataSet &DataSet)
     // (the editor's one box) is split.
     const bool typedWhole = DataSet.State() == TDataSetState::Edit && name->AsString() != name->OldValue().toString();
     SplitContestantName(DataSet, Ticked(TMainView::TOption::ByLast) && !typedWhole);
-    if (name->AsString().trimmed().isEmpty()) {
+    if (!ContestantNameStorable(name->AsString())) {
         Dialogs::MessageBox(QStringLiteral("Please type the contestant's name."), Title);
         Abort();
     }
@@ -724,6 +723,23 @@ TTableRules Standings()
             .AfterDelete = MembersDetQryAfterDelete};
 }
 
+void CarryRename(const QString &Association, int RiderID, const QString &Name, const QString &Before)
+{
+    if (Name == Before || !ContestantNameStorable(Name))
+        return;
+    TLocalWork work;
+    for (const char *table : {"Riders", "Journal"})
+        LocalQuery(QStringLiteral("UPDATE %1 SET RNAME = :Name WHERE Association = :Association AND RiderID = :RiderID "
+                                  "AND RNAME = :Before")
+                       .arg(QString::fromLatin1(table)),
+                   {{QStringLiteral("Name"), Name},
+                    {QStringLiteral("Association"), Association},
+                    {QStringLiteral("RiderID"), RiderID},
+                    {QStringLiteral("Before"), Before}})
+            ->ExecSQL();
+    work.Commit();
+}
+
 void FastenShared(TQryMod &Mod)
 {
     FastenRules(*Mod.NamesQry, Contestants(), ContestantList());
@@ -733,8 +749,6 @@ void FastenShared(TQryMod &Mod)
     FastenRules(*Mod.MemoVal, MemoValues());
     FastenRules(*Mod.MembersQry, Memberships(), MembershipList());
     FastenRules(*Mod.MembersDetQry, Standings());
-    // A sale line of the point of sale goes with the entries it made.
-    FastenRules(*Mod.rJournalQry, LineDeletes([] { ShowRiderBalance(); }));
 }
 
 } // namespace LedgerRules

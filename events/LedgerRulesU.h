@@ -28,6 +28,10 @@ TTableRules Memberships();
 TTableRules MembershipList();
 TTableRules Standings();
 
+// A contestant renamed: his entries and ledger lines in Association that
+// carry the name Before take Name, in the caller's unit of work.
+void CarryRename(const QString &Association, int RiderID, const QString &Name, const QString &Before);
+
 // Fastens the sets above onto the shared datasets of Mod.
 void FastenShared(TQryMod &Mod);
 

@@ -11,6 +11,8 @@
 #include <QTest>
 
 #include "contestants/NamesFrmU.h"
+#include "core/SetupFrmU.h"
+#include "events/PlayTypeFrmU.h"
 #include "core/AssocU.h"
 #include "core/QryModU.h"
 #include "core/TableRulesU.h"
@@ -315,6 +317,77 @@ private slots:
         }
         QCOMPARE(ran, (QStringList{QStringLiteral("A:rule"), QStringLiteral("A:screen"), QStringLiteral("B:rule"),
                                    QStringLiteral("B:own")}));
+    }
+
+    // The point of sale's sections and the online lists' play types are
+    // filled by one rule set whether the shared list or a window's own
+    // dataset takes the row: a section is numbered over the table and put
+    // last in its association, a play type is of its category and type and
+    // keeps its number when edited.
+    void ownersRulesServeEveryDataSet_data()
+    {
+        QTest::addColumn<bool>("window");
+        QTest::addColumn<QString>("table");
+        QTest::newRow("sections, the point of sale's list") << false << "Sections";
+        QTest::newRow("sections, the setup window") << true << "Sections";
+        QTest::newRow("play types, the shared list") << false << "PlayType";
+        QTest::newRow("play types, the play types window") << true << "PlayType";
+    }
+    void ownersRulesServeEveryDataSet()
+    {
+        QFETCH(bool, window);
+        QFETCH(QString, table);
+        TWindowed w;
+        SysObj->UserName = QStringLiteral("CLERK");
+        const bool sections = table == u"Sections";
+        // The window's association or category, else the open one's.
+        const QString owner = window ? QStringLiteral("Other") : (sections ? Assoc : QStringLiteral("Rodeo"));
+        TDataSet *d = nullptr;
+        if (sections) {
+            Put(QStringLiteral("Sections"), {{QStringLiteral("SECTION"), 40},
+                                             {QStringLiteral("USERNAME"), QStringLiteral("ADMIN")},
+                                             {QStringLiteral("ASSOCIATION"), owner},
+                                             {QStringLiteral("SORDER"), 3}});
+            d = window ? SetupFrm->SectionsQry : QryMod->SectionsQry;
+            if (window)
+                SetupFrm->sAssocCombo->setEditText(owner);
+            d->Close();
+            d->SetSQL(QStringLiteral("SELECT * FROM Sections"));
+            d->Open();
+        } else if (window) {
+            PlayTypeFrm->Category = owner;
+            PlayTypeFrm->App = QStringLiteral("Barrels");
+            PlayTypeFrm->RefreshPlayTypes();
+            d = PlayTypeFrm->PlayType;
+        } else {
+            EventObj->ECategory = owner;
+            EventObj->EType = QStringLiteral("Barrels");
+            d = QryMod->PlayType;
+            d->Close();
+            d->SetSQL(QStringLiteral("SELECT * FROM PlayType"));
+            d->Open();
+        }
+        d->Append();
+        d->FieldByName(QString::fromLatin1(sections ? "SNAME" : "VTYPE"))->SetAsString(QStringLiteral("Drinks"));
+        d->Post();
+        const QString key = sections ? QStringLiteral("SECTION") : QStringLiteral("REC");
+        const QString where =
+            sections ? QStringLiteral("WHERE SNAME = 'Drinks'") : QStringLiteral("WHERE VTYPE = 'Drinks'");
+        const QVariantList keys = Column(table, key, where, {}, key);
+        QCOMPARE(keys.size(), 1);
+        if (sections) {
+            QVERIFY(keys.first().toInt() > 40);
+            QCOMPARE(Column(table, QStringLiteral("ASSOCIATION"), where, {}, key), QVariantList{owner});
+            QCOMPARE(Column(table, QStringLiteral("SORDER"), where, {}, key), QVariantList{4});
+        } else {
+            QCOMPARE(Column(table, QStringLiteral("CATEGORY"), where, {}, key), QVariantList{owner});
+            QCOMPARE(Column(table, QStringLiteral("APP"), where, {}, key), QVariantList{QStringLiteral("Barrels")});
+            d->Edit();
+            d->FieldByName(QStringLiteral("QTY"))->SetAsInteger(2);
+            d->Post();
+            QCOMPARE(Column(table, key, where, {}, key), keys);
+        }
+        QCOMPARE(Column(table, QStringLiteral("USERNAME"), where, {}, key), QVariantList{QStringLiteral("CLERK")});
     }
 
     // A line typed with a race class's memo and no name enters the
