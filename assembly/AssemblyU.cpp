@@ -288,6 +288,8 @@ void CreateForms()
     PasswordFrm = new TPasswordFrm();
     wJournalFrm = new TwJournalFrm();
     SMTPForm = new TSMTPForm();
+    // The mail window's contestants are stored as the main window's are.
+    FastenRules(*SMTPForm->NamesQry, LedgerRules::Contestants(true));
     NewEventFrm = new TNewEventFrm();
     BracketsFrm = new TBracketsFrm();
     AdvanceTournamentFrm = new TAdvanceTournamentFrm();

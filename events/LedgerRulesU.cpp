@@ -93,14 +93,15 @@ void StoreContestantFirst()
 
 // ---------------------------------------------------------------- contestants
 
-void NamesQryBeforePost(TDataSet &DataSet)
+void NamesQryBeforePost(TDataSet &DataSet, bool WholeName)
 {
     if (SysObj->UpDating)
         return;
     TField *name = DataSet.FieldByName(QStringLiteral("RNAME"));
     // The list by last name takes the two names typed; a name typed whole
-    // (the editor's one box) is split.
-    const bool typedWhole = DataSet.State() == TDataSetState::Edit && name->AsString() != name->OldValue().toString();
+    // (the editor's one box, a list of whole names) is split.
+    const bool typedWhole =
+        WholeName || (DataSet.State() == TDataSetState::Edit && name->AsString() != name->OldValue().toString());
     SplitContestantName(DataSet, Ticked(TMainView::TOption::ByLast) && !typedWhole);
     if (!ContestantNameStorable(name->AsString())) {
         Dialogs::MessageBox(QStringLiteral("Please type the contestant's name."), Title);
@@ -639,9 +640,9 @@ void MembersDetQryAfterDelete(TDataSet &DataSet) { StoreDataSet(DataSet); }
 
 namespace LedgerRules {
 
-TTableRules Contestants()
+TTableRules Contestants(bool WholeName)
 {
-    return {.BeforePost = NamesQryBeforePost,
+    return {.BeforePost = [WholeName](TDataSet &d) { NamesQryBeforePost(d, WholeName); },
             .AfterPost = NamesQryAfterPost,
             .BeforeDelete = NamesQryBeforeDelete,
             .AfterDelete = NamesQryAfterDelete};

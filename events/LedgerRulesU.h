@@ -12,7 +12,8 @@ class TQryMod;
 
 namespace LedgerRules {
 
-TTableRules Contestants();
+// WholeName: the dataset shows the name whole only (no first and last).
+TTableRules Contestants(bool WholeName = false);
 TTableRules ContestantList();
 TTableRules Animals();
 TTableRules AnimalList();

@@ -13,6 +13,7 @@
 #include "contestants/NamesFrmU.h"
 #include "core/SetupFrmU.h"
 #include "events/PlayTypeFrmU.h"
+#include "online/SMTPFormU.h"
 #include "core/AssocU.h"
 #include "core/QryModU.h"
 #include "core/TableRulesU.h"
@@ -223,31 +224,27 @@ private slots:
         QCOMPARE(Money(Column(QStringLiteral("Journal"), QStringLiteral("CREDIT")).value(0)), QStringLiteral("75.00"));
     }
 
-    // The contestant list and the contestant editor store a contestant one
-    // way: both refuse an empty name and store nothing of it; both carry a
-    // rename into his entries and ledger lines.
+    // The contestant list, the contestant editor and the mail window's list
+    // store a contestant one way: each refuses an empty name and stores
+    // nothing of it; each carries a rename into his entries and ledger lines.
     void twoWaysIn_data()
     {
-        QTest::addColumn<bool>("editor");
+        QTest::addColumn<QString>("way");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("said");
         QTest::addColumn<QString>("stored"); // AllNames, Riders, Journal
-        QTest::newRow("list, empty name") << false << ""
-                                          << "Please type the contestant's name."
-                                          << "Kim Ray";
-        QTest::newRow("editor, empty name") << true << ""
-                                            << "Please type the contestant's name."
-                                            << "Kim Ray";
-        QTest::newRow("list, rename") << false << "Kim Rae"
-                                      << "Accept changes to Kim Ray?"
-                                      << "Kim Rae";
-        QTest::newRow("editor, rename") << true << "Kim Rae"
-                                        << "Accept changes to Kim Ray?"
-                                        << "Kim Rae";
+        for (const char *way : {"list", "editor", "mail"}) {
+            QTest::addRow("%s, empty name", way) << way << ""
+                                                 << "Please type the contestant's name."
+                                                 << "Kim Ray";
+            QTest::addRow("%s, rename", way) << way << "Kim Rae"
+                                             << "Accept changes to Kim Ray?"
+                                             << "Kim Rae";
+        }
     }
     void twoWaysIn()
     {
-        QFETCH(bool, editor);
+        QFETCH(QString, way);
         QFETCH(QString, typed);
         QFETCH(QString, said);
         QFETCH(QString, stored);
@@ -259,9 +256,14 @@ private slots:
         ServerMod->BKTransaction->CommitRetaining();
         OpenContestant(QStringLiteral("Kim Ray"));
         TQuery *n = QryMod->NamesQry;
+        const bool editor = way == u"editor";
         if (editor) {
             NamesFrm->RefreshNames();
             n = NamesFrm->NamesQry;
+        } else if (way == u"mail") {
+            SMTPForm->OpenNamesQry({});
+            n = SMTPForm->NamesQry;
+            QVERIFY(n->Locate(QStringLiteral("RIDERID"), Kim));
         }
         QCOMPARE(n->FieldByName(QStringLiteral("RIDERID"))->AsInteger(), Kim);
         dialogs.Answer(mrYes);
