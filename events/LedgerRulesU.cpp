@@ -133,6 +133,16 @@ void NamesQryBeforePost(TDataSet &DataSet, bool WholeName)
         DataSet.Cancel();
 }
 
+// The rename carried in the row's own association (the mail window lists
+// every one), and the ledger shown as it now is.
+void CarryName(TDataSet &DataSet, const QString &Name, const QString &Before)
+{
+    TField *assoc = DataSet.FindField(QStringLiteral("ASSOCIATION"));
+    LedgerRules::CarryRename(assoc && !assoc->AsString().isEmpty() ? assoc->AsString() : SysObj->Association,
+                             DataSet.FieldByName(QStringLiteral("RIDERID"))->AsInteger(), Name, Before);
+    EventObj->ShowLedger();
+}
+
 void NamesQryAfterPost(TDataSet &DataSet)
 {
     // A row that code refills was never checked nor saved: nothing to rename.
@@ -148,9 +158,8 @@ void NamesQryAfterPost(TDataSet &DataSet)
     {
         TFlagGuard guard(SysObj->UpDating);
         // The contestant's entries and ledger lines take the new name with him.
-        stored = StoreTogether(
-            DataSet, renamed ? std::function<void()>([&] { EventObj->CorrectName(riderID, name, storedName); })
-                             : std::function<void()>());
+        stored = StoreTogether(DataSet, renamed ? std::function<void()>([&] { CarryName(DataSet, name, storedName); })
+                                                : std::function<void()>());
     }
     if (!stored && renamed)
         EventObj->ShowLedger(); // the lines as stored
