@@ -255,6 +255,7 @@ void CreateForms()
     FastenRules(*NamesFrm->MembersQry, LedgerRules::Memberships());
     FastenRules(*NamesFrm->JournalQry, LedgerRules::Lines([] { NamesFrm->JournalBal(); }));
     TeamsDefFrm = new TTeamsDefFrm();
+    FastenRules(*TeamsDefFrm->Teams, LedgerRules::Teams());
     PrnNamesFrm = new TPrnNamesFrm();
     NamesQryFrm = new TNamesQryFrm();
     ProducersQryFrm = new TProducersQryFrm();

@@ -13,6 +13,7 @@
 #include "contestants/NamesFrmU.h"
 #include "core/SetupFrmU.h"
 #include "events/PlayTypeFrmU.h"
+#include "events/TeamsDefFrmU.h"
 #include "online/SMTPFormU.h"
 #include "core/AssocU.h"
 #include "core/QryModU.h"
@@ -570,15 +571,24 @@ private slots:
         QCOMPARE(Count(QStringLiteral("Riders")), others);
     }
 
-    // Every forbidden character leaves a team name, after one message.
+    // Every forbidden character leaves a team name, after one message, in
+    // the contestant page's list and the teams window alike.
+    void teamNames_data()
+    {
+        QTest::addColumn<bool>("window");
+        QTest::newRow("the contestant page's list") << false;
+        QTest::newRow("the teams window") << true;
+    }
     void teamNames()
     {
-        TConnected c;
+        QFETCH(bool, window);
+        TWindowed w;
         TDialogRecorder dialogs;
-        Select(QStringLiteral("Open"), 1);
         SysObj->RiderID = Kim;
         EventObj->ShowLedger();
-        TQuery &t = *QryMod->TeamsQry;
+        if (window)
+            TeamsDefFrm->RefreshTeams();
+        TDataSet &t = window ? *TeamsDefFrm->Teams : *QryMod->TeamsQry;
         t.Append();
         t.FieldByName(QStringLiteral("TNAME"))->SetAsString(QStringLiteral("A/B:C|D"));
         t.FieldByName(QStringLiteral("NICKNAME"))->SetAsString(QStringLiteral("Aces"));
