@@ -49,6 +49,7 @@
 #include "core/QryModU.h"
 #include "core/ServerModU.h"
 #include "core/SysModU.h"
+#include "core/SysObjU.h"
 #include "events/EventModU.h"
 #include "online/CLWebModU.h"
 #include "online/BrowseDBFrmU.h"
@@ -82,6 +83,8 @@
 #include "contestants/ImportSeqFrmU.h"
 #include "contestants/NamesFrmU.h"
 #include "events/LedgerRulesU.h"
+#include "accounting/SaleRulesU.h"
+#include "online/ListRulesU.h"
 #include "games/GamesRulesU.h"
 #include "races/RunListRulesU.h"
 #include "contestants/NamesQryFrmU.h"
@@ -141,6 +144,7 @@ void SetRootHooks()
 {
     ServerObjMaker = {[] { MakeObject(ServerObj, "ServerObj"); }, [] { FreeObject(ServerObj); }};
     WebObjMaker = {[] { MakeObject(WebObj, "WebObj"); }, [] { FreeObject(WebObj); }};
+    CarryContestantRename = LedgerRules::CarryRename;
     AskMailContestants = [](TBuiltQuery &Query) {
         PrnNamesFrm->setWindowTitle(QStringLiteral("Email Contestants"));
         if (Dialogs::ShowModal(PrnNamesFrm) != mrOk)
@@ -164,6 +168,13 @@ void CreateDataModules()
     LedgerRules::FastenShared(*QryMod);
     RunListRules::FastenShared(*QryMod);
     GamesRules::FastenShared(*QryMod);
+    SaleRules::FastenShared(*QryMod);
+    ListRules::FastenShared(*QryMod, [] {
+        if (!EventObj)
+            return ListRules::TEventFacts{};
+        return ListRules::TEventFacts{EventObj->ECategory, EventObj->EType, EventObj->Tournament, EventObj->TPID,
+                                      EventObj->TEvent};
+    });
     EventMod = new TEventMod();
     SysMod = new TSysMod();
     PayMod = new TPayMod();
@@ -199,6 +210,11 @@ void CreateForms()
     AdminFrm = new TAdminFrm();
     LogonFrm = new TLogonFrm();
     SetupFrm = new TSetupFrm();
+    // A section added in setup belongs to the association chosen there.
+    FastenRules(*SetupFrm->SectionsQry, SaleRules::Sections([] {
+        const QString chosen = SetupFrm->sAssocCombo->currentText();
+        return chosen.isEmpty() ? SysObj->Association : chosen;
+    }));
     DisclaimerFrm = new TDisclaimerFrm();
     InetPromptFrm = new TInetPromptFrm();
     CLLogonFrm = new TCLLogonFrm();
@@ -226,6 +242,10 @@ void CreateForms()
     // check stays its own.
     FastenRules(*ParksFrm->ParksQry, GamesRules::Parks());
     PlayTypeFrm = new TPlayTypeFrm();
+    // The window's play types are of the category and type it was opened on.
+    FastenRules(*PlayTypeFrm->PlayType, ListRules::PlayTypes([] {
+        return ListRules::TEventFacts{.Category = PlayTypeFrm->Category, .App = PlayTypeFrm->App};
+    }));
     NamesFrm = new TNamesFrm();
     // The editor stores the person, his lists and his ledger lines as the
     // main window's lists do.
@@ -235,6 +255,7 @@ void CreateForms()
     FastenRules(*NamesFrm->MembersQry, LedgerRules::Memberships());
     FastenRules(*NamesFrm->JournalQry, LedgerRules::Lines([] { NamesFrm->JournalBal(); }));
     TeamsDefFrm = new TTeamsDefFrm();
+    FastenRules(*TeamsDefFrm->Teams, LedgerRules::Teams());
     PrnNamesFrm = new TPrnNamesFrm();
     NamesQryFrm = new TNamesQryFrm();
     ProducersQryFrm = new TProducersQryFrm();
@@ -268,6 +289,8 @@ void CreateForms()
     PasswordFrm = new TPasswordFrm();
     wJournalFrm = new TwJournalFrm();
     SMTPForm = new TSMTPForm();
+    // The mail window's contestants are stored as the main window's are.
+    FastenRules(*SMTPForm->NamesQry, LedgerRules::Contestants(true));
     NewEventFrm = new TNewEventFrm();
     BracketsFrm = new TBracketsFrm();
     AdvanceTournamentFrm = new TAdvanceTournamentFrm();

@@ -434,8 +434,11 @@ void CopyAssocContestants(const QString &Assoc)
         return;
     }
     const QVariantHash from{{S("Association"), Assoc}};
+    // A contestant stored without a name is not copied: no contestant is
+    // stored without one (ContestantNameStorable).
     auto people = Opened(S("SELECT RIDERID, RNAME, NOTES, ADDRESS, CSZ, PHONE, EMAIL, SS, BIO, LAST_NAME, FIRST_NAME, "
-                           "DOB FROM AllNames WHERE Association = :Association ORDER BY RIDERID ASC"),
+                           "DOB FROM AllNames WHERE Association = :Association AND TRIM(COALESCE(RNAME, '')) <> '' "
+                           "ORDER BY RIDERID ASC"),
                          from);
     auto horses = Opened(S("SELECT RIDERID, HORDER, HORSE FROM Horses WHERE Association = :Association ORDER BY "
                            "RIDERID, HORDER ASC"),

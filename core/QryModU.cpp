@@ -1,9 +1,7 @@
 #include "QryModU.h"
 
 #include <QCoreApplication>
-#include <QDate>
 #include <QThread>
-#include <QTime>
 #include <cmath>
 #include <stdexcept>
 
@@ -13,8 +11,6 @@
 #include "core/ServerModU.h"
 #include "core/SysModU.h"
 #include "core/SysObjU.h"
-#include "events/EventsU.h"
-#include "online/ServerU.h"
 #include "platform/DialogsU.h"
 #include "platform/NoticeU.h"
 
@@ -385,53 +381,15 @@ void TQryMod::Wire(TQuery *ds)
     ds->AfterDelete = common;
     using H = void (TQryMod::*)(TDataSet &);
     auto bind = [this](TDataSet::TDataSetEvent &ev, H h) { ev = [this, h](TDataSet &d) { (this->*h)(d); }; };
-    // Fills and rules, dataset by dataset.
-    if (ds == Charges)
-        bind(ds->AfterInsert, &TQryMod::ChargesAfterInsert);
-    else if (ds == EClasses)
+    // Fills and rules, dataset by dataset; the tables that a folder above
+    // owns get theirs from the composition root.
+    if (ds == EClasses)
         bind(ds->AfterInsert, &TQryMod::EClassesAfterInsert);
-    else if (ds == rNamesQry) {
-        bind(ds->AfterInsert, &TQryMod::rNamesQryAfterInsert);
-        bind(ds->AfterPost, &TQryMod::rNamesQryAfterPost);
-    } else if (ds == rJournalQry) {
-        bind(ds->AfterInsert, &TQryMod::rJournalQryAfterInsert);
-    }
-    else if (ds == SectionsQry)
-        bind(ds->AfterInsert, &TQryMod::SectionsQryAfterInsert);
-    else if (ds == AdsList)
-        bind(ds->AfterInsert, &TQryMod::AdsListAfterInsert);
-    else if (ds == PlayList) {
-        bind(ds->AfterInsert, &TQryMod::PlayListAfterInsert);
-        bind(ds->BeforePost, &TQryMod::PlayListBeforePost);
-    } else if (ds == PlayListDet) {
-        bind(ds->AfterInsert, &TQryMod::PlayListDetAfterInsert);
-        bind(ds->BeforePost, &TQryMod::PlayListDetBeforePost);
-    } else if (ds == PlayType) {
-        bind(ds->AfterInsert, &TQryMod::PlayTypeAfterInsert);
-        bind(ds->BeforePost, &TQryMod::PlayTypeBeforePost);
-    } else if (ds == HiLites)
-        bind(ds->AfterInsert, &TQryMod::HiLitesAfterInsert);
-    else if (ds == MediaQry)
-        bind(ds->AfterInsert, &TQryMod::MediaQryAfterInsert);
-    else if (ds == WireQry) {
-        bind(ds->AfterInsert, &TQryMod::WireQryAfterInsert);
-        bind(ds->BeforePost, &TQryMod::WireQryBeforePost);
-        bind(ds->AfterPost, &TQryMod::WireQryAfterPost);
-        bind(ds->BeforeDelete, &TQryMod::WireQryBeforeDelete);
-    } else if (ds == MbrResultsQry || ds == MbrResultsTimeQry || ds == MbrResultsDetQry)
+    else if (ds == MbrResultsQry || ds == MbrResultsTimeQry || ds == MbrResultsDetQry)
         ds->AfterInsert = [this](TDataSet &d) { FillNewRow(d, false); };
 }
 
 // ---------------------------------------------------------------- fills
-
-int TQryMod::HighestPlusOne(const QString &sql, const QVariantHash &params)
-{
-    auto q = LocalQuery(sql);
-    for (auto it = params.begin(); it != params.end(); ++it)
-        q->ParamByName(it.key()) = it.value();
-    q->Open();
-    return (q->IsEmpty() ? 0 : q->Fields().at(0)->AsInteger()) + 1;
-}
 
 void TQryMod::FillNewRow(TDataSet &DataSet, bool scoped)
 {
@@ -446,173 +404,8 @@ void TQryMod::FillNewRow(TDataSet &DataSet, bool scoped)
     }
 }
 
-void TQryMod::ChargesAfterInsert(TDataSet &DataSet) { FillNewRow(DataSet, true); }
-
 void TQryMod::EClassesAfterInsert(TDataSet &DataSet) { DataSet.CancelUpdates(); }
 void TQryMod::EClassesDetAfterInsert(TDataSet &DataSet) { DataSet.CancelUpdates(); }
-
-void TQryMod::rNamesQryAfterInsert(TDataSet &DataSet)
-{
-    FillNewRow(DataSet, false);
-    // The account belongs to the association whose list shows it.
-    DataSet.FieldByName(QStringLiteral("ASSOCIATION"))->SetAsString(SysObj->Association);
-    DataSet.FieldByName(QStringLiteral("RIDERID"))->SetAsInteger(NextMod->NextRiderID());
-    DataSet.FieldByName(QStringLiteral("EVENT"))->SetAsInteger(SysObj->Event);
-    DataSet.FieldByName(QStringLiteral("SECTION"))->SetAsInteger(SysObj->Section);
-}
-
-void TQryMod::rNamesQryAfterPost(TDataSet &DataSet)
-{
-    if (!StoreDataSet(DataSet))
-        return;
-    SysObj->RiderID = DataSet.FieldByName(QStringLiteral("RIDERID"))->AsInteger();
-    SysObj->RName = DataSet.FieldByName(QStringLiteral("RNAME"))->AsString();
-}
-
-void TQryMod::rJournalQryAfterInsert(TDataSet &DataSet)
-{
-    FillNewRow(DataSet, true);
-    DataSet.FieldByName(QStringLiteral("RIDERID"))->SetAsInteger(SysObj->RiderID);
-    DataSet.FieldByName(QStringLiteral("JDATE"))->SetAsDate(QDate::currentDate());
-    DataSet.FieldByName(QStringLiteral("USERCODE"))->SetAsString(SysObj->UserCode);
-}
-
-void TQryMod::SectionsQryAfterInsert(TDataSet &DataSet)
-{
-    DataSet.FieldByName(QStringLiteral("SECTION"))->SetAsInteger(NextMod->NextKey(QStringLiteral("Sections"), QStringLiteral("SECTION")));
-    DataSet.FieldByName(QStringLiteral("USERNAME"))->SetAsString(SysObj->UserName);
-    DataSet.FieldByName(QStringLiteral("ASSOCIATION"))->SetAsString(SysObj->Association);
-}
-
-void TQryMod::AdsListAfterInsert(TDataSet &DataSet) { FillNewRow(DataSet, true); }
-
-void TQryMod::PlayListAfterInsert(TDataSet &DataSet)
-{
-    FillNewRow(DataSet, true);
-    DataSet.FieldByName(QStringLiteral("VORDER"))->SetAsInteger(
-        HighestPlusOne(QStringLiteral("SELECT MAX(VORDER) FROM PlayList WHERE ASSOCIATION = :A AND EVENT = :E"),
-                       {{QStringLiteral("A"), SysObj->Association}, {QStringLiteral("E"), SysObj->Event}}));
-}
-
-void TQryMod::PlayListBeforePost(TDataSet &DataSet)
-{
-    if (DataSet.State() == TDataSetState::Insert)
-        DataSet.FieldByName(QStringLiteral("REC"))->SetAsInteger(NextMod->NextKey(QStringLiteral("PlayList")));
-}
-
-void TQryMod::PlayListDetAfterInsert(TDataSet &DataSet)
-{
-    FillNewRow(DataSet, false);
-    if (PlayList->Active() && !PlayList->IsEmpty())
-        DataSet.FieldByName(QStringLiteral("PLAYREC"))->SetValue(PlayList->FieldByName(QStringLiteral("REC"))->Value());
-}
-
-void TQryMod::PlayListDetBeforePost(TDataSet &DataSet)
-{
-    if (DataSet.State() != TDataSetState::Insert)
-        return;
-    DataSet.FieldByName(QStringLiteral("VSLOT"))->SetAsInteger(HighestPlusOne(QStringLiteral("SELECT MAX(VSLOT) FROM PlayListDet WHERE PLAYREC = :P"),
-                                                    {{QStringLiteral("P"), DataSet.FieldByName(QStringLiteral("PLAYREC"))->Value()}}));
-}
-
-void TQryMod::PlayTypeAfterInsert(TDataSet &DataSet)
-{
-    FillNewRow(DataSet, false);
-    DataSet.FieldByName(QStringLiteral("CATEGORY"))->SetAsString(EventObj ? EventObj->ECategory : QString());
-    DataSet.FieldByName(QStringLiteral("APP"))->SetAsString(EventObj ? EventObj->EType : QString());
-}
-
-void TQryMod::PlayTypeBeforePost(TDataSet &DataSet)
-{
-    DataSet.FieldByName(QStringLiteral("REC"))->SetAsInteger(NextMod->NextKey(QStringLiteral("PlayType")));
-}
-
-void TQryMod::HiLitesAfterInsert(TDataSet &DataSet)
-{
-    FillNewRow(DataSet, true);
-    DataSet.FieldByName(QStringLiteral("ECLASS"))->SetAsString(SysObj->VClass);
-    DataSet.FieldByName(QStringLiteral("ROUND_NUM"))->SetAsInteger(SysObj->VRound);
-    DataSet.FieldByName(QStringLiteral("BDATE"))->SetAsDate(QDate::currentDate());
-    DataSet.FieldByName(QStringLiteral("BTIME"))->SetAsTime(QTime::currentTime());
-}
-
-// Media rows name their field by FIELDNUM: the position follows the
-// highest of the current field's media.
-void TQryMod::MediaQryAfterInsert(TDataSet &DataSet)
-{
-    FillNewRow(DataSet, false);
-    QVariant field;
-    if (FieldsQry->Active() && !FieldsQry->IsEmpty())
-        field = FieldsQry->FieldByName(QStringLiteral("FLDNUM"))->Value();
-    DataSet.FieldByName(QStringLiteral("FIELDNUM"))->SetValue(field);
-    DataSet.FieldByName(QStringLiteral("MPOS"))->SetAsInteger(HighestPlusOne(QStringLiteral("SELECT MAX(MPOS) FROM Media WHERE FIELDNUM = :F"),
-                                                   {{QStringLiteral("F"), field}}));
-}
-
-void TQryMod::WireQryAfterInsert(TDataSet &DataSet) { FillNewRow(DataSet, true); }
-
-void TQryMod::WireQryBeforePost(TDataSet &DataSet)
-{
-    if (DataSet.FieldByName(QStringLiteral("DESCRIPTION"))->AsString().isEmpty())
-        DataSet.CancelUpdates();
-}
-
-namespace {
-
-// The online copy's producer and event: the tournament's, or this
-// workstation's producer and the open event.
-std::pair<int, int> WireOwner()
-{
-    if (EventObj && EventObj->Tournament)
-        return {EventObj->TPID, EventObj->TEvent};
-    return {ServerObj ? ServerObj->ProducerID : 0, SysObj->Event};
-}
-
-std::unique_ptr<TQuery> OnlineQuery(const QString &sql, const QString &description)
-{
-    const auto [producer, event] = WireOwner();
-    return ServiceQuery(sql, {{QStringLiteral("ProducerID"), producer},
-                              {QStringLiteral("Event"), event},
-                              {QStringLiteral("Description"), description}});
-}
-
-const QString WireWhere =
-    QStringLiteral(" WHERE ProducerID = :ProducerID AND Event = :Event AND Description = :Description");
-
-void CommitOnline()
-{
-    if (ServerMod->CLTransaction->Active())
-        ServerMod->CLTransaction->CommitRetaining();
-}
-
-} // namespace
-
-void TQryMod::WireQryAfterPost(TDataSet &DataSet)
-{
-    if (!StoreDataSet(DataSet) || !ServerMod->CLConnected)
-        return;
-    const QString desc = DataSet.FieldByName(QStringLiteral("DESCRIPTION"))->AsString();
-    auto found = OnlineQuery(QStringLiteral("SELECT COUNT(*) FROM wWire") + WireWhere, desc);
-    found->Open();
-    const bool exists = found->Fields().at(0)->AsInteger() > 0;
-    auto q = OnlineQuery(exists ? QStringLiteral("UPDATE wWire SET Duration = :Duration, Description = :Description") + WireWhere
-                                : QStringLiteral("INSERT INTO wWire (ProducerID, Association, Event, Duration, Description) "
-                                                 "VALUES (:ProducerID, :Association, :Event, :Duration, :Description)"),
-                         desc);
-    q->ParamByName(QStringLiteral("Duration")) = DataSet.FieldByName(QStringLiteral("DURATION"))->Value();
-    if (!exists)
-        q->ParamByName(QStringLiteral("Association")) = DataSet.FieldByName(QStringLiteral("ASSOCIATION"))->Value();
-    q->ExecSQL();
-    CommitOnline();
-}
-
-void TQryMod::WireQryBeforeDelete(TDataSet &DataSet)
-{
-    if (!ServerMod->CLConnected || !ServerMod->Caldrith->Connected())
-        return;
-    OnlineQuery(QStringLiteral("DELETE FROM wWire") + WireWhere, DataSet.FieldByName(QStringLiteral("DESCRIPTION"))->AsString())->ExecSQL();
-    CommitOnline();
-}
 
 // ---------------------------------------------------------------- module-wide
 

@@ -159,27 +159,9 @@ public:
     const std::vector<TQuery *> &DataSets() const { return FAll; }
     QString TableOf(const TDataSet &DataSet) const;
 
-    // The other datasets' fills and rules.
-    void ChargesAfterInsert(TDataSet &DataSet);
+    // The run list's classes refuse new rows.
     void EClassesAfterInsert(TDataSet &DataSet);
     void EClassesDetAfterInsert(TDataSet &DataSet);
-    void rNamesQryAfterInsert(TDataSet &DataSet);
-    void rNamesQryAfterPost(TDataSet &DataSet);
-    void rJournalQryAfterInsert(TDataSet &DataSet);
-    void SectionsQryAfterInsert(TDataSet &DataSet);
-    void AdsListAfterInsert(TDataSet &DataSet);
-    void PlayListAfterInsert(TDataSet &DataSet);
-    void PlayListBeforePost(TDataSet &DataSet);
-    void PlayListDetAfterInsert(TDataSet &DataSet);
-    void PlayListDetBeforePost(TDataSet &DataSet);
-    void PlayTypeAfterInsert(TDataSet &DataSet);
-    void PlayTypeBeforePost(TDataSet &DataSet);
-    void HiLitesAfterInsert(TDataSet &DataSet);
-    void MediaQryAfterInsert(TDataSet &DataSet);
-    void WireQryAfterInsert(TDataSet &DataSet);
-    void WireQryBeforePost(TDataSet &DataSet);
-    void WireQryAfterPost(TDataSet &DataSet);
-    void WireQryBeforeDelete(TDataSet &DataSet);
 
     // The member-points results' rules (QryModU_MbrResults.cpp); the
     // contestant ledger's are its owner's, fastened by the composition root.
@@ -216,7 +198,6 @@ private:
                  const QString &srcName, const QString &table, const QString &order, const QString &keys,
                  bool cached = true);
     void Wire(TQuery *ds);
-    int HighestPlusOne(const QString &sql, const QVariantHash &params);
 
     std::vector<TEntry> FEntries;
     std::vector<TQuery *> FAll;

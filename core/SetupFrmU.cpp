@@ -285,9 +285,6 @@ TSetupFrm::TSetupFrm(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui:
     Handicap->AfterInsert = [this](TDataSet &d) { HandicapAfterInsert(d); };
     Handicap->AfterPost = [this](TDataSet &d) { HandicapAfterPost(d); };
     Handicap->AfterDelete = [this](TDataSet &d) { HandicapAfterDelete(d); };
-    SectionsQry->AfterInsert = [this](TDataSet &d) { SectionsQryAfterInsert(d); };
-    SectionsQry->AfterPost = [this](TDataSet &d) { SectionsQryAfterPost(d); };
-    SectionsQry->AfterDelete = [this](TDataSet &d) { SectionsQryAfterDelete(d); };
 
     if (SysMod)
         UsersGrid->SetDataSource(SysMod->UsersSrc);
@@ -1129,33 +1126,6 @@ void TSetupFrm::HandicapAfterPost(TDataSet &DataSet)
 }
 
 void TSetupFrm::HandicapAfterDelete(TDataSet &DataSet)
-{
-    StoreDataSet(DataSet);
-}
-
-void TSetupFrm::SectionsQryAfterInsert(TDataSet &DataSet)
-{
-    const QString assoc = sAssocCombo->currentText().isEmpty() ? SysObj->Association : sAssocCombo->currentText();
-    int order = 1;
-    {
-        auto q = LocalQuery(QStringLiteral("SELECT MAX(SOrder) FROM Sections WHERE Association = :Association"));
-        q->ParamByName(QStringLiteral("Association")) = assoc;
-        q->Open();
-        order = q->Fields().at(0)->AsInteger() + 1;
-    }
-    DataSet.FieldByName(QStringLiteral("SECTION"))
-        ->SetAsInteger(NextMod->NextKey(QStringLiteral("Sections"), QStringLiteral("SECTION")));
-    DataSet.FieldByName(QStringLiteral("USERNAME"))->SetAsString(SysObj->UserName);
-    DataSet.FieldByName(QStringLiteral("SORDER"))->SetAsInteger(order);
-    DataSet.FieldByName(QStringLiteral("ASSOCIATION"))->SetAsString(assoc);
-}
-
-void TSetupFrm::SectionsQryAfterPost(TDataSet &DataSet)
-{
-    StoreDataSet(DataSet);
-}
-
-void TSetupFrm::SectionsQryAfterDelete(TDataSet &DataSet)
 {
     StoreDataSet(DataSet);
 }

@@ -219,9 +219,6 @@ public:
     void HandicapAfterInsert(TDataSet &DataSet);
     void HandicapAfterPost(TDataSet &DataSet);
     void HandicapAfterDelete(TDataSet &DataSet);
-    void SectionsQryAfterInsert(TDataSet &DataSet);
-    void SectionsQryAfterPost(TDataSet &DataSet);
-    void SectionsQryAfterDelete(TDataSet &DataSet);
 
     void ViewAssociations();
     void ViewFormats();

@@ -28,3 +28,8 @@ void FastenRules(TDataSet &DataSet, const TTableRules &Rules, const TTableRules 
     fasten(&TDataSet::AfterDelete, Rules.AfterDelete, Then.AfterDelete);
     fasten(&TDataSet::AfterScroll, Rules.AfterScroll, Then.AfterScroll);
 }
+
+bool ContestantNameStorable(const QString &Name) { return !Name.trimmed().isEmpty(); }
+
+std::function<void(const QString &Association, int RiderID, const QString &Name, const QString &Before)>
+    CarryContestantRename;

@@ -5,6 +5,9 @@
 // it onto every dataset of the table, the shared ones and every form's own,
 // so that a row is stored one way whichever dataset writes it.
 
+#include <QString>
+#include <functional>
+
 #include "platform/DataSetU.h"
 
 struct TTableRules {
@@ -17,3 +20,13 @@ struct TTableRules {
 // Then's (what the dataset's own screen adds); the other events keep the
 // handler they have.
 void FastenRules(TDataSet &DataSet, const TTableRules &Rules, const TTableRules &Then = {});
+
+// What a contestant's row keeps however it is written, by a dataset or by
+// a writer's own statements (the download from the online service): a name
+// of blanks only is never stored, and a rename reaches his entries and
+// ledger lines in the writer's unit of work.
+bool ContestantNameStorable(const QString &Name);
+// The contestant ledger's rename, set by the composition root; unset, a
+// writer refuses a rename rather than store it alone.
+extern std::function<void(const QString &Association, int RiderID, const QString &Name, const QString &Before)>
+    CarryContestantRename;

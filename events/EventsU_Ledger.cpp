@@ -20,6 +20,7 @@
 #include "core/QryModU.h"
 #include "core/ServerModU.h"
 #include "core/SysObjU.h"
+#include "events/LedgerRulesU.h"
 #include "online/WebU.h"
 #include "platform/DBGridU.h"
 #include "platform/DialogsU.h"
@@ -429,7 +430,7 @@ void Rename(const char *column, int RiderID, const QString &CurrentStr, const QS
 
 void TEventObj::CorrectName(int RiderID, const QString &CurrentStr, const QString &PriorStr)
 {
-    Rename("RNAME", RiderID, CurrentStr, PriorStr);
+    LedgerRules::CarryRename(SysObj->Association, RiderID, CurrentStr, PriorStr);
     ShowLedger();
 }
 

@@ -9,7 +9,6 @@
 #include <QCheckBox>
 #include <QDate>
 
-#include "accounting/RetailU.h"
 #include "core/AssocU.h"
 #include "core/Globals.h"
 #include "core/MainViewU.h"
@@ -94,16 +93,17 @@ void StoreContestantFirst()
 
 // ---------------------------------------------------------------- contestants
 
-void NamesQryBeforePost(TDataSet &DataSet)
+void NamesQryBeforePost(TDataSet &DataSet, bool WholeName)
 {
     if (SysObj->UpDating)
         return;
     TField *name = DataSet.FieldByName(QStringLiteral("RNAME"));
     // The list by last name takes the two names typed; a name typed whole
-    // (the editor's one box) is split.
-    const bool typedWhole = DataSet.State() == TDataSetState::Edit && name->AsString() != name->OldValue().toString();
+    // (the editor's one box, a list of whole names) is split.
+    const bool typedWhole =
+        WholeName || (DataSet.State() == TDataSetState::Edit && name->AsString() != name->OldValue().toString());
     SplitContestantName(DataSet, Ticked(TMainView::TOption::ByLast) && !typedWhole);
-    if (name->AsString().trimmed().isEmpty()) {
+    if (!ContestantNameStorable(name->AsString())) {
         Dialogs::MessageBox(QStringLiteral("Please type the contestant's name."), Title);
         Abort();
     }
@@ -133,6 +133,16 @@ void NamesQryBeforePost(TDataSet &DataSet)
         DataSet.Cancel();
 }
 
+// The rename carried in the row's own association (the mail window lists
+// every one), and the ledger shown as it now is.
+void CarryName(TDataSet &DataSet, const QString &Name, const QString &Before)
+{
+    TField *assoc = DataSet.FindField(QStringLiteral("ASSOCIATION"));
+    LedgerRules::CarryRename(assoc && !assoc->AsString().isEmpty() ? assoc->AsString() : SysObj->Association,
+                             DataSet.FieldByName(QStringLiteral("RIDERID"))->AsInteger(), Name, Before);
+    EventObj->ShowLedger();
+}
+
 void NamesQryAfterPost(TDataSet &DataSet)
 {
     // A row that code refills was never checked nor saved: nothing to rename.
@@ -148,9 +158,8 @@ void NamesQryAfterPost(TDataSet &DataSet)
     {
         TFlagGuard guard(SysObj->UpDating);
         // The contestant's entries and ledger lines take the new name with him.
-        stored = StoreTogether(
-            DataSet, renamed ? std::function<void()>([&] { EventObj->CorrectName(riderID, name, storedName); })
-                             : std::function<void()>());
+        stored = StoreTogether(DataSet, renamed ? std::function<void()>([&] { CarryName(DataSet, name, storedName); })
+                                                : std::function<void()>());
     }
     if (!stored && renamed)
         EventObj->ShowLedger(); // the lines as stored
@@ -640,9 +649,9 @@ void MembersDetQryAfterDelete(TDataSet &DataSet) { StoreDataSet(DataSet); }
 
 namespace LedgerRules {
 
-TTableRules Contestants()
+TTableRules Contestants(bool WholeName)
 {
-    return {.BeforePost = NamesQryBeforePost,
+    return {.BeforePost = [WholeName](TDataSet &d) { NamesQryBeforePost(d, WholeName); },
             .AfterPost = NamesQryAfterPost,
             .BeforeDelete = NamesQryBeforeDelete,
             .AfterDelete = NamesQryAfterDelete};
@@ -724,6 +733,23 @@ TTableRules Standings()
             .AfterDelete = MembersDetQryAfterDelete};
 }
 
+void CarryRename(const QString &Association, int RiderID, const QString &Name, const QString &Before)
+{
+    if (Name == Before || !ContestantNameStorable(Name))
+        return;
+    TLocalWork work;
+    for (const char *table : {"Riders", "Journal"})
+        LocalQuery(QStringLiteral("UPDATE %1 SET RNAME = :Name WHERE Association = :Association AND RiderID = :RiderID "
+                                  "AND RNAME = :Before")
+                       .arg(QString::fromLatin1(table)),
+                   {{QStringLiteral("Name"), Name},
+                    {QStringLiteral("Association"), Association},
+                    {QStringLiteral("RiderID"), RiderID},
+                    {QStringLiteral("Before"), Before}})
+            ->ExecSQL();
+    work.Commit();
+}
+
 void FastenShared(TQryMod &Mod)
 {
     FastenRules(*Mod.NamesQry, Contestants(), ContestantList());
@@ -733,8 +759,6 @@ void FastenShared(TQryMod &Mod)
     FastenRules(*Mod.MemoVal, MemoValues());
     FastenRules(*Mod.MembersQry, Memberships(), MembershipList());
     FastenRules(*Mod.MembersDetQry, Standings());
-    // A sale line of the point of sale goes with the entries it made.
-    FastenRules(*Mod.rJournalQry, LineDeletes([] { ShowRiderBalance(); }));
 }
 
 } // namespace LedgerRules

@@ -12,7 +12,8 @@ class TQryMod;
 
 namespace LedgerRules {
 
-TTableRules Contestants();
+// WholeName: the dataset shows the name whole only (no first and last).
+TTableRules Contestants(bool WholeName = false);
 TTableRules ContestantList();
 TTableRules Animals();
 TTableRules AnimalList();
@@ -27,6 +28,10 @@ TTableRules MemoValues();
 TTableRules Memberships();
 TTableRules MembershipList();
 TTableRules Standings();
+
+// A contestant renamed: his entries and ledger lines in Association that
+// carry the name Before take Name, in the caller's unit of work.
+void CarryRename(const QString &Association, int RiderID, const QString &Name, const QString &Before);
 
 // Fastens the sets above onto the shared datasets of Mod.
 void FastenShared(TQryMod &Mod);

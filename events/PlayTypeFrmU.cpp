@@ -37,13 +37,8 @@ TPlayTypeFrm::TPlayTypeFrm(QWidget *parent) : QDialog(parent), ui(std::make_uniq
     PlayTypeGrid->SetDataSource(PlayTypeSrc);
 
     LayOutGrid(PlayTypeGrid, {{"VTYPE", 31, "Type"}, {"QTY", 5, "Qty"}, {"DURATION", 5, "Dur"}});
-    // The number is the row's key: given once, when the row is new.
-    PlayType->AfterInsert = [this](TDataSet &d) {
-        d.FieldByName(S("REC"))->SetAsInteger(NextMod->NextKey(S("PlayType")));
-        d.FieldByName(S("USERNAME"))->SetAsString(SysObj->UserName);
-        d.FieldByName(S("CATEGORY"))->SetAsString(Category);
-        d.FieldByName(S("APP"))->SetAsString(App);
-    };
+    // A new row is filled by the play types' rules, fastened by the
+    // composition root.
     const auto store = [this](TDataSet &d) {
         if (StoreDataSet(d))
             QTimer::singleShot(0, this, [this] {

@@ -10,7 +10,6 @@
 #include <functional>
 
 #include "core/Globals.h"
-#include "core/NextModU.h"
 #include "core/PrnObjects.h"
 #include "core/ProgressU.h"
 #include "core/QryModU.h"
@@ -50,10 +49,8 @@ TTeamsDefFrm::TTeamsDefFrm(QWidget *parent) : QDialog(parent), ui(std::make_uniq
     Teams = MakeDataSet(this, spec, nullptr, &TeamsSrc);
     TeamsGrid->SetDataSource(TeamsSrc);
     LayOutGrid(TeamsGrid, {{"TEAMID", 9, "TEAMID"}, {"TNAME", 17, "TEAM NAME"}, {"NICKNAME", 15, "NICKNAME"}, {"RANK", 7, "RANK"}});
-    Teams->AfterInsert = [this](TDataSet &d) { TeamsAfterInsert(d); };
-    Teams->BeforePost = [this](TDataSet &d) { TeamsBeforePost(d); };
-    Teams->AfterPost = [](TDataSet &d) { StoreDataSet(d); };
-    Teams->AfterDelete = [](TDataSet &d) { StoreDataSet(d); };
+    // Filled, checked and stored by the contestant's teams' rules, which
+    // the composition root fastens.
 
     ui->TeamsNav->SetButtons({TDBNavigator::Insert, TDBNavigator::Delete, TDBNavigator::Edit, TDBNavigator::Post,
                               TDBNavigator::Cancel},
@@ -97,22 +94,6 @@ void TTeamsDefFrm::RefreshTeams()
     Teams->ParamByName(QStringLiteral("RiderID")) = SysObj->RiderID;
     Teams->Open();
     Teams->First();
-}
-
-// Team numbers are the event's keys of a team in the run lists and the
-// ledger: they count over the whole table, like the contestant page's.
-void TTeamsDefFrm::TeamsAfterInsert(TDataSet &DataSet)
-{
-    DataSet.FieldByName(QStringLiteral("TEAMID"))->SetAsInteger(NextMod->NextKey(QStringLiteral("Teams"), QStringLiteral("TEAMID")));
-}
-
-void TTeamsDefFrm::TeamsBeforePost(TDataSet &DataSet)
-{
-    if (DataSet.State() != TDataSetState::Insert)
-        return;
-    DataSet.FieldByName(QStringLiteral("REC"))->SetAsInteger(NextMod->NextKey(QStringLiteral("Teams")));
-    DataSet.FieldByName(QStringLiteral("ASSOCIATION"))->SetAsString(SysObj->Association);
-    DataSet.FieldByName(QStringLiteral("RIDERID"))->SetAsInteger(SysObj->RiderID);
 }
 
 void TTeamsDefFrm::PrnTeamsBtnClick()

@@ -34,8 +34,6 @@ public:
     void FormShow();
     void RefreshTeamsBtnClick();
     void TeamsGridTitleButtonClick();
-    void TeamsAfterInsert(TDataSet &DataSet);
-    void TeamsBeforePost(TDataSet &DataSet);
     void PrnTeamsBtnClick();
     void RefreshTeams();
     void PrintTeams();

@@ -154,7 +154,7 @@ TSMTPForm::TSMTPForm(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui:
         SysObj->RName = SysObj->InsertName;
         NamesGrid->setCurrentIndex(NamesGrid->model()->index(std::max(0, d.RecNo() - 1), 0));
     };
-    NamesQry->AfterPost = NamesQry->AfterDelete = [](TDataSet &d) { StoreDataSet(d); };
+    // Stored by the contestant's rules, which the composition root fastens.
     NamesGrid->SetDataSource(NamesSrc);
     NamesGrid->setSelectionMode(QAbstractItemView::ExtendedSelection);
     NamesGrid->setSelectionBehavior(QAbstractItemView::SelectRows);

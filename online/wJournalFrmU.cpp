@@ -30,6 +30,7 @@
 #include "core/QryModU.h"
 #include "core/ServerModU.h"
 #include "core/SysObjU.h"
+#include "core/TableRulesU.h"
 #include "online/ServerU.h"
 #include "online/WebRegFrmU.h"
 #include "platform/DBGridU.h"
@@ -1452,7 +1453,7 @@ int TwJournalFrm::DownloadName(int CustID)
         return 0;
     const TAccountRow &a = acct.first();
     const bool caps = CapitalizeCk->isChecked();
-    const QString name = caps ? a.RName.toUpper() : a.RName;
+    QString name = caps ? a.RName.toUpper() : a.RName;
     const QString csz = a.City + QStringLiteral(", ") + a.State + u' ' + a.Zip;
     // The person joins the association of the line being posted: the one
     // the office sees the entry in.
@@ -1484,6 +1485,16 @@ int TwJournalFrm::DownloadName(int CustID)
                         {QStringLiteral("BIO"), a.Bio},
                         {QStringLiteral("PAYBYACH"), true}};
     if (copied) {
+        // The name as stored: kept when the service has none, and a new
+        // one goes to his entries and ledger lines with it.
+        TQuery &stored = Local(QStringLiteral("SELECT RName FROM AllNames WHERE Rec = :Rec"));
+        stored.ParamByName(QStringLiteral("Rec")) = copied->first;
+        stored.Open();
+        const QString before = stored.IsEmpty() ? QString() : Text(stored, "RNAME");
+        stored.Close();
+        const bool renamed = ContestantNameStorable(name) && name != before;
+        if (!ContestantNameStorable(name) || (renamed && !CarryContestantRename))
+            values.insert(QStringLiteral("RNAME"), before);
         TQuery &upd = Local(QStringLiteral("UPDATE AllNames SET RName = :RNAME, NickName = :NICKNAME, Address = :ADDRESS, "
                                            "CSZ = :CSZ, Phone = :PHONE, EMail = :EMAIL, SS = :SS, Bio = :BIO, PayByACH = "
                                            ":PAYBYACH WHERE Rec = :Rec"));
@@ -1491,8 +1502,22 @@ int TwJournalFrm::DownloadName(int CustID)
             upd.ParamByName(it.key()) = it.value();
         upd.ParamByName(QStringLiteral("Rec")) = copied->first;
         upd.ExecSQL();
+        if (renamed && CarryContestantRename)
+            CarryContestantRename(assoc, copied->second, name, before);
         return copied->second;
     }
+    // A new contestant without a name on the service is known by his line's.
+    if (!ContestantNameStorable(name))
+        name = caps ? Posting.RName.toUpper() : Posting.RName;
+    if (!ContestantNameStorable(name)) {
+        const QString why = QStringLiteral("Online account ") + QString::number(CustID)
+                            + QStringLiteral(" has no name, so no contestant was made for it; its lines were posted "
+                                             "without a contestant.");
+        if (!Refused.contains(why))
+            Refused << why;
+        return 0;
+    }
+    values.insert(QStringLiteral("RNAME"), name);
     const int person = NextPerson();
     const TNameParts parts = SplitAccountName(name);
     values.insert(QStringLiteral("REC"), NextNameRec());

@@ -234,7 +234,7 @@ private:
     TWebTrans Posting;
     QStringList Unknown;
     QStringList Failures;
-    QStringList Refused; // transfers left open, in words
+    QStringList Refused; // transfers left open and accounts left out, in words
     std::unique_ptr<Ui::TwJournalFrm> ui;
 };
 

@@ -502,6 +502,12 @@ private slots:
                             {S("DOB"), QDate(1990, 3, 5)}, {S("NICKNAME"), S("Annie")}});
         Put(S("AllNames"), {{S("REC"), 2}, {S("USERNAME"), S("ADMIN")}, {S("ASSOCIATION"), S("WPRA")}, {S("RIDERID"), 41},
                             {S("RNAME"), S("Bo Peep")}});
+        // Stored without a name (as an old editor could): not copied.
+        Put(S("AllNames"), {{S("REC"), 3},
+                            {S("USERNAME"), S("ADMIN")},
+                            {S("ASSOCIATION"), S("WPRA")},
+                            {S("RIDERID"), 39},
+                            {S("RNAME"), S("  ")}});
         for (int h = 1; h <= 2; ++h)
             Put(S("Horses"), {{S("REC"), h}, {S("USERNAME"), S("ADMIN")}, {S("ASSOCIATION"), S("WPRA")}, {S("RIDERID"), 40},
                               {S("HORDER"), 3 - h}, {S("HORSE"), h == 1 ? S("Second") : S("First")}, {S("AQHA"), S("X1")}});
@@ -520,7 +526,7 @@ private slots:
                  (QStringList{S("42|1|First|"), S("42|2|Second|")}));
         QCOMPARE(All(S("SELECT RIDERID, AORDER, MEMBER, STATE FROM Members WHERE ASSOCIATION = 'NBHA'")),
                  QStringList{S("42|2|W9|")});
-        QCOMPARE(Count(S("SELECT COUNT(*) FROM AllNames WHERE ASSOCIATION = 'WPRA'")), 2);
+        QCOMPARE(Count(S("SELECT COUNT(*) FROM AllNames WHERE ASSOCIATION = 'WPRA'")), 3);
     }
 
 private:

@@ -11,6 +11,10 @@
 #include <QTest>
 
 #include "contestants/NamesFrmU.h"
+#include "core/SetupFrmU.h"
+#include "events/PlayTypeFrmU.h"
+#include "events/TeamsDefFrmU.h"
+#include "online/SMTPFormU.h"
 #include "core/AssocU.h"
 #include "core/QryModU.h"
 #include "core/TableRulesU.h"
@@ -221,31 +225,27 @@ private slots:
         QCOMPARE(Money(Column(QStringLiteral("Journal"), QStringLiteral("CREDIT")).value(0)), QStringLiteral("75.00"));
     }
 
-    // The contestant list and the contestant editor store a contestant one
-    // way: both refuse an empty name and store nothing of it; both carry a
-    // rename into his entries and ledger lines.
+    // The contestant list, the contestant editor and the mail window's list
+    // store a contestant one way: each refuses an empty name and stores
+    // nothing of it; each carries a rename into his entries and ledger lines.
     void twoWaysIn_data()
     {
-        QTest::addColumn<bool>("editor");
+        QTest::addColumn<QString>("way");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("said");
         QTest::addColumn<QString>("stored"); // AllNames, Riders, Journal
-        QTest::newRow("list, empty name") << false << ""
-                                          << "Please type the contestant's name."
-                                          << "Kim Ray";
-        QTest::newRow("editor, empty name") << true << ""
-                                            << "Please type the contestant's name."
-                                            << "Kim Ray";
-        QTest::newRow("list, rename") << false << "Kim Rae"
-                                      << "Accept changes to Kim Ray?"
-                                      << "Kim Rae";
-        QTest::newRow("editor, rename") << true << "Kim Rae"
-                                        << "Accept changes to Kim Ray?"
-                                        << "Kim Rae";
+        for (const char *way : {"list", "editor", "mail"}) {
+            QTest::addRow("%s, empty name", way) << way << ""
+                                                 << "Please type the contestant's name."
+                                                 << "Kim Ray";
+            QTest::addRow("%s, rename", way) << way << "Kim Rae"
+                                             << "Accept changes to Kim Ray?"
+                                             << "Kim Rae";
+        }
     }
     void twoWaysIn()
     {
-        QFETCH(bool, editor);
+        QFETCH(QString, way);
         QFETCH(QString, typed);
         QFETCH(QString, said);
         QFETCH(QString, stored);
@@ -257,9 +257,14 @@ private slots:
         ServerMod->BKTransaction->CommitRetaining();
         OpenContestant(QStringLiteral("Kim Ray"));
         TQuery *n = QryMod->NamesQry;
+        const bool editor = way == u"editor";
         if (editor) {
             NamesFrm->RefreshNames();
             n = NamesFrm->NamesQry;
+        } else if (way == u"mail") {
+            SMTPForm->OpenNamesQry({});
+            n = SMTPForm->NamesQry;
+            QVERIFY(n->Locate(QStringLiteral("RIDERID"), Kim));
         }
         QCOMPARE(n->FieldByName(QStringLiteral("RIDERID"))->AsInteger(), Kim);
         dialogs.Answer(mrYes);
@@ -315,6 +320,77 @@ private slots:
         }
         QCOMPARE(ran, (QStringList{QStringLiteral("A:rule"), QStringLiteral("A:screen"), QStringLiteral("B:rule"),
                                    QStringLiteral("B:own")}));
+    }
+
+    // The point of sale's sections and the online lists' play types are
+    // filled by one rule set whether the shared list or a window's own
+    // dataset takes the row: a section is numbered over the table and put
+    // last in its association, a play type is of its category and type and
+    // keeps its number when edited.
+    void ownersRulesServeEveryDataSet_data()
+    {
+        QTest::addColumn<bool>("window");
+        QTest::addColumn<QString>("table");
+        QTest::newRow("sections, the point of sale's list") << false << "Sections";
+        QTest::newRow("sections, the setup window") << true << "Sections";
+        QTest::newRow("play types, the shared list") << false << "PlayType";
+        QTest::newRow("play types, the play types window") << true << "PlayType";
+    }
+    void ownersRulesServeEveryDataSet()
+    {
+        QFETCH(bool, window);
+        QFETCH(QString, table);
+        TWindowed w;
+        SysObj->UserName = QStringLiteral("CLERK");
+        const bool sections = table == u"Sections";
+        // The window's association or category, else the open one's.
+        const QString owner = window ? QStringLiteral("Other") : (sections ? Assoc : QStringLiteral("Rodeo"));
+        TDataSet *d = nullptr;
+        if (sections) {
+            Put(QStringLiteral("Sections"), {{QStringLiteral("SECTION"), 40},
+                                             {QStringLiteral("USERNAME"), QStringLiteral("ADMIN")},
+                                             {QStringLiteral("ASSOCIATION"), owner},
+                                             {QStringLiteral("SORDER"), 3}});
+            d = window ? SetupFrm->SectionsQry : QryMod->SectionsQry;
+            if (window)
+                SetupFrm->sAssocCombo->setEditText(owner);
+            d->Close();
+            d->SetSQL(QStringLiteral("SELECT * FROM Sections"));
+            d->Open();
+        } else if (window) {
+            PlayTypeFrm->Category = owner;
+            PlayTypeFrm->App = QStringLiteral("Barrels");
+            PlayTypeFrm->RefreshPlayTypes();
+            d = PlayTypeFrm->PlayType;
+        } else {
+            EventObj->ECategory = owner;
+            EventObj->EType = QStringLiteral("Barrels");
+            d = QryMod->PlayType;
+            d->Close();
+            d->SetSQL(QStringLiteral("SELECT * FROM PlayType"));
+            d->Open();
+        }
+        d->Append();
+        d->FieldByName(QString::fromLatin1(sections ? "SNAME" : "VTYPE"))->SetAsString(QStringLiteral("Drinks"));
+        d->Post();
+        const QString key = sections ? QStringLiteral("SECTION") : QStringLiteral("REC");
+        const QString where =
+            sections ? QStringLiteral("WHERE SNAME = 'Drinks'") : QStringLiteral("WHERE VTYPE = 'Drinks'");
+        const QVariantList keys = Column(table, key, where, {}, key);
+        QCOMPARE(keys.size(), 1);
+        if (sections) {
+            QVERIFY(keys.first().toInt() > 40);
+            QCOMPARE(Column(table, QStringLiteral("ASSOCIATION"), where, {}, key), QVariantList{owner});
+            QCOMPARE(Column(table, QStringLiteral("SORDER"), where, {}, key), QVariantList{4});
+        } else {
+            QCOMPARE(Column(table, QStringLiteral("CATEGORY"), where, {}, key), QVariantList{owner});
+            QCOMPARE(Column(table, QStringLiteral("APP"), where, {}, key), QVariantList{QStringLiteral("Barrels")});
+            d->Edit();
+            d->FieldByName(QStringLiteral("QTY"))->SetAsInteger(2);
+            d->Post();
+            QCOMPARE(Column(table, key, where, {}, key), keys);
+        }
+        QCOMPARE(Column(table, QStringLiteral("USERNAME"), where, {}, key), QVariantList{QStringLiteral("CLERK")});
     }
 
     // A line typed with a race class's memo and no name enters the
@@ -495,15 +571,24 @@ private slots:
         QCOMPARE(Count(QStringLiteral("Riders")), others);
     }
 
-    // Every forbidden character leaves a team name, after one message.
+    // Every forbidden character leaves a team name, after one message, in
+    // the contestant page's list and the teams window alike.
+    void teamNames_data()
+    {
+        QTest::addColumn<bool>("window");
+        QTest::newRow("the contestant page's list") << false;
+        QTest::newRow("the teams window") << true;
+    }
     void teamNames()
     {
-        TConnected c;
+        QFETCH(bool, window);
+        TWindowed w;
         TDialogRecorder dialogs;
-        Select(QStringLiteral("Open"), 1);
         SysObj->RiderID = Kim;
         EventObj->ShowLedger();
-        TQuery &t = *QryMod->TeamsQry;
+        if (window)
+            TeamsDefFrm->RefreshTeams();
+        TDataSet &t = window ? *TeamsDefFrm->Teams : *QryMod->TeamsQry;
         t.Append();
         t.FieldByName(QStringLiteral("TNAME"))->SetAsString(QStringLiteral("A/B:C|D"));
         t.FieldByName(QStringLiteral("NICKNAME"))->SetAsString(QStringLiteral("Aces"));

@@ -402,6 +402,56 @@ private slots:
         QVERIFY(Rec->Texts().join(u' ').contains(QLatin1String("777")));
     }
 
+    // The download stores a contestant by the contestant's rules: never
+    // without a name, and a rename reaches his entries and ledger lines.
+    void contestantNameKept_data()
+    {
+        QTest::addColumn<bool>("known");         // a contestant of the account is stored already
+        QTest::addColumn<QString>("online");     // the account's name on the service
+        QTest::addColumn<QString>("line");       // the line's own name
+        QTest::addColumn<QStringList>("stored"); // AllNames; the earlier entry and line
+        QTest::addColumn<bool>("said");          // the account is named in the closing message
+        QTest::newRow("known, renamed online")
+            << true << "Cora Jean Colton"
+            << "Cora Colton" << QStringList{"Cora Jean Colton", "Cora Jean Colton", "Cora Jean Colton"} << false;
+        QTest::newRow("known, no name online")
+            << true << ""
+            << "Cora Colton" << QStringList{"Cora Colton", "Cora Colton", "Cora Colton"} << false;
+        QTest::newRow("new, no name online: the line's") << false << "  "
+                                                         << "Cora Colton" << QStringList{"Cora Colton"} << false;
+        QTest::newRow("new, no name at all") << false << ""
+                                             << "" << QStringList{} << true;
+    }
+    void contestantNameKept()
+    {
+        QFETCH(bool, known);
+        QFETCH(QString, online);
+        QFETCH(QString, line);
+        QFETCH(QStringList, stored);
+        QFETCH(bool, said);
+        if (known) {
+            Exec(QStringLiteral("INSERT INTO AllNames (Rec, UserName, Association, RiderID, CustID, RName) VALUES (1, "
+                                "'ADMIN', 'NBHA', 44, 501, 'Cora Colton')"));
+            Exec(QStringLiteral("INSERT INTO Riders (Rec, UserName, Association, Event, EClass, Round_Num, RiderID, "
+                                "RName) VALUES (9001, 'ADMIN', 'NBHA', 1, 'Open', 1, 44, 'Cora Colton')"));
+            Exec(QStringLiteral("INSERT INTO Journal (Rec, UserName, Association, Event, RiderID, RName) VALUES (9001, "
+                                "'ADMIN', 'NBHA', 1, 44, 'Cora Colton')"));
+            ServerMod->BKTransaction->CommitRetaining();
+        }
+        Service(Db(), QStringLiteral("UPDATE wNames SET RName = ? WHERE CustID = 501"), {online});
+        Line(QStringLiteral("Cash"), 0, 10);
+        Service(Db(), QStringLiteral("UPDATE wJournal SET RName = ?"), {line});
+        OpenAndSelectAll();
+        CountDialog(*Rec);
+        QVERIFY(wJournalFrm->DownloadTransactions());
+        QStringList rows = LocalRows(QStringLiteral("SELECT RName FROM AllNames"));
+        if (known)
+            rows << LocalRows(QStringLiteral("SELECT RName FROM Riders WHERE Rec = 9001"))
+                 << LocalRows(QStringLiteral("SELECT RName FROM Journal WHERE Rec = 9001"));
+        QCOMPARE(rows, stored);
+        QCOMPARE(Rec->Texts().join(u' ').contains(QLatin1String("501 has no name")), said);
+    }
+
     // A limit below the number waiting posts that many in view order; the
     // next download posts the rest, and another posts nothing new.
     void limitThenAgain()
