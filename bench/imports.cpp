@@ -2,7 +2,7 @@
 // membership a row), then of ten times as many rows, against the raw cost
 // of the same work in the same run: reading the workbook and the plain
 // prepared inserts of the same rows in one transaction. Goal: the import at
-// most 2x the raw cost, 10x the rows at most 12x the time, and the memory
+// most 1.5x the raw cost, 10x the rows at most 11x the time, and the memory
 // the import takes beyond the workbook not growing with the rows.
 
 #include <QApplication>
@@ -216,7 +216,7 @@ int main(int argc, char **argv)
     const double growth = b.Import / a.Import;
     // The floor itself need not grow linearly: a large transaction outgrows the engine's cache.
     std::printf("growth of the plain reading and inserts for 10x the rows: %.1f\n", (b.Read + b.Raw) / (a.Read + a.Raw));
-    std::printf("growth for 10x the rows: %.1f (limit 12)\n", growth);
+    std::printf("growth for 10x the rows: %.1f (limit 11)\n", growth);
     // Beyond the workbook the import may hold what does not grow with the
     // rows; a few MB of allocator slack are not growth.
     const long memLimit = 2 * std::max(a.BeyondKb, 4096L);
@@ -226,6 +226,6 @@ int main(int argc, char **argv)
     const double ratio = a.Import / (a.Read + a.Raw);
     const double ratioB = b.Import / (b.Read + b.Raw);
     std::printf("ratio at 200,000 rows: %.2f\n", ratioB);
-    std::printf("ratio: %.2f (limit 2)\n", ratio);
-    return ratio <= 2 && growth <= 12 && b.BeyondKb <= memLimit ? 0 : 1;
+    std::printf("ratio: %.2f (limit 1.5)\n", ratio);
+    return ratio <= 1.5 && growth <= 11 && b.BeyondKb <= memLimit ? 0 : 1;
 }

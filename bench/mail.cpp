@@ -1,8 +1,10 @@
 // A bulk mail to 5,000 contestants, all picked in the mail window and sent
 // to the online service's stand-in (the Firebird peer of scripts/services),
-// beside the raw cost of the same service rows in the same run: plain
-// prepared inserts of the mail and its queue rows in one transaction.
-// Goal: at most twice the raw inserts.
+// then to 50,000, beside the raw cost of the same service rows in the same
+// run: plain prepared inserts of the mail and its queue rows in one
+// transaction. Goal: at most 1.5 times the raw inserts, and ten times the
+// contestants at most 11 times the time. Three turns of each size, the
+// ratio the median of the turns' own.
 
 #include <QApplication>
 #include <QDateTime>
@@ -10,7 +12,9 @@
 #include <QSqlQuery>
 #include <QTextEdit>
 #include <QLineEdit>
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "bench/BenchU.h"
 #include "core/ServerModU.h"
@@ -27,12 +31,12 @@ namespace {
 
 const int Producer = 5202;
 
-void Contestants(int count)
+void Contestants(int first, int count)
 {
     QSqlQuery names(ServerMod->BKDatabase->Connection());
     names.prepare(QStringLiteral("INSERT INTO AllNames (REC, USERNAME, ASSOCIATION, RIDERID, RNAME, EMAIL) VALUES "
                                  "(?, 'ADMIN', 'NBHA', ?, ?, ?)"));
-    for (int i = 1; i <= count; ++i) {
+    for (int i = first; i <= count; ++i) {
         names.addBindValue(i);
         names.addBindValue(i);
         names.addBindValue(QStringLiteral("Contestant %1").arg(i, 5, 10, QLatin1Char('0')));
@@ -119,18 +123,32 @@ int main(int argc, char **argv)
     ServerObj->EMail = QStringLiteral("office@barw.com");
     SysObj->PMail = QStringLiteral("Bar W Productions");
 
-    const int count = 5000;
-    Contestants(count);
-    std::vector<double> sent, raw, ratio;
-    for (int turn = 0; turn < 3; ++turn) {
-        ClearService(online->Db());
-        sent.push_back(Send(online->Db(), dialogs, count));
-        ClearService(online->Db());
-        raw.push_back(Raw(online->Db(), count));
-        ratio.push_back(sent.back() / raw.back());
-    }
-    const double r = Testing::Median(ratio);
-    std::printf("bulk mail to %d contestants: sent %.3f s, raw inserts %.3f s, ratio %.2f (goal <= 2.00) %s\n", count,
-                Testing::Median(sent), Testing::Median(raw), r, r <= 2.0 ? "ok" : "OVER");
-    return 0;
+    struct TFigures {
+        double Sent, Raw, Ratio;
+    };
+    const auto measure = [&](int count) {
+        std::vector<double> sent, raw, ratio;
+        for (int turn = 0; turn < 3; ++turn) {
+            ClearService(online->Db());
+            sent.push_back(Send(online->Db(), dialogs, count));
+            ClearService(online->Db());
+            raw.push_back(Raw(online->Db(), count));
+            ratio.push_back(sent.back() / raw.back());
+        }
+        return TFigures{Testing::Median(sent), Testing::Median(raw), Testing::Median(ratio)};
+    };
+    const int small = 5000, large = 50000;
+    Contestants(1, small);
+    const TFigures a = measure(small);
+    // The window reads all contestants each time it opens.
+    Contestants(small + 1, large);
+    const TFigures b = measure(large);
+    for (const auto &[count, f] : {std::pair{small, a}, std::pair{large, b}})
+        std::printf("bulk mail to %d contestants: sent %.3f s, raw inserts %.3f s, ratio %.2f\n", count, f.Sent, f.Raw,
+                    f.Ratio);
+    const double growth = b.Sent / a.Sent;
+    std::printf("growth for 10x the contestants: %.1f (limit 11)\n", growth);
+    const double ratio = std::max(a.Ratio, b.Ratio);
+    std::printf("ratio: %.2f (limit 1.5)\n", ratio);
+    return ratio <= 1.5 && growth <= 11 ? 0 : 1;
 }

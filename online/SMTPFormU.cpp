@@ -62,18 +62,15 @@ bool TBulkQueue::Add(const QString &to)
     if (!Insert) {
         Insert = TServerObj::Query(QStringLiteral(
             "INSERT INTO wMessages (Date_Created, EMail_Msg, Msg_Sent, ProducerID, From_Email, To_Email, Mail_Rec, "
-            "Reason) VALUES (:Date_Created, :EMail_Msg, :Msg_Sent, :ProducerID, :From_Email, :To_Email, :Mail_Rec, "
-            ":Reason)"));
+            "Reason) VALUES (:Date_Created, TRUE, FALSE, :ProducerID, :From_Email, :To_Email, :Mail_Rec, "
+            "'Producer Email')"));
         Insert->CountRows = false;
+        Insert->ParamByName(QStringLiteral("ProducerID")) = ServerObj->ProducerID;
+        Insert->ParamByName(QStringLiteral("From_Email")) = FromEmail;
+        Insert->ParamByName(QStringLiteral("Mail_Rec")) = MailRec;
     }
     Insert->ParamByName(QStringLiteral("Date_Created")) = QDateTime::currentDateTime();
-    Insert->ParamByName(QStringLiteral("EMail_Msg")) = true;
-    Insert->ParamByName(QStringLiteral("Msg_Sent")) = false;
-    Insert->ParamByName(QStringLiteral("ProducerID")) = ServerObj->ProducerID;
-    Insert->ParamByName(QStringLiteral("From_Email")) = FromEmail;
     Insert->ParamByName(QStringLiteral("To_Email")) = Recipients.Accepted.last();
-    Insert->ParamByName(QStringLiteral("Mail_Rec")) = MailRec;
-    Insert->ParamByName(QStringLiteral("Reason")) = QStringLiteral("Producer Email");
     Insert->ExecSQL();
     ++Queued;
     return true;
@@ -616,10 +613,16 @@ int TSMTPForm::MailSelected(TBulkQueue &queue)
     NamesQry->DisableControls();
     const int keep = NamesQry->RecNo();
     try {
+        // The bar paints itself at once on every new value: it moves by
+        // hundredths, not by rows.
+        const int steps = ProgressBar1->maximum();
+        int done = 0;
         for (int row : rows) {
             NamesQry->SetRecNo(row + 1);
             queue.Add(NamesQry->FieldByName(QStringLiteral("EMAIL"))->AsString());
-            ProgressBar1->setValue(ProgressBar1->value() + 1);
+            ++done;
+            if (done * 100 / steps != (done - 1) * 100 / steps)
+                ProgressBar1->setValue(done);
             Pump();
         }
     } catch (...) {
