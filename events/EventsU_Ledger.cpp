@@ -235,7 +235,8 @@ void TEventObj::JournalBal()
             TFlagGuard guard(SysObj->UpDating);
             // The one row redraws; the list is not laid out again.
             for (const auto &[f, v] : shown)
-                names.SetStoredValues(f->Index, [&names, f, &v, cur](int row) { return row == cur ? v : names.RowValue(row, f->Index); });
+                names.SetStoredValues(
+                    f->Index, [&names, f, &v, cur](int row) { return row == cur ? v : names.RowValue(row, f->Index); });
         }
     }
     if (MainView) {
