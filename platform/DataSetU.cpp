@@ -1332,6 +1332,7 @@ struct TDataSet::TOnDemand {
     QString Connection;
     quint64 Generation = 0;
     bool Laid = false; // the fields are the rows statement's
+    std::vector<int> Read; // the keys whose rows were read
 };
 
 void TDataSet::SetFetchOnDemand(const QString &keysSql, const QString &rowsSql, const QStringList &keyFields,
@@ -1359,6 +1360,7 @@ void TDataSet::OpenOnDemand()
 {
     TOnDemand &d = *FDemand;
     d.Laid = false;
+    d.Read.clear();
     {
         QSqlQuery k = Run(d.KeysSql, FParams, true);
         const QString key = layoutKey(Database->ConnectionName(), d.KeysSql);
@@ -1482,6 +1484,7 @@ void TDataSet::LoadPage(int at) const
             for (size_t i = 0; i < n; ++i)
                 row->Values[i] = d.Page->value(int(i));
             row->Loaded = true;
+            d.Read.push_back(row->Key);
             // Renamed since the keys were read: the list is no longer in order.
             if (d.OrderColumn >= 0) {
                 const TField *of = FieldIndex.value(d.OrderField);
@@ -1501,6 +1504,7 @@ void TDataSet::LoadPage(int at) const
                 if (const int c = d.ColumnOfField[i]; c >= 0)
                     row->Values[i] = d.Columns[size_t(c)][size_t(row->Key)];
             row->Loaded = true;
+            d.Read.push_back(row->Key);
         }
 }
 
@@ -1939,7 +1943,19 @@ void TDataSet::SetStoredValues(int fieldIndex, const std::function<QVariant(int 
     // A few rows changed redraw alone: a reset lays a long list out again.
     constexpr size_t FewRows = 64;
     std::vector<int> changed;
-    for (size_t i = 0; i < Rows.size(); ++i) {
+    // A list read on demand whose rows stand where the keys put them: only
+    // the rows read are looked at, not the whole list.
+    std::vector<int> read;
+    bool inPlace = FDemand && Rows.size() == FDemand->Order.size() && FDemand->OrderColumn >= 0;
+    if (inPlace) {
+        read = FDemand->Read;
+        std::sort(read.begin(), read.end());
+        for (int r : read)
+            inPlace = inPlace && Rows[size_t(r)]->Key == r;
+    }
+    const size_t rows = inPlace ? read.size() : Rows.size();
+    for (size_t n = 0; n < rows; ++n) {
+        const size_t i = inPlace ? size_t(read[n]) : n;
         TRow &row = *Rows[i];
         // A row not read yet reads what is stored.
         if (!row.Loaded)
