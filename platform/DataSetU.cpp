@@ -1331,7 +1331,7 @@ struct TDataSet::TOnDemand {
     std::unique_ptr<QSqlQuery> Page;
     QString Connection;
     quint64 Generation = 0;
-    bool Laid = false; // the fields are the rows statement's
+    bool Laid = false;     // the fields are the rows statement's
     std::vector<int> Read; // the keys whose rows were read
 };
 
@@ -1410,10 +1410,11 @@ void TDataSet::LoadPage(int at) const
 {
     auto *self = const_cast<TDataSet *>(this);
     TOnDemand &d = *FDemand;
-    // The unread rows from a little before the one asked for on.
+    // The unread rows around the one asked for: a grid that scrolls to it
+    // shows it at its top or its bottom.
     std::vector<TRow *> page;
     const int total = int(Rows.size());
-    int from = std::max(0, at - PageRows / 4);
+    int from = std::max(0, at - PageRows / 2);
     for (int r = from; r < total && int(page.size()) < PageRows; ++r)
         if (TRow *row = Rows[size_t(r)].get(); !row->Loaded && row->Key >= 0)
             page.push_back(row);
