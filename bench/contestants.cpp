@@ -1,7 +1,8 @@
 // The contestant page with 2,000 contestants and 6,000 ledger lines, then
-// ten times as many: moving to another contestant (the row change that
-// reloads animals, teams, ledger and balance) and the look-up of a typed
-// name. Goal: each under 50 ms at 20,000 contestants. Each figure is the
+// ten and a hundred times as many: moving to another contestant (the row
+// change that reloads animals, teams, ledger and balance) and the look-up
+// of a typed name. Goal: each under 20 ms at every size, and at most 1.2
+// times as long for each tenfold of the contestants. Each figure is the
 // median of its runs, printed beside the same statements run alone as
 // plain prepared queries, as a ratio.
 
@@ -81,7 +82,7 @@ struct TFigures {
     double Move, MoveRaw, Look, LookRaw;
 };
 
-TFigures Measure(const QString &assoc, int count)
+TFigures Measure(const QString &assoc, int from, int count)
 {
     SysObj->Association = assoc;
     RefreshContestants();
@@ -120,7 +121,7 @@ TFigures Measure(const QString &assoc, int count)
         moveRaw.push_back(t.nsecsElapsed() / 1e6);
 
         // The look-up of a name typed in full, from another contestant.
-        const int target = int(rnd.bounded(count)) + (count == 2000 ? 0 : 2000);
+        const int target = from + int(rnd.bounded(count));
         const QString typed = NameOf(target).left(12);
         MainFrm->LookUpName->setText(typed);
         t.restart();
@@ -154,22 +155,38 @@ int main(int argc, char **argv)
     Testing::TDialogRecorder rec;
     Select(QString(), 0);
     MakeEvent();
-    const QString small = QStringLiteral("Small"), large = QStringLiteral("Large");
-    Fill(small, 0, 2000);
-    Fill(large, 2000, 22000);
+    const struct {
+        QString Assoc;
+        int From, Count;
+    } sizes[] = {{QStringLiteral("Small"), 0, 2000},
+                 {QStringLiteral("Large"), 2000, 20000},
+                 {QStringLiteral("Largest"), 22000, 200000}};
+    for (const auto &s : sizes)
+        Fill(s.Assoc, s.From, s.From + s.Count);
     MainFrm->show();
     MainFrm->RaceControl->setCurrentWidget(MainFrm->DatabaseTab);
-    const TFigures a = Measure(small, 2000);
-    const TFigures b = Measure(large, 20000);
-    std::printf("row change, 2,000 contestants: %.1f ms (raw %.1f ms)\n", a.Move, a.MoveRaw);
-    std::printf("look-up, 2,000 contestants: %.1f ms (raw %.1f ms)\n", a.Look, a.LookRaw);
-    std::printf("row change, 20,000 contestants and 60,000 ledger lines: %.1f ms (goal < 50 ms), raw %.1f ms\n", b.Move,
-                b.MoveRaw);
-    std::printf("look-up, 20,000 contestants: %.1f ms (goal < 50 ms), raw %.1f ms\n", b.Look, b.LookRaw);
-    std::printf("growth for 10x the contestants: row change %.1f, look-up %.1f\n", b.Move / a.Move, b.Look / a.Look);
-    std::printf("look-up ratio: %.1f (limit 10)\n", b.Look / b.LookRaw);
+    std::vector<TFigures> f;
+    for (const auto &s : sizes)
+        f.push_back(Measure(s.Assoc, s.From, s.Count));
+    bool met = true;
+    double worst = 0;
+    for (size_t i = 0; i < f.size(); ++i) {
+        const int n = sizes[i].Count;
+        std::printf("row change, %d contestants and %d ledger lines: %.1f ms (goal < 20 ms), raw %.1f ms\n", n, 3 * n,
+                    f[i].Move, f[i].MoveRaw);
+        std::printf("look-up, %d contestants: %.1f ms (goal < 20 ms), raw %.1f ms\n", n, f[i].Look, f[i].LookRaw);
+        met = met && f[i].Move < 20 && f[i].Look < 20;
+        if (i > 0) {
+            const double move = f[i].Move / f[i - 1].Move, look = f[i].Look / f[i - 1].Look;
+            std::printf("growth from %d to %d contestants: row change %.2f, look-up %.2f (goal <= 1.2)\n",
+                        sizes[i - 1].Count, n, move, look);
+            worst = std::max({worst, move, look});
+        }
+    }
+    met = met && worst <= 1.2;
     for (const QString &asked : rec.Texts())
         std::printf("asked: %s\n", qPrintable(asked));
-    std::printf("ratio: %.1f (limit 10)\n", b.Move / b.MoveRaw);
-    return b.Move < 50 && b.Look < 50 ? 0 : 1;
+    std::printf("look-up ratio: %.1f (limit 10)\n", f.back().Look / f.back().LookRaw);
+    std::printf("ratio: %.1f (limit 10)\n", f.back().Move / f.back().MoveRaw);
+    return met ? 0 : 1;
 }

@@ -268,6 +268,30 @@ TBuiltQuery BuildContestantQuery(const QString &LastName, const QString &CSZ, co
     return q;
 }
 
+namespace {
+
+// An association's whole list would be read at every start and change of
+// association: the list keeps the keys, the names and the numbers looked
+// for, and reads the rows as they are shown.
+void OpenContestantList(TQuery &q, bool byLast)
+{
+    q.Close();
+    const QString order =
+        byLast ? QStringLiteral(" ORDER BY Last_Name ASC, First_Name ASC") : QStringLiteral(" ORDER BY RName ASC");
+    q.SetSQL(QStringLiteral("SELECT * FROM AllNames WHERE Association = :Association") + order);
+    // The rows by their record number alone: the key list is the
+    // association's, and the number's own index finds each row.
+    const QString orderField = byLast ? QStringLiteral("LAST_NAME") : QStringLiteral("RNAME");
+    q.SetFetchOnDemand(QStringLiteral("SELECT REC, RIDERID, ") + orderField
+                           + QStringLiteral(" FROM AllNames WHERE Association = :Association") + order,
+                       QStringLiteral("SELECT * FROM AllNames WHERE REC") + KeyMarks(), {QStringLiteral("REC")},
+                       orderField);
+    q.ParamByName(QStringLiteral("Association")) = SysObj->Association;
+    q.Open();
+}
+
+} // namespace
+
 void RefreshContestants()
 {
     // The routines' own bookkeeping writes are committed first, so that the
@@ -281,12 +305,7 @@ void RefreshContestants()
                             ? MainView->Ticked(TMainView::TOption::ByLast)
                             : SysObj->ByLast;
     TQuery &q = *QryMod->NamesQry;
-    q.Close();
-    q.SetSQL(byLast ? QStringLiteral("SELECT * FROM AllNames WHERE Association = :Association "
-                                     "ORDER BY Last_Name ASC, First_Name ASC")
-                    : QStringLiteral("SELECT * FROM AllNames WHERE Association = :Association ORDER BY RName ASC"));
-    q.ParamByName(QStringLiteral("Association")) = SysObj->Association;
-    q.Open();
+    OpenContestantList(q, byLast);
     if (MainView)
         MainView->SetControlText(QStringLiteral("NamesTot"), QString::number(q.RecordCount()) + QStringLiteral(" Contestants"));
     ClearText("BegBalance");
@@ -350,14 +369,7 @@ bool ContestantStillStored(TDataSet *Entry)
     return false;
 }
 
-void RefreshNamesLookup()
-{
-    TQuery &q = *QryMod->NamesLuQry;
-    q.Close();
-    q.SetSQL(QStringLiteral("Select * From AllNames Where Association = :Association Order By RName ASC"));
-    q.ParamByName(QStringLiteral("Association")) = SysObj->Association;
-    q.Open();
-}
+void RefreshNamesLookup() { OpenContestantList(*QryMod->NamesLuQry, false); }
 
 void RefreshHorsesLookup()
 {

@@ -234,10 +234,10 @@ void TEventObj::JournalBal()
                                                            {bal, CurrencyToVariant(t.Balance)},
                                                            {due, owes}};
             TFlagGuard guard(SysObj->UpDating);
-            names.DisableControls();
+            // The one row redraws; the list is not laid out again.
             for (const auto &[f, v] : shown)
-                names.SetStoredValues(f->Index, [&names, f, &v, cur](int row) { return row == cur ? v : names.RowValue(row, f->Index); });
-            names.EnableControls();
+                names.SetStoredValues(
+                    f->Index, [&names, f, &v, cur](int row) { return row == cur ? v : names.RowValue(row, f->Index); });
         }
     }
     if (MainView) {

@@ -479,12 +479,9 @@ void TMainFrm::LookUpNameExit()
     const QString text = LookUpName->text().trimmed();
     SysObj->InsertName = text;
     if (TQuery &q = *QryMod->NamesQry; !text.isEmpty() && q.Active()) {
-        TField *f = q.FindField(ByLastCk->isChecked() ? QStringLiteral("LAST_NAME") : QStringLiteral("RNAME"));
-        for (int r = 0; f && f->Index >= 0 && r < q.RecordCount(); ++r)
-            if (q.RowValue(r, f->Index).toString().startsWith(text, Qt::CaseInsensitive)) {
-                SysObj->InsertName.clear();
-                break;
-            }
+        const QString field = ByLastCk->isChecked() ? QStringLiteral("LAST_NAME") : QStringLiteral("RNAME");
+        if (TField *f = q.FindField(field); f && f->Index >= 0 && q.FindRow(field, {text}, true, true) >= 0)
+            SysObj->InsertName.clear();
     }
     SysObj->Scrolling = false;
 }

@@ -756,7 +756,13 @@ void TDBGrid::FitColumns()
         constexpr size_t Measured = 64;
         std::vector<std::pair<qsizetype, QString>> texts;
         texts.reserve(size_t(Model->rowCount()));
+        // A list read on demand fits to the rows it has read: the rest are
+        // never read for a width.
+        TDataSet *ds = Model->DataSource() ? Model->DataSource()->DataSet() : nullptr;
+        const bool onDemand = ds && ds->FetchesOnDemand();
         for (int r = 0; r < Model->rowCount(); ++r) {
+            if (onDemand && !ds->RowLoaded(r))
+                continue;
             QString t = Model->index(r, c).data().toString();
             texts.emplace_back(t.size(), std::move(t));
         }

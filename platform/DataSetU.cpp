@@ -1106,6 +1106,7 @@ void TDataSet::SetSQL(const QString &sql)
     if (Active())
         Close();
     FSql = sql;
+    FDemand.reset();
     const TParsedSql p = TParsedSql::Parse(sql);
     QList<TParam> params;
     for (const QString &n : p.Names) {
@@ -1243,14 +1244,9 @@ void TDataSet::RebuildFields(const QSqlRecord &rec)
     }
 }
 
-void TDataSet::Open()
+void TDataSet::TakeLayout(QSqlQuery &q, const QString &sql)
 {
-    if (Active())
-        return;
-    if (TTransaction *tx = Tx())
-        tx->Renew();
-    QSqlQuery q = Run(FSql, FParams, true);
-    const QString key = layoutKey(Database->ConnectionName(), FSql);
+    const QString key = layoutKey(Database->ConnectionName(), sql);
     auto kept = layouts().constFind(key);
     if (kept == layouts().constEnd())
         kept = layouts().insert(key, q.record());
@@ -1271,18 +1267,32 @@ void TDataSet::Open()
                                                      : 18;
         }
     }
+}
+
+void TDataSet::Open()
+{
+    if (Active())
+        return;
+    if (TTransaction *tx = Tx())
+        tx->Renew();
     Rows.clear();
     DeletedRows.clear();
     Pending.clear();
     Applied.clear();
     AppliedDeleted.clear();
-    const int n = rec.count();
-    while (q.next()) {
-        auto row = std::make_unique<TRow>();
-        row->Values.resize(size_t(n));
-        for (int i = 0; i < n; ++i)
-            row->Values[size_t(i)] = q.value(i);
-        Rows.push_back(std::move(row));
+    if (FDemand) {
+        OpenOnDemand();
+    } else {
+        QSqlQuery q = Run(FSql, FParams, true);
+        TakeLayout(q, FSql);
+        const int n = int(ActiveFields.size());
+        while (q.next()) {
+            auto row = std::make_unique<TRow>();
+            row->Values.resize(size_t(n));
+            for (int i = 0; i < n; ++i)
+                row->Values[size_t(i)] = q.value(i);
+            Rows.push_back(std::move(row));
+        }
     }
     FState = TDataSetState::Browse;
     Cur = Rows.empty() ? -1 : 0;
@@ -1293,6 +1303,265 @@ void TDataSet::Open()
         AfterOpen(*this);
     if (AfterScroll)
         AfterScroll(*this);
+}
+
+// ---------------------------------------------------------------- reading on demand
+
+namespace {
+// Rows read at a time: some pages of a grid, and far fewer than the marks
+// of a statement, whose spare marks repeat the last key.
+constexpr int PageRows = 64;
+} // namespace
+
+struct TDataSet::TOnDemand {
+    QString KeysSql, RowsSql;
+    QStringList KeyFields;                      // upper-case
+    QString OrderField;                         // upper-case
+    QStringList Names;                          // the key list's columns, upper-case
+    std::vector<std::vector<QVariant>> Columns; // [column][key]
+    std::vector<int> KeyColumns;                // of KeyFields in Names
+    int OrderColumn = -1;
+    std::vector<QString> Order; // the order column as text
+    // The order column ascends as texts compare and every row of the list
+    // is there as read: a search may halve the list.
+    bool Ordered = false;
+    std::vector<int> ColumnOfField; // field index -> key list column, -1
+    TParsedSql Parsed;
+    std::vector<int> Marks; // each placeholder's key mark, -1 for a parameter
+    std::unique_ptr<QSqlQuery> Page;
+    QString Connection;
+    quint64 Generation = 0;
+    bool Laid = false;     // the fields are the rows statement's
+    std::vector<int> Read; // the keys whose rows were read
+};
+
+void TDataSet::SetFetchOnDemand(const QString &keysSql, const QString &rowsSql, const QStringList &keyFields,
+                                const QString &orderField)
+{
+    if (Active())
+        Close();
+    FDemand = std::make_unique<TOnDemand>();
+    FDemand->KeysSql = keysSql;
+    FDemand->RowsSql = rowsSql;
+    for (const QString &k : keyFields)
+        FDemand->KeyFields << k.toUpper();
+    FDemand->OrderField = orderField.toUpper();
+    FDemand->Parsed = TParsedSql::Parse(rowsSql);
+    static const QRegularExpression mark(QStringLiteral("^K(\\d+)$"));
+    for (const QString &n : FDemand->Parsed.Names) {
+        const QRegularExpressionMatch m = mark.match(n);
+        FDemand->Marks.push_back(m.hasMatch() ? m.captured(1).toInt() : -1);
+    }
+}
+
+bool TDataSet::RowLoaded(int row) const { return row >= 0 && row < int(Rows.size()) && Rows[size_t(row)]->Loaded; }
+
+void TDataSet::OpenOnDemand()
+{
+    TOnDemand &d = *FDemand;
+    d.Laid = false;
+    d.Read.clear();
+    {
+        QSqlQuery k = Run(d.KeysSql, FParams, true);
+        const QString key = layoutKey(Database->ConnectionName(), d.KeysSql);
+        auto kept = layouts().constFind(key);
+        if (kept == layouts().constEnd())
+            kept = layouts().insert(key, k.record());
+        d.Names.clear();
+        for (int i = 0; i < kept->count(); ++i)
+            d.Names << kept->fieldName(i).toUpper();
+        d.Columns.assign(size_t(d.Names.size()), {});
+        const int n = int(d.Names.size());
+        while (k.next())
+            for (int c = 0; c < n; ++c)
+                d.Columns[size_t(c)].push_back(k.value(c));
+    }
+    const size_t count = d.Columns.empty() ? 0 : d.Columns.front().size();
+    d.KeyColumns.clear();
+    if (d.KeyFields.isEmpty())
+        throw EDatabaseError(QStringLiteral("%1: reading on demand needs the key fields").arg(objectName()));
+    for (const QString &f : d.KeyFields) {
+        const int c = int(d.Names.indexOf(f));
+        if (c < 0)
+            throw EDatabaseError(QStringLiteral("%1: the key list has no column %2").arg(objectName(), f));
+        d.KeyColumns.push_back(c);
+    }
+    d.OrderColumn = d.OrderField.isEmpty() ? -1 : int(d.Names.indexOf(d.OrderField));
+    d.Order.clear();
+    d.Ordered = false;
+    if (d.OrderColumn >= 0) {
+        d.Order.reserve(count);
+        for (const QVariant &v : d.Columns[size_t(d.OrderColumn)])
+            d.Order.push_back(v.toString());
+        d.Ordered = std::is_sorted(d.Order.begin(), d.Order.end());
+    }
+    Rows.reserve(count);
+    for (size_t k = 0; k < count; ++k) {
+        auto row = std::make_unique<TRow>();
+        row->Key = int(k);
+        row->Loaded = false;
+        Rows.push_back(std::move(row));
+    }
+    // The first page gives the fields, also of an empty list.
+    LoadPage(0);
+}
+
+void TDataSet::LoadPage(int at) const
+{
+    auto *self = const_cast<TDataSet *>(this);
+    TOnDemand &d = *FDemand;
+    // The unread rows around the one asked for: a grid that scrolls to it
+    // shows it at its top or its bottom.
+    std::vector<TRow *> page;
+    const int total = int(Rows.size());
+    int from = std::max(0, at - PageRows / 2);
+    for (int r = from; r < total && int(page.size()) < PageRows; ++r)
+        if (TRow *row = Rows[size_t(r)].get(); !row->Loaded && row->Key >= 0)
+            page.push_back(row);
+    for (int r = from - 1; r >= 0 && int(page.size()) < PageRows; --r)
+        if (TRow *row = Rows[size_t(r)].get(); !row->Loaded && row->Key >= 0)
+            page.push_back(row);
+    if (page.empty() && d.Laid)
+        return;
+
+    QSqlDatabase db = self->Db();
+    if (!d.Page || d.Connection != Database->ConnectionName() || d.Generation != Database->Generation()) {
+        d.Page = std::make_unique<QSqlQuery>(db);
+        d.Page->setForwardOnly(true);
+        d.Page->setNumericalPrecisionPolicy(QSql::HighPrecision);
+        if (!d.Page->prepare(d.Parsed.Sql)) {
+            const QString why = errorText(d.Page->lastError(), Database);
+            d.Page.reset();
+            throw EDatabaseError(why);
+        }
+        d.Connection = Database->ConnectionName();
+        d.Generation = Database->Generation();
+    }
+    const int first = d.KeyColumns.front();
+    for (size_t i = 0; i < d.Marks.size(); ++i) {
+        QVariant v;
+        if (d.Marks[i] >= 0) {
+            if (!page.empty())
+                v = d.Columns[size_t(first)][size_t(page[std::min(size_t(d.Marks[i]), page.size() - 1)]->Key)];
+        } else {
+            for (const TParam &x : FParams)
+                if (x.Name == d.Parsed.Names[int(i)])
+                    v = x.Value;
+        }
+        d.Page->bindValue(int(i), v);
+    }
+    if (!d.Page->exec()) {
+        const QString why = errorText(d.Page->lastError(), Database);
+        d.Page.reset();
+        throw EDatabaseError(why);
+    }
+    if (!d.Laid) {
+        self->TakeLayout(*d.Page, d.RowsSql);
+        d.ColumnOfField.assign(ActiveFields.size(), -1);
+        for (size_t i = 0; i < ActiveFields.size(); ++i)
+            d.ColumnOfField[i] = int(d.Names.indexOf(ActiveFields[i]->FieldName));
+        d.Laid = true;
+    }
+    const size_t n = ActiveFields.size();
+    auto keyText = [&d](int key, size_t k) { return d.Columns[size_t(d.KeyColumns[k])][size_t(key)].toString(); };
+    QMultiHash<QString, TRow *> byFirst;
+    for (TRow *row : page)
+        byFirst.insert(keyText(row->Key, 0), row);
+    std::vector<int> keyFieldIndex;
+    for (const QString &f : d.KeyFields) {
+        const TField *kf = FieldIndex.value(f);
+        keyFieldIndex.push_back(kf ? kf->Index : -1);
+    }
+    while (d.Page->next()) {
+        const QString k0 = keyFieldIndex[0] >= 0 ? d.Page->value(keyFieldIndex[0]).toString() : QString();
+        for (auto it = byFirst.find(k0); it != byFirst.end() && it.key() == k0; ++it) {
+            TRow *row = it.value();
+            bool same = !row->Loaded;
+            for (size_t k = 1; k < keyFieldIndex.size() && same; ++k)
+                same = keyFieldIndex[k] >= 0 && d.Page->value(keyFieldIndex[k]).toString() == keyText(row->Key, k);
+            if (!same)
+                continue;
+            row->Values.resize(n);
+            for (size_t i = 0; i < n; ++i)
+                row->Values[i] = d.Page->value(int(i));
+            row->Loaded = true;
+            d.Read.push_back(row->Key);
+            // Renamed since the keys were read: the list is no longer in order.
+            if (d.OrderColumn >= 0) {
+                const TField *of = FieldIndex.value(d.OrderField);
+                if (of && of->Index >= 0 && row->Values[size_t(of->Index)].toString() != d.Order[size_t(row->Key)])
+                    d.Ordered = false;
+            }
+            break;
+        }
+    }
+    d.Page->finish();
+    // Gone from the database since the keys were read: what the key list
+    // knows of it shows until the list is read again.
+    for (TRow *row : page)
+        if (!row->Loaded) {
+            row->Values.assign(n, QVariant());
+            for (size_t i = 0; i < n; ++i)
+                if (const int c = d.ColumnOfField[i]; c >= 0)
+                    row->Values[i] = d.Columns[size_t(c)][size_t(row->Key)];
+            row->Loaded = true;
+            d.Read.push_back(row->Key);
+        }
+}
+
+bool TDataSet::LoadRow(int row, bool mayThrow) const
+{
+    if (!FDemand || row < 0 || row >= int(Rows.size()) || Rows[size_t(row)]->Loaded)
+        return true;
+    try {
+        LoadPage(row);
+    } catch (const EDatabaseError &) {
+        if (mayThrow)
+            throw;
+        return false;
+    }
+    return Rows[size_t(row)]->Loaded;
+}
+
+QVariant TDataSet::SearchValue(int row, int fieldIndex, int keyColumn) const
+{
+    const TRow &r = *Rows[size_t(row)];
+    if (r.Loaded)
+        return fieldIndex >= 0 && fieldIndex < int(r.Values.size()) ? r.Values[size_t(fieldIndex)] : QVariant();
+    return keyColumn >= 0 && r.Key >= 0 ? FDemand->Columns[size_t(keyColumn)][size_t(r.Key)] : QVariant();
+}
+
+// The first key, in the list's order, whose order text starts with what
+// was typed: each character's cases in turn narrow the rows by halving,
+// the lower first, as the list orders them.
+int TDataSet::FindSorted(const QString &typed, bool caseInsensitive, bool partialKey) const
+{
+    const std::vector<QString> &s = FDemand->Order;
+    if (!partialKey || typed.isEmpty())
+        return -2;
+    std::function<int(size_t, size_t, const QString &)> find = [&](size_t lo, size_t hi, const QString &prefix) -> int {
+        if (prefix.size() == typed.size())
+            return lo < hi ? int(lo) : -1;
+        const QChar c = typed.at(prefix.size());
+        std::vector<QChar> cases{c};
+        if (caseInsensitive)
+            for (QChar v : {c.toUpper(), c.toLower(), c.toTitleCase()})
+                if (std::find(cases.begin(), cases.end(), v) == cases.end())
+                    cases.push_back(v);
+        std::sort(cases.begin(), cases.end());
+        for (QChar v : cases) {
+            const QString p = prefix + v;
+            const auto b = std::lower_bound(s.begin() + qsizetype(lo), s.begin() + qsizetype(hi), p);
+            const auto e =
+                std::partition_point(b, s.begin() + qsizetype(hi), [&p](const QString &t) { return t.startsWith(p); });
+            if (b == e)
+                continue;
+            if (const int k = find(size_t(b - s.begin()), size_t(e - s.begin()), p); k >= 0)
+                return k;
+        }
+        return -1;
+    };
+    return find(0, s.size(), QString());
 }
 
 void TDataSet::Close()
@@ -1431,6 +1700,7 @@ void TDataSet::DoScroll(int to)
     if (BeforeScroll)
         BeforeScroll(*this);
     Cur = to;
+    LoadRow(Cur, false);
     Notify(TDataSource::Scroll, Cur);
     if (AfterScroll)
         AfterScroll(*this);
@@ -1497,50 +1767,80 @@ void TDataSet::SetRecNo(int recNo)
         DoScroll(to);
 }
 
-bool TDataSet::Locate(const QString &keyFields, const QVariantList &values, bool caseInsensitive, bool partialKey)
+bool TDataSet::Matches(const QVariant &a, const QVariant &b, bool caseInsensitive, bool partialKey)
 {
-    CheckBrowseMode();
+    if (a.isNull() || b.isNull())
+        return a.isNull() && b.isNull();
+    const bool text = a.typeId() == QMetaType::QString || a.typeId() == QMetaType::QByteArray;
+    if (text || partialKey || caseInsensitive) {
+        const QString sa = a.typeId() == QMetaType::QByteArray ? QString::fromUtf8(a.toByteArray()) : a.toString();
+        const QString sb = b.toString();
+        const Qt::CaseSensitivity cs = caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
+        if (partialKey ? sa.startsWith(sb, cs) : sa.compare(sb, cs) == 0)
+            return true;
+        if (text)
+            return false;
+        // numbers stored as text compare by value
+        bool okA = false, okB = false;
+        const double da = sa.toDouble(&okA), db = sb.toDouble(&okB);
+        return okA && okB && da == db;
+    }
+    if (a.typeId() == QMetaType::Double || b.typeId() == QMetaType::Double)
+        return a.toDouble() == b.toDouble();
+    return QVariant::compare(a, b) == QPartialOrdering::Equivalent || a.toString() == b.toString();
+}
+
+int TDataSet::FindRow(const QString &keyFields, const QVariantList &values, bool caseInsensitive, bool partialKey)
+{
+    CheckActive();
     const QStringList names = keyFields.split(u';', Qt::SkipEmptyParts);
     if (names.size() != values.size())
         throw EDatabaseError(QStringLiteral("Locate needs one value for each key field"));
-    std::vector<int> idx;
-    for (const QString &n : names)
+    std::vector<int> idx, col;
+    bool inKeys = FDemand != nullptr;
+    for (const QString &n : names) {
         idx.push_back(FieldByName(n.trimmed())->Index);
-    for (int r = 0; r < int(Rows.size()); ++r) {
-        bool all = true;
-        for (size_t k = 0; k < idx.size() && all; ++k) {
-            const QVariant &a = Rows[size_t(r)]->Values[size_t(idx[k])];
-            const QVariant &b = values[int(k)];
-            if (a.isNull() || b.isNull()) {
-                all = a.isNull() && b.isNull();
-                continue;
-            }
-            const bool text = a.typeId() == QMetaType::QString || a.typeId() == QMetaType::QByteArray;
-            if (text || partialKey || caseInsensitive) {
-                const QString sa = a.typeId() == QMetaType::QByteArray ? QString::fromUtf8(a.toByteArray()) : a.toString();
-                const QString sb = b.toString();
-                const Qt::CaseSensitivity cs = caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
-                all = partialKey ? sa.startsWith(sb, cs) : sa.compare(sb, cs) == 0;
-                if (!all && !text) {
-                    // numbers stored as text compare by value
-                    bool okA = false, okB = false;
-                    const double da = sa.toDouble(&okA), db = sb.toDouble(&okB);
-                    all = okA && okB && da == db;
-                }
-            } else if (a.typeId() == QMetaType::Double || b.typeId() == QMetaType::Double) {
-                all = a.toDouble() == b.toDouble();
-            } else {
-                all = QVariant::compare(a, b) == QPartialOrdering::Equivalent || a.toString() == b.toString();
-            }
-        }
-        if (all) {
-            FBof = FEof = false;
-            if (r != Cur)
-                DoScroll(r);
-            return true;
-        }
+        const int c = FDemand && idx.back() >= 0 ? FDemand->ColumnOfField[size_t(idx.back())] : -1;
+        col.push_back(c);
+        inKeys = inKeys && c >= 0;
     }
-    return false;
+    auto matches = [&](int r) {
+        for (size_t k = 0; k < idx.size(); ++k) {
+            const QVariant a = inKeys ? SearchValue(r, idx[k], col[k]) : RowValue(r, idx[k]);
+            if (!Matches(a, values[int(k)], caseInsensitive, partialKey))
+                return false;
+        }
+        return true;
+    };
+    // A search by the order of a list read on demand, while every row is
+    // there as read: the rows are never read for it.
+    if (inKeys && idx.size() == 1 && col[0] == FDemand->OrderColumn && FDemand->Ordered
+        && Rows.size() == FDemand->Order.size() && Pending.empty() && DeletedRows.empty()) {
+        const int k = FindSorted(values[0].toString(), caseInsensitive, partialKey);
+        if (k == -1)
+            return -1;
+        if (k >= 0 && Rows[size_t(k)]->Key == k && matches(k))
+            return k;
+    }
+    for (int r = 0; r < int(Rows.size()); ++r) {
+        if (!inKeys && FDemand)
+            LoadRow(r, true);
+        if (matches(r))
+            return r;
+    }
+    return -1;
+}
+
+bool TDataSet::Locate(const QString &keyFields, const QVariantList &values, bool caseInsensitive, bool partialKey)
+{
+    CheckBrowseMode();
+    const int r = FindRow(keyFields, values, caseInsensitive, partialKey);
+    if (r < 0)
+        return false;
+    FBof = FEof = false;
+    if (r != Cur)
+        DoScroll(r);
+    return true;
 }
 
 TDataSet::TBookmark TDataSet::GetBookmark() const
@@ -1594,6 +1894,8 @@ QVariant TDataSet::CurrentValue(int index) const
 {
     if (Cur < 0 || !Active())
         return QVariant();
+    if (!LoadRow(Cur, false))
+        return RowValue(Cur, index);
     const auto &vals = Rows[size_t(Cur)]->Values;
     return index < int(vals.size()) ? vals[size_t(index)] : QVariant();
 }
@@ -1602,6 +1904,8 @@ QVariant TDataSet::CurrentOldValue(int index) const
 {
     if (Cur < 0 || !Active())
         return QVariant();
+    if (!LoadRow(Cur, false))
+        return RowValue(Cur, index);
     const TRow &r = *Rows[size_t(Cur)];
     if (FState == TDataSetState::Edit && !EditBackup.empty() && r.Old.empty())
         return EditBackup[size_t(index)];
@@ -1614,22 +1918,62 @@ QVariant TDataSet::RowValue(int row, int fieldIndex) const
 {
     if (row < 0 || row >= int(Rows.size()))
         return QVariant();
+    if (FDemand && !Rows[size_t(row)]->Loaded) {
+        // What the key list holds shows without reading the row.
+        const int c = fieldIndex >= 0 && fieldIndex < int(FDemand->ColumnOfField.size())
+                          ? FDemand->ColumnOfField[size_t(fieldIndex)]
+                          : -1;
+        if (c >= 0)
+            return SearchValue(row, fieldIndex, c);
+        if (!LoadRow(row, false))
+            return QVariant();
+    }
     const auto &vals = Rows[size_t(row)]->Values;
     return fieldIndex >= 0 && fieldIndex < int(vals.size()) ? vals[size_t(fieldIndex)] : QVariant();
 }
+
+namespace {
+bool sameValue(const QVariant &a, const QVariant &b);
+} // namespace
 
 void TDataSet::SetStoredValues(int fieldIndex, const std::function<QVariant(int row)> &value)
 {
     if (fieldIndex < 0 || fieldIndex >= int(ActiveFields.size()))
         return;
     const size_t k = size_t(fieldIndex);
-    for (size_t i = 0; i < Rows.size(); ++i) {
+    // A few rows changed redraw alone: a reset lays a long list out again.
+    constexpr size_t FewRows = 64;
+    std::vector<int> changed;
+    // A list read on demand whose rows stand where the keys put them: only
+    // the rows read are looked at, not the whole list.
+    std::vector<int> read;
+    bool inPlace = FDemand && Rows.size() == FDemand->Order.size() && FDemand->OrderColumn >= 0;
+    if (inPlace) {
+        read = FDemand->Read;
+        std::sort(read.begin(), read.end());
+        for (int r : read)
+            inPlace = inPlace && Rows[size_t(r)]->Key == r;
+    }
+    const size_t rows = inPlace ? read.size() : Rows.size();
+    for (size_t n = 0; n < rows; ++n) {
+        const size_t i = inPlace ? size_t(read[n]) : n;
         TRow &row = *Rows[i];
-        row.Values[k] = value(int(i));
+        // A row not read yet reads what is stored.
+        if (!row.Loaded)
+            continue;
+        QVariant v = value(int(i));
+        if (changed.size() <= FewRows && !sameValue(row.Values[k], v))
+            changed.push_back(int(i));
+        row.Values[k] = std::move(v);
         if (!row.Old.empty())
             row.Old[k] = row.Values[k];
     }
-    Notify(TDataSource::Reset);
+    if (changed.size() > FewRows) {
+        Notify(TDataSource::Reset);
+        return;
+    }
+    for (int i : changed)
+        Notify(TDataSource::RowChanged, i);
 }
 
 void TDataSet::SetFieldValue(int index, const QVariant &v)
@@ -1686,6 +2030,7 @@ void TDataSet::Edit()
     }
     if (ReadOnly)
         throw EDatabaseError(QStringLiteral("Cannot modify a read-only dataset"));
+    LoadRow(Cur, true);
     if (BeforeEdit)
         BeforeEdit(*this);
     EditBackup = Rows[size_t(Cur)]->Values;
@@ -1715,6 +2060,10 @@ void TDataSet::Post()
     if (FState != TDataSetState::Edit && FState != TDataSetState::Insert)
         return;
     TRow *row = Rows[size_t(Cur)].get();
+    // A row renamed here is out of the key list's order.
+    if (FDemand && FDemand->Ordered && row->Key >= 0)
+        if (const TField *of = FieldIndex.value(FDemand->OrderField); of && of->Index >= 0)
+            FDemand->Ordered = row->Values[size_t(of->Index)].toString() == FDemand->Order[size_t(row->Key)];
     if (FState == TDataSetState::Edit) {
         if (row->St == TRow::Unmodified) {
             row->Old = EditBackup;
@@ -1769,6 +2118,7 @@ void TDataSet::Delete()
         throw EDatabaseError(QStringLiteral("Cannot modify a read-only dataset"));
     if (FState == TDataSetState::Edit)
         Cancel();
+    LoadRow(Cur, true);
     if (BeforeDelete)
         BeforeDelete(*this);
     std::unique_ptr<TRow> row = std::move(Rows[size_t(Cur)]);

@@ -429,6 +429,23 @@ public:
     TDataSetEvent BeforeDelete, AfterDelete;
     TDataSetEvent BeforeScroll, AfterScroll;
 
+    // Reading on demand, for a list too long to read whole at every open:
+    // Open reads only the list's keys in the statement's order (KeysSql: the
+    // KeyFields first, then columns that Locate may search and views may show
+    // without the rows; OrderField, when given, the one the list is sorted
+    // by) and the rows near the one shown, a page at a time (RowsSql: the rows
+    // whose first key field is one of KeyMarks(), the statement's parameters
+    // besides). Every row stays there for code that counts, moves or walks;
+    // it is read when first touched. SetSQL ends it.
+    void SetFetchOnDemand(const QString &keysSql, const QString &rowsSql, const QStringList &keyFields,
+                          const QString &orderField = QString());
+    bool FetchesOnDemand() const { return FDemand != nullptr; }
+    // False for a row not read yet (reading on demand only).
+    bool RowLoaded(int row) const;
+    // The row Locate would move to, 0-based, without moving; -1 for none.
+    int FindRow(const QString &keyFields, const QVariantList &values, bool caseInsensitive = false,
+                bool partialKey = false);
+
     // Read access for views: the value of any row, without moving.
     QVariant RowValue(int row, int fieldIndex) const;
     // A statement stored one column of every row behind the dataset: the
@@ -450,7 +467,12 @@ private:
         enum Status { Unmodified, Modified, Inserted, Deleted } St = Unmodified;
         bool IsPending = false;
         int DeletedAt = -1;
+        // Reading on demand: the row's place in the key list (-1: none), and
+        // whether its values were read.
+        int Key = -1;
+        bool Loaded = true;
     };
+    struct TOnDemand;
 
     void CheckActive() const;
     TTransaction *Tx() const;
@@ -474,6 +496,18 @@ private:
     std::vector<int> ChangedColumns(const TRow &row) const;
     // The row in the user's words, for a refused store.
     QString RecordName(const TRow &row) const;
+    // The statement's columns taken as the dataset's fields.
+    void TakeLayout(QSqlQuery &q, const QString &sql);
+    void OpenOnDemand();
+    // Reads the page of rows around one not read yet; false when the
+    // database refused (the row stays unread), or throws when told to.
+    bool LoadRow(int row, bool mayThrow) const;
+    void LoadPage(int row) const;
+    // Locate's comparison of a row's value with a value looked for.
+    static bool Matches(const QVariant &a, const QVariant &b, bool caseInsensitive, bool partialKey);
+    // A row's value for Locate: its own once read, else the key list's.
+    QVariant SearchValue(int row, int fieldIndex, int keyColumn) const;
+    int FindSorted(const QString &typed, bool caseInsensitive, bool partialKey) const;
 
     QString FSql;
     QList<TParam> FParams;
@@ -514,6 +548,7 @@ private:
     };
     std::vector<TApplied> Applied;
     std::vector<std::unique_ptr<TRow>> AppliedDeleted;
+    std::unique_ptr<TOnDemand> FDemand;
 };
 
 using TQuery = TDataSet;

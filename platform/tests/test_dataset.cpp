@@ -685,6 +685,113 @@ private slots:
         QCOMPARE(a.Qry.FieldByName(QStringLiteral("AMOUNT"))->DataType, TFieldType::BCD);
     }
 
+    // A list read on demand against the same list read whole: the count,
+    // every row walked, the look-up of typed names in any case, a far row
+    // edited and deleted, and a row another workstation removed meanwhile.
+    void readsOnDemandAsWhole()
+    {
+        const QString name = NewLocalDatabase();
+        TStation a(name), b(name);
+        {
+            QSqlQuery ins(a.Db.Connection());
+            ins.prepare(QStringLiteral("INSERT INTO T (REC, USERNAME, NAME, AMOUNT) VALUES (?, 'ADMIN', ?, ?)"));
+            const QStringList stems{QStringLiteral("ann"), QStringLiteral("Ann"), QStringLiteral("ANN"),
+                                    QStringLiteral("bo"), QStringLiteral("Zed")};
+            for (int i = 1; i <= 300; ++i) {
+                ins.addBindValue(i);
+                ins.addBindValue(i == 7 ? QVariant() : QVariant(stems[i % 5] + QStringLiteral(" %1").arg(i % 40)));
+                ins.addBindValue(i);
+                QVERIFY(ins.exec());
+            }
+            a.Tx.CommitRetaining();
+        }
+        const QString sql = QStringLiteral("SELECT * FROM T WHERE AMOUNT >= :LEAST ORDER BY NAME");
+        a.Qry.SetSQL(sql);
+        b.Qry.SetSQL(sql);
+        b.Qry.SetFetchOnDemand(QStringLiteral("SELECT REC, USERNAME, NAME FROM T WHERE AMOUNT >= :LEAST ORDER BY NAME"),
+                               QStringLiteral("SELECT * FROM T WHERE AMOUNT >= :LEAST AND REC") + KeyMarks(),
+                               {QStringLiteral("REC"), QStringLiteral("USERNAME")}, QStringLiteral("NAME"));
+        for (TQuery *q : {&a.Qry, &b.Qry}) {
+            q->ParamByName(QStringLiteral("LEAST")) = 2;
+            q->Open();
+        }
+        QCOMPARE(b.Qry.RecordCount(), 299);
+        QCOMPARE(b.Qry.RecordCount(), a.Qry.RecordCount());
+        QVERIFY(b.Qry.RowLoaded(0));
+        QVERIFY(!b.Qry.RowLoaded(250));
+        // The key list's columns show without reading a row.
+        const int nameAt = b.Qry.FieldByName(QStringLiteral("NAME"))->Index;
+        QCOMPARE(b.Qry.RowValue(250, nameAt), a.Qry.RowValue(250, nameAt));
+        QVERIFY(!b.Qry.RowLoaded(250));
+
+        auto rows = [](TQuery &q) {
+            QStringList out;
+            for (q.First(); !q.Eof(); q.Next())
+                out << q.FieldByName(QStringLiteral("REC"))->AsString() + u':'
+                           + q.FieldByName(QStringLiteral("NAME"))->AsString() + u':'
+                           + q.FieldByName(QStringLiteral("AMOUNT"))->DisplayText();
+            return out;
+        };
+        QCOMPARE(rows(b.Qry), rows(a.Qry));
+
+        // Look-ups, each from a reopened list, as the whole list finds them.
+        for (const char *typed : {"ann 3", "ANN 1", "aNn 39", "bo", "zed 2", "Zed 2", "z", "nobody", "ann 3x"}) {
+            for (TQuery *q : {&a.Qry, &b.Qry}) {
+                q->Close();
+                q->Open();
+            }
+            const QString t = QString::fromLatin1(typed);
+            const bool found = a.Qry.Locate(QStringLiteral("NAME"), t, true, true);
+            QCOMPARE(b.Qry.Locate(QStringLiteral("NAME"), t, true, true), found);
+            QCOMPARE(b.Qry.RecNo(), a.Qry.RecNo());
+            QCOMPARE(b.Qry.FindRow(QStringLiteral("NAME"), {t}, false, true),
+                     a.Qry.FindRow(QStringLiteral("NAME"), {t}, false, true));
+            QCOMPARE(b.Qry.FieldByName(QStringLiteral("REC"))->AsInteger(),
+                     a.Qry.FieldByName(QStringLiteral("REC"))->AsInteger());
+        }
+        // A field outside the key list is found by reading the rows.
+        QVERIFY(b.Qry.Locate(QStringLiteral("AMOUNT"), 288));
+        QCOMPARE(b.Qry.FieldByName(QStringLiteral("REC"))->AsInteger(), 288);
+
+        // A far row edited and stored, then deleted.
+        b.Qry.Close();
+        b.Qry.Open();
+        b.Qry.SetRecNo(280);
+        QVERIFY(b.Qry.RowLoaded(279));
+        const int rec = b.Qry.FieldByName(QStringLiteral("REC"))->AsInteger();
+        QCOMPARE(rec, a.Qry.RowValue(279, a.Qry.FieldByName(QStringLiteral("REC"))->Index).toInt());
+        b.Qry.Edit();
+        b.Qry.FieldByName(QStringLiteral("AMOUNT"))->SetAsString(QStringLiteral("1234.5"));
+        b.Qry.Post();
+        QVERIFY2(!b.Events.join(u' ').contains(QStringLiteral("error:")), qPrintable(b.Events.join(u'\n')));
+        QVERIFY(Stored(a.Db).contains(
+            QStringLiteral("%1:%2:1234.50").arg(rec).arg(b.Qry.FieldByName(QStringLiteral("NAME"))->AsString())));
+        // Renamed here: the look-up finds the new name.
+        b.Qry.Edit();
+        b.Qry.FieldByName(QStringLiteral("NAME"))->SetAsString(QStringLiteral("Aardvark"));
+        b.Qry.Post();
+        b.Qry.First();
+        QVERIFY(b.Qry.Locate(QStringLiteral("NAME"), QStringLiteral("aard"), true, true));
+        QCOMPARE(b.Qry.FieldByName(QStringLiteral("REC"))->AsInteger(), rec);
+        b.Qry.Delete();
+        QCOMPARE(b.Qry.RecordCount(), 298);
+        QVERIFY(!Stored(a.Db).join(u' ').contains(QStringLiteral("Aardvark")));
+
+        // Removed on another workstation after the keys were read: the row
+        // shows its name, and the rest still read.
+        b.Qry.Close();
+        b.Qry.Open();
+        const QVariant gone = b.Qry.RowValue(200, b.Qry.FieldByName(QStringLiteral("REC"))->Index);
+        a.Db.ExecSQL(QStringLiteral("DELETE FROM T WHERE REC = :R"), {{QStringLiteral("R"), gone}});
+        a.Tx.CommitRetaining();
+        b.Tx.CommitRetaining(); // this workstation's next snapshot
+        b.Qry.SetRecNo(201);
+        QCOMPARE(b.Qry.FieldByName(QStringLiteral("REC"))->Value(), gone);
+        QVERIFY(b.Qry.FieldByName(QStringLiteral("AMOUNT"))->IsNull());
+        b.Qry.Next();
+        QVERIFY(!b.Qry.FieldByName(QStringLiteral("AMOUNT"))->IsNull());
+    }
+
     void parametersSelectRows()
     {
         const QString name = NewLocalDatabase();
