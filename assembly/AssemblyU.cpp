@@ -295,12 +295,14 @@ void CreateForms()
     BracketsFrm = new TBracketsFrm();
     AdvanceTournamentFrm = new TAdvanceTournamentFrm();
     TeamsFrm = new TTeamsFrm();
+    FastenRules(*TeamsFrm->RidersQry, GamesRules::TeamEntries());
     DrawTeamsFrm = new TDrawTeamsFrm();
     TeamAssignFrm = new TTeamAssignFrm();
     TeamDrawOrderFrm = new TTeamDrawOrderFrm();
     MarkTeamsFrm = new TMarkTeamsFrm();
     ClearTeamsFrm = new TClearTeamsFrm();
     AddTeamsFrm = new TAddTeamsFrm();
+    FastenRules(*AddTeamsFrm->TeamsQry, LedgerRules::RoundTeams(), AddTeamsFrm->TeamsScreen);
     ChannelFrm = new TChannelFrm();
     PlayListRecFrm = new TPlayListRecFrm();
     // Recording and streaming.

@@ -14,6 +14,7 @@
 #include "core/SetupFrmU.h"
 #include "events/PlayTypeFrmU.h"
 #include "events/TeamsDefFrmU.h"
+#include "games/AddTeamsFrmU.h"
 #include "online/SMTPFormU.h"
 #include "core/AssocU.h"
 #include "core/QryModU.h"
@@ -572,30 +573,41 @@ private slots:
     }
 
     // Every forbidden character leaves a team name, after one message, in
-    // the contestant page's list and the teams window alike.
+    // the contestant page's list, the teams window and the build-teams
+    // window alike; a team built in a class round is no contestant's own.
     void teamNames_data()
     {
-        QTest::addColumn<bool>("window");
-        QTest::newRow("the contestant page's list") << false;
-        QTest::newRow("the teams window") << true;
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<int>("rider"); // 0: none
+        QTest::newRow("the contestant page's list") << "list" << Kim;
+        QTest::newRow("the teams window") << "window" << Kim;
+        QTest::newRow("the build-teams window") << "build" << 0;
     }
     void teamNames()
     {
-        QFETCH(bool, window);
+        QFETCH(QString, way);
+        QFETCH(int, rider);
         TWindowed w;
         TDialogRecorder dialogs;
         SysObj->RiderID = Kim;
         EventObj->ShowLedger();
-        if (window)
+        if (way == u"window")
             TeamsDefFrm->RefreshTeams();
-        TDataSet &t = window ? *TeamsDefFrm->Teams : *QryMod->TeamsQry;
+        if (way == u"build") {
+            AddTeamsFrm->TeamsQry->Close();
+            AddTeamsFrm->TeamsQry->SetSQL(QStringLiteral("SELECT * FROM Teams"));
+            AddTeamsFrm->TeamsQry->Open();
+        }
+        TDataSet &t = way == u"window"  ? *TeamsDefFrm->Teams
+                      : way == u"build" ? *AddTeamsFrm->TeamsQry
+                                        : *QryMod->TeamsQry;
         t.Append();
         t.FieldByName(QStringLiteral("TNAME"))->SetAsString(QStringLiteral("A/B:C|D"));
         t.FieldByName(QStringLiteral("NICKNAME"))->SetAsString(QStringLiteral("Aces"));
         t.Post();
         QCOMPARE(dialogs.Texts(), QStringList{QStringLiteral("Control ''\\/:?\"<>| characters are forbidden")});
         QCOMPARE(Column(QStringLiteral("Teams"), QStringLiteral("TNAME")), QVariantList{QStringLiteral("ABCD")});
-        QCOMPARE(Column(QStringLiteral("Teams"), QStringLiteral("RIDERID")), QVariantList{Kim});
+        QCOMPARE(Column(QStringLiteral("Teams"), QStringLiteral("COALESCE(RIDERID, 0)")), QVariantList{rider});
     }
 
     // An animal renamed reaches the entries and lines; one cleared goes.
