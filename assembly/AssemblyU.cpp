@@ -179,6 +179,10 @@ void CreateDataModules()
     SysMod = new TSysMod();
     PayMod = new TPayMod();
     AcctMod = new TAcctMod();
+    // The books' journal shows the contestants' ledger lines among its own:
+    // a line deleted there takes its entries as in the ledger. Its lines are
+    // typed and priced by the books, so only the delete is the ledger's.
+    FastenRules(*AcctMod->JournalQry, LedgerRules::LineDeletes([] {}));
     NextMod = new TNextMod();
     CLWebMod = new TCLWebMod();
     WebMod = new TWebMod();

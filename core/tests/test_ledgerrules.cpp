@@ -10,6 +10,7 @@
 #include <QSqlQuery>
 #include <QTest>
 
+#include "accounting/AcctModU.h"
 #include "contestants/NamesFrmU.h"
 #include "core/SetupFrmU.h"
 #include "events/PlayTypeFrmU.h"
@@ -168,9 +169,16 @@ private slots:
     }
 
     // Deleting a line takes the entries made from it, in every class and
-    // round, and nothing else.
+    // round, and nothing else, in the ledger and the books' journal alike.
+    void deletingALineRemovesItsEntries_data()
+    {
+        QTest::addColumn<bool>("books");
+        QTest::newRow("the ledger") << false;
+        QTest::newRow("the books' journal") << true;
+    }
     void deletingALineRemovesItsEntries()
     {
+        QFETCH(bool, books);
         TConnected c;
         Select(QStringLiteral("Open"), 1);
         LedgerDefaults();
@@ -180,9 +188,19 @@ private slots:
         AddEntry(QStringLiteral("Open"), 2, QStringLiteral("Kim Ray"), {{QStringLiteral("GJREC"), line}});
         AddEntry(QStringLiteral("Open"), 1, QStringLiteral("Kim Ray"), {{QStringLiteral("GJREC"), other}});
         SysObj->RiderID = Kim;
-        EventObj->ShowLedger();
-        QVERIFY(QryMod->JournalQry->Locate(QStringLiteral("REC"), line));
-        QryMod->JournalQry->Delete();
+        TQuery *lines = books ? AcctMod->JournalQry : QryMod->JournalQry;
+        const auto show = [&] {
+            if (!books) {
+                EventObj->ShowLedger();
+                return;
+            }
+            lines->Close();
+            lines->SetSQL(QStringLiteral("SELECT * FROM Journal ORDER BY Rec ASC"));
+            lines->Open();
+        };
+        show();
+        QVERIFY(lines->Locate(QStringLiteral("REC"), line));
+        lines->Delete();
         QCOMPARE(Count(QStringLiteral("Journal")), 1);
         QCOMPARE(Column(QStringLiteral("Riders"), QStringLiteral("GJREC")), QVariantList{other});
 
@@ -191,11 +209,11 @@ private slots:
                                      {QStringLiteral("RNAME"), QStringLiteral("Kim Ray")},
                                      {QStringLiteral("DEBIT"), 24},
                                      {QStringLiteral("TRANSID"), QStringLiteral("60012345")}});
-        EventObj->ShowLedger();
-        QVERIFY(QryMod->JournalQry->Locate(QStringLiteral("REC"), charged));
+        show();
+        QVERIFY(lines->Locate(QStringLiteral("REC"), charged));
         TDialogRecorder rec;
         try {
-            QryMod->JournalQry->Delete();
+            lines->Delete();
         } catch (const EAbort &) {
         }
         QCOMPARE(Count(QStringLiteral("Journal")), 2);
