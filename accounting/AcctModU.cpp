@@ -135,7 +135,7 @@ TAcctMod::TAcctMod(QObject *parent) : QObject(parent)
     AcctsQry->AfterInsert = [](TDataSet &d) { Scope(d, false); };
     AcctsQry->AfterPost = AcctsQry->AfterDelete = StoreOrAbort;
     bind(JournalQry->AfterInsert, &TAcctMod::JournalQryAfterInsert);
-    JournalQry->AfterDelete = StoreOrAbort;
+    // Its delete is the ledger lines', fastened by the composition root.
     bind(VendorsQry->AfterInsert, &TAcctMod::VendorsQryAfterInsert);
     bind(VendorsQry->AfterPost, &TAcctMod::VendorsQryAfterPost);
     VendorsQry->AfterScroll = [](TDataSet &) { AcctObj->RefreshVendorParts(); };

@@ -179,6 +179,10 @@ void CreateDataModules()
     SysMod = new TSysMod();
     PayMod = new TPayMod();
     AcctMod = new TAcctMod();
+    // The books' journal shows the contestants' ledger lines among its own:
+    // a line deleted there takes its entries as in the ledger. Its lines are
+    // typed and priced by the books, so only the delete is the ledger's.
+    FastenRules(*AcctMod->JournalQry, LedgerRules::LineDeletes([] {}));
     NextMod = new TNextMod();
     CLWebMod = new TCLWebMod();
     WebMod = new TWebMod();
@@ -295,12 +299,14 @@ void CreateForms()
     BracketsFrm = new TBracketsFrm();
     AdvanceTournamentFrm = new TAdvanceTournamentFrm();
     TeamsFrm = new TTeamsFrm();
+    FastenRules(*TeamsFrm->RidersQry, GamesRules::TeamEntries());
     DrawTeamsFrm = new TDrawTeamsFrm();
     TeamAssignFrm = new TTeamAssignFrm();
     TeamDrawOrderFrm = new TTeamDrawOrderFrm();
     MarkTeamsFrm = new TMarkTeamsFrm();
     ClearTeamsFrm = new TClearTeamsFrm();
     AddTeamsFrm = new TAddTeamsFrm();
+    FastenRules(*AddTeamsFrm->TeamsQry, LedgerRules::RoundTeams(), AddTeamsFrm->TeamsScreen);
     ChannelFrm = new TChannelFrm();
     PlayListRecFrm = new TPlayListRecFrm();
     // Recording and streaming.

@@ -683,10 +683,14 @@ TTableRules AnimalList()
 
 TTableRules Teams()
 {
-    return {.AfterInsert = TeamsQryAfterInsert,
-            .BeforePost = TeamsQryBeforePost,
-            .AfterPost = TeamsQryAfterPost,
-            .AfterDelete = TeamsQryAfterDelete};
+    TTableRules r = RoundTeams();
+    r.AfterInsert = TeamsQryAfterInsert;
+    return r;
+}
+
+TTableRules RoundTeams()
+{
+    return {.BeforePost = TeamsQryBeforePost, .AfterPost = TeamsQryAfterPost, .AfterDelete = TeamsQryAfterDelete};
 }
 
 TTableRules TeamList() { return {.BeforeInsert = TeamsListBeforeInsert, .AfterInsert = TeamsListAfterInsert}; }

@@ -19,6 +19,9 @@ TTableRules Animals();
 TTableRules AnimalList();
 TTableRules Teams();
 TTableRules TeamList();
+// A team built in a class round (its header, healers and members): the
+// teams' rules but the filling of a contestant's own team.
+TTableRules RoundTeams();
 // Balance shows the balance of the window the lines are in.
 TTableRules Lines(const std::function<void()> &Balance);
 TTableRules LineList();

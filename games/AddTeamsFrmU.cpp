@@ -61,7 +61,7 @@ TAddTeamsFrm::TAddTeamsFrm(QWidget *parent) : QDialog(parent), ui(std::make_uniq
     TeamsGrid->SetDataSource(TeamsQrySrc);
     TeamsGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
 
-    TeamsQry->AfterInsert = [this](TDataSet &d) {
+    TeamsScreen.AfterInsert = [this](TDataSet &d) {
         d.FieldByName(S("ASSOCIATION"))->SetAsString(SysObj->Association);
         d.FieldByName(S("EVENT"))->SetAsInteger(SysObj->Event);
         d.FieldByName(S("ECLASS"))->SetAsString(FRound.EClass);
@@ -71,14 +71,14 @@ TAddTeamsFrm::TAddTeamsFrm(QWidget *parent) : QDialog(parent), ui(std::make_uniq
         d.FieldByName(S("LEDGER"))->SetAsBoolean(true);
         d.FieldByName(S("DRAWN"))->SetAsBoolean(false);
     };
-    TeamsQry->BeforePost = [](TDataSet &d) {
+    TeamsScreen.BeforePost = [](TDataSet &d) {
         if (d.State() == TDataSetState::Insert)
             d.FieldByName(S("REC"))->SetAsInteger(NextMod->NextTeamRec());
         d.FieldByName(S("HASH"))->SetAsInteger(HashStr(Str(d, "HEADER")) + HashStr(Str(d, "HEALER")));
     };
-    TeamsQry->AfterPost = [](TDataSet &d) { StoreDataSet(d); };
-    TeamsQry->BeforeDelete = [this](TDataSet &) { ClearEntryTeam(); };
-    TeamsQry->AfterDelete = [](TDataSet &d) { StoreDataSet(d); };
+    TeamsScreen.BeforeDelete = [this](TDataSet &) { ClearEntryTeam(); };
+    // Stored by the teams' rules, which the composition root fastens with
+    // TeamsScreen after them.
 
     ModifyBtn->hide();
     connect(NewBtn, &QPushButton::clicked, this, &TAddTeamsFrm::NewBtnClick);

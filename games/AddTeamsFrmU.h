@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <memory>
 
+#include "core/TableRulesU.h"
 #include "games/TeamDrawU.h"
 
 class QPushButton;
@@ -32,6 +33,9 @@ public:
     TQuery *TeamsQry;
     TDataSource *TeamsQrySrc;
     TUpdateSql *TeamsUpd;
+    // What the window adds to the teams' rules: the round's keys, the rec
+    // and hash, the team's entries cleared on a delete.
+    TTableRules TeamsScreen;
 
     void FormShow();
     void NewBtnClick();

@@ -1,5 +1,5 @@
 // The rules of the games' rows (pool and tournament games, rosters, parks,
-// fields); the composition root fastens them onto every dataset of those
+// fields, the teams page's team entries); the composition root fastens them onto every dataset of those
 // tables.
 
 #include "GamesRulesU.h"
@@ -10,6 +10,7 @@
 #include "core/ServerModU.h"
 #include "core/SysObjU.h"
 #include "events/EventsU.h"
+#include "games/TeamsCalcU.h"
 
 namespace {
 
@@ -79,6 +80,19 @@ void FieldsAfterInsert(TDataSet &DataSet)
     DataSet.FieldByName(QStringLiteral("FOPEN"))->SetAsBoolean(true);
 }
 
+void TeamEntryBeforePost(TDataSet &DataSet)
+{
+    const auto text = [&DataSet](const char *name) {
+        return DataSet.FieldByName(QString::fromLatin1(name))->AsString();
+    };
+    DataSet.FieldByName(QStringLiteral("HASH"))
+        ->SetAsInteger(TeamsCalc::HashStr(text("HEADER")) + TeamsCalc::HashStr(text("HEALER")));
+    // A team's run and its winnings stand on its header's account; a
+    // contestant's own run (no member list) keeps its contestant.
+    if (const int rider = TeamsCalc::TeamRider(TeamsCalc::Pieces(text("RIDERS"))); rider > 0)
+        DataSet.FieldByName(QStringLiteral("RIDERID"))->SetAsInteger(rider);
+}
+
 } // namespace
 
 namespace GamesRules {
@@ -89,6 +103,8 @@ TTableRules Games() { return Stored(GamesAfterInsert); }
 TTableRules Rosters() { return Stored(RostersAfterInsert); }
 TTableRules Parks() { return Stored(ParksAfterInsert); }
 TTableRules Fields() { return Stored(FieldsAfterInsert); }
+// Stored after the post by the page itself, with the team's ledger lines.
+TTableRules TeamEntries() { return {.BeforePost = TeamEntryBeforePost, .AfterDelete = Store}; }
 
 void FastenShared(TQryMod &Mod)
 {

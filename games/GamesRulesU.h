@@ -1,6 +1,7 @@
 #pragma once
 // The rules of the games' rows, one set a table: the pool's and the
-// tournament's games, the rosters, the parks and their fields.
+// tournament's games, the rosters, the parks and their fields, the teams
+// page's team entries.
 
 #include "core/TableRulesU.h"
 
@@ -16,6 +17,9 @@ TTableRules Games();
 TTableRules Rosters();
 TTableRules Parks();
 TTableRules Fields();
+// A team class round's run-list rows as the teams page builds them: its
+// name hash and the contestant it stands on, from its members.
+TTableRules TeamEntries();
 
 // Fastens the sets above onto the shared datasets of Mod.
 void FastenShared(TQryMod &Mod);

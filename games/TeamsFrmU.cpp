@@ -177,13 +177,8 @@ TTeamsFrm::TTeamsFrm(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui:
         d.FieldByName(S("DGROUP"))->SetAsString(S("0"));
         d.FieldByName(S("RDRAW"))->SetAsInteger(0);
     };
-    RidersQry->BeforePost = [](TDataSet &d) {
-        d.FieldByName(S("HASH"))->SetAsInteger(HashStr(Str(d, "HEADER")) + HashStr(Str(d, "HEALER")));
-        // A team's run and its winnings stand on its header's account; a
-        // contestant's own run (no member list) keeps its contestant.
-        if (const int rider = TeamRider(Pieces(Str(d, "RIDERS"))); rider > 0)
-            d.FieldByName(S("RIDERID"))->SetAsInteger(rider);
-    };
+    // The row's hash and contestant, and its delete, are the team entries'
+    // rules, which the composition root fastens.
     RidersQry->AfterPost = [this](TDataSet &d) {
         // The team's ledger lines take its names with it, or neither changes.
         if (!StoreTogether(d, [this, &d] { UpdLedgerNames(d); }))
@@ -191,7 +186,6 @@ TTeamsFrm::TTeamsFrm(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui:
         if (iPoints > 0 && Int(d, "POINTS") > iPoints)
             Dialogs::MessageBox(S("Points for TeamID exceed points for class!"), Dialogs::Title());
     };
-    RidersQry->AfterDelete = [](TDataSet &d) { StoreDataSet(d); };
     for (TQuery *list : {HeadersQry, HealersQry}) {
         const QString table = list == HeadersQry ? S("Headers") : S("Healers");
         list->AfterInsert = [this, table](TDataSet &d) {

@@ -10,10 +10,12 @@
 #include <QSqlQuery>
 #include <QTest>
 
+#include "accounting/AcctModU.h"
 #include "contestants/NamesFrmU.h"
 #include "core/SetupFrmU.h"
 #include "events/PlayTypeFrmU.h"
 #include "events/TeamsDefFrmU.h"
+#include "games/AddTeamsFrmU.h"
 #include "online/SMTPFormU.h"
 #include "core/AssocU.h"
 #include "core/QryModU.h"
@@ -167,9 +169,16 @@ private slots:
     }
 
     // Deleting a line takes the entries made from it, in every class and
-    // round, and nothing else.
+    // round, and nothing else, in the ledger and the books' journal alike.
+    void deletingALineRemovesItsEntries_data()
+    {
+        QTest::addColumn<bool>("books");
+        QTest::newRow("the ledger") << false;
+        QTest::newRow("the books' journal") << true;
+    }
     void deletingALineRemovesItsEntries()
     {
+        QFETCH(bool, books);
         TConnected c;
         Select(QStringLiteral("Open"), 1);
         LedgerDefaults();
@@ -179,9 +188,19 @@ private slots:
         AddEntry(QStringLiteral("Open"), 2, QStringLiteral("Kim Ray"), {{QStringLiteral("GJREC"), line}});
         AddEntry(QStringLiteral("Open"), 1, QStringLiteral("Kim Ray"), {{QStringLiteral("GJREC"), other}});
         SysObj->RiderID = Kim;
-        EventObj->ShowLedger();
-        QVERIFY(QryMod->JournalQry->Locate(QStringLiteral("REC"), line));
-        QryMod->JournalQry->Delete();
+        TQuery *lines = books ? AcctMod->JournalQry : QryMod->JournalQry;
+        const auto show = [&] {
+            if (!books) {
+                EventObj->ShowLedger();
+                return;
+            }
+            lines->Close();
+            lines->SetSQL(QStringLiteral("SELECT * FROM Journal ORDER BY Rec ASC"));
+            lines->Open();
+        };
+        show();
+        QVERIFY(lines->Locate(QStringLiteral("REC"), line));
+        lines->Delete();
         QCOMPARE(Count(QStringLiteral("Journal")), 1);
         QCOMPARE(Column(QStringLiteral("Riders"), QStringLiteral("GJREC")), QVariantList{other});
 
@@ -190,11 +209,11 @@ private slots:
                                      {QStringLiteral("RNAME"), QStringLiteral("Kim Ray")},
                                      {QStringLiteral("DEBIT"), 24},
                                      {QStringLiteral("TRANSID"), QStringLiteral("60012345")}});
-        EventObj->ShowLedger();
-        QVERIFY(QryMod->JournalQry->Locate(QStringLiteral("REC"), charged));
+        show();
+        QVERIFY(lines->Locate(QStringLiteral("REC"), charged));
         TDialogRecorder rec;
         try {
-            QryMod->JournalQry->Delete();
+            lines->Delete();
         } catch (const EAbort &) {
         }
         QCOMPARE(Count(QStringLiteral("Journal")), 2);
@@ -572,30 +591,41 @@ private slots:
     }
 
     // Every forbidden character leaves a team name, after one message, in
-    // the contestant page's list and the teams window alike.
+    // the contestant page's list, the teams window and the build-teams
+    // window alike; a team built in a class round is no contestant's own.
     void teamNames_data()
     {
-        QTest::addColumn<bool>("window");
-        QTest::newRow("the contestant page's list") << false;
-        QTest::newRow("the teams window") << true;
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<int>("rider"); // 0: none
+        QTest::newRow("the contestant page's list") << "list" << Kim;
+        QTest::newRow("the teams window") << "window" << Kim;
+        QTest::newRow("the build-teams window") << "build" << 0;
     }
     void teamNames()
     {
-        QFETCH(bool, window);
+        QFETCH(QString, way);
+        QFETCH(int, rider);
         TWindowed w;
         TDialogRecorder dialogs;
         SysObj->RiderID = Kim;
         EventObj->ShowLedger();
-        if (window)
+        if (way == u"window")
             TeamsDefFrm->RefreshTeams();
-        TDataSet &t = window ? *TeamsDefFrm->Teams : *QryMod->TeamsQry;
+        if (way == u"build") {
+            AddTeamsFrm->TeamsQry->Close();
+            AddTeamsFrm->TeamsQry->SetSQL(QStringLiteral("SELECT * FROM Teams"));
+            AddTeamsFrm->TeamsQry->Open();
+        }
+        TDataSet &t = way == u"window"  ? *TeamsDefFrm->Teams
+                      : way == u"build" ? *AddTeamsFrm->TeamsQry
+                                        : *QryMod->TeamsQry;
         t.Append();
         t.FieldByName(QStringLiteral("TNAME"))->SetAsString(QStringLiteral("A/B:C|D"));
         t.FieldByName(QStringLiteral("NICKNAME"))->SetAsString(QStringLiteral("Aces"));
         t.Post();
         QCOMPARE(dialogs.Texts(), QStringList{QStringLiteral("Control ''\\/:?\"<>| characters are forbidden")});
         QCOMPARE(Column(QStringLiteral("Teams"), QStringLiteral("TNAME")), QVariantList{QStringLiteral("ABCD")});
-        QCOMPARE(Column(QStringLiteral("Teams"), QStringLiteral("RIDERID")), QVariantList{Kim});
+        QCOMPARE(Column(QStringLiteral("Teams"), QStringLiteral("COALESCE(RIDERID, 0)")), QVariantList{rider});
     }
 
     // An animal renamed reaches the entries and lines; one cleared goes.

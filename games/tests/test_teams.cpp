@@ -392,8 +392,9 @@ private slots:
         TeamsFrm->AddBtnClick();
         QVERIFY(answers.Saw(S("Points for TeamID exceed points for class!")));
         // A header put ahead of the healer takes the team's account over.
-        QCOMPARE(Rows(S("SELECT Header, Healer, Riders, Points, RiderID FROM Riders WHERE TeamID = 13")),
-                 QStringList{"Bob|Cal|2,3,|6|2"});
+        // Its name hash is both names' letters (Bob 275, Cal 272).
+        QCOMPARE(Rows(S("SELECT Header, Healer, Riders, Points, RiderID, Hash FROM Riders WHERE TeamID = 13")),
+                 QStringList{"Bob|Cal|2,3,|6|2|547"});
 
         answers.Answer(mrYes);
         TeamsFrm->DeleteBtnClick();
