@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <utility>
 #include <vector>
 
 #include "platform/CurrencyU.h"
@@ -40,5 +41,17 @@ struct TPlan {
 };
 
 TPlan PlanTransfers(const std::vector<TPayee> &Payees, Currency Fee);
+
+// How the payees' accounts are read on the service. A list of numbers costs
+// the engine about as much for each number as a range costs for dozens of
+// rows, so a stretch of numbers that holds at most Spread numbers for each
+// one wanted, and at least MinRun wanted, is read by its first and last
+// number; the others go in lists of at most ListSize. Every number wanted is
+// in exactly one of them, once.
+struct TKeyReads {
+    std::vector<std::pair<int, int>> Ranges; // first and last number
+    std::vector<std::vector<int>> Lists;
+};
+TKeyReads KeyReads(std::vector<int> Keys, int Spread = 8, int MinRun = 16, int ListSize = 250);
 
 } // namespace ACHPlanCalc

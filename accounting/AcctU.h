@@ -204,8 +204,9 @@ bool MayMoveMoney();
 // The payee's online account by its number: true with its bank data (and
 // name) when exactly one account has that number.
 bool OnlineAccount(int CustID, TBankData &Bank, QString *RName = nullptr);
-// The bank data of many online accounts, read a few dozen at a time; an
-// account that does not exist is missing from the answer.
+// The bank data of many online accounts, read by dense stretches of their
+// numbers and lists of the others; an account that does not exist is
+// missing from the answer.
 QHash<int, TBankData> OnlineAccounts(const QList<int> &CustIDs);
 
 // The rows of transfers on the service's connection, in one unit of work

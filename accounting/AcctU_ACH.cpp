@@ -8,9 +8,12 @@
 #include <QDate>
 #include <QLineEdit>
 #include <QLocale>
+#include <QSet>
+#include <algorithm>
 #include <cmath>
 #include <map>
 
+#include "accounting/ACHPlanCalcU.h"
 #include "accounting/ACHpmtFrmU.h"
 #include "core/AdminFrmU.h"
 #include "core/Globals.h"
@@ -208,16 +211,32 @@ bool OnlineAccount(int CustID, TBankData &Bank, QString *RName)
 QHash<int, TBankData> OnlineAccounts(const QList<int> &CustIDs)
 {
     QHash<int, TBankData> out;
-    constexpr int Chunk = 250;
-    for (qsizetype at = 0; at < CustIDs.size(); at += Chunk) {
-        const QList<int> part = CustIDs.mid(at, Chunk);
+    const ACHPlanCalc::TKeyReads reads = ACHPlanCalc::KeyReads(std::vector<int>(CustIDs.cbegin(), CustIDs.cend()));
+    const QString columns =
+        QStringLiteral("SELECT CustID, Bank_Name, Bank_Route, Account_Name, Account_Number, Savings "
+                       "FROM wNames WHERE CustID ");
+    if (!reads.Ranges.empty()) {
+        // A stretch also holds accounts nobody asked for: only those asked for are kept.
+        const QSet<int> wanted(CustIDs.cbegin(), CustIDs.cend());
+        auto q = TServerObj::Query(columns + QStringLiteral("BETWEEN :First AND :Last"));
+        for (const auto &[first, last] : reads.Ranges) {
+            q->Close();
+            q->ParamByName(QStringLiteral("First")) = first;
+            q->ParamByName(QStringLiteral("Last")) = last;
+            q->Open();
+            for (; !q->Eof(); q->Next()) {
+                const int id = q->Fields().at(0)->AsInteger();
+                if (wanted.contains(id))
+                    out.insert(id, BankOf(*q));
+            }
+        }
+    }
+    for (const std::vector<int> &part : reads.Lists) {
         QStringList params;
-        for (int i = 0; i < part.size(); ++i)
+        for (size_t i = 0; i < part.size(); ++i)
             params << QStringLiteral(":C%1").arg(i);
-        auto q = TServerObj::Query(QStringLiteral("SELECT CustID, Bank_Name, Bank_Route, Account_Name, Account_Number, "
-                                                  "Savings FROM wNames WHERE CustID IN (%1)")
-                                       .arg(params.join(QStringLiteral(", "))));
-        for (int i = 0; i < part.size(); ++i)
+        auto q = TServerObj::Query(columns + QStringLiteral("IN (%1)").arg(params.join(QStringLiteral(", "))));
+        for (size_t i = 0; i < part.size(); ++i)
             q->ParamByName(QStringLiteral("C%1").arg(i)) = part[i];
         q->Open();
         for (; !q->Eof(); q->Next())
@@ -231,6 +250,14 @@ QHash<int, TBankData> OnlineAccounts(const QList<int> &CustIDs)
 struct TACHWriter::TImpl {
     TWork Work;
     std::map<QString, std::unique_ptr<TDataSet>> Statements;
+    // An insert's statement for a table and set of columns, its parameters
+    // in the order of Names.
+    struct TInsert {
+        QString Table, Key;
+        QStringList Names;
+        std::unique_ptr<TDataSet> Query;
+    };
+    std::vector<TInsert> Inserts;
     // One date for the whole transfer, read once rather than for each row.
     const QDate Today = QDate::currentDate();
     TImpl() : Work(ServerMod->CLTransaction) {}
@@ -256,11 +283,18 @@ TACHWriter::~TACHWriter() = default;
 
 int TACHWriter::Insert(const QString &Table, const QVariantHash &Cols, const QString &Key)
 {
-    QStringList names = Cols.keys();
-    names.sort();
-    // The statement is made once for each table and set of columns.
-    std::unique_ptr<TDataSet> &q = D->Statements[Table + u'|' + names.join(u',') + u'|' + Key];
-    if (!q) {
+    // The statement is made once for each table and set of columns; a row
+    // only checks that it has those columns and binds them in their order.
+    TImpl::TInsert *st = nullptr;
+    for (TImpl::TInsert &i : D->Inserts)
+        if (i.Table == Table && i.Key == Key && i.Names.size() == Cols.size()
+            && std::all_of(i.Names.cbegin(), i.Names.cend(), [&Cols](const QString &n) { return Cols.contains(n); })) {
+            st = &i;
+            break;
+        }
+    if (!st) {
+        QStringList names = Cols.keys();
+        names.sort();
         QStringList params;
         for (const QString &n : names)
             params << u':' + n;
@@ -268,18 +302,24 @@ int TACHWriter::Insert(const QString &Table, const QVariantHash &Cols, const QSt
                                                                             params.join(QStringLiteral(", ")));
         if (!Key.isEmpty())
             sql += QStringLiteral(" RETURNING ") + Key;
-        q = TServerObj::Query(sql);
+        std::unique_ptr<TDataSet> q = TServerObj::Query(sql);
         q->CountRows = false;
         q->ReturnsRow = !Key.isEmpty();
+        if (q->Params().size() != names.size())
+            throw EDatabaseError(QStringLiteral("A column of ") + Table + QStringLiteral(" is named twice."));
+        D->Inserts.push_back({Table, Key, names, std::move(q)});
+        st = &D->Inserts.back();
     }
-    for (const QString &n : names)
-        q->ParamByName(n) = Cols.value(n);
-    q->ExecSQL();
+    TDataSet &q = *st->Query;
+    QList<TParam> &params = q.Params();
+    for (qsizetype i = 0; i < st->Names.size(); ++i)
+        params[i].Value = Cols.value(st->Names.at(i));
+    q.ExecSQL();
     if (Key.isEmpty())
         return 0;
-    if (q->Returned().isNull())
+    if (q.Returned().isNull())
         throw EDatabaseError(QStringLiteral("The service gave no number for the new row of ") + Table + u'.');
-    return q->Returned().toInt();
+    return q.Returned().toInt();
 }
 
 int TACHWriter::Invoice(const QVariantHash &Cols)
@@ -371,6 +411,7 @@ void TACHWriter::Totals(int Invoice, Currency Total)
 void TACHWriter::Commit()
 {
     D->Statements.clear();
+    D->Inserts.clear();
     D->Work.Commit();
 }
 

@@ -177,8 +177,13 @@ int ClaimCheckNumbers(const QString &Association, int Account, int Count)
 
 void KeepCheckNumbersPast(const QString &Association, int Account, int No)
 {
-    if (HoldBankRow(Association, Account) && NextOf(Association, Account) <= No)
-        SetCounter(Association, Account, No + 1);
+    if (!HoldBankRow(Association, Account))
+        return;
+    // A counter already past the number settles it without reading the
+    // account's checks (right after a run that took its numbers).
+    if (Counter(Association, Account) > No || HighestStored(Association, Account) + 1 > No || No < 1)
+        return;
+    SetCounter(Association, Account, No + 1);
 }
 
 void GiveBackCheckNumbers(const QString &Association, int Account, const QList<int> &Numbers)

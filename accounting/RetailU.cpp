@@ -616,6 +616,8 @@ bool WriteRetailCharge(const TRetailCharge &Btn, int Qty)
         newest = std::max(newest, lines.RowValue(row, lines.FieldByName(QStringLiteral("REC"))->Index).toInt());
     try {
         TLocalWork work;
+        // The unit began on a fresh snapshot: its reads need no second one.
+        ServerMod->BKTransaction->MarkDirty();
         // The class, its round and the class's account in one read.
         auto cls = LocalQuery(QStringLiteral(
                                   "SELECT C.USE, C.FEE, C.DESCRIPTION, D.REC AS D_REC, D.FEE AS D_FEE, A.ACCOUNT "

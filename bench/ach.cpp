@@ -3,8 +3,8 @@
 // Firebird peer of scripts/services), beside the raw cost of the same
 // service rows in the same run: plain prepared inserts of the invoice, the
 // payees' lines and requests, the producer's and fee rows and the totals in
-// one transaction. Goal: at most twice the raw inserts at both sizes, and
-// ten times the payees at most twelve times the time.
+// one transaction. Goal: at most 1.5 times the raw inserts at both sizes,
+// and ten times the payees at most eleven times the time.
 
 #include <QApplication>
 #include <QCheckBox>
@@ -202,10 +202,10 @@ int main(int argc, char **argv)
     Entries(online->Db(), 18000, 100000);
     const TMedians large = Measure(dialogs, online->Db(), 5000, 1);
     std::printf("500 payees of 2,000 entries: %.3f s; raw inserts %.3f s\n", small.Sent, small.Raw);
-    std::printf("5,000 payees of 20,000 entries: %.3f s; raw inserts %.3f s; growth %.1f for 10x\n", large.Sent, large.Raw,
-                large.Sent / small.Sent);
+    std::printf("5,000 payees of 20,000 entries: %.3f s; raw inserts %.3f s; growth %.1f for 10x (limit 11)\n",
+                large.Sent, large.Raw, large.Sent / small.Sent);
     std::printf("ratio at 500 payees: %.2f; at 5,000 payees: %.2f\n", small.Ratio, large.Ratio);
     // The larger of the two sizes' ratios.
-    std::printf("ratio: %.2f (limit 2)\n", std::max(small.Ratio, large.Ratio));
-    return small.Ratio <= 2.0 && large.Ratio <= 2.0 && large.Sent / small.Sent <= 12.0 ? 0 : 1;
+    std::printf("ratio: %.2f (limit 1.5)\n", std::max(small.Ratio, large.Ratio));
+    return small.Ratio <= 1.5 && large.Ratio <= 1.5 && large.Sent / small.Sent <= 11.0 ? 0 : 1;
 }

@@ -3,8 +3,8 @@
 // Measured against the raw cost of the same sums in the same run: one
 // grouped SUM over the association's lines, read to the end. The journal
 // view is loaded before each run and timed apart (it is the view's cost,
-// not the balances'). Goals: at most twice the grouped SUM for 100,000
-// lines, and at most twelve times the small association. Best of three.
+// not the balances'). Goals: at most 1.5 times the grouped SUM for 100,000
+// lines, and at most eleven times the small association. Best of three.
 
 #include <QApplication>
 #include <QSqlQuery>
@@ -93,7 +93,7 @@ int main(int argc, char **argv)
     }
     std::printf("balances, %d lines: %.3f s (view %.3f s); grouped SUM %.3f s\n", small, a, viewA, rawA);
     std::printf("balances, %d lines: %.3f s (view %.3f s); grouped SUM %.3f s\n", small * 10, b, viewB, rawB);
-    std::printf("growth for 10x the lines: %.1f (limit 12)\n", b / a);
-    std::printf("ratio: %.2f (limit 2)\n", b / rawB);
-    return b / rawB <= 2.0 && b / a <= 12.0 ? 0 : 1;
+    std::printf("growth for 10x the lines: %.1f (limit 11)\n", b / a);
+    std::printf("ratio: %.2f (limit 1.5)\n", b / rawB);
+    return b / rawB <= 1.5 && b / a <= 11.0 ? 0 : 1;
 }

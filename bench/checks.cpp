@@ -7,9 +7,9 @@
 // take turns, five of each at each size after one of each that is not
 // counted, every turn from the same state (the tables emptied, their old
 // record versions collected, a fresh round); the ratio is the median of the
-// turns' own ratios. Goals: the 500 under 5 s, 5,000 at most twelve times
+// turns' own ratios. Goals: the 500 under 5 s, 5,000 at most eleven times
 // the 500 (no step may read all earlier checks for each check) and at most
-// twice their raw cost.
+// 1.5 times their raw cost.
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -209,8 +209,8 @@ int main(int argc, char **argv)
             "load %.1f)\n",
             n, f.Pay, f.Print, f.Total, f.Raw, f.Ratio, Turns, Bench::Load());
     std::printf("%d checks together: %.3f s (goal < 5 s)\n", small, a.Total);
-    std::printf("growth for 10x the checks: %.1f (pay %.1f, print %.1f; limit 12)\n", b.Total / a.Total, b.Pay / a.Pay,
+    std::printf("growth for 10x the checks: %.1f (pay %.1f, print %.1f; limit 11)\n", b.Total / a.Total, b.Pay / a.Pay,
                 b.Print / a.Print);
-    std::printf("ratio: %.2f (limit 2)\n", b.Ratio);
-    return a.Total < 5.0 && b.Total / a.Total <= 12.0 && b.Ratio <= 2.0 ? 0 : 1;
+    std::printf("ratio: %.2f (limit 1.5)\n", b.Ratio);
+    return a.Total < 5.0 && b.Total / a.Total <= 11.0 && b.Ratio <= 1.5 ? 0 : 1;
 }

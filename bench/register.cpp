@@ -3,8 +3,8 @@
 // an account with ten times as many. Beside it the raw cost of the same rows
 // and pages in the same run: the heads and the lines read with two plain
 // statements and drawn as plain text lines, sixty to a page. Goals: the
-// 10,000 checks under 5 s, ten times the checks at most twelve times the
-// time, and at both sizes at most twice the raw cost.
+// 10,000 checks under 5 s, ten times the checks at most eleven times the
+// time, and at both sizes at most 1.5 times the raw cost.
 
 #include <QApplication>
 #include <QComboBox>
@@ -157,12 +157,12 @@ int main(int argc, char **argv)
     const double rawA = Raw(QStringLiteral("SMALL"), dir.filePath(QStringLiteral("rawsmall.pdf")));
     const double b = Register(QStringLiteral("LARGE"), dir.filePath(QStringLiteral("large.pdf")));
     const double rawB = Raw(QStringLiteral("LARGE"), dir.filePath(QStringLiteral("rawlarge.pdf")));
-    std::printf("register, %d checks with %d lines: %.3f s (goal < 5 s); raw %.3f s, ratio %.1f\n", small,
+    std::printf("register, %d checks with %d lines: %.3f s (goal < 5 s); raw %.3f s, ratio %.2f\n", small,
                 small * LinesPerCheck, a, rawA, a / rawA);
-    std::printf("register, %d checks with %d lines: %.3f s; raw %.3f s, ratio %.1f\n", small * 10,
+    std::printf("register, %d checks with %d lines: %.3f s; raw %.3f s, ratio %.2f\n", small * 10,
                 small * 10 * LinesPerCheck, b, rawB, b / rawB);
-    std::printf("growth for 10x the checks: %.1f (limit 12)\n", b / a);
+    std::printf("growth for 10x the checks: %.1f (limit 11)\n", b / a);
     // The larger of the two sizes' ratios.
-    std::printf("ratio: %.1f (limit 2)\n", std::max(a / rawA, b / rawB));
-    return a < 5.0 && b / a <= 12.0 && a / rawA <= 2.0 && b / rawB <= 2.0 ? 0 : 1;
+    std::printf("ratio: %.2f (limit 1.5)\n", std::max(a / rawA, b / rawB));
+    return a < 5.0 && b / a <= 11.0 && a / rawA <= 1.5 && b / rawB <= 1.5 ? 0 : 1;
 }

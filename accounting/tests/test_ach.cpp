@@ -93,6 +93,39 @@ private slots:
 
     void init() { QVERIFY(Online->Reset()); }
 
+    // Many payees' banks in one look-up, dense numbers and strays alike: each
+    // account asked for comes back with its own bank, nothing else comes back.
+    void bankDetailsOfManyPayees()
+    {
+        TConnected c;
+        SignOn(Online->Db(), 1.0);
+        for (int id : {1031, 5000})
+            Service(Online->Db(),
+                    QStringLiteral("INSERT INTO wNames (CustID, RName, Bank_Name, Bank_Route, Account_Name, "
+                                   "Account_Number) VALUES (?, 'N', 'Farm Credit', '222000111', 'N', ?)"),
+                    {id, QStringLiteral("77%1").arg(id)});
+        QList<int> asked{5000, 1040}; // 1040 has no account
+        for (int id = 1000; id < 1030; ++id) {
+            if (id == 1010)
+                continue; // inside the stretch, not asked for
+            asked << id;
+        }
+        for (int id = 1000; id < 1030; ++id)
+            Service(Online->Db(),
+                    QStringLiteral("INSERT INTO wNames (CustID, RName, Bank_Name, Bank_Route, Account_Name, "
+                                   "Account_Number) VALUES (?, 'N', 'Farm Credit', '222000111', 'N', ?)"),
+                    {id, QStringLiteral("77%1").arg(id)});
+        const QHash<int, TBankData> banks = OnlineAccounts(asked);
+        QList<int> got = banks.keys();
+        std::sort(got.begin(), got.end());
+        QList<int> want = asked;
+        want.removeAll(1040);
+        std::sort(want.begin(), want.end());
+        QCOMPARE(got, want);
+        for (int id : want)
+            QCOMPARE(banks.value(id).Account_Number, QStringLiteral("77%1").arg(id));
+    }
+
     // A written check of 25.00 with a fee of 0.10: the invoice of 25.10,
     // the payee's, producer's and fee lines with their requests, and the
     // check "Paid" with the payee line's number.

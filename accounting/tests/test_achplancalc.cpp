@@ -3,6 +3,7 @@
 // paid.
 
 #include <QTest>
+#include <set>
 
 #include "accounting/ACHPlanCalcU.h"
 
@@ -61,6 +62,61 @@ private slots:
         QCOMPARE(p.Errors.size(), 2);
         QVERIFY(p.Errors[0].startsWith(QStringLiteral("Bea ")));
         QVERIFY(p.Errors[1].startsWith(QStringLiteral("Dot ")));
+    }
+
+    // Dense stretches are read by range, the rest by lists; every number
+    // asked for is read exactly once and nothing is read twice.
+    void keyReads_data()
+    {
+        QTest::addColumn<std::vector<int>>("keys");
+        QTest::addColumn<int>("ranges");
+        QTest::addColumn<int>("listed");
+        std::vector<int> consecutive, spaced, sparse, mixed, twoRuns;
+        for (int i = 0; i < 40; ++i) {
+            consecutive.push_back(500 - i); // unsorted, and one twice
+            spaced.push_back(1000 + 4 * i);
+            sparse.push_back(1000 + 100 * i);
+            twoRuns.push_back(i < 20 ? 10 + i : 900000 + i);
+        }
+        consecutive.push_back(480);
+        mixed = spaced;
+        mixed.insert(mixed.end(), {7, 500000, 2147483647});
+        QTest::newRow("none") << std::vector<int>{} << 0 << 0;
+        QTest::newRow("consecutive") << consecutive << 1 << 0;
+        QTest::newRow("four apart") << spaced << 1 << 0;
+        QTest::newRow("far apart") << sparse << 0 << 40;
+        QTest::newRow("stretch and strays") << mixed << 1 << 3;
+        QTest::newRow("two stretches") << twoRuns << 2 << 0;
+        QTest::newRow("too short") << std::vector<int>{1, 2, 3, 4, 5} << 0 << 5;
+    }
+
+    void keyReads()
+    {
+        QFETCH(std::vector<int>, keys);
+        QFETCH(int, ranges);
+        QFETCH(int, listed);
+        const TKeyReads r = KeyReads(keys, 8, 16, 16);
+        QCOMPARE(int(r.Ranges.size()), ranges);
+        const std::set<int> unique(keys.begin(), keys.end());
+        std::multiset<int> read;
+        for (const auto &[first, last] : r.Ranges) {
+            qint64 inside = 0;
+            for (int k : unique)
+                if (k >= first && k <= last) {
+                    read.insert(k);
+                    ++inside;
+                }
+            // never more than Spread numbers for each one wanted
+            QVERIFY(inside > 0 && qint64(last) - first + 1 <= 8 * inside);
+        }
+        int inLists = 0;
+        for (const std::vector<int> &l : r.Lists) {
+            QVERIFY(!l.empty() && l.size() <= 16);
+            inLists += int(l.size());
+            read.insert(l.begin(), l.end());
+        }
+        QCOMPARE(inLists, listed);
+        QCOMPARE(read, std::multiset<int>(unique.begin(), unique.end()));
     }
 };
 
