@@ -83,6 +83,7 @@
 #include "contestants/ImportSeqFrmU.h"
 #include "contestants/NamesFrmU.h"
 #include "events/LedgerRulesU.h"
+#include "events/PointsRulesU.h"
 #include "accounting/SaleRulesU.h"
 #include "online/ListRulesU.h"
 #include "games/GamesRulesU.h"
@@ -166,6 +167,7 @@ void CreateDataModules()
     QryMod = new TQryMod();
     // The shared datasets store their rows by the rules of the rows' owners.
     LedgerRules::FastenShared(*QryMod);
+    PointsRules::FastenShared(*QryMod);
     RunListRules::FastenShared(*QryMod);
     GamesRules::FastenShared(*QryMod);
     SaleRules::FastenShared(*QryMod);

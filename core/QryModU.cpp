@@ -355,7 +355,6 @@ TQryMod::TQryMod(QObject *parent) : QObject(parent)
 
     for (TQuery *q : FAll)
         Wire(q);
-    WireRules(); // the member-points rules (QryModU_MbrResults.cpp)
     DataModuleCreate();
 }
 
@@ -385,8 +384,6 @@ void TQryMod::Wire(TQuery *ds)
     // owns get theirs from the composition root.
     if (ds == EClasses)
         bind(ds->AfterInsert, &TQryMod::EClassesAfterInsert);
-    else if (ds == MbrResultsQry || ds == MbrResultsTimeQry || ds == MbrResultsDetQry)
-        ds->AfterInsert = [this](TDataSet &d) { FillNewRow(d, false); };
 }
 
 // ---------------------------------------------------------------- fills

@@ -163,28 +163,6 @@ public:
     void EClassesAfterInsert(TDataSet &DataSet);
     void EClassesDetAfterInsert(TDataSet &DataSet);
 
-    // The member-points results' rules (QryModU_MbrResults.cpp); the
-    // contestant ledger's are its owner's, fastened by the composition root.
-    // Binds them to their datasets; the module's constructor calls it last.
-    void WireRules();
-    void MbrResultsQryAfterInsert(TDataSet &DataSet);
-    void MbrResultsQryAfterScroll(TDataSet &DataSet);
-    void MbrResultsQryBeforeDelete(TDataSet &DataSet);
-    void MbrResultsQryAfterPost(TDataSet &DataSet);
-    void MbrResultsQryAfterDelete(TDataSet &DataSet);
-    void MbrResultsTimeQryAfterInsert(TDataSet &DataSet);
-    void MbrResultsTimeQryAfterScroll(TDataSet &DataSet);
-    void MbrResultsTimeQryBeforeDelete(TDataSet &DataSet);
-    void MbrResultsTimeQryAfterPost(TDataSet &DataSet);
-    void MbrResultsTimeQryAfterDelete(TDataSet &DataSet);
-    void MbrResultsDetQryAfterInsert(TDataSet &DataSet);
-    void MbrResultsDetQryBeforeDelete(TDataSet &DataSet);
-    void MbrResultsDetQryAfterPost(TDataSet &DataSet);
-    void MbrResultsDetQryAfterDelete(TDataSet &DataSet);
-    // Adds points and money to the contestant's standing in the class and
-    // division of every membership in Assoc (and District when given).
-    void AddToStandings(int RiderID, const QString &Assoc, const QString &District, const QString &EClass,
-                        const QString &Div, int Points, Currency Money);
     // The new-row fill: REC (next record number of the table), USERNAME
     // where the table has it, and ASSOCIATION and EVENT when scoped.
     void FillNewRow(TDataSet &DataSet, bool scoped);

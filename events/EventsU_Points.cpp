@@ -858,10 +858,11 @@ void TEventObj::RefreshMbrResults(const QString &AssocStr, const QString &StateS
     // Another combination keeps the selection it last had.
     if (!h.SQL().isEmpty())
         h.Open();
-    if (h.Active())
-        QryMod->MbrResultsQryAfterScroll(h);
-    if (QryMod->MbrResultsTimeQry->Active())
-        QryMod->MbrResultsTimeQryAfterScroll(*QryMod->MbrResultsTimeQry);
+    // The levels below follow the header and class now current.
+    if (h.Active() && h.AfterScroll)
+        h.AfterScroll(h);
+    if (TQuery &t = *QryMod->MbrResultsTimeQry; t.Active() && t.AfterScroll)
+        t.AfterScroll(t);
     if (MainView)
         if (QWidget *print = MainView->Control(QStringLiteral("PrintPointsBtn")))
             print->setEnabled(true);
