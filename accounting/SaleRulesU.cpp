@@ -16,17 +16,6 @@
 
 namespace {
 
-void Store(TDataSet &DataSet) { StoreDataSet(DataSet); }
-
-TTableRules Stored(TTableRules::TEvent AfterInsert)
-{
-    TTableRules r;
-    r.AfterInsert = std::move(AfterInsert);
-    r.AfterPost = Store;
-    r.AfterDelete = Store;
-    return r;
-}
-
 void AccountsAfterInsert(TDataSet &DataSet)
 {
     QryMod->FillNewRow(DataSet, false);
@@ -61,7 +50,7 @@ namespace SaleRules {
 
 TTableRules Accounts()
 {
-    TTableRules r = Stored(AccountsAfterInsert);
+    TTableRules r = StoredRules(AccountsAfterInsert);
     r.AfterPost = AccountsAfterPost;
     return r;
 }
@@ -70,13 +59,13 @@ TTableRules Lines()
 {
     TTableRules r = LedgerRules::LineDeletes([] { ShowRiderBalance(); });
     r.AfterInsert = LinesAfterInsert;
-    r.AfterPost = Store;
+    r.AfterPost = StoreRow;
     return r;
 }
 
 TTableRules Sections(const std::function<QString()> &Association)
 {
-    return Stored([Association](TDataSet &DataSet) {
+    return StoredRules([Association](TDataSet &DataSet) {
         const QString assoc = Association();
         auto q = LocalQuery(QStringLiteral("SELECT MAX(SOrder) FROM Sections WHERE Association = :Association"),
                             {{QStringLiteral("Association"), assoc}});
@@ -91,7 +80,7 @@ TTableRules Sections(const std::function<QString()> &Association)
     });
 }
 
-TTableRules Charges() { return Stored(ChargesAfterInsert); }
+TTableRules Charges() { return StoredRules(ChargesAfterInsert); }
 
 void FastenShared(TQryMod &Mod)
 {

@@ -1,5 +1,7 @@
 #include "TableRulesU.h"
 
+#include "QryModU.h"
+
 void FastenRules(TDataSet &DataSet, const TTableRules &Rules, const TTableRules &Then)
 {
     auto fasten = [&DataSet](TDataSet::TDataSetEvent TDataSet::*slot, const TDataSet::TDataSetEvent &rule,
@@ -33,3 +35,14 @@ bool ContestantNameStorable(const QString &Name) { return !Name.trimmed().isEmpt
 
 std::function<void(const QString &Association, int RiderID, const QString &Name, const QString &Before)>
     CarryContestantRename;
+
+void StoreRow(TDataSet &DataSet) { StoreDataSet(DataSet); }
+
+TTableRules StoredRules(TTableRules::TEvent AfterInsert)
+{
+    TTableRules r;
+    r.AfterInsert = std::move(AfterInsert);
+    r.AfterPost = StoreRow;
+    r.AfterDelete = StoreRow;
+    return r;
+}

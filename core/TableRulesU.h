@@ -21,6 +21,12 @@ struct TTableRules {
 // handler they have.
 void FastenRules(TDataSet &DataSet, const TTableRules &Rules, const TTableRules &Then = {});
 
+// The rules of a table whose rows only need filling when new: AfterInsert,
+// and the row stored when posted or deleted.
+TTableRules StoredRules(TTableRules::TEvent AfterInsert);
+// Stores the dataset's change (the after-post and after-delete of most rows).
+void StoreRow(TDataSet &DataSet);
+
 // What a contestant's row keeps however it is written, by a dataset or by
 // a writer's own statements (the download from the online service): a name
 // of blanks only is never stored, and a rename reaches his entries and

@@ -150,14 +150,13 @@ void PlacingAfterPost(TDataSet &DataSet)
 }
 
 void Fill(TDataSet &DataSet) { QryMod->FillNewRow(DataSet, false); }
-void Store(TDataSet &DataSet) { StoreDataSet(DataSet); }
 
 } // namespace
 
 namespace PointsRules {
 
-TTableRules Results() { return {.AfterInsert = Fill, .AfterPost = Store, .AfterDelete = Store}; }
-TTableRules ResultClasses() { return {.AfterInsert = Fill, .AfterPost = Store, .AfterDelete = Store}; }
+TTableRules Results() { return StoredRules(Fill); }
+TTableRules ResultClasses() { return StoredRules(Fill); }
 TTableRules Placings()
 {
     return {.AfterInsert = Fill,

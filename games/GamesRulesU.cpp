@@ -14,17 +14,6 @@
 
 namespace {
 
-void Store(TDataSet &DataSet) { StoreDataSet(DataSet); }
-
-TTableRules Stored(TTableRules::TEvent AfterInsert)
-{
-    TTableRules r;
-    r.AfterInsert = std::move(AfterInsert);
-    r.AfterPost = Store;
-    r.AfterDelete = Store;
-    return r;
-}
-
 void TourneyAfterInsert(TDataSet &DataSet)
 {
     QryMod->FillNewRow(DataSet, true);
@@ -97,14 +86,14 @@ void TeamEntryBeforePost(TDataSet &DataSet)
 
 namespace GamesRules {
 
-TTableRules PoolGames() { return Stored(PoolAfterInsert); }
-TTableRules TourneyGames() { return Stored(TourneyAfterInsert); }
-TTableRules Games() { return Stored(GamesAfterInsert); }
-TTableRules Rosters() { return Stored(RostersAfterInsert); }
-TTableRules Parks() { return Stored(ParksAfterInsert); }
-TTableRules Fields() { return Stored(FieldsAfterInsert); }
+TTableRules PoolGames() { return StoredRules(PoolAfterInsert); }
+TTableRules TourneyGames() { return StoredRules(TourneyAfterInsert); }
+TTableRules Games() { return StoredRules(GamesAfterInsert); }
+TTableRules Rosters() { return StoredRules(RostersAfterInsert); }
+TTableRules Parks() { return StoredRules(ParksAfterInsert); }
+TTableRules Fields() { return StoredRules(FieldsAfterInsert); }
 // Stored after the post by the page itself, with the team's ledger lines.
-TTableRules TeamEntries() { return {.BeforePost = TeamEntryBeforePost, .AfterDelete = Store}; }
+TTableRules TeamEntries() { return {.BeforePost = TeamEntryBeforePost, .AfterDelete = StoreRow}; }
 
 void FastenShared(TQryMod &Mod)
 {
