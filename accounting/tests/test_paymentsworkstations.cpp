@@ -478,7 +478,10 @@ private slots:
         // The list of the two, or none left when the other paid them first.
         QVERIFY2(shown == 2 || both.Saw(QStringLiteral("There are no Winnings to pay!")), qPrintable(Joined(both)));
         const QString held = Answer(two.Other);
-        QVERIFY2(held.startsWith(QStringLiteral("HELD|2")) || held.contains(QStringLiteral("There are no Winnings to pay!")),
+        // Or an empty list: this window paid them between the other's count
+        // and its list, each read fresh; the books below show them paid once.
+        QVERIFY2(held.startsWith(QStringLiteral("HELD|2")) || held.startsWith(QStringLiteral("HELD|0|"))
+                     || held.contains(QStringLiteral("There are no Winnings to pay!")),
                  qPrintable(held));
         if (held.startsWith(QStringLiteral("HELD|")))
             QVERIFY(Answer(two.Other).startsWith(QStringLiteral("DONE|")));
