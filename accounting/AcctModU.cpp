@@ -230,9 +230,10 @@ void TAcctMod::AccountsQryBeforePost(TDataSet &DataSet)
                             {QStringLiteral("Rec"), DataSet.FieldByName(QStringLiteral("REC"))->Value()}});
     same->Open();
     if (same->Fields().at(0)->AsInteger() > 0) {
-        Dialogs::MessageBox(QStringLiteral("Account %1 is already in the chart of accounts; give this one another number.")
-                                .arg(DataSet.FieldByName(QStringLiteral("ACCOUNT"))->AsString()),
-                            QStringLiteral("Stadivo"), TMsgButtons::OK, TMsgKind::Warning);
+        Dialogs::MessageBox(
+            QStringLiteral("Account %1 is already in the chart of accounts; give this one another number.")
+                .arg(DataSet.FieldByName(QStringLiteral("ACCOUNT"))->AsString()),
+            Dialogs::Title(), TMsgButtons::OK, TMsgKind::Warning);
         Abort();
     }
 }

@@ -253,7 +253,6 @@ void ShowStoredMarks(TQuery &q, const std::vector<TAchRow> &rows, const TPlan &p
 
 void TClassChecksFrm::ProcessACH()
 {
-    const QString title = QStringLiteral("Stadivo");
     if (!ServerMod->CLConnected) {
         Dialogs::ShowMessage(QStringLiteral("You must be Online to process ACH payments."));
         return;
@@ -271,10 +270,10 @@ void TClassChecksFrm::ProcessACH()
         Dialogs::ShowMessage(QStringLiteral("There are no open ACH payments selected: nothing was sent."));
         return;
     }
-    const bool notify =
-        SysObj->Notifications
-        && Dialogs::MessageBox(QStringLiteral("Notify Payees?"), title, TMsgButtons::YesNo, TMsgKind::Confirmation)
-               == mrYes;
+    const bool notify = SysObj->Notifications
+                        && Dialogs::MessageBox(QStringLiteral("Notify Payees?"), Dialogs::Title(), TMsgButtons::YesNo,
+                                               TMsgKind::Confirmation)
+                               == mrYes;
 
     LookUpPayees(rows);
     std::vector<ACHPlanCalc::TPayee> payees;
@@ -285,7 +284,7 @@ void TClassChecksFrm::ProcessACH()
         && Dialogs::MessageBox(QStringLiteral("Send %1 ACH payout(s) of %2 in all (fees %3)?")
                                    .arg(plan.Sent)
                                    .arg(MoneyStr(plan.Paid, 0).trimmed(), MoneyStr(plan.Fees, 0).trimmed()),
-                               title, TMsgButtons::YesNo, TMsgKind::Confirmation)
+                               Dialogs::Title(), TMsgButtons::YesNo, TMsgKind::Confirmation)
                != mrYes)
         return;
 
@@ -300,7 +299,7 @@ void TClassChecksFrm::ProcessACH()
         RefreshACH();
         Dialogs::MessageBox(QStringLiteral("The ACH payouts were not sent, and nothing of them was written: ")
                                 + e.Message,
-                            title, TMsgButtons::OK, TMsgKind::Error);
+                            Dialogs::Title(), TMsgButtons::OK, TMsgKind::Error);
         return;
     }
     progress.Finish();

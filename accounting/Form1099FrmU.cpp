@@ -131,7 +131,7 @@ void TForm1099Frm::RefreshJournal(bool Tell)
         // the list stays as it was until the threshold is an amount again
         StatusLbl->setText(QStringLiteral("The threshold \"%1\" is not an amount.").arg(AmountFld->text()));
         if (Tell)
-            Dialogs::MessageBox(StatusLbl->text(), QStringLiteral("Stadivo"));
+            Dialogs::MessageBox(StatusLbl->text(), Dialogs::Title());
         return;
     }
     StatusLbl->clear();
@@ -280,7 +280,7 @@ void TForm1099Frm::Print1099()
     }
     progress.Fill();
     progress.Shown(false);
-    if (Dialogs::MessageBox(QStringLiteral("Print 1096 Form?"), QStringLiteral("Stadivo"), TMsgButtons::YesNo,
+    if (Dialogs::MessageBox(QStringLiteral("Print 1096 Form?"), Dialogs::Title(), TMsgButtons::YesNo,
                             TMsgKind::Confirmation)
         == mrYes) {
         newPageIfFull(1);

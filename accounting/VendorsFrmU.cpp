@@ -145,7 +145,7 @@ bool TVendorsFrm::Chosen(QVariantHash &Row) const
 void TVendorsFrm::OkBtnClick()
 {
     if (!wNames->Active() || wNames->IsEmpty()) {
-        Dialogs::MessageBox(QStringLiteral("Choose the vendor from the list."), QStringLiteral("Stadivo"));
+        Dialogs::MessageBox(QStringLiteral("Choose the vendor from the list."), Dialogs::Title());
         return;
     }
     accept();

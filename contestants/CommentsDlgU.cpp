@@ -50,10 +50,9 @@ void TCommentsDlg::OkBtnClick()
 {
     const QString text = CommentsMemo->toPlainText();
     if (text.size() > MaxLength) {
-        Dialogs::MessageBox(QStringLiteral("A comment keeps at most %1 characters; this one has %2.")
-                                .arg(MaxLength)
-                                .arg(text.size()),
-                            QStringLiteral("Stadivo"));
+        Dialogs::MessageBox(
+            QStringLiteral("A comment keeps at most %1 characters; this one has %2.").arg(MaxLength).arg(text.size()),
+            Dialogs::Title());
         return; // the text stays to be shortened
     }
     int rec = Rec;

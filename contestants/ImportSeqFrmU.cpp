@@ -98,5 +98,5 @@ void TImportSeqFrm::HelpBtnClick()
     // The program has no help topics of its own; the window's texts say the rest.
     Dialogs::MessageBox(QStringLiteral("Add the file's fields to \"Fields To Import\" in the order of its columns: the "
                                        "name fields first, then the others. \"<skip>\" passes over a column."),
-                        QStringLiteral("Stadivo"));
+                        Dialogs::Title());
 }

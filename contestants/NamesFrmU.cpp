@@ -276,7 +276,7 @@ TNamesFrm::TNamesFrm(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui:
                                 + QStringLiteral(" was not stored. Type it in one of these forms: (555) 555-1234, "
                                                  "555-555-1234 or \" 555-1234\" (a space first), with \" x\" and "
                                                  "up to four digits for an extension: 555-555-1234 x12."),
-                            QStringLiteral("Stadivo"), TMsgButtons::OK, TMsgKind::Information);
+                            Dialogs::Title(), TMsgButtons::OK, TMsgKind::Information);
     });
     // The number is never shown whole: a new one is typed over the mask.
     connect(SSFld, &QLineEdit::editingFinished, this, [this] {
@@ -509,8 +509,7 @@ void TNamesFrm::OkBtnClick()
 {
     // A date of birth that is no date keeps the window open to correct it.
     if (!DOBFld->text().trimmed().isEmpty() && !TypedDate(DOBFld->text()).isValid()) {
-        Dialogs::MessageBox(NotADateOfBirth(DOBFld->text()), QStringLiteral("Stadivo"), TMsgButtons::OK,
-                            TMsgKind::Warning);
+        Dialogs::MessageBox(NotADateOfBirth(DOBFld->text()), Dialogs::Title(), TMsgButtons::OK, TMsgKind::Warning);
         DOBFld->setFocus();
         DOBFld->selectAll();
         return;

@@ -15,10 +15,7 @@
 
 namespace {
 
-void Stadivo(const QString &text)
-{
-    Dialogs::MessageBox(text, QStringLiteral("Stadivo"));
-}
+void Stadivo(const QString &text) { Dialogs::MessageBox(text, Dialogs::Title()); }
 
 } // namespace
 

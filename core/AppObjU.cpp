@@ -40,7 +40,7 @@ bool ApplicationTerminated()
 
 void ObjectCreationFailed()
 {
-    Dialogs::MessageBox(QStringLiteral("Unable to create Objects, Brennick will terminate."), QStringLiteral("Stadivo"),
+    Dialogs::MessageBox(QStringLiteral("Unable to create Objects, Brennick will terminate."), Dialogs::Title(),
                         TMsgButtons::OK, TMsgKind::Error);
     ApplicationTerminate();
 }
@@ -84,7 +84,7 @@ void TAppObj::GetAppVersion()
 
 void TAppObj::BackupDB()
 {
-    if (Dialogs::MessageBox(QStringLiteral("Backup Database?"), QStringLiteral("Stadivo"), TMsgButtons::YesNo,
+    if (Dialogs::MessageBox(QStringLiteral("Backup Database?"), Dialogs::Title(), TMsgButtons::YesNo,
                             TMsgKind::Confirmation)
         != mrYes)
         return;
@@ -97,7 +97,7 @@ void TAppObj::BackupDB()
     const bool ok = DBObj->BackupDB();
     Dialogs::MessageBox(ok ? QStringLiteral("Database successfully backed up to ") + DBObj->BackupFolder
                            : QStringLiteral("Backup was unsuccessful!"),
-                        QStringLiteral("Stadivo"));
+                        Dialogs::Title());
 }
 
 TNameParts SplitRiderName(const QString &RName)

@@ -155,8 +155,9 @@ void DownloadAssociationsCmd()
 {
     if (!ServerMod->CLConnected)
         return;
-    if (Dialogs::MessageBox(QStringLiteral("Download Associations?"), QStringLiteral("Stadivo"), TMsgButtons::YesNo,
-                            TMsgKind::Confirmation) != mrYes)
+    if (Dialogs::MessageBox(QStringLiteral("Download Associations?"), Dialogs::Title(), TMsgButtons::YesNo,
+                            TMsgKind::Confirmation)
+        != mrYes)
         return;
     Dialogs::ShowMessage(DownloadAssociations() ? QStringLiteral("Associations Downloaded!")
                                                 : QStringLiteral("Unable to download!"));
@@ -166,15 +167,17 @@ void DownloadMembershipsCmd()
 {
     if (!ServerMod->CLConnected)
         return;
-    if (Dialogs::MessageBox(QStringLiteral("Download Memberships?"), QStringLiteral("Stadivo"), TMsgButtons::YesNo,
-                            TMsgKind::Confirmation) != mrYes)
+    if (Dialogs::MessageBox(QStringLiteral("Download Memberships?"), Dialogs::Title(), TMsgButtons::YesNo,
+                            TMsgKind::Confirmation)
+        != mrYes)
         return;
     // Nothing copied is said too: the contestants have no memberships online.
-    Dialogs::MessageBox(DownloadMemberships()
-                            ? QStringLiteral("Memberships Downloaded!")
-                            : QStringLiteral("No memberships found on Stadivo for the contestants of %1 with an account number.")
-                                  .arg(SysObj->Association),
-                        QStringLiteral("Stadivo"));
+    Dialogs::MessageBox(
+        DownloadMemberships()
+            ? QStringLiteral("Memberships Downloaded!")
+            : QStringLiteral("No memberships found on Stadivo for the contestants of %1 with an account number.")
+                  .arg(SysObj->Association),
+        Dialogs::Title());
 }
 
 TBuiltQuery BuildProducerQuery(const QString &RName, const QString &City, const QString &State, const QString &Zip)
@@ -362,9 +365,10 @@ bool ContestantStillStored(TDataSet *Entry)
         return true;
     if (Entry)
         Entry->Cancel();
-    Dialogs::MessageBox(QStringLiteral("The contestant ") + SysObj->RName
-                            + QStringLiteral(" was deleted on another workstation, so nothing of this entry was stored."),
-                        QStringLiteral("Stadivo"), TMsgButtons::OK, TMsgKind::Warning);
+    Dialogs::MessageBox(
+        QStringLiteral("The contestant ") + SysObj->RName
+            + QStringLiteral(" was deleted on another workstation, so nothing of this entry was stored."),
+        Dialogs::Title(), TMsgButtons::OK, TMsgKind::Warning);
     RefreshContestants();
     return false;
 }
@@ -427,7 +431,7 @@ void AddRetailName(const QString &Name)
         // A name the column cannot hold: told, and no half-made account waits
         // for the next store.
         q.Cancel();
-        Dialogs::MessageBox(e.Message, QStringLiteral("Stadivo"));
+        Dialogs::MessageBox(e.Message, Dialogs::Title());
         return;
     }
     q.Post();
@@ -868,10 +872,10 @@ void RefreshAssociation()
         q->ParamByName(QStringLiteral("Association")) = SysObj->Association;
         q->Open();
         if (q->IsEmpty()) {
-            const int answer = Dialogs::MessageBox(
-                QStringLiteral("The ") + SysObj->Association
-                    + QStringLiteral(" Association has no Events. Create a new event?"),
-                QStringLiteral("Stadivo"), TMsgButtons::YesNo, TMsgKind::Confirmation);
+            const int answer =
+                Dialogs::MessageBox(QStringLiteral("The ") + SysObj->Association
+                                        + QStringLiteral(" Association has no Events. Create a new event?"),
+                                    Dialogs::Title(), TMsgButtons::YesNo, TMsgKind::Confirmation);
             // The new event is made once the lists are no longer being
             // refreshed: its dialogs and editor react to what is typed.
             newEvent = answer == mrYes;
@@ -1063,8 +1067,8 @@ void KeypadLogon(const QString &Key)
     if (MainView)
         MainView->ClearLogonKey();
     if (Key.isEmpty()) {
-        Dialogs::MessageBox(QStringLiteral("You must enter a value using the keypad to logon."),
-                            QStringLiteral("Stadivo"), TMsgButtons::OK, TMsgKind::Information);
+        Dialogs::MessageBox(QStringLiteral("You must enter a value using the keypad to logon."), Dialogs::Title(),
+                            TMsgButtons::OK, TMsgKind::Information);
         return;
     }
     SysObj->UserName.clear();
@@ -1072,7 +1076,7 @@ void KeypadLogon(const QString &Key)
     // Keys are kept as digests, so the match is made by the log-on routines.
     const QString user = SysObj->FindPassKeyUser(Key);
     if (user.isEmpty()) {
-        Dialogs::MessageBox(QStringLiteral("Invalid Passkey!"), QStringLiteral("Stadivo"), TMsgButtons::OK,
+        Dialogs::MessageBox(QStringLiteral("Invalid Passkey!"), Dialogs::Title(), TMsgButtons::OK,
                             TMsgKind::Information);
         return;
     }
@@ -1198,13 +1202,15 @@ bool MayDropLinkedRuns(const QVariant &GJRec)
     // Typed into the ledger, no question stops the keys that follow: the
     // entry stays, and the typist reads why beside the cell.
     if (Dialogs::NoticeRouted()) {
-        Dialogs::MessageBox(QStringLiteral("The run-list entry of this line has a time, money or a payment mark: it is kept."),
-                            QStringLiteral("Stadivo"));
+        Dialogs::MessageBox(
+            QStringLiteral("The run-list entry of this line has a time, money or a payment mark: it is kept."),
+            Dialogs::Title());
         return false;
     }
-    return Dialogs::MessageBox(QStringLiteral("The run-list entry of this line has a time, money or a payment mark. Delete the "
-                                              "entry anyway?"),
-                               QStringLiteral("Stadivo"), TMsgButtons::YesNo, TMsgKind::Confirmation)
+    return Dialogs::MessageBox(
+               QStringLiteral("The run-list entry of this line has a time, money or a payment mark. Delete the "
+                              "entry anyway?"),
+               Dialogs::Title(), TMsgButtons::YesNo, TMsgKind::Confirmation)
            == mrYes;
 }
 

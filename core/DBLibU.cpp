@@ -176,7 +176,7 @@ bool TDBObj::CopyDB(const QString &Dest)
         Dialogs::MessageBox((replaceFailed ? QStringLiteral("ERROR in CopyDB: Unable to set Write Attributes.")
                                            : QStringLiteral("ERROR in CopyDB: Unable to copy database."))
                                 + (why.isEmpty() ? QString() : QStringLiteral("\n\n") + why),
-                            QStringLiteral("Stadivo"));
+                            Dialogs::Title());
     }
     gauge.Step();
     return made;
@@ -197,7 +197,7 @@ bool TDBObj::CopyFileTo(const QString &Source, const QString &Dest)
 bool TDBObj::CopyDir(const QString &Source, const QString &Dest)
 {
     if (QDir::cleanPath(QFileInfo(Source).absoluteFilePath()) == QDir::cleanPath(QFileInfo(Dest).absoluteFilePath())) {
-        Dialogs::MessageBox(QStringLiteral("Unable to copy database on itself."), QStringLiteral("Stadivo"));
+        Dialogs::MessageBox(QStringLiteral("Unable to copy database on itself."), Dialogs::Title());
         return false;
     }
     if (!QDir().mkpath(Dest))

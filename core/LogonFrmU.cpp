@@ -16,10 +16,7 @@
 
 namespace {
 
-void Stadivo(const QString &text)
-{
-    Dialogs::MessageBox(text, QStringLiteral("Stadivo"));
-}
+void Stadivo(const QString &text) { Dialogs::MessageBox(text, Dialogs::Title()); }
 
 } // namespace
 

@@ -241,7 +241,7 @@ void TNetDirDlg::DeleteMnuClick()
     const QString path = NetFileList->FileName();
     if (path.isEmpty())
         return;
-    if (Dialogs::MessageBox(QStringLiteral("Delete ") + path, QStringLiteral("Stadivo"), TMsgButtons::YesNo,
+    if (Dialogs::MessageBox(QStringLiteral("Delete ") + path, Dialogs::Title(), TMsgButtons::YesNo,
                             TMsgKind::Confirmation)
         == mrYes)
         QFile::remove(path); // a file that cannot go simply stays

@@ -31,9 +31,9 @@ void TOrderFrm::OkBtnClick()
 {
     // Numbering and clearing overwrite the column in every row: ask first.
     if (SequentialCk->isChecked() || ClearCk->isChecked()) {
-        const int answer = Dialogs::MessageBox(QStringLiteral("This process will write over the existing field. Continue?"),
-                                               QStringLiteral("Stadivo"), TMsgButtons::YesNo,
-                                               TMsgKind::Confirmation);
+        const int answer =
+            Dialogs::MessageBox(QStringLiteral("This process will write over the existing field. Continue?"),
+                                Dialogs::Title(), TMsgButtons::YesNo, TMsgKind::Confirmation);
         GlobalObj->FrmResult = answer == mrYes ? 1 : -1;
     } else {
         GlobalObj->FrmResult = 1;

@@ -98,7 +98,7 @@ bool StoreTogether(TDataSet &DataSet, const std::function<void()> &More)
     const auto tell = [&said](TMsgKind kind) {
         said.removeDuplicates();
         for (const QString &text : std::exchange(said, {}))
-            Dialogs::MessageBox(text, QStringLiteral("Stadivo"), TMsgButtons::OK, kind);
+            Dialogs::MessageBox(text, Dialogs::Title(), TMsgButtons::OK, kind);
     };
     QString why;
     for (int attempt = 0; attempt < 2; ++attempt) {

@@ -432,7 +432,7 @@ bool TServerMod::LocalLogin(bool onServer, QString &user, QString &password)
         return true;
     bool ok = false;
     const QString typed = Dialogs::InputPassword(
-        QStringLiteral("Stadivo"), QStringLiteral("Password of ") + user + QStringLiteral(" on ") + DBHost + u':', &ok);
+        Dialogs::Title(), QStringLiteral("Password of ") + user + QStringLiteral(" on ") + DBHost + u':', &ok);
     if (!ok)
         return false;
     SessionUser = user;

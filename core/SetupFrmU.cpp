@@ -540,7 +540,7 @@ void TSetupFrm::OkBtnClick()
         ServerObj->UpdAssociation(SysObj->Association);
     } catch (const EDatabaseError &e) {
         // Saved here all the same; only the service's copy is behind.
-        Dialogs::MessageBox(e.Message, QStringLiteral("Stadivo"), TMsgButtons::OK, TMsgKind::Error);
+        Dialogs::MessageBox(e.Message, Dialogs::Title(), TMsgButtons::OK, TMsgKind::Error);
     }
     accept();
 }
@@ -1299,14 +1299,14 @@ bool TSetupFrm::SaveGatewayInfo()
     if (!host.isEmpty() && !host.startsWith(QStringLiteral("https://"), Qt::CaseInsensitive)) {
         PageControl->setCurrentWidget(EPaymentsTab);
         CC_HostFld->setFocus();
-        Dialogs::MessageBox(QStringLiteral("The gateway address must start with https://"), QStringLiteral("Stadivo"));
+        Dialogs::MessageBox(QStringLiteral("The gateway address must start with https://"), Dialogs::Title());
         return false;
     }
     const QString ca = CC_CaFileFld->text().trimmed();
     if (!ca.isEmpty() && !QFileInfo(ca).isReadable()) {
         PageControl->setCurrentWidget(EPaymentsTab);
         CC_CaFileFld->setFocus();
-        Dialogs::MessageBox(QStringLiteral("The certificate file %1 cannot be read.").arg(ca), QStringLiteral("Stadivo"));
+        Dialogs::MessageBox(QStringLiteral("The certificate file %1 cannot be read.").arg(ca), Dialogs::Title());
         return false;
     }
     SysObj->CC_Login = CC_LoginFld->text().trimmed();

@@ -47,7 +47,7 @@ void TSetupFrm::CardDeviceEditExit()
     if (CardDeviceEdit->text().trimmed() == CardPortDevice(port))
         return;
     if (!SetCardPortDevice(port, CardDeviceEdit->text()))
-        Dialogs::MessageBox(QStringLiteral("Error writing to registry."), QStringLiteral("Stadivo"), TMsgButtons::OK,
+        Dialogs::MessageBox(QStringLiteral("Error writing to registry."), Dialogs::Title(), TMsgButtons::OK,
                             TMsgKind::Error);
 }
 
@@ -57,7 +57,7 @@ void TSetupFrm::TestPortBtnClick()
     SavePortSettings();
     int code = 0;
     if (CardObj->CheckPort(code))
-        Dialogs::MessageBox(QStringLiteral("Port is active"), QStringLiteral("Stadivo"));
+        Dialogs::MessageBox(QStringLiteral("Port is active"), Dialogs::Title());
     else
         CardObj->ErrorMsg(code);
 }

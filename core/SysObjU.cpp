@@ -931,8 +931,8 @@ bool TSysObj::LogonUser()
             online = !q->IsEmpty() && B(*q, "ONLINE");
         }
         if (online
-            && Dialogs::MessageBox(UserName + QStringLiteral(" is already Online. Logon anyway?"),
-                                   QStringLiteral("Stadivo"), TMsgButtons::YesNo, TMsgKind::Confirmation)
+            && Dialogs::MessageBox(UserName + QStringLiteral(" is already Online. Logon anyway?"), Dialogs::Title(),
+                                   TMsgButtons::YesNo, TMsgKind::Confirmation)
                    != mrYes)
             return false;
     }
@@ -995,7 +995,7 @@ bool TSysObj::UpdDBUsers(const QString &UName, const QString &TypedPassWord)
             if (S(*q, "UNAME") != UName) {
                 Dialogs::MessageBox(QStringLiteral("The user name ") + UName
                                         + QStringLiteral(" differs from another user's only in letter case."),
-                                    QStringLiteral("Stadivo"), TMsgButtons::OK, TMsgKind::Error);
+                                    Dialogs::Title(), TMsgButtons::OK, TMsgKind::Error);
                 return false;
             }
     }
@@ -1013,14 +1013,13 @@ bool TSysObj::UpdDBUsers(const QString &UName, const QString &TypedPassWord)
         else
             sec->AddUser(upper, TypedPassWord);
     };
-    const QString title = QStringLiteral("Stadivo");
     const auto refused = [&](const QString &reason) {
         LogonRefused = true;
         Dialogs::MessageBox(QStringLiteral("The user ") + UName
                                 + QStringLiteral(" could not be made a user of the database server, so the logon "
                                                  "stopped.\n\n")
                                 + reason,
-                            title, TMsgButtons::OK, TMsgKind::Error);
+                            Dialogs::Title(), TMsgButtons::OK, TMsgKind::Error);
         return false;
     };
     const QString refusedLogin = QStringLiteral("The database server refused the login.");

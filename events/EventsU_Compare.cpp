@@ -376,5 +376,5 @@ void TEventObj::FixLinks()
     gauge.Fill(1);
     gauge.Shown(false);
     gauge.SecondShown(false);
-    Dialogs::MessageBox(QStringLiteral("Links for this event have been rebuilt"), QStringLiteral("Stadivo"));
+    Dialogs::MessageBox(QStringLiteral("Links for this event have been rebuilt"), Dialogs::Title());
 }

@@ -151,7 +151,7 @@ void TEventObj::DownloadTourneyClasses()
     }
     work.Commit();
     progress.Finish();
-    Dialogs::MessageBox(QStringLiteral("Download Complete!"), QStringLiteral("Stadivo"));
+    Dialogs::MessageBox(QStringLiteral("Download Complete!"), Dialogs::Title());
 }
 
 QStringList TEventObj::OtherUsersOnline()
@@ -174,7 +174,7 @@ bool TEventObj::DelEvent()
             return false;
         // A back-office login with "Power" passes the dialog but deletes nothing.
         if (AdminFrm->Access != u"Admin") {
-            Dialogs::MessageBox(QStringLiteral("User does not have Admin access rights!"), QStringLiteral("Stadivo"));
+            Dialogs::MessageBox(QStringLiteral("User does not have Admin access rights!"), Dialogs::Title());
             return false;
         }
     }

@@ -25,15 +25,13 @@
 
 namespace {
 
-const QString Title = QStringLiteral("Stadivo");
-
 // While a typed value is being stored no question may stop the keys that
 // follow: it takes the answer given, the typing's own.
 bool Ask(const QString &text, bool whileTyping = false)
 {
     if (Dialogs::NoticeRouted())
         return whileTyping;
-    return Dialogs::MessageBox(text, Title, TMsgButtons::YesNo, TMsgKind::Confirmation) == mrYes;
+    return Dialogs::MessageBox(text, Dialogs::Title(), TMsgButtons::YesNo, TMsgKind::Confirmation) == mrYes;
 }
 
 bool Ticked(TMainView::TOption option) { return MainView && MainView->Ticked(option); }
@@ -104,7 +102,7 @@ void NamesQryBeforePost(TDataSet &DataSet, bool WholeName)
         WholeName || (DataSet.State() == TDataSetState::Edit && name->AsString() != name->OldValue().toString());
     SplitContestantName(DataSet, Ticked(TMainView::TOption::ByLast) && !typedWhole);
     if (!ContestantNameStorable(name->AsString())) {
-        Dialogs::MessageBox(QStringLiteral("Please type the contestant's name."), Title);
+        Dialogs::MessageBox(QStringLiteral("Please type the contestant's name."), Dialogs::Title());
         Abort();
     }
     // A number stored in clear before numbers were sealed is sealed now.
@@ -340,7 +338,7 @@ void HorsesQryBeforeDelete(TDataSet &DataSet)
     if (lines > 0)
         uses << QStringLiteral("the ledger (") + rows(lines, "line") + u')';
     if (!uses.isEmpty()) {
-        Dialogs::MessageBox(horse + QStringLiteral(" is kept: it is used by\n") + uses.join(u'\n'), Title);
+        Dialogs::MessageBox(horse + QStringLiteral(" is kept: it is used by\n") + uses.join(u'\n'), Dialogs::Title());
         Abort();
     }
     if (!Ask(QStringLiteral("Delete the animal ") + horse + u'?'))
@@ -382,7 +380,7 @@ void TeamsQryBeforePost(TDataSet &DataSet)
             text.remove(c);
         if (text.size() == before)
             continue;
-        Dialogs::MessageBox(QStringLiteral("Control ''\\/:?\"<>| characters are forbidden"), Title);
+        Dialogs::MessageBox(QStringLiteral("Control ''\\/:?\"<>| characters are forbidden"), Dialogs::Title());
         f->SetAsString(text);
     }
 }
@@ -552,7 +550,7 @@ void JournalQryBeforeDelete(TDataSet &DataSet)
             QStringLiteral("This card payment was charged through the card gateway (transaction %1) and "
                            "cannot be deleted.")
                 .arg(trans->AsString().trimmed()),
-            QStringLiteral("Stadivo"), TMsgButtons::OK, TMsgKind::Warning);
+            Dialogs::Title(), TMsgButtons::OK, TMsgKind::Warning);
         Abort();
     }
     if (!MayDropLinkedRuns(DataSet.FieldByName(QStringLiteral("REC"))->Value()))

@@ -84,7 +84,7 @@ void TAdvanceTournamentFrm::AdvanceButtonClick()
     TSideOf side = Loaded.Outcome == TOutcome::Home ? TSideOf::Home : TSideOf::Visitor;
     if (Loaded.Outcome == TOutcome::Level) {
         if (!VisitorRb->isChecked() && !HomeRb->isChecked()) {
-            Dialogs::MessageBox(QStringLiteral("Choose the side that goes on."), QStringLiteral("Stadivo"));
+            Dialogs::MessageBox(QStringLiteral("Choose the side that goes on."), Dialogs::Title());
             return;
         }
         side = HomeRb->isChecked() ? TSideOf::Home : TSideOf::Visitor;

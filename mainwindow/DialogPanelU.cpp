@@ -212,8 +212,9 @@ void TDialogPanelCtl::RefreshDialogBtnClick()
         Dialogs::ShowMessage(QStringLiteral("There is no dialog to refresh: choose a subject or make a call first."));
         return;
     }
-    if (Dialogs::MessageBox(QStringLiteral("Refresh the dialog?"), QStringLiteral("Stadivo"), TMsgButtons::YesNo,
-                            TMsgKind::Confirmation) != mrYes)
+    if (Dialogs::MessageBox(QStringLiteral("Refresh the dialog?"), Dialogs::Title(), TMsgButtons::YesNo,
+                            TMsgKind::Confirmation)
+        != mrYes)
         return;
     bool ascending = true;
     if (AskOrder(ascending))

@@ -558,7 +558,7 @@ void TMainFrm::LogoffBtnClick()
 
 void TMainFrm::LogoffUserMnuClick()
 {
-    if (Dialogs::MessageBox(QStringLiteral("Logoff Brennick?"), QStringLiteral("Stadivo"), TMsgButtons::YesNo,
+    if (Dialogs::MessageBox(QStringLiteral("Logoff Brennick?"), Dialogs::Title(), TMsgButtons::YesNo,
                             TMsgKind::Confirmation)
         != mrYes)
         return;
@@ -595,7 +595,7 @@ void TMainFrm::FormClose()
         if (ServerMod->BKDatabase->Lost())
             Dialogs::MessageBox(QStringLiteral("The database server cannot be reached: what was typed since it went "
                                                "away is not stored."),
-                                QStringLiteral("Stadivo"), TMsgButtons::OK, TMsgKind::Warning);
+                                Dialogs::Title(), TMsgButtons::OK, TMsgKind::Warning);
         QryMod->CloseQrys();
     }
     DestroyDomainObjects();

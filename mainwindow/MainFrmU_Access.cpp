@@ -12,6 +12,6 @@ bool TMainFrm::PowerOnly()
 {
     if (PowerAccess(SysObj->UserAccess))
         return true;
-    Dialogs::MessageBox(QStringLiteral("Only an Admin or Power user can do this."), QStringLiteral("Stadivo"));
+    Dialogs::MessageBox(QStringLiteral("Only an Admin or Power user can do this."), Dialogs::Title());
     return false;
 }

@@ -94,7 +94,7 @@ void TMainFrm::PostChargesMnuClick()
         ServerObj->NoServerMsg();
         return;
     }
-    if (Dialogs::MessageBox(QStringLiteral("Post charges?"), QStringLiteral("Stadivo"), TMsgButtons::YesNo,
+    if (Dialogs::MessageBox(QStringLiteral("Post charges?"), Dialogs::Title(), TMsgButtons::YesNo,
                             TMsgKind::Confirmation)
         == mrYes)
         RaceObj->PostCharges();
@@ -138,7 +138,7 @@ void TMainFrm::ChargesComboDropDown()
     ChargesCombo->setCurrentIndex(ChargesCombo->findText(current));
     // An empty list says why rather than opening on nothing.
     if (ChargesCombo->count() == 0)
-        Dialogs::MessageBox(NoChargeClasses(), QStringLiteral("Stadivo"));
+        Dialogs::MessageBox(NoChargeClasses(), Dialogs::Title());
 }
 
 void TMainFrm::ChargesComboChange()
@@ -200,7 +200,7 @@ void TMainFrm::RefreshStallsBtnClick()
     if (SysObj->UpDating)
         return;
     if (SysObj->CClass.isEmpty()) {
-        Dialogs::MessageBox(QStringLiteral("Choose a charge class first."), QStringLiteral("Stadivo"));
+        Dialogs::MessageBox(QStringLiteral("Choose a charge class first."), Dialogs::Title());
         return;
     }
     ChargesObj->ChangeCharges();
@@ -214,7 +214,7 @@ void TMainFrm::PrnChargesMnuClick()
     if (!q->Active() || q->IsEmpty())
         ChargesObj->ChangeCharges();
     if (!q->Active() || q->IsEmpty()) {
-        Dialogs::MessageBox(QStringLiteral("There is no records in the list to process!"), QStringLiteral("Stadivo"));
+        Dialogs::MessageBox(QStringLiteral("There is no records in the list to process!"), Dialogs::Title());
         return;
     }
     RptOptionsFrm->Prepare(TRptPreset::Charges);

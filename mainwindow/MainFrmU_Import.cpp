@@ -49,7 +49,7 @@ void TMainFrm::Contestantsfromafile1Click()
     if (Dialogs::ShowModal(ImportSeqFrm) != mrOk)
         return;
     if (ImportSeqFrm->NameList2->count() == 0) {
-        Dialogs::MessageBox(QStringLiteral("You must select a name field to continue."), QStringLiteral("Stadivo"));
+        Dialogs::MessageBox(QStringLiteral("You must select a name field to continue."), Dialogs::Title());
         return;
     }
     const QString file = OpenDlg(QStringLiteral("Import Contestants"), SysObj->Association + QStringLiteral(" Contestants.xlsx"));
@@ -66,7 +66,7 @@ void TMainFrm::ContestantsfromanotherAssociation1Click()
     if (assoc.isEmpty())
         return;
     if (assoc == SysObj->Association) {
-        Dialogs::MessageBox(QStringLiteral("You cannot copy contestants to the same association."), QStringLiteral("Stadivo"));
+        Dialogs::MessageBox(QStringLiteral("You cannot copy contestants to the same association."), Dialogs::Title());
         return;
     }
     CopyAssocContestants(assoc);

@@ -19,7 +19,7 @@ namespace {
 
 bool AskNewEvent()
 {
-    return Dialogs::MessageBox(QStringLiteral("Create a New Event?"), QStringLiteral("Stadivo"), TMsgButtons::YesNo,
+    return Dialogs::MessageBox(QStringLiteral("Create a New Event?"), Dialogs::Title(), TMsgButtons::YesNo,
                                TMsgKind::Confirmation)
            == mrYes;
 }

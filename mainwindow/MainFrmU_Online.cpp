@@ -75,8 +75,9 @@ void TMainFrm::DownloadUpdateBtnClick()
         Dialogs::ShowMessage(QStringLiteral("Updates are disabled at this time!"));
         return;
     }
-    if (Dialogs::MessageBox(QStringLiteral("Download update?"), QStringLiteral("Stadivo"), TMsgButtons::YesNo,
-                            TMsgKind::Confirmation) == mrYes)
+    if (Dialogs::MessageBox(QStringLiteral("Download update?"), Dialogs::Title(), TMsgButtons::YesNo,
+                            TMsgKind::Confirmation)
+        == mrYes)
         ServerObj->DownloadUpdate();
 }
 
@@ -90,8 +91,9 @@ void TMainFrm::ViewFeaturesHistoryCkClick()
 void TMainFrm::DownloadAppClassesMnuClick()
 {
     // These two ask first, then test the connection.
-    if (Dialogs::MessageBox(QStringLiteral("Download AppClasses & IPCamera List?"), QStringLiteral("Stadivo"),
-                            TMsgButtons::YesNo, TMsgKind::Confirmation) != mrYes)
+    if (Dialogs::MessageBox(QStringLiteral("Download AppClasses & IPCamera List?"), Dialogs::Title(),
+                            TMsgButtons::YesNo, TMsgKind::Confirmation)
+        != mrYes)
         return;
     if (!ServerMod->CLConnected) {
         ServerObj->NoServerMsg();
@@ -122,13 +124,14 @@ void TMainFrm::DownloadAppClassesMnuClick()
                + (cameras ? QStringLiteral("Downloaded %1 cameras.")
                           : QStringLiteral("Stadivo holds no cameras, so the %1 cameras of this workstation were kept."))
                      .arg(k);
-    Dialogs::MessageBox(said, QStringLiteral("Stadivo"));
+    Dialogs::MessageBox(said, Dialogs::Title());
 }
 
 void TMainFrm::DownloadGraphicsMnuClick()
 {
-    if (Dialogs::MessageBox(QStringLiteral("Download Graphics?"), QStringLiteral("Stadivo"), TMsgButtons::YesNo,
-                            TMsgKind::Confirmation) != mrYes)
+    if (Dialogs::MessageBox(QStringLiteral("Download Graphics?"), Dialogs::Title(), TMsgButtons::YesNo,
+                            TMsgKind::Confirmation)
+        != mrYes)
         return;
     if (!ServerMod->CLConnected) {
         ServerObj->NoServerMsg();
@@ -147,14 +150,14 @@ void TMainFrm::DownloadGraphicsMnuClick()
     }
     if (!download) {
         Dialogs::MessageBox(QStringLiteral("Classes cannot be downloaded at this time, check back later."),
-                            QStringLiteral("Stadivo"));
+                            Dialogs::Title());
         return;
     }
     TProgress progress;
     progress.Start(QStringLiteral("Downloading Images"), 1);
-    const bool replace = Dialogs::MessageBox(QStringLiteral("Overwright existing graphics files?"),
-                                             QStringLiteral("Stadivo"), TMsgButtons::YesNo,
-                                             TMsgKind::Confirmation) == mrYes;
+    const bool replace = Dialogs::MessageBox(QStringLiteral("Overwright existing graphics files?"), Dialogs::Title(),
+                                             TMsgButtons::YesNo, TMsgKind::Confirmation)
+                         == mrYes;
     ServerObj->DownloadImages(version, replace ? 1 : 0);
     progress.Finish();
 }
@@ -176,7 +179,7 @@ void TMainFrm::InternetBtnClick()
         const QString text = !ServerMod->Internet   ? QStringLiteral("Unable to Connect to Internet")
                              : ServerMod->CLConnected ? QStringLiteral("Connected to Stadivo Server")
                                                       : QStringLiteral("Connected to Internet");
-        Dialogs::MessageBox(text, QStringLiteral("Stadivo"));
+        Dialogs::MessageBox(text, Dialogs::Title());
     } else {
         SysObj->Online = false;
         ServerMod->Internet = false;

@@ -58,7 +58,7 @@ void TMainFrm::PlayVideoBtnClick()
                 file = local;
         }
         if (file.isEmpty()) {
-            Dialogs::MessageBox(QStringLiteral("Select a playlist item with a clip to play."), QStringLiteral("Stadivo"));
+            Dialogs::MessageBox(QStringLiteral("Select a playlist item with a clip to play."), Dialogs::Title());
             return;
         }
         VideoGrabber1->SetSource(file);
@@ -92,18 +92,18 @@ void TMainFrm::ScreenRecordingBtnClick()
         if (!Recording)
             return;
         ReleaseScreenGrabber();
-        Dialogs::MessageBox(why, QStringLiteral("Stadivo"));
+        Dialogs::MessageBox(why, Dialogs::Title());
     });
     vrMixerFrm->ScreenGrabber = ScreenGrabber;
     Dialogs::ShowModal(vrMixerFrm);
-    if (Dialogs::MessageBox(QStringLiteral("Start recording?"), QStringLiteral("Stadivo"), TMsgButtons::YesNo) != mrYes) {
+    if (Dialogs::MessageBox(QStringLiteral("Start recording?"), Dialogs::Title(), TMsgButtons::YesNo) != mrYes) {
         ReleaseScreenGrabber();
         return;
     }
     if (!ScreenGrabber->StartRecording()) {
         const QString why = ScreenGrabber->LastError();
         ReleaseScreenGrabber();
-        Dialogs::MessageBox(why, QStringLiteral("Stadivo"));
+        Dialogs::MessageBox(why, Dialogs::Title());
         return;
     }
     setWindowTitle(windowTitle() + QStringLiteral(" | Recording"));

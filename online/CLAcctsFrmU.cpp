@@ -149,7 +149,7 @@ bool TCLAcctsFrm::CheckFields()
         return true;
     Dialogs::MessageBox(QStringLiteral("ERROR in CheckFields: Please correct ") + wrong.join(QStringLiteral(", "))
                             + QStringLiteral(" to complete the update."),
-                        QStringLiteral("Stadivo"));
+                        Dialogs::Title());
     return false;
 }
 
@@ -220,7 +220,7 @@ bool TCLAcctsFrm::SaveAcct()
         }
     } catch (const EDatabaseError &e) {
         Dialogs::MessageBox(QStringLiteral("Your changes to the online account were not saved: ") + e.Message,
-                            QStringLiteral("Stadivo"));
+                            Dialogs::Title());
         return false;
     }
     o.RName = PName->text().trimmed();
@@ -261,8 +261,9 @@ void TCLAcctsFrm::OkBtnClick()
         ServerObj->NoServerMsg();
         return;
     }
-    if (Dialogs::MessageBox(QStringLiteral("Do you want to save changes?"), QStringLiteral("Stadivo"),
-                            TMsgButtons::YesNo, TMsgKind::Confirmation) != mrYes) {
+    if (Dialogs::MessageBox(QStringLiteral("Do you want to save changes?"), Dialogs::Title(), TMsgButtons::YesNo,
+                            TMsgKind::Confirmation)
+        != mrYes) {
         // Nothing goes to the service; the account signed in stays the
         // workstation's, as after a save.
         GlobalObj->FrmResult = 1;

@@ -26,7 +26,7 @@ namespace {
 
 QString S(TQuery &q, const char *name) { return q.FieldByName(QLatin1String(name))->AsString(); }
 
-void Stadivo(const QString &text) { Dialogs::MessageBox(text, QStringLiteral("Stadivo")); }
+void Stadivo(const QString &text) { Dialogs::MessageBox(text, Dialogs::Title()); }
 
 const char *EulaText =
     "END USER LICENSE AGREEMENT\n\n"

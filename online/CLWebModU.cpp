@@ -567,8 +567,7 @@ void TCLWebMod::InsertDefaults(TDataSet &DataSet)
         set("Rebuild", true);
     } else if (n == QLatin1String("wFacilities")) {
         set("FacilityID", NextNumber(DataSet)->Next);
-        if (MessageBox(QStringLiteral("Do you own this Facility?"), QStringLiteral("Stadivo"), TMsgButtons::YesNo) ==
-            mrYes)
+        if (MessageBox(QStringLiteral("Do you own this Facility?"), Dialogs::Title(), TMsgButtons::YesNo) == mrYes)
             set("CustID", ServerObj->CustID);
     } else if (n == QLatin1String("wFields")) {
         set("CustID", wFacilities->FieldByName(QStringLiteral("CustID"))->Value());

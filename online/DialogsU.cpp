@@ -393,9 +393,10 @@ void DeleteDialogs(TDialogObj &, TDialogView &view)
 {
     const QString text = view.SubjectText();
     if (text.isEmpty()) {
-        Dialogs::MessageBox(view.SubjectItems().isEmpty() ? QStringLiteral("There are no dialogs to delete.")
-                                                          : QStringLiteral("Choose the dialog to delete in the list first."),
-                            QStringLiteral("Stadivo"));
+        Dialogs::MessageBox(view.SubjectItems().isEmpty()
+                                ? QStringLiteral("There are no dialogs to delete.")
+                                : QStringLiteral("Choose the dialog to delete in the list first."),
+                            Dialogs::Title());
         return;
     }
     const int choice = view.AskDelete();
@@ -416,7 +417,7 @@ void DeleteDialogs(TDialogObj &, TDialogView &view)
         const int rec = LeadingNumber(text);
         if (rec <= 0) {
             Dialogs::MessageBox(QStringLiteral("\"%1\" is not a stored dialog; nothing was deleted.").arg(text),
-                                QStringLiteral("Stadivo"));
+                                Dialogs::Title());
             return;
         }
         const bool done = mark(rec);
@@ -425,7 +426,7 @@ void DeleteDialogs(TDialogObj &, TDialogView &view)
             NotOurs(rec);
             return;
         }
-        Dialogs::MessageBox(text + QStringLiteral(" has been deleted."), QStringLiteral("Stadivo"));
+        Dialogs::MessageBox(text + QStringLiteral(" has been deleted."), Dialogs::Title());
         view.SetSubjectText(QString());
         return;
     }

@@ -38,9 +38,7 @@ void TPasswordFrm::FormShow()
 
 void TPasswordFrm::BitBtn1Click()
 {
-    const auto refuse = [](const char *text) {
-        Dialogs::MessageBox(QString::fromLatin1(text), QStringLiteral("Stadivo"));
-    };
+    const auto refuse = [](const char *text) { Dialogs::MessageBox(QString::fromLatin1(text), Dialogs::Title()); };
     if (PasswordFld->text().size() < 6)
         return refuse("Password needs to be at least 6 characters long.");
     if (QuestionCombo->currentText().trimmed().isEmpty())

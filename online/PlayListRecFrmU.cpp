@@ -237,7 +237,7 @@ void TPlayListRecFrm::BitBtn1Click()
     TPlayListValues v;
     QString why;
     if (!PlayListValues(Duration, PID, Event, v, why)) {
-        Dialogs::MessageBox(why, QStringLiteral("Stadivo"));
+        Dialogs::MessageBox(why, Dialogs::Title());
         return;
     }
     VideoGrabber1->Stop();
@@ -251,7 +251,7 @@ void TPlayListRecFrm::BrowseBtnClick()
         return;
     const QString name = SafeUploadName(QString::number(ServerObj->CustID) + u'_', file);
     if (name.isEmpty()) {
-        Dialogs::MessageBox(QStringLiteral("The file's name cannot be used on the file server."), QStringLiteral("Stadivo"));
+        Dialogs::MessageBox(QStringLiteral("The file's name cannot be used on the file server."), Dialogs::Title());
         return;
     }
     LocalFName = file;
@@ -271,7 +271,7 @@ void TPlayListRecFrm::Image1Click()
         return;
     const QString name = SafeUploadName(QString::number(ServerObj->CustID) + u'_', file);
     if (name.isEmpty() || !ShowImage(file)) {
-        Dialogs::MessageBox(QStringLiteral("The picture cannot be used as a feature image."), QStringLiteral("Stadivo"));
+        Dialogs::MessageBox(QStringLiteral("The picture cannot be used as a feature image."), Dialogs::Title());
         return;
     }
     LocalFImage = file;
@@ -302,7 +302,7 @@ void TPlayListRecFrm::FillEvents(QComboBox *box, bool upcoming)
     const QString association = (upcoming ? AssocCombo : aAssocCombo)->currentText();
     box->clear();
     if (association.isEmpty()) {
-        Dialogs::MessageBox(QStringLiteral("You must select an association to lookup events!"), QStringLiteral("Stadivo"));
+        Dialogs::MessageBox(QStringLiteral("You must select an association to lookup events!"), Dialogs::Title());
         return;
     }
     if (!Connected())

@@ -69,7 +69,7 @@ void TPreRollFrm::BitBtn1Click()
     };
     int w = Width, h = Height;
     if (!read(Width_Fld, 400, &w) || !read(Height_Fld, 300, &h)) {
-        Dialogs::MessageBox(QStringLiteral("The width and height must be whole numbers."), QStringLiteral("Stadivo"));
+        Dialogs::MessageBox(QStringLiteral("The width and height must be whole numbers."), Dialogs::Title());
         return;
     }
     Width = w;

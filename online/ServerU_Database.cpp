@@ -80,7 +80,7 @@ bool TServerObj::ChangeDatabase()
     if (!CanOpen(f.DBServer, user, password, why)) {
         Dialogs::MessageBox(QStringLiteral("Unable to open ") + f.DBServer + QStringLiteral(":\n") + why
                                 + QStringLiteral("\n\nThe current database stays in use."),
-                            QStringLiteral("Stadivo"), TMsgButtons::OK, TMsgKind::Error);
+                            Dialogs::Title(), TMsgButtons::OK, TMsgKind::Error);
         return false;
     }
 

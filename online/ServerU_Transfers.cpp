@@ -22,8 +22,6 @@
 
 namespace {
 
-QString Title() { return QStringLiteral("Stadivo"); }
-
 void Configure(const TServerObj &o, TFtpClient &c)
 {
     c.Port = o.FTP_Port;
@@ -158,7 +156,7 @@ bool TServerObj::FTPupload(const QString &wDir, const QString &fSrce, const QStr
     TFtpClient &c = *IOMod->FTPdata;
     GlobalObj->fPosition = 0;
     if (!Connect(c)) {
-        Dialogs::MessageBox(QStringLiteral("Unable to connect to FTP server."), Title());
+        Dialogs::MessageBox(QStringLiteral("Unable to connect to FTP server."), Dialogs::Title());
         return false;
     }
     GlobalObj->fSize = int(qMin<qint64>(QFileInfo(fSrce).size(), INT_MAX));
@@ -187,7 +185,7 @@ bool UploadAsking(const TServerObj &o, bool alwaysConnect, const QString &wDir, 
     if (alwaysConnect)
         c.Connect();
     if (!Connect(c)) {
-        Dialogs::MessageBox(QStringLiteral("Unable to connect to FTP server."), Title());
+        Dialogs::MessageBox(QStringLiteral("Unable to connect to FTP server."), Dialogs::Title());
         return false;
     }
     Q_UNUSED(o);
@@ -195,8 +193,10 @@ bool UploadAsking(const TServerObj &o, bool alwaysConnect, const QString &wDir, 
     bool exists = false;
     for (const TFtpItem &i : Listing(c))
         exists = exists || (!i.IsDir && i.Name == fDest);
-    if (!exists || Dialogs::MessageBox(QStringLiteral("File already exists. Overwrite?"), Title(), TMsgButtons::YesNo,
-                                       TMsgKind::Confirmation) != mrNo) {
+    if (!exists
+        || Dialogs::MessageBox(QStringLiteral("File already exists. Overwrite?"), Dialogs::Title(), TMsgButtons::YesNo,
+                               TMsgKind::Confirmation)
+               != mrNo) {
         TTransferWork work;
         Must(c, c.Put(fSrce, fDest));
     }
@@ -498,7 +498,7 @@ QStringList TServerObj::ArchiveClips(const QString &PID, const QString &Event, c
             if (!i.IsDir)
                 clips << BroadcastsPath + u'/' + QString::number(Event.toInt()) + u'/' + Archive + u'/' + i.Name;
     } catch (const EFtpError &e) {
-        Dialogs::MessageBox(e.Message, Title());
+        Dialogs::MessageBox(e.Message, Dialogs::Title());
     }
     c.Disconnect();
     return clips;

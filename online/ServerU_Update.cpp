@@ -179,7 +179,7 @@ void TServerObj::DownloadUpdate()
     FtpObj->fName = q->FieldByName(QStringLiteral("FDEST"))->AsString();
     if (!FtpObj->DownloadFile() || size <= 0 || QFileInfo(FtpObj->fName).size() != size) {
         Dialogs::MessageBox(QStringLiteral("The ") + source + QStringLiteral(" file did not download."),
-                            QStringLiteral("Stadivo"));
+                            Dialogs::Title());
         return;
     }
     const QString installer = FtpObj->fName;
@@ -188,14 +188,14 @@ void TServerObj::DownloadUpdate()
     if (checksum.isEmpty()) {
         Dialogs::MessageBox(QStringLiteral("The update was downloaded to ") + installer
                                 + QStringLiteral(". Open it from there to install it."),
-                            QStringLiteral("Stadivo"));
+                            Dialogs::Title());
         return;
     }
     if (FileSha256(installer) != checksum) {
         QFile::remove(installer);
         Dialogs::MessageBox(QStringLiteral("The ") + source
                                 + QStringLiteral(" file is not the published update and was not started."),
-                            QStringLiteral("Stadivo"), TMsgButtons::OK, TMsgKind::Warning);
+                            Dialogs::Title(), TMsgButtons::OK, TMsgKind::Warning);
         return;
     }
     QFile::setPermissions(installer, QFile::permissions(installer) | QFileDevice::ExeOwner);

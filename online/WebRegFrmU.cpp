@@ -27,7 +27,7 @@ void TWebRegFrm::OkBtnClick()
 {
     if (Entries->text().trimmed().isEmpty()) {
         Dialogs::MessageBox(QStringLiteral("Unable to process, please specify the number of entries to download."),
-                            QStringLiteral("Stadivo"));
+                            Dialogs::Title());
         if (Entries->isEnabled())
             Entries->setFocus();
         return;

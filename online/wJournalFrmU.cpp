@@ -248,8 +248,9 @@ void TwJournalFrm::RefreshTransactions(const QString &OrderBy)
         bool ok = false;
         const int ev = EventText().section(u' ', 0, 0).toInt(&ok);
         if (!ok) {
-            Dialogs::MessageBox(QStringLiteral("The event \"") + EventText() + QStringLiteral("\" does not begin with its number."),
-                                QStringLiteral("Stadivo"));
+            Dialogs::MessageBox(QStringLiteral("The event \"") + EventText()
+                                    + QStringLiteral("\" does not begin with its number."),
+                                Dialogs::Title());
             return;
         }
         sql += QStringLiteral(" AND Event = :Event");
@@ -288,7 +289,7 @@ void TwJournalFrm::RefreshTransactions(const QString &OrderBy)
         wJournal->Open();
     } catch (const EDatabaseError &e) {
         Dialogs::MessageBox(QStringLiteral("The online transactions could not be read: ") + e.Message,
-                            QStringLiteral("Stadivo"));
+                            Dialogs::Title());
         return;
     }
     LayOutGrid(wJournalgrid, Columns);
@@ -353,8 +354,9 @@ void TwJournalFrm::TitleClick(int column)
 
 void TwJournalFrm::DownloadBtnClick()
 {
-    if (Dialogs::MessageBox(QStringLiteral("Download selected transactions?"), QStringLiteral("Stadivo"),
-                            TMsgButtons::YesNo, TMsgKind::Confirmation) != mrYes)
+    if (Dialogs::MessageBox(QStringLiteral("Download selected transactions?"), Dialogs::Title(), TMsgButtons::YesNo,
+                            TMsgKind::Confirmation)
+        != mrYes)
         return;
     if (DownloadTransactions())
         RefreshTransactions();
@@ -399,13 +401,14 @@ void TwJournalFrm::ValidateBtnClick()
     Dialogs::MessageBox(count == 0 ? QStringLiteral("All entries posted correctly!")
                                    : QStringLiteral("The ") + QString::number(count)
                                          + QStringLiteral(" transactions selected were not posted correctly."),
-                        QStringLiteral("Stadivo"));
+                        Dialogs::Title());
 }
 
 void TwJournalFrm::MarkPostedBtnClick()
 {
-    if (Dialogs::MessageBox(QStringLiteral("Mark selected transactions as downloaded?"), QStringLiteral("Stadivo"),
-                            TMsgButtons::YesNo, TMsgKind::Confirmation) != mrYes
+    if (Dialogs::MessageBox(QStringLiteral("Mark selected transactions as downloaded?"), Dialogs::Title(),
+                            TMsgButtons::YesNo, TMsgKind::Confirmation)
+            != mrYes
         || !ServerMod->CLConnected)
         return;
     for (int row : SelectedRows()) {
@@ -426,8 +429,9 @@ void TwJournalFrm::MarkPosted(int Rec)
 
 void TwJournalFrm::MarkOpenBtnClick()
 {
-    if (Dialogs::MessageBox(QStringLiteral("Mark selected transactions as Open?"), QStringLiteral("Stadivo"),
-                            TMsgButtons::YesNo, TMsgKind::Confirmation) != mrYes
+    if (Dialogs::MessageBox(QStringLiteral("Mark selected transactions as Open?"), Dialogs::Title(), TMsgButtons::YesNo,
+                            TMsgKind::Confirmation)
+            != mrYes
         || !ServerMod->CLConnected)
         return;
     for (int row : SelectedRows()) {
@@ -461,7 +465,7 @@ void TwJournalFrm::MarkOpenBtnClick()
         } catch (const EDatabaseError &e) {
             Dialogs::MessageBox(QStringLiteral("Transaction ") + QString::number(rec)
                                     + QStringLiteral(" could not be marked as open: ") + e.Message,
-                                QStringLiteral("Stadivo"));
+                                Dialogs::Title());
             break;
         }
     }
@@ -626,7 +630,7 @@ bool TwJournalFrm::DownloadTransactions()
     if (!ok) {
         Dialogs::MessageBox(QStringLiteral("\"") + WebRegFrm->Entries->text().trimmed()
                                 + QStringLiteral("\" is not a number of entries to download."),
-                            QStringLiteral("Stadivo"));
+                            Dialogs::Title());
         return false;
     }
     if (limit <= 0)
@@ -901,7 +905,7 @@ void TwJournalFrm::MarkBookedTransfers()
             Dialogs::MessageBox(QStringLiteral("The ACH transfers already in the books could not be marked as "
                                                "downloaded: ")
                                     + e.Message,
-                                QStringLiteral("Stadivo"));
+                                Dialogs::Title());
     }
 }
 

@@ -2681,8 +2681,8 @@ void ShowNotSaved(const QString &reason)
         Dialogs::Notice(DatabaseErrorInWords(reason));
         return;
     }
-    Dialogs::MessageBox(QStringLiteral("Your change was not saved.\n\n") + DatabaseErrorInWords(reason), QStringLiteral("Stadivo"),
-                        TMsgButtons::OK, TMsgKind::Error);
+    Dialogs::MessageBox(QStringLiteral("Your change was not saved.\n\n") + DatabaseErrorInWords(reason),
+                        Dialogs::Title(), TMsgButtons::OK, TMsgKind::Error);
 }
 
 QString KeyMarks(const QString &prefix)
@@ -2803,15 +2803,16 @@ bool StoreDataSet(TDataSet &DataSet)
                 return false;
             }
             if ((others || quiet++ > 0)
-                && Dialogs::MessageBox(QStringLiteral("Your change was not saved yet. ") + told
-                                        + QStringLiteral(" The window now shows it as stored; your change is kept beside "
-                                                         "it:\n")
-                                        + beside
-                                        + QStringLiteral("\n\nStore your change over the stored values? No keeps the "
-                                                         "record as stored; make your change again later if it is "
-                                                         "still needed."),
-                                    QStringLiteral("Stadivo"), TMsgButtons::YesNo, TMsgKind::Confirmation)
-                != mrYes)
+                && Dialogs::MessageBox(
+                       QStringLiteral("Your change was not saved yet. ") + told
+                           + QStringLiteral(" The window now shows it as stored; your change is kept beside "
+                                            "it:\n")
+                           + beside
+                           + QStringLiteral("\n\nStore your change over the stored values? No keeps the "
+                                            "record as stored; make your change again later if it is "
+                                            "still needed."),
+                       Dialogs::Title(), TMsgButtons::YesNo, TMsgKind::Confirmation)
+                       != mrYes)
                 return false;
             if (!others) {
                 DataSet.setProperty(ChangedElsewhere, hinted);

@@ -43,7 +43,7 @@ void TQualifyingFrm::FormShow()
 void TQualifyingFrm::OkBtnClick()
 {
     if ((NumberCk->isChecked() || PercentCk->isChecked()) && NumberVal->text().isEmpty()) {
-        Dialogs::MessageBox(QStringLiteral("You must define a value."), QStringLiteral("Stadivo"));
+        Dialogs::MessageBox(QStringLiteral("You must define a value."), Dialogs::Title());
         NumberVal->setFocus();
         return;
     }

@@ -782,7 +782,7 @@ void TRaceObj::PostClassPmt()
         return;
     }
     if (const QString past = PastMoneyColumn(*amount); !past.isEmpty()) {
-        Dialogs::MessageBox(past, QStringLiteral("Stadivo"), TMsgButtons::OK, TMsgKind::Error);
+        Dialogs::MessageBox(past, Dialogs::Title(), TMsgButtons::OK, TMsgKind::Error);
         return;
     }
     TLocalWork work;

@@ -123,7 +123,7 @@ bool NewDrawOverTimes()
                                                  : QStringLiteral(" runs of this round already have times"))
                                    + QStringLiteral(". A new draw order for all gives every run a new draw number; "
                                                     "the times stay with their runs. Draw anyway?"),
-                               QStringLiteral("Stadivo"), TMsgButtons::YesNo, TMsgKind::Confirmation)
+                               Dialogs::Title(), TMsgButtons::YesNo, TMsgKind::Confirmation)
            == mrYes;
 }
 

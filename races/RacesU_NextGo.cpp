@@ -549,5 +549,5 @@ void TRaceObj::GenQualifiers(int Num)
     Dialogs::MessageBox(marked.empty() ? QStringLiteral("No entry was marked to go: the round has no placed entry that "
                                                         "did not qualify in an earlier round.")
                                        : QStringLiteral("%1 entries were marked to go (GO).").arg(marked.size()),
-                        QStringLiteral("Stadivo"));
+                        Dialogs::Title());
 }

@@ -133,7 +133,7 @@ void TRptOptionsFrm::LastCkClick() { ByLastCk->setEnabled(LastCk->isChecked()); 
 void TRptOptionsFrm::OkBtnClick()
 {
     if (!Start->isHidden() && Start->text().trimmed().isEmpty()) {
-        Dialogs::MessageBox(QStringLiteral("Start is undefined."), QStringLiteral("Stadivo"));
+        Dialogs::MessageBox(QStringLiteral("Start is undefined."), Dialogs::Title());
         if (Start->isEnabled())
             Start->setFocus();
         return;
@@ -148,7 +148,7 @@ void TRptOptionsFrm::OkBtnClick()
             Dialogs::MessageBox(
                 QStringLiteral("%1 must be a draw number of 1 or more; \"%2\" is not.")
                     .arg(e == Start ? QStringLiteral("Start") : QStringLiteral("Finish"), e->text().trimmed()),
-                QStringLiteral("Stadivo"));
+                Dialogs::Title());
             e->setFocus();
             e->selectAll();
             return;
