@@ -37,6 +37,7 @@
 #include "races/tests/RaceFixtureU.h"
 #include "testing/ProcessAnswerU.h"
 #include "testing/ProgramU.h"
+#include "testing/ServerOutageU.h"
 
 using namespace Testing;
 using namespace RaceFixture;
@@ -124,7 +125,8 @@ int CheckOf(const QString &name, const QString &status = QStringLiteral("Open"))
 
 // Checks written in Write Checks as the user writes them: New, payee, one
 // voucher line, Post; the last one printed. Their numbers.
-QList<int> WriteChecks(TDialogRecorder &rec, const QString &payee, int n)
+// Write Checks open on the bank account, its voucher line answered.
+TCheckFrm *OpenWriteChecks(TDialogRecorder &rec)
 {
     Scope();
     SysObj->DrDescription = QStringLiteral("Checking");
@@ -139,6 +141,12 @@ QList<int> WriteChecks(TDialogRecorder &rec, const QString &payee, int n)
         ModifyVoucherFrm->AmountFld->setText(QStringLiteral("35.00"));
         ModifyVoucherFrm->OkBtn->click();
     });
+    return w;
+}
+
+QList<int> WriteChecks(TDialogRecorder &rec, const QString &payee, int n)
+{
+    TCheckFrm *w = OpenWriteChecks(rec);
     QList<int> numbers;
     QTemporaryDir dir;
     Printer()->SetOutputFileName(dir.filePath(QStringLiteral("check.pdf")));
@@ -490,6 +498,42 @@ private slots:
         const TBooks c = Books();
         QCOMPARE(c.PaidByWinner, (QStringList{"Ann|600", "Bo|400"}));
         QCOMPARE(c.Standing, QStringLiteral("1000"));
+    }
+
+    // A check whose first line is stored while the server is gone: the
+    // claim is refused once and not tried again, the check is kept on the
+    // workstation and stored when the server is back, with one number; the
+    // next check takes the next one.
+    void checkSavedDuringAnOutage()
+    {
+        REQUIRE_PEER(Peers().HasFirebird(), "Firebird server");
+        const QString target = ServerDatabase(QStringLiteral("accounting_pay_outage.fdb"));
+        TServerOutage server(Peers().FbHost, Peers().FbPort);
+        TTestHome home;
+        PointAtServer(server.Address(target.section(u':', 1)));
+        TProgram program;
+        QVERIFY(ServerMod->InitDatabase());
+        Round();
+        TDialogRecorder rec;
+        QCOMPARE(WriteChecks(rec, QStringLiteral("Ada Adams"), 1), QList<int>{1001});
+
+        TCheckFrm *w = OpenWriteChecks(rec);
+        w->NewBtn->click();
+        QTest::keyClicks(w->PayToCombo->lineEdit(), QStringLiteral("Eve Ellis"));
+        // The check's first line stores it and claims its number.
+        server.Stop();
+        rec.Clear();
+        w->AddVoucherBtn->click();
+        QVERIFY2(!rec.Texts().isEmpty(), "the refused save says so");
+        server.Start();
+        QTRY_VERIFY_WITH_TIMEOUT(!ServerMod->BKDatabase->Lost(), 30000);
+        rec.OnForm = nullptr;
+        w->OkBtn->click();
+        QCOMPARE(WriteChecks(rec, QStringLiteral("Cal Cole"), 1), QList<int>{1003});
+        QCOMPARE(
+            LocalRows(QStringLiteral("SELECT RCheck || ' ' || MIN(RName) || ' ' || COUNT(*) FROM Journal WHERE CCheck "
+                                     "AND CKey IS NULL AND Account = 1000 GROUP BY RCheck ORDER BY RCheck")),
+            (QStringList{"1001 Ada Adams 1", "1002 Eve Ellis 1", "1003 Cal Cole 1"}));
     }
 };
 
