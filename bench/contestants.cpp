@@ -12,6 +12,7 @@
 #include <QRandomGenerator>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -164,6 +165,9 @@ int main(int argc, char **argv)
     for (const auto &s : sizes)
         Fill(s.Assoc, s.From, s.From + s.Count);
     MainFrm->show();
+    // The start-up's log-on is not what is measured: its timer would run it
+    // in the middle of the figures.
+    MainFrm->Timer1->stop();
     MainFrm->RaceControl->setCurrentWidget(MainFrm->DatabaseTab);
     std::vector<TFigures> f;
     for (const auto &s : sizes)

@@ -113,6 +113,8 @@ void TEventObj::ShowLedger()
         return;
     TakeShownContestant();
     TFlagGuard guard(SysObj->UpDating);
+    // The ledger, teams and animals of one contestant, as stored at one moment.
+    TOneSnapshot one;
     if (Shown("LedgerControl")) {
         const QString page = MainView ? MainView->LedgerPage() : QStringLiteral("FeesTab");
         if (page == u"FeesTab" || page.isEmpty()) {
@@ -236,8 +238,7 @@ void TEventObj::JournalBal()
             TFlagGuard guard(SysObj->UpDating);
             // The one row redraws; the list is not laid out again.
             for (const auto &[f, v] : shown)
-                names.SetStoredValues(
-                    f->Index, [&names, f, &v, cur](int row) { return row == cur ? v : names.RowValue(row, f->Index); });
+                names.SetStoredValue(cur, f->Index, v);
         }
     }
     if (MainView) {

@@ -5,6 +5,7 @@
 // objects write its controls, reached by name through MainFrm. Its layout,
 // menus included, is MainFrmU.ui; the code adds what exists only at run time.
 
+#include <QHash>
 #include <QList>
 #include <QMainWindow>
 #include <QPointer>
@@ -604,6 +605,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The controls named by the domain objects, found once: a search of the
+    // window's children on every move through a list costs more than the move.
+    mutable QHash<QString, QPointer<QWidget>> FControls;
+
     void BuildFrame();
     void BuildMenus();
     void BuildCompetition();

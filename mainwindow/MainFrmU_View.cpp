@@ -137,7 +137,15 @@ void TMainFrm::ShowExpander(TExpander expander, bool on)
 
 QAction *TMainFrm::Menu(const QString &name) const { return MenuItem(name); }
 
-QWidget *TMainFrm::Control(const QString &name) const { return findChild<QWidget *>(name); }
+QWidget *TMainFrm::Control(const QString &name) const
+{
+    if (const QPointer<QWidget> known = FControls.value(name))
+        return known;
+    QWidget *w = findChild<QWidget *>(name);
+    if (w)
+        FControls.insert(name, w);
+    return w;
+}
 
 void TMainFrm::SetControlText(const QString &name, const QString &text)
 {

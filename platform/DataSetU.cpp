@@ -552,10 +552,28 @@ QList<TDataSet *> TTransaction::Abandon()
     return kept;
 }
 
+namespace {
+int SnapshotDepth = 0;
+quint64 SnapshotScope = 0;
+} // namespace
+
+TOneSnapshot::TOneSnapshot()
+{
+    if (SnapshotDepth++ == 0)
+        ++SnapshotScope;
+}
+
+TOneSnapshot::~TOneSnapshot() { --SnapshotDepth; }
+
 void TTransaction::Renew()
 {
-    if (FActive && !FDirty)
-        CommitRetaining();
+    if (!FActive || FDirty)
+        return;
+    if (SnapshotDepth > 0 && FRenewedIn == SnapshotScope)
+        return;
+    CommitRetaining();
+    if (SnapshotDepth > 0)
+        FRenewedIn = SnapshotScope;
 }
 
 void TTransaction::Remember(TDataSet *ds)
@@ -1974,6 +1992,23 @@ void TDataSet::SetStoredValues(int fieldIndex, const std::function<QVariant(int 
     }
     for (int i : changed)
         Notify(TDataSource::RowChanged, i);
+}
+
+void TDataSet::SetStoredValue(int row, int fieldIndex, const QVariant &value)
+{
+    if (fieldIndex < 0 || fieldIndex >= int(ActiveFields.size()) || row < 0 || row >= int(Rows.size()))
+        return;
+    TRow &r = *Rows[size_t(row)];
+    // A row not read yet reads what is stored.
+    if (!r.Loaded)
+        return;
+    const size_t k = size_t(fieldIndex);
+    const bool changed = !sameValue(r.Values[k], value);
+    r.Values[k] = value;
+    if (!r.Old.empty())
+        r.Old[k] = value;
+    if (changed)
+        Notify(TDataSource::RowChanged, row);
 }
 
 void TDataSet::SetFieldValue(int index, const QVariant &v)

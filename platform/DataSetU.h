@@ -172,7 +172,8 @@ public:
     // Work done since the last commit or rollback.
     bool Dirty() const { return FDirty; }
     void MarkDirty() { FDirty = true; }
-    // Takes a fresh snapshot when there is nothing to lose by it.
+    // Takes a fresh snapshot when there is nothing to lose by it; within a
+    // TOneSnapshot, only the first time.
     void Renew();
     // The connection broke: the transaction is gone without a word to the
     // server, and the rows applied under it are pending again, kept. The
@@ -197,12 +198,24 @@ private:
     bool FDirty = false;
     int FWorkDepth = 0;
     bool FDoomed = false; // an inner unit of work rolled back
+    quint64 FRenewedIn = 0; // the TOneSnapshot scope that renewed it
     QList<QPointer<TDataSet>> FApplied;
     // Datasets whose rows a rollback inside a unit of work put back pending:
     // when the outermost unit ends they show what is stored again, so that
     // nothing waits unseen for a later store.
     QList<QPointer<TDataSet>> FRestored;
     void EndWork(bool rolledBack);
+};
+
+// The datasets opened for one view, one after another, read one snapshot:
+// the first open renews it, the others take it as it is (a snapshot costs
+// two writes of the database's header).
+class TOneSnapshot {
+public:
+    TOneSnapshot();
+    ~TOneSnapshot();
+    TOneSnapshot(const TOneSnapshot &) = delete;
+    TOneSnapshot &operator=(const TOneSnapshot &) = delete;
 };
 
 // A unit of work: Commit() commits, leaving the scope rolls back, and either
@@ -451,6 +464,8 @@ public:
     // A statement stored one column of every row behind the dataset: the
     // rows show the stored values, without a change of their own.
     void SetStoredValues(int fieldIndex, const std::function<QVariant(int row)> &value);
+    // The same for one row, which alone redraws.
+    void SetStoredValue(int row, int fieldIndex, const QVariant &value);
 
 private:
     friend class TField;
