@@ -285,10 +285,14 @@ void OpenContestantList(TQuery &q, bool byLast)
     // The rows by their record number alone: the key list is the
     // association's, and the number's own index finds each row.
     const QString orderField = byLast ? QStringLiteral("LAST_NAME") : QStringLiteral("RNAME");
-    q.SetFetchOnDemand(QStringLiteral("SELECT REC, RIDERID, ") + orderField
-                           + QStringLiteral(" FROM AllNames WHERE Association = :Association") + order,
-                       QStringLiteral("SELECT * FROM AllNames WHERE REC") + KeyMarks(), {QStringLiteral("REC")},
-                       orderField);
+    // Not even the keys are read whole: the count, then the keys from a
+    // name on, by the name's index, as the list is reached.
+    const QString keys = QStringLiteral("SELECT REC, RIDERID, ") + orderField
+                         + QStringLiteral(" FROM AllNames WHERE Association = :Association");
+    q.SetFetchOnDemand(keys + order, QStringLiteral("SELECT * FROM AllNames WHERE REC") + KeyMarks(),
+                       {QStringLiteral("REC")}, orderField,
+                       QStringLiteral("SELECT COUNT(*) FROM AllNames WHERE Association = :Association"),
+                       keys + QStringLiteral(" AND ") + orderField + QStringLiteral(" >= :LAST") + order);
     q.ParamByName(QStringLiteral("Association")) = SysObj->Association;
     q.Open();
 }

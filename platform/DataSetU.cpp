@@ -1351,10 +1351,17 @@ struct TDataSet::TOnDemand {
     quint64 Generation = 0;
     bool Laid = false;     // the fields are the rows statement's
     std::vector<int> Read; // the keys whose rows were read
+    // Keys read as they are reached: the rows past the keys read stand with
+    // no key (Key -1, not loaded), one stretch of them.
+    QString CountSql, AfterSql;
+    bool Complete = true;
+    int Gap = 0;             // where that stretch begins, a hint
+    int Chunk = 0;           // keys read at the next time, growing
+    QSet<QString> KnownKeys; // first key fields read, as texts
 };
 
 void TDataSet::SetFetchOnDemand(const QString &keysSql, const QString &rowsSql, const QStringList &keyFields,
-                                const QString &orderField)
+                                const QString &orderField, const QString &countSql, const QString &afterSql)
 {
     if (Active())
         Close();
@@ -1364,6 +1371,10 @@ void TDataSet::SetFetchOnDemand(const QString &keysSql, const QString &rowsSql, 
     for (const QString &k : keyFields)
         FDemand->KeyFields << k.toUpper();
     FDemand->OrderField = orderField.toUpper();
+    if (!countSql.isEmpty() && !afterSql.isEmpty() && !orderField.isEmpty()) {
+        FDemand->CountSql = countSql;
+        FDemand->AfterSql = afterSql;
+    }
     FDemand->Parsed = TParsedSql::Parse(rowsSql);
     static const QRegularExpression mark(QStringLiteral("^K(\\d+)$"));
     for (const QString &n : FDemand->Parsed.Names) {
@@ -1379,8 +1390,16 @@ void TDataSet::OpenOnDemand()
     TOnDemand &d = *FDemand;
     d.Laid = false;
     d.Read.clear();
+    d.KnownKeys.clear();
+    const bool byParts = !d.CountSql.isEmpty();
+    int counted = 0;
+    if (byParts) {
+        QSqlQuery c = Run(d.CountSql, FParams, true);
+        counted = c.next() ? c.value(0).toInt() : 0;
+    }
+    d.Chunk = PageRows;
     {
-        QSqlQuery k = Run(d.KeysSql, FParams, true);
+        QSqlQuery k = Run(byParts ? d.KeysSql + QStringLiteral(" ROWS %1").arg(d.Chunk) : d.KeysSql, FParams, true);
         const QString key = layoutKey(Database->ConnectionName(), d.KeysSql);
         auto kept = layouts().constFind(key);
         if (kept == layouts().constEnd())
@@ -1394,7 +1413,8 @@ void TDataSet::OpenOnDemand()
             for (int c = 0; c < n; ++c)
                 d.Columns[size_t(c)].push_back(k.value(c));
     }
-    const size_t count = d.Columns.empty() ? 0 : d.Columns.front().size();
+    size_t count = d.Columns.empty() ? 0 : d.Columns.front().size();
+    d.Complete = !byParts || int(count) < d.Chunk;
     d.KeyColumns.clear();
     if (d.KeyFields.isEmpty())
         throw EDatabaseError(QStringLiteral("%1: reading on demand needs the key fields").arg(objectName()));
@@ -1405,6 +1425,8 @@ void TDataSet::OpenOnDemand()
         d.KeyColumns.push_back(c);
     }
     d.OrderColumn = d.OrderField.isEmpty() ? -1 : int(d.Names.indexOf(d.OrderField));
+    if (byParts && d.OrderColumn < 0)
+        throw EDatabaseError(QStringLiteral("%1: the key list has no column %2").arg(objectName(), d.OrderField));
     d.Order.clear();
     d.Ordered = false;
     if (d.OrderColumn >= 0) {
@@ -1413,15 +1435,194 @@ void TDataSet::OpenOnDemand()
             d.Order.push_back(v.toString());
         d.Ordered = std::is_sorted(d.Order.begin(), d.Order.end());
     }
-    Rows.reserve(count);
-    for (size_t k = 0; k < count; ++k) {
+    const size_t rows = d.Complete ? count : std::max(count, size_t(std::max(counted, 0)));
+    Rows.reserve(rows);
+    for (size_t k = 0; k < rows; ++k) {
         auto row = std::make_unique<TRow>();
-        row->Key = int(k);
+        row->Key = k < count ? int(k) : -1;
         row->Loaded = false;
         Rows.push_back(std::move(row));
     }
+    d.Gap = int(count);
+    if (!d.Complete) {
+        const int first = d.KeyColumns.front();
+        for (const QVariant &v : d.Columns[size_t(first)])
+            d.KnownKeys.insert(v.toString());
+        d.Chunk = 256;
+    }
     // The first page gives the fields, also of an empty list.
     LoadPage(0);
+}
+
+// The next keys in the list's order after those read, deduplicated by the
+// first key field: a row renamed or stored here since may come again. The
+// rows past them take the keys in turn; at the end, the rows the count
+// promised and the list does not have go, and rows it has beyond them come.
+void TDataSet::ReadKeys(int want) const
+{
+    auto *self = const_cast<TDataSet *>(this);
+    TOnDemand &d = *FDemand;
+    if (d.Complete)
+        return;
+    const size_t known = d.Columns.front().size();
+    QList<TParam> params = FParams;
+    QString sql;
+    int ask = want;
+    const QVariant last = known > 0 ? d.Columns[size_t(d.OrderColumn)][known - 1] : QVariant();
+    if (known == 0 || last.isNull()) {
+        // Empty order values come first, and only they have been read.
+        ask += int(known);
+        sql = d.KeysSql;
+    } else {
+        // Those of the last value again, then the next ones.
+        for (size_t k = known; k-- > 0 && d.Order[k] == d.Order[known - 1];)
+            ++ask;
+        TParam p;
+        p.Name = QStringLiteral("LAST");
+        p.Value = last;
+        params << p;
+        sql = d.AfterSql;
+    }
+    QSqlQuery q = self->Run(sql + QStringLiteral(" ROWS %1").arg(ask), params, true);
+    // Rows made here since the open are in the database too.
+    QSet<QString> local;
+    const TField *kf = FieldIndex.value(d.KeyFields.front());
+    if (kf && kf->Index >= 0)
+        for (const auto &r : Rows)
+            if (r->Loaded && r->Key < 0 && size_t(kf->Index) < r->Values.size())
+                local.insert(r->Values[size_t(kf->Index)].toString());
+    const int first = d.KeyColumns.front();
+    const int n = int(d.Names.size());
+    int got = 0;
+    std::vector<int> added;
+    while (q.next()) {
+        ++got;
+        const QString k0 = q.value(first).toString();
+        if (d.KnownKeys.contains(k0) || local.contains(k0))
+            continue;
+        d.KnownKeys.insert(k0);
+        for (int c = 0; c < n; ++c)
+            d.Columns[size_t(c)].push_back(q.value(c));
+        const int key = int(d.Columns.front().size()) - 1;
+        QString order = d.Columns[size_t(d.OrderColumn)].back().toString();
+        if (d.Ordered && !d.Order.empty() && order < d.Order.back())
+            d.Ordered = false;
+        d.Order.push_back(std::move(order));
+        added.push_back(key);
+    }
+    q.finish();
+    // The stretch of rows with no key: from the hint, else looked for.
+    auto gapAt = [&]() {
+        const int total = int(Rows.size());
+        int g = std::clamp(d.Gap, 0, total);
+        if (g < total && Rows[size_t(g)]->Unreached() && (g == 0 || !Rows[size_t(g - 1)]->Unreached()))
+            return g;
+        for (g = 0; g < total; ++g)
+            if (Rows[size_t(g)]->Unreached())
+                return g;
+        return -1;
+    };
+    int g = gapAt();
+    bool reshaped = false;
+    int after = g >= 0 ? g : -1;
+    for (int key : added) {
+        if (g >= 0 && g < int(Rows.size()) && Rows[size_t(g)]->Unreached()) {
+            Rows[size_t(g)]->Key = key;
+            after = ++g;
+            continue;
+        }
+        // More rows than counted: stored elsewhere since.
+        int at = after >= 0 ? after : int(Rows.size());
+        auto row = std::make_unique<TRow>();
+        row->Key = key;
+        row->Loaded = false;
+        self->Rows.insert(self->Rows.begin() + at, std::move(row));
+        if (self->Cur >= at)
+            ++self->Cur;
+        after = at + 1;
+        g = -1;
+        reshaped = true;
+    }
+    d.Gap = g >= 0 ? g : int(Rows.size());
+    if (got < ask) {
+        d.Complete = true;
+        d.KnownKeys.clear();
+        // Fewer rows than counted: gone elsewhere since.
+        if (const int from = gapAt(); from >= 0) {
+            int to = from;
+            while (to < int(Rows.size()) && Rows[size_t(to)]->Unreached())
+                ++to;
+            self->Rows.erase(self->Rows.begin() + from, self->Rows.begin() + to);
+            if (self->Cur >= to)
+                self->Cur -= to - from;
+            else if (self->Cur >= from)
+                self->Cur = from - 1;
+            if (self->Cur < 0 && !Rows.empty())
+                self->Cur = 0;
+            reshaped = true;
+        }
+    }
+    // The views hear of it once the read that asked is done: this may run
+    // while one of them draws.
+    if (reshaped)
+        QMetaObject::invokeMethod(
+            self, [self] { self->Notify(TDataSource::Reset); }, Qt::QueuedConnection);
+}
+
+// The first stored order value, in the list's order, that begins with what
+// was typed (each character in any of its cases), by one look into the
+// index for each case tried; a null text when none does.
+QString TDataSet::FirstStoredMatch(const QString &typed, bool caseInsensitive) const
+{
+    auto *self = const_cast<TDataSet *>(this);
+    TOnDemand &d = *FDemand;
+    auto firstFrom = [&](const QString &from) {
+        QList<TParam> params = FParams;
+        TParam p;
+        p.Name = QStringLiteral("LAST");
+        p.Value = from;
+        params << p;
+        QSqlQuery q = self->Run(d.AfterSql + QStringLiteral(" ROWS 1"), params, true);
+        const QString v = q.next() ? q.value(d.OrderColumn).toString() : QString();
+        return v.startsWith(from) ? v : QString();
+    };
+    std::function<QString(const QString &)> find = [&](const QString &prefix) -> QString {
+        if (prefix.size() == typed.size())
+            return firstFrom(prefix);
+        const QChar c = typed.at(prefix.size());
+        std::vector<QChar> cases{c};
+        if (caseInsensitive)
+            for (QChar v : {c.toUpper(), c.toLower(), c.toTitleCase()})
+                if (std::find(cases.begin(), cases.end(), v) == cases.end())
+                    cases.push_back(v);
+        std::sort(cases.begin(), cases.end());
+        for (QChar v : cases)
+            if (const QString p = prefix + v; cases.size() == 1 || !firstFrom(p).isNull())
+                if (QString found = find(p); !found.isNull())
+                    return found;
+        return QString();
+    };
+    return find(QString());
+}
+
+bool TDataSet::ReachKey(int row) const
+{
+    if (!FDemand || FDemand->Complete)
+        return true;
+    TOnDemand &d = *FDemand;
+    try {
+        while (!d.Complete && row >= 0 && row < int(Rows.size()) && Rows[size_t(row)]->Unreached()) {
+            // Far rows are reached in few reads, near ones in small reads.
+            const int before = int(d.Columns.front().size());
+            ReadKeys(std::max(d.Chunk, row - d.Gap + PageRows));
+            d.Chunk = std::min(d.Chunk * 2, 8192);
+            if (int(d.Columns.front().size()) == before && !d.Complete)
+                return false;
+        }
+    } catch (const EDatabaseError &) {
+        return false;
+    }
+    return true;
 }
 
 void TDataSet::LoadPage(int at) const
@@ -1431,7 +1632,10 @@ void TDataSet::LoadPage(int at) const
     // The unread rows around the one asked for: a grid that scrolls to it
     // shows it at its top or its bottom.
     std::vector<TRow *> page;
+    if (!d.Complete && !ReachKey(std::min(int(Rows.size()) - 1, at + PageRows / 2)))
+        throw EDatabaseError(QStringLiteral("%1: the list's keys could not be read").arg(objectName()));
     const int total = int(Rows.size());
+    at = std::min(at, total - 1);
     int from = std::max(0, at - PageRows / 2);
     for (int r = from; r < total && int(page.size()) < PageRows; ++r)
         if (TRow *row = Rows[size_t(r)].get(); !row->Loaded && row->Key >= 0)
@@ -1538,11 +1742,13 @@ bool TDataSet::LoadRow(int row, bool mayThrow) const
             throw;
         return false;
     }
-    return Rows[size_t(row)]->Loaded;
+    return row < int(Rows.size()) && Rows[size_t(row)]->Loaded;
 }
 
 QVariant TDataSet::SearchValue(int row, int fieldIndex, int keyColumn) const
 {
+    if (Rows[size_t(row)]->Unreached() && (!ReachKey(row) || row >= int(Rows.size())))
+        return QVariant();
     const TRow &r = *Rows[size_t(row)];
     if (r.Loaded)
         return fieldIndex >= 0 && fieldIndex < int(r.Values.size()) ? r.Values[size_t(fieldIndex)] : QVariant();
@@ -1830,6 +2036,45 @@ int TDataSet::FindRow(const QString &keyFields, const QVariantList &values, bool
         }
         return true;
     };
+    // A list whose keys are read as reached: a typed name is looked for in
+    // the keys read, read on until no later key can match; any other search
+    // reads every key first.
+    if (FDemand && !FDemand->Complete) {
+        TOnDemand &d = *FDemand;
+        bool inPlace = inKeys && idx.size() == 1 && col[0] == d.OrderColumn && partialKey && Pending.empty()
+                       && DeletedRows.empty();
+        for (size_t r = 0; inPlace && r < Rows.size(); ++r)
+            inPlace = Rows[r]->Key == int(r) || Rows[r]->Unreached();
+        const QString typed = values[0].toString();
+        // The greatest text a match may begin with: each character's
+        // greatest case.
+        QString highest = typed;
+        if (caseInsensitive)
+            for (QChar &c : highest)
+                c = std::max({c, c.toUpper(), c.toLower(), c.toTitleCase()});
+        if (inPlace && d.Ordered && !typed.isEmpty()) {
+            if (const int k = FindSorted(typed, caseInsensitive, partialKey);
+                k >= 0 && Rows[size_t(k)]->Key == k && matches(k))
+                return k;
+            if (!d.Order.empty() && d.Order.back() > highest && !d.Order.back().startsWith(highest))
+                return -1;
+            // Past the keys read: the first match as stored, by the index,
+            // then the keys on to it.
+            const QString first = FirstStoredMatch(typed, caseInsensitive);
+            if (first.isNull())
+                return -1;
+            for (int chunk = d.Chunk; !d.Complete && (d.Order.empty() || d.Order.back() < first); chunk *= 2) {
+                const size_t before = d.Columns.front().size();
+                ReadKeys(std::min(chunk, 1 << 16));
+                if (d.Columns.front().size() == before && !d.Complete)
+                    break;
+            }
+            if (const int k = FindSorted(typed, caseInsensitive, partialKey);
+                k >= 0 && k < int(Rows.size()) && Rows[size_t(k)]->Key == k && matches(k))
+                return k;
+        }
+        ReachKey(int(Rows.size()) - 1);
+    }
     // A search by the order of a list read on demand, while every row is
     // there as read: the rows are never read for it.
     if (inKeys && idx.size() == 1 && col[0] == FDemand->OrderColumn && FDemand->Ordered

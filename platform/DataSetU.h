@@ -450,8 +450,13 @@ public:
     // whose first key field is one of KeyMarks(), the statement's parameters
     // besides). Every row stays there for code that counts, moves or walks;
     // it is read when first touched. SetSQL ends it.
+    // With CountSql (the list's count) and AfterSql (KeysSql whose rows
+    // begin at the order value :LAST, its ORDER BY last), even the keys are
+    // read as they are reached, some at a time: Open reads the count and the
+    // first keys only.
     void SetFetchOnDemand(const QString &keysSql, const QString &rowsSql, const QStringList &keyFields,
-                          const QString &orderField = QString());
+                          const QString &orderField = QString(), const QString &countSql = QString(),
+                          const QString &afterSql = QString());
     bool FetchesOnDemand() const { return FDemand != nullptr; }
     // False for a row not read yet (reading on demand only).
     bool RowLoaded(int row) const;
@@ -486,6 +491,8 @@ private:
         // whether its values were read.
         int Key = -1;
         bool Loaded = true;
+        // Past the keys read: neither a key nor values yet.
+        bool Unreached() const { return !Loaded && Key < 0; }
     };
     struct TOnDemand;
 
@@ -514,6 +521,10 @@ private:
     // The statement's columns taken as the dataset's fields.
     void TakeLayout(QSqlQuery &q, const QString &sql);
     void OpenOnDemand();
+    // Reads the keys on to the row's, or to the end; false when it failed.
+    bool ReachKey(int row) const;
+    void ReadKeys(int want) const;
+    QString FirstStoredMatch(const QString &typed, bool caseInsensitive) const;
     // Reads the page of rows around one not read yet; false when the
     // database refused (the row stays unread), or throws when told to.
     bool LoadRow(int row, bool mayThrow) const;

@@ -685,11 +685,21 @@ private slots:
         QCOMPARE(a.Qry.FieldByName(QStringLiteral("AMOUNT"))->DataType, TFieldType::BCD);
     }
 
+    void readsOnDemandAsWhole_data()
+    {
+        QTest::addColumn<bool>("keysAsReached");
+        QTest::newRow("keys at open") << false;
+        QTest::newRow("keys as reached") << true;
+    }
+
     // A list read on demand against the same list read whole: the count,
     // every row walked, the look-up of typed names in any case, a far row
-    // edited and deleted, and a row another workstation removed meanwhile.
+    // edited and deleted, and a row another workstation removed meanwhile;
+    // with the keys read as reached, rows stored and removed elsewhere
+    // between the count and the keys.
     void readsOnDemandAsWhole()
     {
+        QFETCH(bool, keysAsReached);
         const QString name = NewLocalDatabase();
         TStation a(name), b(name);
         {
@@ -708,9 +718,13 @@ private slots:
         const QString sql = QStringLiteral("SELECT * FROM T WHERE AMOUNT >= :LEAST ORDER BY NAME");
         a.Qry.SetSQL(sql);
         b.Qry.SetSQL(sql);
-        b.Qry.SetFetchOnDemand(QStringLiteral("SELECT REC, USERNAME, NAME FROM T WHERE AMOUNT >= :LEAST ORDER BY NAME"),
+        const QString keys = QStringLiteral("SELECT REC, USERNAME, NAME FROM T WHERE AMOUNT >= :LEAST");
+        b.Qry.SetFetchOnDemand(keys + QStringLiteral(" ORDER BY NAME"),
                                QStringLiteral("SELECT * FROM T WHERE AMOUNT >= :LEAST AND REC") + KeyMarks(),
-                               {QStringLiteral("REC"), QStringLiteral("USERNAME")}, QStringLiteral("NAME"));
+                               {QStringLiteral("REC"), QStringLiteral("USERNAME")}, QStringLiteral("NAME"),
+                               keysAsReached ? QStringLiteral("SELECT COUNT(*) FROM T WHERE AMOUNT >= :LEAST")
+                                             : QString(),
+                               keys + QStringLiteral(" AND NAME >= :LAST ORDER BY NAME"));
         for (TQuery *q : {&a.Qry, &b.Qry}) {
             q->ParamByName(QStringLiteral("LEAST")) = 2;
             q->Open();
@@ -790,6 +804,32 @@ private slots:
         QVERIFY(b.Qry.FieldByName(QStringLiteral("AMOUNT"))->IsNull());
         b.Qry.Next();
         QVERIFY(!b.Qry.FieldByName(QStringLiteral("AMOUNT"))->IsNull());
+        if (!keysAsReached)
+            return;
+
+        // Counted, then three rows stored and one removed elsewhere before
+        // the keys are reached: the walk finds the list as it now stands.
+        for (TQuery *q : {&a.Qry, &b.Qry}) {
+            q->Close();
+            q->Open();
+        }
+        const int counted = b.Qry.RecordCount();
+        QCOMPARE(counted, a.Qry.RecordCount());
+        for (const auto &[rec, name] : {std::pair{1001, "ann 3"}, {1002, "Zz new"}, {1003, "bo 5"}})
+            a.Db.ExecSQL(QStringLiteral("INSERT INTO T (REC, USERNAME, NAME, AMOUNT) VALUES (:R, 'ADMIN', :N, 9)"),
+                         {{QStringLiteral("R"), rec}, {QStringLiteral("N"), QString::fromLatin1(name)}});
+        // A row the list has not reached yet.
+        QVERIFY(!b.Qry.RowLoaded(200));
+        a.Db.ExecSQL(QStringLiteral("DELETE FROM T WHERE REC = :R"),
+                     {{QStringLiteral("R"), a.Qry.RowValue(200, a.Qry.FieldByName(QStringLiteral("REC"))->Index)}});
+        a.Tx.CommitRetaining();
+        b.Tx.CommitRetaining();
+        a.Qry.Close();
+        a.Qry.Open();
+        QCOMPARE(rows(b.Qry), rows(a.Qry));
+        QCOMPARE(b.Qry.RecordCount(), counted + 2);
+        QVERIFY(b.Qry.Locate(QStringLiteral("NAME"), QStringLiteral("zz n"), true, true));
+        QCOMPARE(b.Qry.FieldByName(QStringLiteral("REC"))->AsInteger(), 1002);
     }
 
     void parametersSelectRows()
