@@ -1,5 +1,6 @@
 #include "DBCtrlsU.h"
 
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -15,16 +16,44 @@
 
 namespace {
 
+// A bound date box at its least date shows its blank text: the field has no date.
+bool IsEmpty(const QDateEdit *box) { return !box->specialValueText().isEmpty() && box->date() == box->minimumDate(); }
+
 // The date box moves a day its month lacks into another month (02/31 turns
 // into a month with 31 days): the keys typed into it are followed, and a
 // date no calendar holds is refused in words, the box keeping the date it
 // had before the typing began.
+//
+// A box with no date shows empty: its least date stands for none. The
+// first digit typed into it starts from today, so that the box's sections
+// take that key and the ones after it as they take them over a date.
 class TTypedDateWatch : public QObject {
 public:
-    explicit TTypedDateWatch(QDateEdit *box) : QObject(box), Box(box) { box->installEventFilter(this); }
-
-    bool eventFilter(QObject *, QEvent *e) override
+    explicit TTypedDateWatch(QDateEdit *box) : QObject(box), Box(box)
     {
+        box->installEventFilter(this);
+        if (box->calendarPopup())
+            if (QCalendarWidget *c = box->calendarWidget())
+                c->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        if (watched != Box) {
+            // A calendar opened on an empty box shows this month, not the least date's.
+            if (e->type() == QEvent::Show && IsEmpty(Box))
+                if (auto *c = qobject_cast<QCalendarWidget *>(watched))
+                    c->setCurrentPage(QDate::currentDate().year(), QDate::currentDate().month());
+            return false;
+        }
+        const QDate before = Box->date();
+        if (e->type() == QEvent::KeyPress && IsEmpty(Box) && !Box->isReadOnly()) {
+            const QString t = static_cast<QKeyEvent *>(e)->text();
+            if (t.size() == 1 && t[0].isDigit()) {
+                Box->setDate(QDate::currentDate());
+                Box->setSelectedSection(Box->sectionAt(0));
+            }
+        }
         // Only boxes read month first in digits, as the office types dates.
         const QString format = Box->displayFormat();
         if (!format.startsWith(u'M') || format.contains(QLatin1String("MMM")))
@@ -34,7 +63,7 @@ public:
             const QString t = k->text();
             if (t.size() == 1 && (t[0].isDigit() || t == u"/" || t == u"-" || t == u".")) {
                 if (Typed.isEmpty())
-                    Before = Box->date();
+                    Before = before;
                 Typed += t;
                 if (Complete()) {
                     // The box's own reading of the keys may have moved the
@@ -111,8 +140,8 @@ private:
         const QString typed = Typed;
         Typed.clear();
         Box->setDate(Before);
-        Dialogs::Notice(QStringLiteral("%1 is not a date, so it was not taken; the date stays %2.")
-                            .arg(typed, Before.toString(Box->displayFormat())),
+        const QString stays = IsEmpty(Box) ? QStringLiteral("empty") : Before.toString(Box->displayFormat());
+        Dialogs::Notice(QStringLiteral("%1 is not a date, so it was not taken; the date stays %2.").arg(typed, stays),
                         Box);
     }
 };
@@ -151,7 +180,10 @@ TFieldLink::TFieldLink(QWidget *widget, TDataSource *source, const QString &fiel
                     UserChanged(t);
             });
     } else if (auto *d = qobject_cast<QDateEdit *>(widget)) {
-        connect(d, &QDateEdit::dateChanged, this, [this](const QDate &v) { UserChanged(v); });
+        if (d->specialValueText().isEmpty())
+            d->setSpecialValueText(QStringLiteral(" "));
+        connect(d, &QDateEdit::dateChanged, this,
+                [this, d](const QDate &v) { UserChanged(IsEmpty(d) ? QVariant() : QVariant(v)); });
         new TTypedDateWatch(d);
     } else if (auto *t = qobject_cast<QTimeEdit *>(widget))
         connect(t, &QTimeEdit::timeChanged, this, [this](const QTime &v) { UserChanged(v); });
