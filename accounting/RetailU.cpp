@@ -636,13 +636,13 @@ bool WriteRetailCharge(const TRetailCharge &Btn, int Qty)
         ServerMod->BKTransaction->MarkDirty();
         // The class, its round and the class's account in one read.
         static QPointer<TQuery> classRead;
-        TQuery *cls = &Kept(classRead, QStringLiteral(
-                                           "SELECT C.USE, C.FEE, C.DESCRIPTION, D.REC AS D_REC, D.FEE AS D_FEE, A.ACCOUNT "
-                                           "FROM EClasses C LEFT JOIN EClassesDet D ON D.Association = C.Association AND "
-                                           "D.Event = C.Event AND D.EClass = C.EClass AND D.Round_Num = :Round_Num "
-                                           "LEFT JOIN Accounts A ON A.Association = C.Association AND A.Description = "
-                                           "C.Description WHERE C.Association = :Association and C.Event = :Event and "
-                                           "C.EClass = :EClass"));
+        TQuery *cls = &Kept(
+            classRead, QStringLiteral("SELECT C.USE, C.FEE, C.DESCRIPTION, D.REC AS D_REC, D.FEE AS D_FEE, A.ACCOUNT "
+                                      "FROM EClasses C LEFT JOIN EClassesDet D ON D.Association = C.Association AND "
+                                      "D.Event = C.Event AND D.EClass = C.EClass AND D.Round_Num = :Round_Num "
+                                      "LEFT JOIN Accounts A ON A.Association = C.Association AND A.Description = "
+                                      "C.Description WHERE C.Association = :Association and C.Event = :Event and "
+                                      "C.EClass = :EClass"));
         cls->ParamByName(QStringLiteral("Association")) = SysObj->Association;
         cls->ParamByName(QStringLiteral("Event")) = SysObj->Event;
         cls->ParamByName(QStringLiteral("EClass")) = Btn.EClass;
@@ -720,10 +720,10 @@ bool WriteRetailCharge(const TRetailCharge &Btn, int Qty)
         added = rec;
         if (runs) {
             static QPointer<TQuery> runInsert;
-            TQuery *run = &Kept(runInsert, QStringLiteral(
-                                               "Insert Into Riders (Rec, UserName, Association, Event, EClass, Round_Num, "
-                                               "RiderID, RName, Horse, GJRec) VALUES (:Rec, :UserName, :Association, "
-                                               ":Event, :EClass, :Round_Num, :RiderID, :RName, :Horse, :GJRec)"));
+            TQuery *run = &Kept(
+                runInsert, QStringLiteral("Insert Into Riders (Rec, UserName, Association, Event, EClass, Round_Num, "
+                                          "RiderID, RName, Horse, GJRec) VALUES (:Rec, :UserName, :Association, "
+                                          ":Event, :EClass, :Round_Num, :RiderID, :RName, :Horse, :GJRec)"));
             // Many rows take a while: the panel counts them and its Cancel
             // drops the whole charge.
             struct TShown {

@@ -192,7 +192,8 @@ int main(int argc, char **argv)
     std::printf("screen of 40 sections, %d tiles, %d charge buttons: %.3f s (goal < 0.5 s)\n", tiles, charges, build);
     std::printf("%d clicks of a charge of %d: %.3f s; plain inserts of the same rows %.3f s\n", n, Qty,
                 Testing::Median(click), Testing::Median(raw));
-    std::printf("%d clicks: %.3f s; plain inserts %.3f s\n", more, Testing::Median(clickMore), Testing::Median(rawMore));
+    std::printf("%d clicks: %.3f s; plain inserts %.3f s\n", more, Testing::Median(clickMore),
+                Testing::Median(rawMore));
     const double growth = Testing::Median(growths);
     std::printf("growth for 10x the clicks: %.1f (raw %.1f, limit 11)\n", growth, Testing::Median(rawGrowths));
     const double r = Testing::Median(ratio);

@@ -897,7 +897,8 @@ private slots:
             QVERIFY2(!a.Events.join(u' ').contains(QStringLiteral("error:")), qPrintable(a.Events.join(u'\n')));
             QCOMPARE(a.Qry.FieldByName(QStringLiteral("REC"))->AsInteger(), rec);
             QCOMPARE(a.Qry.FieldByName(QStringLiteral("NAME"))->AsString(), QStringLiteral("none"));
-            QCOMPARE(a.Qry.FieldByName(QStringLiteral("AMOUNT"))->DisplayText(), rec == 1 ? QStringLiteral("12.35") : QStringLiteral("24.69"));
+            QCOMPARE(a.Qry.FieldByName(QStringLiteral("AMOUNT"))->DisplayText(),
+                     rec == 1 ? QStringLiteral("12.35") : QStringLiteral("24.69"));
         }
         QCOMPARE(Stored(a.Db), (QStringList{"1:none:12.35", "2:none:24.69"}));
     }
