@@ -167,26 +167,14 @@ int main(int argc, char **argv)
     }
     // Ten times the clicks, on the sheet the turns left: the path must not
     // slow down as the account's lines grow.
-    // Each turn sets the longer run beside a run of 30 of its own, so the
-    // growth, like the ratio, is the median of the turns' own.
-    std::vector<double> clickMore, rawMore, growths, rawGrowths;
+    std::vector<double> clickMore, rawMore;
     const int more = 10 * n, moreTurns = 3;
     for (int turn = 0; turn < moreTurns; ++turn)
         Bench::InTurn(
-            turn,
-            [&] {
-                const double few = Clicks(n);
-                clickMore.push_back(Clicks(more));
-                growths.push_back(clickMore.back() / few);
-            },
-            [&] {
-                const double few = Raw(n);
-                rawMore.push_back(Raw(more));
-                rawGrowths.push_back(rawMore.back() / few);
-            });
+            turn, [&] { clickMore.push_back(Clicks(more)); }, [&] { rawMore.push_back(Raw(more)); });
     const int rows = Testing::Select(QStringLiteral("SELECT COUNT(*) FROM Riders WHERE GJRec IS NOT NULL"))
                          ->Fields().at(0)->AsInteger();
-    const int expected = 2 * (turns * n + moreTurns * (n + more)) * Qty;
+    const int expected = 2 * (turns * n + moreTurns * more) * Qty;
     if (rows != expected)
         qFatal("%d run-list rows instead of %d", rows, expected);
     std::printf("screen of 40 sections, %d tiles, %d charge buttons: %.3f s (goal < 0.5 s)\n", tiles, charges, build);
@@ -194,8 +182,11 @@ int main(int argc, char **argv)
                 Testing::Median(click), Testing::Median(raw));
     std::printf("%d clicks: %.3f s; plain inserts %.3f s\n", more, Testing::Median(clickMore),
                 Testing::Median(rawMore));
-    const double growth = Testing::Median(growths);
-    std::printf("growth for 10x the clicks: %.1f (raw %.1f, limit 11)\n", growth, Testing::Median(rawGrowths));
+    // As the ratio of the sides' medians: a turn of 30 clicks alone is too
+    // short to divide by.
+    const double growth = Testing::Median(clickMore) / Testing::Median(click);
+    std::printf("growth for 10x the clicks: %.1f (raw %.1f, limit 11)\n", growth,
+                Testing::Median(rawMore) / Testing::Median(raw));
     const double r = Testing::Median(ratio);
     std::printf("ratio: %.2f (limit 1.5)\n", r);
     return build < 0.5 && r <= 1.5 && growth <= 11.0 ? 0 : 1;
