@@ -31,6 +31,21 @@
 
 namespace {
 
+// A statement a charge runs on every click, made once for the database it
+// reads: its text is not parsed, nor its fields made, again each click.
+TQuery &Kept(QPointer<TQuery> &kept, const QString &sql)
+{
+    if (!kept || kept->Database != ServerMod->BKDatabase || kept->Transaction != ServerMod->BKTransaction) {
+        delete kept.data();
+        kept = new TQuery(QString(), ServerMod->BKDatabase);
+        kept->Database = ServerMod->BKDatabase;
+        kept->Transaction = ServerMod->BKTransaction;
+        kept->SetSQL(sql);
+    }
+    kept->Close();
+    return *kept;
+}
+
 // The window's fixed controls, looked up once: a search by name walks every
 // tile of the screen.
 template <class T = QWidget>
@@ -612,22 +627,26 @@ bool WriteRetailCharge(const TRetailCharge &Btn, int Qty)
     // The sheet's newest line: a new line numbered right after it means no
     // other workstation wrote a line meanwhile, and the sheet is as stored.
     int newest = 0, added = 0;
+    const int recIndex = lines.FieldByName(QStringLiteral("REC"))->Index;
     for (int row = 0; row < lines.RecordCount(); ++row)
-        newest = std::max(newest, lines.RowValue(row, lines.FieldByName(QStringLiteral("REC"))->Index).toInt());
+        newest = std::max(newest, lines.RowValue(row, recIndex).toInt());
     try {
         TLocalWork work;
         // The unit began on a fresh snapshot: its reads need no second one.
         ServerMod->BKTransaction->MarkDirty();
         // The class, its round and the class's account in one read.
-        auto cls = LocalQuery(QStringLiteral(
-                                  "SELECT C.USE, C.FEE, C.DESCRIPTION, D.REC AS D_REC, D.FEE AS D_FEE, A.ACCOUNT "
-                                  "FROM EClasses C LEFT JOIN EClassesDet D ON D.Association = C.Association AND "
-                                  "D.Event = C.Event AND D.EClass = C.EClass AND D.Round_Num = :Round_Num "
-                                  "LEFT JOIN Accounts A ON A.Association = C.Association AND A.Description = "
-                                  "C.Description WHERE C.Association = :Association and C.Event = :Event and "
-                                  "C.EClass = :EClass"),
-                              With(EventScope(), {{QStringLiteral("EClass"), Btn.EClass},
-                                                  {QStringLiteral("Round_Num"), Btn.Round}}));
+        static QPointer<TQuery> classRead;
+        TQuery *cls = &Kept(
+            classRead, QStringLiteral("SELECT C.USE, C.FEE, C.DESCRIPTION, D.REC AS D_REC, D.FEE AS D_FEE, A.ACCOUNT "
+                                      "FROM EClasses C LEFT JOIN EClassesDet D ON D.Association = C.Association AND "
+                                      "D.Event = C.Event AND D.EClass = C.EClass AND D.Round_Num = :Round_Num "
+                                      "LEFT JOIN Accounts A ON A.Association = C.Association AND A.Description = "
+                                      "C.Description WHERE C.Association = :Association and C.Event = :Event and "
+                                      "C.EClass = :EClass"));
+        cls->ParamByName(QStringLiteral("Association")) = SysObj->Association;
+        cls->ParamByName(QStringLiteral("Event")) = SysObj->Event;
+        cls->ParamByName(QStringLiteral("EClass")) = Btn.EClass;
+        cls->ParamByName(QStringLiteral("Round_Num")) = Btn.Round;
         cls->Open();
         TClassRow c;
         TRoundRow r;
@@ -677,6 +696,13 @@ bool WriteRetailCharge(const TRetailCharge &Btn, int Qty)
         // The line goes in through the account sheet's list, so the sheet
         // shows it without reading the account again.
         TQuery &j = *QryMod->rJournalQry;
+        // The sheet's grid is drawn again once, for the stored line, not
+        // for every value put into it.
+        struct TQuiet {
+            TQuery &Q;
+            explicit TQuiet(TQuery &q) : Q(q) { Q.DisableControls(); }
+            ~TQuiet() { Q.EnableControls(); }
+        } quiet(j);
         j.Append(); // the new row's keys, user, date and account
         const auto put = [&j](const char *name, const QVariant &v) { j.FieldByName(QString::fromLatin1(name))->SetValue(v); };
         put("ECLASS", line.EClass);
@@ -693,10 +719,11 @@ bool WriteRetailCharge(const TRetailCharge &Btn, int Qty)
         const int rec = j.FieldByName(QStringLiteral("REC"))->AsInteger();
         added = rec;
         if (runs) {
-            auto run = LocalQuery(QStringLiteral(
-                "Insert Into Riders (Rec, UserName, Association, Event, EClass, Round_Num, RiderID, RName, Horse, "
-                "GJRec) VALUES (:Rec, :UserName, :Association, :Event, :EClass, :Round_Num, :RiderID, :RName, "
-                ":Horse, :GJRec)"));
+            static QPointer<TQuery> runInsert;
+            TQuery *run = &Kept(
+                runInsert, QStringLiteral("Insert Into Riders (Rec, UserName, Association, Event, EClass, Round_Num, "
+                                          "RiderID, RName, Horse, GJRec) VALUES (:Rec, :UserName, :Association, "
+                                          ":Event, :EClass, :Round_Num, :RiderID, :RName, :Horse, :GJRec)"));
             // Many rows take a while: the panel counts them and its Cancel
             // drops the whole charge.
             struct TShown {

@@ -2,9 +2,10 @@
 // accounts and 200 charge buttons: built in under 0.5 s; and a click that
 // posts a charge of three with its three run-list rows, against the plain
 // prepared inserts of the same four rows (with the same keys from NextMod)
-// in one transaction. Goal: at most 2 times the plain inserts, in the
-// median of seven turns of 30 clicks, the sides taking turns. The number
-// of accounts can be given.
+// in one transaction. Goal: at most 1.5 times the plain inserts, in the
+// median of seven turns of 30 clicks, the sides taking turns; and ten
+// times the clicks (three turns of 300) at most 11 times as long. The
+// number of accounts can be given.
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -164,14 +165,29 @@ int main(int argc, char **argv)
             turn, [&] { click.push_back(Clicks(n)); }, [&] { raw.push_back(Raw(n)); });
         ratio.push_back(click.back() / raw.back());
     }
+    // Ten times the clicks, on the sheet the turns left: the path must not
+    // slow down as the account's lines grow.
+    std::vector<double> clickMore, rawMore;
+    const int more = 10 * n, moreTurns = 3;
+    for (int turn = 0; turn < moreTurns; ++turn)
+        Bench::InTurn(
+            turn, [&] { clickMore.push_back(Clicks(more)); }, [&] { rawMore.push_back(Raw(more)); });
     const int rows = Testing::Select(QStringLiteral("SELECT COUNT(*) FROM Riders WHERE GJRec IS NOT NULL"))
                          ->Fields().at(0)->AsInteger();
-    if (rows != 2 * turns * n * Qty)
-        qFatal("%d run-list rows instead of %d", rows, 2 * turns * n * Qty);
+    const int expected = 2 * (turns * n + moreTurns * more) * Qty;
+    if (rows != expected)
+        qFatal("%d run-list rows instead of %d", rows, expected);
     std::printf("screen of 40 sections, %d tiles, %d charge buttons: %.3f s (goal < 0.5 s)\n", tiles, charges, build);
     std::printf("%d clicks of a charge of %d: %.3f s; plain inserts of the same rows %.3f s\n", n, Qty,
                 Testing::Median(click), Testing::Median(raw));
+    std::printf("%d clicks: %.3f s; plain inserts %.3f s\n", more, Testing::Median(clickMore),
+                Testing::Median(rawMore));
+    // As the ratio of the sides' medians: a turn of 30 clicks alone is too
+    // short to divide by.
+    const double growth = Testing::Median(clickMore) / Testing::Median(click);
+    std::printf("growth for 10x the clicks: %.1f (raw %.1f, limit 11)\n", growth,
+                Testing::Median(rawMore) / Testing::Median(raw));
     const double r = Testing::Median(ratio);
-    std::printf("ratio: %.2f (limit 2)\n", r);
-    return build < 0.5 && r <= 2.0 ? 0 : 1;
+    std::printf("ratio: %.2f (limit 1.5)\n", r);
+    return build < 0.5 && r <= 1.5 && growth <= 11.0 ? 0 : 1;
 }

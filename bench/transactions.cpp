@@ -4,8 +4,8 @@
 // on the service), against the raw work of the same rows: one read of the
 // service's lines and prepared inserts of the same local rows with their
 // keys from NextMod, in one transaction. Needs the test peers (scripts/services).
-// Goal: at most 2 times the raw work for 10,000 lines, the growth for ten
-// times the lines at most 12. The two sides take turns, five times at each
+// Goal: at most 1.5 times the raw work for 10,000 lines, the growth for ten
+// times the lines at most 11. The two sides take turns, five times at each
 // size, each on a freshly seeded service and a fresh local database; prints
 // the medians of each side, the ratio as the median of each turn's own
 // ratio, and the growth as the ratio of the window's medians.
@@ -207,7 +207,7 @@ int main(int argc, char **argv)
     const double growth = big.Window / small.Window;
     printf("lines: %d\nraw read and inserts: %.0f ms\ndownload window: %.0f ms\n", lines, big.Raw, big.Window);
     printf("%d lines: raw %.0f ms, window %.0f ms\n", lines / 10, small.Raw, small.Window);
-    printf("growth for 10x the lines: %.1f (raw %.1f, limit 12)\n", growth, big.Raw / small.Raw);
-    printf("ratio: %.2f (limit 2.00)\n", big.Ratio);
-    return big.Ratio <= 2.0 && growth <= 12.0 ? 0 : 2;
+    printf("growth for 10x the lines: %.1f (raw %.1f, limit 11)\n", growth, big.Raw / small.Raw);
+    printf("ratio: %.2f (limit 1.50)\n", big.Ratio);
+    return big.Ratio <= 1.5 && growth <= 11.0 ? 0 : 2;
 }

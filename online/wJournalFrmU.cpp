@@ -567,41 +567,74 @@ void TwJournalFrm::PrintTransactions()
 
 // ---------------------------------------------------------------- posting
 
-TWebTrans TwJournalFrm::CurrentTrans()
+namespace {
+
+// A line's columns, found once for a walk over every line.
+struct TTransFields {
+    explicit TTransFields(TDataSet &j)
+    {
+        for (auto [f, name] : {std::pair{&Rec, "REC"},  {&Association, "ASSOCIATION"},
+                               {&Event, "EVENT"},       {&EClass, "ECLASS"},
+                               {&Round, "ROUND"},       {&CustID, "CUSTID"},
+                               {&RName, "RNAME"},       {&Horse, "HORSE"},
+                               {&Memo, "MEMO"},         {&Qty, "QTY"},
+                               {&Price, "PRICE"},       {&Debit, "DEBIT"},
+                               {&PDebit, "PDEBIT"},     {&Credit, "CREDIT"},
+                               {&Account, "ACCOUNT"},   {&Invoice, "INVOICE"},
+                               {&JDate, "JDATE"},       {&SellerID, "SELLERID"},
+                               {&TeamID, "TEAMID"},     {&TFBatch, "TFBATCH"},
+                               {&Loc, "LOC"},           {&Carry, "CARRY"},
+                               {&Rank, "RANK"},         {&Refund, "REFUND"},
+                               {&Refunded, "REFUNDED"}, {&Ad, "AD"},
+                               {&FName, "FNAME"},       {&Dunmeral, "DUNMERAL"},
+                               {&Posted, "POSTED"}})
+            *f = j.FieldByName(QString::fromLatin1(name));
+    }
+    TField *Rec, *Association, *Event, *EClass, *Round, *CustID, *RName, *Horse, *Memo, *Qty, *Price, *Debit, *PDebit,
+        *Credit, *Account, *Invoice, *JDate, *SellerID, *TeamID, *TFBatch, *Loc, *Carry, *Rank, *Refund, *Refunded, *Ad,
+        *FName, *Dunmeral, *Posted;
+};
+
+// The line the dataset stands on.
+TWebTrans TransOf(const TTransFields &f)
 {
-    TDataSet &j = *wJournal;
+    const auto money = [](TField *m) { return CurrencyFromVariant(m->Value()); };
     TWebTrans t;
-    t.Rec = Int(j, "REC");
-    t.Association = Text(j, "ASSOCIATION");
-    t.Event = Int(j, "EVENT");
-    t.EClass = Text(j, "ECLASS");
-    t.Round = Int(j, "ROUND");
-    t.CustID = Int(j, "CUSTID");
-    t.RName = Text(j, "RNAME");
-    t.Horse = Text(j, "HORSE");
-    t.Memo = Text(j, "MEMO");
-    t.Qty = Int(j, "QTY");
-    t.Price = Money(j, "PRICE");
-    t.Debit = Money(j, "DEBIT");
-    t.pDebit = Money(j, "PDEBIT");
-    t.Credit = Money(j, "CREDIT");
-    t.Account = Text(j, "ACCOUNT");
-    t.Invoice = Int(j, "INVOICE");
-    t.JDate = j.FieldByName(QStringLiteral("JDATE"))->AsDate();
-    t.SellerID = Int(j, "SELLERID");
-    t.TeamID = Int(j, "TEAMID");
-    t.TFBatch = Int(j, "TFBATCH");
-    t.Loc = Text(j, "LOC");
-    t.Carry = Bool(j, "CARRY");
-    t.Rank = Text(j, "RANK");
-    t.Refund = Bool(j, "REFUND");
-    t.Refunded = Bool(j, "REFUNDED");
-    t.Ad = Bool(j, "AD");
-    t.FName = Text(j, "FNAME");
-    t.Dunmeral = Bool(j, "DUNMERAL");
-    t.Posted = Bool(j, "POSTED");
+    t.Rec = f.Rec->AsInteger();
+    t.Association = f.Association->AsString();
+    t.Event = f.Event->AsInteger();
+    t.EClass = f.EClass->AsString();
+    t.Round = f.Round->AsInteger();
+    t.CustID = f.CustID->AsInteger();
+    t.RName = f.RName->AsString();
+    t.Horse = f.Horse->AsString();
+    t.Memo = f.Memo->AsString();
+    t.Qty = f.Qty->AsInteger();
+    t.Price = money(f.Price);
+    t.Debit = money(f.Debit);
+    t.pDebit = money(f.PDebit);
+    t.Credit = money(f.Credit);
+    t.Account = f.Account->AsString();
+    t.Invoice = f.Invoice->AsInteger();
+    t.JDate = f.JDate->AsDate();
+    t.SellerID = f.SellerID->AsInteger();
+    t.TeamID = f.TeamID->AsInteger();
+    t.TFBatch = f.TFBatch->AsInteger();
+    t.Loc = f.Loc->AsString();
+    t.Carry = f.Carry->AsBoolean();
+    t.Rank = f.Rank->AsString();
+    t.Refund = f.Refund->AsBoolean();
+    t.Refunded = f.Refunded->AsBoolean();
+    t.Ad = f.Ad->AsBoolean();
+    t.FName = f.FName->AsString();
+    t.Dunmeral = f.Dunmeral->AsBoolean();
+    t.Posted = f.Posted->AsBoolean();
     return t;
 }
+
+} // namespace
+
+TWebTrans TwJournalFrm::CurrentTrans() { return TransOf(TTransFields(*wJournal)); }
 
 bool TwJournalFrm::DownloadTransactions()
 {
@@ -648,9 +681,10 @@ bool TwJournalFrm::DownloadTransactions()
     // The eligible lines in view order: selected, open, of a kind that posts.
     QList<TCandidate> waiting;
     wJournal->DisableControls();
+    const TTransFields fields(*wJournal);
     for (int row : selected) {
         wJournal->SetRecNo(row + 1);
-        TCandidate c{CurrentTrans(), TTransKind::None};
+        TCandidate c{TransOf(fields), TTransKind::None};
         c.Kind = TransKind(c.Trans.Account, names);
         if (!c.Trans.Posted && c.Kind != TTransKind::None)
             waiting << c;
@@ -883,8 +917,7 @@ void TwJournalFrm::MarkBookedTransfers()
     try {
         if (!ServerMod->CLTransaction->Active())
             ServerMod->CLTransaction->StartTransaction();
-        ServerMod->CLTransaction->Renew();
-        TWork work(ServerMod->CLTransaction);
+        TWork work(ServerMod->CLTransaction); // on a fresh snapshot
         const QSet<int> booked = BookedTransfers(OpenTransferInvoices());
         if (booked.isEmpty())
             return;
@@ -922,8 +955,7 @@ int TwJournalFrm::PostBatchOnce(const QList<TCandidate> &batch, bool &busy)
         // hundred lines a statement with the count checked. The marks stay
         // uncommitted until the local books are committed.
         TProgress progress(TProgress::Gauge);
-        ServerMod->CLTransaction->Renew();
-        TWork claim(ServerMod->CLTransaction);
+        TWork claim(ServerMod->CLTransaction); // on a fresh snapshot
         QSet<int> open;
         QList<int> allOpen; // every open line of the producer, by number
         {
@@ -1020,8 +1052,7 @@ int TwJournalFrm::PostBatchOnce(const QList<TCandidate> &batch, bool &busy)
             return 0; // the claim goes back with its unit of work
         }
         {
-            ServerMod->BKTransaction->Renew();
-            TLocalWork local;
+            TLocalWork local; // on a fresh snapshot
             // Lines already in the books: a run that ended between the two
             // commits. They are only marked.
             QSet<int> booked;

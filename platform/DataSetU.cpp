@@ -2692,7 +2692,13 @@ void TDataSet::ApplyUpdates()
     auto takeRow = [&](QSqlQuery &r, TUpdateSql::TPrepared &p, TRow *row) {
         refreshed.emplace_back(row, row->Values);
         if (p.TargetsOf != this || p.TargetsVersion != FieldsVersion || p.Targets.empty()) {
-            const QSqlRecord rec = r.record();
+            // The statement is prepared again in each transaction; its
+            // columns are those of its text, kept as a select's are.
+            const QString key = layoutKey(db->ConnectionName(), p.Sql);
+            auto kept = layouts().constFind(key);
+            if (kept == layouts().constEnd())
+                kept = layouts().insert(key, r.record());
+            const QSqlRecord rec = kept.value();
             p.Targets.clear();
             for (int i = 0; i < rec.count(); ++i) {
                 TField *f = FindField(rec.fieldName(i));

@@ -925,15 +925,22 @@ private slots:
             a.Upd.RefreshSQL = QStringLiteral("SELECT * FROM NoSuchTable WHERE REC = :REC");
         }
         a.Qry.Open();
-        a.Qry.Append();
-        a.Qry.FieldByName(QStringLiteral("REC"))->SetAsInteger(1);
-        a.Qry.FieldByName(QStringLiteral("USERNAME"))->SetAsString(QStringLiteral("ADMIN"));
-        a.Qry.FieldByName(QStringLiteral("AMOUNT"))->SetAsFloat(12.345);
-        a.Qry.Post();
-        QVERIFY2(!a.Events.join(u' ').contains(QStringLiteral("error:")), qPrintable(a.Events.join(u'\n')));
-        QCOMPARE(a.Qry.FieldByName(QStringLiteral("NAME"))->AsString(), QStringLiteral("none"));
-        QCOMPARE(a.Qry.FieldByName(QStringLiteral("AMOUNT"))->DisplayText(), QStringLiteral("12.35"));
-        QCOMPARE(Stored(a.Db), QStringList{"1:none:12.35"});
+        // The second store is in a new transaction, its statement prepared again.
+        for (int rec : {1, 2}) {
+            if (rec > 1)
+                a.Tx.CommitRetaining();
+            a.Qry.Append();
+            a.Qry.FieldByName(QStringLiteral("REC"))->SetAsInteger(rec);
+            a.Qry.FieldByName(QStringLiteral("USERNAME"))->SetAsString(QStringLiteral("ADMIN"));
+            a.Qry.FieldByName(QStringLiteral("AMOUNT"))->SetAsFloat(12.345 * rec);
+            a.Qry.Post();
+            QVERIFY2(!a.Events.join(u' ').contains(QStringLiteral("error:")), qPrintable(a.Events.join(u'\n')));
+            QCOMPARE(a.Qry.FieldByName(QStringLiteral("REC"))->AsInteger(), rec);
+            QCOMPARE(a.Qry.FieldByName(QStringLiteral("NAME"))->AsString(), QStringLiteral("none"));
+            QCOMPARE(a.Qry.FieldByName(QStringLiteral("AMOUNT"))->DisplayText(),
+                     rec == 1 ? QStringLiteral("12.35") : QStringLiteral("24.69"));
+        }
+        QCOMPARE(Stored(a.Db), (QStringList{"1:none:12.35", "2:none:24.69"}));
     }
 
     // The server goes away under two workstations and comes back: a store
