@@ -87,15 +87,18 @@ struct TPeriod {
     bool WithPrior = true;
 };
 
-TPeriod WindowPeriod(bool Position)
+// Unindexed: the conditions kept off the journal's indexes, for a statement
+// that finds its few lines through another index.
+TPeriod WindowPeriod(bool Position, bool Unindexed = false)
 {
     TPeriod p;
+    const QString rec = Unindexed ? QStringLiteral("j.Rec + 0") : QStringLiteral("j.Rec");
     TAccountingFrm *w = AccountingFrm;
     if (w && w->DateBtn->isChecked() && Position) {
         p.Where = QStringLiteral(" AND j.JDate <= :EndDate");
         p.Params = {{QStringLiteral("EndDate"), w->EndDate->date()}};
         if (const int closed = ClosedThrough(); closed > 0) {
-            p.Where += QStringLiteral(" AND j.Rec > :Closed");
+            p.Where += QStringLiteral(" AND ") + rec + QStringLiteral(" > :Closed");
             p.Params.insert(QStringLiteral("Closed"), closed);
         }
     } else if (w && w->DateBtn->isChecked()) {
@@ -103,12 +106,12 @@ TPeriod WindowPeriod(bool Position)
         p.Params = {{QStringLiteral("BegDate"), w->BeginDate->date()}, {QStringLiteral("EndDate"), w->EndDate->date()}};
         p.WithPrior = false;
     } else if (w && !w->FiscalYear() && !w->EventsCombo->currentText().isEmpty()) {
-        p.Where = QStringLiteral(" AND j.Event = :Event");
+        p.Where = Unindexed ? QStringLiteral(" AND j.Event + 0 = :Event") : QStringLiteral(" AND j.Event = :Event");
         p.Params = {{QStringLiteral("Event"), EventOfItem(w->EventsCombo->currentText())}};
         p.WithPrior = false;
     } else if (const int closed = ClosedThrough(); closed > 0) {
         // closed years are behind the fiscal year
-        p.Where = QStringLiteral(" AND j.Rec > :Closed");
+        p.Where = QStringLiteral(" AND ") + rec + QStringLiteral(" > :Closed");
         p.Params = {{QStringLiteral("Closed"), closed}};
     }
     return p;
@@ -294,6 +297,78 @@ TStatement IncomeStatement(const std::vector<TStmtAccount> &Chart)
 
 namespace {
 
+// The lines that count nowhere (voided ones, and the closing ones outside a
+// position) are few and found through an index of their own; a database
+// made before that index sums with the check of each line instead.
+bool HasVoidedIndex()
+{
+    auto q = LocalQuery(QStringLiteral("SELECT 1 FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'IX_JOURNAL_VOIDED' AND "
+                                       "COALESCE(RDB$INDEX_INACTIVE, 0) = 0"));
+    q->Open();
+    return !q->IsEmpty();
+}
+
+// The condition that the index holds, as its definition spells it.
+const QString NotCounted =
+    QStringLiteral("IIF(%1.Status IN ('Voided', 'Closing'), %1.Association, NULL) = :Association");
+
+// Each account's sums over the period's lines, all of them read once as a
+// plain grouped sum, less those of the lines that count nowhere: a voided
+// line, a closing line when Position is false, and every other line of a
+// voided check. An account none of whose lines count has no sums.
+std::vector<TAcctLine> CountedSums(const QString &where, const QString &unindexed, const QVariantHash &period,
+                                   bool Position)
+{
+    QVariantHash dropping = period;
+    dropping.insert(QStringLiteral("Voided"), Voided);
+    if (!Position)
+        dropping.insert(QStringLiteral("Closing"), ClosingStatus);
+    struct TSum {
+        Currency Debit, Credit;
+        qint64 Lines = 0;
+    };
+    std::vector<int> order;
+    QHash<int, TSum> at;
+    const auto add = [&](const QString &sql, const QVariantHash &params, int sign) {
+        auto q = LocalQuery(sql, params);
+        q->Open();
+        for (; !q->Eof(); q->Next()) {
+            const QList<TField *> &f = q->Fields();
+            const int account = f.at(0)->AsInteger();
+            auto it = at.find(account);
+            if (it == at.end()) {
+                it = at.insert(account, TSum());
+                order.push_back(account);
+            }
+            const Currency d = f.at(1)->AsCurrency(), c = f.at(2)->AsCurrency();
+            it->Debit = sign > 0 ? it->Debit + d : it->Debit - d;
+            it->Credit = sign > 0 ? it->Credit + c : it->Credit - c;
+            it->Lines += sign * f.at(3)->AsInteger();
+        }
+    };
+    const QString sums =
+        QStringLiteral("SELECT j.Account, SUM(j.Debit) AS Debits, SUM(j.Credit) AS Credits, COUNT(*) AS Lines FROM ");
+    const QString dropped =
+        Position ? QStringLiteral("j.Status = :Voided") : QStringLiteral("j.Status IN (:Voided, :Closing)");
+    add(sums + QStringLiteral("Journal j WHERE j.Association = :Association") + where
+            + QStringLiteral(" GROUP BY j.Account"),
+        period, 1);
+    add(sums + QStringLiteral("Journal j WHERE ") + NotCounted.arg(QStringLiteral("j")) + QStringLiteral(" AND ")
+            + dropped + unindexed + QStringLiteral(" GROUP BY j.Account"),
+        dropping, -1);
+    // a check's lines are found by its key, the voided check itself being among those above
+    add(sums + QStringLiteral("(SELECT DISTINCT h.Rec FROM Journal h WHERE ") + NotCounted.arg(QStringLiteral("h"))
+            + QStringLiteral(" AND h.Status = :Voided) v JOIN Journal j ON j.CKey = v.Rec WHERE j.Association || '' = "
+                             ":Association AND (j.Status IS NULL OR NOT (")
+            + dropped + QStringLiteral("))") + unindexed + QStringLiteral(" GROUP BY j.Account"),
+        dropping, -1);
+    std::vector<TAcctLine> out;
+    for (const int account : order)
+        if (const TSum &s = at[account]; s.Lines > 0)
+            out.push_back({account, s.Debit, s.Credit});
+    return out;
+}
+
 // The chart with the balances of the window's period. Position: each
 // account as it stands at the end of the period (a date range takes the
 // prior amounts and every line up to its last day), closing lines
@@ -321,24 +396,31 @@ std::vector<TStmtAccount> StatementBalances(bool Position)
     const TPeriod period = WindowPeriod(Position);
     QVariantHash params = period.Params;
     params.insert(QStringLiteral("Association"), SysObj->Association);
-    params.insert(QStringLiteral("Voided"), Voided);
-    QString where = period.Where;
-    if (!Position) {
-        where += QStringLiteral(" AND (j.Status IS NULL OR j.Status <> :Closing)");
-        params.insert(QStringLiteral("Closing"), ClosingStatus);
-    }
-    // Voided checks and their lines count nowhere, as in the balances.
-    auto q = LocalQuery(QStringLiteral("SELECT j.Account, SUM(j.Debit) AS Debits, SUM(j.Credit) AS Credits FROM Journal j WHERE j.Association = "
-                                       ":Association") + where
-                            + QStringLiteral(" AND (j.Status IS NULL OR j.Status <> :Voided) AND (j.CKey IS NULL OR NOT EXISTS "
-                                             "(SELECT 1 FROM Journal h WHERE h.Rec = j.CKey AND h.Status = :Voided)) "
-                                             "GROUP BY j.Account"),
-                        params);
-    q->Open();
     std::vector<TAcctLine> sums;
-    for (; !q->Eof(); q->Next()) {
-        const QList<TField *> &f = q->Fields();
-        sums.push_back({f.at(0)->AsInteger(), f.at(1)->AsCurrency(), f.at(2)->AsCurrency()});
+    if (HasVoidedIndex()) {
+        sums = CountedSums(period.Where, WindowPeriod(Position, true).Where, params, Position);
+    } else {
+        params.insert(QStringLiteral("Voided"), Voided);
+        QString where = period.Where;
+        if (!Position) {
+            where += QStringLiteral(" AND (j.Status IS NULL OR j.Status <> :Closing)");
+            params.insert(QStringLiteral("Closing"), ClosingStatus);
+        }
+        // Voided checks and their lines count nowhere, as in the balances.
+        auto q = LocalQuery(
+            QStringLiteral("SELECT j.Account, SUM(j.Debit) AS Debits, SUM(j.Credit) AS Credits FROM Journal j WHERE "
+                           "j.Association = "
+                           ":Association")
+                + where
+                + QStringLiteral(" AND (j.Status IS NULL OR j.Status <> :Voided) AND (j.CKey IS NULL OR NOT EXISTS "
+                                 "(SELECT 1 FROM Journal h WHERE h.Rec = j.CKey AND h.Status = :Voided)) "
+                                 "GROUP BY j.Account"),
+            params);
+        q->Open();
+        for (; !q->Eof(); q->Next()) {
+            const QList<TField *> &f = q->Fields();
+            sums.push_back({f.at(0)->AsInteger(), f.at(1)->AsCurrency(), f.at(2)->AsCurrency()});
+        }
     }
     const std::vector<TAcctBal> bal = AccountBalances(rows, sums, period.WithPrior, SysObj->ArAccount);
     std::vector<TStmtAccount> out;

@@ -2,8 +2,9 @@
 // 500, each contestant a member of the chosen association), then of an
 // event ten times as large, against the raw cost of the same work in the
 // same run: the same cells written with the workbook library alone, in its
-// constant-memory mode, and a plain query of the same rows. Goal: the
-// export at most 1.5x the library alone, and its memory flat in the rows
+// constant-memory mode, and a plain query of the same rows. Goals: the
+// export at most 1.5x the library alone, ten times the rows at most eleven
+// times the time, and its memory flat in the rows
 // (the library's own beside it). Prints the medians of five turns, the
 // ratios taken within each turn, the load average beside them, and the
 // peak memory of both at both sizes.
@@ -283,7 +284,8 @@ int main(int argc, char **argv)
         std::printf("%d entries (%d rows): export %.0f ms; the library alone %.0f ms; a plain query of the same rows "
                     "%.0f ms; peak memory of the export %ld kB, of the library alone %ld kB; load %.1f\n",
                     entries, f.Rows, f.Export, f.Raw, f.Read, f.PeakKb, f.RawPeakKb, Bench::Load());
-    std::printf("growth for 10x the rows: %.1f (the library alone: %.1f)\n", b.Export / a.Export, b.Raw / a.Raw);
+    const double growth = b.Export / a.Export;
+    std::printf("growth for 10x the rows: %.1f (limit 11; the library alone: %.1f)\n", growth, b.Raw / a.Raw);
     std::printf("memory per 1,000 rows: %.1f kB at 20,000 entries, %.1f kB at 200,000 (the library alone: %.1f, %.1f)\n",
                 a.PeakKb * 1000.0 / a.Rows, b.PeakKb * 1000.0 / b.Rows, a.RawPeakKb * 1000.0 / a.Rows,
                 b.RawPeakKb * 1000.0 / b.Rows);
@@ -294,5 +296,5 @@ int main(int argc, char **argv)
     std::printf("ratio at 200,000 entries: %.2f\n", b.Ratio);
     const double ratio = a.Ratio;
     std::printf("ratio: %.2f (limit 1.5)\n", ratio);
-    return ratio <= 1.5 ? 0 : 1;
+    return ratio <= 1.5 && growth <= 11.0 ? 0 : 1;
 }

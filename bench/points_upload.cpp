@@ -2,8 +2,8 @@
 // PutMbrPoints sends the results, their times and placings to the online
 // service's stand-in (the Firebird peer of scripts/services), beside the raw
 // cost of the same service rows in the same run: plain prepared inserts in
-// one transaction. Goal: at most 1.5 times the raw inserts; also the growth for
-// ten times the members (one turn: printed, not held).
+// one transaction. Goals: at most 1.5 times the raw inserts, and ten times the
+// members at most eleven times the time (the medians of three turns each).
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -158,10 +158,12 @@ int main(int argc, char **argv)
     const TMedians small = Measure(online->Db(), 3);
     // Ten times the members.
     LocalPoints(45000, 100000);
-    const TMedians large = Measure(online->Db(), 1);
+    const TMedians large = Measure(online->Db(), 3);
     std::printf("points of 5,000 members: %.3f s; raw inserts %.3f s\n", small.Posted, small.Raw);
-    std::printf("points of 50,000 members: %.3f s; raw inserts %.3f s; growth %.1f for 10x\n", large.Posted, large.Raw,
-                large.Posted / small.Posted);
+    const double growth = large.Posted / small.Posted;
+    std::printf("points of 50,000 members: %.3f s; raw inserts %.3f s (raw growth %.1f)\n", large.Posted, large.Raw,
+                large.Raw / small.Raw);
+    std::printf("growth for 10x the members: %.1f (limit 11)\n", growth);
     std::printf("ratio: %.2f (limit 1.5)\n", small.Ratio);
-    return small.Ratio <= 1.5 ? 0 : 1;
+    return small.Ratio <= 1.5 && growth <= 11.0 ? 0 : 1;
 }

@@ -2,7 +2,7 @@
 // association with 100,000 journal lines, printed to PDF, and of one with ten
 // times as many. Beside them the raw cost of the same work in the same run:
 // one grouped SUM over the same lines and the same number of plain text
-// lines on a page. Goals: each statement at most 2x that raw cost, and ten
+// lines on a page. Goals: each statement at most 1.5x that raw cost, and ten
 // times the lines at most twelve times the time. Prints the medians of five
 // turns of the three, the ratio taken within each turn.
 
@@ -156,6 +156,6 @@ int main(int argc, char **argv)
     const double growth = std::max(b.Sheet / a.Sheet, b.Income / a.Income);
     std::printf("growth for 10x the lines: %.1f (limit 12)\n", growth);
     const double ratio = a.Ratio;
-    std::printf("ratio: %.2f (limit 2)\n", ratio);
-    return ratio <= 2.0 && growth <= 12.0 ? 0 : 1;
+    std::printf("ratio: %.2f (limit 1.5)\n", ratio);
+    return ratio <= 1.5 && growth <= 12.0 ? 0 : 1;
 }

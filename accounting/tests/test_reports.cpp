@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <tuple>
 
 #include "accounting/AccountingFrmU.h"
 #include "accounting/AcctModU.h"
@@ -322,6 +323,39 @@ private slots:
             q->Open();
             QCOMPARE(q->Fields().at(0)->AsCurrency().Format(2), q->Fields().at(1)->AsCurrency().Format(2));
             QCOMPARE(q->Fields().at(2)->AsInteger(), 4); // Entry Fees, Payouts, Feed and YTD
+        }
+    }
+
+    // Lines that count nowhere, each left out once whatever makes it so: a
+    // voided check's lines (one voided itself too), a voided line of its
+    // own, and another association's line; the figures are the books'.
+    void voidedLinesCountOnceInEveryPeriod()
+    {
+        Books();
+        const int check =
+            Line(Cash, {}, QStringLiteral("40"), QStringLiteral("Feed Co"), QStringLiteral("Voided check 2"),
+                 {{QStringLiteral("CCHECK"), true}, {QStringLiteral("STATUS"), QStringLiteral("Voided")}});
+        Line(Feed, QStringLiteral("25"), {}, QStringLiteral("Feed Co"), QStringLiteral("Hay"),
+             {{QStringLiteral("CKEY"), check}});
+        Line(Payouts, QStringLiteral("15"), {}, QStringLiteral("Feed Co"), QStringLiteral("Straw"),
+             {{QStringLiteral("CKEY"), check}, {QStringLiteral("STATUS"), QStringLiteral("Voided")}});
+        Line(Fees, {}, QStringLiteral("99"), QStringLiteral("Ann Rider"), QStringLiteral("Voided fee"),
+             {{QStringLiteral("STATUS"), QStringLiteral("Voided")}});
+        Line(Fees, {}, QStringLiteral("1000"), QStringLiteral("Other"), QStringLiteral("Other books"),
+             {{QStringLiteral("ASSOCIATION"), QStringLiteral("OTHER")}});
+        Commit();
+        for (const auto &[period, checking, profit] :
+             {std::tuple{"fiscal", "1430", "480"}, std::tuple{"dates", "1430", "480"},
+              std::tuple{"event", "130", "180"}}) {
+            Period(QString::fromLatin1(period));
+            const QString is = Print(AccountingFrm->IncomeStatementMnu);
+            QCOMPARE(Figure(is, QStringLiteral("Payouts")), M("200"));
+            QCOMPARE(Figure(is, QStringLiteral("Feed")), M("120"));
+            QCOMPARE(Figure(is, QStringLiteral("Total Operating Profit")), M(profit));
+            const QString bs = Print(AccountingFrm->BalanceSheetMnu);
+            QCOMPARE(Figure(bs, QStringLiteral("Checking")), M(checking));
+            QCOMPARE(Figure(bs, QStringLiteral("Total Liabilities and Equity")),
+                     Figure(bs, QStringLiteral("Total Assets")));
         }
     }
 

@@ -68,6 +68,9 @@ CREATE TABLE Journal (
 CREATE INDEX IX_JOURNAL_LEDGER ON Journal (ASSOCIATION, EVENT, RIDERID);
 CREATE INDEX IX_JOURNAL_RIDER ON Journal (ASSOCIATION, RIDERID);
 CREATE INDEX IX_JOURNAL_CKEY ON Journal (CKEY);
+-- The few lines the statements leave out (voided, closing), by association; a
+-- statement names the same expression to use it.
+CREATE INDEX IX_JOURNAL_VOIDED ON Journal COMPUTED BY (IIF(STATUS IN ('Voided', 'Closing'), ASSOCIATION, NULL));
 -- Online lines are found again by their service number (download, validate, mark open).
 CREATE INDEX IX_JOURNAL_WREC ON Journal (WREC);
 
