@@ -1569,6 +1569,20 @@ void TDataSet::ReadKeys(int want) const
             self, [self] { self->Notify(TDataSource::Reset); }, Qt::QueuedConnection);
 }
 
+namespace {
+// A typed character as a search takes it, in the order a list sorts them.
+std::vector<QChar> casesOf(QChar c, bool caseInsensitive)
+{
+    std::vector<QChar> cases{c};
+    if (caseInsensitive)
+        for (QChar v : {c.toUpper(), c.toLower(), c.toTitleCase()})
+            if (std::find(cases.begin(), cases.end(), v) == cases.end())
+                cases.push_back(v);
+    std::sort(cases.begin(), cases.end());
+    return cases;
+}
+} // namespace
+
 // The first stored order value, in the list's order, that begins with what
 // was typed (each character in any of its cases), by one look into the
 // index for each case tried; a null text when none does.
@@ -1589,13 +1603,7 @@ QString TDataSet::FirstStoredMatch(const QString &typed, bool caseInsensitive) c
     std::function<QString(const QString &)> find = [&](const QString &prefix) -> QString {
         if (prefix.size() == typed.size())
             return firstFrom(prefix);
-        const QChar c = typed.at(prefix.size());
-        std::vector<QChar> cases{c};
-        if (caseInsensitive)
-            for (QChar v : {c.toUpper(), c.toLower(), c.toTitleCase()})
-                if (std::find(cases.begin(), cases.end(), v) == cases.end())
-                    cases.push_back(v);
-        std::sort(cases.begin(), cases.end());
+        const std::vector<QChar> cases = casesOf(typed.at(prefix.size()), caseInsensitive);
         for (QChar v : cases)
             if (const QString p = prefix + v; cases.size() == 1 || !firstFrom(p).isNull())
                 if (QString found = find(p); !found.isNull())
@@ -1766,13 +1774,7 @@ int TDataSet::FindSorted(const QString &typed, bool caseInsensitive, bool partia
     std::function<int(size_t, size_t, const QString &)> find = [&](size_t lo, size_t hi, const QString &prefix) -> int {
         if (prefix.size() == typed.size())
             return lo < hi ? int(lo) : -1;
-        const QChar c = typed.at(prefix.size());
-        std::vector<QChar> cases{c};
-        if (caseInsensitive)
-            for (QChar v : {c.toUpper(), c.toLower(), c.toTitleCase()})
-                if (std::find(cases.begin(), cases.end(), v) == cases.end())
-                    cases.push_back(v);
-        std::sort(cases.begin(), cases.end());
+        const std::vector<QChar> cases = casesOf(typed.at(prefix.size()), caseInsensitive);
         for (QChar v : cases) {
             const QString p = prefix + v;
             const auto b = std::lower_bound(s.begin() + qsizetype(lo), s.begin() + qsizetype(hi), p);
