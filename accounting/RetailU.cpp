@@ -46,23 +46,11 @@ TQuery &Kept(QPointer<TQuery> &kept, const QString &sql)
     return *kept;
 }
 
-// The window's fixed controls, looked up once: a search by name walks every
-// tile of the screen.
+// The window's controls by name; the window finds each once.
 template <class T = QWidget>
 T *Ctl(const char *name)
 {
-    static QHash<QByteArray, QPointer<QWidget>> known;
-    static const TMainView *of = nullptr;
-    if (!MainView)
-        return nullptr;
-    if (of != MainView) {
-        known.clear();
-        of = MainView;
-    }
-    QPointer<QWidget> &w = known[QByteArray(name)];
-    if (!w || w->objectName() != QLatin1String(name))
-        w = MainView->Control(QString::fromLatin1(name));
-    return qobject_cast<T *>(w.data());
+    return MainView ? qobject_cast<T *>(MainView->Control(QString::fromLatin1(name))) : nullptr;
 }
 
 void Shown(QWidget *w, bool on)
