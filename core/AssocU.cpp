@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QSqlQuery>
 #include <QTabWidget>
 #include <algorithm>
 #include <functional>
@@ -276,6 +277,42 @@ namespace {
 // An association's whole list would be read at every start and change of
 // association: the list keeps the keys, the names and the numbers looked
 // for, and reads the rows as they are shown.
+// The association's count rows past a few are folded into one, in a
+// transaction of its own: each row summed is the row deleted, so a row
+// another workstation adds meanwhile stays, and a second fold at once (a
+// conflict) leaves this one undone. The conflict is caught outside that
+// transaction, which it ends rolled back; caught inside, the rows deleted
+// before it would stay deleted. The block's own variables need colons,
+// which the dataset layer would take for parameters: it runs as it stands.
+void FoldContestantCount()
+{
+    QSqlQuery q(ServerMod->BKDatabase->Connection());
+    q.prepare(QStringLiteral(
+        "EXECUTE BLOCK (A VARCHAR(30) = ?) AS DECLARE S INTEGER = 0; BEGIN "
+        "IF ((SELECT COUNT(*) FROM (SELECT 1 AS ONE FROM NameCounts WHERE Association = :A ROWS 33)) > 32) THEN "
+        "BEGIN IN AUTONOMOUS TRANSACTION DO BEGIN "
+        "FOR SELECT N FROM NameCounts WHERE Association = :A AS CURSOR C DO BEGIN "
+        "S = S + C.N; DELETE FROM NameCounts WHERE CURRENT OF C; END "
+        "INSERT INTO NameCounts (Association, N) VALUES (:A, :S); END "
+        "WHEN ANY DO S = 0; END END"));
+    q.addBindValue(SysObj->Association);
+    // Unfolded, the rows still sum to the count: a fold that fails costs
+    // only the next count's time, and the list's own reads say what failed.
+    q.exec();
+}
+
+// Counting an association's contestants reads every one of them; its count
+// rows are a few. A database made before they were kept counts the rows.
+QString ContestantCountSql()
+{
+    auto kept = LocalQuery(QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'NAMECOUNTS'"));
+    kept->Open();
+    if (kept->Eof())
+        return QStringLiteral("SELECT COUNT(*) FROM AllNames WHERE Association = :Association");
+    FoldContestantCount();
+    return QStringLiteral("SELECT COALESCE(SUM(N), 0) FROM NameCounts WHERE Association = :Association");
+}
+
 void OpenContestantList(TQuery &q, bool byLast)
 {
     q.Close();
@@ -290,8 +327,7 @@ void OpenContestantList(TQuery &q, bool byLast)
     const QString keys = QStringLiteral("SELECT REC, RIDERID, ") + orderField
                          + QStringLiteral(" FROM AllNames WHERE Association = :Association");
     q.SetFetchOnDemand(keys + order, QStringLiteral("SELECT * FROM AllNames WHERE REC") + KeyMarks(),
-                       {QStringLiteral("REC")}, orderField,
-                       QStringLiteral("SELECT COUNT(*) FROM AllNames WHERE Association = :Association"),
+                       {QStringLiteral("REC")}, orderField, ContestantCountSql(),
                        keys + QStringLiteral(" AND ") + orderField + QStringLiteral(" >= :LAST") + order);
     q.ParamByName(QStringLiteral("Association")) = SysObj->Association;
     q.Open();

@@ -61,6 +61,13 @@ inline std::unique_ptr<TQuery> Select(const QString &sql, const QVariantHash &pa
     return q;
 }
 
+// The first value of such a query's first row; null when it has none.
+inline QVariant One(const QString &sql, const QVariantHash &params = {})
+{
+    auto q = Select(sql, params);
+    return q->IsEmpty() ? QVariant() : q->Fields().at(0)->Value();
+}
+
 // The bytes of a file, empty when it cannot be read.
 inline QByteArray ReadAll(const QString &path)
 {

@@ -42,6 +42,25 @@ CREATE TABLE AllNames (
 CREATE INDEX IX_ALLNAMES_RNAME ON AllNames (ASSOCIATION, RNAME);
 CREATE INDEX IX_ALLNAMES_LASTNAME ON AllNames (ASSOCIATION, LAST_NAME, FIRST_NAME);
 
+-- An association's number of contestants without counting its rows: each
+-- contestant stored, moved or deleted adds a row of +1 or -1. Rows are only
+-- ever added, so workstations storing contestants at once never wait on one
+-- another; the program folds an association's rows into one now and then.
+CREATE TABLE NameCounts (
+    ASSOCIATION VARCHAR(30),
+    N           INTEGER NOT NULL
+);
+CREATE INDEX IX_NAMECOUNTS ON NameCounts (ASSOCIATION);
+SET TERM ^ ;
+CREATE TRIGGER AllNames_Count FOR AllNames AFTER INSERT OR UPDATE OR DELETE AS
+BEGIN
+    IF (INSERTING OR (UPDATING AND OLD.ASSOCIATION IS DISTINCT FROM NEW.ASSOCIATION)) THEN
+        INSERT INTO NameCounts (ASSOCIATION, N) VALUES (NEW.ASSOCIATION, 1);
+    IF (DELETING OR (UPDATING AND OLD.ASSOCIATION IS DISTINCT FROM NEW.ASSOCIATION)) THEN
+        INSERT INTO NameCounts (ASSOCIATION, N) VALUES (OLD.ASSOCIATION, -1);
+END^
+SET TERM ; ^
+
 CREATE TABLE Horses (
     REC         INTEGER NOT NULL,
     USERNAME    VARCHAR(30) NOT NULL,

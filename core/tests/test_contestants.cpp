@@ -6,7 +6,11 @@
 #include <QPageSize>
 #include <QTemporaryDir>
 #include <QLocale>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTest>
+#include <future>
+#include <thread>
 
 #include "core/AssocU.h"
 #include "core/PrnObjects.h"
@@ -194,6 +198,70 @@ private slots:
         SysObj->RiderID = 5;
         RefreshHorsesLookup();
         QCOMPARE(Column(*QryMod->HorsesLuQry, QStringLiteral("HORSE")), QStringList{QStringLiteral("Dash")});
+    }
+
+    // The count shown is the association's whole list, read from its count
+    // rows: they follow every contestant stored, moved and deleted, here
+    // and on another workstation, and past a few are folded into one.
+    void countsTheWholeAssociation()
+    {
+        TConnected c;
+        AddFixture();
+        SysObj->Association = QStringLiteral("NBHA");
+        for (int i = 0; i < 40; ++i)
+            AddName(100 + i, QStringLiteral("NBHA"), QStringLiteral("Rider%1").arg(i), QStringLiteral("Al"), QString());
+        const auto counted = [](const QString &assoc) {
+            return One(QStringLiteral("SELECT COUNT(*) FROM AllNames WHERE Association = '%1'").arg(assoc)).toInt();
+        };
+        const auto countRows = [] {
+            return One(QStringLiteral("SELECT COUNT(*) FROM NameCounts WHERE Association = 'NBHA'")).toInt();
+        };
+        RefreshContestants();
+        QCOMPARE(QryMod->NamesQry->RecordCount(), 43);
+        ServerMod->BKTransaction->CommitRetaining();
+        QCOMPARE(countRows(), 1);
+
+        ServerMod->BKDatabase->ExecSQL(QStringLiteral("UPDATE AllNames SET Association = 'NBHA' WHERE RiderID = 3"));
+        ServerMod->BKDatabase->ExecSQL(QStringLiteral("DELETE FROM AllNames WHERE RiderID IN (100, 101)"));
+        ServerMod->BKDatabase->ExecSQL(QStringLiteral("UPDATE AllNames SET Notes = 'x' WHERE RiderID = 102"));
+        RefreshContestants();
+        QCOMPARE(QryMod->NamesQry->RecordCount(), counted(QStringLiteral("NBHA")));
+        QCOMPARE(counted(QStringLiteral("NBHA")), 42);
+        SysObj->Association = QStringLiteral("WPRA");
+        RefreshContestants();
+        QCOMPARE(QryMod->NamesQry->RecordCount(), 1);
+
+        // Another workstation stores a contestant while this one folds, and
+        // folds at the same time as this one: neither is lost or counted twice.
+        SysObj->Association = QStringLiteral("NBHA");
+        for (int i = 0; i < 40; ++i)
+            AddName(200 + i, QStringLiteral("NBHA"), QStringLiteral("Late%1").arg(i), QStringLiteral("Bo"), QString());
+        ServerMod->BKTransaction->CommitRetaining();
+        std::promise<void> held;
+        std::future<void> holding = held.get_future();
+        QString sideError;
+        std::thread side([&] {
+            TSideConnection desk(*ServerMod->BKDatabase);
+            QSqlDatabase db = desk.Db();
+            db.transaction();
+            QSqlQuery q(db);
+            if (!q.exec(QStringLiteral("INSERT INTO AllNames (REC, USERNAME, ASSOCIATION, RIDERID, RNAME) VALUES "
+                                       "(900, 'ADMIN', 'NBHA', 900, 'Cy Desk')"))
+                || !q.exec(QStringLiteral("DELETE FROM NameCounts WHERE Association = 'NBHA' AND N = -1")))
+                sideError = q.lastError().text();
+            held.set_value();
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            if (!q.exec(QStringLiteral("INSERT INTO NameCounts (Association, N) VALUES ('NBHA', -2)")) || !db.commit())
+                sideError = q.lastError().text();
+        });
+        holding.wait();
+        RefreshContestants();
+        side.join();
+        QVERIFY2(sideError.isEmpty(), qPrintable(sideError));
+        QCOMPARE(QryMod->NamesQry->RecordCount(), counted(QStringLiteral("NBHA")));
+        RefreshContestants();
+        QCOMPARE(QryMod->NamesQry->RecordCount(), counted(QStringLiteral("NBHA")));
+        QCOMPARE(counted(QStringLiteral("NBHA")), 83);
     }
 
     void sectionNamesAndRetailNames()

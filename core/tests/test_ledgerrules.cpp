@@ -64,12 +64,6 @@ void OpenContestant(const QString &name)
     QryMod->NamesQry->AfterScroll(*QryMod->NamesQry);
 }
 
-QVariant One(const QString &sql, const QVariantHash &params = {})
-{
-    auto q = Testing::Select(sql, params);
-    return q->IsEmpty() ? QVariant() : q->Fields().at(0)->Value();
-}
-
 int Count(const QString &table, const QString &where = QString(), const QVariantHash &params = {})
 {
     return One(QStringLiteral("SELECT COUNT(*) FROM ") + table + (where.isEmpty() ? QString() : u' ' + where), params)

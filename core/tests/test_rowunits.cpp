@@ -106,12 +106,6 @@ struct TKeepsChanging {
 
 const int Kim = 501;
 
-QVariant One(const QString &sql, const QVariantHash &params = {})
-{
-    auto q = Testing::Select(sql, params);
-    return q->IsEmpty() ? QVariant() : q->Fields().at(0)->Value();
-}
-
 // The round's state as stored: paid, its payment rows, the entries' times.
 QString RoundState()
 {

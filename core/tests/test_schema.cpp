@@ -54,7 +54,7 @@ const QStringList kTables = {
     QStringLiteral("BKVersion"),     QStringLiteral("AdsList"),        QStringLiteral("PlayList"),
     QStringLiteral("PlayListDet"),   QStringLiteral("HiLites"),        QStringLiteral("Media"),
     QStringLiteral("Wire"),          QStringLiteral("Cameras"),        QStringLiteral("CameraUrl"),
-    QStringLiteral("Images")};
+    QStringLiteral("Images"),        QStringLiteral("NameCounts")};
 
 // The key columns read for the highest value besides every table's REC.
 const QList<std::pair<QString, QString>> kOtherKeys = {

@@ -63,12 +63,6 @@ QVariantHash KimLine(const QVariantHash &more)
     return With({{QStringLiteral("RIDERID"), Kim}, {QStringLiteral("RNAME"), QStringLiteral("Kim Ray")}}, more);
 }
 
-QVariant One(const QString &sql, const QVariantHash &params = {})
-{
-    auto q = Testing::Select(sql, params);
-    return q->IsEmpty() ? QVariant() : q->Fields().at(0)->Value();
-}
-
 QLineEdit *Box(const char *name) { return MainFrm->findChild<QLineEdit *>(QString::fromLatin1(name)); }
 QColor TextColor(QLineEdit *e) { return e->palette().color(QPalette::Text); }
 
