@@ -55,25 +55,20 @@ void BindNumber(TQuery &q)
     q.ParamByName(S("Round_Num")) = SysObj->GRound;
 }
 
-std::optional<int> OptInt(TDataSet &ds, const QString &name)
-{
-    TField *f = ds.FieldByName(name);
-    return f->IsNull() ? std::nullopt : std::optional<int>(f->AsInteger());
-}
+std::optional<int> OptInt(const TField *f) { return f->IsNull() ? std::nullopt : std::optional<int>(f->AsInteger()); }
+std::optional<int> OptInt(TDataSet &ds, const QString &name) { return OptInt(ds.FieldByName(name)); }
 
 int Int(TDataSet &ds, const char *name) { return ds.FieldByName(S(name))->AsInteger(); }
 QString Str(TDataSet &ds, const char *name) { return ds.FieldByName(S(name))->AsString(); }
 
-TSide SideOf(TDataSet &g, bool visitor)
+// A reading's columns found once, not by name on every row.
+std::vector<TField *> Columns(TDataSet &ds, std::initializer_list<const char *> names)
 {
-    TSide s;
-    const QString p = visitor ? S("V") : S("H");
-    s.Name = g.FieldByName(visitor ? S("VISITOR") : S("HOME"))->AsString();
-    s.NickName = g.FieldByName(p + S("NICKNAME"))->AsString();
-    s.TeamID = g.FieldByName(p + S("TEAMID"))->AsInteger();
-    s.RiderID = g.FieldByName(p + S("RIDERID"))->AsInteger();
-    s.Seed = g.FieldByName(p + S("SEED"))->AsInteger();
-    return s;
+    std::vector<TField *> out;
+    out.reserve(names.size());
+    for (const char *n : names)
+        out.push_back(ds.FieldByName(S(n)));
+    return out;
 }
 
 template <typename T> T *ControlOf(const char *name)
@@ -181,11 +176,12 @@ std::vector<TPlayer> ReadPlayers(bool pool, const QString &extra, const QString 
     if (extra.contains(S(":Seed")))
         q->ParamByName(S("Seed")) = 0;
     q->Open();
+    const std::vector<TField *> c = Columns(*q, {"REC", "USERNAME", "RIDERID", "TEAMID", "SEED", "RNAME", "NICKNAME"});
     std::vector<TPlayer> out;
     out.reserve(size_t(q->RecordCount()));
     for (; !q->Eof(); q->Next())
-        out.push_back({Int(*q, "REC"), Str(*q, "USERNAME"), Int(*q, "RIDERID"), Int(*q, "TEAMID"), Int(*q, "SEED"),
-                       Str(*q, "RNAME"), Str(*q, "NICKNAME")});
+        out.push_back({c[0]->AsInteger(), c[1]->AsString(), c[2]->AsInteger(), c[3]->AsInteger(), c[4]->AsInteger(),
+                       c[5]->AsString(), c[6]->AsString()});
     return out;
 }
 
@@ -203,14 +199,16 @@ std::vector<TRanked> ReadRanked(bool pool)
     BindNumber(*q);
     q->ParamByName(S("Pool")) = pool;
     q->Open();
+    const std::vector<TField *> c = Columns(*q, {"REC", "USERNAME", "RIDERID", "TEAMID", "RNAME"});
     std::vector<TRanked> out;
+    out.reserve(size_t(q->RecordCount()));
     for (; !q->Eof(); q->Next()) {
         TRanked r;
-        r.Rec = Int(*q, "REC");
-        r.UserName = Str(*q, "USERNAME");
-        r.Row.RiderID = Int(*q, "RIDERID");
-        r.Row.TeamID = Int(*q, "TEAMID");
-        r.Row.Name = Str(*q, "RNAME");
+        r.Rec = c[0]->AsInteger();
+        r.UserName = c[1]->AsString();
+        r.Row.RiderID = c[2]->AsInteger();
+        r.Row.TeamID = c[3]->AsInteger();
+        r.Row.Name = c[4]->AsString();
         out.push_back(std::move(r));
     }
     return out;
@@ -225,19 +223,21 @@ std::vector<TGameRow> ReadFinals(bool pool)
     q->ParamByName(S("Pool")) = pool;
     q->ParamByName(S("Status")) = Final;
     q->Open();
+    const std::vector<TField *> c =
+        Columns(*q, {"VRIDERID", "VTEAMID", "HRIDERID", "HTEAMID", "VISITOR", "HOME", "VSCORE", "HSCORE", "STATUS"});
     std::vector<TGameRow> out;
     out.reserve(size_t(q->RecordCount()));
     for (; !q->Eof(); q->Next()) {
         TGameRow g;
-        g.VRiderID = Int(*q, "VRIDERID");
-        g.VTeamID = Int(*q, "VTEAMID");
-        g.HRiderID = Int(*q, "HRIDERID");
-        g.HTeamID = Int(*q, "HTEAMID");
-        g.Visitor = Str(*q, "VISITOR");
-        g.Home = Str(*q, "HOME");
-        g.VScore = OptInt(*q, S("VSCORE"));
-        g.HScore = OptInt(*q, S("HSCORE"));
-        g.Status = Str(*q, "STATUS");
+        g.VRiderID = c[0]->AsInteger();
+        g.VTeamID = c[1]->AsInteger();
+        g.HRiderID = c[2]->AsInteger();
+        g.HTeamID = c[3]->AsInteger();
+        g.Visitor = c[4]->AsString();
+        g.Home = c[5]->AsString();
+        g.VScore = OptInt(c[6]);
+        g.HScore = OptInt(c[7]);
+        g.Status = c[8]->AsString();
         out.push_back(std::move(g));
     }
     return out;
@@ -839,19 +839,16 @@ void TGamesObj::GenPoolStandings()
 
 // ---------------------------------------------------------------- brackets
 
-void TGamesObj::GenBrackets()
+namespace {
+
+std::vector<TPlayer> SeededPlayers()
 {
-    std::vector<TPlayer> players = ReadPlayers(false, S(" AND Seed > :Seed"), S("Seed ASC, RiderID ASC, Rec ASC"));
-    if (players.empty())
-        Dialogs::ShowMessage(S("Nothing to process, check Seeding!"));
-    else
-        GenerateTournament(int(players.size()));
-    RefreshFlight();
+    return ReadPlayers(false, S(" AND Seed > :Seed"), S("Seed ASC, RiderID ASC, Rec ASC"));
 }
 
-void TGamesObj::GenerateTournament(int Teams)
+// The bracket of the first Teams seeded players written.
+void WriteTournament(std::vector<TPlayer> players, int Teams)
 {
-    std::vector<TPlayer> players = ReadPlayers(false, S(" AND Seed > :Seed"), S("Seed ASC, RiderID ASC, Rec ASC"));
     if (int(players.size()) > Teams)
         players.resize(size_t(std::max(0, Teams)));
     std::vector<TSeeded> seeded;
@@ -868,8 +865,10 @@ void TGamesObj::GenerateTournament(int Teams)
                             ":NextGame)"));
     ins->CountRows = false;
     const QDate today = QDate::currentDate();
+    // The bracket's keys taken at once: one trip for the sequence, not one a game.
+    int rec = games.empty() ? 0 : NextMod->NextKeys(S("Games"), S("REC"), int(games.size()));
     for (const TBracketGame &g : games) {
-        BindNewRow(*ins, NextMod->NextGameRec(), false);
+        BindNewRow(*ins, rec++, false);
         ins->ParamByName(S("Flight")) = g.Flight;
         ins->ParamByName(S("Game")) = g.Game;
         BindSide(*ins, true, &g.Visitor, true);
@@ -882,6 +881,22 @@ void TGamesObj::GenerateTournament(int Teams)
     }
     work.Commit();
 }
+
+} // namespace
+
+void TGamesObj::GenBrackets()
+{
+    std::vector<TPlayer> players = SeededPlayers();
+    if (players.empty())
+        Dialogs::ShowMessage(S("Nothing to process, check Seeding!"));
+    else {
+        const int teams = int(players.size());
+        WriteTournament(std::move(players), teams);
+    }
+    RefreshFlight();
+}
+
+void TGamesObj::GenerateTournament(int Teams) { WriteTournament(SeededPlayers(), Teams); }
 
 int TGamesObj::GetRecForGameNumber(int Game)
 {
@@ -922,18 +937,25 @@ void TGamesObj::UpdateGameHomeInfo(int Rec, const TSide &Side) { UpdateSide(Rec,
 
 namespace {
 
+// The columns of a bracket game as the advance reads them.
+std::vector<TField *> AdvanceColumns(TDataSet &q)
+{
+    return Columns(q, {"REC", "GAME", "FLIGHT", "NEXTGAME", "VISITOR", "VNICKNAME", "VTEAMID", "VRIDERID", "VSEED",
+                       "HOME", "HNICKNAME", "HTEAMID", "HRIDERID", "HSEED", "VSCORE", "HSCORE"});
+}
+
 // The bracket game of the dataset's current row as the advance sees it.
-TGamesObj::TAdvance AdvanceOf(TDataSet &q)
+TGamesObj::TAdvance AdvanceOf(const std::vector<TField *> &c)
 {
     TGamesObj::TAdvance a;
     a.Found = true;
-    a.Rec = Int(q, "REC");
-    a.Game = Int(q, "GAME");
-    a.Flight = Int(q, "FLIGHT");
-    a.NextGame = Int(q, "NEXTGAME");
-    a.Visitor = SideOf(q, true);
-    a.Home = SideOf(q, false);
-    a.Outcome = Outcome({OptInt(q, S("VSCORE")), OptInt(q, S("HSCORE"))}, a.Visitor.IsBye(), a.Home.IsBye());
+    a.Rec = c[0]->AsInteger();
+    a.Game = c[1]->AsInteger();
+    a.Flight = c[2]->AsInteger();
+    a.NextGame = c[3]->AsInteger();
+    a.Visitor = {c[4]->AsString(), c[5]->AsString(), c[6]->AsInteger(), c[7]->AsInteger(), c[8]->AsInteger()};
+    a.Home = {c[9]->AsString(), c[10]->AsString(), c[11]->AsInteger(), c[12]->AsInteger(), c[13]->AsInteger()};
+    a.Outcome = Outcome({OptInt(c[14]), OptInt(c[15])}, a.Visitor.IsBye(), a.Home.IsBye());
     return a;
 }
 
@@ -948,7 +970,7 @@ TGamesObj::TAdvance TGamesObj::LoadAdvance(int Flight, int Game)
     q->ParamByName(S("Flight")) = Flight;
     q->ParamByName(S("Game")) = Game;
     q->Open();
-    return q->IsEmpty() ? TAdvance() : AdvanceOf(*q);
+    return q->IsEmpty() ? TAdvance() : AdvanceOf(AdvanceColumns(*q));
 }
 
 std::vector<TGamesObj::TAdvance> TGamesObj::FlightAdvances(int Flight)
@@ -959,10 +981,11 @@ std::vector<TGamesObj::TAdvance> TGamesObj::FlightAdvances(int Flight)
     q->ParamByName(S("Pool")) = false;
     q->ParamByName(S("Flight")) = Flight;
     q->Open();
+    const std::vector<TField *> c = AdvanceColumns(*q);
     std::vector<TAdvance> out;
     for (; !q->Eof(); q->Next())
-        if (out.empty() || out.back().Game != Int(*q, "GAME")) // the first row of a game number, as LoadAdvance
-            out.push_back(AdvanceOf(*q));
+        if (out.empty() || out.back().Game != c[1]->AsInteger()) // the first row of a game number, as LoadAdvance
+            out.push_back(AdvanceOf(c));
     return out;
 }
 
@@ -973,8 +996,10 @@ void TGamesObj::Advance(const TAdvance &Game, TSideOf Winner)
     const TSide &w = Winner == TSideOf::Visitor ? Game.Visitor : Game.Home;
     TLocalWork work;
     const bool visitor = NextSide(Game.Game) == TSideOf::Visitor;
-    TQuery &q = Kept(FAdvanceQry[visitor ? 0 : 1],
-                     S("UPDATE Games SET ") + SideSet(visitor) + ByName + S(" AND Pool = :Pool AND Game = :Game"));
+    static const QString sql[2] = {
+        S("UPDATE Games SET ") + SideSet(true) + ByName + S(" AND Pool = :Pool AND Game = :Game"),
+        S("UPDATE Games SET ") + SideSet(false) + ByName + S(" AND Pool = :Pool AND Game = :Game")};
+    TQuery &q = Kept(FAdvanceQry[visitor ? 0 : 1], sql[visitor ? 0 : 1]);
     BindSide(q, visitor, &w, true);
     BindName(q);
     q.ParamByName(S("Pool")) = false;

@@ -53,6 +53,8 @@ CREATE TABLE Games (
 );
 -- A class's games are read by event, class and round, then by game number.
 CREATE INDEX IX_GAMES_SCOPE ON Games (ASSOCIATION, EVENT, ECLASS, RCLASS, GAME);
+-- A bracket's flight is read and shown on its own, away from the round's pool games.
+CREATE INDEX IX_GAMES_FLIGHT ON Games (ASSOCIATION, EVENT, ECLASS, RCLASS, FLIGHT, GAME);
 
 CREATE TABLE Teams (
     REC         INTEGER NOT NULL,
