@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDate>
+#include <QHash>
+#include <QSet>
 #include <map>
 #include <set>
 
@@ -64,18 +66,19 @@ std::vector<TRow> ReadRows(TDataSet &q)
 }
 
 // Rows kept once per key, in the order their keys first came; a later row
-// of a key replaces the earlier one's values.
+// of a key replaces the earlier one's values. Hashed: an ordered map's
+// look-ups grow with the rows kept.
 struct TKeyed {
     std::vector<TRow> Rows;
-    std::map<QStringList, size_t> At;
+    QHash<QStringList, size_t> At;
     void Put(const QStringList &key, TRow row)
     {
-        const auto it = At.find(key);
-        if (it == At.end()) {
-            At.emplace(key, Rows.size());
+        const auto it = At.constFind(key);
+        if (it == At.constEnd()) {
+            At.insert(key, Rows.size());
             Rows.push_back(std::move(row));
         } else {
-            Rows[it->second] = std::move(row);
+            Rows[*it] = std::move(row);
         }
     }
 };
@@ -156,7 +159,7 @@ TMbrPointsUpload MbrPointsRows(int ProducerID, const std::vector<TRow> &Results,
     }
     // Placings go up under the classes that have a time row, once whatever
     // the number of divisions the class has.
-    std::set<QStringList> timed;
+    QSet<QStringList> timed;
     for (const TRow &t : Times) {
         const QStringList cls{Text(t, "PKEY"), Text(t, "EORDER"), Text(t, "ECLASS")};
         timed.insert(cls);
@@ -168,7 +171,7 @@ TMbrPointsUpload MbrPointsRows(int ProducerID, const std::vector<TRow> &Results,
                                                           {"FASTEST", TimeCell(Cell(t, "FASTEST"))}});
     }
     for (const TRow &p : Placings) {
-        if (!timed.count({Text(p, "PKEY"), Text(p, "EORDER"), Text(p, "ECLASS")}))
+        if (!timed.contains({Text(p, "PKEY"), Text(p, "EORDER"), Text(p, "ECLASS")}))
             continue;
         const QStringList key{Text(p, "PKEY"),  Text(p, "EORDER"), Text(p, "ECLASS"),   Text(p, "DIV"),
                               Text(p, "ROUND_NUM"), Text(p, "PLACE"),  Text(p, "ASSOC"), Text(p, "DISTRICT"),
@@ -230,12 +233,27 @@ int TWebObj::PutMbrPoints()
 
     TWork work(ServerMod->CLTransaction);
     const TRow owner{{"PRODUCERID", producer}, {"ASSOCIATION", association}};
-    // The old rows of this producer's association, whatever their keys.
-    for (const char *table : {"wMbrResultsTime", "wMbrResultsDet"})
-        TStatement(QStringLiteral("DELETE FROM %1 WHERE ProducerID = :ProducerID AND PKey IN (SELECT PKey FROM "
-                                  "wMbrResults WHERE ProducerID = :ProducerID AND Association = :Association)")
-                       .arg(QLatin1String(table)))
-            .Run(owner);
+    // The old rows of this producer's association, whatever their keys,
+    // found key by key through the tables' index: a condition on a
+    // sub-select reads every producer's rows, and cleans up after every
+    // delete of them, on each upload.
+    QList<int> oldKeys;
+    {
+        auto q =
+            TServerObj::Query(QStringLiteral("SELECT DISTINCT PKey FROM wMbrResults WHERE ProducerID = :ProducerID "
+                                             "AND Association = :Association"));
+        q->ParamByName(QStringLiteral("ProducerID")) = producer;
+        q->ParamByName(QStringLiteral("Association")) = association;
+        q->Open();
+        for (; !q->Eof(); q->Next())
+            oldKeys << q->Fields().at(0)->AsInteger();
+    }
+    for (const char *table : {"wMbrResultsTime", "wMbrResultsDet"}) {
+        TStatement old(
+            QStringLiteral("DELETE FROM %1 WHERE PKey = :PKey AND ProducerID = :ProducerID").arg(QLatin1String(table)));
+        for (const int pkey : std::as_const(oldKeys))
+            old.Run({{"PKEY", pkey}, {"PRODUCERID", producer}});
+    }
     progress.Step();
     TStatement(QStringLiteral("DELETE FROM wMbrResults WHERE ProducerID = :ProducerID AND Association = :Association"))
         .Run(owner);
