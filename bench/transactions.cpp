@@ -2,8 +2,10 @@
 // (entries into a race class from 1 account in 20: a ledger line and a
 // run-list row each, the accounts copied in, every line claimed and marked
 // on the service), against the raw work of the same rows: one read of the
-// service's lines and prepared inserts of the same local rows with their
-// keys from NextMod, in one transaction. Needs the test peers (scripts/services).
+// service's lines, prepared inserts of the same local rows with their keys
+// from NextMod in one transaction, and the lines marked posted on the
+// service in one statement, which the window must do too so that no line
+// is posted twice. Needs the test peers (scripts/services).
 // Goal: at most 1.5 times the raw work for 10,000 lines, the growth for ten
 // times the lines at most 11. The two sides take turns, five times at each
 // size, each on a freshly seeded service and a fresh local database; prints
@@ -128,6 +130,14 @@ static double RawMs(TOnlineService &online)
             qFatal("raw rider: %s", qPrintable(r.lastError().text()));
     }
     ServerMod->BKTransaction->CommitRetaining();
+    QSqlDatabase service = online.Db();
+    service.transaction();
+    QSqlQuery mark(service);
+    mark.prepare(QStringLiteral(
+        "UPDATE wJournal SET Posted = TRUE WHERE ProducerID = ? AND (Posted IS NULL OR Posted = FALSE)"));
+    mark.bindValue(0, Producer);
+    if (!mark.exec() || mark.numRowsAffected() != int(rows.size()) || !service.commit())
+        qFatal("raw mark: %s", qPrintable(mark.lastError().text()));
     return double(t.nsecsElapsed()) / 1e6;
 }
 

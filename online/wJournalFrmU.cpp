@@ -745,38 +745,46 @@ TQuery &TwJournalFrm::Remote(const QString &sql)
 
 void TwJournalFrm::Insert(const QString &table, const QVariantHash &row)
 {
-    // A table's statement for a set of columns is made once a run; a row
-    // only checks that it has those columns and binds them in their order.
-    TInsert *st = nullptr;
+    // A table's statement for a set of columns is made once a run. A row
+    // looks each of its columns up once, which both binds it and tells
+    // whether the statement is the row's: with as many columns, all found
+    // means every parameter was bound.
+    const auto bind = [&row](TInsert &i) {
+        QList<TParam> &params = i.Query->Params();
+        for (auto it = row.cbegin(); it != row.cend(); ++it) {
+            const auto at = i.At.constFind(it.key());
+            if (at == i.At.cend())
+                return false;
+            params[*at].Value = it.value();
+        }
+        return true;
+    };
     for (TInsert &i : Inserts)
-        if (i.Table == table && i.Columns.size() == row.size()
-            && std::all_of(i.Columns.cbegin(), i.Columns.cend(), [&row](const QString &c) { return row.contains(c); })) {
-            st = &i;
-            break;
+        if (i.Table == table && i.Columns.size() == row.size() && bind(i)) {
+            i.Query->ExecSQL();
+            return;
         }
-    if (!st) {
-        QStringList names = row.keys();
-        std::sort(names.begin(), names.end());
-        QStringList params;
-        for (const QString &n : names)
-            params << QLatin1Char(':') + n;
-        const QString sql = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + names.join(u',')
-                            + QStringLiteral(") VALUES (") + params.join(u',') + u')';
-        std::shared_ptr<TQuery> q = Statements[QStringLiteral("L") + sql];
-        if (!q) {
-            q = std::shared_ptr<TQuery>(LocalQuery(sql).release());
-            Statements.insert(QStringLiteral("L") + sql, q);
-        }
-        if (q->Params().size() != names.size())
-            throw EDatabaseError(QStringLiteral("A column of ") + table + QStringLiteral(" is named twice."));
-        q->CountRows = false;
-        Inserts.push_back({table, names, q});
-        st = &Inserts.back();
+    QStringList names = row.keys();
+    std::sort(names.begin(), names.end());
+    QStringList params;
+    for (const QString &n : names)
+        params << QLatin1Char(':') + n;
+    const QString sql = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + names.join(u',')
+                        + QStringLiteral(") VALUES (") + params.join(u',') + u')';
+    std::shared_ptr<TQuery> q = Statements[QStringLiteral("L") + sql];
+    if (!q) {
+        q = std::shared_ptr<TQuery>(LocalQuery(sql).release());
+        Statements.insert(QStringLiteral("L") + sql, q);
     }
-    QList<TParam> &params = st->Query->Params();
-    for (qsizetype i = 0; i < st->Columns.size(); ++i)
-        params[i].Value = row.value(st->Columns.at(i));
-    st->Query->ExecSQL();
+    if (q->Params().size() != names.size())
+        throw EDatabaseError(QStringLiteral("A column of ") + table + QStringLiteral(" is named twice."));
+    q->CountRows = false;
+    TInsert made{table, names, {}, q};
+    for (qsizetype i = 0; i < names.size(); ++i)
+        made.At.insert(names.at(i), int(i));
+    Inserts.push_back(std::move(made));
+    bind(Inserts.back());
+    Inserts.back().Query->ExecSQL();
 }
 
 int TwJournalFrm::PostBatch(const QList<TCandidate> &batch)

@@ -174,6 +174,7 @@ private:
     struct TInsert {
         QString Table;
         QStringList Columns; // in the order of the statement's parameters
+        QHash<QString, int> At; // each column's parameter
         std::shared_ptr<TQuery> Query;
     };
     std::vector<TInsert> Inserts;
