@@ -304,6 +304,7 @@ void WriteContestants(const TContestantRows &rows, bool spreadsheet, TImportProg
     const TBinder horseParams(*horse, {"Rec", "UserName", "Association", "RiderID", "HOrder", "Horse"});
     const TBinder memberParams(*member, {"Rec", "Association", "RiderID", "AOrder", "Assoc", "District", "Member",
                                          "Horse", "ExpDate"});
+    TContestantCountHold counted;
     for (const TContestant &c : rows.Rows) {
         ++id;
         nameParams({++rec, SysObj->UserName, SysObj->Association, id, c.RName, Opt(c.FirstName), Opt(c.LastName),
@@ -326,6 +327,7 @@ void WriteContestants(const TContestantRows &rows, bool spreadsheet, TImportProg
         }
         progress.Step();
     }
+    counted.Add(SysObj->Association, n);
 }
 
 void ImportContestantRows(const QString &file, TContestantRows rows, bool spreadsheet, const QString &sheet)

@@ -277,6 +277,14 @@ namespace {
 // An association's whole list would be read at every start and change of
 // association: the list keeps the keys, the names and the numbers looked
 // for, and reads the rows as they are shown.
+// A database made before the count rows were kept has none.
+bool KeepsContestantCount()
+{
+    auto kept = LocalQuery(QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'NAMECOUNTS'"));
+    kept->Open();
+    return !kept->Eof();
+}
+
 // The association's count rows past a few are folded into one, in a
 // transaction of its own: each row summed is the row deleted, so a row
 // another workstation adds meanwhile stays, and a second fold at once (a
@@ -305,9 +313,7 @@ void FoldContestantCount()
 // rows are a few. A database made before they were kept counts the rows.
 QString ContestantCountSql()
 {
-    auto kept = LocalQuery(QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'NAMECOUNTS'"));
-    kept->Open();
-    if (kept->Eof())
+    if (!KeepsContestantCount())
         return QStringLiteral("SELECT COUNT(*) FROM AllNames WHERE Association = :Association");
     FoldContestantCount();
     return QStringLiteral("SELECT COALESCE(SUM(N), 0) FROM NameCounts WHERE Association = :Association");
@@ -414,6 +420,39 @@ bool ContestantStillStored(TDataSet *Entry)
 }
 
 void RefreshNamesLookup() { OpenContestantList(*QryMod->NamesLuQry, false); }
+
+namespace {
+void SetCountHeld(const QVariant &held)
+{
+    auto q = LocalQuery(QStringLiteral("SELECT RDB$SET_CONTEXT('USER_TRANSACTION', 'NAMECOUNTS', CAST(:Held AS "
+                                       "VARCHAR(1))) FROM RDB$DATABASE"),
+                        {{QStringLiteral("Held"), held}});
+    // The engine sets it as the row is read.
+    q->ReturnsRow = true;
+    q->ExecSQL();
+}
+} // namespace
+
+TContestantCountHold::TContestantCountHold() { SetCountHeld(QStringLiteral("1")); }
+
+TContestantCountHold::~TContestantCountHold()
+{
+    // A unit of work undone within a longer transaction would otherwise
+    // leave the contestants stored after it uncounted; a lost connection
+    // ends the transaction, and the hold with it.
+    try {
+        SetCountHeld(QVariant());
+    } catch (const EDatabaseError &) {
+    }
+}
+
+void TContestantCountHold::Add(const QString &Association, int Stored)
+{
+    if (Stored != 0 && KeepsContestantCount())
+        LocalQuery(QStringLiteral("INSERT INTO NameCounts (Association, N) VALUES (:Association, :N)"),
+                   {{QStringLiteral("Association"), Association}, {QStringLiteral("N"), Stored}})
+            ->ExecSQL();
+}
 
 void RefreshHorsesLookup()
 {

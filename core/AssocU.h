@@ -83,6 +83,18 @@ void TakeShownContestant();
 // cancelled first).
 bool ContestantStillStored(TDataSet *Entry = nullptr);
 void RefreshNamesLookup();
+// Contestants stored in bulk count once: while one is held, storing a
+// contestant in its transaction adds no count row, and Add adds the lot
+// (before the transaction's commit). Made and dropped inside one unit of
+// work.
+class TContestantCountHold {
+public:
+    TContestantCountHold();
+    ~TContestantCountHold();
+    TContestantCountHold(const TContestantCountHold &) = delete;
+    TContestantCountHold &operator=(const TContestantCountHold &) = delete;
+    void Add(const QString &Association, int Stored);
+};
 void RefreshHorsesLookup();
 // Reopens the point-of-sale names by the view button's caption ("Open",
 // "Closed", "All"); with any other caption the list stays as it is.

@@ -107,11 +107,21 @@ private slots:
         QVERIFY2(a.Memo.join(u'\n').contains(S("row 3: Cy Dee is a contestant already")), qPrintable(a.Memo.join(u'\n')));
         QVERIFY(a.Memo.join(u'\n').contains(S("row 4: the row has no name")));
         QVERIFY(a.Memo.join(u'\n').contains(S("row 6: José Ñúñez is a contestant already")));
+        // The two stored count once, as one row; a contestant stored after
+        // the import counts by himself again.
+        QCOMPARE(All(S("SELECT N FROM NameCounts WHERE ASSOCIATION = '%1' ORDER BY N").arg(Assoc)),
+                 (QStringList{S("1"), S("2")}));
+        Put(S("AllNames"), {{S("REC"), 9999},
+                            {S("USERNAME"), S("ADMIN")},
+                            {S("ASSOCIATION"), Assoc},
+                            {S("RIDERID"), 99999},
+                            {S("RNAME"), S("Bo Bell")}});
+        QCOMPARE(Count(S("SELECT SUM(N) FROM NameCounts WHERE ASSOCIATION = '%1'").arg(Assoc)), 4);
 
         // The same file again adds nobody.
         TAnswers again;
         ImportContestants(file);
-        QCOMPARE(Count(S("SELECT COUNT(*) FROM AllNames")), 3);
+        QCOMPARE(Count(S("SELECT COUNT(*) FROM AllNames")), 4);
     }
 
     void presetReadsTheProgramsOwnWorkbook()

@@ -52,8 +52,13 @@ CREATE TABLE NameCounts (
 );
 CREATE INDEX IX_NAMECOUNTS ON NameCounts (ASSOCIATION);
 SET TERM ^ ;
+-- An import of many contestants holds the rows (NAMECOUNTS set in its
+-- transaction) and adds one for the lot: each row folded costs the engine's
+-- clean-up far more than it cost to add.
 CREATE TRIGGER AllNames_Count FOR AllNames AFTER INSERT OR UPDATE OR DELETE AS
 BEGIN
+    IF (RDB$GET_CONTEXT('USER_TRANSACTION', 'NAMECOUNTS') IS NOT NULL) THEN
+        EXIT;
     IF (INSERTING OR (UPDATING AND OLD.ASSOCIATION IS DISTINCT FROM NEW.ASSOCIATION)) THEN
         INSERT INTO NameCounts (ASSOCIATION, N) VALUES (NEW.ASSOCIATION, 1);
     IF (DELETING OR (UPDATING AND OLD.ASSOCIATION IS DISTINCT FROM NEW.ASSOCIATION)) THEN
