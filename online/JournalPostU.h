@@ -8,6 +8,9 @@
 #include <QList>
 #include <QString>
 #include <QVariantHash>
+#include <array>
+#include <initializer_list>
+#include <utility>
 
 #include "core/AppObjU.h"
 #include "platform/CurrencyU.h"
@@ -88,9 +91,76 @@ struct TPostContext {
     TDefaultAccounts Defaults;
 };
 
-// The local ledger rows of a line: column (in capitals) to value, without
-// the record number and the user columns the caller fills. Empty for None.
-QList<QVariantHash> JournalRows(const TWebTrans &t, TTransKind kind, const TPostContext &c);
+// The local columns a downloaded line's rows set: the ledger's and the
+// run list's, in the order their statements name them.
+enum class TCol : quint8 {
+    ASSOCIATION,
+    EVENT,
+    WEB,
+    JDATE,
+    RMEMO,
+    WREC,
+    SELLERID,
+    CUSTID,
+    RIDERID,
+    RNAME,
+    INVOICE,
+    GOS,
+    PRICE,
+    ECLASS,
+    ROUND_NUM,
+    HORSE,
+    RLOC,
+    LEADER,
+    HEADER,
+    TEAMID,
+    TNAME,
+    CARRY,
+    DGROUP,
+    RDRAW,
+    DUNMERAL,
+    ACH,
+    REFUNDED,
+    TFBATCH,
+    AD,
+    FNAME,
+    ADREC,
+    ACCOUNT,
+    DEBIT,
+    CREDIT,
+    REC,
+    USERNAME,
+    USERCODE,
+    NICKNAME,
+    POOL,
+    RANK,
+    CARRYOVER,
+    GJREC,
+    Count
+};
+
+// A local row of those columns: the value of each column it sets. Thousands
+// are built and bound a download, without a column's name looked up.
+class TLocalRow {
+public:
+    TLocalRow() = default;
+    TLocalRow(std::initializer_list<std::pair<TCol, QVariant>> values);
+    void Set(TCol c, QVariant v);
+    // Null for a column not set.
+    const QVariant &Value(TCol c) const { return FValues[size_t(c)]; }
+    // The columns set, one bit each in the order of TCol.
+    quint64 Columns() const { return FSet; }
+    static QString Name(TCol c);
+
+private:
+    static quint64 Bit(TCol c) { return quint64(1) << unsigned(c); }
+    std::array<QVariant, size_t(TCol::Count)> FValues;
+    quint64 FSet = 0;
+};
+
+// The local ledger rows of a line, without the record number and the user
+// columns the caller fills. Empty for None.
+QList<TLocalRow> JournalRows(const TWebTrans &t, TTransKind kind, const TPostContext &c);
 
 // Sales into a class that runs (its Race flag) add a run-list row.
 bool AddsRunListRow(TTransKind kind, bool classRaces);

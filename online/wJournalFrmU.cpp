@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QSet>
 #include <algorithm>
+#include <bit>
 #include <optional>
 #include <functional>
 #include <QCheckBox>
@@ -706,6 +707,7 @@ bool TwJournalFrm::DownloadTransactions()
         QCoreApplication::processEvents();
     }
     Inserts.clear();
+    RowInserts.clear();
     Statements.clear();
     progress.Fill();
     progress.Shown(false);
@@ -766,25 +768,50 @@ void TwJournalFrm::Insert(const QString &table, const QVariantHash &row)
         }
     QStringList names = row.keys();
     std::sort(names.begin(), names.end());
-    QStringList params;
-    for (const QString &n : names)
-        params << QLatin1Char(':') + n;
-    const QString sql = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + names.join(u',')
-                        + QStringLiteral(") VALUES (") + params.join(u',') + u')';
-    std::shared_ptr<TQuery> q = Statements[QStringLiteral("L") + sql];
-    if (!q) {
-        q = std::shared_ptr<TQuery>(LocalQuery(sql).release());
-        Statements.insert(QStringLiteral("L") + sql, q);
-    }
-    if (q->Params().size() != names.size())
-        throw EDatabaseError(QStringLiteral("A column of ") + table + QStringLiteral(" is named twice."));
-    q->CountRows = false;
+    std::shared_ptr<TQuery> q = InsertStatement(table, names);
     TInsert made{table, names, {}, q};
     for (qsizetype i = 0; i < names.size(); ++i)
         made.At.insert(names.at(i), int(i));
     Inserts.push_back(std::move(made));
     bind(Inserts.back());
     Inserts.back().Query->ExecSQL();
+}
+
+void TwJournalFrm::Insert(const QString &table, const TLocalRow &row)
+{
+    const auto found = std::find_if(RowInserts.cbegin(), RowInserts.cend(), [&](const TRowInsert &i) {
+        return i.Columns == row.Columns() && i.Table == table;
+    });
+    TQuery *q = found == RowInserts.cend() ? nullptr : found->Query.get();
+    if (!q) {
+        QStringList names;
+        for (quint64 m = row.Columns(); m; m &= m - 1)
+            names << TLocalRow::Name(TCol(std::countr_zero(m)));
+        RowInserts.push_back({table, row.Columns(), InsertStatement(table, names)});
+        q = RowInserts.back().Query.get();
+    }
+    // The parameters stand in the order of the columns' bits.
+    QList<TParam> &params = q->Params();
+    qsizetype k = 0;
+    for (quint64 m = row.Columns(); m; m &= m - 1)
+        params[k++].Value = row.Value(TCol(std::countr_zero(m)));
+    q->ExecSQL();
+}
+
+std::shared_ptr<TQuery> TwJournalFrm::InsertStatement(const QString &table, const QStringList &names)
+{
+    QStringList params;
+    for (const QString &n : names)
+        params << QLatin1Char(':') + n;
+    const QString sql = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + names.join(u',')
+                        + QStringLiteral(") VALUES (") + params.join(u',') + u')';
+    std::shared_ptr<TQuery> &q = Statements[QStringLiteral("L") + sql];
+    if (!q)
+        q = std::shared_ptr<TQuery>(LocalQuery(sql).release());
+    if (q->Params().size() != names.size())
+        throw EDatabaseError(QStringLiteral("A column of ") + table + QStringLiteral(" is named twice."));
+    q->CountRows = false;
+    return q;
 }
 
 int TwJournalFrm::PostBatch(const QList<TCandidate> &batch)
@@ -1452,37 +1479,37 @@ void TwJournalFrm::PostLocal(const TWebTrans &t, TTransKind kind)
     const TClassInfo cls = ClassInfo(t);
     c.ClassAccount = cls.Account;
     int firstRec = 0;
-    for (QVariantHash row : JournalRows(t, kind, c)) {
+    for (TLocalRow &row : JournalRows(t, kind, c)) {
         const int rec = NextJournalRec();
         if (firstRec == 0)
             firstRec = rec;
-        row.insert(QStringLiteral("REC"), rec);
-        row.insert(QStringLiteral("USERNAME"), SysObj->UserName);
-        row.insert(QStringLiteral("USERCODE"), SysObj->UserCode);
+        row.Set(TCol::REC, rec);
+        row.Set(TCol::USERNAME, SysObj->UserName);
+        row.Set(TCol::USERCODE, SysObj->UserCode);
         Insert(QStringLiteral("Journal"), row);
     }
     if (!AddsRunListRow(kind, cls.Races))
         return;
     const QString entry = EntryName(t, c);
-    Insert(QStringLiteral("Riders"), {{QStringLiteral("REC"), NextRiderRec()},
-                                      {QStringLiteral("USERNAME"), SysObj->UserName},
-                                      {QStringLiteral("ASSOCIATION"), t.Association},
-                                      {QStringLiteral("EVENT"), t.Event},
-                                      {QStringLiteral("ECLASS"), t.EClass},
-                                      {QStringLiteral("ROUND_NUM"), t.Round},
-                                      {QStringLiteral("RIDERID"), c.Person},
-                                      {QStringLiteral("TEAMID"), t.TeamID},
-                                      {QStringLiteral("RNAME"), entry},
-                                      {QStringLiteral("LEADER"), entry},
-                                      {QStringLiteral("HEADER"), entry},
-                                      {QStringLiteral("HORSE"), t.Horse},
-                                      {QStringLiteral("NICKNAME"), person.Nick},
-                                      {QStringLiteral("POOL"), PoolPlay},
-                                      {QStringLiteral("RANK"), t.Rank},
-                                      {QStringLiteral("CARRYOVER"), t.Carry},
-                                      {QStringLiteral("DGROUP"), QStringLiteral("0")},
-                                      {QStringLiteral("RDRAW"), 0},
-                                      {QStringLiteral("GJREC"), firstRec}});
+    Insert(QStringLiteral("Riders"), TLocalRow{{TCol::REC, NextRiderRec()},
+                                               {TCol::USERNAME, SysObj->UserName},
+                                               {TCol::ASSOCIATION, t.Association},
+                                               {TCol::EVENT, t.Event},
+                                               {TCol::ECLASS, t.EClass},
+                                               {TCol::ROUND_NUM, t.Round},
+                                               {TCol::RIDERID, c.Person},
+                                               {TCol::TEAMID, t.TeamID},
+                                               {TCol::RNAME, entry},
+                                               {TCol::LEADER, entry},
+                                               {TCol::HEADER, entry},
+                                               {TCol::HORSE, t.Horse},
+                                               {TCol::NICKNAME, person.Nick},
+                                               {TCol::POOL, PoolPlay},
+                                               {TCol::RANK, t.Rank},
+                                               {TCol::CARRYOVER, t.Carry},
+                                               {TCol::DGROUP, QStringLiteral("0")},
+                                               {TCol::RDRAW, 0},
+                                               {TCol::GJREC, firstRec}});
 }
 
 // ---------------------------------------------------------------- the account

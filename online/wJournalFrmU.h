@@ -148,6 +148,9 @@ private:
     TQuery &Local(const QString &sql);
     TQuery &Remote(const QString &sql);
     void Insert(const QString &table, const QVariantHash &row);
+    void Insert(const QString &table, const TLocalRow &row);
+    // A table's insert of the columns named, in their order, made once a run.
+    std::shared_ptr<TQuery> InsertStatement(const QString &table, const QStringList &columns);
     // What a run reads once: the association's accounts, a team's name, an
     // account copied in (its person and nickname), an event's players, a
     // class and its account.
@@ -178,6 +181,12 @@ private:
         std::shared_ptr<TQuery> Query;
     };
     std::vector<TInsert> Inserts;
+    struct TRowInsert {
+        QString Table;
+        quint64 Columns;
+        std::shared_ptr<TQuery> Query;
+    };
+    std::vector<TRowInsert> RowInserts;
     // The online accounts of a batch's lines and their local copies, read
     // ahead in a few statements for the batch in place of several an
     // account; the record numbers of its ledger and run-list rows.
