@@ -1121,8 +1121,14 @@ int TwJournalFrm::PostBatchOnce(const QList<TCandidate> &batch, bool &busy)
                     progress.Step();
             }
             EndAhead();
-            // The DUE ticks follow the lines just posted.
-            StoreLedgerBalances(SysObj->Association, SysObj->Event);
+            // The DUE ticks follow the lines just posted: their contestants'
+            // figures, not the whole association's.
+            QList<int> persons;
+            for (const TWebTrans &t : posting)
+                if (const int person = Account(t).Person)
+                    persons << person;
+            if (!persons.isEmpty())
+                StoreLedgerBalances(SysObj->Association, SysObj->Event, persons);
             local.Commit();
         }
         progress.Step();

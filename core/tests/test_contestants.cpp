@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "core/AssocU.h"
+#include "core/LedgerBalancesU.h"
 #include "core/PrnObjects.h"
 #include "core/QryModU.h"
 #include "events/EventsU.h"
@@ -408,6 +409,57 @@ private slots:
         QVERIFY(LinesWith(text, QStringLiteral("Class")).isEmpty());
         QCOMPARE(LinesWith(text, QStringLiteral("Horse")).size(), 4); // the heading and three horses
         QVERIFY(!text.contains(QStringLiteral("Bare Rider")));
+    }
+
+    // The figures stored are those of the contestants given, read by their
+    // numbers a piece at a time; the others keep what they had.
+    void storesTheFiguresOfTheContestantsGiven()
+    {
+        TConnected c;
+        SysObj->Association = QStringLiteral("NBHA");
+        const int n = 2 * int(KeyPiece) + 50;
+        for (int i = 1; i <= n; ++i) {
+            AddName(i, QStringLiteral("NBHA"), QStringLiteral("Rider%1").arg(i), QStringLiteral("Al"), QString());
+            // A charge of this event, and for every third one a payment of an
+            // earlier event.
+            ServerMod->BKDatabase->ExecSQL(
+                QStringLiteral("INSERT INTO Journal (REC, USERNAME, ASSOCIATION, EVENT, RIDERID, CREDIT) VALUES (:Rec, "
+                               "'ADMIN', 'NBHA', 2, :RiderID, 25)"),
+                {{"Rec", 2 * i}, {"RiderID", i}});
+            if (i % 3 == 0)
+                ServerMod->BKDatabase->ExecSQL(
+                    QStringLiteral("INSERT INTO Journal (REC, USERNAME, ASSOCIATION, EVENT, RIDERID, DEBIT) VALUES "
+                                   "(:Rec, 'ADMIN', 'NBHA', 1, :RiderID, 40)"),
+                    {{"Rec", 2 * i + 1}, {"RiderID", i}});
+        }
+        // Of another association, with a ledger line of this one's.
+        AddName(n + 1, QStringLiteral("WPRA"), QStringLiteral("Elsewhere"), QStringLiteral("Cy"), QString());
+        ServerMod->BKDatabase->ExecSQL(
+            QStringLiteral("INSERT INTO Journal (REC, USERNAME, ASSOCIATION, EVENT, RIDERID, "
+                           "CREDIT) VALUES (1, 'ADMIN', 'NBHA', 2, :RiderID, 5)"),
+            {{"RiderID", n + 1}});
+        QList<int> given;
+        for (int i = n + 1; i >= 2; --i) // out of order, one twice, rider 1 left out
+            given << i;
+        given << 7;
+        StoreLedgerBalances(QStringLiteral("NBHA"), 2, given);
+        const auto figures = [](int rec) {
+            return One(QStringLiteral("SELECT COALESCE(CAST(BEGINNING AS VARCHAR(20)), '-') || '/' || "
+                                      "COALESCE(CAST(BALANCE AS VARCHAR(20)), '-') || '/' || "
+                                      "COALESCE(CAST(DUE AS VARCHAR(5)), '-') FROM AllNames WHERE Rec = %1")
+                           .arg(rec))
+                .toString();
+        };
+        const struct {
+            int Rec;
+            const char *Figures;
+        } cases[] = {{1, "-/-/FALSE"},         {2, "0.00/-25.00/TRUE"},     {3, "40.00/15.00/FALSE"},
+                     {n, "40.00/15.00/FALSE"}, {n - 1, "0.00/-25.00/TRUE"}, {int(KeyPiece) + 2, "0.00/-25.00/TRUE"},
+                     {n + 1, "-/-/FALSE"}};
+        for (const auto &k : cases)
+            QCOMPARE(figures(k.Rec), QString::fromLatin1(k.Figures));
+        StoreLedgerBalances(QStringLiteral("NBHA"), 2, {1});
+        QCOMPARE(figures(1), QStringLiteral("0.00/-25.00/TRUE"));
     }
 
     void contestantsWithBalances()
