@@ -311,12 +311,18 @@ void FoldContestantCount()
 
 // Counting an association's contestants reads every one of them; its count
 // rows are a few. A database made before they were kept counts the rows.
+QString CountSql(bool kept)
+{
+    return kept ? QStringLiteral("SELECT COALESCE(SUM(N), 0) FROM NameCounts WHERE Association = :Association")
+                : QStringLiteral("SELECT COUNT(*) FROM AllNames WHERE Association = :Association");
+}
+
 QString ContestantCountSql()
 {
-    if (!KeepsContestantCount())
-        return QStringLiteral("SELECT COUNT(*) FROM AllNames WHERE Association = :Association");
-    FoldContestantCount();
-    return QStringLiteral("SELECT COALESCE(SUM(N), 0) FROM NameCounts WHERE Association = :Association");
+    const bool kept = KeepsContestantCount();
+    if (kept)
+        FoldContestantCount();
+    return CountSql(kept);
 }
 
 void OpenContestantList(TQuery &q, bool byLast)
@@ -340,6 +346,13 @@ void OpenContestantList(TQuery &q, bool byLast)
 }
 
 } // namespace
+
+int ContestantCount(const QString &Association)
+{
+    auto q = LocalQuery(CountSql(KeepsContestantCount()), {{QStringLiteral("Association"), Association}});
+    q->Open();
+    return q->Fields().at(0)->AsInteger();
+}
 
 void RefreshContestants()
 {

@@ -83,6 +83,9 @@ void TakeShownContestant();
 // cancelled first).
 bool ContestantStillStored(TDataSet *Entry = nullptr);
 void RefreshNamesLookup();
+// The association's contestants, from its count rows when the database
+// keeps them; inside a unit of work too (its own rows counted).
+int ContestantCount(const QString &Association);
 // Contestants stored in bulk count once: while one is held, storing a
 // contestant in its transaction adds no count row, and Add adds the lot
 // (before the transaction's commit). Made and dropped inside one unit of

@@ -1,39 +1,38 @@
 #include "LedgerBalancesU.h"
 
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <functional>
 #include <memory>
 
+#include "core/AssocU.h"
 #include "core/ServerModU.h"
 #include "platform/CurrencyU.h"
 #include "platform/DataSetU.h"
 
 void StoreLedgerBalances(const QString &Association, int Event, const QList<int> &Riders)
 {
-    // The contestants given are read by their numbers, one alone (a payment
-    // just taken) or a piece at a time, not the whole association's ledger.
     QList<int> keys(Riders.begin(), Riders.end());
     std::sort(keys.begin(), keys.end());
     keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-    const bool one = keys.size() == 1, some = keys.size() > 1;
-    const QString whose = one    ? QStringLiteral(" AND RiderID = :RiderID")
-                          : some ? QStringLiteral(" AND RiderID") + KeyMarks()
-                                 : QString();
-    // Runs q over every piece of the keys, calling row on each row read.
+    // A few contestants of a larger association are read one by one through
+    // their index; many of them in one read of the whole association, which
+    // costs less than a read by key for each (the engine compares a row with
+    // every key of a list, so key lists cost more still).
+    const bool byKey = keys.size() == 1 || (!keys.isEmpty() && keys.size() * 4 < ContestantCount(Association));
+    const QString whose = byKey ? QStringLiteral(" AND RiderID = :RiderID") : QString();
+    const QSet<int> only(keys.cbegin(), keys.cend());
+    // Runs q once, or for each contestant given, calling row on each row read.
     const auto each = [&](TQuery &q, const std::function<void(const QList<TField *> &)> &row) {
-        for (qsizetype from = 0; from == 0 || from < keys.size(); from += KeyPiece) {
+        for (qsizetype k = 0; k == 0 || (byKey && k < keys.size()); ++k) {
             q.Close();
             q.ParamByName(QStringLiteral("Association")) = Association;
-            if (one)
-                q.ParamByName(QStringLiteral("RiderID")) = keys.first();
-            else if (some)
-                BindKeys(q, keys, from);
+            if (byKey)
+                q.ParamByName(QStringLiteral("RiderID")) = keys.at(k);
             q.Open();
             for (; !q.Eof(); q.Next())
                 row(q.Fields());
-            if (!some)
-                break;
         }
         q.Close();
     };
@@ -60,6 +59,8 @@ void StoreLedgerBalances(const QString &Association, int Event, const QList<int>
              + whose),
          [&](const QList<TField *> &f) {
              const int rider = f.at(0)->AsInteger();
+             if (!only.isEmpty() && !only.contains(rider))
+                 return;
              TSums s = sums.value(rider);
              s.Beginning = s.Beginning.RoundTo(2);
              s.Balance = s.Balance.RoundTo(2);

@@ -411,13 +411,13 @@ private slots:
         QVERIFY(!text.contains(QStringLiteral("Bare Rider")));
     }
 
-    // The figures stored are those of the contestants given, read by their
-    // numbers a piece at a time; the others keep what they had.
+    // The figures stored are those of the contestants given: a few read one
+    // by one, many in one read of the association; the others keep theirs.
     void storesTheFiguresOfTheContestantsGiven()
     {
         TConnected c;
         SysObj->Association = QStringLiteral("NBHA");
-        const int n = 2 * int(KeyPiece) + 50;
+        const int n = 450;
         for (int i = 1; i <= n; ++i) {
             AddName(i, QStringLiteral("NBHA"), QStringLiteral("Rider%1").arg(i), QStringLiteral("Al"), QString());
             // A charge of this event, and for every third one a payment of an
@@ -438,11 +438,6 @@ private slots:
             QStringLiteral("INSERT INTO Journal (REC, USERNAME, ASSOCIATION, EVENT, RIDERID, "
                            "CREDIT) VALUES (1, 'ADMIN', 'NBHA', 2, :RiderID, 5)"),
             {{"RiderID", n + 1}});
-        QList<int> given;
-        for (int i = n + 1; i >= 2; --i) // out of order, one twice, rider 1 left out
-            given << i;
-        given << 7;
-        StoreLedgerBalances(QStringLiteral("NBHA"), 2, given);
         const auto figures = [](int rec) {
             return One(QStringLiteral("SELECT COALESCE(CAST(BEGINNING AS VARCHAR(20)), '-') || '/' || "
                                       "COALESCE(CAST(BALANCE AS VARCHAR(20)), '-') || '/' || "
@@ -450,16 +445,24 @@ private slots:
                            .arg(rec))
                 .toString();
         };
-        const struct {
-            int Rec;
-            const char *Figures;
-        } cases[] = {{1, "-/-/FALSE"},         {2, "0.00/-25.00/TRUE"},     {3, "40.00/15.00/FALSE"},
-                     {n, "40.00/15.00/FALSE"}, {n - 1, "0.00/-25.00/TRUE"}, {int(KeyPiece) + 2, "0.00/-25.00/TRUE"},
-                     {n + 1, "-/-/FALSE"}};
-        for (const auto &k : cases)
-            QCOMPARE(figures(k.Rec), QString::fromLatin1(k.Figures));
+        const QString none = QStringLiteral("-/-/FALSE"), owes = QStringLiteral("0.00/-25.00/TRUE"),
+                      paid = QStringLiteral("40.00/15.00/FALSE");
+        StoreLedgerBalances(QStringLiteral("NBHA"), 2, {n - 1, 3, n + 1, 3});
+        for (const auto &[rec, shown] : {std::pair{n - 1, owes}, {3, paid}, {2, none}, {n + 1, none}})
+            QCOMPARE(figures(rec), shown);
+
+        QList<int> given;
+        for (int i = n + 1; i >= 4; --i) // out of order, one twice, riders 1 and 2 left out
+            given << i;
+        given << 7;
+        StoreLedgerBalances(QStringLiteral("NBHA"), 2, given);
+        for (const auto &[rec, shown] :
+             {std::pair{1, none}, {2, none}, {4, owes}, {6, paid}, {n, paid}, {n - 2, owes}, {n + 1, none}})
+            QCOMPARE(figures(rec), shown);
         StoreLedgerBalances(QStringLiteral("NBHA"), 2, {1});
-        QCOMPARE(figures(1), QStringLiteral("0.00/-25.00/TRUE"));
+        QCOMPARE(figures(1), owes);
+        StoreLedgerBalances(QStringLiteral("NBHA"), 2);
+        QCOMPARE(figures(2), owes);
     }
 
     void contestantsWithBalances()
