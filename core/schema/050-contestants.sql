@@ -41,6 +41,9 @@ CREATE TABLE AllNames (
 );
 CREATE INDEX IX_ALLNAMES_RNAME ON AllNames (ASSOCIATION, RNAME);
 CREATE INDEX IX_ALLNAMES_LASTNAME ON AllNames (ASSOCIATION, LAST_NAME, FIRST_NAME);
+-- A download finds the contestants copied from its online accounts by
+-- their customer numbers, in every association.
+CREATE INDEX IX_ALLNAMES_CUSTID ON AllNames (CUSTID);
 
 -- An association's number of contestants without counting its rows: each
 -- contestant stored, moved or deleted adds a row of +1 or -1. Rows are only
