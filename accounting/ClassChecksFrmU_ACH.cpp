@@ -70,9 +70,12 @@ std::vector<TAchRow> SelectedOpenRows(TQuery &q, TDBGrid *grid)
 // written.
 void LookUpPayees(std::vector<TAchRow> &rows)
 {
+    // Only a contestant with an online account can be paid: the others are
+    // left out of the read rather than looked up and passed over.
     QHash<int, std::pair<int, QString>> names;
-    auto n = LocalQuery(QStringLiteral("SELECT RIDERID, CUSTID, PHONE FROM AllNames WHERE Association = :Association"),
-                        {{QStringLiteral("Association"), SysObj->Association}});
+    auto n = LocalQuery(
+        QStringLiteral("SELECT RIDERID, CUSTID, PHONE FROM AllNames WHERE Association = :Association AND CUSTID > 0"),
+        {{QStringLiteral("Association"), SysObj->Association}});
     n->Open();
     for (; !n->Eof(); n->Next())
         names.insert(n->Fields().at(0)->AsInteger(),
