@@ -103,44 +103,31 @@ void LookUpPayees(std::vector<TAchRow> &rows)
 }
 
 // The payments' new status, held from the claim to the end of the unit: no
-// other workstation pays one of them too. One statement of a fixed number of
-// rows, prepared once, claims many; the last piece is filled up with its
-// last row again (a row twice is claimed once).
+// other workstation pays one of them too. A row's statement, prepared once,
+// claims each: the engine evaluates a long list of rows and numbers for
+// every row it changes, and preparing it costs more than the rows.
 class TClaim {
 public:
     void operator()(const std::vector<std::pair<int, QVariant>> &recs, const QString &status)
     {
         if (recs.empty())
             return;
-        if (!Claiming) {
-            QString cases, in;
-            for (size_t i = 0; i < Chunk; ++i) {
-                cases += QStringLiteral(" WHEN :R%1 THEN CAST(:W%1 AS INTEGER)").arg(i);
-                in += (i ? QStringLiteral(", :K%1") : QStringLiteral(":K%1")).arg(i);
-            }
-            Claiming = LocalQuery(
-                QStringLiteral(
-                    "UPDATE Journal SET Status = :Status, Void = FALSE, wRec = CASE Rec%1 END WHERE Rec IN (%2) "
-                    "AND Status = 'Open'")
-                    .arg(cases, in));
-        }
+        if (!Claiming)
+            Claiming = LocalQuery(QStringLiteral("UPDATE Journal SET Status = :Status, Void = FALSE, wRec = :wRec "
+                                                 "WHERE Rec = :Rec AND Status = 'Open'"));
         TQuery &q = *Claiming;
         q.ParamByName(QStringLiteral("Status")) = status;
-        for (size_t at = 0; at < recs.size(); at += Chunk) {
-            const size_t n = std::min(Chunk, recs.size() - at);
-            for (size_t i = 0; i < Chunk; ++i) {
-                const auto &r = recs[at + std::min(i, n - 1)];
-                q.ParamByName(QStringLiteral("R%1").arg(i)) = r.first;
-                q.ParamByName(QStringLiteral("W%1").arg(i)) = r.second;
-                q.ParamByName(QStringLiteral("K%1").arg(i)) = r.first;
-            }
-            if (size_t(q.ExecSQL()) != n)
+        TParam &wRec = q.ParamByName(QStringLiteral("wRec"));
+        TParam &rec = q.ParamByName(QStringLiteral("Rec"));
+        for (const auto &[r, w] : recs) {
+            rec = r;
+            wRec = w;
+            if (q.ExecSQL() != 1)
                 throw EDatabaseError(QStringLiteral("a payment is no longer open (another workstation sent it)."));
         }
     }
 
 private:
-    static constexpr size_t Chunk = 100;
     std::unique_ptr<TQuery> Claiming;
 };
 
