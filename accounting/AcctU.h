@@ -224,13 +224,13 @@ public:
 
     // The producer's invoice (ProducerID, IDate, CustID, CustName, Address,
     // CSZ and PmtType "CH" filled in); its number.
-    int Invoice(const QVariantHash &Cols);
+    int Invoice(QVariantHash Cols);
     // A line of the online ledger (UserName, ProducerID, JDate, isProduct
     // and Posted filled in); its record number.
-    int Line(const QVariantHash &Cols);
+    int Line(QVariantHash Cols);
     // A transfer request of a line (UserName, ProducerID, CDate filled in)
     // to or from Bank.
-    void Request(const QVariantHash &Cols, const TBankData &Bank);
+    void Request(QVariantHash Cols, const TBankData &Bank);
     // The producer's side of a transfer from its bank: its line on Account
     // and request for Amount under Memo, then the ACH charge line and
     // request for Fee under FeeMemo. Cols holds the line's other columns.

@@ -284,11 +284,21 @@ TACHWriter::~TACHWriter() = default;
 int TACHWriter::Insert(const QString &Table, const QVariantHash &Cols, const QString &Key)
 {
     // The statement is made once for each table and set of columns; a row
-    // only checks that it has those columns and binds them in their order.
+    // looks each of the statement's columns up once, which both checks that
+    // it has them all and binds them in their order.
+    const auto bound = [&Cols](TImpl::TInsert &st) {
+        QList<TParam> &params = st.Query->Params();
+        for (qsizetype i = 0; i < st.Names.size(); ++i) {
+            const auto it = Cols.constFind(st.Names.at(i));
+            if (it == Cols.cend())
+                return false;
+            params[i].Value = *it;
+        }
+        return true;
+    };
     TImpl::TInsert *st = nullptr;
     for (TImpl::TInsert &i : D->Inserts)
-        if (i.Table == Table && i.Key == Key && i.Names.size() == Cols.size()
-            && std::all_of(i.Names.cbegin(), i.Names.cend(), [&Cols](const QString &n) { return Cols.contains(n); })) {
+        if (i.Table == Table && i.Key == Key && i.Names.size() == Cols.size() && bound(i)) {
             st = &i;
             break;
         }
@@ -309,11 +319,9 @@ int TACHWriter::Insert(const QString &Table, const QVariantHash &Cols, const QSt
             throw EDatabaseError(QStringLiteral("A column of ") + Table + QStringLiteral(" is named twice."));
         D->Inserts.push_back({Table, Key, names, std::move(q)});
         st = &D->Inserts.back();
+        bound(*st);
     }
     TDataSet &q = *st->Query;
-    QList<TParam> &params = q.Params();
-    for (qsizetype i = 0; i < st->Names.size(); ++i)
-        params[i].Value = Cols.value(st->Names.at(i));
     q.ExecSQL();
     if (Key.isEmpty())
         return 0;
@@ -322,9 +330,8 @@ int TACHWriter::Insert(const QString &Table, const QVariantHash &Cols, const QSt
     return q.Returned().toInt();
 }
 
-int TACHWriter::Invoice(const QVariantHash &Cols)
+int TACHWriter::Invoice(QVariantHash c)
 {
-    QVariantHash c = Cols;
     c.insert(QStringLiteral("ProducerID"), ServerObj->ProducerID);
     c.insert(QStringLiteral("IDate"), D->Today);
     c.insert(QStringLiteral("CustID"), ServerObj->CustID);
@@ -340,9 +347,8 @@ int TACHWriter::Invoice(const QVariantHash &Cols)
     return Insert(QStringLiteral("wInvoices"), c, QStringLiteral("Invoice"));
 }
 
-int TACHWriter::Line(const QVariantHash &Cols)
+int TACHWriter::Line(QVariantHash c)
 {
-    QVariantHash c = Cols;
     c.insert(QStringLiteral("UserName"), SysObj->UserName);
     c.insert(QStringLiteral("ProducerID"), ServerObj->ProducerID);
     c.insert(QStringLiteral("JDate"), D->Today);
@@ -356,9 +362,8 @@ int TACHWriter::Line(const QVariantHash &Cols)
     return Insert(QStringLiteral("wJournal"), c, QStringLiteral("Rec"));
 }
 
-void TACHWriter::Request(const QVariantHash &Cols, const TBankData &Bank)
+void TACHWriter::Request(QVariantHash c, const TBankData &Bank)
 {
-    QVariantHash c = Cols;
     c.insert(QStringLiteral("UserName"), SysObj->UserName);
     c.insert(QStringLiteral("ProducerID"), ServerObj->ProducerID);
     c.insert(QStringLiteral("CDate"), D->Today);

@@ -47,20 +47,20 @@ std::vector<TAchRow> SelectedOpenRows(TQuery &q, TDBGrid *grid)
         if (i.row() >= 0 && i.row() < q.RecordCount())
             picked << i.row();
     std::sort(picked.begin(), picked.end());
-    const auto at = [&q](int r, const char *name) {
-        return q.RowValue(r, q.FieldByName(QString::fromLatin1(name))->Index);
-    };
+    const auto col = [&q](const char *name) { return q.FieldByName(QString::fromLatin1(name))->Index; };
+    const int status = col("STATUS"), rec = col("REC"), riderId = col("RIDERID"), rname = col("RNAME"),
+              eclass = col("ECLASS"), round = col("ROUND_NUM"), credit = col("CREDIT");
     for (int r : picked) {
-        if (at(r, "STATUS").toString() != u"Open")
+        if (q.RowValue(r, status).toString() != u"Open")
             continue;
         TAchRow row;
-        row.Rec = at(r, "REC").toInt();
+        row.Rec = q.RowValue(r, rec).toInt();
         row.ListRow = r;
-        row.RiderID = at(r, "RIDERID").toInt();
-        row.RName = at(r, "RNAME").toString();
-        row.EClass = at(r, "ECLASS");
-        row.Round = at(r, "ROUND_NUM");
-        row.Credit = CurrencyFromVariant(at(r, "CREDIT"));
+        row.RiderID = q.RowValue(r, riderId).toInt();
+        row.RName = q.RowValue(r, rname).toString();
+        row.EClass = q.RowValue(r, eclass);
+        row.Round = q.RowValue(r, round);
+        row.Credit = CurrencyFromVariant(q.RowValue(r, credit));
         rows.push_back(row);
     }
     return rows;
@@ -70,9 +70,12 @@ std::vector<TAchRow> SelectedOpenRows(TQuery &q, TDBGrid *grid)
 // written.
 void LookUpPayees(std::vector<TAchRow> &rows)
 {
+    // Only a contestant with an online account can be paid: the others are
+    // left out of the read rather than looked up and passed over.
     QHash<int, std::pair<int, QString>> names;
-    auto n = LocalQuery(QStringLiteral("SELECT RIDERID, CUSTID, PHONE FROM AllNames WHERE Association = :Association"),
-                        {{QStringLiteral("Association"), SysObj->Association}});
+    auto n = LocalQuery(
+        QStringLiteral("SELECT RIDERID, CUSTID, PHONE FROM AllNames WHERE Association = :Association AND CUSTID > 0"),
+        {{QStringLiteral("Association"), SysObj->Association}});
     n->Open();
     for (; !n->Eof(); n->Next())
         names.insert(n->Fields().at(0)->AsInteger(),
@@ -100,44 +103,31 @@ void LookUpPayees(std::vector<TAchRow> &rows)
 }
 
 // The payments' new status, held from the claim to the end of the unit: no
-// other workstation pays one of them too. One statement of a fixed number of
-// rows, prepared once, claims many; the last piece is filled up with its
-// last row again (a row twice is claimed once).
+// other workstation pays one of them too. A row's statement, prepared once,
+// claims each: the engine evaluates a long list of rows and numbers for
+// every row it changes, and preparing it costs more than the rows.
 class TClaim {
 public:
     void operator()(const std::vector<std::pair<int, QVariant>> &recs, const QString &status)
     {
         if (recs.empty())
             return;
-        if (!Claiming) {
-            QString cases, in;
-            for (size_t i = 0; i < Chunk; ++i) {
-                cases += QStringLiteral(" WHEN :R%1 THEN CAST(:W%1 AS INTEGER)").arg(i);
-                in += (i ? QStringLiteral(", :K%1") : QStringLiteral(":K%1")).arg(i);
-            }
-            Claiming = LocalQuery(
-                QStringLiteral(
-                    "UPDATE Journal SET Status = :Status, Void = FALSE, wRec = CASE Rec%1 END WHERE Rec IN (%2) "
-                    "AND Status = 'Open'")
-                    .arg(cases, in));
-        }
+        if (!Claiming)
+            Claiming = LocalQuery(QStringLiteral("UPDATE Journal SET Status = :Status, Void = FALSE, wRec = :wRec "
+                                                 "WHERE Rec = :Rec AND Status = 'Open'"));
         TQuery &q = *Claiming;
         q.ParamByName(QStringLiteral("Status")) = status;
-        for (size_t at = 0; at < recs.size(); at += Chunk) {
-            const size_t n = std::min(Chunk, recs.size() - at);
-            for (size_t i = 0; i < Chunk; ++i) {
-                const auto &r = recs[at + std::min(i, n - 1)];
-                q.ParamByName(QStringLiteral("R%1").arg(i)) = r.first;
-                q.ParamByName(QStringLiteral("W%1").arg(i)) = r.second;
-                q.ParamByName(QStringLiteral("K%1").arg(i)) = r.first;
-            }
-            if (size_t(q.ExecSQL()) != n)
+        TParam &wRec = q.ParamByName(QStringLiteral("wRec"));
+        TParam &rec = q.ParamByName(QStringLiteral("Rec"));
+        for (const auto &[r, w] : recs) {
+            rec = r;
+            wRec = w;
+            if (q.ExecSQL() != 1)
                 throw EDatabaseError(QStringLiteral("a payment is no longer open (another workstation sent it)."));
         }
     }
 
 private:
-    static constexpr size_t Chunk = 100;
     std::unique_ptr<TQuery> Claiming;
 };
 
@@ -162,33 +152,50 @@ bool SendTransfers(std::vector<TAchRow> &rows, const TPlan &plan, TProgress &pro
     const int invoice = w.Invoice({{QStringLiteral("Association"), SysObj->Association},
                                    {QStringLiteral("Event"), SysObj->Event},
                                    {QStringLiteral("IMemo"), QStringLiteral("ACH Payouts")}});
+    // The payees' lines and requests differ in the payee's columns only: a
+    // row sets those, the others stay as the first row made them.
+    const QString custId = QStringLiteral("CustID"), eclass = QStringLiteral("EClass"), round = QStringLiteral("Round"),
+                  riderId = QStringLiteral("RiderID"), rname = QStringLiteral("RName"),
+                  credit = QStringLiteral("Credit"), jrec = QStringLiteral("JRec"), amount = QStringLiteral("Amount");
+    QVariantHash payeeLine{{custId, QVariant()},
+                           {QStringLiteral("Vendor"), true},
+                           {QStringLiteral("Association"), SysObj->Association},
+                           {QStringLiteral("Event"), SysObj->Event},
+                           {eclass, QVariant()},
+                           {round, QVariant()},
+                           {QStringLiteral("Invoice"), invoice},
+                           {QStringLiteral("CCheck"), false},
+                           {riderId, QVariant()},
+                           {rname, QVariant()},
+                           {QStringLiteral("PmtType"), QStringLiteral("TF")},
+                           {QStringLiteral("TFBatch"), 0},
+                           {QStringLiteral("Memo"), QStringLiteral("ACH Payout")},
+                           {credit, QVariant()},
+                           {QStringLiteral("Account"), ServerObj->Cash},
+                           {QStringLiteral("Paid"), false}};
+    QVariantHash request{{QStringLiteral("Invoice"), invoice},
+                         {jrec, QVariant()},
+                         {custId, QVariant()},
+                         {rname, QVariant()},
+                         {QStringLiteral("Memo"), QStringLiteral("ACH Payout")},
+                         {amount, QVariant()}};
     const TAchRow *last = nullptr;
     for (size_t i = 0; i < rows.size(); ++i) {
         TAchRow &r = rows[i];
         if (plan.Verdicts[i].Sent()) {
-            const int rec = w.Line({{QStringLiteral("CustID"), r.CustID},
-                                    {QStringLiteral("Vendor"), true},
-                                    {QStringLiteral("Association"), SysObj->Association},
-                                    {QStringLiteral("Event"), SysObj->Event},
-                                    {QStringLiteral("EClass"), r.EClass},
-                                    {QStringLiteral("Round"), r.Round},
-                                    {QStringLiteral("Invoice"), invoice},
-                                    {QStringLiteral("CCheck"), false},
-                                    {QStringLiteral("RiderID"), r.RiderID},
-                                    {QStringLiteral("RName"), r.RName},
-                                    {QStringLiteral("PmtType"), QStringLiteral("TF")},
-                                    {QStringLiteral("TFBatch"), 0},
-                                    {QStringLiteral("Memo"), QStringLiteral("ACH Payout")},
-                                    {QStringLiteral("Credit"), CurrencyToVariant(r.Credit)},
-                                    {QStringLiteral("Account"), ServerObj->Cash},
-                                    {QStringLiteral("Paid"), false}});
-            w.Request({{QStringLiteral("Invoice"), invoice},
-                       {QStringLiteral("JRec"), rec},
-                       {QStringLiteral("CustID"), r.CustID},
-                       {QStringLiteral("RName"), r.RName},
-                       {QStringLiteral("Memo"), QStringLiteral("ACH Payout")},
-                       {QStringLiteral("Amount"), CurrencyToVariant(r.Credit)}},
-                      r.Bank);
+            const QVariant paid = CurrencyToVariant(r.Credit);
+            payeeLine[custId] = r.CustID;
+            payeeLine[eclass] = r.EClass;
+            payeeLine[round] = r.Round;
+            payeeLine[riderId] = r.RiderID;
+            payeeLine[rname] = r.RName;
+            payeeLine[credit] = paid;
+            const int rec = w.Line(payeeLine);
+            request[jrec] = rec;
+            request[custId] = r.CustID;
+            request[rname] = r.RName;
+            request[amount] = paid;
+            w.Request(request, r.Bank);
             done.push_back({r.Rec, rec});
             r.WRec = rec;
             sent.push_back(&r);

@@ -95,6 +95,9 @@ double Send(Testing::TDialogRecorder &dialogs, int payees)
     ClassChecksFrm->show();
     ClassChecksFrm->FormShow();
     ClassChecksFrm->ACHGrid->selectAll();
+    // The window is drawn before its user can pick the rows and click: its
+    // first paint is no part of the run.
+    QCoreApplication::processEvents();
     dialogs.Answers.clear();
     QElapsedTimer clock;
     clock.start();

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <functional>
 
 #include "accounting/ACHpmtFrmU.h"
 #include "accounting/AcctU.h"
@@ -70,14 +71,17 @@ class TestACH : public QObject {
     }
 
     // The Event Payments window on its ACH page with every row selected,
-    // "Process ACH payments" pressed as a user would.
-    void ProcessAll(TDialogRecorder &rec)
+    // "Process ACH payments" pressed as a user would; `meanwhile` happens
+    // between the selection and the click.
+    void ProcessAll(TDialogRecorder &rec, const std::function<void()> &meanwhile = {})
     {
         SysObj->ACH = true;
         SysObj->Checks = SysObj->Cash = false;
         ClassChecksFrm->show();
         ClassChecksFrm->SelectAllACHck->setChecked(false);
         ClassChecksFrm->SelectAllACHck->setChecked(true);
+        if (meanwhile)
+            meanwhile();
         rec.FillForms([](QDialog *d) { d->accept(); });
         QTest::mouseClick(ClassChecksFrm->ProcessAchBtn, Qt::LeftButton);
         ClassChecksFrm->hide();
@@ -399,6 +403,34 @@ private slots:
             QVERIFY(wRec.isNull());
         QVERIFY(rec.Texts().last().startsWith(QStringLiteral("The ACH payouts were not sent")));
         QVERIFY(!rec.Saw(QStringLiteral("ACH Payouts have been submitted!")));
+    }
+
+    // A payment another workstation sent while this list still showed it
+    // open: it is not paid twice, and nothing of the run is written.
+    void paidElsewhereMeanwhile()
+    {
+        TConnected c;
+        TDialogRecorder rec;
+        SignOn(Online->Db(), 1.0);
+        Payee(Online->Db(), 1, QStringLiteral("Ann"), QStringLiteral("222000111"));
+        Payee(Online->Db(), 2, QStringLiteral("Bo"), QStringLiteral("222000222"));
+        AchPayment(1, QStringLiteral("Ann"), 100);
+        const int bo = AchPayment(2, QStringLiteral("Bo"), 60);
+        ProcessAll(rec, [bo] {
+            LocalQuery(QStringLiteral("UPDATE Journal SET Status = 'Paid' WHERE Rec = :Rec"),
+                       {{QStringLiteral("Rec"), bo}})
+                ->ExecSQL();
+            ServerMod->BKTransaction->CommitRetaining();
+        });
+
+        NothingOnTheService();
+        QCOMPARE(Column(QStringLiteral("Journal"), QStringLiteral("STATUS"), QStringLiteral("WHERE ACH")),
+                 (QVariantList{"Open", "Paid"}));
+        for (const QVariant &wRec :
+             Column(QStringLiteral("Journal"), QStringLiteral("WREC"), QStringLiteral("WHERE ACH")))
+            QVERIFY(wRec.isNull());
+        QVERIFY(rec.Texts().last().startsWith(QStringLiteral("The ACH payouts were not sent")));
+        QVERIFY(rec.Texts().last().contains(QStringLiteral("no longer open")));
     }
 
     // Offline, without the right or with nothing payable, nothing is sent.
