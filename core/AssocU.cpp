@@ -338,9 +338,12 @@ void OpenContestantList(TQuery &q, bool byLast)
     // name on, by the name's index, as the list is reached.
     const QString keys = QStringLiteral("SELECT REC, RIDERID, ") + orderField
                          + QStringLiteral(" FROM AllNames WHERE Association = :Association");
+    // A page of neighbours by the name's index, as the keys are.
     q.SetFetchOnDemand(keys + order, QStringLiteral("SELECT * FROM AllNames WHERE REC") + KeyMarks(),
                        {QStringLiteral("REC")}, orderField, ContestantCountSql(),
-                       keys + QStringLiteral(" AND ") + orderField + QStringLiteral(" >= :LAST") + order);
+                       keys + QStringLiteral(" AND ") + orderField + QStringLiteral(" >= :LAST") + order,
+                       QStringLiteral("SELECT * FROM AllNames WHERE Association = :Association AND ") + orderField
+                           + QStringLiteral(" >= :FIRST AND ") + orderField + QStringLiteral(" <= :LAST") + order);
     q.ParamByName(QStringLiteral("Association")) = SysObj->Association;
     q.Open();
 }

@@ -1349,6 +1349,10 @@ struct TDataSet::TOnDemand {
     std::unique_ptr<QSqlQuery> Page;
     QString Connection;
     quint64 Generation = 0;
+    TParsedSql Range; // empty: pages by their keys only
+    std::unique_ptr<QSqlQuery> RangePage;
+    QString RangeConnection;
+    quint64 RangeGeneration = 0;
     bool Laid = false;     // the fields are the rows statement's
     std::vector<int> Read; // the keys whose rows were read
     // Keys read as they are reached: the rows past the keys read stand with
@@ -1361,7 +1365,8 @@ struct TDataSet::TOnDemand {
 };
 
 void TDataSet::SetFetchOnDemand(const QString &keysSql, const QString &rowsSql, const QStringList &keyFields,
-                                const QString &orderField, const QString &countSql, const QString &afterSql)
+                                const QString &orderField, const QString &countSql, const QString &afterSql,
+                                const QString &rangeSql)
 {
     if (Active())
         Close();
@@ -1376,6 +1381,8 @@ void TDataSet::SetFetchOnDemand(const QString &keysSql, const QString &rowsSql, 
         FDemand->AfterSql = afterSql;
     }
     FDemand->Parsed = TParsedSql::Parse(rowsSql);
+    if (!rangeSql.isEmpty() && !orderField.isEmpty())
+        FDemand->Range = TParsedSql::Parse(rangeSql);
     static const QRegularExpression mark(QStringLiteral("^K(\\d+)$"));
     for (const QString &n : FDemand->Parsed.Names) {
         const QRegularExpressionMatch m = mark.match(n);
@@ -1655,24 +1662,104 @@ void TDataSet::LoadPage(int at) const
         return;
 
     QSqlDatabase db = self->Db();
-    if (!d.Page || d.Connection != Database->ConnectionName() || d.Generation != Database->Generation()) {
-        d.Page = std::make_unique<QSqlQuery>(db);
-        d.Page->setForwardOnly(true);
-        d.Page->setNumericalPrecisionPolicy(QSql::HighPrecision);
-        if (!d.Page->prepare(d.Parsed.Sql)) {
-            const QString why = errorText(d.Page->lastError(), Database);
-            d.Page.reset();
+    auto prepared = [&](std::unique_ptr<QSqlQuery> &q, QString &connection, quint64 &generation, const QString &sql) {
+        if (q && connection == Database->ConnectionName() && generation == Database->Generation())
+            return;
+        q = std::make_unique<QSqlQuery>(db);
+        q->setForwardOnly(true);
+        q->setNumericalPrecisionPolicy(QSql::HighPrecision);
+        if (!q->prepare(sql)) {
+            const QString why = errorText(q->lastError(), Database);
+            q.reset();
             throw EDatabaseError(why);
         }
-        d.Connection = Database->ConnectionName();
-        d.Generation = Database->Generation();
+        connection = Database->ConnectionName();
+        generation = Database->Generation();
+    };
+    auto run = [&](std::unique_ptr<QSqlQuery> &q) {
+        if (!q->exec()) {
+            const QString why = errorText(q->lastError(), Database);
+            q.reset();
+            throw EDatabaseError(why);
+        }
+    };
+    auto keyText = [&d](int key, size_t k) { return d.Columns[size_t(d.KeyColumns[k])][size_t(key)].toString(); };
+    // The page's rows that the statement read: the others stay unread.
+    auto take = [&](QSqlQuery &q) {
+        const size_t n = ActiveFields.size();
+        QMultiHash<QString, TRow *> byFirst;
+        for (TRow *row : page)
+            byFirst.insert(keyText(row->Key, 0), row);
+        std::vector<int> keyFieldIndex;
+        for (const QString &f : d.KeyFields) {
+            const TField *kf = FieldIndex.value(f);
+            keyFieldIndex.push_back(kf ? kf->Index : -1);
+        }
+        while (q.next()) {
+            const QString k0 = keyFieldIndex[0] >= 0 ? q.value(keyFieldIndex[0]).toString() : QString();
+            for (auto it = byFirst.find(k0); it != byFirst.end() && it.key() == k0; ++it) {
+                TRow *row = it.value();
+                bool same = !row->Loaded;
+                for (size_t k = 1; k < keyFieldIndex.size() && same; ++k)
+                    same = keyFieldIndex[k] >= 0 && q.value(keyFieldIndex[k]).toString() == keyText(row->Key, k);
+                if (!same)
+                    continue;
+                row->Values.resize(n);
+                for (size_t i = 0; i < n; ++i)
+                    row->Values[i] = q.value(int(i));
+                row->Loaded = true;
+                d.Read.push_back(row->Key);
+                // Renamed since the keys were read: the list is no longer in order.
+                if (d.OrderColumn >= 0) {
+                    const TField *of = FieldIndex.value(d.OrderField);
+                    if (of && of->Index >= 0 && row->Values[size_t(of->Index)].toString() != d.Order[size_t(row->Key)])
+                        d.Ordered = false;
+                }
+                break;
+            }
+        }
+        q.finish();
+        std::erase_if(page, [](const TRow *row) { return row->Loaded; });
+    };
+
+    // Neighbours in the list's order lie between the order values of its
+    // first and last key: one cheap statement reads them, and a few rows
+    // between that were read already come again. Keys were read in the
+    // statement's order, so the range holds every row not renamed since.
+    if (d.Laid && !d.Range.Sql.isEmpty() && d.Ordered && d.OrderColumn >= 0) {
+        int lo = std::numeric_limits<int>::max(), hi = -1;
+        for (const TRow *row : page) {
+            lo = std::min(lo, row->Key);
+            hi = std::max(hi, row->Key);
+        }
+        const QVariant first = d.Columns[size_t(d.OrderColumn)][size_t(lo)],
+                       last = d.Columns[size_t(d.OrderColumn)][size_t(hi)];
+        if (hi - lo < 2 * PageRows && !first.isNull() && !last.isNull()) {
+            prepared(d.RangePage, d.RangeConnection, d.RangeGeneration,
+                     d.Range.Sql + QStringLiteral(" ROWS %1").arg(4 * PageRows));
+            for (int i = 0; i < int(d.Range.Names.size()); ++i) {
+                const QString &name = d.Range.Names[i];
+                QVariant v = name == u"FIRST" ? first : name == u"LAST" ? last : QVariant();
+                if (name != u"FIRST" && name != u"LAST")
+                    for (const TParam &x : FParams)
+                        if (x.Name == name)
+                            v = x.Value;
+                d.RangePage->bindValue(i, v);
+            }
+            run(d.RangePage);
+            take(*d.RangePage);
+            if (page.empty())
+                return;
+        }
     }
-    const int first = d.KeyColumns.front();
+
+    prepared(d.Page, d.Connection, d.Generation, d.Parsed.Sql);
+    const int firstKey = d.KeyColumns.front();
     for (size_t i = 0; i < d.Marks.size(); ++i) {
         QVariant v;
         if (d.Marks[i] >= 0) {
             if (!page.empty())
-                v = d.Columns[size_t(first)][size_t(page[std::min(size_t(d.Marks[i]), page.size() - 1)]->Key)];
+                v = d.Columns[size_t(firstKey)][size_t(page[std::min(size_t(d.Marks[i]), page.size() - 1)]->Key)];
         } else {
             for (const TParam &x : FParams)
                 if (x.Name == d.Parsed.Names[int(i)])
@@ -1680,11 +1767,7 @@ void TDataSet::LoadPage(int at) const
         }
         d.Page->bindValue(int(i), v);
     }
-    if (!d.Page->exec()) {
-        const QString why = errorText(d.Page->lastError(), Database);
-        d.Page.reset();
-        throw EDatabaseError(why);
-    }
+    run(d.Page);
     if (!d.Laid) {
         self->TakeLayout(*d.Page, d.RowsSql);
         d.ColumnOfField.assign(ActiveFields.size(), -1);
@@ -1692,51 +1775,18 @@ void TDataSet::LoadPage(int at) const
             d.ColumnOfField[i] = int(d.Names.indexOf(ActiveFields[i]->FieldName));
         d.Laid = true;
     }
-    const size_t n = ActiveFields.size();
-    auto keyText = [&d](int key, size_t k) { return d.Columns[size_t(d.KeyColumns[k])][size_t(key)].toString(); };
-    QMultiHash<QString, TRow *> byFirst;
-    for (TRow *row : page)
-        byFirst.insert(keyText(row->Key, 0), row);
-    std::vector<int> keyFieldIndex;
-    for (const QString &f : d.KeyFields) {
-        const TField *kf = FieldIndex.value(f);
-        keyFieldIndex.push_back(kf ? kf->Index : -1);
-    }
-    while (d.Page->next()) {
-        const QString k0 = keyFieldIndex[0] >= 0 ? d.Page->value(keyFieldIndex[0]).toString() : QString();
-        for (auto it = byFirst.find(k0); it != byFirst.end() && it.key() == k0; ++it) {
-            TRow *row = it.value();
-            bool same = !row->Loaded;
-            for (size_t k = 1; k < keyFieldIndex.size() && same; ++k)
-                same = keyFieldIndex[k] >= 0 && d.Page->value(keyFieldIndex[k]).toString() == keyText(row->Key, k);
-            if (!same)
-                continue;
-            row->Values.resize(n);
-            for (size_t i = 0; i < n; ++i)
-                row->Values[i] = d.Page->value(int(i));
-            row->Loaded = true;
-            d.Read.push_back(row->Key);
-            // Renamed since the keys were read: the list is no longer in order.
-            if (d.OrderColumn >= 0) {
-                const TField *of = FieldIndex.value(d.OrderField);
-                if (of && of->Index >= 0 && row->Values[size_t(of->Index)].toString() != d.Order[size_t(row->Key)])
-                    d.Ordered = false;
-            }
-            break;
-        }
-    }
-    d.Page->finish();
+    take(*d.Page);
     // Gone from the database since the keys were read: what the key list
     // knows of it shows until the list is read again.
-    for (TRow *row : page)
-        if (!row->Loaded) {
-            row->Values.assign(n, QVariant());
-            for (size_t i = 0; i < n; ++i)
-                if (const int c = d.ColumnOfField[i]; c >= 0)
-                    row->Values[i] = d.Columns[size_t(c)][size_t(row->Key)];
-            row->Loaded = true;
-            d.Read.push_back(row->Key);
-        }
+    const size_t n = ActiveFields.size();
+    for (TRow *row : page) {
+        row->Values.assign(n, QVariant());
+        for (size_t i = 0; i < n; ++i)
+            if (const int c = d.ColumnOfField[i]; c >= 0)
+                row->Values[i] = d.Columns[size_t(c)][size_t(row->Key)];
+        row->Loaded = true;
+        d.Read.push_back(row->Key);
+    }
 }
 
 bool TDataSet::LoadRow(int row, bool mayThrow) const

@@ -454,9 +454,13 @@ public:
     // begin at the order value :LAST, its ORDER BY last), even the keys are
     // read as they are reached, some at a time: Open reads the count and the
     // first keys only.
+    // With RangeSql (RowsSql's columns, of the rows whose order value lies
+    // from :FIRST to :LAST), a page of neighbours is read by that range, and
+    // only rows it misses (renamed since) by their keys: a statement with the
+    // many key marks costs milliseconds to prepare, again after every commit.
     void SetFetchOnDemand(const QString &keysSql, const QString &rowsSql, const QStringList &keyFields,
                           const QString &orderField = QString(), const QString &countSql = QString(),
-                          const QString &afterSql = QString());
+                          const QString &afterSql = QString(), const QString &rangeSql = QString());
     bool FetchesOnDemand() const { return FDemand != nullptr; }
     // False for a row not read yet (reading on demand only).
     bool RowLoaded(int row) const;

@@ -688,18 +688,23 @@ private slots:
     void readsOnDemandAsWhole_data()
     {
         QTest::addColumn<bool>("keysAsReached");
-        QTest::newRow("keys at open") << false;
-        QTest::newRow("keys as reached") << true;
+        QTest::addColumn<bool>("byRange");
+        QTest::newRow("keys at open") << false << false;
+        QTest::newRow("keys as reached") << true << false;
+        QTest::newRow("keys at open, pages by range") << false << true;
+        QTest::newRow("keys as reached, pages by range") << true << true;
     }
 
     // A list read on demand against the same list read whole: the count,
     // every row walked, the look-up of typed names in any case, a far row
     // edited and deleted, and a row another workstation removed meanwhile;
     // with the keys read as reached, rows stored and removed elsewhere
-    // between the count and the keys.
+    // between the count and the keys; pages read by their keys or by the
+    // range of names, which misses a row renamed elsewhere.
     void readsOnDemandAsWhole()
     {
         QFETCH(bool, keysAsReached);
+        QFETCH(bool, byRange);
         const QString name = NewLocalDatabase();
         TStation a(name), b(name);
         {
@@ -724,7 +729,10 @@ private slots:
                                {QStringLiteral("REC"), QStringLiteral("USERNAME")}, QStringLiteral("NAME"),
                                keysAsReached ? QStringLiteral("SELECT COUNT(*) FROM T WHERE AMOUNT >= :LEAST")
                                              : QString(),
-                               keys + QStringLiteral(" AND NAME >= :LAST ORDER BY NAME"));
+                               keys + QStringLiteral(" AND NAME >= :LAST ORDER BY NAME"),
+                               byRange ? QStringLiteral("SELECT * FROM T WHERE AMOUNT >= :LEAST AND NAME >= :FIRST AND "
+                                                        "NAME <= :LAST ORDER BY NAME")
+                                       : QString());
         for (TQuery *q : {&a.Qry, &b.Qry}) {
             q->ParamByName(QStringLiteral("LEAST")) = 2;
             q->Open();
@@ -804,6 +812,24 @@ private slots:
         QVERIFY(b.Qry.FieldByName(QStringLiteral("AMOUNT"))->IsNull());
         b.Qry.Next();
         QVERIFY(!b.Qry.FieldByName(QStringLiteral("AMOUNT"))->IsNull());
+
+        // Renamed on another workstation after the keys were read: the row
+        // shows as stored now, and so do its neighbours.
+        b.Qry.Close();
+        b.Qry.Open();
+        QVERIFY(!b.Qry.RowLoaded(150));
+        const QVariant renamed = b.Qry.RowValue(150, b.Qry.FieldByName(QStringLiteral("REC"))->Index);
+        a.Db.ExecSQL(QStringLiteral("UPDATE T SET NAME = 'Aaron', AMOUNT = 77 WHERE REC = :R"),
+                     {{QStringLiteral("R"), renamed}});
+        a.Tx.CommitRetaining();
+        b.Tx.CommitRetaining();
+        b.Qry.SetRecNo(151);
+        QCOMPARE(b.Qry.FieldByName(QStringLiteral("REC"))->Value(), renamed);
+        QCOMPARE(b.Qry.FieldByName(QStringLiteral("NAME"))->AsString(), QStringLiteral("Aaron"));
+        QCOMPARE(b.Qry.FieldByName(QStringLiteral("AMOUNT"))->AsInteger(), 77);
+        for (int row : {140, 149, 151, 170})
+            QCOMPARE(b.Qry.RowValue(row, b.Qry.FieldByName(QStringLiteral("AMOUNT"))->Index).toInt(),
+                     b.Qry.RowValue(row, b.Qry.FieldByName(QStringLiteral("REC"))->Index).toInt());
         if (!keysAsReached)
             return;
 
