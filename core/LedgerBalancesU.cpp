@@ -18,8 +18,9 @@ void StoreLedgerBalances(const QString &Association, int Event, const QList<int>
     keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
     // A few contestants of a larger association are read one by one through
     // their index; many of them in one read of the whole association, which
-    // costs less than a read by key for each (the engine compares a row with
-    // every key of a list, so key lists cost more still).
+    // costs less than a read by key for each. A list of keys after the
+    // association would read all its lines: the engine then uses only the
+    // association's part of the index.
     const bool byKey = keys.size() == 1 || (!keys.isEmpty() && keys.size() * 4 < ContestantCount(Association));
     const QString whose = byKey ? QStringLiteral(" AND RiderID = :RiderID") : QString();
     const QSet<int> only(keys.cbegin(), keys.cend());

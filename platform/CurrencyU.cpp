@@ -47,6 +47,24 @@ std::optional<Currency> Currency::Parse(QStringView text)
     text = text.trimmed();
     qsizetype i = 0;
     const qsizetype n = text.size();
+    // The form the database gives, read for every row of a sheet: a sign,
+    // at most fourteen whole digits and four decimals, exact as it stands.
+    {
+        qsizetype j = i < n && (text[i] == u'-' || text[i] == u'+') ? 1 : 0;
+        int64_t whole = 0, frac = 0;
+        qsizetype wholeDigits = 0, fracDigits = 0;
+        for (; j < n && text[j] >= u'0' && text[j] <= u'9' && wholeDigits < 15; ++j, ++wholeDigits)
+            whole = whole * 10 + (text[j].unicode() - u'0');
+        if (j < n && text[j] == u'.')
+            for (++j; j < n && text[j] >= u'0' && text[j] <= u'9' && fracDigits < 5; ++j, ++fracDigits)
+                frac = frac * 10 + (text[j].unicode() - u'0');
+        if (j == n && wholeDigits > 0 && wholeDigits <= 14 && fracDigits <= 4) {
+            for (; fracDigits < 4; ++fracDigits)
+                frac *= 10;
+            const int64_t scaled = whole * Scale + frac;
+            return FromScaled(text[0] == u'-' ? -scaled : scaled);
+        }
+    }
     bool negative = false;
     if (i < n && (text[i] == u'-' || text[i] == u'+')) {
         negative = text[i] == u'-';

@@ -84,6 +84,9 @@ void TestCurrency::parse_data()
     QTest::newRow("small exponent") << "5e-5" << true << qint64(0);
     QTest::newRow("driver noise") << "1234567.8900000001" << true << qint64(12345678900);
     QTest::newRow("driver noise at scale 4") << "12345.675000000001" << true << qint64(123456750);
+    QTest::newRow("fourteen digits, four decimals") << "-99999999999999.9999" << true << qint64(-999999999999999999);
+    QTest::newRow("fifteen digits") << "100000000000000.5" << true << qint64(1000000000000005000);
+    QTest::newRow("negative zero") << "-0.0000" << true << qint64(0);
     QTest::newRow("largest") << "922337203685477.5807" << true << Max;
     QTest::newRow("smallest") << "-922337203685477.5808" << true << Min;
     QTest::newRow("too large") << "922337203685477.5808" << false << qint64(0);
