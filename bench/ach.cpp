@@ -1,9 +1,10 @@
 // The ACH winners of a 2,000-entry event, 500 payees, sent in one batch
 // from the Event Payments window to the online service's stand-in (the
 // Firebird peer of scripts/services), beside the raw cost of the same
-// service rows in the same run: plain prepared inserts of the invoice, the
-// payees' lines and requests, the producer's and fee rows and the totals in
-// one transaction. Goal: at most 1.5 times the raw inserts at both sizes,
+// rows in the same run: plain prepared inserts of the invoice, the payees'
+// lines and requests, the producer's and fee rows and the totals in one
+// transaction on the service, and on the local side each payment marked
+// paid with its line and the fee's two ledger rows. Goal: at most 1.5 times the raw inserts at both sizes,
 // and ten times the payees at most eleven times the time.
 
 #include <QApplication>
@@ -109,9 +110,20 @@ double Send(Testing::TDialogRecorder &dialogs, int payees)
     return t;
 }
 
-// The same service rows, written plainly.
-double Raw(QSqlDatabase db, int payees)
+// The local payments the window pays, in the order it lists them.
+std::vector<int> Payments(int payees)
 {
+    auto q = LocalQuery(QStringLiteral("SELECT Rec FROM Journal WHERE ACH ORDER BY Rec"));
+    std::vector<int> recs;
+    for (q->Open(); !q->Eof() && int(recs.size()) < payees; q->Next())
+        recs.push_back(q->Fields().at(0)->AsInteger());
+    return recs;
+}
+
+// The same rows, written plainly.
+double Raw(QSqlDatabase db, int payees, const std::vector<int> &payments)
+{
+    QSqlQuery mark(ServerMod->BKDatabase->Connection()), fee(ServerMod->BKDatabase->Connection());
     QElapsedTimer clock;
     clock.start();
     if (!db.transaction())
@@ -127,6 +139,11 @@ double Raw(QSqlDatabase db, int payees)
     req.prepare(QStringLiteral("INSERT INTO wChecks (UserName, Invoice, JRec, CustID, ProducerID, CDate, RName, Memo, Amount, "
                                "Bank_Name, Bank_Route, Account_Name, Account_Number, Savings) VALUES ('ADMIN', ?, ?, ?, ?, "
                                "?, ?, 'ACH Payout', ?, 'Farm Credit', '222000111', ?, ?, FALSE)"));
+    mark.prepare(QStringLiteral("UPDATE Journal SET Status = 'Paid', Void = FALSE, wRec = ? WHERE Rec = ? AND Status = "
+                                "'Open'"));
+    fee.prepare(QStringLiteral("INSERT INTO Journal (Rec, UserName, Association, Event, EClass, Round_Num, JDate, RName, "
+                               "RMemo, Account, Debit, Credit, wRec) VALUES (?, 'ADMIN', ?, ?, 'Open', 1, ?, 'Stadivo', "
+                               "'ACH Charges', ?, ?, ?, ?)"));
     const QDate today = QDate::currentDate();
     for (const QVariant &v : {QVariant(Producer), QVariant(Assoc), QVariant(RaceFixture::Event), QVariant(today),
                               QVariant(ProducerCust), QVariant(QStringLiteral("Rocking R")), QVariant(QStringLiteral("1 Arena")),
@@ -136,7 +153,7 @@ double Raw(QSqlDatabase db, int payees)
         qFatal("raw invoice failed");
     const int invoice = inv.value(0).toInt();
     inv.finish();
-    const auto one = [&](int cust, const QString &name, double amount) {
+    const auto one = [&](int cust, const QString &name, double amount) -> int {
         for (const QVariant &v : {QVariant(Producer), QVariant(cust), QVariant(Assoc), QVariant(RaceFixture::Event),
                                   QVariant(invoice), QVariant(today), QVariant(cust), QVariant(name), QVariant(amount)})
             line.addBindValue(v);
@@ -149,16 +166,35 @@ double Raw(QSqlDatabase db, int payees)
             req.addBindValue(v);
         if (!req.exec())
             qFatal("raw request failed");
+        return rec;
     };
+    std::vector<int> lines;
     for (int i = 0; i < payees; ++i)
-        one(100000 + i, QStringLiteral("Contestant %1").arg(i), 50.0 + i % 400);
+        lines.push_back(one(100000 + i, QStringLiteral("Contestant %1").arg(i), 50.0 + i % 400));
     one(ProducerCust, QStringLiteral("Stadivo"), 1000);
-    one(ProducerCust, QStringLiteral("Stadivo"), 500);
+    const int feeLine = one(ProducerCust, QStringLiteral("Stadivo"), 500);
     tot.prepare(QStringLiteral("UPDATE wInvoices SET Charges = ?, Payment = ?, Balance = 0 WHERE ProducerID = ? AND Invoice = ?"));
     for (const QVariant &v : {QVariant(1500.0), QVariant(1500.0), QVariant(Producer), QVariant(invoice)})
         tot.addBindValue(v);
-    if (!tot.exec() || !db.commit())
+    if (!tot.exec())
         qFatal("raw totals failed");
+    for (size_t i = 0; i < lines.size(); ++i) {
+        mark.addBindValue(lines[i]);
+        mark.addBindValue(payments.at(i));
+        if (!mark.exec() || mark.numRowsAffected() != 1)
+            qFatal("raw mark failed");
+    }
+    for (const auto &[account, debit] : {std::pair{SysObj->FeeAccount, true}, std::pair{SysObj->DrAccount, false}}) {
+        for (const QVariant &v : {QVariant(NextMod->NextGJRec()), QVariant(Assoc), QVariant(RaceFixture::Event),
+                                  QVariant(today), QVariant(account), debit ? QVariant(500.0) : QVariant(),
+                                  debit ? QVariant() : QVariant(500.0), QVariant(feeLine)})
+            fee.addBindValue(v);
+        if (!fee.exec())
+            qFatal("raw fee failed");
+    }
+    if (!db.commit())
+        qFatal("raw commit failed");
+    ServerMod->BKTransaction->CommitRetaining();
     return clock.nsecsElapsed() / 1e9;
 }
 
@@ -177,7 +213,8 @@ TMedians Measure(Testing::TDialogRecorder &dialogs, const QSqlDatabase &service,
         };
         const auto rawTurn = [&] {
             ClearService(service);
-            raw.push_back(Raw(service, payees));
+            Reopen();
+            raw.push_back(Raw(service, payees, Payments(payees)));
         };
         Bench::InTurn(turn, sendTurn, rawTurn);
         ratio.push_back(sent.back() / raw.back());
@@ -204,8 +241,8 @@ int main(int argc, char **argv)
     // Ten times the payees.
     Entries(online->Db(), 18000, 100000);
     const TMedians large = Measure(dialogs, online->Db(), 5000, 1);
-    std::printf("500 payees of 2,000 entries: %.3f s; raw inserts %.3f s\n", small.Sent, small.Raw);
-    std::printf("5,000 payees of 20,000 entries: %.3f s; raw inserts %.3f s; growth %.1f for 10x (limit 11)\n",
+    std::printf("500 payees of 2,000 entries: %.3f s; raw statements %.3f s\n", small.Sent, small.Raw);
+    std::printf("5,000 payees of 20,000 entries: %.3f s; raw statements %.3f s; growth %.1f for 10x (limit 11)\n",
                 large.Sent, large.Raw, large.Sent / small.Sent);
     std::printf("ratio at 500 payees: %.2f; at 5,000 payees: %.2f\n", small.Ratio, large.Ratio);
     // The larger of the two sizes' ratios.
