@@ -734,13 +734,16 @@ bool WriteRetailCharge(const TRetailCharge &Btn, int Qty)
             } shownProgress(Qty);
             TProgress &progress = shownProgress.P;
             const bool shown = shownProgress.On;
+            // The rows' numbers in one block: one trip to the sequence, not one a row.
+            const int firstRun = Qty > 1 ? NextMod->NextKeys(QStringLiteral("Riders"), QStringLiteral("REC"), Qty)
+                                         : NextMod->NextRiderRec();
             for (int i = 0; i < Qty; ++i) {
                 if (shown) {
                     progress.Step();
                     if (progress.Cancelled())
                         throw EAbort();
                 }
-                run->ParamByName(QStringLiteral("Rec")) = NextMod->NextRiderRec();
+                run->ParamByName(QStringLiteral("Rec")) = firstRun + i;
                 run->ParamByName(QStringLiteral("UserName")) = SysObj->UserName;
                 run->ParamByName(QStringLiteral("Association")) = SysObj->Association;
                 run->ParamByName(QStringLiteral("Event")) = SysObj->Event;
