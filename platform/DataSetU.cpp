@@ -1301,15 +1301,36 @@ void TDataSet::Open()
     if (FDemand) {
         OpenOnDemand();
     } else {
-        QSqlQuery q = Run(FSql, FParams, true);
-        TakeLayout(q, FSql);
-        const int n = int(ActiveFields.size());
-        while (q.next()) {
-            auto row = std::make_unique<TRow>();
-            row->Values.resize(size_t(n));
-            for (int i = 0; i < n; ++i)
-                row->Values[size_t(i)] = q.value(i);
-            Rows.push_back(std::move(row));
+        const auto read = [this](QSqlQuery &q) {
+            TakeLayout(q, FSql);
+            const int n = int(ActiveFields.size());
+            while (q.next()) {
+                auto row = std::make_unique<TRow>();
+                row->Values.resize(size_t(n));
+                for (int i = 0; i < n; ++i)
+                    row->Values[size_t(i)] = q.value(i);
+                Rows.push_back(std::move(row));
+            }
+        };
+        TTransaction *tx = Tx();
+        if (tx && tx->Active()) {
+            // Within one transaction a read made again, as a read of many
+            // keys in pieces is, keeps its statement: preparing one of
+            // hundreds of marks costs more than its rows.
+            QSqlQuery &q = Prepared(FOpen);
+            if (!q.exec()) {
+                const QString err = errorText(q.lastError(), Database);
+                FOpen.Query.reset();
+                throw EDatabaseError(err);
+            }
+            read(q);
+            q.finish();
+        } else {
+            // Outside one, the driver's own transaction would outlive the
+            // read and keep its snapshot.
+            FOpen.Query.reset();
+            QSqlQuery q = Run(FSql, FParams, true);
+            read(q);
         }
     }
     FState = TDataSetState::Browse;
@@ -1901,7 +1922,20 @@ int TDataSet::ExecSQL()
         keepReturned(q);
         return q.numRowsAffected();
     }
-    TExecPrepared &p = FExec;
+    QSqlQuery &q = Prepared(FExec);
+    if (!q.exec())
+        throw EDatabaseError(errorText(q.lastError(), Database));
+    const int n = CountRows ? q.numRowsAffected() : -1;
+    keepReturned(q);
+    // Only a cursor needs closing: the driver's close of a statement that
+    // has none costs the engine a refused call per run.
+    if (q.isSelect())
+        q.finish();
+    return n;
+}
+
+QSqlQuery &TDataSet::Prepared(TExecPrepared &p)
+{
     QSqlDatabase db = Db();
     if (!p.Query || p.Sql != FSql || p.Connection != Database->ConnectionName() || p.Generation != Database->Generation()) {
         p.Sql = FSql;
@@ -1941,15 +1975,7 @@ int TDataSet::ExecSQL()
         q.bindValue(int(i), p.Bound[i]);
     }
     p.BoundAll = true;
-    if (!q.exec())
-        throw EDatabaseError(errorText(q.lastError(), Database));
-    const int n = CountRows ? q.numRowsAffected() : -1;
-    keepReturned(q);
-    // Only a cursor needs closing: the driver's close of a statement that
-    // has none costs the engine a refused call per run.
-    if (q.isSelect())
-        q.finish();
-    return n;
+    return q;
 }
 
 void TDataSet::CheckActive() const

@@ -552,7 +552,10 @@ private:
         quint64 Generation = 0;
         std::vector<QVariant> Bound; // what the statement holds from its last run
         bool BoundAll = false;
-    } FExec;
+    } FExec, FOpen; // FOpen: Open's, within a transaction
+    // p's statement for FSql, prepared again when the statement, connection
+    // or transaction changed, with FParams bound.
+    QSqlQuery &Prepared(TExecPrepared &p);
     QVariant FReturned;
     TDataSetState FState = TDataSetState::Inactive;
     std::vector<std::unique_ptr<TRow>> Rows;

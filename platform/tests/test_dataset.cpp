@@ -407,6 +407,38 @@ private slots:
         work.Commit();
     }
 
+    // A read made again within a unit of work keeps its statement: each run
+    // reads its own parameters' rows, and in the next unit it sees what
+    // another workstation committed in between.
+    void readAgainInWorkReadsItsOwnRows()
+    {
+        const QString name = NewLocalDatabase();
+        TStation a(name), b(name);
+        b.Qry.Open();
+        b.Add(1, QStringLiteral("Ann"), QStringLiteral("1"));
+        b.Add(2, QStringLiteral("Bob"), QStringLiteral("2"));
+        TQuery q(QStringLiteral("ReadQry"));
+        q.Database = &a.Db;
+        q.Transaction = &a.Tx;
+        q.SetSQL(QStringLiteral("SELECT NAME FROM T WHERE REC = :REC"));
+        const auto nameOf = [&q](int rec) {
+            q.Close();
+            q.ParamByName(QStringLiteral("REC")) = rec;
+            q.Open();
+            return q.IsEmpty() ? QStringLiteral("-") : q.FieldByName(QStringLiteral("NAME"))->AsString();
+        };
+        {
+            TWork work(&a.Tx);
+            QCOMPARE((QStringList{nameOf(1), nameOf(2), nameOf(1), nameOf(3)}),
+                     (QStringList{"Ann", "Bob", "Ann", "-"}));
+            work.Commit();
+        }
+        b.Add(3, QStringLiteral("Cy"), QStringLiteral("3"));
+        TWork work(&a.Tx);
+        QCOMPARE(nameOf(3), QStringLiteral("Cy"));
+        work.Commit();
+    }
+
     // The shared transaction's rule: a store outside a unit of work commits
     // at once, so another routine's rollback costs it nothing; inside one,
     // a rollback undoes every dataset's applied rows (new, edited, deleted)
