@@ -567,7 +567,8 @@ TOneSnapshot::~TOneSnapshot() { --SnapshotDepth; }
 
 void TTransaction::Renew()
 {
-    if (!FActive || FDirty)
+    // A unit of work took its snapshot as it began: its reads share it.
+    if (!FActive || FDirty || FWorkDepth > 0)
         return;
     if (SnapshotDepth > 0 && FRenewedIn == SnapshotScope)
         return;

@@ -173,7 +173,7 @@ public:
     bool Dirty() const { return FDirty; }
     void MarkDirty() { FDirty = true; }
     // Takes a fresh snapshot when there is nothing to lose by it; within a
-    // TOneSnapshot, only the first time.
+    // TOneSnapshot, only the first time; within a unit of work, never.
     void Renew();
     // The connection broke: the transaction is gone without a word to the
     // server, and the rows applied under it are pending again, kept. The

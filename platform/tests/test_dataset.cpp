@@ -407,10 +407,10 @@ private slots:
         work.Commit();
     }
 
-    // A read made again within a unit of work keeps its statement: each run
-    // reads its own parameters' rows, and in the next unit it sees what
-    // another workstation committed in between.
-    void readAgainInWorkReadsItsOwnRows()
+    // A read made again within a unit of work keeps its statement and the
+    // unit's snapshot: each run reads its own parameters' rows, a row
+    // another workstation commits meanwhile shows in the next unit.
+    void readsInWorkShareItsSnapshot()
     {
         const QString name = NewLocalDatabase();
         TStation a(name), b(name);
@@ -431,9 +431,10 @@ private slots:
             TWork work(&a.Tx);
             QCOMPARE((QStringList{nameOf(1), nameOf(2), nameOf(1), nameOf(3)}),
                      (QStringList{"Ann", "Bob", "Ann", "-"}));
+            b.Add(3, QStringLiteral("Cy"), QStringLiteral("3"));
+            QCOMPARE(nameOf(3), QStringLiteral("-"));
             work.Commit();
         }
-        b.Add(3, QStringLiteral("Cy"), QStringLiteral("3"));
         TWork work(&a.Tx);
         QCOMPARE(nameOf(3), QStringLiteral("Cy"));
         work.Commit();
