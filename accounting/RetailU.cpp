@@ -53,6 +53,31 @@ T *Ctl(const char *name)
     return MainView ? qobject_cast<T *>(MainView->Control(QString::fromLatin1(name))) : nullptr;
 }
 
+// The account sheet's sums as last added up, with the sheet's change count
+// then: while the count stays the same the sheet holds those very rows, so
+// a sale adds its own line to them instead of summing every line again.
+struct TListedSums {
+    QPointer<TQuery> Sheet;
+    quint64 Changes = 0;
+    int Rows = 0;
+    int Newest = 0; // the highest line number
+    Currency Debits, Credits;
+
+    bool Hold(const TQuery &q) const { return Sheet == &q && Changes == q.ChangeCount() && Rows == q.RecordCount(); }
+};
+
+TListedSums &Listed()
+{
+    static TListedSums sums;
+    return sums;
+}
+
+void ShowListedSums(const TListedSums &s)
+{
+    SysObj->Balance = (s.Debits.RoundTo(2) - s.Credits.RoundTo(2)).RoundTo(2);
+    ShowMoney(Ctl("rBalance"), SysObj->Balance);
+}
+
 void Shown(QWidget *w, bool on)
 {
     if (w)
@@ -616,8 +641,12 @@ bool WriteRetailCharge(const TRetailCharge &Btn, int Qty)
     // other workstation wrote a line meanwhile, and the sheet is as stored.
     int newest = 0, added = 0;
     const int recIndex = lines.FieldByName(QStringLiteral("REC"))->Index;
-    for (int row = 0; row < lines.RecordCount(); ++row)
-        newest = std::max(newest, lines.RowValue(row, recIndex).toInt());
+    const bool summed = Listed().Hold(lines);
+    if (summed)
+        newest = Listed().Newest;
+    else
+        for (int row = 0; row < lines.RecordCount(); ++row)
+            newest = std::max(newest, lines.RowValue(row, recIndex).toInt());
     try {
         TLocalWork work;
         // The unit began on a fresh snapshot: its reads need no second one.
@@ -766,9 +795,27 @@ bool WriteRetailCharge(const TRetailCharge &Btn, int Qty)
         Dialogs::Notice(QStringLiteral("The charge was cancelled. Nothing was charged."));
     }
     // The sheet as stored: the other workstations sell on the same account.
-    if (stored && newest > 0 && added == newest + 1)
-        ShowListedBalance();
-    else
+    if (stored && newest > 0 && added == newest + 1) {
+        TListedSums &sums = Listed();
+        const int last = lines.RecordCount() - 1;
+        // Only the new line came in since the sheet was summed: it is added
+        // to the sums, which are exact, so they are the sheet's full sums.
+        if (summed && last == sums.Rows && lines.RowValue(last, recIndex).toInt() == added) {
+            const QVariant d = lines.RowValue(last, lines.FieldByName(QStringLiteral("DEBIT"))->Index);
+            const QVariant c = lines.RowValue(last, lines.FieldByName(QStringLiteral("CREDIT"))->Index);
+            if (!d.isNull())
+                sums.Debits += CurrencyFromVariant(d);
+            if (!c.isNull())
+                sums.Credits += CurrencyFromVariant(c);
+            sums.Rows = last + 1;
+            sums.Newest = added;
+            sums.Changes = lines.ChangeCount();
+            Turn("RetailControl", "SalesTab");
+            Turn("SalesControl", "rAccountSheet");
+            ShowListedSums(sums);
+        } else
+            ShowListedBalance();
+    } else
         ShowRiderJournal();
     return stored;
 }
@@ -814,16 +861,21 @@ void ShowListedBalance()
     Turn("SalesControl", "rAccountSheet");
     const int debit = q.FieldByName(QStringLiteral("DEBIT"))->Index;
     const int credit = q.FieldByName(QStringLiteral("CREDIT"))->Index;
-    Currency debits, credits;
+    const int rec = q.FieldByName(QStringLiteral("REC"))->Index;
+    TListedSums sums;
     for (int row = 0; row < q.RecordCount(); ++row) {
         const QVariant d = q.RowValue(row, debit), c = q.RowValue(row, credit);
         if (!d.isNull())
-            debits += CurrencyFromVariant(d);
+            sums.Debits += CurrencyFromVariant(d);
         if (!c.isNull())
-            credits += CurrencyFromVariant(c);
+            sums.Credits += CurrencyFromVariant(c);
+        sums.Newest = std::max(sums.Newest, q.RowValue(row, rec).toInt());
     }
-    SysObj->Balance = (debits.RoundTo(2) - credits.RoundTo(2)).RoundTo(2);
-    ShowMoney(Ctl("rBalance"), SysObj->Balance);
+    sums.Sheet = &q;
+    sums.Rows = q.RecordCount();
+    sums.Changes = q.ChangeCount();
+    Listed() = sums;
+    ShowListedSums(sums);
 }
 
 void ShowAccountDue()

@@ -3228,6 +3228,9 @@ void TDataSet::EnableControls()
 
 void TDataSet::Notify(int kind, int row)
 {
+    // Counted also while the views are held back: the count is of the rows.
+    if (kind != TDataSource::Scroll)
+        ++FChanges;
     if (ControlsDisabled > 0 || Sources.isEmpty())
         return;
     for (TDataSource *s : Sources) {

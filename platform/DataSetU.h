@@ -432,6 +432,9 @@ public:
     void DisableControls() { ++ControlsDisabled; }
     void EnableControls();
     bool ControlsDisabledNow() const { return ControlsDisabled > 0; }
+    // Counts the changes of rows and state that views are told of (moves of
+    // the cursor aside): while it stays the same, the rows are as they were.
+    quint64 ChangeCount() const { return FChanges; }
 
     // Events.
     TDataSetEvent AfterOpen, BeforeClose, AfterClose;
@@ -572,6 +575,7 @@ private:
     quint64 FieldsVersion = 0; // counts the rebuilds of ActiveFields
     QList<TDataSource *> Sources;
     int ControlsDisabled = 0;
+    quint64 FChanges = 0;
     QString GenField, GenName;
     // Applied rows not yet committed, as they were before the apply.
     struct TApplied {

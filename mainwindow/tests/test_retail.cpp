@@ -296,6 +296,32 @@ private slots:
                  qPrintable(Find<QLineEdit>("rBalance")->text()));
     }
 
+    // A sale adds its line to the sheet's sums: a line changed on the sheet
+    // since the last sale counts as stored, not as it was summed.
+    void balanceAfterALineChangedOnTheSheet()
+    {
+        TShop shop;
+        OpenKim();
+        TDialogRecorder rec;
+        Keypad(rec, QStringLiteral("1"));
+        Charge("Charge_Shavings_1_Btn")->click();
+        Keypad(rec, QStringLiteral("1"));
+        Charge("Charge_Stall_1_Btn")->click();
+        QVERIFY(SysObj->Balance == Currency::FromDouble(-37.5));
+        TQuery &lines = *QryMod->rJournalQry;
+        lines.First();
+        lines.Edit();
+        lines.FieldByName(QStringLiteral("CREDIT"))->SetAsCurrency(Currency::FromDouble(20));
+        lines.Post(); // stored as the sheet's grid stores it
+        QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE CREDIT = 20")), 1);
+        Keypad(rec, QStringLiteral("2"));
+        Charge("Charge_Shavings_1_Btn")->click();
+        QCOMPARE(lines.RecordCount(), 3);
+        QVERIFY2(SysObj->Balance == Currency::FromDouble(-70), qPrintable(Find<QLineEdit>("rBalance")->text()));
+        QVERIFY2(Find<QLineEdit>("rBalance")->text().contains(QStringLiteral("70.00")),
+                 qPrintable(Find<QLineEdit>("rBalance")->text()));
+    }
+
     // The desk's keyboard types the quantity as the pad's keys do.
     void typedQuantity()
     {
