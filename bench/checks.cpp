@@ -2,8 +2,10 @@
 // Winnings' "Pay Checks" with OK (marking, recording the checks, opening
 // Event Payments), then printing every open check to PDF on a three-per-page
 // stock and confirming. Beside it the raw cost of the same rows and pages in
-// the same run: plain prepared inserts of a header and a line per check in
-// one transaction, and a plain page of text per three checks. The two sides
+// the same run: plain prepared statements for the list of payments, a header
+// and a line per check with every column the window writes, the run list's
+// marks and the printed marks, and a plain page holding the same texts per
+// three checks. The two sides
 // take turns, five of each at each size after one of each that is not
 // counted, every turn from the same state (the tables emptied, their old
 // record versions collected, a fresh round); the ratio is the median of the
@@ -13,15 +15,18 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPushButton>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <vector>
 
 #include "bench/BenchU.h"
+#include "accounting/CheckLayoutsU.h"
 #include "accounting/ClassChecksFrmU.h"
 #include "accounting/PayoutsFrmU.h"
 #include "core/QryModU.h"
@@ -118,39 +123,135 @@ TTimes Run(Testing::TDialogRecorder &dialogs, const QString &cls, int payees, co
     return t;
 }
 
-// The same rows and pages written plainly.
+// A payee of the round, as the run list holds it: read before the raw side's
+// clock starts.
+struct TPayee {
+    int Rec = 0, RiderId = 0, Place = 0;
+    double Money = 0;
+    QString Name, Horse, Div, Memo, Amount, Words;
+};
+
+std::vector<TPayee> Payees(const QString &cls)
+{
+    QSqlQuery q(ServerMod->BKDatabase->Connection());
+    q.prepare(
+        QStringLiteral("SELECT REC, RIDERID, RNAME, HORSE, DIV, PLACE, RMONEY, RTIME FROM Riders WHERE ECLASS = ? "
+                       "ORDER BY DIV, PLACE"));
+    q.addBindValue(cls);
+    if (!q.exec())
+        qFatal("cannot read the round");
+    std::vector<TPayee> out;
+    while (q.next()) {
+        TPayee p;
+        p.Rec = q.value(0).toInt();
+        p.RiderId = q.value(1).toInt();
+        p.Name = q.value(2).toString();
+        p.Horse = q.value(3).toString();
+        p.Div = q.value(4).toString();
+        p.Place = q.value(5).toInt();
+        p.Money = q.value(6).toDouble();
+        p.Memo = TRaceObj::PlaceMemo(cls, p.Div, p.Place, p.Horse, q.value(7)).left(80);
+        p.Amount = QString::number(p.Money, 'f', 2);
+        p.Words = AmountStr(p.Money);
+        out.push_back(p);
+    }
+    return out;
+}
+
+void Exec(QSqlQuery &q, std::initializer_list<QVariant> values, const char *what)
+{
+    for (const QVariant &v : values)
+        q.addBindValue(v);
+    if (!q.exec())
+        qFatal("raw %s failed: %s", what, qPrintable(q.lastError().text()));
+}
+
+// The same rows and pages written plainly: the list of payments made,
+// marked for checks and emptied again, a header and a line per check with
+// every column the window sets, the run-list rows marked paid; then the
+// pages, each check marked printed with its number and the bank's counter
+// moved past them.
 double Raw(const QString &cls, int payees, const QString &pdf)
 {
     Clear();
     Round(cls, payees);
+    const std::vector<TPayee> round = Payees(cls);
+    const QVariant none(QMetaType(QMetaType::Int)), noText(QMetaType(QMetaType::QString));
+    const QVariant today(QDate::currentDate()), memo(SysObj->EName + QStringLiteral(" Payouts"));
+    const QString date = QDate::currentDate().toString(QStringLiteral("MM/dd/yyyy"));
+    const auto font = [](int size) {
+        QFont f(QStringLiteral("Ariel"));
+        f.setPointSize(size);
+        f.setStyleStrategy(QFont::PreferNoShaping);
+        f.setKerning(false);
+        return f;
+    };
+    const QFont dateFont = font(12), textFont = font(10);
+    QSqlDatabase db = ServerMod->BKDatabase->Connection();
+    QSqlQuery list(db), mark(db), head(db), line(db), paid(db), empty(db), printed(db), counter(db);
     QElapsedTimer clock;
     clock.start();
-    QSqlQuery q(ServerMod->BKDatabase->Connection());
-    q.prepare(QStringLiteral("INSERT INTO Journal (REC, USERNAME, ASSOCIATION, EVENT, RNAME, CREDIT, DEBIT, CKEY) "
-                             "VALUES (?, 'RAW', ?, 99, ?, ?, ?, ?)"));
-    for (int i = 0; i < payees; ++i)
-        for (int line = 0; line < 2; ++line) {
-            q.bindValue(0, NextMod->NextGJRec());
-            q.bindValue(1, Assoc);
-            q.bindValue(2, QStringLiteral("Payee %1").arg(i));
-            q.bindValue(3, line == 0 ? QVariant(100.0) : QVariant());
-            q.bindValue(4, line == 1 ? QVariant(100.0) : QVariant());
-            q.bindValue(5, line == 1 ? QVariant(i) : QVariant());
-            if (!q.exec())
-                qFatal("raw insert failed");
-        }
+    list.prepare(
+        QStringLiteral("INSERT INTO Payouts (Rec, UserName, Association, Event, EClass, RiderID, RiderRec, RName, "
+                       "Sponsored, Horse, Div, Place, Amount, ACH, RCheck, Cash) VALUES (?, 'ADMIN', ?, ?, ?, ?, ?, "
+                       "?, ?, ?, ?, ?, ?, FALSE, FALSE, FALSE)"));
+    for (const TPayee &p : round)
+        Exec(list,
+             {NextMod->NextPayoutRec(), Assoc, Event, cls, p.RiderId, p.Rec, p.Name, noText, p.Horse, p.Div, p.Place,
+              p.Money},
+             "payment list");
+    mark.prepare(QStringLiteral("UPDATE Payouts SET Pay = TRUE, ACH = FALSE, RCheck = TRUE, Cash = FALSE WHERE "
+                                "Association = ? AND Event = ? AND EClass = ?"));
+    Exec(mark, {Assoc, Event, cls}, "payment list mark");
+    head.prepare(
+        QStringLiteral("INSERT INTO Journal (Rec, UserName, Association, Event, EClass, Round_Num, Web, JDate, "
+                       "RiderID, RName, Horse, RMemo, Credit, Account, Payout, ACH, CCheck, Print, Status) VALUES "
+                       "(?, 'ADMIN', ?, ?, ?, 1, FALSE, ?, ?, ?, ?, ?, ?, ?, TRUE, FALSE, TRUE, TRUE, 'Open')"));
+    line.prepare(
+        QStringLiteral("INSERT INTO Journal (Rec, UserName, Association, Event, EClass, Round_Num, CCheck, Payout, "
+                       "RiderID, RName, Horse, TeamID, JDate, RMemo, Account, Debit, RiderRec, CKey) VALUES (?, "
+                       "'ADMIN', ?, ?, ?, 1, FALSE, TRUE, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    paid.prepare(QStringLiteral("UPDATE Riders SET ACH = FALSE, RCheck = TRUE, Cash = FALSE WHERE Rec = ?"));
+    std::vector<int> checks;
+    for (const TPayee &p : round) {
+        const int key = NextMod->NextGJRec();
+        checks.push_back(key);
+        Exec(head, {key, Assoc, Event, cls, today, p.RiderId, p.Name, p.Horse, memo, p.Money, SysObj->DrAccount},
+             "header");
+        Exec(line,
+             {NextMod->NextGJRec(), Assoc, Event, cls, p.RiderId, p.Name, p.Horse, none, today, p.Memo,
+              SysObj->PoAccount, p.Money, p.Rec, key},
+             "line");
+        Exec(paid, {p.Rec}, "mark");
+    }
+    empty.prepare(QStringLiteral("DELETE FROM Payouts WHERE Association = ? AND Event = ?"));
+    Exec(empty, {Assoc, Event}, "payment list removal");
     ServerMod->BKTransaction->CommitRetaining();
     QPdfWriter w(pdf);
     w.setResolution(600);
+    w.setPageSize(QPageSize(QPageSize::Letter));
     QPainter p(&w);
-    for (int i = 0; i < payees; ++i) {
+    const int col = w.width() / 80;
+    for (size_t i = 0; i < round.size(); ++i) {
         if (i > 0 && i % 3 == 0)
             w.newPage();
-        const int top = (i % 3) * 3000;
-        for (int l = 0; l < 12; ++l)
-            p.drawText(200, top + 200 + l * 200, QStringLiteral("Payee %1  One Hundred & 00/100  100.00").arg(i));
+        const int top = int(i % 3) * 3300;
+        const TPayee &c = round[i];
+        p.setFont(dateFont);
+        p.drawText(68 * col, top + 500, date);
+        p.setFont(textFont);
+        p.drawText(7 * col, top + 900, c.Name);
+        p.drawText(69 * col, top + 900, c.Amount);
+        p.drawText(2 * col, top + 1150, c.Words);
+        p.drawText(5 * col, top + 2200, memo.toString());
     }
     p.end();
+    printed.prepare(QStringLiteral("UPDATE Journal SET RCheck = ?, Print = FALSE, Status = 'Printed' WHERE Rec = ?"));
+    for (size_t i = 0; i < checks.size(); ++i)
+        Exec(printed, {int(1001 + i), checks[i]}, "printed mark");
+    counter.prepare(QStringLiteral("UPDATE Accounts SET START_NUM = ? WHERE Association = ? AND Account = ?"));
+    Exec(counter, {int(1001 + checks.size()), Assoc, SysObj->DrAccount}, "counter");
+    ServerMod->BKTransaction->CommitRetaining();
     return clock.nsecsElapsed() / 1e9;
 }
 
