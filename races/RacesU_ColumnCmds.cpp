@@ -151,7 +151,7 @@ void NumberRows(const QString &caption, const QString &column, bool ledger)
     auto upd = LocalQuery(QStringLiteral("MERGE INTO Riders R USING (") + keys.join(QStringLiteral(" UNION ALL "))
                           + QStringLiteral(") S ON R.REC = S.REC AND R.USERNAME = S.USERNAME WHEN MATCHED THEN UPDATE "
                                            "SET %1 = S.N")
-                              .arg(column));
+                                .arg(column));
     // Counting the rows changed would cost the engine another trip.
     upd->CountRows = false;
     std::vector<TParam *> numbers, recs, users;

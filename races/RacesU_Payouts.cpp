@@ -289,7 +289,9 @@ std::vector<TEntry> TRaceObj::ReadEntries(std::vector<TEntry> &stored)
     // Each field found once: by name on every row of thousands, the
     // look-ups cost more than the values.
     const auto field = [&q](const char *name) { return q->FieldByName(QString::fromLatin1(name)); };
-    const auto optFloat = [](const TField *f) { return f->IsNull() ? std::nullopt : std::optional<double>(f->AsFloat()); };
+    const auto optFloat = [](const TField *f) {
+        return f->IsNull() ? std::nullopt : std::optional<double>(f->AsFloat());
+    };
     const TField *rec = field("REC"), *user = field("USERNAME"), *rtime = field("RTIME"), *vtime = field("VTIME"),
                  *rtime1 = field("RTIME1"), *rtime2 = field("RTIME2"), *cows = field("COWS"), *cows1 = field("COWS1"),
                  *div = field("DIV"), *place = field("PLACE");
@@ -338,10 +340,9 @@ void TRaceObj::WriteEntries(const std::vector<TEntry> &entries, const std::vecto
     enum { Div, Place, RMoney, ACH, RCheck, Cash, RTime, VTime, RTime1, Rec, UserName, Columns };
     static const char *const names[Columns] = {"Div",   "Place", "RMoney", "ACH", "RCheck",  "Cash",
                                                "RTime", "VTime", "RTime1", "Rec", "UserName"};
-    static const char *const types[Columns] = {"VARCHAR(5)",       "INTEGER",          "NUMERIC(9,2)",
-                                               "BOOLEAN",          "BOOLEAN",          "BOOLEAN",
-                                               "DOUBLE PRECISION", "DOUBLE PRECISION", "DOUBLE PRECISION",
-                                               "INTEGER",          "VARCHAR(30)"};
+    static const char *const types[Columns] = {"VARCHAR(5)",       "INTEGER", "NUMERIC(9,2)",     "BOOLEAN",
+                                               "BOOLEAN",          "BOOLEAN", "DOUBLE PRECISION", "DOUBLE PRECISION",
+                                               "DOUBLE PRECISION", "INTEGER", "VARCHAR(30)"};
     QStringList rows;
     for (size_t k = 0; k < Batch; ++k) {
         QStringList values;

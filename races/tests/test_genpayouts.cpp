@@ -177,8 +177,10 @@ private slots:
         GoldenRound(200);
         for (int i = 0; i < 108; ++i)
             AddEntry(Open, 1, QStringLiteral("Late %1").arg(i),
-                     {{QStringLiteral("RTIME"), 18.0 + i / 100.0}, {QStringLiteral("VTIME"), 18.0 + i / 100.0},
-                      {QStringLiteral("RMONEY"), 5}, {QStringLiteral("RCHECK"), true}});
+                     {{QStringLiteral("RTIME"), 18.0 + i / 100.0},
+                      {QStringLiteral("VTIME"), 18.0 + i / 100.0},
+                      {QStringLiteral("RMONEY"), 5},
+                      {QStringLiteral("RCHECK"), true}});
         RaceObj->ChangeRound();
         TMsgAnswers answers;
         RaceObj->GenPayouts();
