@@ -8,7 +8,9 @@
 #include <QHash>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 #include "core/CtrlsU.h"
 #include "core/Globals.h"
@@ -126,9 +128,8 @@ void EveryRow(const QString &caption, const std::function<void(TQuery &)> &chang
 }
 
 // Numbers column 1, 2, 3 ... down the run list as it is shown, straight to
-// the table by one prepared statement in one work (the caller's, if any). With
-// the draw, each entry's ledger line follows as a post of the row would
-// have kept it.
+// the table in one work (the caller's, if any). With the draw, each entry's
+// ledger line follows as a post of the row would have kept it.
 void NumberRows(const QString &caption, const QString &column, bool ledger)
 {
     TQuery &r = RunList();
@@ -138,15 +139,38 @@ void NumberRows(const QString &caption, const QString &column, bool ledger)
     const int rec = r.FieldByName(QStringLiteral("REC"))->Index, user = r.FieldByName(QStringLiteral("USERNAME"))->Index;
     TGauge gauge(caption, r.RecordCount());
     TLocalWork work;
-    auto upd = LocalQuery(QStringLiteral("UPDATE Riders SET %1 = :N WHERE Rec = :Rec AND UserName = :UserName").arg(column));
-    // Counting each row's update would cost the engine a trip a row.
+    // A hundred rows a statement: each run of a statement costs the driver
+    // and the engine a trip of their own, as much again as the row's change.
+    // The last rows' unused places hold no key and match nothing.
+    constexpr int Batch = 100;
+    QStringList keys;
+    for (int k = 0; k < Batch; ++k)
+        keys << QStringLiteral("SELECT CAST(:N%1 AS INTEGER) AS N, CAST(:Rec%1 AS INTEGER) AS REC, CAST(:UserName%1 AS "
+                               "VARCHAR(30)) AS USERNAME FROM RDB$DATABASE")
+                    .arg(k);
+    auto upd = LocalQuery(QStringLiteral("MERGE INTO Riders R USING (") + keys.join(QStringLiteral(" UNION ALL "))
+                          + QStringLiteral(") S ON R.REC = S.REC AND R.USERNAME = S.USERNAME WHEN MATCHED THEN UPDATE "
+                                           "SET %1 = S.N")
+                                .arg(column));
+    // Counting the rows changed would cost the engine another trip.
     upd->CountRows = false;
-    for (int i = 0; i < r.RecordCount(); ++i) {
-        upd->ParamByName(QStringLiteral("N")) = i + 1;
-        upd->ParamByName(QStringLiteral("Rec")) = r.RowValue(i, rec);
-        upd->ParamByName(QStringLiteral("UserName")) = r.RowValue(i, user);
+    std::vector<TParam *> numbers, recs, users;
+    for (int k = 0; k < Batch; ++k) {
+        numbers.push_back(&upd->ParamByName(QStringLiteral("N%1").arg(k)));
+        recs.push_back(&upd->ParamByName(QStringLiteral("Rec%1").arg(k)));
+        users.push_back(&upd->ParamByName(QStringLiteral("UserName%1").arg(k)));
+    }
+    const int rows = r.RecordCount();
+    for (int first = 0; first < rows; first += Batch) {
+        for (int k = 0; k < Batch; ++k) {
+            const int i = first + k;
+            *numbers[size_t(k)] = i < rows ? QVariant(i + 1) : QVariant();
+            *recs[size_t(k)] = i < rows ? r.RowValue(i, rec) : QVariant();
+            *users[size_t(k)] = i < rows ? r.RowValue(i, user) : QVariant();
+        }
         upd->ExecSQL();
-        gauge.Step();
+        for (int i = first; i < std::min(rows, first + Batch); ++i)
+            gauge.Step();
     }
     if (ledger) {
         // Each line takes the values of its first entry by record number, as

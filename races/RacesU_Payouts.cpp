@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QSet>
 #include <algorithm>
+#include <array>
 
 #include "RacesU.h"
 #include "accounting/ClassChecksFrmU.h"
@@ -285,21 +286,28 @@ std::vector<TEntry> TRaceObj::ReadEntries(std::vector<TEntry> &stored)
     out.reserve(size_t(q->RecordCount()));
     stored.clear();
     stored.reserve(size_t(q->RecordCount()));
-    TField *place = q->FieldByName(QStringLiteral("PLACE"));
-    const TField *marks[] = {q->FieldByName(QStringLiteral("RMONEY")), q->FieldByName(QStringLiteral("ACH")),
-                             q->FieldByName(QStringLiteral("RCHECK")), q->FieldByName(QStringLiteral("CASH"))};
+    // Each field found once: by name on every row of thousands, the
+    // look-ups cost more than the values.
+    const auto field = [&q](const char *name) { return q->FieldByName(QString::fromLatin1(name)); };
+    const auto optFloat = [](const TField *f) {
+        return f->IsNull() ? std::nullopt : std::optional<double>(f->AsFloat());
+    };
+    const TField *rec = field("REC"), *user = field("USERNAME"), *rtime = field("RTIME"), *vtime = field("VTIME"),
+                 *rtime1 = field("RTIME1"), *rtime2 = field("RTIME2"), *cows = field("COWS"), *cows1 = field("COWS1"),
+                 *div = field("DIV"), *place = field("PLACE");
+    const TField *marks[] = {field("RMONEY"), field("ACH"), field("RCHECK"), field("CASH")};
     for (int order = 0; !q->Eof(); q->Next(), ++order) {
         TEntry e;
-        e.Rec = q->FieldByName(QStringLiteral("REC"))->AsInteger();
-        e.UserName = q->FieldByName(QStringLiteral("USERNAME"))->AsString();
+        e.Rec = rec->AsInteger();
+        e.UserName = user->AsString();
         e.RunOrder = order;
-        e.RTime = OptFloat(*q, QStringLiteral("RTIME"));
-        e.VTime = OptFloat(*q, QStringLiteral("VTIME"));
-        e.RTime1 = OptFloat(*q, QStringLiteral("RTIME1"));
-        e.RTime2 = OptFloat(*q, QStringLiteral("RTIME2"));
-        e.Cows = q->FieldByName(QStringLiteral("COWS"))->AsInteger();
-        e.Cows1 = q->FieldByName(QStringLiteral("COWS1"))->AsInteger();
-        e.Div = q->FieldByName(QStringLiteral("DIV"))->AsString();
+        e.RTime = optFloat(rtime);
+        e.VTime = optFloat(vtime);
+        e.RTime1 = optFloat(rtime1);
+        e.RTime2 = optFloat(rtime2);
+        e.Cows = cows->AsInteger();
+        e.Cows1 = cows1->AsInteger();
+        e.Div = div->AsString();
         e.Place = place->AsInteger();
         // A row with a result left empty is not known as stored: it is
         // written again, with values.
@@ -321,25 +329,65 @@ std::vector<TEntry> TRaceObj::ReadEntries(std::vector<TEntry> &stored)
 
 void TRaceObj::WriteEntries(const std::vector<TEntry> &entries, const std::vector<TEntry> &stored)
 {
+    const std::vector<const TEntry *> changed = ChangedEntries(entries, stored);
+    if (changed.empty())
+        return;
     TLocalWork work;
-    auto upd = LocalQuery(QStringLiteral(
-        "UPDATE Riders SET Div = :Div, Place = :Place, RMoney = :RMoney, ACH = :ACH, RCheck = :RCheck, Cash = :Cash, "
-        "RTime = :RTime, VTime = :VTime, RTime1 = :RTime1 WHERE Rec = :Rec AND UserName = :UserName"));
-    for (const TEntry *e : ChangedEntries(entries, stored)) {
-        upd->ParamByName(QStringLiteral("Div")) = e->Div.isEmpty() ? QVariant() : QVariant(e->Div);
-        upd->ParamByName(QStringLiteral("Place")) = e->Place;
-        if (e->MoneySet)
-            upd->ParamByName(QStringLiteral("RMoney")).SetAsCurrency(e->RMoney);
-        else
-            upd->ParamByName(QStringLiteral("RMoney")) = QVariant();
-        upd->ParamByName(QStringLiteral("ACH")) = e->ACH;
-        upd->ParamByName(QStringLiteral("RCheck")) = e->RCheck;
-        upd->ParamByName(QStringLiteral("Cash")) = e->Cash;
-        upd->ParamByName(QStringLiteral("RTime")) = OptVariant(e->RTime);
-        upd->ParamByName(QStringLiteral("VTime")) = OptVariant(e->VTime);
-        upd->ParamByName(QStringLiteral("RTime1")) = OptVariant(e->RTime1);
-        upd->ParamByName(QStringLiteral("Rec")) = e->Rec;
-        upd->ParamByName(QStringLiteral("UserName")) = e->UserName;
+    // Up to fifty entries a statement: a statement's own trip through the
+    // driver and the engine costs about as much as an entry's change. The
+    // last statement's unused places hold no key and match nothing.
+    const size_t Batch = std::clamp<size_t>(changed.size(), 1, 50);
+    enum { Div, Place, RMoney, ACH, RCheck, Cash, RTime, VTime, RTime1, Rec, UserName, Columns };
+    static const char *const names[Columns] = {"Div",   "Place", "RMoney", "ACH", "RCheck",  "Cash",
+                                               "RTime", "VTime", "RTime1", "Rec", "UserName"};
+    static const char *const types[Columns] = {"VARCHAR(5)",       "INTEGER", "NUMERIC(9,2)",     "BOOLEAN",
+                                               "BOOLEAN",          "BOOLEAN", "DOUBLE PRECISION", "DOUBLE PRECISION",
+                                               "DOUBLE PRECISION", "INTEGER", "VARCHAR(30)"};
+    QStringList rows;
+    for (size_t k = 0; k < Batch; ++k) {
+        QStringList values;
+        for (int c = 0; c < Columns; ++c)
+            values << QStringLiteral("CAST(:%1%2 AS %3) AS %1")
+                          .arg(QLatin1String(names[c]))
+                          .arg(k)
+                          .arg(QLatin1String(types[c]));
+        rows << QStringLiteral("SELECT ") + values.join(QStringLiteral(", ")) + QStringLiteral(" FROM RDB$DATABASE");
+    }
+    auto upd = LocalQuery(QStringLiteral("MERGE INTO Riders R USING (") + rows.join(QStringLiteral(" UNION ALL "))
+                          + QStringLiteral(") S ON R.Rec = S.Rec AND R.UserName = S.UserName WHEN MATCHED THEN UPDATE "
+                                           "SET Div = S.Div, Place = S.Place, RMoney = S.RMoney, ACH = S.ACH, "
+                                           "RCheck = S.RCheck, Cash = S.Cash, RTime = S.RTime, VTime = S.VTime, "
+                                           "RTime1 = S.RTime1"));
+    // Nothing reads the count of rows changed: asking costs the engine a trip.
+    upd->CountRows = false;
+    std::vector<std::array<TParam *, Columns>> params(Batch);
+    for (size_t k = 0; k < Batch; ++k)
+        for (int c = 0; c < Columns; ++c)
+            params[k][size_t(c)] = &upd->ParamByName(QString::fromLatin1(names[c]) + QString::number(k));
+    for (size_t first = 0; first < changed.size(); first += Batch) {
+        for (size_t k = 0; k < Batch; ++k) {
+            const std::array<TParam *, Columns> &p = params[k];
+            if (first + k >= changed.size()) {
+                for (TParam *v : p)
+                    *v = QVariant();
+                continue;
+            }
+            const TEntry *e = changed[first + k];
+            *p[Div] = e->Div.isEmpty() ? QVariant() : QVariant(e->Div);
+            *p[Place] = e->Place;
+            if (e->MoneySet)
+                p[RMoney]->SetAsCurrency(e->RMoney);
+            else
+                *p[RMoney] = QVariant();
+            *p[ACH] = e->ACH;
+            *p[RCheck] = e->RCheck;
+            *p[Cash] = e->Cash;
+            *p[RTime] = OptVariant(e->RTime);
+            *p[VTime] = OptVariant(e->VTime);
+            *p[RTime1] = OptVariant(e->RTime1);
+            *p[Rec] = e->Rec;
+            *p[UserName] = e->UserName;
+        }
         upd->ExecSQL();
     }
     work.Commit();

@@ -405,6 +405,28 @@ private slots:
         QCOMPARE(Stored(QStringLiteral("COWS")).first().toInt(), 7);
     }
 
+    // The numbers go to the table many rows a statement: in a list longer
+    // than one statement's rows, every row gets its own place.
+    void numberingALongListNumbersEveryRow()
+    {
+        TConnected c;
+        MakeEvent();
+        MakeClass(Open, 1);
+        RaceFixture::MakeRound(Open, 1);
+        const int n = 250;
+        for (int i = 0; i < n; ++i)
+            AddEntry(Open, 1, QStringLiteral("R%1").arg(n - 1 - i, 3, 10, QChar(u'0')), {{QStringLiteral("RUN"), 7}});
+        OpenRound();
+        TDialogRecorder rec;
+        Click(rec, QStringLiteral("RNAME"));
+        Click(rec, QStringLiteral("RUN"), QStringLiteral("SequentialCk"));
+        QVariantList places;
+        for (int i = 1; i <= n; ++i)
+            places << i;
+        QCOMPARE(Stored(QStringLiteral("RUN")), places);
+        QCOMPARE(Shown("RUN"), places);
+    }
+
     void groupValueSetsTheGroupOfADrawRange_data()
     {
         QTest::addColumn<QString>("from");

@@ -168,6 +168,38 @@ private slots:
     // A round paid again after one time was typed writes only the entries
     // whose results changed; the others keep their stored row untouched,
     // free for another workstation's typing.
+    // The entries go to the table many a statement: in a round of more than
+    // one statement's entries every one is written (the stale payment flags
+    // all gone), and the money stored adds up to the divisions' paid.
+    void largeRoundWritesEveryEntry()
+    {
+        TConnected c;
+        GoldenRound(200);
+        for (int i = 0; i < 108; ++i)
+            AddEntry(Open, 1, QStringLiteral("Late %1").arg(i),
+                     {{QStringLiteral("RTIME"), 18.0 + i / 100.0},
+                      {QStringLiteral("VTIME"), 18.0 + i / 100.0},
+                      {QStringLiteral("RMONEY"), 5},
+                      {QStringLiteral("RCHECK"), true}});
+        RaceObj->ChangeRound();
+        TMsgAnswers answers;
+        RaceObj->GenPayouts();
+        const auto count = [](const QString &where) {
+            return Column(QStringLiteral("Riders"), QStringLiteral("COUNT(*)"), where, {}, QStringLiteral("1"))
+                .value(0)
+                .toInt();
+        };
+        QCOMPARE(count(QStringLiteral("WHERE DIV IS NOT NULL AND NOT RCHECK")), 120);
+        Currency paid, stored;
+        for (int d = 1; d <= 6; ++d)
+            paid += CurrencyFromVariant(RoundValue(QStringLiteral("D%1PAID").arg(d)));
+        for (const QVariant &v : Column(QStringLiteral("Riders"), QStringLiteral("RMONEY")))
+            stored += CurrencyFromVariant(v);
+        QVERIFY(paid > Currency());
+        QCOMPARE(stored.Format(2), paid.Format(2));
+        QCOMPARE(paid.Format(2), CurrencyFromVariant(RoundValue(QStringLiteral("RMONEY"))).Format(2));
+    }
+
     void repaidRoundWritesOnlyWhatChanged()
     {
         TConnected c;
