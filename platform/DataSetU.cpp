@@ -1329,9 +1329,10 @@ namespace {
 // Rows read at a time: some pages of a grid, and far fewer than the marks
 // of a statement, whose spare marks repeat the last key.
 constexpr int PageRows = 64;
-// Rows read for a move: a grid that scrolls to the row shows it at its
-// bottom after a move down, at its top after a move up, so a grid's page
-// on that side and a few on the other take one read.
+// Rows read for a jump: a grid that scrolls to the row shows it at its
+// bottom after a jump down, at its top after a jump up, so a grid's page
+// on that side and a few on the other take one read. A step of one row
+// reads a whole page on, as a walk through the list does.
 constexpr int MoveRows = 40, MoveBeyond = 4;
 } // namespace
 
@@ -1650,7 +1651,7 @@ void TDataSet::LoadPage(int at, int movedFrom) const
     TOnDemand &d = *FDemand;
     // The unread rows around the one asked for: a grid that scrolls to it
     // shows it at its top or its bottom.
-    const bool moved = movedFrom >= 0 && movedFrom != at;
+    const bool moved = movedFrom >= 0 && std::abs(movedFrom - at) > 1;
     const int size = moved ? MoveRows : PageRows;
     const int ahead = !moved ? PageRows / 2 : movedFrom < at ? MoveBeyond : MoveRows - MoveBeyond;
     std::vector<TRow *> page;

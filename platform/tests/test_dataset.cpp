@@ -757,6 +757,13 @@ private slots:
         for (int row = 99; row <= 100 + 35; ++row)
             QVERIFY2(b.Qry.RowLoaded(row), qPrintable(QString::number(row)));
         QVERIFY(!b.Qry.RowLoaded(70));
+        // A walk a row at a time reads a whole page on.
+        b.Qry.Close();
+        b.Qry.Open();
+        b.Qry.SetRecNo(64);
+        QVERIFY(!b.Qry.RowLoaded(64));
+        b.Qry.Next();
+        QVERIFY(b.Qry.RowLoaded(64 + 63));
         b.Qry.First();
 
         auto rows = [](TQuery &q) {
