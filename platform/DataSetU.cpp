@@ -1351,6 +1351,11 @@ namespace {
 // Rows read at a time: some pages of a grid, and far fewer than the marks
 // of a statement, whose spare marks repeat the last key.
 constexpr int PageRows = 64;
+// Rows read for a jump: a grid that scrolls to the row shows it at its
+// bottom after a jump down, at its top after a jump up, so a grid's page
+// on that side and a few on the other take one read. A step of one row
+// reads a whole page on, as a walk through the list does.
+constexpr int MoveRows = 40, MoveBeyond = 4;
 } // namespace
 
 struct TDataSet::TOnDemand {
@@ -1662,22 +1667,25 @@ bool TDataSet::ReachKey(int row) const
     return true;
 }
 
-void TDataSet::LoadPage(int at) const
+void TDataSet::LoadPage(int at, int movedFrom) const
 {
     auto *self = const_cast<TDataSet *>(this);
     TOnDemand &d = *FDemand;
     // The unread rows around the one asked for: a grid that scrolls to it
     // shows it at its top or its bottom.
+    const bool moved = movedFrom >= 0 && std::abs(movedFrom - at) > 1;
+    const int size = moved ? MoveRows : PageRows;
+    const int ahead = !moved ? PageRows / 2 : movedFrom < at ? MoveBeyond : MoveRows - MoveBeyond;
     std::vector<TRow *> page;
-    if (!d.Complete && !ReachKey(std::min(int(Rows.size()) - 1, at + PageRows / 2)))
+    if (!d.Complete && !ReachKey(std::min(int(Rows.size()) - 1, at + ahead)))
         throw EDatabaseError(QStringLiteral("%1: the list's keys could not be read").arg(objectName()));
     const int total = int(Rows.size());
     at = std::min(at, total - 1);
-    int from = std::max(0, at - PageRows / 2);
-    for (int r = from; r < total && int(page.size()) < PageRows; ++r)
+    int from = std::max(0, at - (size - ahead));
+    for (int r = from; r < total && int(page.size()) < size; ++r)
         if (TRow *row = Rows[size_t(r)].get(); !row->Loaded && row->Key >= 0)
             page.push_back(row);
-    for (int r = from - 1; r >= 0 && int(page.size()) < PageRows; --r)
+    for (int r = from - 1; r >= 0 && int(page.size()) < size; --r)
         if (TRow *row = Rows[size_t(r)].get(); !row->Loaded && row->Key >= 0)
             page.push_back(row);
     if (page.empty() && d.Laid)
@@ -1710,6 +1718,7 @@ void TDataSet::LoadPage(int at) const
     auto take = [&](QSqlQuery &q) {
         const size_t n = ActiveFields.size();
         QMultiHash<QString, TRow *> byFirst;
+        byFirst.reserve(qsizetype(page.size()));
         for (TRow *row : page)
             byFirst.insert(keyText(row->Key, 0), row);
         std::vector<int> keyFieldIndex;
@@ -1717,6 +1726,8 @@ void TDataSet::LoadPage(int at) const
             const TField *kf = FieldIndex.value(f);
             keyFieldIndex.push_back(kf ? kf->Index : -1);
         }
+        const TField *of = d.OrderColumn >= 0 ? FieldIndex.value(d.OrderField) : nullptr;
+        const int orderIndex = of ? of->Index : -1;
         while (q.next()) {
             const QString k0 = keyFieldIndex[0] >= 0 ? q.value(keyFieldIndex[0]).toString() : QString();
             for (auto it = byFirst.find(k0); it != byFirst.end() && it.key() == k0; ++it) {
@@ -1732,11 +1743,8 @@ void TDataSet::LoadPage(int at) const
                 row->Loaded = true;
                 d.Read.push_back(row->Key);
                 // Renamed since the keys were read: the list is no longer in order.
-                if (d.OrderColumn >= 0) {
-                    const TField *of = FieldIndex.value(d.OrderField);
-                    if (of && of->Index >= 0 && row->Values[size_t(of->Index)].toString() != d.Order[size_t(row->Key)])
-                        d.Ordered = false;
-                }
+                if (orderIndex >= 0 && row->Values[size_t(orderIndex)].toString() != d.Order[size_t(row->Key)])
+                    d.Ordered = false;
                 break;
             }
         }
@@ -1811,12 +1819,12 @@ void TDataSet::LoadPage(int at) const
     }
 }
 
-bool TDataSet::LoadRow(int row, bool mayThrow) const
+bool TDataSet::LoadRow(int row, bool mayThrow, int from) const
 {
     if (!FDemand || row < 0 || row >= int(Rows.size()) || Rows[size_t(row)]->Loaded)
         return true;
     try {
-        LoadPage(row);
+        LoadPage(row, from);
     } catch (const EDatabaseError &) {
         if (mayThrow)
             throw;
@@ -2002,8 +2010,9 @@ void TDataSet::DoScroll(int to)
 {
     if (BeforeScroll)
         BeforeScroll(*this);
+    const int from = Cur;
     Cur = to;
-    LoadRow(Cur, false);
+    LoadRow(Cur, false, from);
     Notify(TDataSource::Scroll, Cur);
     if (AfterScroll)
         AfterScroll(*this);

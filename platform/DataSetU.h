@@ -534,8 +534,9 @@ private:
     QString FirstStoredMatch(const QString &typed, bool caseInsensitive) const;
     // Reads the page of rows around one not read yet; false when the
     // database refused (the row stays unread), or throws when told to.
-    bool LoadRow(int row, bool mayThrow) const;
-    void LoadPage(int row) const;
+    // From: the row moved from, when a move asked for it.
+    bool LoadRow(int row, bool mayThrow, int from = -1) const;
+    void LoadPage(int row, int from = -1) const;
     // Locate's comparison of a row's value with a value looked for.
     static bool Matches(const QVariant &a, const QVariant &b, bool caseInsensitive, bool partialKey);
     // A row's value for Locate: its own once read, else the key list's.

@@ -778,6 +778,26 @@ private slots:
         const int nameAt = b.Qry.FieldByName(QStringLiteral("NAME"))->Index;
         QCOMPARE(b.Qry.RowValue(250, nameAt), a.Qry.RowValue(250, nameAt));
         QVERIFY(!b.Qry.RowLoaded(250));
+        // A move reads in one statement what a grid scrolled to the row
+        // shows: the rows above it after a move down, below it after a
+        // move up; not the rows far on the other side.
+        b.Qry.SetRecNo(201);
+        for (int row = 200 - 35; row <= 201; ++row)
+            QVERIFY2(b.Qry.RowLoaded(row), qPrintable(QString::number(row)));
+        QVERIFY(!b.Qry.RowLoaded(230));
+        QVERIFY(!b.Qry.RowLoaded(120));
+        b.Qry.SetRecNo(101);
+        for (int row = 99; row <= 100 + 35; ++row)
+            QVERIFY2(b.Qry.RowLoaded(row), qPrintable(QString::number(row)));
+        QVERIFY(!b.Qry.RowLoaded(70));
+        // A walk a row at a time reads a whole page on.
+        b.Qry.Close();
+        b.Qry.Open();
+        b.Qry.SetRecNo(64);
+        QVERIFY(!b.Qry.RowLoaded(64));
+        b.Qry.Next();
+        QVERIFY(b.Qry.RowLoaded(64 + 63));
+        b.Qry.First();
 
         auto rows = [](TQuery &q) {
             QStringList out;
