@@ -141,9 +141,10 @@ double Raw(QSqlDatabase db, int payees, const std::vector<int> &payments)
                                "?, ?, 'ACH Payout', ?, 'Farm Credit', '222000111', ?, ?, FALSE)"));
     mark.prepare(QStringLiteral("UPDATE Journal SET Status = 'Paid', Void = FALSE, wRec = ? WHERE Rec = ? AND Status = "
                                 "'Open'"));
-    fee.prepare(QStringLiteral("INSERT INTO Journal (Rec, UserName, Association, Event, EClass, Round_Num, JDate, RName, "
-                               "RMemo, Account, Debit, Credit, wRec) VALUES (?, 'ADMIN', ?, ?, 'Open', 1, ?, 'Stadivo', "
-                               "'ACH Charges', ?, ?, ?, ?)"));
+    fee.prepare(
+        QStringLiteral("INSERT INTO Journal (Rec, UserName, Association, Event, EClass, Round_Num, JDate, RName, "
+                       "RMemo, Account, Debit, Credit, wRec) VALUES (?, 'ADMIN', ?, ?, 'Open', 1, ?, 'Stadivo', "
+                       "'ACH Charges', ?, ?, ?, ?)"));
     const QDate today = QDate::currentDate();
     for (const QVariant &v : {QVariant(Producer), QVariant(Assoc), QVariant(RaceFixture::Event), QVariant(today),
                               QVariant(ProducerCust), QVariant(QStringLiteral("Rocking R")), QVariant(QStringLiteral("1 Arena")),

@@ -100,13 +100,15 @@ static double RawMs(TOnlineService &online)
     QSqlDatabase conn = ServerMod->BKDatabase->Connection();
     QSqlQuery j(conn), r(conn), n(conn);
     // Every column the window sets, with the values it sets: the same rows.
-    j.prepare(QStringLiteral("INSERT INTO Journal (Rec, UserName, Association, Event, EClass, Round_Num, RiderID, "
-                             "CustID, RName, Horse, Account, Credit, Invoice, JDate, Web, wRec, Price, GOS, RMemo, "
-                             "Leader, Header, TeamID, DGroup, RDraw) VALUES (?, 'ADMIN', 'NBHA', 1, 'OPEN 4D', 1, ?, ?, "
-                             "?, 'Dash', 4000, 50, ?, ?, TRUE, ?, 50, 1, 'OPEN 4D', ?, ?, 0, '0', 0)"));
-    r.prepare(QStringLiteral("INSERT INTO Riders (Rec, UserName, Association, Event, EClass, Round_Num, RiderID, RName, "
-                             "Horse, GJRec, Leader, Header, TeamID, NickName, DGroup, RDraw) VALUES (?, 'ADMIN', "
-                             "'NBHA', 1, 'OPEN 4D', 1, ?, ?, 'Dash', ?, ?, ?, 0, 'N', '0', 0)"));
+    j.prepare(
+        QStringLiteral("INSERT INTO Journal (Rec, UserName, Association, Event, EClass, Round_Num, RiderID, "
+                       "CustID, RName, Horse, Account, Credit, Invoice, JDate, Web, wRec, Price, GOS, RMemo, "
+                       "Leader, Header, TeamID, DGroup, RDraw) VALUES (?, 'ADMIN', 'NBHA', 1, 'OPEN 4D', 1, ?, ?, "
+                       "?, 'Dash', 4000, 50, ?, ?, TRUE, ?, 50, 1, 'OPEN 4D', ?, ?, 0, '0', 0)"));
+    r.prepare(
+        QStringLiteral("INSERT INTO Riders (Rec, UserName, Association, Event, EClass, Round_Num, RiderID, RName, "
+                       "Horse, GJRec, Leader, Header, TeamID, NickName, DGroup, RDraw) VALUES (?, 'ADMIN', "
+                       "'NBHA', 1, 'OPEN 4D', 1, ?, ?, 'Dash', ?, ?, ?, 0, 'N', '0', 0)"));
     n.prepare(QStringLiteral("INSERT INTO AllNames (Rec, UserName, Association, RiderID, CustID, RName, Last_Name, "
                              "First_Name, NickName, CSZ) VALUES (?, 'ADMIN', 'NBHA', ?, ?, ?, ?, 'Rider', 'N', "
                              "'Ocala, FL 34470')"));
@@ -124,13 +126,24 @@ static double RawMs(TOnlineService &online)
                 qFatal("raw name: %s", qPrintable(n.lastError().text()));
         }
         const int gj = NextMod->NextGJRec();
-        for (auto [i, v] : {std::pair{0, QVariant(gj)}, {1, person}, {2, l.cust}, {3, l.name}, {4, l.invoice}, {5, l.date},
-                            {6, l.rec}, {7, l.name}, {8, l.name}})
+        for (auto [i, v] : {std::pair{0, QVariant(gj)},
+                            {1, person},
+                            {2, l.cust},
+                            {3, l.name},
+                            {4, l.invoice},
+                            {5, l.date},
+                            {6, l.rec},
+                            {7, l.name},
+                            {8, l.name}})
             j.bindValue(i, v);
         if (!j.exec())
             qFatal("raw journal: %s", qPrintable(j.lastError().text()));
-        for (auto [i, v] : {std::pair{0, QVariant(NextMod->NextRiderRec())}, {1, person}, {2, l.name}, {3, gj},
-                            {4, l.name}, {5, l.name}})
+        for (auto [i, v] : {std::pair{0, QVariant(NextMod->NextRiderRec())},
+                            {1, person},
+                            {2, l.name},
+                            {3, gj},
+                            {4, l.name},
+                            {5, l.name}})
             r.bindValue(i, v);
         if (!r.exec())
             qFatal("raw rider: %s", qPrintable(r.lastError().text()));
