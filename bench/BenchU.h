@@ -11,8 +11,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "core/ServerModU.h"
+#include "testing/FixtureU.h"
 #include "testing/OnlineServiceU.h"
 #include "testing/ProgramU.h"
 
@@ -122,6 +124,30 @@ void InTurn(int turn, A &&first, B &&second)
         second();
         first();
     }
+}
+
+// A path and its raw statements over a number of turns, the side that goes
+// first changing each turn: the medians of each side's seconds and of the
+// turns' own ratios, so that a slow spell of the machine falls within a
+// turn rather than on one side. Each side sets up its own state and
+// returns the seconds of its timed work alone.
+struct TTurns {
+    double Path = 0, Raw = 0, Ratio = 0;
+};
+
+template <typename A, typename B>
+TTurns Turns(int turns, A &&path, B &&raw)
+{
+    std::vector<double> p, r, ratio;
+    for (int turn = 0; turn < turns; ++turn) {
+        double a = 0, b = 0;
+        InTurn(
+            turn, [&] { a = path(); }, [&] { b = raw(); });
+        p.push_back(a);
+        r.push_back(b);
+        ratio.push_back(a / b);
+    }
+    return {Testing::Median(p), Testing::Median(r), Testing::Median(ratio)};
 }
 
 } // namespace Bench

@@ -5,7 +5,8 @@
 // lines and requests, the producer's and fee rows and the totals in one
 // transaction on the service, and on the local side each payment marked
 // paid with its line and the fee's two ledger rows. Goal: at most 1.5 times the raw inserts at both sizes,
-// and ten times the payees at most eleven times the time.
+// and ten times the payees at most eleven times the time: the medians of
+// seven turns at 500 payees and five at 5,000, the sides taking turns.
 
 #include <QApplication>
 #include <QCheckBox>
@@ -241,7 +242,7 @@ int main(int argc, char **argv)
     const TMedians small = Measure(dialogs, online->Db(), 500, 7);
     // Ten times the payees.
     Entries(online->Db(), 18000, 100000);
-    const TMedians large = Measure(dialogs, online->Db(), 5000, 1);
+    const TMedians large = Measure(dialogs, online->Db(), 5000, 5);
     std::printf("500 payees of 2,000 entries: %.3f s; raw statements %.3f s\n", small.Sent, small.Raw);
     std::printf("5,000 payees of 20,000 entries: %.3f s; raw statements %.3f s; growth %.1f for 10x (limit 11)\n",
                 large.Sent, large.Raw, large.Sent / small.Sent);

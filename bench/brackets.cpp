@@ -276,24 +276,6 @@ double RawStandings(const QString &round, int roundNum)
     return t.nsecsElapsed() / 1e9;
 }
 
-struct TPair {
-    double Ours = 0, Raw = 0, TurnRatio = 0;
-    double Ratio() const { return TurnRatio; }
-};
-
-// Seven turns of each side, the side that goes first changing each turn;
-// the ratio is the median of the turns' own.
-template <typename A, typename B> TPair Turns(A ours, B raw)
-{
-    std::vector<double> o, r, q;
-    for (int i = 0; i < 7; ++i) {
-        Bench::InTurn(
-            i, [&] { o.push_back(ours()); }, [&] { r.push_back(raw()); });
-        q.push_back(o.back() / r.back());
-    }
-    return {Testing::Median(o), Testing::Median(r), Testing::Median(q)};
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -307,21 +289,25 @@ int main(int argc, char **argv)
     EventObj->Players = QStringLiteral("Teams");
     Fill(QStringLiteral("Small"), 1, 256, 64);
     Fill(QStringLiteral("Large"), 2, 2560, 202); // ten times the games: 4,095 and 20,301
-    const TPair b = Turns([] { return Bracket(QStringLiteral("Small"), 1, 256); },
-                          [] { return RawBracket(QStringLiteral("Small"), 1, 256); });
-    const TPair s = Turns([] { return Standings(QStringLiteral("Small"), 1); },
-                          [] { return RawStandings(QStringLiteral("Small"), 1); });
-    const TPair bl = Turns([] { return Bracket(QStringLiteral("Large"), 2, 4096); },
-                           [] { return RawBracket(QStringLiteral("Large"), 2, 4096); });
-    const TPair sl = Turns([] { return Standings(QStringLiteral("Large"), 2); },
-                           [] { return RawStandings(QStringLiteral("Large"), 2); });
-    std::printf("bracket of 256 drawn and advanced: %.3f s; raw %.3f s; ratio %.2f\n", b.Ours, b.Raw, b.Ratio());
-    std::printf("bracket of 2,560 (4,095 games): %.3f s, %.1f times the small one; ratio %.2f\n", bl.Ours,
-                bl.Ours / b.Ours, bl.Ratio());
-    std::printf("pool standings, 64 teams (2,016 games): %.3f s; raw %.3f s; ratio %.2f\n", s.Ours, s.Raw, s.Ratio());
-    std::printf("pool standings, 202 teams (20,301 games): %.3f s, %.1f times the small pool; ratio %.2f\n", sl.Ours,
-                sl.Ours / s.Ours, sl.Ratio());
-    const double worst = std::max(b.Ratio(), s.Ratio());
+    const Bench::TTurns b = Bench::Turns(
+        7, [] { return Bracket(QStringLiteral("Small"), 1, 256); },
+        [] { return RawBracket(QStringLiteral("Small"), 1, 256); });
+    const Bench::TTurns s = Bench::Turns(
+        7, [] { return Standings(QStringLiteral("Small"), 1); },
+        [] { return RawStandings(QStringLiteral("Small"), 1); });
+    const Bench::TTurns bl = Bench::Turns(
+        7, [] { return Bracket(QStringLiteral("Large"), 2, 4096); },
+        [] { return RawBracket(QStringLiteral("Large"), 2, 4096); });
+    const Bench::TTurns sl = Bench::Turns(
+        7, [] { return Standings(QStringLiteral("Large"), 2); },
+        [] { return RawStandings(QStringLiteral("Large"), 2); });
+    std::printf("bracket of 256 drawn and advanced: %.3f s; raw %.3f s; ratio %.2f\n", b.Path, b.Raw, b.Ratio);
+    std::printf("bracket of 2,560 (4,095 games): %.3f s, %.1f times the small one; ratio %.2f\n", bl.Path,
+                bl.Path / b.Path, bl.Ratio);
+    std::printf("pool standings, 64 teams (2,016 games): %.3f s; raw %.3f s; ratio %.2f\n", s.Path, s.Raw, s.Ratio);
+    std::printf("pool standings, 202 teams (20,301 games): %.3f s, %.1f times the small pool; ratio %.2f\n", sl.Path,
+                sl.Path / s.Path, sl.Ratio);
+    const double worst = std::max(b.Ratio, s.Ratio);
     std::printf("ratio: %.2f (limit 1.5)\n", worst);
     return worst <= 1.5 ? 0 : 1;
 }

@@ -5,8 +5,8 @@
 // the same run: plain prepared statements for the list of payments, a header
 // and a line per check with every column the window writes, the run list's
 // marks and the printed marks, and a plain page holding the same texts per
-// three checks. The two sides
-// take turns, five of each at each size after one of each that is not
+// three checks. The two sides take turns, the side that goes first changing
+// each turn, five of each at each size after one of each that is not
 // counted, every turn from the same state (the tables emptied, their old
 // record versions collected, a fresh round); the ratio is the median of the
 // turns' own ratios. Goals: the 500 under 5 s, 5,000 at most eleven times
@@ -270,11 +270,12 @@ TFigures Measure(Testing::TDialogRecorder &dialogs, const QString &cls, int paye
     }
     std::vector<double> pay, print, total, raws, ratios;
     for (int turn = 0; turn < Turns; ++turn) {
-        const TTimes t = Run(dialogs, cls, payees, pdf);
+        TTimes t;
+        Bench::InTurn(
+            turn, [&] { t = Run(dialogs, cls, payees, pdf); }, [&] { raws.push_back(Raw(cls, payees, raw)); });
         pay.push_back(t.Pay);
         print.push_back(t.Print);
         total.push_back(t.Pay + t.Print);
-        raws.push_back(Raw(cls, payees, raw));
         ratios.push_back(total.back() / raws.back());
         std::printf("  turn %d, %d checks: pay %.3f print %.3f raw %.3f\n", turn + 1, payees, t.Pay, t.Print, raws.back());
         std::fflush(stdout);

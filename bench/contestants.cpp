@@ -4,7 +4,8 @@
 // of a typed name. Goal: each under 20 ms at every size, and at most 1.2
 // times as long for each tenfold of the contestants. Each figure is the
 // median of its runs, printed beside the same statements run alone as
-// plain prepared queries, as a ratio.
+// plain prepared queries, as a ratio; each growth is the median of the
+// sizes' turns.
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -80,18 +81,34 @@ void Fill(const QString &assoc, int from, int to)
 }
 
 struct TFigures {
-    double Move, MoveRaw, Look, LookRaw;
+    std::vector<double> Move, MoveRaw, Look, LookRaw, FirstJump;
+    void Add(const TFigures &o)
+    {
+        for (auto [to, from] : {std::pair{&Move, &o.Move}, std::pair{&MoveRaw, &o.MoveRaw}, std::pair{&Look, &o.Look},
+                                std::pair{&LookRaw, &o.LookRaw}, std::pair{&FirstJump, &o.FirstJump}})
+            to->insert(to->end(), from->begin(), from->end());
+    }
 };
 
-TFigures Measure(const QString &assoc, int from, int count)
+// Moves and look-ups in one association once its list's keys are all read,
+// after two moves untimed. The first jump after the switch, which reads the
+// keys up to its row, is timed apart.
+TFigures Measure(const QString &assoc, int from, int count, int runs, QRandomGenerator &rnd)
 {
     SysObj->Association = assoc;
     RefreshContestants();
     TQuery &names = *QryMod->NamesQry;
     if (names.RecordCount() != count)
         qFatal("expected %d contestants, found %d", count, names.RecordCount());
-    QRandomGenerator rnd(7);
-    std::vector<double> move, moveRaw, look, lookRaw;
+    TFigures f;
+    f.FirstJump.push_back(Bench::Seconds([&] {
+                              names.SetRecNo(1 + count / 2);
+                              QCoreApplication::processEvents();
+                          })
+                          * 1000);
+    names.Last();
+    names.First();
+    QCoreApplication::processEvents();
     // The same statements, each run alone as a plain query of the local
     // connection.
     auto run = [](const QString &sql, const QVariantHash &params) {
@@ -109,17 +126,17 @@ TFigures Measure(const QString &assoc, int from, int count)
         run(QStringLiteral("SELECT * FROM Teams WHERE Association = :A and RiderID = :R ORDER BY TeamID ASC"), who);
         run(QStringLiteral("SELECT EVENT, DEBIT, CREDIT FROM Journal WHERE Association = :A AND RiderID = :R"), who);
     };
-    for (int i = 0; i < 60; ++i) {
+    for (int i = -2; i < runs; ++i) {
         const int row = 1 + int(rnd.bounded(count));
         QElapsedTimer t;
         t.start();
         names.SetRecNo(row);
         QCoreApplication::processEvents();
-        move.push_back(t.nsecsElapsed() / 1e6);
+        const double move = t.nsecsElapsed() / 1e6;
         const int rider = names.FieldByName(QStringLiteral("RIDERID"))->AsInteger();
         t.restart();
         raw(rider);
-        moveRaw.push_back(t.nsecsElapsed() / 1e6);
+        const double moveRaw = t.nsecsElapsed() / 1e6;
 
         // The look-up of a name typed in full, from another contestant.
         const int target = from + int(rnd.bounded(count));
@@ -128,7 +145,7 @@ TFigures Measure(const QString &assoc, int from, int count)
         t.restart();
         MainFrm->LookUpNameChange();
         QCoreApplication::processEvents();
-        look.push_back(t.nsecsElapsed() / 1e6);
+        const double look = t.nsecsElapsed() / 1e6;
         if (!names.FieldByName(QStringLiteral("RNAME"))->AsString().startsWith(typed))
             qFatal("the look-up missed %s", qPrintable(typed));
         t.restart();
@@ -138,12 +155,18 @@ TFigures Measure(const QString &assoc, int from, int count)
         if (found->IsEmpty())
             qFatal("raw look-up failed");
         raw(found->Fields().at(0)->AsInteger());
-        lookRaw.push_back(t.nsecsElapsed() / 1e6);
+        const double lookRaw = t.nsecsElapsed() / 1e6;
         if (QryMod->HorsesQry->FieldByName(QStringLiteral("HORSE"))->AsString()
             != QStringLiteral("Horse %1").arg(names.FieldByName(QStringLiteral("RIDERID"))->AsInteger()))
             qFatal("the animals did not follow the contestant");
+        if (i < 0)
+            continue;
+        f.Move.push_back(move);
+        f.MoveRaw.push_back(moveRaw);
+        f.Look.push_back(look);
+        f.LookRaw.push_back(lookRaw);
     }
-    return {Testing::Median(move), Testing::Median(moveRaw), Testing::Median(look), Testing::Median(lookRaw)};
+    return f;
 }
 
 } // namespace
@@ -169,28 +192,47 @@ int main(int argc, char **argv)
     // in the middle of the figures.
     MainFrm->Timer1->stop();
     MainFrm->RaceControl->setCurrentWidget(MainFrm->DatabaseTab);
-    std::vector<TFigures> f;
-    for (const auto &s : sizes)
-        f.push_back(Measure(s.Assoc, s.From, s.Count));
+    // The sizes take turns, so that a slow spell of the machine falls on
+    // every size of a turn, and each growth is the median of its turns'.
+    const int turns = 5, runs = 12;
+    const size_t n = std::size(sizes);
+    std::vector<TFigures> f(n);
+    std::vector<std::vector<double>> moveGrowth(n), lookGrowth(n);
+    QRandomGenerator rnd(7);
+    for (int turn = 0; turn < turns; ++turn) {
+        std::vector<TFigures> t;
+        for (const auto &s : sizes)
+            t.push_back(Measure(s.Assoc, s.From, s.Count, runs, rnd));
+        for (size_t i = 0; i < n; ++i) {
+            f[i].Add(t[i]);
+            if (i > 0) {
+                moveGrowth[i].push_back(Testing::Median(t[i].Move) / Testing::Median(t[i - 1].Move));
+                lookGrowth[i].push_back(Testing::Median(t[i].Look) / Testing::Median(t[i - 1].Look));
+            }
+        }
+    }
     bool met = true;
     double worst = 0;
-    for (size_t i = 0; i < f.size(); ++i) {
-        const int n = sizes[i].Count;
-        std::printf("row change, %d contestants and %d ledger lines: %.1f ms (goal < 20 ms), raw %.1f ms\n", n, 3 * n,
-                    f[i].Move, f[i].MoveRaw);
-        std::printf("look-up, %d contestants: %.1f ms (goal < 20 ms), raw %.1f ms\n", n, f[i].Look, f[i].LookRaw);
-        met = met && f[i].Move < 20 && f[i].Look < 20;
+    for (size_t i = 0; i < n; ++i) {
+        const int count = sizes[i].Count;
+        const double move = Testing::Median(f[i].Move), look = Testing::Median(f[i].Look);
+        std::printf("row change, %d contestants and %d ledger lines: %.1f ms (goal < 20 ms), raw %.1f ms\n", count,
+                    3 * count, move, Testing::Median(f[i].MoveRaw));
+        std::printf("look-up, %d contestants: %.1f ms (goal < 20 ms), raw %.1f ms\n", count, look,
+                    Testing::Median(f[i].LookRaw));
+        std::printf("the first jump to the middle after switching to them: %.0f ms\n", Testing::Median(f[i].FirstJump));
+        met = met && move < 20 && look < 20;
         if (i > 0) {
-            const double move = f[i].Move / f[i - 1].Move, look = f[i].Look / f[i - 1].Look;
+            const double mg = Testing::Median(moveGrowth[i]), lg = Testing::Median(lookGrowth[i]);
             std::printf("growth from %d to %d contestants: row change %.2f, look-up %.2f (goal <= 1.2)\n",
-                        sizes[i - 1].Count, n, move, look);
-            worst = std::max({worst, move, look});
+                        sizes[i - 1].Count, count, mg, lg);
+            worst = std::max({worst, mg, lg});
         }
     }
     met = met && worst <= 1.2;
     for (const QString &asked : rec.Texts())
         std::printf("asked: %s\n", qPrintable(asked));
-    std::printf("look-up ratio: %.1f (limit 10)\n", f.back().Look / f.back().LookRaw);
-    std::printf("ratio: %.1f (limit 10)\n", f.back().Move / f.back().MoveRaw);
+    std::printf("look-up ratio: %.1f (limit 10)\n", Testing::Median(f.back().Look) / Testing::Median(f.back().LookRaw));
+    std::printf("ratio: %.1f (limit 10)\n", Testing::Median(f.back().Move) / Testing::Median(f.back().MoveRaw));
     return met ? 0 : 1;
 }

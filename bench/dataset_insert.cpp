@@ -1,6 +1,7 @@
 // 100,000 rows inserted through a cached-updates dataset and applied in one
-// transaction, against the same rows through one prepared statement. The
-// dataset should stay within 1.5 times the plain inserts.
+// transaction, against the same rows through one prepared statement, each
+// into a fresh database. The dataset should stay within 1.5 times the plain
+// inserts: the median of five turns' ratios, the sides taking turns.
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -8,6 +9,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
+#include "bench/BenchU.h"
 #include "platform/DataSetU.h"
 #include "testing/FixtureU.h"
 
@@ -32,11 +34,11 @@ int main(int argc, char **argv)
     const int rows = argc > 1 ? atoi(argv[1]) : kRows;
     QTemporaryDir dir;
 
+    int turn = 0;
     // Plain prepared inserts.
-    double plainMs = 0;
-    {
+    const auto plain = [&] {
         TDatabase db;
-        db.DatabaseName = freshDb(dir, "plain.fdb");
+        db.DatabaseName = freshDb(dir, qPrintable(QStringLiteral("plain%1.fdb").arg(turn)));
         db.UserName = QStringLiteral("SYSDBA");
         db.Open();
         TTransaction tx(&db);
@@ -50,20 +52,17 @@ int main(int argc, char **argv)
             q.bindValue(1, QStringLiteral("ADMIN"));
             q.bindValue(2, QStringLiteral("Rider %1").arg(i));
             q.bindValue(3, QStringLiteral("25.00"));
-            if (!q.exec()) {
-                fprintf(stderr, "plain insert failed\n");
-                return 1;
-            }
+            if (!q.exec())
+                qFatal("plain insert failed");
         }
         tx.Commit();
-        plainMs = double(t.nsecsElapsed()) / 1e6;
-    }
+        return t.nsecsElapsed() / 1e9;
+    };
 
     // The dataset layer.
-    double dsMs = 0;
-    {
+    const auto dataset = [&] {
         TDatabase db;
-        db.DatabaseName = freshDb(dir, "dataset.fdb");
+        db.DatabaseName = freshDb(dir, qPrintable(QStringLiteral("dataset%1.fdb").arg(turn++)));
         db.UserName = QStringLiteral("SYSDBA");
         db.Open();
         TTransaction tx(&db);
@@ -95,13 +94,13 @@ int main(int argc, char **argv)
             qry.ApplyUpdates();
             tx.Commit();
         } catch (const EDatabaseError &e) {
-            fprintf(stderr, "dataset apply failed: %s\n", qPrintable(e.Message));
-            return 1;
+            qFatal("dataset apply failed: %s", qPrintable(e.Message));
         }
-        dsMs = double(t.nsecsElapsed()) / 1e6;
-    }
+        return t.nsecsElapsed() / 1e9;
+    };
 
-    const double ratio = dsMs / plainMs;
+    const Bench::TTurns f = Bench::Turns(5, dataset, plain);
+    const double plainMs = f.Raw * 1000, dsMs = f.Path * 1000, ratio = f.Ratio;
     printf("rows: %d\nplain prepared inserts: %.0f ms\ndataset cached inserts: %.0f ms\nratio: %.2f (limit 1.50)\n",
            rows, plainMs, dsMs, ratio);
     return ratio <= 1.5 ? 0 : 2;

@@ -4,7 +4,9 @@
 // and pages in the same run: the heads and the lines read with two plain
 // statements and drawn as plain text lines, sixty to a page. Goals: the
 // 10,000 checks under 5 s, ten times the checks at most eleven times the
-// time, and at both sizes at most 1.5 times the raw cost.
+// time, and at both sizes at most 1.5 times the raw cost. The two sides
+// take turns (five at the smaller size, three at the larger), the ratio the
+// median of the turns' own.
 
 #include <QApplication>
 #include <QComboBox>
@@ -84,7 +86,7 @@ void Fill(const QString &assoc, int checks)
     ServerMod->BKTransaction->CommitRetaining();
 }
 
-// The register of the association's checking account, best of three.
+// The register of the association's checking account.
 double Register(const QString &assoc, const QString &pdf)
 {
     SysObj->Association = assoc;
@@ -92,19 +94,19 @@ double Register(const QString &assoc, const QString &pdf)
     AccountingFrm->AcctLuCombo->clear();
     AccountingFrm->AcctLuCombo->addItem(QStringLiteral("Checking"));
     AccountingFrm->EventsCombo->clear();
-    const double best = Bench::BestOfThree([&pdf] {
+    const double t = Bench::Seconds([&pdf] {
         Printer()->SetOutputFileName(pdf);
         AcctObj->PrnCkRegister();
     });
     if (QFileInfo(pdf).size() < 1000)
         qFatal("the register was not printed");
-    return best;
+    return t;
 }
 
-// The same rows read plainly and drawn as plain lines, best of three.
+// The same rows read plainly and drawn as plain lines.
 double Raw(const QString &assoc, const QString &pdf)
 {
-    return Bench::BestOfThree([&] {
+    return Bench::Seconds([&] {
         QPdfWriter w(pdf);
         w.setResolution(600);
         QPainter p(&w);
@@ -153,16 +155,23 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     Fill(QStringLiteral("SMALL"), small);
     Fill(QStringLiteral("LARGE"), small * 10);
-    const double a = Register(QStringLiteral("SMALL"), dir.filePath(QStringLiteral("small.pdf")));
-    const double rawA = Raw(QStringLiteral("SMALL"), dir.filePath(QStringLiteral("rawsmall.pdf")));
-    const double b = Register(QStringLiteral("LARGE"), dir.filePath(QStringLiteral("large.pdf")));
-    const double rawB = Raw(QStringLiteral("LARGE"), dir.filePath(QStringLiteral("rawlarge.pdf")));
+    // A report suggests a file of its own when given the file it last wrote.
+    int run = 0;
+    const auto measure = [&dir, &run](const QString &assoc, int turns) {
+        const QString name = assoc.toLower();
+        return Bench::Turns(
+            turns,
+            [&] { return Register(assoc, dir.filePath(name + QString::number(++run) + QStringLiteral(".pdf"))); },
+            [&] { return Raw(assoc, dir.filePath(QStringLiteral("raw") + name + QStringLiteral(".pdf"))); });
+    };
+    const Bench::TTurns a = measure(QStringLiteral("SMALL"), 5);
+    const Bench::TTurns b = measure(QStringLiteral("LARGE"), 3);
     std::printf("register, %d checks with %d lines: %.3f s (goal < 5 s); raw %.3f s, ratio %.2f\n", small,
-                small * LinesPerCheck, a, rawA, a / rawA);
+                small * LinesPerCheck, a.Path, a.Raw, a.Ratio);
     std::printf("register, %d checks with %d lines: %.3f s; raw %.3f s, ratio %.2f\n", small * 10,
-                small * 10 * LinesPerCheck, b, rawB, b / rawB);
-    std::printf("growth for 10x the checks: %.1f (limit 11)\n", b / a);
+                small * 10 * LinesPerCheck, b.Path, b.Raw, b.Ratio);
+    std::printf("growth for 10x the checks: %.1f (limit 11)\n", b.Path / a.Path);
     // The larger of the two sizes' ratios.
-    std::printf("ratio: %.2f (limit 1.5)\n", std::max(a / rawA, b / rawB));
-    return a < 5.0 && b / a <= 11.0 && a / rawA <= 1.5 && b / rawB <= 1.5 ? 0 : 1;
+    std::printf("ratio: %.2f (limit 1.5)\n", std::max(a.Ratio, b.Ratio));
+    return a.Path < 5.0 && b.Path / a.Path <= 11.0 && a.Ratio <= 1.5 && b.Ratio <= 1.5 ? 0 : 1;
 }

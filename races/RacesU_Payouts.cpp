@@ -844,31 +844,137 @@ TPaymentRows ReadPaymentRows()
     return in;
 }
 
-void BindRoundOf(TQuery &q)
+// Rows inserted into Journal a batch a statement: a statement's own trip
+// through the driver and the engine costs about as much as a row. What
+// every row shares is bound once; each row's own values are cast to their
+// column's type, and the unused places of the last batch hold no key and
+// are left out.
+class TJournalBatch {
+public:
+    struct TColumn {
+        const char *Name, *Type;
+    };
+    TJournalBatch(const std::vector<TColumn> &shared, const std::vector<TColumn> &own, size_t rows, size_t batch)
+        : FOwn(own.size()), FBatch(std::clamp<size_t>(rows, 1, batch))
+    {
+        QStringList names, values, shares, places;
+        for (const TColumn &c : shared) {
+            names << QLatin1String(c.Name);
+            values << QStringLiteral("C.%1").arg(QLatin1String(c.Name));
+            shares << QStringLiteral("CAST(:%1 AS %2) AS %1").arg(QLatin1String(c.Name), QLatin1String(c.Type));
+        }
+        for (const TColumn &c : own) {
+            names << QLatin1String(c.Name);
+            values << QStringLiteral("S.%1").arg(QLatin1String(c.Name));
+        }
+        for (size_t k = 0; k < FBatch; ++k) {
+            QStringList row;
+            for (const TColumn &c : own)
+                row << QStringLiteral("CAST(:%1%2 AS %3) AS %1")
+                           .arg(QLatin1String(c.Name))
+                           .arg(k)
+                           .arg(QLatin1String(c.Type));
+            places << QStringLiteral("SELECT ") + row.join(QStringLiteral(", ")) + QStringLiteral(" FROM RDB$DATABASE");
+        }
+        FQuery = LocalQuery(
+            QStringLiteral("INSERT INTO Journal (") + names.join(QStringLiteral(", ")) + QStringLiteral(") SELECT ")
+            + values.join(QStringLiteral(", ")) + QStringLiteral(" FROM (") + places.join(QStringLiteral(" UNION ALL "))
+            + QStringLiteral(") S CROSS JOIN (SELECT ") + shares.join(QStringLiteral(", "))
+            + QStringLiteral(" FROM RDB$DATABASE) C WHERE S.%1 IS NOT NULL").arg(QLatin1String(own.front().Name)));
+        FQuery->CountRows = false;
+        for (size_t k = 0; k < FBatch; ++k)
+            for (const TColumn &c : own)
+                FPlaces.push_back(&FQuery->ParamByName(QString::fromLatin1(c.Name) + QString::number(k)));
+    }
+    TParam &Shared(const char *name) { return FQuery->ParamByName(QString::fromLatin1(name)); }
+    // The next row's own values, in the order of its columns; full batches go.
+    TParam *const *Row()
+    {
+        if (FFilled == FBatch)
+            Flush();
+        return &FPlaces[FOwn * FFilled++];
+    }
+    void Flush()
+    {
+        if (FFilled == 0)
+            return;
+        for (size_t i = FOwn * FFilled; i < FPlaces.size(); ++i)
+            *FPlaces[i] = QVariant();
+        FQuery->ExecSQL();
+        FFilled = 0;
+    }
+
+private:
+    size_t FOwn, FBatch, FFilled = 0;
+    std::unique_ptr<TQuery> FQuery;
+    std::vector<TParam *> FPlaces;
+};
+
+void BindRoundOf(TJournalBatch &b)
 {
-    q.ParamByName(QStringLiteral("UserName")) = SysObj->UserName;
-    q.ParamByName(QStringLiteral("Association")) = SysObj->Association;
-    q.ParamByName(QStringLiteral("Event")) = SysObj->Event;
-    q.ParamByName(QStringLiteral("EClass")) = SysObj->RClass;
-    q.ParamByName(QStringLiteral("Round_Num")) = SysObj->RRound;
+    b.Shared("UserName") = SysObj->UserName;
+    b.Shared("Association") = SysObj->Association;
+    b.Shared("Event") = SysObj->Event;
+    b.Shared("EClass") = SysObj->RClass;
+    b.Shared("Round_Num") = SysObj->RRound;
 }
 
 // The plan's new payments and lines, their numbers taken in one block; the
 // payments that took a line besides their first.
 QSet<int> WritePaymentLines(const TPaymentRows &in, const TPlan &plan)
 {
-    auto insHeader = LocalQuery(QStringLiteral(
-        "INSERT INTO Journal (Rec, UserName, Association, Event, EClass, Round_Num, Web, JDate, RiderID, RName, "
-        "Horse, RMemo, Credit, Account, Payout, ACH, CCheck, Print, Status) VALUES (:Rec, :UserName, :Association, "
-        ":Event, :EClass, :Round_Num, :Web, :JDate, :RiderID, :RName, :Horse, :RMemo, :Credit, :Account, :Payout, "
-        ":ACH, :CCheck, :Print, :Status)"));
-    auto insDetail = LocalQuery(QStringLiteral(
-        "INSERT INTO Journal (Rec, UserName, Association, Event, EClass, Round_Num, CCheck, Payout, RiderID, RName, "
-        "Horse, TeamID, JDate, RMemo, Account, Debit, RiderRec, CKey) VALUES (:Rec, :UserName, :Association, :Event, "
-        ":EClass, :Round_Num, :CCheck, :Payout, :RiderID, :RName, :Horse, :TeamID, :JDate, :RMemo, :Account, "
-        ":Debit, :RiderRec, :CKey)"));
+    // The round's own columns, as the tables give their types.
+    const std::vector<TJournalBatch::TColumn> round{{"UserName", "VARCHAR(30)"}, {"Association", "VARCHAR(60)"},
+                                                    {"Event", "INTEGER"},        {"EClass", "VARCHAR(60)"},
+                                                    {"Round_Num", "INTEGER"},    {"JDate", "DATE"}};
+    // Some 1.5 kB a row of the statement's message, whose size has a limit.
+    constexpr size_t Batch = 25;
+    size_t headCount = 0, lineCount = 0;
+    for (const PaymentPlanCalc::TPayment &w : plan.Payments) {
+        headCount += w.Head == 0 ? 1 : 0;
+        lineCount += w.Line ? 1 : 0;
+    }
+    std::vector<TJournalBatch::TColumn> headShared = round;
+    headShared.insert(
+        headShared.end(),
+        {{"RMemo", "VARCHAR(80)"}, {"Account", "INTEGER"}, {"Payout", "BOOLEAN"}, {"Status", "VARCHAR(30)"}});
+    TJournalBatch heads(headShared,
+                        {{"Rec", "INTEGER"},
+                         {"Web", "BOOLEAN"},
+                         {"RiderID", "INTEGER"},
+                         {"RName", "VARCHAR(60)"},
+                         {"Horse", "VARCHAR(255)"},
+                         {"Credit", "NUMERIC(9,2)"},
+                         {"ACH", "BOOLEAN"},
+                         {"CCheck", "BOOLEAN"},
+                         {"Print", "BOOLEAN"}},
+                        headCount, Batch);
+    std::vector<TJournalBatch::TColumn> lineShared = round;
+    lineShared.insert(lineShared.end(), {{"CCheck", "BOOLEAN"}, {"Payout", "BOOLEAN"}, {"Account", "INTEGER"}});
+    TJournalBatch lines(lineShared,
+                        {{"Rec", "INTEGER"},
+                         {"RiderID", "INTEGER"},
+                         {"RName", "VARCHAR(60)"},
+                         {"Horse", "VARCHAR(255)"},
+                         {"TeamID", "INTEGER"},
+                         {"RMemo", "VARCHAR(80)"},
+                         {"Debit", "NUMERIC(9,2)"},
+                         {"RiderRec", "INTEGER"},
+                         {"CKey", "INTEGER"}},
+                        lineCount, Batch);
     const QDate today = QDate::currentDate();
-    const QString headMemo = SysObj->EName + QStringLiteral(" Payouts");
+    BindRoundOf(heads);
+    heads.Shared("JDate") = today;
+    heads.Shared("RMemo") = SysObj->EName + QStringLiteral(" Payouts");
+    heads.Shared("Account") = SysObj->DrAccount;
+    heads.Shared("Payout") = true;
+    heads.Shared("Status") = QStringLiteral("Open");
+    BindRoundOf(lines);
+    lines.Shared("JDate") = today;
+    lines.Shared("CCheck") = false;
+    lines.Shared("Payout") = true;
+    lines.Shared("Account") = SysObj->PoAccount;
+
     QSet<int> summed;
     int next = plan.Keys > 0 ? NextMod->NextKeys(QStringLiteral("Journal"), QStringLiteral("REC"), plan.Keys) : 0;
     std::vector<int> newHeads(size_t(std::max(plan.Keys, 1)), 0);
@@ -877,46 +983,36 @@ QSet<int> WritePaymentLines(const TPaymentRows &in, const TPlan &plan)
         int key = w.Head != 0 ? w.Head : newHeads[size_t(w.NewHead)];
         if (key == 0) {
             key = newHeads[size_t(w.NewHead)] = next++;
-            insHeader->ParamByName(QStringLiteral("Rec")) = key;
-            BindRoundOf(*insHeader);
-            insHeader->ParamByName(QStringLiteral("Web")) = w.Ach;
-            insHeader->ParamByName(QStringLiteral("JDate")) = today;
-            insHeader->ParamByName(QStringLiteral("RiderID")) = r.RiderId;
-            insHeader->ParamByName(QStringLiteral("RName")) = r.RName;
-            insHeader->ParamByName(QStringLiteral("Horse")) = r.Horse;
-            insHeader->ParamByName(QStringLiteral("RMemo")) = headMemo;
-            insHeader->ParamByName(QStringLiteral("Credit")).SetAsCurrency(w.Amount);
-            insHeader->ParamByName(QStringLiteral("Account")) = SysObj->DrAccount;
-            insHeader->ParamByName(QStringLiteral("Payout")) = true;
-            insHeader->ParamByName(QStringLiteral("ACH")) = w.Ach;
-            insHeader->ParamByName(QStringLiteral("CCheck")) = w.Check;
-            insHeader->ParamByName(QStringLiteral("Print")) = w.Check;
-            insHeader->ParamByName(QStringLiteral("Status")) = QStringLiteral("Open");
-            insHeader->ExecSQL();
+            TParam *const *h = heads.Row();
+            *h[0] = key;
+            *h[1] = w.Ach;
+            *h[2] = r.RiderId;
+            *h[3] = r.RName;
+            *h[4] = r.Horse;
+            h[5]->SetAsCurrency(w.Amount);
+            *h[6] = w.Ach;
+            *h[7] = w.Check;
+            *h[8] = w.Check;
         }
         if (!w.Line)
             continue;
         const TPlace &p = in.Places[w.PlaceIndex];
-        insDetail->ParamByName(QStringLiteral("Rec")) = next++;
-        BindRoundOf(*insDetail);
-        insDetail->ParamByName(QStringLiteral("CCheck")) = false;
-        insDetail->ParamByName(QStringLiteral("Payout")) = true;
-        insDetail->ParamByName(QStringLiteral("RiderID")) = r.RiderId;
-        insDetail->ParamByName(QStringLiteral("RName")) = r.RName;
-        insDetail->ParamByName(QStringLiteral("Horse")) = r.Horse;
-        insDetail->ParamByName(QStringLiteral("TeamID")) = r.TeamId;
-        insDetail->ParamByName(QStringLiteral("JDate")) = today;
-        insDetail->ParamByName(QStringLiteral("RMemo")) =
-            TRaceObj::PlaceMemo(p.EClass, r.Div, p.Place, r.Horse.toString(), r.RTime).left(80);
-        insDetail->ParamByName(QStringLiteral("Account")) = SysObj->PoAccount;
-        insDetail->ParamByName(QStringLiteral("Debit")).SetAsCurrency(w.Amount);
-        insDetail->ParamByName(QStringLiteral("RiderRec")) = r.Rec;
-        insDetail->ParamByName(QStringLiteral("CKey")) = key;
-        insDetail->ExecSQL();
+        TParam *const *l = lines.Row();
+        *l[0] = next++;
+        *l[1] = r.RiderId;
+        *l[2] = r.RName;
+        *l[3] = r.Horse;
+        *l[4] = r.TeamId;
+        *l[5] = TRaceObj::PlaceMemo(p.EClass, r.Div, p.Place, r.Horse.toString(), r.RTime).left(80);
+        l[6]->SetAsCurrency(w.Amount);
+        *l[7] = r.Rec;
+        *l[8] = key;
         // a new payment carries its one line's amount already
         if (w.Sums)
             summed.insert(key);
     }
+    heads.Flush();
+    lines.Flush();
     return summed;
 }
 

@@ -244,6 +244,55 @@ private slots:
         QVERIFY2(problems.contains(PayoutCalc::ChecksWrittenText), qPrintable(problems));
     }
 
+    // A round of more winners than one statement writes: every payment and
+    // line stored, each with its own values and its own payment's key.
+    void manyWinnersEachPaidOnce()
+    {
+        TConnected c;
+        TDialogRecorder rec;
+        MakeEvent();
+        MakeClass(Open, 1);
+        MakeRound(Open, 1);
+        const int winners = 60;
+        for (int i = 1; i <= winners; ++i)
+            Winner(Open, QStringLiteral("Payee %1").arg(i), 100 + i, i, 10 + i);
+        Select(Open, 1);
+        SysObj->EName = QStringLiteral("Spring Fling");
+        SysObj->DrAccount = Bank;
+        SysObj->PoAccount = Winnings;
+        BankAccount(QStringLiteral("NebsLA104C"));
+        PayClass(rec, Open, &TPayoutsFrm::PayChecksBtn);
+
+        auto heads = Select(
+            QStringLiteral("SELECT h.RNAME, h.RIDERID, h.CREDIT, h.RMEMO, h.ACCOUNT, h.CCHECK, h.PRINT, "
+                           "h.STATUS, h.JDATE, l.DEBIT, l.ACCOUNT AS LACCOUNT, l.RIDERID AS LRIDERID, l.HORSE, l.RMEMO "
+                           "AS LMEMO, "
+                           "(SELECT COUNT(*) FROM Journal x WHERE x.CKEY = h.REC) FROM Journal h JOIN "
+                           "Journal l ON l.CKEY = h.REC WHERE h.PAYOUT AND h.CKEY IS NULL ORDER BY "
+                           "h.RIDERID"));
+        QCOMPARE(heads->RecordCount(), winners);
+        for (int i = 1; !heads->Eof(); heads->Next(), ++i) {
+            const QList<TField *> &f = heads->Fields();
+            const QString name = QStringLiteral("Payee %1").arg(i);
+            QCOMPARE(f.at(0)->AsString(), name);
+            QCOMPARE(f.at(1)->AsInteger(), 100 + i);
+            QCOMPARE(Money(f.at(2)->Value()), Currency(10 + i).Format(2));
+            QCOMPARE(f.at(3)->AsString(), QStringLiteral("Spring Fling Payouts"));
+            QCOMPARE(f.at(4)->AsInteger(), int(Bank));
+            QVERIFY(f.at(5)->AsBoolean() && f.at(6)->AsBoolean());
+            QCOMPARE(f.at(7)->AsString(), QStringLiteral("Open"));
+            QCOMPARE(f.at(8)->AsDate(), QDate::currentDate());
+            QCOMPARE(Money(f.at(9)->Value()), Currency(10 + i).Format(2));
+            QCOMPARE(f.at(10)->AsInteger(), int(Winnings));
+            QCOMPARE(f.at(11)->AsInteger(), 100 + i);
+            QCOMPARE(f.at(12)->AsString(), name + QStringLiteral("'s Horse"));
+            QVERIFY2(f.at(13)->AsString().contains(QStringLiteral("1D")), qPrintable(f.at(13)->AsString()));
+            QCOMPARE(f.at(14)->AsInteger(), 1);
+        }
+        QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE PAYOUT")), 2 * winners);
+        QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM Riders WHERE RCHECK")), winners);
+    }
+
     // Places of one payee in one round make one check of their lines; a
     // payee without a contestant number gets a check a place.
     void placesOfOnePayeeInOneRound()
