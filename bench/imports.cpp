@@ -3,7 +3,8 @@
 // of the same work in the same run: reading the workbook and the plain
 // prepared inserts of the same rows in one transaction. Goal: the import at
 // most 1.5x the raw cost, 10x the rows at most 11x the time, and the memory
-// the import takes beyond the workbook not growing with the rows.
+// the import takes beyond the workbook not growing with the rows. At
+// 20,000 rows the turn of the median ratio of three is taken.
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -12,6 +13,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <vector>
 #include <cstdio>
 #include <ibase.h>
 #include <malloc.h>
@@ -167,15 +169,16 @@ double SweepRolledBack()
     return t.nsecsElapsed() / 1e6;
 }
 
-TFigures Measure(const QString &dir, int rows, Testing::TDialogRecorder &rec)
+TFigures Measure(const QString &dir, int rows, Testing::TDialogRecorder &rec, int turn = 0)
 {
     const QString file = dir + QStringLiteral("/contestants-%1.xlsx").arg(rows);
-    MakeWorkbook(file, rows);
+    if (!QFile::exists(file))
+        MakeWorkbook(file, rows);
     TFigures f;
     f.Raw = RawCost(file, &f.Read, &f.WorkbookKb);
     f.Cleared = SweepRolledBack();
 
-    SysObj->Association = QStringLiteral("Import%1").arg(rows);
+    SysObj->Association = QStringLiteral("Import%1-%2").arg(rows).arg(turn);
     ImportSeqFrm->NameList2->clear();
     ImportSeqFrm->NameList2->addItem(QStringLiteral("FirstLast"));
     ImportSeqFrm->ListBox2->clear();
@@ -207,7 +210,19 @@ int main(int argc, char **argv)
     Testing::TDialogRecorder rec;
     RaceFixture::Select(QString(), 0);
     QTemporaryDir dir;
-    const TFigures a = Measure(dir.path(), 20000, rec);
+    // The smaller size's figures are the turn whose ratio is the median of
+    // three; the larger one's run takes a minute.
+    // Memory is the first turn's: later ones reuse what the first freed.
+    std::vector<TFigures> turns;
+    for (int turn = 0; turn < 3; ++turn)
+        turns.push_back(Measure(dir.path(), 20000, rec, turn));
+    const TFigures first = turns.front();
+    std::sort(turns.begin(), turns.end(), [](const TFigures &x, const TFigures &y) {
+        return x.Import / (x.Read + x.Raw) < y.Import / (y.Read + y.Raw);
+    });
+    TFigures a = turns[1];
+    a.WorkbookKb = first.WorkbookKb;
+    a.BeyondKb = first.BeyondKb;
     const TFigures b = Measure(dir.path(), 200000, rec);
     for (const auto &[rows, f] : {std::pair{20000, a}, std::pair{200000, b}})
         std::printf("%d rows: import %.0f ms; read %.0f ms + plain inserts %.0f ms (their rolled-back rows swept "
