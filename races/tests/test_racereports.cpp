@@ -674,19 +674,22 @@ private slots:
         QVERIFY(full >= 6);
 
         TPdf pdf(QStringLiteral("aborted.pdf"));
-        // The user presses "Abort Printing" a while into the job: the
-        // window is served a few dozen times a second while it prints.
-        int ticks = 0;
+        // The user presses "Abort Printing" while the job prints: the
+        // window is served every 20 ms or so, so on a fast machine the
+        // whole job takes only a few of those turns.
+        bool pressed = false;
         QTimer press;
         press.setInterval(0);
         connect(&press, &QTimer::timeout, [&] {
-            if (++ticks == 5 && AbortForm->isVisible())
+            if (!pressed && AbortForm->isVisible()) {
+                pressed = true;
                 AbortForm->BitBtn1->click();
+            }
         });
         press.start();
         RaceObj->PrintPayouts();
         press.stop();
-        QVERIFY(ticks >= 5);
+        QVERIFY(pressed);
         QVERIFY(Printer()->Aborted());
         QVERIFY(!Printer()->Printing());
         QVERIFY(!AbortForm->isVisible());
