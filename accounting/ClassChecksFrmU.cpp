@@ -525,6 +525,12 @@ void TClassChecksFrm::ReopenHeads(TQuery &q, bool ach, bool check)
     q.Database = ServerMod->BKDatabase;
     q.Transaction = ServerMod->BKTransaction;
     q.SetSQL(HeadsSql);
+    // A round of thousands of winners opens on the payments' keys and the
+    // page shown; what the commands walk (the payee and status of each
+    // payment) is in the key list, and the rest is read as it is reached.
+    const QString where = HeadsSql.mid(HeadsSql.indexOf(QStringLiteral(" FROM ")));
+    q.SetFetchOnDemand(QStringLiteral("SELECT REC, STATUS, RNAME") + where,
+                       QStringLiteral("SELECT * FROM Journal WHERE REC") + KeyMarks(), {QStringLiteral("REC")});
     q.ParamByName(QStringLiteral("Association")) = SysObj->Association;
     q.ParamByName(QStringLiteral("Event")) = SysObj->Event;
     q.ParamByName(QStringLiteral("Payout")) = true;

@@ -71,8 +71,14 @@ void TPayoutsFrm::FormShow()
     q.Close();
     q.Database = ServerMod->BKDatabase;
     q.Transaction = ServerMod->BKTransaction;
-    q.SetSQL(QStringLiteral("Select * From Payouts Where Association = :Association and Event = :Event and "
-                            "EClass = :EClass Order By Div ASC, Place ASC"));
+    const QString where = QStringLiteral(" From Payouts Where Association = :Association and Event = :Event and "
+                                         "EClass = :EClass Order By Div ASC, Place ASC");
+    q.SetSQL(QStringLiteral("Select *") + where);
+    // A class of thousands of winners opens on their keys and the page
+    // shown; the payee and marks that OK checks on every row are in the key
+    // list.
+    q.SetFetchOnDemand(QStringLiteral("Select REC, RNAME, PAY, ACH, RCHECK, CASH") + where,
+                       QStringLiteral("Select * From Payouts Where REC") + KeyMarks(), {QStringLiteral("REC")});
     q.ParamByName(QStringLiteral("Association")) = SysObj->Association;
     q.ParamByName(QStringLiteral("Event")) = SysObj->Event;
     q.ParamByName(QStringLiteral("EClass")) = SysObj->RClass;
@@ -120,25 +126,51 @@ void TPayoutsFrm::MarkAll(const QString &caption, bool pay, bool ach, bool check
     progress.Start(caption, 2);
     // The rows the list shows, marked by one statement: all or none, as
     // stored now (another workstation may have paid and removed them).
+    const QVariantHash scope{{QStringLiteral("Association"), q.ParamByName(QStringLiteral("Association")).Value},
+                             {QStringLiteral("Event"), q.ParamByName(QStringLiteral("Event")).Value},
+                             {QStringLiteral("EClass"), q.ParamByName(QStringLiteral("EClass")).Value}};
+    const QString where = QStringLiteral(" WHERE Association = :Association AND Event = :Event AND EClass = :EClass");
+    bool same = false;
     try {
         FreshWork([&] {
-            LocalQuery(QStringLiteral("UPDATE Payouts SET Pay = :Pay, ACH = :ACH, RCheck = :RCheck, Cash = :Cash WHERE "
-                                      "Association = :Association AND Event = :Event AND EClass = :EClass"),
-                       {{QStringLiteral("Pay"), pay}, {QStringLiteral("ACH"), ach}, {QStringLiteral("RCheck"), check},
-                        {QStringLiteral("Cash"), cash}, {QStringLiteral("Association"), q.ParamByName(QStringLiteral("Association")).Value},
-                        {QStringLiteral("Event"), q.ParamByName(QStringLiteral("Event")).Value},
-                        {QStringLiteral("EClass"), q.ParamByName(QStringLiteral("EClass")).Value}})
+            QVariantHash marks = scope;
+            marks.insert(QVariantHash{{QStringLiteral("Pay"), pay},
+                                      {QStringLiteral("ACH"), ach},
+                                      {QStringLiteral("RCheck"), check},
+                                      {QStringLiteral("Cash"), cash}});
+            LocalQuery(QStringLiteral("UPDATE Payouts SET Pay = :Pay, ACH = :ACH, RCheck = :RCheck, Cash = :Cash")
+                           + where,
+                       marks)
                 ->ExecSQL();
+            // New rows take greater keys than any before, so the same count
+            // and sum of keys is the same rows.
+            auto stored = LocalQuery(
+                QStringLiteral("SELECT COUNT(*), COALESCE(SUM(CAST(Rec AS BIGINT)), 0) FROM Payouts") + where, scope);
+            stored->Open();
+            const int recCol = q.FieldByName(QStringLiteral("REC"))->Index;
+            qint64 sum = 0;
+            for (int r = 0; r < q.RecordCount(); ++r)
+                sum += q.RowValue(r, recCol).toLongLong();
+            same = stored->Fields().at(0)->AsInteger() == q.RecordCount()
+                   && stored->Fields().at(1)->Value().toLongLong() == sum;
         });
     } catch (const EDatabaseError &e) {
         ShowNotSaved(DatabaseErrorInWords(e.Message));
     }
     progress.Step();
-    const int row = q.RecNo();
-    q.Close();
-    q.Open();
-    if (row > 0 && !q.IsEmpty())
-        q.SetRecNo(std::min(row, q.RecordCount()));
+    if (same) {
+        // The list holds the rows marked: they show the marks without being
+        // read again.
+        for (auto [name, on] :
+             {std::pair{"PAY", pay}, std::pair{"ACH", ach}, std::pair{"RCHECK", check}, std::pair{"CASH", cash}})
+            q.SetStoredValues(q.FieldByName(QLatin1String(name))->Index, [on](int) { return QVariant(on); });
+    } else {
+        const int row = q.RecNo();
+        q.Close();
+        q.Open();
+        if (row > 0 && !q.IsEmpty())
+            q.SetRecNo(std::min(row, q.RecordCount()));
+    }
     progress.Finish();
 }
 

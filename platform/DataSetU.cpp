@@ -2298,7 +2298,9 @@ void TDataSet::SetStoredValues(int fieldIndex, const std::function<QVariant(int 
     // A list read on demand whose rows stand where the keys put them: only
     // the rows read are looked at, not the whole list.
     std::vector<int> read;
-    bool inPlace = FDemand && Rows.size() == FDemand->Order.size() && FDemand->OrderColumn >= 0;
+    // A column the key list holds shows for the rows not read yet as well.
+    const int keyColumn = KeyColumnOf(fieldIndex);
+    bool inPlace = FDemand && Rows.size() == FDemand->Order.size() && FDemand->OrderColumn >= 0 && keyColumn < 0;
     if (inPlace) {
         read = FDemand->Read;
         std::sort(read.begin(), read.end());
@@ -2310,9 +2312,14 @@ void TDataSet::SetStoredValues(int fieldIndex, const std::function<QVariant(int 
         const size_t i = inPlace ? size_t(read[n]) : n;
         TRow &row = *Rows[i];
         // A row not read yet reads what is stored.
-        if (!row.Loaded)
+        if (!row.Loaded && (keyColumn < 0 || row.Key < 0))
             continue;
         QVariant v = value(int(i));
+        if (!row.Loaded) {
+            if (StoreKeyValue(row, keyColumn, v) && changed.size() <= FewRows)
+                changed.push_back(int(i));
+            continue;
+        }
         if (changed.size() <= FewRows && !sameValue(row.Values[k], v))
             changed.push_back(int(i));
         row.Values[k] = std::move(v);
@@ -2327,14 +2334,41 @@ void TDataSet::SetStoredValues(int fieldIndex, const std::function<QVariant(int 
         Notify(TDataSource::RowChanged, i);
 }
 
+int TDataSet::KeyColumnOf(int fieldIndex) const
+{
+    return FDemand && fieldIndex >= 0 && fieldIndex < int(FDemand->ColumnOfField.size())
+               ? FDemand->ColumnOfField[size_t(fieldIndex)]
+               : -1;
+}
+
+bool TDataSet::StoreKeyValue(const TRow &row, int keyColumn, const QVariant &value) const
+{
+    TOnDemand &d = *FDemand;
+    QVariant &held = d.Columns[size_t(keyColumn)][size_t(row.Key)];
+    if (sameValue(held, value))
+        return false;
+    held = value;
+    if (keyColumn == d.OrderColumn && size_t(row.Key) < d.Order.size()) {
+        // Sorted before, the list stays so when the new text keeps its place.
+        const size_t at = size_t(row.Key);
+        d.Order[at] = value.toString();
+        d.Ordered = d.Ordered && (at == 0 || d.Order[at - 1] <= d.Order[at])
+                    && (at + 1 >= d.Order.size() || d.Order[at] <= d.Order[at + 1]);
+    }
+    return true;
+}
+
 void TDataSet::SetStoredValue(int row, int fieldIndex, const QVariant &value)
 {
     if (fieldIndex < 0 || fieldIndex >= int(ActiveFields.size()) || row < 0 || row >= int(Rows.size()))
         return;
     TRow &r = *Rows[size_t(row)];
-    // A row not read yet reads what is stored.
-    if (!r.Loaded)
+    // A row not read yet reads what is stored; the key list shows it now.
+    if (!r.Loaded) {
+        if (const int c = KeyColumnOf(fieldIndex); c >= 0 && r.Key >= 0 && StoreKeyValue(r, c, value))
+            Notify(TDataSource::RowChanged, row);
         return;
+    }
     const size_t k = size_t(fieldIndex);
     const bool changed = !sameValue(r.Values[k], value);
     r.Values[k] = value;

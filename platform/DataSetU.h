@@ -541,6 +541,10 @@ private:
     static bool Matches(const QVariant &a, const QVariant &b, bool caseInsensitive, bool partialKey);
     // A row's value for Locate: its own once read, else the key list's.
     QVariant SearchValue(int row, int fieldIndex, int keyColumn) const;
+    // The key list's column of a field, -1 for none; a value stored there
+    // for a row not read yet, false when it held it already.
+    int KeyColumnOf(int fieldIndex) const;
+    bool StoreKeyValue(const TRow &row, int keyColumn, const QVariant &value) const;
     int FindSorted(const QString &typed, bool caseInsensitive, bool partialKey) const;
 
     QString FSql;

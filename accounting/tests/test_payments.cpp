@@ -245,7 +245,9 @@ private slots:
     }
 
     // A round of more winners than one statement writes: every payment and
-    // line stored, each with its own values and its own payment's key.
+    // line stored, each with its own values and its own payment's key; then
+    // more checks than the payments window reads at its opening, each
+    // printed and numbered in the list's order, the far ones shown so.
     void manyWinnersEachPaidOnce()
     {
         TConnected c;
@@ -253,7 +255,7 @@ private slots:
         MakeEvent();
         MakeClass(Open, 1);
         MakeRound(Open, 1);
-        const int winners = 60;
+        const int winners = 150;
         for (int i = 1; i <= winners; ++i)
             Winner(Open, QStringLiteral("Payee %1").arg(i), 100 + i, i, 10 + i);
         Select(Open, 1);
@@ -261,7 +263,21 @@ private slots:
         SysObj->DrAccount = Bank;
         SysObj->PoAccount = Winnings;
         BankAccount(QStringLiteral("NebsLA104C"));
-        PayClass(rec, Open, &TPayoutsFrm::PayChecksBtn);
+        // The winners past the first page of Pay Winnings show the marks too.
+        QString farMarks;
+        rec.FillForms([&farMarks](QDialog *d) {
+            if (d != PayoutsFrm)
+                return d->accept();
+            PayoutsFrm->PayChecksBtn->click();
+            TQuery &q = *PayoutsFrm->PayoutsQry;
+            const int last = q.RecordCount() - 1;
+            farMarks = q.RowLoaded(last) ? QStringLiteral("read") : QString();
+            for (const char *kind : {"PAY", "ACH", "RCHECK", "CASH"})
+                farMarks += q.RowValue(last, q.FieldByName(QString::fromLatin1(kind))->Index).toBool() ? u'1' : u'0';
+            PayoutsFrm->OkBtn->click();
+        });
+        RaceObj->GenPayments();
+        QCOMPARE(farMarks, QStringLiteral("1010"));
 
         auto heads = Select(
             QStringLiteral("SELECT h.RNAME, h.RIDERID, h.CREDIT, h.RMEMO, h.ACCOUNT, h.CCHECK, h.PRINT, "
@@ -291,6 +307,31 @@ private slots:
         }
         QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE PAYOUT")), 2 * winners);
         QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM Riders WHERE RCHECK")), winners);
+
+        Exec(QStringLiteral("UPDATE Accounts SET START_NUM = 2001 WHERE ACCOUNT = %1").arg(int(Bank)));
+        ShowChecks();
+        TQuery &list = *ClassChecksFrm->ChecksQry;
+        QCOMPARE(list.RecordCount(), winners);
+        QVERIFY(!list.RowLoaded(winners - 1));
+        TPdf pdf;
+        rec.Answer(mrYes);
+        ClassChecksFrm->PrintChecks();
+        QVERIFY(rec.Saw(QStringLiteral("Did checks print correctly?")));
+        QCOMPARE(PdfPageCount(pdf.Path), winners / 3);
+        QVERIFY(Lines(pdf.Path, winners / 3).join(u' ').contains(QStringLiteral("Payee %1").arg(winners)));
+        auto printed = Select(QStringLiteral("SELECT RNAME, RCHECK FROM Journal WHERE CCHECK AND STATUS = 'Printed' "
+                                             "ORDER BY RCHECK"));
+        QCOMPARE(printed->RecordCount(), winners);
+        for (int i = 1; !printed->Eof(); printed->Next(), ++i) {
+            QCOMPARE(printed->Fields().at(0)->AsString(), QStringLiteral("Payee %1").arg(i));
+            QCOMPARE(printed->Fields().at(1)->AsInteger(), 2000 + i);
+        }
+        const int status = list.FieldByName(QStringLiteral("STATUS"))->Index,
+                  number = list.FieldByName(QStringLiteral("RCHECK"))->Index;
+        for (int r : {0, winners - 1}) {
+            QCOMPARE(list.RowValue(r, status).toString(), QStringLiteral("Printed"));
+            QCOMPARE(list.RowValue(r, number).toInt(), 2001 + r);
+        }
     }
 
     // Places of one payee in one round make one check of their lines; a
@@ -369,6 +410,56 @@ private slots:
                  (QVariantList{true, true}));
         const QString problems = PayoutProblems(rec);
         QVERIFY2(problems.contains(PayoutCalc::ChecksWrittenText), qPrintable(problems));
+    }
+
+    // A pay button marks every row as stored and the list shows the marks;
+    // when another workstation changed the class's rows meanwhile (one gone,
+    // one come: the same count), the list shows the rows as stored now.
+    void markingShowsTheStoredRows()
+    {
+        TConnected c;
+        TDialogRecorder rec;
+        TwoClasses();
+        BankAccount(QStringLiteral("NebsLA104C"));
+        Select(Open, 1);
+        QStringList seen;
+        const auto shown = [] {
+            TQuery &q = *PayoutsFrm->PayoutsQry;
+            QStringList rows;
+            for (q.First(); !q.Eof(); q.Next()) {
+                QString marks;
+                for (const char *kind : {"PAY", "ACH", "RCHECK", "CASH"})
+                    marks += q.FieldByName(QString::fromLatin1(kind))->AsBoolean() ? u'1' : u'0';
+                rows << q.FieldByName(QStringLiteral("RNAME"))->AsString() + u' ' + marks;
+            }
+            return rows.join(QStringLiteral(", "));
+        };
+        rec.FillForms([&](QDialog *d) {
+            if (d != PayoutsFrm)
+                return d->reject();
+            PayoutsFrm->PayChecksBtn->click();
+            seen << shown();
+            const int bo = Count(QStringLiteral("SELECT REC FROM Payouts WHERE RNAME = 'Bo'"));
+            Exec(QStringLiteral("DELETE FROM Payouts WHERE REC = :Rec"), {{QStringLiteral("Rec"), bo}});
+            QVariantHash dee = Scope(Open);
+            dee.insert(QVariantHash{{QStringLiteral("REC"), NextMod->NextPayoutRec()},
+                                    {QStringLiteral("USERNAME"), QStringLiteral("ADMIN")},
+                                    {QStringLiteral("RIDERID"), 4},
+                                    {QStringLiteral("RNAME"), QStringLiteral("Dee")},
+                                    {QStringLiteral("DIV"), QStringLiteral("1D")},
+                                    {QStringLiteral("PLACE"), 3},
+                                    {QStringLiteral("AMOUNT"), 20}});
+            Put(QStringLiteral("Payouts"), dee);
+            PayoutsFrm->PayAchBtn->click();
+            seen << shown();
+            PayoutsFrm->ClearPay->click();
+            seen << shown();
+            PayoutsFrm->CancelBtn->click();
+        });
+        RaceObj->GenPayments();
+        QCOMPARE(seen, (QStringList{QStringLiteral("Ann 1010, Bo 1010"), QStringLiteral("Ann 1100, Dee 1100"),
+                                    QStringLiteral("Ann 0000, Dee 0000")}));
+        QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM Payouts WHERE PAY OR ACH OR RCHECK OR CASH")), 0);
     }
 
     // Deleting open payments gives their winnings back; a printed check
