@@ -526,10 +526,11 @@ void TClassChecksFrm::ReopenHeads(TQuery &q, bool ach, bool check)
     q.Transaction = ServerMod->BKTransaction;
     q.SetSQL(HeadsSql);
     // A round of thousands of winners opens on the payments' keys and the
-    // page shown; what the commands walk (the payee and status of each
-    // payment) is in the key list, and the rest is read as it is reached.
+    // page shown; what printing and sending walk on every payment (its
+    // payee, status, class, round and amount) is in the key list, and the
+    // rest is read as it is reached.
     const QString where = HeadsSql.mid(HeadsSql.indexOf(QStringLiteral(" FROM ")));
-    q.SetFetchOnDemand(QStringLiteral("SELECT REC, STATUS, RNAME") + where,
+    q.SetFetchOnDemand(QStringLiteral("SELECT REC, STATUS, RNAME, RIDERID, ECLASS, ROUND_NUM, CREDIT") + where,
                        QStringLiteral("SELECT * FROM Journal WHERE REC") + KeyMarks(), {QStringLiteral("REC")});
     q.ParamByName(QStringLiteral("Association")) = SysObj->Association;
     q.ParamByName(QStringLiteral("Event")) = SysObj->Event;

@@ -5,7 +5,8 @@
 // run-list points, the placings, the fastest times, the header and the
 // totals by plain prepared statements in one transaction). Goals: at most
 // 1.5 times the raw writes, and ten times the entries at most 11 times the
-// time. Prints the medians of five turns of each side.
+// time. Prints the medians of five turns of each side, the side
+// that goes first changing each turn.
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -184,22 +185,13 @@ static double Raw(int event)
     return t.nsecsElapsed() / 1e9;
 }
 
-// The two sides taken in turn, five times, so that a slower spell of a
-// shared machine falls on both: the median of each side and of the pairs'
-// ratios.
-struct TMedians {
-    double Generated = 0, Raw = 0, Ratio = 0;
-};
-
-static TMedians Measure(int event)
+// The two sides taken in turn, five times, the side that goes first
+// changing each turn, so that a slower spell of a shared machine falls on
+// both: the median of each side and of the turns' ratios.
+static Bench::TTurns Measure(int event)
 {
-    std::vector<double> gen, raw, ratio;
-    for (int i = 0; i < 5; ++i) {
-        gen.push_back(Generate(event));
-        raw.push_back(Raw(event));
-        ratio.push_back(gen.back() / raw.back());
-    }
-    return {Testing::Median(gen), Testing::Median(raw), Testing::Median(ratio)};
+    return Bench::Turns(
+        5, [event] { return Generate(event); }, [event] { return Raw(event); });
 }
 
 int main(int argc, char **argv)
@@ -219,14 +211,14 @@ int main(int argc, char **argv)
     Members(20000);
     MakePointsEvent(1, 2, 100);
     MakePointsEvent(2, 20, 100);
-    const TMedians small = Measure(1), large = Measure(2);
+    const Bench::TTurns small = Measure(1), large = Measure(2);
     auto placings = LocalQuery(QStringLiteral("SELECT COUNT(*) FROM MbrResultsDet"));
     placings->Open();
-    std::printf("member points, 200 entries: %.3f s; raw writes %.3f s\n", small.Generated, small.Raw);
-    const double growth = large.Generated / small.Generated;
+    std::printf("member points, 200 entries: %.3f s; raw writes %.3f s\n", small.Path, small.Raw);
+    const double growth = large.Path / small.Path;
     std::printf(
         "member points, 2,000 entries (%d placings): %.3f s; raw writes %.3f s; growth %.1f for 10x (limit 11)\n",
-        placings->Fields().at(0)->AsInteger(), large.Generated, large.Raw, growth);
+        placings->Fields().at(0)->AsInteger(), large.Path, large.Raw, growth);
     std::printf("ratio: %.2f (limit 1.5)\n", large.Ratio);
     return large.Ratio <= 1.5 && growth <= 11 ? 0 : 1;
 }

@@ -2,6 +2,7 @@
 #include "DateTextU.h"
 
 #include <algorithm>
+#include <numeric>
 #include <vector>
 
 #include <QApplication>
@@ -745,6 +746,19 @@ void TDBGrid::FitColumns()
     const QFontMetrics fm = fontMetrics();
     const QFontMetrics head(horizontalHeader()->font());
     const int room = std::max(viewport()->width(), width()) / 2;
+    // A list read on demand fits to the rows it has read: the rest are
+    // never read for a width.
+    TDataSet *ds = Model->DataSource() ? Model->DataSource()->DataSet() : nullptr;
+    const int count = Model->rowCount();
+    std::vector<int> rows;
+    if (ds && ds->FetchesOnDemand()) {
+        for (int r : ds->LoadedRows())
+            if (r < count)
+                rows.push_back(r);
+    } else {
+        rows.resize(size_t(count));
+        std::iota(rows.begin(), rows.end(), 0);
+    }
     for (int c = 0; c < Model->columnCount(); ++c) {
         TField *f = Model->FieldOfColumn(c);
         if (!f || !Fitted.contains(f->FieldName.toUpper()))
@@ -755,14 +769,8 @@ void TDBGrid::FitColumns()
         // each of them.
         constexpr size_t Measured = 64;
         std::vector<std::pair<qsizetype, QString>> texts;
-        texts.reserve(size_t(Model->rowCount()));
-        // A list read on demand fits to the rows it has read: the rest are
-        // never read for a width.
-        TDataSet *ds = Model->DataSource() ? Model->DataSource()->DataSet() : nullptr;
-        const bool onDemand = ds && ds->FetchesOnDemand();
-        for (int r = 0; r < Model->rowCount(); ++r) {
-            if (onDemand && !ds->RowLoaded(r))
-                continue;
+        texts.reserve(rows.size());
+        for (int r : rows) {
             QString t = Model->index(r, c).data().toString();
             texts.emplace_back(t.size(), std::move(t));
         }

@@ -1419,6 +1419,25 @@ void TDataSet::SetFetchOnDemand(const QString &keysSql, const QString &rowsSql, 
 
 bool TDataSet::RowLoaded(int row) const { return row >= 0 && row < int(Rows.size()) && Rows[size_t(row)]->Loaded; }
 
+std::vector<int> TDataSet::LoadedRows() const
+{
+    std::vector<int> out;
+    if (FDemand) {
+        out = FDemand->Read;
+        std::sort(out.begin(), out.end());
+        bool inPlace = Rows.size() >= FDemand->Order.size() && Pending.empty() && DeletedRows.empty();
+        for (int r : out)
+            inPlace = inPlace && r < int(Rows.size()) && Rows[size_t(r)]->Key == r && Rows[size_t(r)]->Loaded;
+        if (inPlace)
+            return out;
+        out.clear();
+    }
+    for (size_t r = 0; r < Rows.size(); ++r)
+        if (Rows[r]->Loaded)
+            out.push_back(int(r));
+    return out;
+}
+
 void TDataSet::OpenOnDemand()
 {
     TOnDemand &d = *FDemand;
@@ -3108,6 +3127,48 @@ qsizetype BindKeys(TDataSet &q, const QList<int> &keys, qsizetype from, const QS
     for (qsizetype i = 0; i < KeyPiece; ++i)
         q.ParamByName(prefix + QString::number(i)) = keys.at(std::min(from + i, keys.size() - 1));
     return std::min(KeyPiece, keys.size() - from);
+}
+
+QString TRowBatch::RowsSql(const std::vector<TColumn> &columns, size_t rows)
+{
+    QStringList out;
+    for (size_t k = 0; k < rows; ++k) {
+        QStringList row;
+        for (const TColumn &c : columns)
+            row << QStringLiteral("CAST(:%1%2 AS %3) AS %1")
+                       .arg(QLatin1String(c.Name))
+                       .arg(k)
+                       .arg(QLatin1String(c.Type));
+        out << QStringLiteral("SELECT ") + row.join(QStringLiteral(", ")) + QStringLiteral(" FROM RDB$DATABASE");
+    }
+    return out.join(QStringLiteral(" UNION ALL "));
+}
+
+TRowBatch::TRowBatch(TDataSet &statement, const std::vector<TColumn> &columns, size_t rows)
+    : FStatement(statement), FColumns(columns.size()), FRows(rows)
+{
+    // Nothing reads the count of rows changed: asking costs the engine a trip.
+    FStatement.CountRows = false;
+    for (size_t k = 0; k < rows; ++k)
+        for (const TColumn &c : columns)
+            FPlaces.push_back(&FStatement.ParamByName(QString::fromLatin1(c.Name) + QString::number(k)));
+}
+
+TParam *const *TRowBatch::Row()
+{
+    if (FFilled == FRows)
+        Flush();
+    return &FPlaces[FColumns * FFilled++];
+}
+
+void TRowBatch::Flush()
+{
+    if (FFilled == 0)
+        return;
+    for (size_t i = FColumns * FFilled; i < FPlaces.size(); ++i)
+        *FPlaces[i] = QVariant();
+    FStatement.ExecSQL();
+    FFilled = 0;
 }
 
 namespace {

@@ -467,6 +467,11 @@ public:
     bool FetchesOnDemand() const { return FDemand != nullptr; }
     // False for a row not read yet (reading on demand only).
     bool RowLoaded(int row) const;
+    // The rows read, in order, for a view that looks at a sample of them
+    // (a column's width): of a list read on demand whose rows stand where
+    // the keys put them, the rows its pages read, without looking at the
+    // others.
+    std::vector<int> LoadedRows() const;
     // The row Locate would move to, 0-based, without moving; -1 for none.
     int FindRow(const QString &keyFields, const QVariantList &values, bool caseInsensitive = false,
                 bool partialKey = false);
@@ -648,6 +653,30 @@ bool StoreDataSet(TDataSet &DataSet);
 constexpr qsizetype KeyPiece = 200;
 QString KeyMarks(const QString &prefix = QStringLiteral("K"));
 qsizetype BindKeys(TDataSet &q, const QList<int> &keys, qsizetype from, const QString &prefix = QStringLiteral("K"));
+
+// A statement over a list of rows given by parameters, a batch of rows a
+// run: a statement's own trip through the driver and the engine costs about
+// as much as a row. RowsSql gives the list as the statement's source,
+// "SELECT CAST(:<name><k> AS <type>) AS <name>, ... FROM RDB$DATABASE UNION
+// ALL ...", each value cast to its column's type. Row gives the next row's
+// parameters in the order of the columns, running the statement when the
+// batch is full; Flush runs the rest, the unused rows holding nulls (the
+// statement leaves a row without its key out).
+class TRowBatch {
+public:
+    struct TColumn {
+        const char *Name, *Type;
+    };
+    static QString RowsSql(const std::vector<TColumn> &columns, size_t rows);
+    TRowBatch(TDataSet &statement, const std::vector<TColumn> &columns, size_t rows);
+    TParam *const *Row();
+    void Flush();
+
+private:
+    TDataSet &FStatement;
+    size_t FColumns, FRows, FFilled = 0;
+    std::vector<TParam *> FPlaces;
+};
 
 // The statements that store a dataset's cached rows. In modify and delete
 // statements ":OLD_<FIELD>" names the stored value of a field, ":<FIELD>" its

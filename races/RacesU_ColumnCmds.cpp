@@ -142,36 +142,22 @@ void NumberRows(const QString &caption, const QString &column, bool ledger)
     // A hundred rows a statement: each run of a statement costs the driver
     // and the engine a trip of their own, as much again as the row's change.
     // The last rows' unused places hold no key and match nothing.
-    constexpr int Batch = 100;
-    QStringList keys;
-    for (int k = 0; k < Batch; ++k)
-        keys << QStringLiteral("SELECT CAST(:N%1 AS INTEGER) AS N, CAST(:Rec%1 AS INTEGER) AS REC, CAST(:UserName%1 AS "
-                               "VARCHAR(30)) AS USERNAME FROM RDB$DATABASE")
-                    .arg(k);
-    auto upd = LocalQuery(QStringLiteral("MERGE INTO Riders R USING (") + keys.join(QStringLiteral(" UNION ALL "))
+    constexpr size_t Batch = 100;
+    const std::vector<TRowBatch::TColumn> columns{{"N", "INTEGER"}, {"REC", "INTEGER"}, {"USERNAME", "VARCHAR(30)"}};
+    auto upd = LocalQuery(QStringLiteral("MERGE INTO Riders R USING (") + TRowBatch::RowsSql(columns, Batch)
                           + QStringLiteral(") S ON R.REC = S.REC AND R.USERNAME = S.USERNAME WHEN MATCHED THEN UPDATE "
                                            "SET %1 = S.N")
                                 .arg(column));
-    // Counting the rows changed would cost the engine another trip.
-    upd->CountRows = false;
-    std::vector<TParam *> numbers, recs, users;
-    for (int k = 0; k < Batch; ++k) {
-        numbers.push_back(&upd->ParamByName(QStringLiteral("N%1").arg(k)));
-        recs.push_back(&upd->ParamByName(QStringLiteral("Rec%1").arg(k)));
-        users.push_back(&upd->ParamByName(QStringLiteral("UserName%1").arg(k)));
-    }
+    TRowBatch batch(*upd, columns, Batch);
     const int rows = r.RecordCount();
-    for (int first = 0; first < rows; first += Batch) {
-        for (int k = 0; k < Batch; ++k) {
-            const int i = first + k;
-            *numbers[size_t(k)] = i < rows ? QVariant(i + 1) : QVariant();
-            *recs[size_t(k)] = i < rows ? r.RowValue(i, rec) : QVariant();
-            *users[size_t(k)] = i < rows ? r.RowValue(i, user) : QVariant();
-        }
-        upd->ExecSQL();
-        for (int i = first; i < std::min(rows, first + Batch); ++i)
-            gauge.Step();
+    for (int i = 0; i < rows; ++i) {
+        TParam *const *p = batch.Row();
+        *p[0] = i + 1;
+        *p[1] = r.RowValue(i, rec);
+        *p[2] = r.RowValue(i, user);
+        gauge.Step();
     }
+    batch.Flush();
     if (ledger) {
         // Each line takes the values of its first entry by record number, as
         // a post of that row would have left it: one statement over the

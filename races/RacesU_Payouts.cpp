@@ -337,59 +337,37 @@ void TRaceObj::WriteEntries(const std::vector<TEntry> &entries, const std::vecto
     // driver and the engine costs about as much as an entry's change. The
     // last statement's unused places hold no key and match nothing.
     const size_t Batch = std::clamp<size_t>(changed.size(), 1, 50);
-    enum { Div, Place, RMoney, ACH, RCheck, Cash, RTime, VTime, RTime1, Rec, UserName, Columns };
-    static const char *const names[Columns] = {"Div",   "Place", "RMoney", "ACH", "RCheck",  "Cash",
-                                               "RTime", "VTime", "RTime1", "Rec", "UserName"};
-    static const char *const types[Columns] = {"VARCHAR(5)",       "INTEGER", "NUMERIC(9,2)",     "BOOLEAN",
-                                               "BOOLEAN",          "BOOLEAN", "DOUBLE PRECISION", "DOUBLE PRECISION",
-                                               "DOUBLE PRECISION", "INTEGER", "VARCHAR(30)"};
-    QStringList rows;
-    for (size_t k = 0; k < Batch; ++k) {
-        QStringList values;
-        for (int c = 0; c < Columns; ++c)
-            values << QStringLiteral("CAST(:%1%2 AS %3) AS %1")
-                          .arg(QLatin1String(names[c]))
-                          .arg(k)
-                          .arg(QLatin1String(types[c]));
-        rows << QStringLiteral("SELECT ") + values.join(QStringLiteral(", ")) + QStringLiteral(" FROM RDB$DATABASE");
-    }
-    auto upd = LocalQuery(QStringLiteral("MERGE INTO Riders R USING (") + rows.join(QStringLiteral(" UNION ALL "))
+    enum { Div, Place, RMoney, ACH, RCheck, Cash, RTime, VTime, RTime1, Rec, UserName };
+    const std::vector<TRowBatch::TColumn> columns{{"Div", "VARCHAR(5)"},          {"Place", "INTEGER"},
+                                                  {"RMoney", "NUMERIC(9,2)"},     {"ACH", "BOOLEAN"},
+                                                  {"RCheck", "BOOLEAN"},          {"Cash", "BOOLEAN"},
+                                                  {"RTime", "DOUBLE PRECISION"},  {"VTime", "DOUBLE PRECISION"},
+                                                  {"RTime1", "DOUBLE PRECISION"}, {"Rec", "INTEGER"},
+                                                  {"UserName", "VARCHAR(30)"}};
+    auto upd = LocalQuery(QStringLiteral("MERGE INTO Riders R USING (") + TRowBatch::RowsSql(columns, Batch)
                           + QStringLiteral(") S ON R.Rec = S.Rec AND R.UserName = S.UserName WHEN MATCHED THEN UPDATE "
                                            "SET Div = S.Div, Place = S.Place, RMoney = S.RMoney, ACH = S.ACH, "
                                            "RCheck = S.RCheck, Cash = S.Cash, RTime = S.RTime, VTime = S.VTime, "
                                            "RTime1 = S.RTime1"));
-    // Nothing reads the count of rows changed: asking costs the engine a trip.
-    upd->CountRows = false;
-    std::vector<std::array<TParam *, Columns>> params(Batch);
-    for (size_t k = 0; k < Batch; ++k)
-        for (int c = 0; c < Columns; ++c)
-            params[k][size_t(c)] = &upd->ParamByName(QString::fromLatin1(names[c]) + QString::number(k));
-    for (size_t first = 0; first < changed.size(); first += Batch) {
-        for (size_t k = 0; k < Batch; ++k) {
-            const std::array<TParam *, Columns> &p = params[k];
-            if (first + k >= changed.size()) {
-                for (TParam *v : p)
-                    *v = QVariant();
-                continue;
-            }
-            const TEntry *e = changed[first + k];
-            *p[Div] = e->Div.isEmpty() ? QVariant() : QVariant(e->Div);
-            *p[Place] = e->Place;
-            if (e->MoneySet)
-                p[RMoney]->SetAsCurrency(e->RMoney);
-            else
-                *p[RMoney] = QVariant();
-            *p[ACH] = e->ACH;
-            *p[RCheck] = e->RCheck;
-            *p[Cash] = e->Cash;
-            *p[RTime] = OptVariant(e->RTime);
-            *p[VTime] = OptVariant(e->VTime);
-            *p[RTime1] = OptVariant(e->RTime1);
-            *p[Rec] = e->Rec;
-            *p[UserName] = e->UserName;
-        }
-        upd->ExecSQL();
+    TRowBatch rows(*upd, columns, Batch);
+    for (const TEntry *e : changed) {
+        TParam *const *p = rows.Row();
+        *p[Div] = e->Div.isEmpty() ? QVariant() : QVariant(e->Div);
+        *p[Place] = e->Place;
+        if (e->MoneySet)
+            p[RMoney]->SetAsCurrency(e->RMoney);
+        else
+            *p[RMoney] = QVariant();
+        *p[ACH] = e->ACH;
+        *p[RCheck] = e->RCheck;
+        *p[Cash] = e->Cash;
+        *p[RTime] = OptVariant(e->RTime);
+        *p[VTime] = OptVariant(e->VTime);
+        *p[RTime1] = OptVariant(e->RTime1);
+        *p[Rec] = e->Rec;
+        *p[UserName] = e->UserName;
     }
+    rows.Flush();
     work.Commit();
 }
 
@@ -844,20 +822,16 @@ TPaymentRows ReadPaymentRows()
     return in;
 }
 
-// Rows inserted into Journal a batch a statement: a statement's own trip
-// through the driver and the engine costs about as much as a row. What
-// every row shares is bound once; each row's own values are cast to their
-// column's type, and the unused places of the last batch hold no key and
-// are left out.
+// Rows inserted into Journal a batch a statement. What every row shares is
+// bound once; the unused places of the last batch hold no key and are left
+// out.
 class TJournalBatch {
 public:
-    struct TColumn {
-        const char *Name, *Type;
-    };
+    using TColumn = TRowBatch::TColumn;
     TJournalBatch(const std::vector<TColumn> &shared, const std::vector<TColumn> &own, size_t rows, size_t batch)
-        : FOwn(own.size()), FBatch(std::clamp<size_t>(rows, 1, batch))
     {
-        QStringList names, values, shares, places;
+        const size_t n = std::clamp<size_t>(rows, 1, batch);
+        QStringList names, values, shares;
         for (const TColumn &c : shared) {
             names << QLatin1String(c.Name);
             values << QStringLiteral("C.%1").arg(QLatin1String(c.Name));
@@ -867,47 +841,20 @@ public:
             names << QLatin1String(c.Name);
             values << QStringLiteral("S.%1").arg(QLatin1String(c.Name));
         }
-        for (size_t k = 0; k < FBatch; ++k) {
-            QStringList row;
-            for (const TColumn &c : own)
-                row << QStringLiteral("CAST(:%1%2 AS %3) AS %1")
-                           .arg(QLatin1String(c.Name))
-                           .arg(k)
-                           .arg(QLatin1String(c.Type));
-            places << QStringLiteral("SELECT ") + row.join(QStringLiteral(", ")) + QStringLiteral(" FROM RDB$DATABASE");
-        }
         FQuery = LocalQuery(
             QStringLiteral("INSERT INTO Journal (") + names.join(QStringLiteral(", ")) + QStringLiteral(") SELECT ")
-            + values.join(QStringLiteral(", ")) + QStringLiteral(" FROM (") + places.join(QStringLiteral(" UNION ALL "))
+            + values.join(QStringLiteral(", ")) + QStringLiteral(" FROM (") + TRowBatch::RowsSql(own, n)
             + QStringLiteral(") S CROSS JOIN (SELECT ") + shares.join(QStringLiteral(", "))
             + QStringLiteral(" FROM RDB$DATABASE) C WHERE S.%1 IS NOT NULL").arg(QLatin1String(own.front().Name)));
-        FQuery->CountRows = false;
-        for (size_t k = 0; k < FBatch; ++k)
-            for (const TColumn &c : own)
-                FPlaces.push_back(&FQuery->ParamByName(QString::fromLatin1(c.Name) + QString::number(k)));
+        FRows = std::make_unique<TRowBatch>(*FQuery, own, n);
     }
     TParam &Shared(const char *name) { return FQuery->ParamByName(QString::fromLatin1(name)); }
-    // The next row's own values, in the order of its columns; full batches go.
-    TParam *const *Row()
-    {
-        if (FFilled == FBatch)
-            Flush();
-        return &FPlaces[FOwn * FFilled++];
-    }
-    void Flush()
-    {
-        if (FFilled == 0)
-            return;
-        for (size_t i = FOwn * FFilled; i < FPlaces.size(); ++i)
-            *FPlaces[i] = QVariant();
-        FQuery->ExecSQL();
-        FFilled = 0;
-    }
+    TParam *const *Row() { return FRows->Row(); }
+    void Flush() { FRows->Flush(); }
 
 private:
-    size_t FOwn, FBatch, FFilled = 0;
     std::unique_ptr<TQuery> FQuery;
-    std::vector<TParam *> FPlaces;
+    std::unique_ptr<TRowBatch> FRows;
 };
 
 void BindRoundOf(TJournalBatch &b)
@@ -924,9 +871,9 @@ void BindRoundOf(TJournalBatch &b)
 QSet<int> WritePaymentLines(const TPaymentRows &in, const TPlan &plan)
 {
     // The round's own columns, as the tables give their types.
-    const std::vector<TJournalBatch::TColumn> round{{"UserName", "VARCHAR(30)"}, {"Association", "VARCHAR(60)"},
-                                                    {"Event", "INTEGER"},        {"EClass", "VARCHAR(60)"},
-                                                    {"Round_Num", "INTEGER"},    {"JDate", "DATE"}};
+    const std::vector<TRowBatch::TColumn> round{{"UserName", "VARCHAR(30)"}, {"Association", "VARCHAR(60)"},
+                                                {"Event", "INTEGER"},        {"EClass", "VARCHAR(60)"},
+                                                {"Round_Num", "INTEGER"},    {"JDate", "DATE"}};
     // Some 1.5 kB a row of the statement's message, whose size has a limit.
     constexpr size_t Batch = 25;
     size_t headCount = 0, lineCount = 0;
@@ -934,7 +881,7 @@ QSet<int> WritePaymentLines(const TPaymentRows &in, const TPlan &plan)
         headCount += w.Head == 0 ? 1 : 0;
         lineCount += w.Line ? 1 : 0;
     }
-    std::vector<TJournalBatch::TColumn> headShared = round;
+    std::vector<TRowBatch::TColumn> headShared = round;
     headShared.insert(
         headShared.end(),
         {{"RMemo", "VARCHAR(80)"}, {"Account", "INTEGER"}, {"Payout", "BOOLEAN"}, {"Status", "VARCHAR(30)"}});
@@ -949,7 +896,7 @@ QSet<int> WritePaymentLines(const TPaymentRows &in, const TPlan &plan)
                          {"CCheck", "BOOLEAN"},
                          {"Print", "BOOLEAN"}},
                         headCount, Batch);
-    std::vector<TJournalBatch::TColumn> lineShared = round;
+    std::vector<TRowBatch::TColumn> lineShared = round;
     lineShared.insert(lineShared.end(), {{"CCheck", "BOOLEAN"}, {"Payout", "BOOLEAN"}, {"Account", "INTEGER"}});
     TJournalBatch lines(lineShared,
                         {{"Rec", "INTEGER"},
