@@ -4,7 +4,8 @@
 // one grouped SUM over the same lines and the same number of plain text
 // lines on a page. Goals: each statement at most 1.5x that raw cost, and ten
 // times the lines at most twelve times the time. Prints the medians of five
-// turns of the three, the ratio taken within each turn.
+// turns of the three at both sizes, the ratio and the growth taken within
+// each turn.
 
 #include <QApplication>
 #include <QComboBox>
@@ -131,30 +132,52 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     Fill(QStringLiteral("SMALL"), small);
     Fill(QStringLiteral("LARGE"), small * 10);
-    // The statements and their raw work take turns, so that a slower spell
-    // of the machine falls on both: the medians of five turns, the ratio
-    // the median of each turn's own.
+    // The statements and their raw work take turns, and so do the two
+    // sizes, so that a slower spell of the machine falls on both sides and
+    // both sizes: the medians of five turns, the ratio and the growth the
+    // medians of each turn's own.
+    struct TTurn {
+        double Sheet, Income, Raw;
+    };
+    const auto turn = [&](const QString &assoc, const QString &tag) {
+        // The larger association's pages push the smaller one's out of the
+        // engine's cache: read once, untimed, so that each size is timed as
+        // it is when read again.
+        Raw(assoc, dir.filePath(tag + QStringLiteral("warm.pdf")));
+        TTurn t;
+        t.Sheet = Report(assoc, dir.filePath(tag + QStringLiteral("bs.pdf")), true);
+        t.Income = Report(assoc, dir.filePath(tag + QStringLiteral("is.pdf")), false);
+        t.Raw = Raw(assoc, dir.filePath(tag + QStringLiteral("raw.pdf")));
+        return t;
+    };
     struct TFigures {
         double Sheet, Income, Raw, Ratio;
     };
-    const auto measure = [&](const QString &assoc, const QString &tag) {
+    std::vector<TTurn> smallTurns, largeTurns;
+    std::vector<double> growths;
+    for (int n = 0; n < 5; ++n) {
+        smallTurns.push_back(turn(QStringLiteral("SMALL"), QStringLiteral("a")));
+        largeTurns.push_back(turn(QStringLiteral("LARGE"), QStringLiteral("b")));
+        growths.push_back(std::max(largeTurns.back().Sheet / smallTurns.back().Sheet,
+                                   largeTurns.back().Income / smallTurns.back().Income));
+    }
+    const auto figures = [](const std::vector<TTurn> &turns) {
         std::vector<double> bs, is, raw, ratio;
-        for (int turn = 0; turn < 5; ++turn) {
-            bs.push_back(Report(assoc, dir.filePath(tag + QStringLiteral("bs.pdf")), true));
-            is.push_back(Report(assoc, dir.filePath(tag + QStringLiteral("is.pdf")), false));
-            raw.push_back(Raw(assoc, dir.filePath(tag + QStringLiteral("raw.pdf"))));
-            ratio.push_back(std::max(bs.back(), is.back()) / raw.back());
+        for (const TTurn &t : turns) {
+            bs.push_back(t.Sheet);
+            is.push_back(t.Income);
+            raw.push_back(t.Raw);
+            ratio.push_back(std::max(t.Sheet, t.Income) / t.Raw);
         }
         return TFigures{Testing::Median(bs), Testing::Median(is), Testing::Median(raw), Testing::Median(ratio)};
     };
-    const TFigures a = measure(QStringLiteral("SMALL"), QStringLiteral("a"));
-    const TFigures b = measure(QStringLiteral("LARGE"), QStringLiteral("b"));
+    const TFigures a = figures(smallTurns), b = figures(largeTurns);
     std::printf("balance sheet, %d lines: %.3f s; income statement %.3f s; raw (grouped SUM + page) %.3f s\n", small,
                 a.Sheet, a.Income, a.Raw);
     std::printf("balance sheet, %d lines: %.3f s; income statement %.3f s; raw %.3f s; ratio %.2f\n", small * 10,
                 b.Sheet, b.Income, b.Raw, b.Ratio);
-    const double growth = std::max(b.Sheet / a.Sheet, b.Income / a.Income);
-    std::printf("growth for 10x the lines: %.1f (limit 12)\n", growth);
+    const double growth = Testing::Median(growths);
+    std::printf("growth for 10x the lines: %.1f (raw %.1f; limit 12)\n", growth, b.Raw / a.Raw);
     const double ratio = a.Ratio;
     std::printf("ratio: %.2f (limit 1.5)\n", ratio);
     return ratio <= 1.5 && growth <= 12.0 ? 0 : 1;
