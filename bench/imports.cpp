@@ -3,8 +3,8 @@
 // of the same work in the same run: reading the workbook and the plain
 // prepared inserts of the same rows in one transaction. Goal: the import at
 // most 1.5x the raw cost, 10x the rows at most 11x the time, and the memory
-// the import takes beyond the workbook not growing with the rows. At
-// 20,000 rows the turn of the median ratio of three is taken.
+// the import takes beyond the workbook not growing with the rows; in three
+// turns of both sizes, the medians.
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -210,36 +210,50 @@ int main(int argc, char **argv)
     Testing::TDialogRecorder rec;
     RaceFixture::Select(QString(), 0);
     QTemporaryDir dir;
-    // The smaller size's figures are the turn whose ratio is the median of
-    // three; the larger one's run takes a minute.
-    // Memory is the first turn's: later ones reuse what the first freed.
-    std::vector<TFigures> turns;
-    for (int turn = 0; turn < 3; ++turn)
-        turns.push_back(Measure(dir.path(), 20000, rec, turn));
-    const TFigures first = turns.front();
-    std::sort(turns.begin(), turns.end(), [](const TFigures &x, const TFigures &y) {
-        return x.Import / (x.Read + x.Raw) < y.Import / (y.Read + y.Raw);
-    });
-    TFigures a = turns[1];
-    a.WorkbookKb = first.WorkbookKb;
-    a.BeyondKb = first.BeyondKb;
-    const TFigures b = Measure(dir.path(), 200000, rec);
+    // The two sizes take turns, so that a slow spell of the machine falls
+    // within a turn rather than on one size; the ratio and the growth are
+    // the medians of the turns' own. Memory is the first turn's: later
+    // ones reuse what the first freed.
+    std::vector<TFigures> small, large;
+    std::vector<double> growths, ratios, ratiosB;
+    for (int turn = 0; turn < 3; ++turn) {
+        small.push_back(Measure(dir.path(), 20000, rec, turn));
+        large.push_back(Measure(dir.path(), 200000, rec, turn));
+        growths.push_back(large.back().Import / small.back().Import);
+        ratios.push_back(small.back().Import / (small.back().Read + small.back().Raw));
+        ratiosB.push_back(large.back().Import / (large.back().Read + large.back().Raw));
+    }
+    const auto median = [](const std::vector<TFigures> &turns) {
+        std::vector<double> import, read, raw;
+        for (const TFigures &f : turns) {
+            import.push_back(f.Import);
+            read.push_back(f.Read);
+            raw.push_back(f.Raw);
+        }
+        TFigures m = turns.front();
+        m.Import = Testing::Median(import);
+        m.Read = Testing::Median(read);
+        m.Raw = Testing::Median(raw);
+        return m;
+    };
+    const TFigures a = median(small), b = median(large);
     for (const auto &[rows, f] : {std::pair{20000, a}, std::pair{200000, b}})
         std::printf("%d rows: import %.0f ms; read %.0f ms + plain inserts %.0f ms (their rolled-back rows swept "
                     "away in %.0f ms, untimed); workbook %ld kB in memory, the import's peak %ld kB beyond it\n",
                     rows, f.Import, f.Read, f.Raw, f.Cleared, f.WorkbookKb, f.BeyondKb);
-    const double growth = b.Import / a.Import;
+    const double growth = Testing::Median(growths);
     // The floor itself need not grow linearly: a large transaction outgrows the engine's cache.
     std::printf("growth of the plain reading and inserts for 10x the rows: %.1f\n", (b.Read + b.Raw) / (a.Read + a.Raw));
-    std::printf("growth for 10x the rows: %.1f (limit 11)\n", growth);
+    std::printf("growth for 10x the rows: %.1f (turns %.1f, %.1f, %.1f; limit 11)\n", growth, growths[0], growths[1],
+                growths[2]);
     // Beyond the workbook the import may hold what does not grow with the
     // rows; a few MB of allocator slack are not growth.
     const long memLimit = 2 * std::max(a.BeyondKb, 4096L);
     std::printf("memory beyond the workbook: %ld kB at 20,000 rows, %ld kB at 200,000 (limit %ld kB: not growing with "
                 "the rows); the workbook itself grew %.1fx\n",
                 a.BeyondKb, b.BeyondKb, memLimit, a.WorkbookKb > 0 ? double(b.WorkbookKb) / a.WorkbookKb : 0.0);
-    const double ratio = a.Import / (a.Read + a.Raw);
-    const double ratioB = b.Import / (b.Read + b.Raw);
+    const double ratio = Testing::Median(ratios);
+    const double ratioB = Testing::Median(ratiosB);
     std::printf("ratio at 200,000 rows: %.2f\n", ratioB);
     std::printf("ratio: %.2f (limit 1.5)\n", ratio);
     return ratio <= 1.5 && growth <= 11 && b.BeyondKb <= memLimit ? 0 : 1;

@@ -1,8 +1,9 @@
 // The point-of-sale screen of an event with 40 tiled sections, 2,000
 // accounts and 200 charge buttons: built in under 0.5 s; and a click that
 // posts a charge of three with its three run-list rows, against the plain
-// prepared inserts of the same four rows (with the same keys from NextMod)
-// in one transaction. Goal: at most 1.5 times the plain inserts, in the
+// prepared statements of the same work in one transaction: the read of the
+// class that prices the line and the inserts of the same four rows (with
+// the same keys from NextMod). Goal: at most 1.5 times the plain inserts, in the
 // median of seven turns of 30 clicks, the sides taking turns; and ten
 // times the clicks (three turns of 300) at most 11 times as long. The
 // number of accounts can be given.
@@ -95,14 +96,29 @@ double Clicks(int n)
     return Seconds(t);
 }
 
-// The same line and rows by plain prepared inserts, one transaction a click
-// (a statement does not outlive its transaction, so each click prepares).
-double Raw(int n)
+// The same line and rows by plain prepared statements, one transaction a
+// click (a statement does not outlive its transaction, so each click
+// prepares): the read of the class's price, round and account that the
+// line's price needs, unless Priced is false, and the inserts.
+double Raw(int n, bool Priced = true)
 {
     QSqlDatabase db = ServerMod->BKDatabase->Connection();
     QElapsedTimer t;
     t.start();
     for (int i = 0; i < n; ++i) {
+        if (Priced) {
+            QSqlQuery c(db);
+            c.setForwardOnly(true);
+            c.prepare(QStringLiteral("SELECT C.USE, C.FEE, C.DESCRIPTION, D.REC, D.FEE, A.ACCOUNT FROM EClasses C "
+                                     "LEFT JOIN EClassesDet D ON D.Association = C.Association AND D.Event = C.Event "
+                                     "AND D.EClass = C.EClass AND D.Round_Num = 1 LEFT JOIN Accounts A ON "
+                                     "A.Association = C.Association AND A.Description = C.Description WHERE "
+                                     "C.Association = ? AND C.Event = ? AND C.EClass = 'Item 1'"));
+            c.addBindValue(Assoc), c.addBindValue(Event);
+            Exec(c);
+            if (!c.next() || c.value(3).isNull())
+                qFatal("the class's round was not read");
+        }
         QSqlQuery j(db), r(db);
         j.prepare(QStringLiteral("INSERT INTO Journal (Rec, UserName, Association, Event, EClass, RiderID, RName, "
                                  "JDate, UserCode, Round_Num, Gos, RMemo, Price, Account, Credit) VALUES (?, 'ADMIN', "
@@ -158,12 +174,13 @@ int main(int argc, char **argv)
     // A turn is a few tenths of a second, so one slow flush of the disk
     // moves it: seven turns of each side, the side that goes first
     // changing each turn, the ratio the median of the turns' own.
-    std::vector<double> click, raw, ratio;
+    std::vector<double> click, raw, ratio, inserts;
     const int n = 30, turns = 7;
     for (int turn = 0; turn < turns; ++turn) {
         Bench::InTurn(
             turn, [&] { click.push_back(Clicks(n)); }, [&] { raw.push_back(Raw(n)); });
         ratio.push_back(click.back() / raw.back());
+        inserts.push_back(Raw(n, false)); // shown beside, not held to a limit
     }
     // Ten times the clicks, on the sheet the turns left: the path must not
     // slow down as the account's lines grow.
@@ -174,13 +191,14 @@ int main(int argc, char **argv)
             turn, [&] { clickMore.push_back(Clicks(more)); }, [&] { rawMore.push_back(Raw(more)); });
     const int rows = Testing::Select(QStringLiteral("SELECT COUNT(*) FROM Riders WHERE GJRec IS NOT NULL"))
                          ->Fields().at(0)->AsInteger();
-    const int expected = 2 * (turns * n + moreTurns * more) * Qty;
+    const int expected = (3 * turns * n + 2 * moreTurns * more) * Qty;
     if (rows != expected)
         qFatal("%d run-list rows instead of %d", rows, expected);
     std::printf("screen of 40 sections, %d tiles, %d charge buttons: %.3f s (goal < 0.5 s)\n", tiles, charges, build);
-    std::printf("%d clicks of a charge of %d: %.3f s; plain inserts of the same rows %.3f s\n", n, Qty,
-                Testing::Median(click), Testing::Median(raw));
-    std::printf("%d clicks: %.3f s; plain inserts %.3f s\n", more, Testing::Median(clickMore),
+    std::printf("%d clicks of a charge of %d: %.3f s; the plain read of the class and inserts of the same rows "
+                "%.3f s (the inserts alone %.3f s)\n",
+                n, Qty, Testing::Median(click), Testing::Median(raw), Testing::Median(inserts));
+    std::printf("%d clicks: %.3f s; plain statements %.3f s\n", more, Testing::Median(clickMore),
                 Testing::Median(rawMore));
     // As the ratio of the sides' medians: a turn of 30 clicks alone is too
     // short to divide by.
