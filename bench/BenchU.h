@@ -150,4 +150,43 @@ TTurns Turns(int turns, A &&path, B &&raw)
     return {Testing::Median(p), Testing::Median(r), Testing::Median(ratio)};
 }
 
+// A path and its raw statements at two sizes, the sizes taking turns as
+// well as the sides, so that a slow spell falls within one turn of both:
+// each size's medians as Turns gives them, and the growth of the path the
+// median of the turns' own.
+struct TSizes {
+    TTurns Small, Large;
+    double Growth = 0;
+};
+
+template <typename A, typename B, typename C, typename D>
+TSizes SizesInTurn(int turns, A &&smallPath, B &&smallRaw, C &&largePath, D &&largeRaw)
+{
+    std::vector<TTurns> small, large;
+    std::vector<double> growth;
+    for (int turn = 0; turn < turns; ++turn) {
+        // The first side of each size changes each turn, as in Turns.
+        const auto one = [turn](auto &path, auto &raw) {
+            TTurns t;
+            InTurn(
+                turn, [&] { t.Path = path(); }, [&] { t.Raw = raw(); });
+            t.Ratio = t.Path / t.Raw;
+            return t;
+        };
+        small.push_back(one(smallPath, smallRaw));
+        large.push_back(one(largePath, largeRaw));
+        growth.push_back(large.back().Path / small.back().Path);
+    }
+    const auto medians = [](const std::vector<TTurns> &all) {
+        std::vector<double> p, r, ratio;
+        for (const TTurns &t : all) {
+            p.push_back(t.Path);
+            r.push_back(t.Raw);
+            ratio.push_back(t.Ratio);
+        }
+        return TTurns{Testing::Median(p), Testing::Median(r), Testing::Median(ratio)};
+    };
+    return {medians(small), medians(large), Testing::Median(growth)};
+}
+
 } // namespace Bench

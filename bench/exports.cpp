@@ -5,9 +5,9 @@
 // constant-memory mode, and a plain query of the same rows. Goals: the
 // export at most 1.5x the library alone, ten times the rows at most eleven
 // times the time, and its memory flat in the rows
-// (the library's own beside it). Prints the medians of five turns, the
-// ratios taken within each turn, the load average beside them, and the
-// peak memory of both at both sizes.
+// (the library's own beside it). Prints the medians of five turns of both
+// sizes, the ratios and the growth taken within each turn, the load
+// average beside them, and the peak memory of both at both sizes.
 
 #include <QApplication>
 #include <QDir>
@@ -233,40 +233,59 @@ double ExportOnce(const QString &file, long *peakKb)
 }
 
 // The machine is shared and its load moves by the second: the export, the
-// library alone and the plain query are run side by side in each turn, after
-// one turn of each that is not counted (the first reads a cold database),
-// and the ratios are those of the same turn.
+// library alone and the plain query are run side by side in each turn, and
+// so are the two sizes, after one turn of each that is not counted (the
+// first reads a cold database); the ratios and the growth are those of the
+// same turn. Each size's rows are read once, untimed, before its turn: the
+// other size's pages have pushed them out of the engine's cache.
 constexpr int Turns = 5;
 
-TFigures Measure(const QString &dir, int event, int rounds)
-{
-    SysObj->Event = event;
-    const QString file = dir + QStringLiteral("/results-%1.xlsx").arg(event);
-    const QString raw = dir + QStringLiteral("/raw-%1.xlsx").arg(event);
-    TFigures f;
-    ExportOnce(file, &f.PeakKb);
-    const std::vector<TRawSheet> cells = CellsOf(file);
-    if (int(cells.size()) != rounds + 2)
-        qFatal("%d sheets for %d rounds", int(cells.size()), rounds);
-    for (const TRawSheet &s : cells)
-        f.Rows += s.Cells.empty() ? 0 : int(s.Cells.back().Row) + 1;
-    RawWrite(cells, raw, &f.RawPeakKb);
-    PlainRead(event);
-    std::vector<double> exports, raws, reads, ratios, both;
-    for (int turn = 0; turn < Turns; ++turn) {
-        exports.push_back(ExportOnce(file, &f.PeakKb));
-        raws.push_back(RawWrite(cells, raw, &f.RawPeakKb));
-        reads.push_back(PlainRead(event));
-        ratios.push_back(exports.back() / raws.back());
-        both.push_back(exports.back() / (raws.back() + reads.back()));
+class TSize {
+public:
+    TSize(const QString &dir, int event, int rounds)
+        : Event(event), File(dir + QStringLiteral("/results-%1.xlsx").arg(event)),
+          RawFile(dir + QStringLiteral("/raw-%1.xlsx").arg(event))
+    {
+        SysObj->Event = event;
+        ExportOnce(File, &F.PeakKb);
+        Cells = CellsOf(File);
+        if (int(Cells.size()) != rounds + 2)
+            qFatal("%d sheets for %d rounds", int(Cells.size()), rounds);
+        for (const TRawSheet &s : Cells)
+            F.Rows += s.Cells.empty() ? 0 : int(s.Cells.back().Row) + 1;
+        RawWrite(Cells, RawFile, &F.RawPeakKb);
+        PlainRead(event);
     }
-    f.Read = Testing::Median(reads);
-    f.Export = Testing::Median(exports);
-    f.Raw = Testing::Median(raws);
-    f.Ratio = Testing::Median(ratios);
-    f.Both = Testing::Median(both);
-    return f;
-}
+    // One turn's export, library and query; the export's milliseconds.
+    double Turn()
+    {
+        SysObj->Event = Event;
+        PlainRead(Event);
+        Exports.push_back(ExportOnce(File, &F.PeakKb));
+        Raws.push_back(RawWrite(Cells, RawFile, &F.RawPeakKb));
+        Reads.push_back(PlainRead(Event));
+        Ratios.push_back(Exports.back() / Raws.back());
+        Both.push_back(Exports.back() / (Raws.back() + Reads.back()));
+        return Exports.back();
+    }
+    TFigures Figures() const
+    {
+        TFigures f = F;
+        f.Read = Testing::Median(Reads);
+        f.Export = Testing::Median(Exports);
+        f.Raw = Testing::Median(Raws);
+        f.Ratio = Testing::Median(Ratios);
+        f.Both = Testing::Median(Both);
+        return f;
+    }
+
+private:
+    int Event;
+    QString File, RawFile;
+    std::vector<TRawSheet> Cells;
+    TFigures F;
+    std::vector<double> Exports, Raws, Reads, Ratios, Both;
+};
 
 } // namespace
 
@@ -278,13 +297,18 @@ int main(int argc, char **argv)
     MakeResultsEvent(21, 40, 1);
     MakeResultsEvent(22, 400, 100001);
     QTemporaryDir dir;
-    const TFigures a = Measure(dir.path(), 21, 40);
-    const TFigures b = Measure(dir.path(), 22, 400);
+    TSize small(dir.path(), 21, 40), large(dir.path(), 22, 400);
+    std::vector<double> growths;
+    for (int turn = 0; turn < Turns; ++turn) {
+        const double e = small.Turn();
+        growths.push_back(large.Turn() / e);
+    }
+    const TFigures a = small.Figures(), b = large.Figures();
     for (const auto &[entries, f] : {std::pair{20000, a}, std::pair{200000, b}})
         std::printf("%d entries (%d rows): export %.0f ms; the library alone %.0f ms; a plain query of the same rows "
                     "%.0f ms; peak memory of the export %ld kB, of the library alone %ld kB; load %.1f\n",
                     entries, f.Rows, f.Export, f.Raw, f.Read, f.PeakKb, f.RawPeakKb, Bench::Load());
-    const double growth = b.Export / a.Export;
+    const double growth = Testing::Median(growths);
     std::printf("growth for 10x the rows: %.1f (limit 11; the library alone: %.1f)\n", growth, b.Raw / a.Raw);
     std::printf("memory per 1,000 rows: %.1f kB at 20,000 entries, %.1f kB at 200,000 (the library alone: %.1f, %.1f)\n",
                 a.PeakKb * 1000.0 / a.Rows, b.PeakKb * 1000.0 / b.Rows, a.RawPeakKb * 1000.0 / a.Rows,

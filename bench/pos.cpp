@@ -3,10 +3,10 @@
 // posts a charge of three with its three run-list rows, against the plain
 // prepared statements of the same work in one transaction: the read of the
 // class that prices the line and the inserts of the same four rows (with
-// the same keys from NextMod). Goal: at most 1.5 times the plain inserts, in the
-// median of seven turns of 30 clicks, the sides taking turns; and ten
-// times the clicks (three turns of 300) at most 11 times as long. The
-// number of accounts can be given.
+// the same keys from NextMod). Goal: at most 1.5 times those statements, in
+// the median of seven turns of 30 clicks, the sides taking turns; and ten
+// times the clicks (three turns of 300, among those) at most 11 times as
+// long. The number of accounts can be given.
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -173,22 +173,21 @@ int main(int argc, char **argv)
     SelectNameButton(first);
     // A turn is a few tenths of a second, so one slow flush of the disk
     // moves it: seven turns of each side, the side that goes first
-    // changing each turn, the ratio the median of the turns' own.
-    std::vector<double> click, raw, ratio, inserts;
-    const int n = 30, turns = 7;
+    // changing each turn, the ratio the median of the turns' own. Ten times
+    // the clicks follow every other turn, on the sheet the turns left (the
+    // path must not slow down as the account's lines grow), so that both
+    // sizes span the same minutes.
+    std::vector<double> click, raw, ratio, inserts, clickMore, rawMore;
+    const int n = 30, turns = 7, more = 10 * n, moreTurns = turns / 2;
     for (int turn = 0; turn < turns; ++turn) {
         Bench::InTurn(
             turn, [&] { click.push_back(Clicks(n)); }, [&] { raw.push_back(Raw(n)); });
         ratio.push_back(click.back() / raw.back());
         inserts.push_back(Raw(n, false)); // shown beside, not held to a limit
+        if (turn % 2 == 1)
+            Bench::InTurn(
+                turn / 2, [&] { clickMore.push_back(Clicks(more)); }, [&] { rawMore.push_back(Raw(more)); });
     }
-    // Ten times the clicks, on the sheet the turns left: the path must not
-    // slow down as the account's lines grow.
-    std::vector<double> clickMore, rawMore;
-    const int more = 10 * n, moreTurns = 3;
-    for (int turn = 0; turn < moreTurns; ++turn)
-        Bench::InTurn(
-            turn, [&] { clickMore.push_back(Clicks(more)); }, [&] { rawMore.push_back(Raw(more)); });
     const int rows = Testing::Select(QStringLiteral("SELECT COUNT(*) FROM Riders WHERE GJRec IS NOT NULL"))
                          ->Fields().at(0)->AsInteger();
     const int expected = (3 * turns * n + 2 * moreTurns * more) * Qty;

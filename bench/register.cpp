@@ -5,8 +5,8 @@
 // statements and drawn as plain text lines, sixty to a page. Goals: the
 // 10,000 checks under 5 s, ten times the checks at most eleven times the
 // time, and at both sizes at most 1.5 times the raw cost. The two sides
-// take turns (five at the smaller size, three at the larger), the ratio the
-// median of the turns' own.
+// take turns, and so do the two sizes (five turns), the ratio and the
+// growth the medians of the turns' own.
 
 #include <QApplication>
 #include <QComboBox>
@@ -157,21 +157,25 @@ int main(int argc, char **argv)
     Fill(QStringLiteral("LARGE"), small * 10);
     // A report suggests a file of its own when given the file it last wrote.
     int run = 0;
-    const auto measure = [&dir, &run](const QString &assoc, int turns) {
-        const QString name = assoc.toLower();
-        return Bench::Turns(
-            turns,
-            [&] { return Register(assoc, dir.filePath(name + QString::number(++run) + QStringLiteral(".pdf"))); },
-            [&] { return Raw(assoc, dir.filePath(QStringLiteral("raw") + name + QStringLiteral(".pdf"))); });
+    const auto path = [&dir, &run](const QString &assoc) {
+        return [&dir, &run, assoc] {
+            return Register(assoc, dir.filePath(assoc.toLower() + QString::number(++run) + QStringLiteral(".pdf")));
+        };
     };
-    const Bench::TTurns a = measure(QStringLiteral("SMALL"), 5);
-    const Bench::TTurns b = measure(QStringLiteral("LARGE"), 3);
+    const auto raw = [&dir](const QString &assoc) {
+        return [&dir, assoc] {
+            return Raw(assoc, dir.filePath(QStringLiteral("raw") + assoc.toLower() + QStringLiteral(".pdf")));
+        };
+    };
+    const Bench::TSizes sizes = Bench::SizesInTurn(5, path(QStringLiteral("SMALL")), raw(QStringLiteral("SMALL")),
+                                                   path(QStringLiteral("LARGE")), raw(QStringLiteral("LARGE")));
+    const Bench::TTurns &a = sizes.Small, &b = sizes.Large;
     std::printf("register, %d checks with %d lines: %.3f s (goal < 5 s); raw %.3f s, ratio %.2f\n", small,
                 small * LinesPerCheck, a.Path, a.Raw, a.Ratio);
     std::printf("register, %d checks with %d lines: %.3f s; raw %.3f s, ratio %.2f\n", small * 10,
                 small * 10 * LinesPerCheck, b.Path, b.Raw, b.Ratio);
-    std::printf("growth for 10x the checks: %.1f (limit 11)\n", b.Path / a.Path);
+    std::printf("growth for 10x the checks: %.1f (limit 11)\n", sizes.Growth);
     // The larger of the two sizes' ratios.
     std::printf("ratio: %.2f (limit 1.5)\n", std::max(a.Ratio, b.Ratio));
-    return a.Path < 5.0 && b.Path / a.Path <= 11.0 && a.Ratio <= 1.5 && b.Ratio <= 1.5 ? 0 : 1;
+    return a.Path < 5.0 && sizes.Growth <= 11.0 && a.Ratio <= 1.5 && b.Ratio <= 1.5 ? 0 : 1;
 }
