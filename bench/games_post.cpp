@@ -3,9 +3,10 @@
 // round, once onto an empty service (every game looked up and inserted) and
 // once again (every game looked up and updated), beside the raw cost of the
 // same service statements in one transaction (a prepared look-up and a
-// prepared insert or update per game). Goal: at most 1.5 times the raw
-// statements; also the growth for ten times the games (the raw
-// statements grow as much: the service's engine, not the path).
+// prepared insert or update per game). Goals: at most 1.5 times the raw
+// statements, and ten times the games at most eleven times the time (the
+// raw statements' own growth printed beside it: the service's engine);
+// three turns at each size, the sides taking turns, the medians.
 
 #include <QApplication>
 #include <QDate>
@@ -117,13 +118,19 @@ TRun Measure(const QSqlDatabase &db, int count, int turns)
 {
     std::vector<double> ins, upd, rins, rupd;
     for (int t = 0; t < turns; ++t) {
-        ClearService(db);
         TRun r;
-        r.Insert = Post();
-        r.Update = Post();
-        ClearService(db);
-        r.RawInsert = Raw(db, count, false);
-        r.RawUpdate = Raw(db, count, true);
+        Bench::InTurn(
+            t,
+            [&] {
+                ClearService(db);
+                r.Insert = Post();
+                r.Update = Post();
+            },
+            [&] {
+                ClearService(db);
+                r.RawInsert = Raw(db, count, false);
+                r.RawUpdate = Raw(db, count, true);
+            });
         ins.push_back(r.Insert);
         upd.push_back(r.Update);
         rins.push_back(r.RawInsert);
@@ -150,11 +157,14 @@ int main(int argc, char **argv)
     Games(2000, 1);
     const TRun small = Measure(online->Db(), 2000, 3);
     Games(18000, 2001);
-    const TRun large = Measure(online->Db(), 20000, 1);
+    const TRun large = Measure(online->Db(), 20000, 3);
     std::printf("2,000 games posted: inserted %.3f s, updated %.3f s; raw statements %.3f s and %.3f s\n", small.Insert,
                 small.Update, small.RawInsert, small.RawUpdate);
-    std::printf("20,000 games posted: %.3f s, growth %.1f for 10x; ratio %.2f\n", large.Insert + large.Update,
-                (large.Insert + large.Update) / (small.Insert + small.Update), large.Ratio());
+    const double growth = (large.Insert + large.Update) / (small.Insert + small.Update);
+    std::printf("20,000 games posted: %.3f s; raw statements %.3f s; ratio %.2f\n", large.Insert + large.Update,
+                large.RawInsert + large.RawUpdate, large.Ratio());
+    std::printf("growth for 10x the games: %.1f (raw %.1f, limit 11)\n", growth,
+                (large.RawInsert + large.RawUpdate) / (small.RawInsert + small.RawUpdate));
     std::printf("ratio: %.2f (limit 1.5)\n", small.Ratio());
-    return small.Ratio() <= 1.5 ? 0 : 1;
+    return small.Ratio() <= 1.5 && growth <= 11.0 ? 0 : 1;
 }
