@@ -3,7 +3,8 @@
 // service's stand-in (the Firebird peer of scripts/services), beside the raw
 // cost of the same service rows in the same run: plain prepared inserts in
 // one transaction. Goals: at most 1.5 times the raw inserts, and ten times the
-// members at most eleven times the time (the medians of three turns each).
+// members at most eleven times the time (three turns of both sizes, the
+// ratio and the growth the medians of the turns' own).
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -26,13 +27,14 @@ const char *Classes[] = {"Open", "Youth", "Senior"};
 
 // Events of the association; each member placed once in one of the three
 // classes of one event, by division.
-void LocalPoints(int members, int firstRec)
+void LocalPoints(const QString &assoc, int members, int firstRec)
 {
     QSqlDatabase db = ServerMod->BKDatabase->Connection();
     QSqlQuery r(db), t(db), d(db);
-    r.prepare(QStringLiteral("INSERT INTO MbrResults (REC, USERNAME, ASSOCIATION, EVENT, ENAME, ASSOC, STATE, DISTRICT, "
-                             "EDATE, EFORMAT, ADDED, EMONEY, ENTRIES, MBRENTRIES, ESTATUS) VALUES (?, 'u', 'NBHA', ?, ?, "
-                             "'NBHA', 'TX', 'D1', '2026-05-01', '4D', 100, 2000, 400, 300, 'Final')"));
+    r.prepare(
+        QStringLiteral("INSERT INTO MbrResults (REC, USERNAME, ASSOCIATION, EVENT, ENAME, ASSOC, STATE, DISTRICT, "
+                       "EDATE, EFORMAT, ADDED, EMONEY, ENTRIES, MBRENTRIES, ESTATUS) VALUES (?, 'u', ?, ?, ?, "
+                       "'NBHA', 'TX', 'D1', '2026-05-01', '4D', 100, 2000, 400, 300, 'Final')"));
     t.prepare(QStringLiteral("INSERT INTO MbrResultsTime (REC, USERNAME, PKEY, ECLASS, EORDER, DIV, FASTEST) VALUES (?, "
                              "'u', ?, ?, ?, ?, '15.123')"));
     d.prepare(QStringLiteral("INSERT INTO MbrResultsDet (REC, USERNAME, PKEY, ASSOC, DISTRICT, ECLASS, EORDER, ROUND_NUM, "
@@ -41,7 +43,8 @@ void LocalPoints(int members, int firstRec)
     int timeRec = firstRec;
     for (int e = 0; e < Events; ++e) {
         const int pkey = firstRec + e;
-        for (const QVariant &v : {QVariant(pkey), QVariant(pkey), QVariant(QStringLiteral("Event %1").arg(pkey))})
+        for (const QVariant &v :
+             {QVariant(pkey), QVariant(assoc), QVariant(pkey), QVariant(QStringLiteral("Event %1").arg(pkey))})
             r.addBindValue(v);
         if (!r.exec())
             qFatal("result insert failed");
@@ -128,14 +131,26 @@ struct TMedians {
     double Posted = 0, Raw = 0, Ratio = 0;
 };
 
-TMedians Measure(const QSqlDatabase &service, int turns)
+// One turn of an association's upload and its raw inserts, which write
+// the rows the upload sent, so they go second.
+TMedians Turn(const QSqlDatabase &service, const QString &assoc)
+{
+    SysObj->Association = assoc;
+    ClearService(service);
+    TMedians t;
+    t.Posted = Post();
+    t.Raw = Raw(service);
+    t.Ratio = t.Posted / t.Raw;
+    return t;
+}
+
+TMedians Medians(const std::vector<TMedians> &turns)
 {
     std::vector<double> posted, raw, ratio;
-    for (int turn = 0; turn < turns; ++turn) {
-        ClearService(service);
-        posted.push_back(Post());
-        raw.push_back(Raw(service));
-        ratio.push_back(posted.back() / raw.back());
+    for (const TMedians &t : turns) {
+        posted.push_back(t.Posted);
+        raw.push_back(t.Raw);
+        ratio.push_back(t.Ratio);
     }
     return {Testing::Median(posted), Testing::Median(raw), Testing::Median(ratio)};
 }
@@ -152,15 +167,20 @@ int main(int argc, char **argv)
     Testing::TDialogRecorder dialogs;
     online->ConnectProgram();
     ServerObj->ProducerID = Producer;
-    SysObj->Association = QStringLiteral("NBHA");
-
-    LocalPoints(5000, 1);
-    const TMedians small = Measure(online->Db(), 3);
-    // Ten times the members.
-    LocalPoints(45000, 100000);
-    const TMedians large = Measure(online->Db(), 3);
+    // The two sizes in two associations, taking turns, so that a slow
+    // spell falls within a turn of both.
+    LocalPoints(QStringLiteral("NBHA"), 5000, 1);
+    LocalPoints(QStringLiteral("NBHB"), 50000, 100000);
+    std::vector<TMedians> smallTurns, largeTurns;
+    std::vector<double> growths;
+    for (int turn = 0; turn < 3; ++turn) {
+        smallTurns.push_back(Turn(online->Db(), QStringLiteral("NBHA")));
+        largeTurns.push_back(Turn(online->Db(), QStringLiteral("NBHB")));
+        growths.push_back(largeTurns.back().Posted / smallTurns.back().Posted);
+    }
+    const TMedians small = Medians(smallTurns), large = Medians(largeTurns);
     std::printf("points of 5,000 members: %.3f s; raw inserts %.3f s\n", small.Posted, small.Raw);
-    const double growth = large.Posted / small.Posted;
+    const double growth = Testing::Median(growths);
     std::printf("points of 50,000 members: %.3f s; raw inserts %.3f s (raw growth %.1f)\n", large.Posted, large.Raw,
                 large.Raw / small.Raw);
     std::printf("growth for 10x the members: %.1f (limit 11)\n", growth);
