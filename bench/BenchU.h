@@ -112,6 +112,17 @@ inline double Load()
     return l;
 }
 
+// The median of one figure over a list of turns.
+template <typename T>
+double MedianOf(const std::vector<T> &turns, double T::*figure)
+{
+    std::vector<double> v;
+    v.reserve(turns.size());
+    for (const T &t : turns)
+        v.push_back(t.*figure);
+    return Testing::Median(v);
+}
+
 // One turn of two sides, the side that goes first changing each turn: the
 // second was found favoured.
 template <typename A, typename B>
@@ -178,13 +189,7 @@ TSizes SizesInTurn(int turns, A &&smallPath, B &&smallRaw, C &&largePath, D &&la
         growth.push_back(large.back().Path / small.back().Path);
     }
     const auto medians = [](const std::vector<TTurns> &all) {
-        std::vector<double> p, r, ratio;
-        for (const TTurns &t : all) {
-            p.push_back(t.Path);
-            r.push_back(t.Raw);
-            ratio.push_back(t.Ratio);
-        }
-        return TTurns{Testing::Median(p), Testing::Median(r), Testing::Median(ratio)};
+        return TTurns{MedianOf(all, &TTurns::Path), MedianOf(all, &TTurns::Raw), MedianOf(all, &TTurns::Ratio)};
     };
     return {medians(small), medians(large), Testing::Median(growth)};
 }

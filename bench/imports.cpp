@@ -224,16 +224,10 @@ int main(int argc, char **argv)
         ratiosB.push_back(large.back().Import / (large.back().Read + large.back().Raw));
     }
     const auto median = [](const std::vector<TFigures> &turns) {
-        std::vector<double> import, read, raw;
-        for (const TFigures &f : turns) {
-            import.push_back(f.Import);
-            read.push_back(f.Read);
-            raw.push_back(f.Raw);
-        }
         TFigures m = turns.front();
-        m.Import = Testing::Median(import);
-        m.Read = Testing::Median(read);
-        m.Raw = Testing::Median(raw);
+        m.Import = Bench::MedianOf(turns, &TFigures::Import);
+        m.Read = Bench::MedianOf(turns, &TFigures::Read);
+        m.Raw = Bench::MedianOf(turns, &TFigures::Raw);
         return m;
     };
     const TFigures a = median(small), b = median(large);

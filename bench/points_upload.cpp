@@ -127,32 +127,28 @@ double Raw(QSqlDatabase db)
     return clock.nsecsElapsed() / 1e9;
 }
 
-struct TMedians {
+// One turn's figures, or their medians.
+struct TFigures {
     double Posted = 0, Raw = 0, Ratio = 0;
 };
 
 // One turn of an association's upload and its raw inserts, which write
 // the rows the upload sent, so they go second.
-TMedians Turn(const QSqlDatabase &service, const QString &assoc)
+TFigures Turn(const QSqlDatabase &service, const QString &assoc)
 {
     SysObj->Association = assoc;
     ClearService(service);
-    TMedians t;
+    TFigures t;
     t.Posted = Post();
     t.Raw = Raw(service);
     t.Ratio = t.Posted / t.Raw;
     return t;
 }
 
-TMedians Medians(const std::vector<TMedians> &turns)
+TFigures Medians(const std::vector<TFigures> &turns)
 {
-    std::vector<double> posted, raw, ratio;
-    for (const TMedians &t : turns) {
-        posted.push_back(t.Posted);
-        raw.push_back(t.Raw);
-        ratio.push_back(t.Ratio);
-    }
-    return {Testing::Median(posted), Testing::Median(raw), Testing::Median(ratio)};
+    return {Bench::MedianOf(turns, &TFigures::Posted), Bench::MedianOf(turns, &TFigures::Raw),
+            Bench::MedianOf(turns, &TFigures::Ratio)};
 }
 
 } // namespace
@@ -171,14 +167,14 @@ int main(int argc, char **argv)
     // spell falls within a turn of both.
     LocalPoints(QStringLiteral("NBHA"), 5000, 1);
     LocalPoints(QStringLiteral("NBHB"), 50000, 100000);
-    std::vector<TMedians> smallTurns, largeTurns;
+    std::vector<TFigures> smallTurns, largeTurns;
     std::vector<double> growths;
     for (int turn = 0; turn < 3; ++turn) {
         smallTurns.push_back(Turn(online->Db(), QStringLiteral("NBHA")));
         largeTurns.push_back(Turn(online->Db(), QStringLiteral("NBHB")));
         growths.push_back(largeTurns.back().Posted / smallTurns.back().Posted);
     }
-    const TMedians small = Medians(smallTurns), large = Medians(largeTurns);
+    const TFigures small = Medians(smallTurns), large = Medians(largeTurns);
     std::printf("points of 5,000 members: %.3f s; raw inserts %.3f s\n", small.Posted, small.Raw);
     const double growth = Testing::Median(growths);
     std::printf("points of 50,000 members: %.3f s; raw inserts %.3f s (raw growth %.1f)\n", large.Posted, large.Raw,

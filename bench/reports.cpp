@@ -137,7 +137,7 @@ int main(int argc, char **argv)
     // both sizes: the medians of five turns, the ratio and the growth the
     // medians of each turn's own.
     struct TTurn {
-        double Sheet, Income, Raw;
+        double Sheet, Income, Raw, Ratio;
     };
     const auto turn = [&](const QString &assoc, const QString &tag) {
         // The larger association's pages push the smaller one's out of the
@@ -148,6 +148,7 @@ int main(int argc, char **argv)
         t.Sheet = Report(assoc, dir.filePath(tag + QStringLiteral("bs.pdf")), true);
         t.Income = Report(assoc, dir.filePath(tag + QStringLiteral("is.pdf")), false);
         t.Raw = Raw(assoc, dir.filePath(tag + QStringLiteral("raw.pdf")));
+        t.Ratio = std::max(t.Sheet, t.Income) / t.Raw;
         return t;
     };
     struct TFigures {
@@ -162,14 +163,8 @@ int main(int argc, char **argv)
                                    largeTurns.back().Income / smallTurns.back().Income));
     }
     const auto figures = [](const std::vector<TTurn> &turns) {
-        std::vector<double> bs, is, raw, ratio;
-        for (const TTurn &t : turns) {
-            bs.push_back(t.Sheet);
-            is.push_back(t.Income);
-            raw.push_back(t.Raw);
-            ratio.push_back(std::max(t.Sheet, t.Income) / t.Raw);
-        }
-        return TFigures{Testing::Median(bs), Testing::Median(is), Testing::Median(raw), Testing::Median(ratio)};
+        return TFigures{Bench::MedianOf(turns, &TTurn::Sheet), Bench::MedianOf(turns, &TTurn::Income),
+                        Bench::MedianOf(turns, &TTurn::Raw), Bench::MedianOf(turns, &TTurn::Ratio)};
     };
     const TFigures a = figures(smallTurns), b = figures(largeTurns);
     std::printf("balance sheet, %d lines: %.3f s; income statement %.3f s; raw (grouped SUM + page) %.3f s\n", small,
