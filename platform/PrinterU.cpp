@@ -98,16 +98,19 @@ void TCanvas::applyPen(QPainter &p) const
 const TCanvas::TMade &TCanvas::Made() const
 {
     const int dpi = Owner->Dev->logicalDpiY();
-    if (Cache.Dpi != dpi || !(Cache.Of == Font)) {
-        Cache.Of = Font;
-        Cache.Dpi = dpi;
-        Cache.Font = qtFont(Font);
-        Cache.Metrics = QFontMetrics(Cache.Font, Owner->Dev.get());
-        const QFontMetricsF f(Cache.Font, Owner->Dev.get());
-        for (int c = 32; c < 127; ++c)
-            Cache.Ascii[c] = f.horizontalAdvance(QChar(c));
-    }
-    return Cache;
+    for (const TMade &m : Cache)
+        if (m.Dpi == dpi && m.Of == Font)
+            return m;
+    TMade &m = Cache[NextMade];
+    NextMade = (NextMade + 1) % Cache.size();
+    m.Of = Font;
+    m.Dpi = dpi;
+    m.Font = qtFont(Font);
+    m.Metrics = QFontMetrics(m.Font, Owner->Dev.get());
+    const QFontMetricsF f(m.Font, Owner->Dev.get());
+    for (int c = 32; c < 127; ++c)
+        m.Ascii[c] = f.horizontalAdvance(QChar(c));
+    return m;
 }
 
 bool TCanvas::Fits(const TMade &m, const QString &text, int width) const

@@ -16,6 +16,7 @@
 // Abort ends the job at once: nothing more is drawn and no further page
 // starts; a PDF keeps the pages that were finished before it.
 
+#include <array>
 #include <QColor>
 #include <QFont>
 #include <QFontMetrics>
@@ -101,6 +102,8 @@ private:
     void applyPen(QPainter &p) const;
     // The font of Font on the printer, made once for each font and
     // resolution: a report's columns would otherwise make it for each cell.
+    // A few are kept, since a check or a report's heading takes turns
+    // between fonts on every item.
     struct TMade {
         TFont Of;
         int Dpi = 0;
@@ -114,7 +117,8 @@ private:
 
     TPrinter *Owner;
     QPoint Pos;
-    mutable TMade Cache;
+    mutable std::array<TMade, 8> Cache;
+    mutable size_t NextMade = 0;
 };
 
 class TPrinter {
