@@ -4,9 +4,10 @@
 // once again (every game looked up and updated), beside the raw cost of the
 // same service statements in one transaction (a prepared look-up and a
 // prepared insert or update per game). Goals: at most 1.5 times the raw
-// statements, and ten times the games at most eleven times the time (the
-// raw statements' own growth printed beside it: the service's engine);
-// three turns at each size, the sides taking turns, the medians.
+// statements, and ten times the games (a round of its own) at most eleven
+// times the time (the raw statements' own growth printed beside it: the
+// service's engine); three turns of both sizes, the sides taking turns, the
+// medians.
 
 #include <QApplication>
 #include <QDate>
@@ -24,7 +25,7 @@ using namespace GamesFixture;
 
 namespace {
 
-void Games(int count, int firstGame)
+void Games(const QString &cls, int count)
 {
     QSqlQuery q(ServerMod->BKDatabase->Connection());
     q.prepare(QStringLiteral("INSERT INTO Games (REC, USERNAME, ASSOCIATION, EVENT, ECLASS, RCLASS, POOL, FLIGHT, GAME, "
@@ -38,11 +39,11 @@ void Games(int count, int firstGame)
         return r;
     }();
     for (int i = 0; i < count; ++i) {
-        const int g = firstGame + i;
-        for (const QVariant &v : {QVariant(recs[i]), QVariant(Assoc), QVariant(Event), QVariant(Cls), QVariant(RoundName),
-                                  QVariant(g), QVariant(1000 + g), QVariant(QStringLiteral("Visitor %1").arg(g)),
-                                  QVariant(2000 + g), QVariant(QStringLiteral("Home %1").arg(g)),
-                                  QVariant(QDate(2026, 6, 1)), QVariant(QTime(18, 0))})
+        const int g = 1 + i;
+        for (const QVariant &v :
+             {QVariant(recs[i]), QVariant(Assoc), QVariant(Event), QVariant(cls), QVariant(RoundName), QVariant(g),
+              QVariant(1000 + g), QVariant(QStringLiteral("Visitor %1").arg(g)), QVariant(2000 + g),
+              QVariant(QStringLiteral("Home %1").arg(g)), QVariant(QDate(2026, 6, 1)), QVariant(QTime(18, 0))})
             q.addBindValue(v);
         if (!q.exec())
             qFatal("game insert failed");
@@ -60,7 +61,7 @@ double Post()
 }
 
 // The same statements, plainly: a look-up, then an insert or an update.
-double Raw(QSqlDatabase db, int count, bool update)
+double Raw(QSqlDatabase db, const QString &cls, int count, bool update)
 {
     QElapsedTimer clock;
     clock.start();
@@ -83,7 +84,7 @@ double Raw(QSqlDatabase db, int count, bool update)
                                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
                           .arg(set));
     for (int g = 1; g <= count; ++g) {
-        const QVariantList keys{Producer, Assoc, Event, false, Cls, RoundName, g};
+        const QVariantList keys{Producer, Assoc, Event, false, cls, RoundName, g};
         for (const QVariant &v : keys)
             find.addBindValue(v);
         if (!find.exec())
@@ -107,36 +108,28 @@ double Raw(QSqlDatabase db, int count, bool update)
     return clock.nsecsElapsed() / 1e9;
 }
 
-void ClearService(const QSqlDatabase &db) { Testing::Service(db, QStringLiteral("DELETE FROM wGames")); }
-
-struct TRun {
-    double Insert = 0, Update = 0, RawInsert = 0, RawUpdate = 0;
-    double Ratio() const { return (Insert + Update) / (RawInsert + RawUpdate); }
-};
-
-TRun Measure(const QSqlDatabase &db, int count, int turns)
+// Emptied, and the deleted rows' versions collected by reading them: here,
+// outside both sides, so that neither pays for the last turn's garbage.
+void ClearService(const QSqlDatabase &db)
 {
-    std::vector<double> ins, upd, rins, rupd;
-    for (int t = 0; t < turns; ++t) {
-        TRun r;
-        Bench::InTurn(
-            t,
-            [&] {
-                ClearService(db);
-                r.Insert = Post();
-                r.Update = Post();
-            },
-            [&] {
-                ClearService(db);
-                r.RawInsert = Raw(db, count, false);
-                r.RawUpdate = Raw(db, count, true);
-            });
-        ins.push_back(r.Insert);
-        upd.push_back(r.Update);
-        rins.push_back(r.RawInsert);
-        rupd.push_back(r.RawUpdate);
-    }
-    return {Testing::Median(ins), Testing::Median(upd), Testing::Median(rins), Testing::Median(rupd)};
+    Testing::Service(db, QStringLiteral("DELETE FROM wGames"));
+    if (Testing::ServiceRows(db, QStringLiteral("SELECT COUNT(*) FROM wGames")) != QStringList{QStringLiteral("0")})
+        qFatal("the service's games were not emptied");
+}
+
+// A round's games inserted onto the empty service, then updated: both posts.
+double PostRound(const QSqlDatabase &db, const QString &cls)
+{
+    Choose(cls, RoundName);
+    SysObj->PoolPlay = false;
+    ClearService(db);
+    return Post() + Post();
+}
+
+double RawRound(const QSqlDatabase &db, const QString &cls, int count)
+{
+    ClearService(db);
+    return Raw(db, cls, count, false) + Raw(db, cls, count, true);
 }
 
 } // namespace
@@ -151,20 +144,20 @@ int main(int argc, char **argv)
     Testing::TDialogRecorder dialogs;
     Bench::SignOn();
     ServerObj->ProducerID = Producer;
-    GamesRound();
-    SysObj->PoolPlay = false;
-
-    Games(2000, 1);
-    const TRun small = Measure(online->Db(), 2000, 3);
-    Games(18000, 2001);
-    const TRun large = Measure(online->Db(), 20000, 3);
-    std::printf("2,000 games posted: inserted %.3f s, updated %.3f s; raw statements %.3f s and %.3f s\n", small.Insert,
-                small.Update, small.RawInsert, small.RawUpdate);
-    const double growth = (large.Insert + large.Update) / (small.Insert + small.Update);
-    std::printf("20,000 games posted: %.3f s; raw statements %.3f s; ratio %.2f\n", large.Insert + large.Update,
-                large.RawInsert + large.RawUpdate, large.Ratio());
-    std::printf("growth for 10x the games: %.1f (raw %.1f, limit 11)\n", growth,
-                (large.RawInsert + large.RawUpdate) / (small.RawInsert + small.RawUpdate));
-    std::printf("ratio: %.2f (limit 1.5)\n", small.Ratio());
-    return small.Ratio() <= 1.5 && growth <= 11.0 ? 0 : 1;
+    const QString small = Cls, large = QStringLiteral("Division B");
+    GamesRound(large);
+    Games(large, 20000);
+    GamesRound(small, RoundName, false);
+    Games(small, 2000);
+    const QSqlDatabase db = online->Db();
+    const Bench::TSizes f = Bench::SizesInTurn(
+        3, [&] { return PostRound(db, small); }, [&] { return RawRound(db, small, 2000); },
+        [&] { return PostRound(db, large); }, [&] { return RawRound(db, large, 20000); });
+    std::printf("2,000 games posted (inserted, then updated): %.3f s; raw statements %.3f s\n", f.Small.Path,
+                f.Small.Raw);
+    std::printf("20,000 games posted: %.3f s; raw statements %.3f s; ratio %.2f\n", f.Large.Path, f.Large.Raw,
+                f.Large.Ratio);
+    std::printf("growth for 10x the games: %.1f (raw %.1f, limit 11)\n", f.Growth, f.Large.Raw / f.Small.Raw);
+    std::printf("ratio: %.2f (limit 1.5)\n", f.Small.Ratio);
+    return f.Small.Ratio <= 1.5 && f.Growth <= 11.0 ? 0 : 1;
 }

@@ -222,6 +222,9 @@ int main(int argc, char **argv)
         growths.push_back(large.back().Import / small.back().Import);
         ratios.push_back(small.back().Import / (small.back().Read + small.back().Raw));
         ratiosB.push_back(large.back().Import / (large.back().Read + large.back().Raw));
+        std::printf("  turn %d: ratio %.2f at 20,000 rows (import %.0f ms), %.2f at 200,000 (import %.0f ms)\n",
+                    turn + 1, ratios.back(), small.back().Import, ratiosB.back(), large.back().Import);
+        std::fflush(stdout);
     }
     const auto median = [](const std::vector<TFigures> &turns) {
         TFigures m = turns.front();
