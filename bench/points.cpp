@@ -5,7 +5,7 @@
 // run-list points, the placings, the fastest times, the header and the
 // totals by plain prepared statements in one transaction). Goals: at most
 // 1.5 times the raw writes, and ten times the entries at most 11 times the
-// time. Prints the medians of five turns of each side, the side
+// time. Prints the medians of nine turns of each side, the side
 // that goes first changing each turn.
 
 #include <QApplication>
@@ -185,13 +185,13 @@ static double Raw(int event)
     return t.nsecsElapsed() / 1e9;
 }
 
-// The two sides taken in turn, five times, the side that goes first
+// The two sides taken in turn, nine times, the side that goes first
 // changing each turn, so that a slower spell of a shared machine falls on
 // both: the median of each side and of the turns' ratios.
 static Bench::TTurns Measure(int event)
 {
     return Bench::Turns(
-        5, [event] { return Generate(event); }, [event] { return Raw(event); });
+        9, [event] { return Generate(event); }, [event] { return Raw(event); });
 }
 
 int main(int argc, char **argv)
