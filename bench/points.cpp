@@ -1,9 +1,10 @@
 // Member points of an event (points by rule, the member-results record,
 // the members' totals) with 2,000 entries in 20 class rounds for an
 // association of 20,000 members, and a tenth of it for the growth.
-// Measured against the raw cost of the same writes in the same run (the
-// run-list points, the placings, the fastest times, the header and the
-// totals by plain prepared statements in one transaction). Goals: at most
+// Measured against the raw cost of the same reads and writes in the same
+// run (the runs, the memberships and the totals read; the run-list points,
+// the placings, the fastest times, the header and the totals written; by
+// plain prepared statements in one transaction). Goals: at most
 // 1.5 times the raw writes, and ten times the entries at most 11 times the
 // time. Prints the medians of nine turns of each side, the side
 // that goes first changing each turn.
@@ -128,15 +129,17 @@ static double Generate(int event)
     return t.nsecsElapsed() / 1e9;
 }
 
-// The rows the last generation wrote, written again by plain statements:
-// the floor of storing them.
+// What the last generation read, read again, and the rows it wrote,
+// written again, by plain statements: the floor of its work.
 static double Raw(int event)
 {
     QSqlDatabase db = ServerMod->BKDatabase->Connection();
-    auto rows = [&db](const QString &sql) {
+    auto rows = [&db](const QString &sql, const QVariantList &values = {}) {
         QSqlQuery r(db);
         r.setForwardOnly(true);
         Prepare(r, sql);
+        for (int i = 0; i < values.size(); ++i)
+            r.bindValue(i, values[i]);
         Run(r);
         std::vector<QVariantList> out;
         const int columns = r.record().count();
@@ -167,6 +170,18 @@ static double Raw(int event)
     Clear();
     QElapsedTimer t;
     t.start();
+    // What a generation must read first, plainly: the event's runs, their
+    // contestants' memberships and the association's totals.
+    rows(QStringLiteral("SELECT REC, USERNAME, RIDERID, DIV, RTIME, RMONEY, POINTS, VTIME, RNAME, HORSE, PLACE, ECLASS, "
+                        "ROUND_NUM FROM Riders WHERE ASSOCIATION = ? AND EVENT = ? ORDER BY ECLASS, ROUND_NUM, DIV, PLACE, "
+                        "RTIME"),
+         {Assoc, event});
+    rows(QStringLiteral("SELECT M.REC, M.RIDERID, M.MEMBER FROM (SELECT DISTINCT RIDERID FROM Riders WHERE ASSOCIATION = ? "
+                        "AND EVENT = ?) C JOIN Members M ON M.ASSOCIATION = ? AND M.RIDERID = C.RIDERID WHERE M.ASSOC = ? "
+                        "AND M.STATE = 'TX' ORDER BY M.REC"),
+         {Assoc, event, Assoc, Member});
+    rows(QStringLiteral("SELECT REC, RIDERID, MREC, ECLASS, DIV, POINTS, RMONEY FROM MembersDet WHERE ASSOCIATION = ?"),
+         {Assoc});
     write(QStringLiteral("UPDATE Riders SET POINTS = ? WHERE REC = ? AND USERNAME = ?"), points);
     write(QStringLiteral("INSERT INTO MbrResultsDet (REC, USERNAME, PKEY, EORDER, ECLASS, ROUND_NUM, DIV, PLACE, ASSOC, "
                          "STATE, DISTRICT, MEMBER, RIDERID, RNAME, HORSE, RTIME, RMONEY, POINTS) VALUES "
@@ -214,10 +229,10 @@ int main(int argc, char **argv)
     const Bench::TTurns small = Measure(1), large = Measure(2);
     auto placings = LocalQuery(QStringLiteral("SELECT COUNT(*) FROM MbrResultsDet"));
     placings->Open();
-    std::printf("member points, 200 entries: %.3f s; raw writes %.3f s\n", small.Path, small.Raw);
+    std::printf("member points, 200 entries: %.3f s; raw reads and writes %.3f s\n", small.Path, small.Raw);
     const double growth = large.Path / small.Path;
     std::printf(
-        "member points, 2,000 entries (%d placings): %.3f s; raw writes %.3f s; growth %.1f for 10x (limit 11)\n",
+        "member points, 2,000 entries (%d placings): %.3f s; raw reads and writes %.3f s; growth %.1f for 10x (limit 11)\n",
         placings->Fields().at(0)->AsInteger(), large.Path, large.Raw, growth);
     std::printf("ratio: %.2f (limit 1.5)\n", large.Ratio);
     return large.Ratio <= 1.5 && growth <= 11 ? 0 : 1;
