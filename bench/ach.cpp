@@ -72,15 +72,22 @@ void Entries(const QSqlDatabase &service, int entries, int firstRider)
     ServerMod->BKTransaction->CommitRetaining();
 }
 
+// The deleted rows' and the old versions' garbage is collected by reading
+// them: here, outside both sides, so that neither pays for the last turn's.
 void ClearService(const QSqlDatabase &service)
 {
-    for (const char *t : {"wJournal", "wChecks", "wInvoices"})
-        Testing::Service(service, QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(t)));
+    for (const char *t : {"wJournal", "wChecks", "wInvoices"}) {
+        const QString table = QString::fromLatin1(t);
+        Testing::Service(service, QStringLiteral("DELETE FROM %1").arg(table));
+        Testing::ServiceRows(service, QStringLiteral("SELECT COUNT(*) FROM %1").arg(table));
+    }
 }
 
 void Reopen()
 {
     ServerMod->BKDatabase->ExecSQL(QStringLiteral("UPDATE Journal SET Status = 'Open', wRec = NULL WHERE ACH"));
+    ServerMod->BKTransaction->CommitRetaining();
+    LocalQuery(QStringLiteral("SELECT COUNT(*) FROM Journal"))->Open();
     ServerMod->BKTransaction->CommitRetaining();
 }
 

@@ -5,7 +5,7 @@
 // run (the runs, the memberships and the totals read; the run-list points,
 // the placings, the fastest times, the header and the totals written; by
 // plain prepared statements in one transaction). Goals: at most
-// 1.5 times the raw writes, and ten times the entries at most 11 times the
+// 1.5 times the raw work, and ten times the entries at most 11 times the
 // time. Prints the medians of nine turns of each side, the side
 // that goes first changing each turn.
 
