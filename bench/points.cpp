@@ -172,13 +172,15 @@ static double Raw(int event)
     t.start();
     // What a generation must read first, plainly: the event's runs, their
     // contestants' memberships and the association's totals.
-    rows(QStringLiteral("SELECT REC, USERNAME, RIDERID, DIV, RTIME, RMONEY, POINTS, VTIME, RNAME, HORSE, PLACE, ECLASS, "
-                        "ROUND_NUM FROM Riders WHERE ASSOCIATION = ? AND EVENT = ? ORDER BY ECLASS, ROUND_NUM, DIV, PLACE, "
-                        "RTIME"),
+    rows(QStringLiteral(
+             "SELECT REC, USERNAME, RIDERID, DIV, RTIME, RMONEY, POINTS, VTIME, RNAME, HORSE, PLACE, ECLASS, "
+             "ROUND_NUM FROM Riders WHERE ASSOCIATION = ? AND EVENT = ? ORDER BY ECLASS, ROUND_NUM, DIV, PLACE, "
+             "RTIME"),
          {Assoc, event});
-    rows(QStringLiteral("SELECT M.REC, M.RIDERID, M.MEMBER FROM (SELECT DISTINCT RIDERID FROM Riders WHERE ASSOCIATION = ? "
-                        "AND EVENT = ?) C JOIN Members M ON M.ASSOCIATION = ? AND M.RIDERID = C.RIDERID WHERE M.ASSOC = ? "
-                        "AND M.STATE = 'TX' ORDER BY M.REC"),
+    rows(QStringLiteral(
+             "SELECT M.REC, M.RIDERID, M.MEMBER FROM (SELECT DISTINCT RIDERID FROM Riders WHERE ASSOCIATION = ? "
+             "AND EVENT = ?) C JOIN Members M ON M.ASSOCIATION = ? AND M.RIDERID = C.RIDERID WHERE M.ASSOC = ? "
+             "AND M.STATE = 'TX' ORDER BY M.REC"),
          {Assoc, event, Assoc, Member});
     rows(QStringLiteral("SELECT REC, RIDERID, MREC, ECLASS, DIV, POINTS, RMONEY FROM MembersDet WHERE ASSOCIATION = ?"),
          {Assoc});
@@ -231,9 +233,9 @@ int main(int argc, char **argv)
     placings->Open();
     std::printf("member points, 200 entries: %.3f s; raw reads and writes %.3f s\n", small.Path, small.Raw);
     const double growth = large.Path / small.Path;
-    std::printf(
-        "member points, 2,000 entries (%d placings): %.3f s; raw reads and writes %.3f s; growth %.1f for 10x (limit 11)\n",
-        placings->Fields().at(0)->AsInteger(), large.Path, large.Raw, growth);
+    std::printf("member points, 2,000 entries (%d placings): %.3f s; raw reads and writes %.3f s; growth %.1f for 10x "
+                "(limit 11)\n",
+                placings->Fields().at(0)->AsInteger(), large.Path, large.Raw, growth);
     std::printf("ratio: %.2f (limit 1.5)\n", large.Ratio);
     return large.Ratio <= 1.5 && growth <= 11 ? 0 : 1;
 }
