@@ -5,8 +5,8 @@
 // measured against the raw reads and writes of the same rows in one
 // transaction (plain prepared statements), taking the sides in turn, median
 // of seven. Goals: at most 1.5 times the raw work for a 256-team bracket
-// and a 64-team pool (2,016 games); the growth for ten times the work is
-// printed beside them.
+// and a 64-team pool (2,016 games), at most 11 times the time for ten times
+// the work.
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -302,12 +302,14 @@ int main(int argc, char **argv)
         7, [] { return Standings(QStringLiteral("Large"), 2); },
         [] { return RawStandings(QStringLiteral("Large"), 2); });
     std::printf("bracket of 256 drawn and advanced: %.3f s; raw %.3f s; ratio %.2f\n", b.Path, b.Raw, b.Ratio);
-    std::printf("bracket of 2,560 (4,095 games): %.3f s, %.1f times the small one; ratio %.2f\n", bl.Path,
-                bl.Path / b.Path, bl.Ratio);
+    std::printf("bracket of 2,560 (4,095 games): %.3f s, %.1f times the small one (raw %.1f); ratio %.2f\n", bl.Path,
+                bl.Path / b.Path, bl.Raw / b.Raw, bl.Ratio);
     std::printf("pool standings, 64 teams (2,016 games): %.3f s; raw %.3f s; ratio %.2f\n", s.Path, s.Raw, s.Ratio);
-    std::printf("pool standings, 202 teams (20,301 games): %.3f s, %.1f times the small pool; ratio %.2f\n", sl.Path,
-                sl.Path / s.Path, sl.Ratio);
+    std::printf("pool standings, 202 teams (20,301 games): %.3f s, %.1f times the small pool (raw %.1f); ratio %.2f\n",
+                sl.Path, sl.Path / s.Path, sl.Raw / s.Raw, sl.Ratio);
     const double worst = std::max(b.Ratio, s.Ratio);
+    const double growth = std::max(bl.Path / b.Path, sl.Path / s.Path);
+    std::printf("growth for 10x the work: %.1f (limit 11)\n", growth);
     std::printf("ratio: %.2f (limit 1.5)\n", worst);
-    return worst <= 1.5 ? 0 : 1;
+    return worst <= 1.5 && growth <= 11.0 ? 0 : 1;
 }

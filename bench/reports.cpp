@@ -3,7 +3,7 @@
 // times as many. Beside them the raw cost of the same work in the same run:
 // one grouped SUM over the same lines and the same number of plain text
 // lines on a page. Goals: each statement at most 1.5x that raw cost, and ten
-// times the lines at most twelve times the time. Prints the medians of five
+// times the lines at most eleven times the time. Prints the medians of five
 // turns of the three at both sizes, the ratio and the growth taken within
 // each turn.
 
@@ -172,8 +172,8 @@ int main(int argc, char **argv)
     std::printf("balance sheet, %d lines: %.3f s; income statement %.3f s; raw %.3f s; ratio %.2f\n", small * 10,
                 b.Sheet, b.Income, b.Raw, b.Ratio);
     const double growth = Testing::Median(growths);
-    std::printf("growth for 10x the lines: %.1f (raw %.1f; limit 12)\n", growth, b.Raw / a.Raw);
+    std::printf("growth for 10x the lines: %.1f (raw %.1f; limit 11)\n", growth, b.Raw / a.Raw);
     const double ratio = a.Ratio;
     std::printf("ratio: %.2f (limit 1.5)\n", ratio);
-    return ratio <= 1.5 && growth <= 12.0 ? 0 : 1;
+    return ratio <= 1.5 && growth <= 11.0 ? 0 : 1;
 }
