@@ -10,6 +10,7 @@
 #include <QVariantList>
 #include <algorithm>
 #include <cstdio>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -59,6 +60,20 @@ inline void SignOn()
     Testing::PointAtService(Testing::Peers().EchoPort);
     if (!ServerMod->InitCaldrith())
         qFatal("cannot sign on to the stand-in");
+}
+
+// The stand-in's tables emptied, and the deleted rows' versions collected
+// by reading them: between a bench's sides, so that neither pays for the
+// last turn's garbage.
+inline void EmptyService(const QSqlDatabase &db, std::initializer_list<const char *> tables)
+{
+    for (const char *t : tables) {
+        const QString table = QString::fromLatin1(t);
+        Testing::Service(db, QStringLiteral("DELETE FROM %1").arg(table));
+        if (Testing::ServiceRows(db, QStringLiteral("SELECT COUNT(*) FROM %1").arg(table))
+            != QStringList{QStringLiteral("0")})
+            qFatal("the stand-in's %s was not emptied", t);
+    }
 }
 
 // The seconds one call of Work takes.

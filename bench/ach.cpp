@@ -72,17 +72,10 @@ void Entries(const QSqlDatabase &service, int entries, int firstRider)
     ServerMod->BKTransaction->CommitRetaining();
 }
 
-// The deleted rows' and the old versions' garbage is collected by reading
-// them: here, outside both sides, so that neither pays for the last turn's.
-void ClearService(const QSqlDatabase &service)
-{
-    for (const char *t : {"wJournal", "wChecks", "wInvoices"}) {
-        const QString table = QString::fromLatin1(t);
-        Testing::Service(service, QStringLiteral("DELETE FROM %1").arg(table));
-        Testing::ServiceRows(service, QStringLiteral("SELECT COUNT(*) FROM %1").arg(table));
-    }
-}
+void ClearService(const QSqlDatabase &service) { Bench::EmptyService(service, {"wJournal", "wChecks", "wInvoices"}); }
 
+// The reopened payments' old versions are collected by reading them, outside
+// both sides, as the service's deleted rows are.
 void Reopen()
 {
     ServerMod->BKDatabase->ExecSQL(QStringLiteral("UPDATE Journal SET Status = 'Open', wRec = NULL WHERE ACH"));

@@ -108,14 +108,7 @@ double Raw(QSqlDatabase db, const QString &cls, int count, bool update)
     return clock.nsecsElapsed() / 1e9;
 }
 
-// Emptied, and the deleted rows' versions collected by reading them: here,
-// outside both sides, so that neither pays for the last turn's garbage.
-void ClearService(const QSqlDatabase &db)
-{
-    Testing::Service(db, QStringLiteral("DELETE FROM wGames"));
-    if (Testing::ServiceRows(db, QStringLiteral("SELECT COUNT(*) FROM wGames")) != QStringList{QStringLiteral("0")})
-        qFatal("the service's games were not emptied");
-}
+void ClearService(const QSqlDatabase &db) { Bench::EmptyService(db, {"wGames"}); }
 
 // A round's games inserted onto the empty service, then updated: both posts.
 double PostRound(const QSqlDatabase &db, const QString &cls)
